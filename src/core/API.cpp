@@ -1,0 +1,225 @@
+#include "API.h"
+
+#include "Config.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkCookieJar>
+#include <QNetworkReply>
+#include <QSslConfiguration>
+
+#include <cmath>
+
+namespace {
+
+// Cookies are neither stored nor sent.
+class NoCookies : public QNetworkCookieJar {
+public:
+    using QNetworkCookieJar::QNetworkCookieJar;
+    QList<QNetworkCookie> cookiesForUrl(const QUrl&) const override { return {}; }
+    bool setCookiesFromUrl(const QList<QNetworkCookie>&, const QUrl&) override { return false; }
+};
+
+bool keepsInSegment(char16_t c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_'
+        || c == '.';
+}
+
+QString percentEncode(QStringView text, bool keepTilde)
+{
+    const QByteArray utf8 = text.toUtf8();
+    static const char hex[] = "0123456789ABCDEF";
+    QString out;
+    out.reserve(utf8.size() * 3);
+    for (const char ch : utf8) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x80 && (keepsInSegment(c) || (keepTilde && c == '~'))) {
+            out.append(QLatin1Char(char(c)));
+        } else {
+            out.append(QLatin1Char('%'));
+            out.append(QLatin1Char(hex[c >> 4]));
+            out.append(QLatin1Char(hex[c & 0xF]));
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+QUrl API::web() { return Config::webOrigin(); }
+QString API::base() { return Config::apiBase(); }
+
+QNetworkAccessManager* API::session()
+{
+    static QNetworkAccessManager* nam = [] {
+        auto* m = new QNetworkAccessManager; // lives for the process
+        m->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+        m->setCookieJar(new NoCookies(m));
+        m->setStrictTransportSecurityEnabled(false);
+        m->setTransferTimeout(API::TimeoutMs);
+        // authenticationRequired / proxyAuthenticationRequired are left
+        // unanswered: no credential is ever offered.
+        return m;
+    }();
+    return nam;
+}
+
+QString API::seg(QStringView text)
+{
+    // A lone surrogate cannot be encoded as UTF-8: such text gives "".
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate()) {
+            if (i + 1 >= text.size() || !text.at(i + 1).isLowSurrogate())
+                return {};
+            ++i;
+        } else if (c.isLowSurrogate()) {
+            return {};
+        }
+    }
+    return percentEncode(text, false);
+}
+
+QString API::queryValue(QStringView text) { return percentEncode(text, true); }
+
+bool API::isSafePath(QStringView path)
+{
+    const qsizetype q = path.indexOf(QLatin1Char('?'));
+    const QStringView p = q < 0 ? path : path.first(q);
+    if (!p.startsWith(QLatin1Char('/')))
+        return false;
+    const auto parts = p.sliced(1).split(QLatin1Char('/'));
+    for (const QStringView part : parts) {
+        if (part.isEmpty())
+            return false;
+        const QString decoded = QString::fromUtf8(QByteArray::fromPercentEncoding(part.toUtf8()));
+        if (decoded == QLatin1String(".") || decoded == QLatin1String(".."))
+            return false;
+    }
+    return true;
+}
+
+QString API::pathWithoutQuery(const QString& path)
+{
+    const qsizetype q = path.indexOf(QLatin1Char('?'));
+    return q < 0 ? path : path.left(q);
+}
+
+bool API::isFaithfulJson(const QJsonValue& v)
+{
+    switch (v.type()) {
+    case QJsonValue::Double:
+        return std::isfinite(v.toDouble());
+    case QJsonValue::Array:
+        for (const QJsonValue& e : v.toArray())
+            if (!isFaithfulJson(e))
+                return false;
+        return true;
+    case QJsonValue::Object: {
+        const QJsonObject o = v.toObject();
+        for (auto it = o.begin(); it != o.end(); ++it)
+            if (!isFaithfulJson(it.value()))
+                return false;
+        return true;
+    }
+    default:
+        return true;
+    }
+}
+
+Result<BuiltRequest> API::request(const QString& path, const QString& method,
+                                  const std::optional<QJsonObject>& body) const
+{
+    if (!isSafePath(path))
+        return APIError::badUrl(path);
+    const QUrl url(base() + path, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty())
+        return APIError::badUrl(path);
+
+    BuiltRequest b;
+    b.request = QNetworkRequest(url);
+    b.request.setTransferTimeout(TimeoutMs);
+    b.request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    b.request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    b.request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    b.request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    b.request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    b.request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
+
+    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+    ssl.setProtocol(QSsl::TlsV1_2OrLater);
+    ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    const auto extra = Config::extraCaCertificates();
+    if (!extra.isEmpty())
+        ssl.addCaCertificates(extra);
+    b.request.setSslConfiguration(ssl);
+
+    b.method = method.toUtf8();
+    b.request.setRawHeader("User-Agent", UserAgent);
+    b.request.setRawHeader("Accept", "application/json");
+    if (token)
+        b.request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
+
+    if (body) {
+        if (!isFaithfulJson(*body))
+            return APIError::badBody();
+        b.request.setRawHeader("Content-Type", "application/json");
+        b.body = QJsonDocument(*body).toJson(QJsonDocument::Compact);
+        b.hasBody = true;
+    } else if (method != QLatin1String("GET")) {
+        b.request.setRawHeader("Content-Type", "application/json");
+        b.body = "{}";
+        b.hasBody = true;
+    }
+    return b;
+}
+
+QNetworkReply* API::start(const BuiltRequest& b)
+{
+    QNetworkAccessManager* nam = session();
+    if (b.method == "GET" && !b.hasBody)
+        return nam->get(b.request);
+    if (b.method == "POST")
+        return nam->post(b.request, b.body);
+    if (b.method == "PUT")
+        return nam->put(b.request, b.body);
+    if (b.hasBody)
+        return nam->sendCustomRequest(b.request, b.method, b.body);
+    return nam->sendCustomRequest(b.request, b.method);
+}
+
+Call* API::send(const QString& path, const QString& method, const std::optional<QJsonObject>& body,
+                QObject* owner) const
+{
+    auto* call = new Call(owner);
+    Result<BuiltRequest> built = request(path, method, body);
+    if (!built.ok()) {
+        call->failLater(built.error());
+        return call;
+    }
+    call->start(start(built.value()), path, token);
+    return call;
+}
+
+std::optional<APIError> API::check(const HttpReply& reply)
+{
+    const int status = reply.status;
+    if (status == 401)
+        return APIError::unauthorized();
+    if (status >= 200 && status <= 299)
+        return std::nullopt;
+    QJsonObject o;
+    QJsonParseError perr{};
+    const QJsonDocument doc = QJsonDocument::fromJson(reply.body, &perr);
+    if (perr.error == QJsonParseError::NoError && doc.isObject())
+        o = doc.object();
+    QString message = o.value(QLatin1String("message")).isString() ? o.value(QLatin1String("message")).toString()
+                                                                    : QString();
+    if (status == 403 && message.isEmpty())
+        return APIError::forbidden();
+    if (message.isEmpty() && o.value(QLatin1String("error")).isString())
+        message = o.value(QLatin1String("error")).toString();
+    return APIError::http(status, message);
+}

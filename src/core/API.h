@@ -1,0 +1,105 @@
+#pragma once
+
+#include "Call.h"
+#include "Decode.h"
+#include "Result.h"
+
+#include <QJsonObject>
+#include <QNetworkRequest>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// A request ready to go: what API::request builds and API::send sends.
+struct BuiltRequest {
+    QNetworkRequest request;
+    QByteArray method;
+    QByteArray body;   // empty with hasBody false: nothing is sent
+    bool hasBody = false;
+};
+
+// The HTTP client of the application: a small value holding the token.
+// Session owns the instance of record; views copy it for each call.
+class API {
+public:
+    API() = default;
+    explicit API(std::optional<QString> token) : token(std::move(token)) {}
+
+    std::optional<QString> token;
+
+    // --- type-level values ---
+    static QUrl web();                       // the web origin
+    static QString base();                   // web origin + "/api"
+    static QNetworkAccessManager* session(); // the one locked-down connection session
+    static constexpr const char* UserAgent = "BremloMac/1.0 (macOS)";
+    static constexpr int TimeoutMs = 60000;
+
+    // Escapes one path segment: keeps ASCII letters, digits and "-_."; every
+    // other character becomes %XX per UTF-8 byte.
+    static QString seg(QStringView text);
+    // Escapes one query value: keeps ASCII letters, digits and "-_.~".
+    static QString queryValue(QStringView text);
+    // A path whose segments are all non-empty and neither "." nor ".."
+    // (also when percent-encoded). Paths that fail are never sent.
+    static bool isSafePath(QStringView path);
+
+    // Builds the request for path (which begins with "/" and may carry an
+    // escaped query), method and optional JSON body.
+    Result<BuiltRequest> request(const QString& path, const QString& method = QStringLiteral("GET"),
+                                 const std::optional<QJsonObject>& body = std::nullopt) const;
+
+    // Sends one request; the call belongs to `owner` (see Call).
+    Call* send(const QString& path, const QString& method, const std::optional<QJsonObject>& body,
+               QObject* owner) const;
+    Call* send(const QString& path, QObject* owner) const { return send(path, QStringLiteral("GET"), std::nullopt, owner); }
+
+    // Starts a built request on the shared session (streams use this directly).
+    static QNetworkReply* start(const BuiltRequest& built);
+
+    // Judges a reply: nullopt for 200..299, else the error the user reads.
+    static std::optional<APIError> check(const HttpReply& reply);
+
+    // check + strict decoding; T may be std::optional<R> (body null = none).
+    template <class T>
+    static Result<T> decode(const QString& path, const HttpReply& reply)
+    {
+        if (auto err = check(reply))
+            return *err;
+        if (auto v = dec::parse<T>(reply.body))
+            return std::move(*v);
+        return APIError::decoding(pathWithoutQuery(path));
+    }
+
+    template <class T>
+    static Result<T> decode(const QString& path, const HttpResult& result)
+    {
+        if (!result.ok())
+            return result.error();
+        return decode<T>(path, result.value());
+    }
+
+    // GET path and decode into T; `handler(Result<T>)` runs with owner as context.
+    template <class T, class F>
+    Call* get(const QString& path, QObject* owner, F&& handler) const
+    {
+        return send(path, QStringLiteral("GET"), std::nullopt, owner)
+            ->then(owner, [path, h = std::forward<F>(handler)](const HttpResult& r) { h(decode<T>(path, r)); });
+    }
+
+    // POST path with body and decode into T.
+    template <class T, class F>
+    Call* post(const QString& path, const std::optional<QJsonObject>& body, QObject* owner, F&& handler) const
+    {
+        return send(path, QStringLiteral("POST"), body, owner)
+            ->then(owner, [path, h = std::forward<F>(handler)](const HttpResult& r) { h(decode<T>(path, r)); });
+    }
+
+    static QString pathWithoutQuery(const QString& path);
+
+    // True when every number inside is finite (what JSON can carry faithfully).
+    static bool isFaithfulJson(const QJsonValue& v);
+};

@@ -1,0 +1,274 @@
+#pragma once
+
+// The one decoding kit for every record the server sends.
+//
+// Rules: a required field must be present, not null and of the right JSON
+// type; an optional field that is absent or null has no value, and one of the
+// wrong type fails the record; one failing element fails the whole reply;
+// unknown keys are ignored; nothing is defaulted; integers are integral
+// numbers within range.
+//
+// A record is any type with `static T read(const dec::Obj&)`:
+//
+//     struct MeUser {
+//         QString id; std::optional<QString> name;
+//         static MeUser read(const dec::Obj& o) { return {o.req<QString>("id"), o.opt<QString>("name")}; }
+//     };
+//
+// Braced initialisation evaluates left to right, so fields read in order.
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include <concepts>
+#include <limits>
+#include <optional>
+#include <type_traits>
+
+namespace dec {
+
+// Thrown inside the kit only; callers see parse() failing.
+struct Failure {
+    QString where;
+};
+
+class Obj;
+
+template <class T>
+concept Record = requires(const Obj& o) {
+    { T::read(o) } -> std::convertible_to<T>;
+};
+
+template <class T>
+struct Codec; // read(const QJsonValue&, const QString& where) -> T
+
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {
+    using Inner = T;
+};
+
+class Obj {
+public:
+    Obj(QJsonObject o, QString where) : m_o(std::move(o)), m_where(std::move(where)) {}
+
+    template <class T>
+    T req(QLatin1StringView key) const
+    {
+        const QJsonValue v = m_o.value(key);
+        if (v.isUndefined() || v.isNull())
+            throw Failure{path(key)};
+        return Codec<T>::read(v, path(key));
+    }
+
+    template <class T>
+    std::optional<T> opt(QLatin1StringView key) const
+    {
+        const QJsonValue v = m_o.value(key);
+        if (v.isUndefined() || v.isNull())
+            return std::nullopt;
+        return Codec<T>::read(v, path(key));
+    }
+
+    bool has(QLatin1StringView key) const
+    {
+        const QJsonValue v = m_o.value(key);
+        return !v.isUndefined() && !v.isNull();
+    }
+    QJsonValue raw(QLatin1StringView key) const { return m_o.value(key); }
+    const QJsonObject& json() const { return m_o; }
+    const QString& where() const { return m_where; }
+
+private:
+    QString path(QLatin1StringView key) const { return m_where + QLatin1Char('.') + key; }
+    QJsonObject m_o;
+    QString m_where;
+};
+
+template <>
+struct Codec<QString> {
+    static QString read(const QJsonValue& v, const QString& where)
+    {
+        if (!v.isString())
+            throw Failure{where};
+        return v.toString();
+    }
+};
+
+template <>
+struct Codec<bool> {
+    static bool read(const QJsonValue& v, const QString& where)
+    {
+        if (!v.isBool())
+            throw Failure{where};
+        return v.toBool();
+    }
+};
+
+template <>
+struct Codec<double> {
+    static double read(const QJsonValue& v, const QString& where)
+    {
+        if (!v.isDouble())
+            throw Failure{where};
+        return v.toDouble();
+    }
+};
+
+template <>
+struct Codec<qint64> {
+    static qint64 read(const QJsonValue& v, const QString& where)
+    {
+        if (!v.isDouble())
+            throw Failure{where};
+        // toInteger gives the default back when the number is not integral or
+        // does not fit; two different defaults tell that apart from a real 0/1.
+        const qint64 a = v.toInteger(0);
+        const qint64 b = v.toInteger(1);
+        if (a != b)
+            throw Failure{where};
+        return a;
+    }
+};
+
+template <>
+struct Codec<int> {
+    static int read(const QJsonValue& v, const QString& where)
+    {
+        const qint64 n = Codec<qint64>::read(v, where);
+        if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
+            throw Failure{where};
+        return int(n);
+    }
+};
+
+template <>
+struct Codec<QJsonValue> {
+    static QJsonValue read(const QJsonValue& v, const QString&) { return v; }
+};
+
+template <>
+struct Codec<QJsonObject> {
+    static QJsonObject read(const QJsonValue& v, const QString& where)
+    {
+        if (!v.isObject())
+            throw Failure{where};
+        return v.toObject();
+    }
+};
+
+template <>
+struct Codec<QJsonArray> {
+    static QJsonArray read(const QJsonValue& v, const QString& where)
+    {
+        if (!v.isArray())
+            throw Failure{where};
+        return v.toArray();
+    }
+};
+
+template <class T>
+struct Codec<QList<T>> {
+    static QList<T> read(const QJsonValue& v, const QString& where)
+    {
+        if (!v.isArray())
+            throw Failure{where};
+        const QJsonArray a = v.toArray();
+        QList<T> out;
+        out.reserve(a.size());
+        for (qsizetype i = 0; i < a.size(); ++i) {
+            const QString w = where + QLatin1Char('[') + QString::number(i) + QLatin1Char(']');
+            const QJsonValue e = a.at(i);
+            if constexpr (IsOptional<T>::value) {
+                if (e.isNull())
+                    out.append(std::nullopt);
+                else
+                    out.append(Codec<typename IsOptional<T>::Inner>::read(e, w));
+            } else {
+                if (e.isNull() || e.isUndefined())
+                    throw Failure{w};
+                out.append(Codec<T>::read(e, w));
+            }
+        }
+        return out;
+    }
+};
+
+// A JSON object used as a map from text keys to values of one type.
+template <class T>
+struct Codec<QMap<QString, T>> {
+    static QMap<QString, T> read(const QJsonValue& v, const QString& where)
+    {
+        if (!v.isObject())
+            throw Failure{where};
+        const QJsonObject o = v.toObject();
+        QMap<QString, T> out;
+        for (auto it = o.begin(); it != o.end(); ++it) {
+            const QString w = where + QLatin1Char('.') + it.key();
+            if (it.value().isNull())
+                throw Failure{w};
+            out.insert(it.key(), Codec<T>::read(it.value(), w));
+        }
+        return out;
+    }
+};
+
+template <Record T>
+struct Codec<T> {
+    static T read(const QJsonValue& v, const QString& where)
+    {
+        if (!v.isObject())
+            throw Failure{where};
+        return T::read(Obj(v.toObject(), where));
+    }
+};
+
+// True when the body is the JSON literal null (with optional white space).
+bool isJsonNull(const QByteArray& body);
+
+// Parses the whole body as JSON; top-level scalars other than null are not
+// records and fail. Returns false on a syntax error.
+bool parseJson(const QByteArray& body, QJsonValue* out);
+
+// Decodes a whole reply body into T. T may be std::optional<R>: the body
+// `null` then gives an empty optional. Any failure gives std::nullopt.
+template <class T>
+std::optional<T> parse(const QByteArray& body)
+{
+    if constexpr (IsOptional<T>::value) {
+        if (isJsonNull(body))
+            return T{std::nullopt};
+        auto inner = parse<typename IsOptional<T>::Inner>(body);
+        if (!inner)
+            return std::nullopt;
+        return T{std::move(*inner)};
+    } else {
+        QJsonValue v;
+        if (!parseJson(body, &v))
+            return std::nullopt;
+        try {
+            return Codec<T>::read(v, QStringLiteral("$"));
+        } catch (const Failure&) {
+            return std::nullopt;
+        }
+    }
+}
+
+// Decodes a value already in hand (a member of a larger free-form reply).
+template <class T>
+std::optional<T> from(const QJsonValue& v)
+{
+    try {
+        return Codec<T>::read(v, QStringLiteral("$"));
+    } catch (const Failure&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace dec
