@@ -26,6 +26,7 @@
 #include <QString>
 
 #include <concepts>
+#include <cstddef>
 #include <limits>
 #include <optional>
 #include <type_traits>
@@ -76,12 +77,34 @@ public:
         return Codec<T>::read(v, path(key));
     }
 
+    // String-literal keys (QLatin1StringView's constructor is explicit).
+    template <class T, std::size_t N>
+    T req(const char (&key)[N]) const
+    {
+        return req<T>(QLatin1StringView(key, qsizetype(N - 1)));
+    }
+    template <class T, std::size_t N>
+    std::optional<T> opt(const char (&key)[N]) const
+    {
+        return opt<T>(QLatin1StringView(key, qsizetype(N - 1)));
+    }
+
     bool has(QLatin1StringView key) const
     {
         const QJsonValue v = m_o.value(key);
         return !v.isUndefined() && !v.isNull();
     }
+    template <std::size_t N>
+    bool has(const char (&key)[N]) const
+    {
+        return has(QLatin1StringView(key, qsizetype(N - 1)));
+    }
     QJsonValue raw(QLatin1StringView key) const { return m_o.value(key); }
+    template <std::size_t N>
+    QJsonValue raw(const char (&key)[N]) const
+    {
+        return raw(QLatin1StringView(key, qsizetype(N - 1)));
+    }
     const QJsonObject& json() const { return m_o; }
     const QString& where() const { return m_where; }
 

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+// The wire records of the local platform: one request as it arrived, one
+// reply to send back, and one long response written piece by piece.
+namespace lp {
+
+using HeaderList = QList<QPair<QByteArray, QByteArray>>;
+
+struct Request {
+    QByteArray method;   // as received ("GET", "get", "PATCH"...)
+    QByteArray target;   // raw request target, e.g. "/api/projects/a%20b?x=1"
+    QByteArray path;     // target without the query, still percent-encoded
+    QByteArray query;    // after '?', still encoded ("" when none)
+    HeaderList headers;  // in received order, names as received, values without surrounding blanks
+    QByteArray body;
+    quint64 connectionId = 0; // which TLS connection carried it (1, 2, ... per server)
+
+    // Case-insensitive, first match, "" when absent.
+    QByteArray header(QByteArrayView name) const;
+    bool hasHeader(QByteArrayView name) const;
+    // The body as a JSON object; {} when it is not one.
+    QJsonObject json() const;
+    // Percent-decoded value of the first item named key ("+" reads as a blank,
+    // as form-style query strings do); a null QString when there is none.
+    QString queryItem(const QString& key) const;
+    // The token after "Bearer " (an empty, non-null text for "Bearer" alone);
+    // a null QString when there is no Authorization header or it is not a bearer.
+    QString bearer() const;
+};
+
+struct Reply {
+    int status = 200;
+    QByteArray body;
+    HeaderList headers;  // Content-Type application/json is added when body is non-empty and none is set
+    int delayMs = 0;     // wait this long before answering (or before dropping)
+    bool drop = false;   // close the connection without answering
+
+    // Any JSON value: objects, arrays, null ("null") and scalars.
+    static Reply json(const QJsonValue& v, int status = 200);
+    static Reply raw(int status, const QByteArray& body,
+                     const QByteArray& contentType = "application/json");
+    static Reply empty(int status);
+    // {"message": text} with the given status.
+    static Reply message(int status, const QString& text);
+    static Reply dropped(int delayMs = 0);
+};
+
+// Server-sent events or any other response that is written over time. It is
+// sent without a length and with "Connection: close"; the client reads it live.
+struct Stream {
+    int status = 200;
+    QList<QPair<int, QByteArray>> chunks; // (delay in ms before this chunk, raw bytes), in order
+    bool closeAtEnd = true;               // false: keep the connection open after the last chunk
+    HeaderList headers;                   // Content-Type text/event-stream unless set here
+
+    // "data: <compact json>\n\n"
+    static QByteArray event(const QJsonValue& data);
+};
+
+using Params = QStringList; // percent-decoded values of the {name} segments, in order
+
+// Compact JSON text of any value (Qt's document type only takes objects and arrays).
+QByteArray jsonText(const QJsonValue& v);
+// The reason phrase of a status ("OK", "Not Found"...); "Unknown" for others.
+QByteArray reasonPhrase(int status);
+
+} // namespace lp

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Server.h"
+#include "State.h"
+
+#include <QObject>
+
+namespace lp {
+
+// The local platform: a Server with the sample data and every area's routes
+// installed. It approves browser sign-ins on its own after a few polls.
+class Platform : public QObject {
+    Q_OBJECT
+public:
+    explicit Platform(QObject* parent = nullptr);
+    ~Platform() override;
+
+    bool start(quint16 port = 0);
+    Server& server();
+    QUrl origin() const;
+    QSslCertificate caCertificate() const;
+    State& state();
+
+    // Sign-in behaviour.
+    void setPendingPolls(int n);          // 202 answers before approving (default 1)
+    void setSignInUser(bool admin);       // whether the approving user is an administrator (default true)
+    void setSignInExpiresIn(int seconds); // lifetime of an offer (default 600; 0 = expired at once)
+    void setSignInInterval(int seconds);  // poll interval the offer asks for (default 1)
+
+    // Tokens without the browser dance.
+    QString issueToken(bool admin = false);
+    void revokeToken(const QString& token);
+    // Whether the request carries a token this platform issued (and whether
+    // it belongs to an administrator).
+    bool authorized(const Request& r, bool* admin = nullptr) const;
+
+private:
+    State m_state;   // declared first: the routes of m_server refer to it
+    Server m_server;
+};
+
+} // namespace lp

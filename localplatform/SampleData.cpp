@@ -1,0 +1,53 @@
+#include "SampleData.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QtGlobal>
+
+// The resource file lives in a static library: it must be pulled in by name.
+static void initLocalPlatformResources()
+{
+    Q_INIT_RESOURCE(localplatform);
+}
+
+namespace lp {
+
+void ensureResources()
+{
+    static const bool done = [] {
+        initLocalPlatformResources();
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
+QJsonValue loadJson(const QString& resourcePath)
+{
+    ensureResources();
+    QFile f(resourcePath);
+    if (!f.open(QIODevice::ReadOnly)) {
+        qWarning("localplatform: no sample file %s", qPrintable(resourcePath));
+        return QJsonValue(QJsonValue::Null);
+    }
+    QJsonParseError err;
+    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &err);
+    if (err.error != QJsonParseError::NoError) {
+        qWarning("localplatform: %s is not JSON: %s", qPrintable(resourcePath), qPrintable(err.errorString()));
+        return QJsonValue(QJsonValue::Null);
+    }
+    if (doc.isArray())
+        return doc.array();
+    return doc.object();
+}
+
+QJsonObject loadObject(const QString& resourcePath)
+{
+    return loadJson(resourcePath).toObject();
+}
+
+QJsonArray loadArray(const QString& resourcePath)
+{
+    return loadJson(resourcePath).toArray();
+}
+
+} // namespace lp

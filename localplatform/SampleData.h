@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+namespace lp {
+
+// Sample data packaged with the local platform (localplatform.qrc, prefix
+// ":/lp/data/"). loadJson gives the file's top-level object or array, or a
+// null value (with a warning) when the file is missing or not JSON.
+QJsonValue loadJson(const QString& resourcePath);
+QJsonObject loadObject(const QString& resourcePath);
+QJsonArray loadArray(const QString& resourcePath);
+
+// Makes the packaged files visible; called by everything that reads them.
+void ensureResources();
+
+} // namespace lp

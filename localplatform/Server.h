@@ -1,0 +1,139 @@
+#pragma once
+
+#include "Http.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSslCertificate>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <variant>
+
+#include <QSslSocket>
+#include <QWebSocket>
+
+class QSslServer;
+class QWebSocketServer;
+
+namespace lp {
+
+class Connection;
+
+// A small HTTP/1.1 server over TLS on 127.0.0.1. Routes are matched segment by
+// segment on the still-encoded path: "{name}" matches one non-empty segment
+// (its value is handed over percent-decoded), literal segments compare exactly.
+// Every request is recorded in the journal before it is answered.
+class Server : public QObject {
+    Q_OBJECT
+public:
+    using Handler = std::function<Reply(const Request&, const Params&)>;
+    using StreamHandler = std::function<Stream(const Request&, const Params&)>;
+    using SocketHandler = std::function<void(QWebSocket*, const Request&, const Params&)>;
+
+    explicit Server(QObject* parent = nullptr);
+    ~Server() override;
+
+    // Listens on 127.0.0.1 (port 0: any free port) with the run-time certificate.
+    // False when the certificate cannot be made or the port cannot be bound.
+    bool start(quint16 port = 0);
+    bool isListening() const;
+    quint16 port() const;
+    QUrl origin() const;                   // "https://127.0.0.1:<port>"
+    QSslCertificate caCertificate() const; // the test CA that signed the server certificate
+    QString errorString() const;           // why start() failed
+
+    // Registering the same method and pattern again replaces the earlier handler.
+    // When several patterns match, the one with a literal segment where the
+    // other has a {name} (first difference from the left) wins.
+    void route(const QByteArray& method, const QString& pattern, Handler h);
+    void stream(const QByteArray& method, const QString& pattern, StreamHandler h);
+    // Requests with "Upgrade: websocket" (GET) on pattern become WebSockets;
+    // onOpen receives the open socket, which lives until it disconnects (or the
+    // server goes away).
+    void websocket(const QString& pattern, SocketHandler onOpen);
+
+    // Per-test scripted replies: matched on method (exact) and pattern before any
+    // route (also for WebSocket upgrades), newest script first, used `times` times
+    // (-1 = forever).
+    void script(const QByteArray& method, const QString& pattern, const Reply& reply, int times = 1);
+    void scriptStream(const QByteArray& method, const QString& pattern, const Stream& s, int times = 1);
+    void clearScripts();
+
+    QList<Request> journal() const;
+    void clearJournal();
+    Request last() const; // last journal entry (default-constructed when none)
+    int count(const QByteArray& method, const QString& pattern) const;
+
+    int connectionCount() const; // TLS connections accepted so far
+
+    // Matches an encoded path against a pattern; the decoded params on success.
+    static std::optional<Params> match(const QString& pattern, const QByteArray& path);
+
+signals:
+    void requestReceived(const lp::Request& r);
+
+private:
+    friend class Connection;
+
+    struct Pattern {
+        QList<QByteArray> segments; // literal text, or empty for a {name}
+        QList<bool> isParam;
+        static Pattern parse(const QString& pattern);
+        std::optional<Params> match(const QByteArray& path) const;
+        // Literal where the other has a {name}, at the first difference from the left.
+        bool moreSpecificThan(const Pattern& other) const;
+    };
+    using Answer = std::variant<Reply, Stream>;
+    struct Route {
+        QByteArray method;
+        QString text;
+        Pattern pattern;
+        Handler handler;
+        StreamHandler streamHandler;
+        SocketHandler socketHandler;
+    };
+    struct Script {
+        QByteArray method;
+        Pattern pattern;
+        Answer answer;
+        int times;
+    };
+    struct Dispatch {
+        enum Kind { Answered, Upgrade } kind = Answered;
+        Answer answer = Reply{};
+        SocketHandler onOpen; // for Upgrade
+        Params params;
+    };
+
+    void addRoute(Route r);
+    void onEncrypted();
+    // Records the request and decides how to answer it (called by a connection).
+    // upgradeable: a bodiless GET asking for a WebSocket.
+    Dispatch dispatch(const Request& r, bool upgradeable);
+    void upgrade(QSslSocket* socket, const Request& r, const Params& params, const SocketHandler& onOpen);
+    void onWebSocket();
+
+    QSslServer* m_tcp = nullptr;
+    QWebSocketServer* m_ws = nullptr;
+    QSslCertificate m_ca;
+    QString m_error;
+    QList<Route> m_routes;
+    QList<Script> m_scripts; // newest first
+    QList<Request> m_journal;
+    quint64 m_connections = 0;
+    struct PendingSocket {
+        QPointer<QSslSocket> socket;
+        quint16 peerPort;
+        Request request;
+        Params params;
+        SocketHandler onOpen;
+    };
+    QList<PendingSocket> m_pendingSockets;
+    QList<QPointer<QWebSocket>> m_sockets;
+};
+
+} // namespace lp

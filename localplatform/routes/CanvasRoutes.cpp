@@ -1,0 +1,84 @@
+#include "RouteKit.h"
+#include "Routes.h"
+
+#include <QDateTime>
+
+// The project canvas: a workspace's services and databases, their live
+// container figures, and the node operations (deploy, restart, stop, start).
+namespace lp {
+
+namespace {
+
+QString nowStamp() { return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs); }
+
+// Sets the status of the record `slug` in `list`; false when there is none.
+bool setStatus(QJsonArray& list, const QString& slug, const QString& status, bool deployed = false)
+{
+    const qsizetype i = CanvasState::indexOf(list, slug);
+    if (i < 0)
+        return false;
+    QJsonObject r = list.at(i).toObject();
+    r.insert(QStringLiteral("status"), status);
+    if (deployed)
+        r.insert(QStringLiteral("lastDeployedAt"), nowStamp());
+    list.replace(i, r);
+    return true;
+}
+
+} // namespace
+
+void installCanvasRoutes(Server& server, State& state)
+{
+    CanvasState& canvas = state.canvas;
+    canvas.load();
+
+    server.route("GET", QStringLiteral("/api/projects/{ws}/services"),
+                 signedIn(state, [&canvas](const Request&, const Params& p) {
+                     return Reply::json(QJsonObject{{"services", canvas.project(p.at(0)).services}});
+                 }));
+    server.route("GET", QStringLiteral("/api/projects/{ws}/databases"),
+                 signedIn(state, [&canvas](const Request&, const Params& p) {
+                     return Reply::json(QJsonObject{{"databases", canvas.project(p.at(0)).databases}});
+                 }));
+    server.route("GET", QStringLiteral("/api/projects/{ws}/services/stats"),
+                 signedIn(state, [&canvas](const Request&, const Params& p) {
+                     return Reply::json(
+                         QJsonObject{{"stats", canvas.stats(canvas.project(p.at(0)).services, QStringLiteral("s"))}});
+                 }));
+    server.route("GET", QStringLiteral("/api/projects/{ws}/databases/stats"),
+                 signedIn(state, [&canvas](const Request&, const Params& p) {
+                     return Reply::json(
+                         QJsonObject{{"stats", canvas.stats(canvas.project(p.at(0)).databases, QStringLiteral("d"))}});
+                 }));
+
+    // Operations. The reply body is not read by the client; 404 for an
+    // unknown service or database.
+    const struct {
+        const char* suffix;
+        const char* status;
+        bool deployed;
+    } serviceOps[] = {
+        {"deploy", "running", true},
+        {"restart", "running", false},
+        {"stop", "stopped", false},
+        {"start", "running", false},
+    };
+    for (const auto& op : serviceOps) {
+        const QString status = QString::fromLatin1(op.status);
+        const bool deployed = op.deployed;
+        server.route("POST", QStringLiteral("/api/projects/{ws}/services/{svc}/") + QLatin1String(op.suffix),
+                     signedIn(state, [&canvas, status, deployed](const Request&, const Params& p) {
+                         if (!setStatus(canvas.project(p.at(0)).services, p.at(1), status, deployed))
+                             return notFound(QStringLiteral("Service not found"));
+                         return Reply::json(QJsonObject{{"ok", true}});
+                     }));
+    }
+    server.route("POST", QStringLiteral("/api/projects/{ws}/databases/{db}/restart"),
+                 signedIn(state, [&canvas](const Request&, const Params& p) {
+                     if (!setStatus(canvas.project(p.at(0)).databases, p.at(1), QStringLiteral("running")))
+                         return notFound(QStringLiteral("Database not found"));
+                     return Reply::json(QJsonObject{{"ok", true}});
+                 }));
+}
+
+} // namespace lp

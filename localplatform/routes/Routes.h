@@ -1,0 +1,17 @@
+#pragma once
+
+namespace lp {
+
+class Server;
+struct State;
+
+// One function per area, each in routes/<Area>Routes.cpp.
+void installAuthRoutes(Server& server, State& state);
+void installCanvasRoutes(Server& server, State& state);
+void installShellRoutes(Server& server, State& state);
+void installWorkspaceRoutes(Server& server, State& state);
+
+// Installs every area's routes (the one place that lists them).
+void installAllRoutes(Server& server, State& state);
+
+} // namespace lp

@@ -1,0 +1,81 @@
+#include "RouteKit.h"
+#include "Routes.h"
+
+#include <QDateTime>
+
+// What the signed-in window reads: usage limits, Mesh availability and
+// status, the command-line audit log and the live activity stream.
+namespace lp {
+
+namespace {
+
+QString stampAt(const QDateTime& t) { return t.toUTC().toString(Qt::ISODateWithMs); }
+
+// An audit record as the API sends it: its sample age becomes a time.
+QJsonObject auditRecord(QJsonObject r, const QDateTime& now)
+{
+    const qint64 age = r.take(QStringLiteral("ageSeconds")).toInteger(0);
+    r.insert(QStringLiteral("createdAt"), stampAt(now.addSecs(-age)));
+    return r;
+}
+
+} // namespace
+
+void installShellRoutes(Server& server, State& state)
+{
+    ShellState& shell = state.shell;
+    shell.load();
+
+    server.route("GET", QStringLiteral("/api/subscription/usage-limits"),
+                 signedIn(state, [&shell](const Request&, const Params&) { return Reply::json(shell.usageLimits); }));
+
+    server.route("GET", QStringLiteral("/api/mesh/workspaces"), signedIn(state, [&shell](const Request&, const Params&) {
+                     return Reply::json(QJsonObject{{"workspaces", shell.meshWorkspaces}});
+                 }));
+
+    server.route("GET", QStringLiteral("/api/projects/{ws}/mesh"),
+                 signedIn(state, [&shell](const Request&, const Params& p) {
+                     const auto it = shell.meshStatus.constFind(p.at(0));
+                     if (it == shell.meshStatus.constEnd())
+                         return notFound(QStringLiteral("Mesh is not available for this workspace"));
+                     return Reply::json(*it);
+                 }));
+
+    server.route("GET", QStringLiteral("/api/audit"), signedIn(state, [&shell](const Request& r, const Params&) {
+                     bool ok = false;
+                     int limit = r.queryItem(QStringLiteral("limit")).toInt(&ok);
+                     if (!ok || limit <= 0)
+                         limit = 50;
+                     const QDateTime now = QDateTime::currentDateTimeUtc();
+                     QJsonArray logs;
+                     for (const QJsonValue& v : shell.auditFor(r.queryItem(QStringLiteral("source")), limit))
+                         logs.append(auditRecord(v.toObject(), now));
+                     return Reply::json(QJsonObject{{"logs", logs}});
+                 }));
+
+    // The activity stream: a comment at once, then one event every few
+    // seconds, stamped with the time it goes out; then the stream closes and
+    // the client opens it again.
+    server.stream("GET", QStringLiteral("/api/events/activity"),
+                  signedInStream(state, [&shell](const Request&, const Params&) {
+                      Stream s;
+                      s.headers.emplaceBack("Cache-Control", "no-cache");
+                      s.chunks.append({0, ": connected\n\n"});
+                      const QDateTime start = QDateTime::currentDateTimeUtc();
+                      qint64 at = 0;
+                      for (int i = 0; i < shell.eventsPerStream && !shell.activity.isEmpty(); ++i) {
+                          const int delay = i == 0 ? shell.firstEventMs : shell.eventIntervalMs;
+                          at += delay;
+                          const quint64 n = shell.nextEvent++;
+                          QJsonObject e =
+                              shell.activity.at(qsizetype(n % quint64(shell.activity.size()))).toObject();
+                          e.insert(QStringLiteral("type"), QStringLiteral("activity"));
+                          e.insert(QStringLiteral("id"), QStringLiteral("live-%1").arg(n));
+                          e.insert(QStringLiteral("createdAt"), stampAt(start.addMSecs(at)));
+                          s.chunks.append({delay, Stream::event(e)});
+                      }
+                      return s;
+                  }));
+}
+
+} // namespace lp

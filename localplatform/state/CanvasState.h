@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+
+namespace lp {
+
+// The services and databases of each workspace (by slug) as the canvas lists
+// them, and the live figures of their containers. A workspace without an
+// entry has neither.
+struct CanvasState {
+    struct Project {
+        QJsonArray services;  // ServiceItem records
+        QJsonArray databases; // DatabaseItem records
+    };
+    QHash<QString, Project> projects;
+
+    // Live figures: each stats request moves them a little (a random walk),
+    // so a canvas that polls sees them change.
+    quint64 statsPass = 0;
+    bool moveFigures = true; // tests may hold the figures still
+
+    // Loads data/canvas.json.
+    void load();
+
+    Project& project(const QString& slug) { return projects[slug]; }
+    // The index of the record with `slug` in a list, -1 when none.
+    static qsizetype indexOf(const QJsonArray& list, const QString& slug);
+    // One stats list for the records of a list: running ones get figures.
+    QJsonArray stats(const QJsonArray& records, const QString& salt);
+};
+
+} // namespace lp

@@ -1,0 +1,463 @@
+#include "API.h"
+#include "AppEvents.h"
+#include "Config.h"
+#include "Server.h"
+#include "TestWire.h"
+
+#include <QtTest>
+#include <cmath>
+#include <limits>
+
+using Token = std::optional<QString>;
+Q_DECLARE_METATYPE(Token)
+Q_DECLARE_METATYPE(std::optional<QJsonObject>)
+
+namespace {
+struct Rec {
+    QString id;
+    static Rec read(const dec::Obj& o) { return {o.req<QString>("id")}; }
+};
+} // namespace
+
+class TestAPI : public QObject {
+    Q_OBJECT
+private slots:
+    // --- request building ---------------------------------------------------
+    void buildRequest_data()
+    {
+        QTest::addColumn<Token>("token");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<std::optional<QJsonObject>>("body");
+        QTest::addColumn<QByteArray>("authorization");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("sentBody");
+
+        const std::optional<QJsonObject> none;
+        const std::optional<QJsonObject> dict = QJsonObject{{"name", "x"}, {"n", 2}};
+        QTest::newRow("GET signed out") << Token() << "GET" << none << QByteArray() << QByteArray() << QByteArray();
+        QTest::newRow("GET signed in") << Token("tok") << "GET" << none << QByteArray("Bearer tok") << QByteArray()
+                                       << QByteArray();
+        QTest::newRow("empty token") << Token("") << "GET" << none << QByteArray("Bearer ") << QByteArray()
+                                     << QByteArray();
+        QTest::newRow("DELETE no body") << Token("t") << "DELETE" << none << QByteArray("Bearer t")
+                                        << QByteArray("application/json") << QByteArray("{}");
+        QTest::newRow("lower-case get") << Token() << "get" << none << QByteArray() << QByteArray("application/json")
+                                        << QByteArray("{}");
+        QTest::newRow("POST no body") << Token() << "POST" << none << QByteArray() << QByteArray("application/json")
+                                      << QByteArray("{}");
+        QTest::newRow("GET with body") << Token() << "GET" << dict << QByteArray() << QByteArray("application/json")
+                                       << QByteArray(R"({"n":2,"name":"x"})");
+        QTest::newRow("PATCH with body") << Token("t") << "PATCH" << dict << QByteArray("Bearer t")
+                                         << QByteArray("application/json") << QByteArray(R"({"n":2,"name":"x"})");
+    }
+    void buildRequest()
+    {
+        QFETCH(Token, token);
+        QFETCH(QString, method);
+        QFETCH(std::optional<QJsonObject>, body);
+        QFETCH(QByteArray, authorization);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, sentBody);
+
+        const auto built = API(token).request(QStringLiteral("/projects/a%20b?x=1"), method, body);
+        QVERIFY(built.ok());
+        const QNetworkRequest& r = built->request;
+        QCOMPARE(r.url().toString(QUrl::FullyEncoded), API::base() + "/projects/a%20b?x=1");
+        QCOMPARE(built->method, method.toUtf8());
+        QCOMPARE(r.rawHeader("User-Agent"), QByteArray("BremloMac/1.0 (macOS)"));
+        QCOMPARE(r.rawHeader("Accept"), QByteArray("application/json"));
+        QCOMPARE(r.hasRawHeader("Authorization"), token.has_value());
+        QCOMPARE(r.rawHeader("Authorization"), authorization);
+        QCOMPARE(r.hasRawHeader("Content-Type"), !contentType.isEmpty());
+        QCOMPARE(r.rawHeader("Content-Type"), contentType);
+        QCOMPARE(built->hasBody, !sentBody.isEmpty());
+        QCOMPARE(built->body, sentBody);
+        QCOMPARE(r.transferTimeout(), 60000);
+    }
+
+    // What reaches the server: exact method text, headers, body; no cookies.
+    void wire_data() { buildRequest_data(); }
+    void wire()
+    {
+        QFETCH(Token, token);
+        QFETCH(QString, method);
+        QFETCH(std::optional<QJsonObject>, body);
+        QFETCH(QByteArray, authorization);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, sentBody);
+
+        WireServer w;
+        QVERIFY(w.ok());
+        w.server().script(method.toUtf8(), "/api/things/{id}",
+                          lp::Reply::raw(200, "{}", "application/json"));
+        const HttpResult r = sendAndWait(API(token), "/things/a%20b", method, body);
+        QVERIFY2(r.ok(), qPrintable(r.ok() ? QString() : r.error().text()));
+        QCOMPARE(r->status, 200);
+
+        QCOMPARE(w.server().journal().size(), 1);
+        const lp::Request got = w.server().last();
+        QCOMPARE(got.method, method.toUtf8());
+        QCOMPARE(got.path, QByteArray("/api/things/a%20b"));
+        QCOMPARE(got.header("User-Agent"), QByteArray("BremloMac/1.0 (macOS)"));
+        QCOMPARE(got.header("Accept"), QByteArray("application/json"));
+        QCOMPARE(got.hasHeader("Authorization"), token.has_value());
+        QCOMPARE(got.header("Authorization").trimmed(), authorization.trimmed());
+        QCOMPARE(got.header("Content-Type"), contentType);
+        QCOMPARE(got.body, sentBody);
+        QVERIFY(!got.hasHeader("Cookie"));
+    }
+
+    void cookiesNeverStoredOrSent()
+    {
+        WireServer w;
+        QVERIFY(w.ok());
+        lp::Reply setCookie = lp::Reply::raw(200, "{}");
+        setCookie.headers.append(qMakePair(QByteArray("Set-Cookie"), QByteArray("sid=abc; Path=/; Secure")));
+        w.server().script("GET", "/api/a", setCookie);
+        w.server().script("GET", "/api/b", lp::Reply::raw(200, "{}"));
+        QVERIFY(sendAndWait(API(), "/a").ok());
+        QVERIFY(sendAndWait(API(), "/b").ok());
+        QVERIFY(!w.server().last().hasHeader("Cookie"));
+    }
+
+    // --- judging replies ----------------------------------------------------
+    void check_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("text");
+        const int http = int(APIError::Kind::Http), unauth = int(APIError::Kind::Unauthorized),
+                  forb = int(APIError::Kind::Forbidden);
+        QTest::newRow("200") << 200 << QByteArray("garbage") << -1 << QString();
+        QTest::newRow("299") << 299 << QByteArray() << -1 << QString();
+        QTest::newRow("401 with message") << 401 << QByteArray(R"({"message":"nope"})") << unauth
+                                          << "Your session has ended. Sign in again.";
+        QTest::newRow("403 no message") << 403 << QByteArray(R"({"message":"","error":"E"})") << forb
+                                        << "This account is not allowed to do that.";
+        QTest::newRow("403 with message") << 403 << QByteArray(R"({"message":"Owners only."})") << http
+                                          << "Owners only.";
+        QTest::newRow("500 error used when message empty") << 500 << QByteArray(R"({"message":"","error":"Boom"})")
+                                                           << http << "Boom";
+        QTest::newRow("500 message not text") << 500 << QByteArray(R"({"message":5})") << http
+                                              << "Request failed (500).";
+        QTest::newRow("500 html") << 500 << QByteArray("<html>oops</html>") << http << "Request failed (500).";
+        QTest::newRow("400 array body") << 400 << QByteArray(R"(["message"])") << http << "Request failed (400).";
+        QTest::newRow("404 message") << 404 << QByteArray(R"({"message":"Gone","error":"x"})") << http << "Gone";
+        QTest::newRow("302 redirect") << 302 << QByteArray() << http << "Request failed (302).";
+        QTest::newRow("not http") << 0 << QByteArray() << http << "Request failed (0).";
+        QTest::newRow("199") << 199 << QByteArray() << http << "Request failed (199).";
+        QTest::newRow("300") << 300 << QByteArray() << http << "Request failed (300).";
+    }
+    void check()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(int, kind);
+        QFETCH(QString, text);
+        const auto err = API::check(HttpReply{status, body, {}});
+        QCOMPARE(err.has_value(), kind >= 0);
+        if (err) {
+            QCOMPARE(int(err->kind()), kind);
+            QCOMPARE(err->text(), text);
+        }
+    }
+
+    // --- path segments and query values -------------------------------------
+    void seg_data()
+    {
+        QTest::addColumn<QString>("in");
+        QTest::addColumn<QString>("out");
+        QTest::newRow("plain") << "Az09-_." << "Az09-_.";
+        QTest::newRow("space") << "a b" << "a%20b";
+        QTest::newRow("slash") << "a/b" << "a%2Fb";
+        QTest::newRow("tilde") << "~x" << "%7Ex";
+        QTest::newRow("question") << "a?b" << "a%3Fb";
+        QTest::newRow("percent") << "100%" << "100%25";
+        QTest::newRow("e acute") << QStringLiteral("é") << "%C3%A9";
+        QTest::newRow("emoji") << QStringLiteral("\U0001F600") << "%F0%9F%98%80";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("lone surrogate") << QString(QChar(0xD800)) << "";
+    }
+    void seg()
+    {
+        QFETCH(QString, in);
+        QFETCH(QString, out);
+        QCOMPARE(API::seg(in), out);
+    }
+
+    void queryValue_data()
+    {
+        QTest::addColumn<QString>("in");
+        QTest::addColumn<QString>("out");
+        QTest::newRow("keeps tilde") << "a~b-c_d.e" << "a~b-c_d.e";
+        QTest::newRow("plus") << "a+b" << "a%2Bb";
+        QTest::newRow("amp eq") << "a&b=c" << "a%26b%3Dc";
+        QTest::newRow("space") << "a b" << "a%20b";
+    }
+    void queryValue()
+    {
+        QFETCH(QString, in);
+        QFETCH(QString, out);
+        QCOMPARE(API::queryValue(in), out);
+    }
+
+    // A dot or empty segment would let Qt rewrite the path (even encoded), so
+    // such a call fails with nothing sent.
+    void unsafePathsAreNotSent_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("dot dot") << "/projects/../services";
+        QTest::newRow("dot") << "/projects/./x";
+        QTest::newRow("encoded dot dot") << "/projects/%2E%2E/x";
+        QTest::newRow("lower encoded") << "/projects/%2e./x";
+        QTest::newRow("seg of dot dot") << "/projects/w/services/" + API::seg(QStringLiteral(".."));
+        QTest::newRow("empty segment") << "/projects//services";
+        QTest::newRow("seg of empty") << "/projects/" + API::seg(QString()) + "/x";
+        QTest::newRow("trailing slash") << "/projects/";
+        QTest::newRow("no leading slash") << "projects";
+        QTest::newRow("dot dot before query") << "/a/..?x=1";
+        QTest::newRow("bad percent") << "/a/%zz";
+        QTest::newRow("space") << "/a b";
+    }
+    void unsafePathsAreNotSent()
+    {
+        QFETCH(QString, path);
+        WireServer w;
+        QVERIFY(w.ok());
+        const HttpResult r = sendAndWait(API(QStringLiteral("t")), path, QStringLiteral("DELETE"));
+        QVERIFY(!r.ok());
+        QCOMPARE(r.error().kind(), APIError::Kind::BadUrl);
+        QVERIFY(w.server().journal().isEmpty());
+    }
+
+    void dotsInsideSegmentsAreFine()
+    {
+        WireServer w;
+        QVERIFY(w.ok());
+        w.server().script("GET", "/api/files/{name}", lp::Reply::raw(200, "{}"));
+        QVERIFY(sendAndWait(API(), "/files/" + API::seg(QStringLiteral("...")), QStringLiteral("GET")).ok());
+        QVERIFY(sendAndWait(API(), "/files/" + API::seg(QStringLiteral(".env")), QStringLiteral("GET")).ok());
+        QCOMPARE(w.server().journal().size(), 2);
+        QCOMPARE(w.server().journal().at(1).path, QByteArray("/api/files/.env"));
+    }
+
+    void nonFiniteBodyIsNotSent_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN();
+        QTest::newRow("inf") << std::numeric_limits<double>::infinity();
+        QTest::newRow("-inf") << -std::numeric_limits<double>::infinity();
+    }
+    void nonFiniteBodyIsNotSent()
+    {
+        QFETCH(double, value);
+        WireServer w;
+        QVERIFY(w.ok());
+        const QJsonObject nested{{"limits", QJsonArray{1, QJsonObject{{"cpu", value}}}}};
+        const HttpResult r = sendAndWait(API(), "/things", QStringLiteral("PATCH"), nested);
+        QVERIFY(!r.ok());
+        QCOMPARE(r.error().kind(), APIError::Kind::BadBody);
+        QVERIFY(w.server().journal().isEmpty());
+    }
+
+    // --- notifications --------------------------------------------------------
+    void notifications_data()
+    {
+        QTest::addColumn<Token>("token");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("ended");
+        QTest::addColumn<bool>("forbidden");
+        QTest::newRow("401 with token") << Token("abc") << 401 << "/projects" << true << false;
+        QTest::newRow("401 empty token") << Token("") << 401 << "/projects" << true << false;
+        QTest::newRow("401 no token") << Token() << 401 << "/auth/cli/sessions" << false << false;
+        QTest::newRow("403 admin") << Token("abc") << 403 << "/admin/overview" << false << true;
+        QTest::newRow("403 admin prefix only") << Token() << 403 << "/administrators" << false << true;
+        QTest::newRow("403 projects") << Token("abc") << 403 << "/projects/x" << false << false;
+        QTest::newRow("401 admin") << Token("abc") << 401 << "/admin/health" << true << false;
+        QTest::newRow("500 admin") << Token("abc") << 500 << "/admin/health" << false << false;
+    }
+    void notifications()
+    {
+        QFETCH(Token, token);
+        QFETCH(int, status);
+        QFETCH(QString, path);
+        QFETCH(bool, ended);
+        QFETCH(bool, forbidden);
+
+        WireServer w;
+        QVERIFY(w.ok());
+        w.server().script("GET", "/api" + path, lp::Reply::raw(status, R"({"message":"m"})"));
+        QSignalSpy endedSpy(AppEvents::instance(), &AppEvents::sessionEnded);
+        QSignalSpy forbiddenSpy(AppEvents::instance(), &AppEvents::adminForbidden);
+        const HttpResult r = sendAndWait(API(token), path);
+        QVERIFY(r.ok());
+        QCOMPARE(r->status, status);
+        QCOMPARE(endedSpy.size(), ended ? 1 : 0);
+        if (ended)
+            QCOMPARE(endedSpy.at(0).at(0).toString(), *token); // carries the request's own token
+        QCOMPARE(forbiddenSpy.size(), forbidden ? 1 : 0);
+    }
+
+    // --- redirects -----------------------------------------------------------
+    void redirectsAreReturnedNotFollowed()
+    {
+        WireServer w;
+        QVERIFY(w.ok());
+        lp::Reply redirect = lp::Reply::raw(302, R"({"note":"moved"})");
+        redirect.headers.append(qMakePair(QByteArray("Location"), w.server().origin().toString().toUtf8() + "/api/elsewhere"));
+        w.server().script("GET", "/api/here", redirect);
+        w.server().script("GET", "/api/elsewhere", lp::Reply::raw(200, "{}"));
+        const HttpResult r = sendAndWait(API(QStringLiteral("secret")), "/here");
+        QVERIFY(r.ok());
+        QCOMPARE(r->status, 302);
+        QCOMPARE(r->body, QByteArray(R"({"note":"moved"})"));
+        QCOMPARE(API::check(r.value())->text(), QStringLiteral("Request failed (302)."));
+        QCOMPARE(w.server().journal().size(), 1); // never followed, so the token went nowhere else
+    }
+
+    void redirectToOtherHostGetsNoToken()
+    {
+        WireServer w;
+        QVERIFY(w.ok());
+        lp::Reply redirect = lp::Reply::empty(307);
+        redirect.headers.append(qMakePair(QByteArray("Location"), QByteArray("https://localhost:1/api/x")));
+        w.server().script("POST", "/api/here", redirect);
+        const HttpResult r = sendAndWait(API(QStringLiteral("secret")), "/here", QStringLiteral("POST"));
+        QVERIFY(r.ok());
+        QCOMPARE(r->status, 307);
+        QCOMPARE(w.server().journal().size(), 1);
+    }
+
+    // --- transport failures, cancellation ----------------------------------
+    void droppedConnectionIsTransportError()
+    {
+        WireServer w;
+        QVERIFY(w.ok());
+        lp::Reply drop;
+        drop.drop = true;
+        w.server().script("GET", "/api/x", drop, -1); // Qt retries once on a reused connection
+        const HttpResult r = sendAndWait(API(), "/x");
+        QVERIFY(!r.ok());
+        QCOMPARE(r.error().kind(), APIError::Kind::Transport);
+        QVERIFY(!r.error().text().isEmpty());
+    }
+
+    void untrustedCertificateFails()
+    {
+        WireServer w;
+        QVERIFY(w.ok());
+        // Same origin, but without trusting the local CA.
+        QVERIFY(Config::overrideForTests(w.server().origin(), {}));
+        w.server().script("GET", "/api/x", lp::Reply::raw(200, "{}"));
+        const HttpResult r = sendAndWait(API(QStringLiteral("t")), "/x");
+        QVERIFY(!r.ok());
+        QCOMPARE(r.error().kind(), APIError::Kind::Transport);
+        QVERIFY(w.server().journal().isEmpty());
+    }
+
+    void cancelDeliversCancelled()
+    {
+        WireServer w;
+        QVERIFY(w.ok());
+        lp::Reply slow = lp::Reply::raw(200, "{}");
+        slow.delayMs = 3000;
+        w.server().script("GET", "/api/slow", slow);
+        QObject owner;
+        Call* call = API().send("/slow", &owner);
+        std::optional<HttpResult> got;
+        call->then(&owner, [&](const HttpResult& r) { got = r; });
+        QTRY_COMPARE_WITH_TIMEOUT(w.server().journal().size(), 1, 5000);
+        call->cancel();
+        QVERIFY(got);
+        QVERIFY(got->isCancelled());
+    }
+
+    void destroyedOwnerNeverHearsBack()
+    {
+        WireServer w;
+        QVERIFY(w.ok());
+        lp::Reply slow = lp::Reply::raw(200, "{}");
+        slow.delayMs = 300;
+        w.server().script("GET", "/api/slow", slow);
+        bool ran = false;
+        auto* owner = new QObject;
+        API().send("/slow", owner)->then(owner, [&](const HttpResult&) { ran = true; });
+        QTRY_COMPARE_WITH_TIMEOUT(w.server().journal().size(), 1, 5000);
+        delete owner;
+        QTest::qWait(600);
+        QVERIFY(!ran);
+    }
+
+    // --- typed decoding -----------------------------------------------------
+    void decode_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("optional");
+        QTest::addColumn<QString>("result"); // "rec:<id>", "none" or the error text
+        QTest::newRow("record") << "/r" << 200 << QByteArray(R"({"id":"a","x":1})") << false << "rec:a";
+        QTest::newRow("empty body plain") << "/r" << 200 << QByteArray() << false << "Unexpected response from /r.";
+        QTest::newRow("empty body optional") << "/r" << 200 << QByteArray() << true << "Unexpected response from /r.";
+        QTest::newRow("null optional") << "/r" << 200 << QByteArray("null") << true << "none";
+        QTest::newRow("null plain") << "/r" << 200 << QByteArray("null") << false << "Unexpected response from /r.";
+        QTest::newRow("query cut") << "/r/x?a=1&b=2" << 200 << QByteArray("{}") << false
+                                   << "Unexpected response from /r/x.";
+        QTest::newRow("401 not decoding") << "/r" << 401 << QByteArray("{}") << false
+                                          << "Your session has ended. Sign in again.";
+        QTest::newRow("403 message") << "/r" << 403 << QByteArray(R"({"message":"No."})") << true << "No.";
+        QTest::newRow("missing member") << "/r" << 201 << QByteArray(R"({"x":1})") << false
+                                        << "Unexpected response from /r.";
+    }
+    void decode()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, optional);
+        QFETCH(QString, result);
+        const HttpReply reply{status, body, {}};
+        QString got;
+        if (optional) {
+            const auto r = API::decode<std::optional<Rec>>(path, reply);
+            got = !r.ok() ? r.error().text() : r.value() ? "rec:" + r.value()->id : QStringLiteral("none");
+        } else {
+            const auto r = API::decode<Rec>(path, reply);
+            got = r.ok() ? "rec:" + r->id : r.error().text();
+        }
+        QCOMPARE(got, result);
+    }
+
+    void getDecodesOverTheWire()
+    {
+        WireServer w;
+        QVERIFY(w.ok());
+        w.server().script("GET", "/api/rec", lp::Reply::raw(200, R"({"id":"z"})"));
+        w.server().script("POST", "/api/rec", lp::Reply::raw(200, R"({"nope":1})"));
+        QObject owner;
+        std::optional<Result<Rec>> got, posted;
+        API().get<Rec>("/rec", &owner, [&](const Result<Rec>& r) { got = r; });
+        API().post<Rec>("/rec", QJsonObject{{"a", 1}}, &owner, [&](const Result<Rec>& r) { posted = r; });
+        QTRY_VERIFY_WITH_TIMEOUT(got && posted, 5000);
+        QVERIFY(got->ok());
+        QCOMPARE(got->value().id, QStringLiteral("z"));
+        QVERIFY(!posted->ok());
+        QCOMPARE(posted->error().text(), QStringLiteral("Unexpected response from /rec."));
+    }
+
+    void configAcceptsHttpsOnly()
+    {
+        QVERIFY(!Config::overrideForTests(QUrl("http://127.0.0.1:1"), {}));
+        QVERIFY(!Config::overrideForTests(QUrl("https://"), {}));
+        QVERIFY(!Config::overrideForTests(QUrl("https://h/path"), {}));
+        QCOMPARE(Config::apiBase(), QStringLiteral("https://bremlo.example/api"));
+        QVERIFY(Config::overrideForTests(QUrl("https://h.test"), {}));
+        QCOMPARE(Config::apiBase(), QStringLiteral("https://h.test/api"));
+        Config::resetForTests();
+    }
+};
+
+QTEST_MAIN(TestAPI)
+#include "tst_api.moc"
