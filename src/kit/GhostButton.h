@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QAbstractButton>
+
+// The secondary button: medium 12 px label on the raised colour with a
+// hairline border, 26 px high, radius 6; the fill fades to 60 % while
+// pressed. An icon, when set, sits before the label (or alone).
+class GhostButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit GhostButton(const QString& text = {}, QWidget* parent = nullptr);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+};

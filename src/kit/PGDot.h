@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+// A 6 × 6 px status dot: `onColor` when on, `off` otherwise.
+class PGDot : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int side = 6;
+
+    PGDot(bool on, const QColor& off, const QColor& onColor, QWidget* parent = nullptr);
+
+    bool isOn() const { return m_on; }
+    void setOn(bool on);
+    QColor color() const { return m_on ? m_onColor : m_off; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool m_on;
+    QColor m_off;
+    QColor m_onColor;
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QHBoxLayout;
+class QLabel;
+class QVBoxLayout;
+
+// A titled panel: a header with the title, an optional sub line and an
+// optional accessory at the trailing end, a rule, then the content flush to
+// the edges. Rounded 8 px, surface fill, 1 px border; the content is clipped
+// to the rounded shape.
+class PGPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit PGPanel(const QString& title, const QString& sub = {}, QWidget* parent = nullptr);
+
+    void setTitle(const QString& title);
+    void setSub(const QString& sub); // empty: no sub line
+
+    // Takes ownership; replaces (and deletes) the earlier one. nullptr removes it.
+    void setAccessory(QWidget* accessory);
+    void setContent(QWidget* content);
+    QWidget* accessory() const { return m_accessory; }
+    QWidget* content() const { return m_content; }
+
+    QLabel* titleLabel() const { return m_title; }
+    QLabel* subLabel() const { return m_sub; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void updateClip();
+
+    QLabel* m_title;
+    QLabel* m_sub;
+    QHBoxLayout* m_header;
+    QWidget* m_body;       // holds the content, clipped to the panel's shape
+    QVBoxLayout* m_bodyLayout;
+    QWidget* m_accessory = nullptr;
+    QWidget* m_content = nullptr;
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+
+#include <utility>
+
+class QAbstractButton;
+
+// A row of segments, one per option, the option whose value equals the
+// current value drawn selected. Clicking a segment makes its value the
+// current one and reports it through picked(), also when it was selected
+// already. Values compare with QVariant's ==.
+class PGSegmented : public QWidget {
+    Q_OBJECT
+public:
+    using Option = std::pair<QVariant, QString>; // value, label
+
+    explicit PGSegmented(const QList<Option>& options, const QVariant& value = {}, QWidget* parent = nullptr);
+
+    QList<Option> options() const { return m_options; }
+    QVariant value() const { return m_value; }
+    void setValue(const QVariant& value); // shows it; reports nothing
+
+    // The segment buttons, in the order of the options.
+    QList<QAbstractButton*> segments() const { return m_segments; }
+    bool isSelected(int index) const;
+
+signals:
+    void picked(const QVariant& value);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QList<Option> m_options;
+    QList<QAbstractButton*> m_segments;
+    QVariant m_value;
+};

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QPointer>
+
+#include <optional>
+
+class QLabel;
+class QHBoxLayout;
+class QScrollArea;
+class QVBoxLayout;
+
+// The frame of every modal sheet of the account-level pages: a header with
+// the title and an optional subtitle, a rule, the content in a scroll area
+// (80 to 600 px high), a rule and a footer row packed at the trailing edge.
+// Exactly `width` wide.
+//
+// Shown with present() (window-modal, returns at once; never exec()). The
+// sheet has no buttons of its own: the page adds them to the footer and
+// closes the sheet with dismiss(). Escape and the window's close button take
+// the cancel path: they click the cancel button when one is set (nothing
+// happens while it is disabled); without one the sheet emits
+// cancelRequested() and closes.
+class PGSheet : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int minContentHeight = 80;
+    static constexpr int maxContentHeight = 600;
+
+    PGSheet(const QString& title, const std::optional<QString>& subtitle, int width, QWidget* parent);
+
+    void setTitle(const QString& title);
+    void setSubtitle(const std::optional<QString>& subtitle);
+
+    // The content column: leading-aligned, 12 px apart, padded 18 px.
+    QVBoxLayout* contentLayout() const { return m_content; }
+    void addContent(QWidget* widget);
+    // Footer items, left to right, 8 px apart, at the trailing edge.
+    void addFooter(QWidget* widget);
+
+    void setCancelButton(QAbstractButton* button);
+    QAbstractButton* cancelButton() const { return m_cancel; }
+
+    void present(); // open(): window-modal, returns at once
+    void dismiss(); // hides the sheet and deletes it later
+
+    QScrollArea* scrollArea() const { return m_scroll; }
+    QLabel* titleLabel() const { return m_title; }
+    QLabel* subtitleLabel() const { return m_subtitle; }
+
+    void reject() override;
+
+signals:
+    void cancelRequested();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QLabel* m_title;
+    QLabel* m_subtitle;
+    QScrollArea* m_scroll;
+    QWidget* m_contentWidget;
+    QVBoxLayout* m_content;
+    QHBoxLayout* m_footer;
+    QPointer<QAbstractButton> m_cancel;
+    bool m_dismissed = false;
+};

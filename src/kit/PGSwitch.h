@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QAbstractButton>
+
+#include <functional>
+
+// A small on/off switch in the brand colour. It shows the state it is given;
+// flipping it only asks for the other state (setRequested(), and the callback)
+// and changes nothing until the owner sets the new state.
+class PGSwitch : public QAbstractButton {
+    Q_OBJECT
+public:
+    static constexpr int trackWidth = 26;
+    static constexpr int trackHeight = 15;
+
+    explicit PGSwitch(bool on = false, bool disabled = false, std::function<void(bool)> set = {},
+                      QWidget* parent = nullptr);
+
+    bool isOn() const { return isChecked(); }
+    void setOn(bool on) { setChecked(on); }
+
+    QSize sizeHint() const override { return {trackWidth, trackHeight}; }
+
+signals:
+    void setRequested(bool on);
+
+protected:
+    void nextCheckState() override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::function<void(bool)> m_set;
+};

@@ -1,0 +1,586 @@
+#include "Card.h"
+#include "ElideLabel.h"
+#include "Empty.h"
+#include "ErrorBanner.h"
+#include "GhostButton.h"
+#include "Icons.h"
+#include "Images.h"
+#include "KV.h"
+#include "LogBox.h"
+#include "Meter.h"
+#include "Pill.h"
+#include "PrimaryButton.h"
+#include "Screen.h"
+#include "Spinner.h"
+#include "Stat.h"
+#include "StatusLine.h"
+#include "TabScroll.h"
+#include "Theme.h"
+#include "Timers.h"
+
+#include <QtTest>
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QSignalSpy>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+void settle()
+{
+    // Queued work (layouts, the scroll-to-end hop) runs on the next turns.
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+QString manyLines(int n, const QString& prefix = QStringLiteral("line"))
+{
+    QStringList lines;
+    for (int i = 0; i < n; ++i)
+        lines << QStringLiteral("%1 %2").arg(prefix).arg(i);
+    return lines.join(QLatin1Char('\n'));
+}
+} // namespace
+
+class TestKitViews : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { Timers::install(nullptr); }
+
+    // ---- Pill ---------------------------------------------------------------
+
+    void pillTone_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QColor>("tone");
+        const auto group = [](const QColor& c, const QStringList& words) {
+            for (const QString& w : words)
+                QTest::newRow(qPrintable(w)) << w << c;
+        };
+        group(Theme::ok(), {"running", "online", "success", "ok", "active", "resolved", "completed", "healthy",
+                            "reviewed", "dismissed"});
+        group(Theme::warn(), {"building", "deploying", "pending", "degraded", "warning", "warn", "medium",
+                              "monitoring", "identified", "investigating", "open", "past_due"});
+        group(Theme::bad(), {"error", "failed", "offline", "critical", "high", "errored", "blocked", "major",
+                             "outage", "stopped", "suspended"});
+        QTest::newRow("upper case") << "RUNNING" << Theme::ok();
+        QTest::newRow("mixed case") << "RuNnInG" << Theme::ok();
+        QTest::newRow("mixed case bad") << "Failed" << Theme::bad();
+        QTest::newRow("trailing space") << "running " << Theme::muted();
+        QTest::newRow("prefix") << "run" << Theme::muted();
+        QTest::newRow("longer") << "runningx" << Theme::muted();
+        QTest::newRow("complete") << "complete" << Theme::muted();
+        QTest::newRow("low") << "low" << Theme::muted();
+        QTest::newRow("paused") << "paused" << Theme::muted();
+        QTest::newRow("past due with space") << "past due" << Theme::muted();
+        QTest::newRow("empty") << "" << Theme::muted();
+        QTest::newRow("null") << QString() << Theme::muted();
+    }
+    void pillTone()
+    {
+        QFETCH(QString, status);
+        QFETCH(QColor, tone);
+        QCOMPARE(Pill::tone(status), tone);
+    }
+
+    void pillKeepsTextAndSize()
+    {
+        Pill* pill = Pill::forStatus(QStringLiteral("Running <b>x</b>"));
+        QScopedPointer<Pill> owner(pill);
+        QCOMPARE(pill->text(), QStringLiteral("Running <b>x</b>"));
+        QCOMPARE(pill->textFormat(), Qt::PlainText);
+        QCOMPARE(pill->toneColor(), Theme::muted());
+        QCOMPARE(pill->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
+        QCOMPARE(pill->sizePolicy().verticalPolicy(), QSizePolicy::Fixed);
+        const QFontMetrics fm(pill->font());
+        QCOMPARE(pill->sizeHint(), QSize(fm.horizontalAdvance(pill->text()) + 12, fm.height() + 4));
+    }
+
+    // ---- Meter --------------------------------------------------------------
+
+    void meter_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QColor>("color");
+        QTest::addColumn<double>("fill"); // on a 200 px track
+        QTest::newRow("74.9") << 74.9 << Theme::brand() << 149.8;
+        QTest::newRow("75") << 75.0 << Theme::warn() << 150.0;
+        QTest::newRow("89.9") << 89.9 << Theme::warn() << 179.8;
+        QTest::newRow("90") << 90.0 << Theme::bad() << 180.0;
+        QTest::newRow("100") << 100.0 << Theme::bad() << 200.0;
+        QTest::newRow("over 100 fills the track") << 150.0 << Theme::bad() << 200.0;
+        QTest::newRow("zero shows a sliver") << 0.0 << Theme::brand() << 2.0;
+        QTest::newRow("negative shows a sliver") << -20.0 << Theme::brand() << 2.0;
+        QTest::newRow("tiny shows a sliver") << 0.5 << Theme::brand() << 2.0;
+        QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN() << Theme::brand() << 2.0;
+        QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << Theme::bad() << 200.0;
+    }
+    void meter()
+    {
+        QFETCH(double, value);
+        QFETCH(QColor, color);
+        QFETCH(double, fill);
+        QCOMPARE(Meter::colorFor(value), color);
+        QCOMPARE(Meter::fillWidth(value, 200), fill);
+        Meter m(value);
+        QCOMPARE(m.color(), color);
+        QCOMPARE(m.height(), 5);
+    }
+
+    // ---- Card, Stat, Empty, buttons ------------------------------------------
+
+    void cardHeader()
+    {
+        Card untitled(std::nullopt, 12);
+        untitled.setAccessory(new QLabel(QStringLiteral("acc")));
+        QVERIFY(!untitled.isHeaderShown());
+
+        Card titled(QStringLiteral("Recent deploys"), 12);
+        QVERIFY(titled.isHeaderShown());
+        auto* title = titled.findChild<QLabel*>(QStringLiteral("cardTitle"));
+        QVERIFY(title);
+        QCOMPARE(title->text(), QStringLiteral("RECENT DEPLOYS"));
+        QCOMPARE(title->textFormat(), Qt::PlainText);
+
+        titled.setTitle(std::nullopt);
+        QVERIFY(!titled.isHeaderShown());
+    }
+
+    void statToneAndShrink()
+    {
+        Stat stat(QStringLiteral("Requests"), QStringLiteral("1,234"));
+        QCOMPARE(stat.valueColor(), Theme::text());
+        stat.setTone(Theme::bad());
+        QCOMPARE(stat.valueColor(), Theme::bad());
+        stat.setTone(std::nullopt);
+        QCOMPARE(stat.valueColor(), Theme::text());
+        QVERIFY(stat.findChild<QLabel*>(QStringLiteral("statSub"))->isHidden());
+        stat.setSub(QString());
+        QVERIFY(!stat.findChild<QLabel*>(QStringLiteral("statSub"))->isHidden());
+
+        // A value a little too wide shrinks; a far too wide one shrinks to 60 % and is cut.
+        ElideLabel* value = stat.valueLabel();
+        const int base = value->baseFont().pixelSize();
+        QCOMPARE(base, 20);
+        const QString big = QStringLiteral("123,456,789");
+        const int natural = QFontMetrics(value->baseFont()).horizontalAdvance(big);
+        stat.setValue(big);
+        stat.setLabel(QStringLiteral("R")); // a short label lets the tile get narrow
+        stat.setSub(std::nullopt);
+        stat.show();
+        const auto fitTo = [&](int valueWidth) {
+            stat.resize(valueWidth + 28, stat.sizeHint().height());
+            settle();
+            QCOMPARE(value->contentsRect().width(), valueWidth);
+        };
+        fitTo(int(natural * 0.85));
+        QVERIFY(!value->isElided());
+        QVERIFY(value->font().pixelSize() < base);
+        QVERIFY(value->font().pixelSize() >= 12);
+        QCOMPARE(value->text(), big);
+
+        fitTo(natural / 4);
+        QVERIFY(value->isElided());
+        QCOMPARE(value->font().pixelSize(), 12);
+        QVERIFY(value->text().endsWith(QChar(0x2026)));
+        QCOMPARE(stat.value(), big);
+
+        fitTo(natural * 2);
+        QVERIFY(!value->isElided());
+        QCOMPARE(value->font().pixelSize(), base);
+        QCOMPARE(value->text(), big);
+    }
+
+    void emptyIsPlain()
+    {
+        Empty e(QStringLiteral("<i>No services</i>"));
+        QCOMPARE(e.textFormat(), Qt::PlainText);
+        QCOMPARE(e.alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
+    }
+
+    void buttonHeights()
+    {
+        PrimaryButton primary(QStringLiteral("Deploy"));
+        GhostButton ghost(QStringLiteral("Cancel"));
+        QCOMPARE(primary.sizeHint().height(), 32);
+        QCOMPARE(ghost.sizeHint().height(), 26);
+        QVERIFY(primary.sizeHint().width() > QFontMetrics(primary.font()).horizontalAdvance(QStringLiteral("Deploy")) + 27);
+        // "&&" is one ampersand on screen: the button is no wider than with one.
+        PrimaryButton amp(QStringLiteral("Build && deploy"));
+        const int oneAmpersand = QFontMetrics(amp.font()).horizontalAdvance(QStringLiteral("Build & deploy")) + 28;
+        QVERIFY(std::abs(amp.sizeHint().width() - oneAmpersand) <= 1);
+        QSignalSpy clicked(&ghost, &QAbstractButton::clicked);
+        QTest::mouseClick(&ghost, Qt::LeftButton);
+        QCOMPARE(clicked.count(), 1);
+    }
+
+    // ---- Icons and images ---------------------------------------------------
+
+    void iconsKnownAndUnknown()
+    {
+        QVERIFY(Icons::has(QStringLiteral("arrow.clockwise")));
+        QVERIFY(Icons::has(QStringLiteral("shippingbox")));
+        QVERIFY(!Icons::has(QStringLiteral("no.such.symbol")));
+        QVERIFY(Icons::get(QStringLiteral("no.such.symbol"), Theme::text()).isNull());
+        QVERIFY(Icons::pixmap(QStringLiteral("no.such.symbol"), Theme::text(), 16).isNull());
+        QVERIFY(Icons::pixmap(QString(), Theme::text(), 16).isNull());
+        QVERIFY(Icons::pixmap(QStringLiteral("shippingbox"), Theme::text(), 0).isNull());
+        QVERIFY(Icons::pixmap(QStringLiteral("shippingbox"), Theme::text(), 16, std::nan("")).isNull());
+        const QIcon icon = Icons::get(QStringLiteral("arrow.clockwise"), Theme::text());
+        QVERIFY(!icon.isNull());
+        const QPixmap pm = icon.pixmap(QSize(16, 16), 2.0);
+        QCOMPARE(pm.size(), QSize(32, 32));
+    }
+
+    void everySymbolDraws()
+    {
+        const QStringList names = Icons::names();
+        QVERIFY(names.size() > 200);
+        for (const QString& name : names) {
+            const QImage img = Icons::pixmap(name, QColor(255, 0, 0), 24).toImage();
+            QCOMPARE(img.size(), QSize(24, 24));
+            int inked = 0;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    if (qAlpha(img.pixel(x, y)) > 128)
+                        ++inked;
+            if (inked < 10)
+                QFAIL(qPrintable(QStringLiteral("%1 draws nothing").arg(name)));
+        }
+    }
+
+    void iconsTakeTheirColour()
+    {
+        const QImage img = Icons::pixmap(QStringLiteral("circle.fill"), Theme::ok(), 24, 1.0).toImage();
+        const QColor centre = img.pixelColor(12, 12);
+        QCOMPARE(centre.alpha(), 255);
+        QCOMPARE(centre.rgb(), Theme::ok().rgb());
+        // A solid badge keeps its glyph open: the middle of the cross is cut out.
+        const QImage badge = Icons::pixmap(QStringLiteral("xmark.circle.fill"), Theme::bad(), 48, 1.0).toImage();
+        QCOMPARE(badge.pixelColor(24, 24).alpha(), 0);
+        QCOMPARE(badge.pixelColor(24, 8).rgb(), Theme::bad().rgb());
+        QCOMPARE(badge.pixelColor(24, 8).alpha(), 255);
+        // A translucent colour draws translucent.
+        const QImage faded = Icons::pixmap(QStringLiteral("circle.fill"), Theme::alpha(Theme::ok(), 0.5), 24).toImage();
+        QVERIFY(std::abs(faded.pixelColor(12, 12).alpha() - 128) <= 2);
+    }
+
+    void bundledImages()
+    {
+        QVERIFY(!Images::bundled(QStringLiteral("wordmark-white")).isNull());
+        QVERIFY(!Images::bundled(QStringLiteral("mark-white")).isNull());
+        QVERIFY(Images::bundled(QStringLiteral("no-such-image")).isNull());
+        QVERIFY(Images::bundled(QStringLiteral("../icons/shield")).isNull());
+        QVERIFY(Images::bundled(QString()).isNull());
+    }
+
+    // ---- StatusLine, TabScroll ----------------------------------------------
+
+    void statusLine_data()
+    {
+        QTest::addColumn<std::optional<QString>>("error");
+        QTest::addColumn<std::optional<QString>>("done");
+        QTest::addColumn<bool>("visible");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QColor>("color");
+        using O = std::optional<QString>;
+        QTest::newRow("neither") << O() << O() << false << QString() << QColor();
+        QTest::newRow("error only") << O("Bad port") << O() << true << "Bad port" << Theme::bad();
+        QTest::newRow("done only") << O() << O("Saved.") << true << "Saved." << Theme::ok();
+        QTest::newRow("both: error wins") << O("Bad port") << O("Saved.") << true << "Bad port" << Theme::bad();
+        QTest::newRow("empty error still wins") << O("") << O("Saved.") << true << "" << Theme::bad();
+        QTest::newRow("html shown literally") << O("<b>no</b>") << O() << true << "<b>no</b>" << Theme::bad();
+    }
+    void statusLine()
+    {
+        QFETCH(std::optional<QString>, error);
+        QFETCH(std::optional<QString>, done);
+        QFETCH(bool, visible);
+        QFETCH(QString, text);
+        QFETCH(QColor, color);
+        StatusLine line;
+        line.setStatus(error, done);
+        QCOMPARE(!line.isHidden(), visible);
+        if (!visible)
+            return;
+        QCOMPARE(line.text(), text);
+        QCOMPARE(line.textFormat(), Qt::PlainText);
+        QCOMPARE(line.palette().color(QPalette::WindowText), color);
+        QCOMPARE(line.textInteractionFlags().testFlag(Qt::TextSelectableByMouse), error.has_value());
+    }
+
+    void statusLineTakesNoRoomAndWraps()
+    {
+        QWidget host;
+        auto* col = new QVBoxLayout(&host);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->setSpacing(0);
+        auto* line = new StatusLine;
+        col->addWidget(line);
+        host.resize(200, 10);
+        QCOMPARE(host.sizeHint().height(), 0);
+
+        const QString longError = QStringLiteral("The service could not be restarted because the container "
+                                                 "exited with code 137 while starting up again after the change.");
+        line->setError(longError);
+        QVERIFY(line->wordWrap());
+        const int oneLine = QFontMetrics(line->font()).height();
+        QVERIFY(line->heightForWidth(200) >= 3 * oneLine);
+        QCOMPARE(line->text(), longError);
+    }
+
+    void tabScrollColumn()
+    {
+        TabScroll scroll;
+        auto* a = new QLabel(QStringLiteral("a"));
+        auto* b = new QLabel(QStringLiteral("b"));
+        scroll.addWidget(a);
+        scroll.addWidget(b);
+        QCOMPARE(scroll.column()->indexOf(a), 0);
+        QCOMPARE(scroll.column()->indexOf(b), 1);
+        QCOMPARE(scroll.column()->spacing(), 12);
+        QCOMPARE(scroll.column()->contentsMargins(), QMargins(16, 16, 16, 16));
+        QVERIFY(scroll.widgetResizable());
+    }
+
+    // ---- KV -----------------------------------------------------------------
+
+    void kvElidesInTheMiddleOnResize()
+    {
+        const QString value = QStringLiteral("postgres://app:secret@db-7f3a9c.internal.bremlo.example:5432/production");
+        KV kv(QStringLiteral("URL"), value, true);
+        kv.resize(260, kv.sizeHint().height());
+        kv.show();
+        settle();
+        ElideLabel* v = kv.valueLabel();
+        QVERIFY(v->isElided());
+        const QString shown = v->text();
+        QVERIFY(shown.contains(QChar(0x2026)));
+        QVERIFY(shown.startsWith(QStringLiteral("postg")));
+        QVERIFY(shown.endsWith(QStringLiteral("ction")));
+        QVERIFY(QFontMetrics(v->font()).horizontalAdvance(shown) <= v->contentsRect().width());
+        QCOMPARE(kv.value(), value);
+        QVERIFY(v->textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
+        QVERIFY(v->toolTip().contains(QStringLiteral("production")));
+
+        kv.resize(1200, kv.height());
+        settle();
+        QVERIFY(!v->isElided());
+        QCOMPARE(v->text(), value);
+        QVERIFY(v->toolTip().isEmpty());
+
+        kv.resize(200, kv.height());
+        settle();
+        QVERIFY(v->isElided());
+        // The key keeps its full text.
+        QCOMPARE(kv.keyLabel()->text(), QStringLiteral("URL"));
+    }
+
+    void kvFonts()
+    {
+        KV mono(QStringLiteral("k"), QStringLiteral("v"), true);
+        KV plain(QStringLiteral("k"), QStringLiteral("v"), false);
+        QCOMPARE(mono.valueLabel()->font().pixelSize(), 11);
+        QVERIFY(QFontInfo(mono.valueLabel()->font()).fixedPitch());
+        QCOMPARE(plain.valueLabel()->font().pixelSize(), 12);
+        QCOMPARE(mono.keyLabel()->font().pixelSize(), 12);
+        QCOMPARE(mono.keyLabel()->palette().color(QPalette::WindowText), Theme::muted());
+    }
+
+    void kvValueOnOneLine()
+    {
+        KV kv(QStringLiteral("k"), QStringLiteral("first\nsecond"));
+        kv.resize(600, 40);
+        kv.show();
+        settle();
+        QCOMPARE(kv.valueLabel()->text(), QStringLiteral("first second"));
+        QCOMPARE(kv.value(), QStringLiteral("first\nsecond"));
+    }
+
+    // ---- LogBox -------------------------------------------------------------
+
+    void logBoxEmptyText()
+    {
+        LogBox box;
+        QCOMPARE(box.shownText(), QStringLiteral("No output."));
+        box.setText(QStringLiteral("built"));
+        QCOMPARE(box.shownText(), QStringLiteral("built"));
+        box.setText(QString());
+        QCOMPARE(box.shownText(), QStringLiteral("No output."));
+        QCOMPARE(box.text(), QString());
+        QVERIFY(box.view()->isReadOnly());
+        QCOMPARE(box.view()->lineWrapMode(), QPlainTextEdit::NoWrap);
+    }
+
+    void logBoxKeepsItsEndInView()
+    {
+        LogBox box;
+        box.resize(320, 140);
+        box.show();
+        settle();
+        QScrollBar* bar = box.view()->verticalScrollBar();
+
+        box.setText(manyLines(200));
+        settle();
+        QVERIFY(bar->maximum() > 0);
+        QCOMPARE(bar->value(), bar->maximum());
+
+        // The user scrolls away; the next change brings the end back.
+        bar->setValue(0);
+        box.setText(manyLines(200) + QStringLiteral("\nmore\nand more"));
+        settle();
+        QCOMPARE(bar->value(), bar->maximum());
+        QVERIFY(box.shownText().endsWith(QStringLiteral("and more")));
+
+        // A replaced (not grown) text too.
+        bar->setValue(0);
+        box.setText(manyLines(300, QStringLiteral("other")));
+        settle();
+        QCOMPARE(bar->value(), bar->maximum());
+        QCOMPARE(box.shownText(), manyLines(300, QStringLiteral("other")));
+    }
+
+    void logBoxShownWithLongTextStartsAtEnd()
+    {
+        LogBox box(manyLines(150));
+        box.resize(320, 140);
+        box.show();
+        settle();
+        QScrollBar* bar = box.view()->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        QCOMPARE(bar->value(), bar->maximum());
+    }
+
+    void logBoxLongLineScrollsSideways()
+    {
+        LogBox box(QString(4000, QLatin1Char('x')));
+        box.resize(320, 140);
+        box.show();
+        settle();
+        QCOMPARE(box.view()->document()->blockCount(), 1);
+        QVERIFY(box.view()->horizontalScrollBar()->maximum() > 0);
+    }
+
+    // ---- Screen -------------------------------------------------------------
+
+    void screenRefreshShortcut()
+    {
+        Screen screen(QStringLiteral("Overview"));
+        auto* content = new QWidget;
+        auto* field = new QLineEdit(content);
+        screen.setContent(content);
+        screen.resize(600, 400);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+        field->setFocus();
+        QSignalSpy spy(&screen, &Screen::refreshRequested);
+
+        QTest::keyClick(field, Qt::Key_R, Qt::ControlModifier);
+        QCOMPARE(spy.count(), 1);
+
+        QTest::mouseClick(screen.refreshButton(), Qt::LeftButton);
+        QCOMPARE(spy.count(), 2);
+        QCOMPARE(screen.refreshButton()->toolTip(), QStringLiteral("Refresh (Ctrl+R)"));
+        QCOMPARE(screen.refreshButton()->accessibleName(), QStringLiteral("Refresh"));
+
+        // Still offered while loading.
+        screen.setLoading(true);
+        QVERIFY(screen.refreshButton()->isEnabled());
+        QTest::keyClick(field, Qt::Key_R, Qt::ControlModifier);
+        QCOMPARE(spy.count(), 3);
+
+        screen.setRefreshable(false);
+        QVERIFY(screen.refreshButton()->isHidden());
+        QTest::keyClick(field, Qt::Key_R, Qt::ControlModifier);
+        QCOMPARE(spy.count(), 3);
+    }
+
+    void screenErrorBannerIsPlainText_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::newRow("html") << "<b>Bad</b> gateway <a href='https://evil.example'>click</a>";
+        QTest::newRow("ampersand") << "Tom & Jerry's &amp; co";
+        QTest::newRow("empty") << "";
+    }
+    void screenErrorBannerIsPlainText()
+    {
+        QFETCH(QString, message);
+        Screen screen(QStringLiteral("Billing"));
+        QVERIFY(screen.errorBanner()->isHidden());
+        screen.setError(message);
+        QVERIFY(!screen.errorBanner()->isHidden());
+        QLabel* text = screen.errorBanner()->label();
+        QCOMPARE(text->textFormat(), Qt::PlainText);
+        QCOMPARE(text->text(), message);
+        QCOMPARE(screen.error(), std::optional<QString>(message));
+        screen.setError(std::nullopt);
+        QVERIFY(screen.errorBanner()->isHidden());
+    }
+
+    void screenUpdatedLine()
+    {
+        ManualTimers clock(QDateTime(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC));
+        Timers::install(&clock);
+        Screen screen(QStringLiteral("Usage"));
+        QCOMPARE(screen.updatedText(), QString());
+
+        screen.setLoading(true);
+        screen.setLoadedAt(clock.now().addSecs(-30));
+        QCOMPARE(screen.updatedText(), QStringLiteral("Updated just now"));
+        QVERIFY(!screen.spinner()->isHidden());
+
+        clock.advance(Screen::kUpdatedRedrawMs * 4); // one minute on
+        QCOMPARE(screen.updatedText(), QStringLiteral("Updated 1m ago"));
+        clock.advance(3600LL * 1000);
+        QCOMPARE(screen.updatedText(), QStringLiteral("Updated 1h ago"));
+
+        screen.setLoading(false);
+        QVERIFY(screen.spinner()->isHidden());
+        screen.setLoadedAt(std::nullopt);
+        QCOMPARE(screen.updatedText(), QString());
+        clock.advance(Screen::kUpdatedRedrawMs * 2);
+        QCOMPARE(clock.pendingCount(), 0);
+    }
+
+    void screenSubtitleAndContent()
+    {
+        Screen screen(QStringLiteral("Members"));
+        auto* subtitle = screen.findChild<QLabel*>(QStringLiteral("screenSubtitle"));
+        QVERIFY(subtitle->isHidden());
+        screen.setSubtitle(QString());
+        QVERIFY(!subtitle->isHidden());
+        screen.setSubtitle(std::nullopt);
+        QVERIFY(subtitle->isHidden());
+
+        QPointer<QWidget> first = new QLabel(QStringLiteral("one"));
+        screen.setContent(first);
+        QCOMPARE(screen.content(), first.data());
+        screen.setContent(new QLabel(QStringLiteral("two")));
+        QVERIFY(first->isHidden());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(first.isNull());
+    }
+
+    void spinnerStopsWhenHidden()
+    {
+        QWidget host;
+        auto* spinner = new Spinner(16, &host);
+        host.show();
+        QVERIFY(spinner->isSpinning());
+        spinner->hide();
+        QVERIFY(!spinner->isSpinning());
+        spinner->show();
+        QVERIFY(spinner->isSpinning());
+        host.hide();
+        QVERIFY(!spinner->isSpinning());
+    }
+};
+
+QTEST_MAIN(TestKitViews)
+#include "tst_kitviews.moc"

@@ -1,0 +1,254 @@
+#include "Loader.h"
+#include "Server.h"
+#include "TestWire.h"
+#include "records/Workspace.h"
+
+#include <QtTest>
+
+namespace {
+
+const QByteArray listA = R"({"projects":[{"id":"1","name":"A","slug":"a"}]})";
+const QByteArray listB = R"({"projects":[{"id":"2","name":"B","slug":"b"},{"id":"3","name":"C","slug":"c"}]})";
+
+QString slugs(const Loader<WorkspaceList>& l)
+{
+    if (!l.data)
+        return QStringLiteral("<none>");
+    QStringList out;
+    for (const Workspace& w : l.data->projects)
+        out << w.slug;
+    return out.join(QLatin1Char(','));
+}
+
+lp::Reply reply(int status, const QByteArray& body, int delayMs = 0)
+{
+    lp::Reply r = lp::Reply::raw(status, body);
+    r.delayMs = delayMs;
+    return r;
+}
+
+} // namespace
+
+class TestLoader : public QObject {
+    Q_OBJECT
+    ManualTimers* m_clock = nullptr;
+
+    // Loads once and waits for the outcome.
+    static bool loadAndWait(Loader<WorkspaceList>& l, const API& api, const QString& path)
+    {
+        int ended = 0;
+        QObject ctx;
+        QObject::connect(&l, &LoaderBase::loadingChanged, &ctx, [&] {
+            if (!l.loading)
+                ++ended;
+        });
+        l.load(api, path);
+        return QTest::qWaitFor([&] { return ended > 0; }, 10000);
+    }
+
+private slots:
+    void init()
+    {
+        m_clock = new ManualTimers(QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC));
+        Timers::install(m_clock);
+    }
+    void cleanup()
+    {
+        Timers::install(nullptr);
+        delete m_clock;
+        m_clock = nullptr;
+    }
+
+    void newHolder()
+    {
+        Loader<WorkspaceList> l;
+        QVERIFY(!l.data);
+        QVERIFY(l.error.isEmpty());
+        QVERIFY(!l.hasError());
+        QVERIFY(!l.loading);
+        QVERIFY(!l.loadedAt);
+    }
+
+    // A first load succeeds (or fails), then a second one at a later time
+    // gives the outcome in the row.
+    void outcomes_data()
+    {
+        QTest::addColumn<int>("firstStatus");
+        QTest::addColumn<QString>("secondPath");
+        QTest::addColumn<int>("secondStatus"); // -1: the connection is dropped
+        QTest::addColumn<QByteArray>("secondBody");
+        QTest::addColumn<QString>("slugs");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<int>("loadedAtMinute"); // -1: none; 0: first load; 1: second load
+
+        const QString ws = "/projects";
+        QTest::newRow("success replaces the record") << 200 << ws << 200 << listB << "b,c" << "" << 1;
+        QTest::newRow("null body: success without a record") << 200 << ws << 200 << QByteArray(" null ") << "<none>"
+                                                              << "" << 1;
+        QTest::newRow("500 without message keeps the record")
+            << 200 << ws << 500 << QByteArray(R"({"detail":"x"})") << "a" << "Request failed (500)." << 0;
+        QTest::newRow("500 with message") << 200 << ws << 500 << QByteArray(R"({"message":"Database is down"})")
+                                          << "a" << "Database is down" << 0;
+        QTest::newRow("401") << 200 << ws << 401 << QByteArray(R"({"message":"ignored"})") << "a"
+                             << "Your session has ended. Sign in again." << 0;
+        QTest::newRow("403 admin without message")
+            << 200 << "/admin/overview" << 403 << QByteArray() << "a" << "This account is not allowed to do that." << 0;
+        QTest::newRow("undecodable, query dropped from the text")
+            << 200 << "/admin/backups?limit=60" << 200 << QByteArray(R"({"items":[]})") << "a"
+            << "Unexpected response from /admin/backups." << 0;
+        QTest::newRow("one bad element fails the reply")
+            << 200 << ws << 200 << QByteArray(R"({"projects":[{"id":"1","name":"A","slug":"a"},{"id":"2"}]})")
+            << "a" << "Unexpected response from /projects." << 0;
+        QTest::newRow("dot segment: nothing sent")
+            << 200 << "/projects/../admin" << 200 << listB << "a" << "The address of the request is not valid." << 0;
+        QTest::newRow("failure then success clears the error")
+            << 500 << ws << 200 << listB << "b,c" << "" << 1;
+        QTest::newRow("failure then failure") << 500 << ws << 404 << QByteArray(R"({"error":"Not here"})")
+                                              << "<none>" << "Not here" << -1;
+    }
+    void outcomes()
+    {
+        QFETCH(int, firstStatus);
+        QFETCH(QString, secondPath);
+        QFETCH(int, secondStatus);
+        QFETCH(QByteArray, secondBody);
+        QFETCH(QString, slugs);
+        QFETCH(QString, error);
+        QFETCH(int, loadedAtMinute);
+
+        WireServer w;
+        QVERIFY(w.ok());
+        const QString pattern = "/api" + API::pathWithoutQuery(secondPath);
+        // Scripts are used newest first: the first load takes the first reply.
+        w.server().script("GET", pattern,
+                          secondStatus < 0 ? lp::Reply::dropped() : reply(secondStatus, secondBody));
+        w.server().script("GET", "/api/projects",
+                          firstStatus == 200 ? reply(200, listA) : reply(firstStatus, R"({"message":"first failed"})"));
+
+        const API api(QStringLiteral("tok"));
+        Loader<WorkspaceList> l;
+        const QDateTime t0 = m_clock->now();
+        QVERIFY(loadAndWait(l, api, "/projects"));
+        QCOMPARE(l.error, firstStatus == 200 ? QString() : QStringLiteral("first failed"));
+        QCOMPARE(w.server().last().header("Authorization"), QByteArray("Bearer tok"));
+
+        m_clock->advance(60000);
+        const QString errorBefore = l.error;
+        QSignalSpy loadingSpy(&l, &LoaderBase::loadingChanged);
+        l.load(api, secondPath);
+        // While it runs: busy, and the last outcome still shown.
+        QVERIFY(l.loading);
+        QCOMPARE(loadingSpy.size(), 1);
+        QCOMPARE(l.error, errorBefore);
+        QVERIFY(QTest::qWaitFor([&] { return !l.loading; }, 10000));
+
+        QCOMPARE(loadingSpy.size(), 2);
+        QCOMPARE(::slugs(l), slugs);
+        QCOMPARE(l.error, error);
+        if (loadedAtMinute < 0)
+            QVERIFY(!l.loadedAt);
+        else {
+            QVERIFY(l.loadedAt);
+            QCOMPARE(*l.loadedAt, t0.addSecs(60 * loadedAtMinute));
+        }
+    }
+
+    // Two loads of one holder at once: both requests go out; `loading` drops
+    // when the first ends, and the fields hold the outcome of the last to end.
+    void overlapping_data()
+    {
+        QTest::addColumn<int>("firstDelay");
+        QTest::addColumn<int>("firstStatus");
+        QTest::addColumn<int>("secondDelay");
+        QTest::addColumn<QString>("afterFirstEnd"); // slugs / error once one has ended
+        QTest::addColumn<QString>("afterBoth");
+
+        QTest::newRow("second ends first") << 1200 << 200 << 0 << "b,c|" << "a|";
+        QTest::newRow("first ends first") << 0 << 200 << 1200 << "a|" << "b,c|";
+        QTest::newRow("slow failure ends last") << 1200 << 500 << 0 << "b,c|" << "b,c|Request failed (500).";
+    }
+    void overlapping()
+    {
+        QFETCH(int, firstDelay);
+        QFETCH(int, firstStatus);
+        QFETCH(int, secondDelay);
+        QFETCH(QString, afterFirstEnd);
+        QFETCH(QString, afterBoth);
+
+        WireServer w;
+        QVERIFY(w.ok());
+        w.server().script("GET", "/api/one", reply(firstStatus, firstStatus == 200 ? listA : QByteArray("{}"), firstDelay));
+        w.server().script("GET", "/api/two", reply(200, listB, secondDelay));
+
+        Loader<WorkspaceList> l;
+        QStringList ends; // the fields each time loading drops
+        connect(&l, &LoaderBase::loadingChanged, this, [&] {
+            if (!l.loading)
+                ends << ::slugs(l) + "|" + l.error;
+        });
+        const API api;
+        l.load(api, "/one");
+        l.load(api, "/two");
+        QVERIFY(l.loading);
+        QVERIFY(QTest::qWaitFor([&] { return ends.size() == 1; }, 10000));
+        QVERIFY(!l.loading);
+        QCOMPARE(ends.first(), afterFirstEnd);
+        QVERIFY(QTest::qWaitFor([&] { return ends.size() == 2; }, 10000));
+        QCOMPARE(ends.last(), afterBoth);
+        QCOMPARE(::slugs(l) + "|" + l.error, afterBoth);
+        QCOMPARE(w.server().count("GET", "/api/one"), 1);
+        QCOMPARE(w.server().count("GET", "/api/two"), 1);
+    }
+
+    // The owner goes while the request runs: the request is aborted and
+    // nothing is published (and nothing touches the freed holder).
+    void ownerDestroyedMidLoad()
+    {
+        WireServer w;
+        QVERIFY(w.ok());
+        w.server().script("GET", "/api/slow", reply(200, listA, 300));
+        w.server().script("GET", "/api/later", reply(200, listB, 900));
+
+        int published = 0;
+        auto* view = new QObject;
+        auto* l = new Loader<WorkspaceList>(view);
+        connect(l, &LoaderBase::changed, this, [&] { ++published; });
+        l->load(API(), "/slow");
+        QCOMPARE(published, 1); // loading became true
+        QVERIFY(QTest::qWaitFor([&] { return w.server().count("GET", "/api/slow") == 1; }, 10000));
+        delete view;
+
+        // A second holder whose reply comes well after the first one's would
+        // have: once it has its record, the first reply is long due.
+        Loader<WorkspaceList> later;
+        QVERIFY(loadAndWait(later, API(), "/later"));
+        QCOMPARE(::slugs(later), QStringLiteral("b,c"));
+        QCOMPARE(published, 1);
+    }
+
+    // cancel() ends each load in flight as a failure with the cancellation
+    // text; the last record stays.
+    void cancelInFlight()
+    {
+        WireServer w;
+        QVERIFY(w.ok());
+        w.server().script("GET", "/api/slow", reply(200, listB, 5000));
+        w.server().script("GET", "/api/projects", reply(200, listA));
+
+        Loader<WorkspaceList> l;
+        QVERIFY(loadAndWait(l, API(), "/projects"));
+        const auto loadedAt = l.loadedAt;
+        l.load(API(), "/slow");
+        l.load(API(), "/slow");
+        QVERIFY(l.loading);
+        l.cancel();
+        QVERIFY(!l.loading);
+        QCOMPARE(l.error, APIError::cancelled().text());
+        QCOMPARE(::slugs(l), QStringLiteral("a"));
+        QVERIFY(l.loadedAt && loadedAt);
+        QCOMPARE(*l.loadedAt, *loadedAt);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLoader)
+#include "tst_loader.moc"

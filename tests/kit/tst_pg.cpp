@@ -1,0 +1,545 @@
+#include "AppEvents.h"
+#include "FileChooser.h"
+#include "PG.h"
+#include "Server.h"
+#include "TestWire.h"
+#include "Timers.h"
+#include "UrlOpener.h"
+#include "records/Logs.h"
+#include "records/Workspace.h"
+
+#include <QtTest>
+
+#include <cmath>
+#include <ctime>
+#include <limits>
+
+using OptText = std::optional<QString>;
+Q_DECLARE_METATYPE(OptText)
+
+namespace {
+
+HttpResult httpReply(int status, const QByteArray& body)
+{
+    HttpReply r;
+    r.status = status;
+    r.body = body;
+    return r;
+}
+
+// The clock of these tests: 2026-03-01 12:00:00 UTC.
+const QDateTime kNow(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
+
+QString iso(const QDateTime& t) { return t.toUTC().toString(Qt::ISODateWithMs); }
+
+} // namespace
+
+class TestPG : public QObject {
+    Q_OBJECT
+    ManualTimers* m_clock = nullptr;
+
+private slots:
+    void initTestCase()
+    {
+        // Local time two hours ahead of UTC, so conversions show.
+        qputenv("TZ", "<+02>-2");
+        tzset();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+    void init()
+    {
+        m_clock = new ManualTimers(kNow);
+        Timers::install(m_clock);
+    }
+    void cleanup()
+    {
+        Timers::install(nullptr);
+        delete m_clock;
+        m_clock = nullptr;
+        UrlOpener::install({});
+        FileChooser::install(nullptr);
+    }
+
+    // --- judging replies ---------------------------------------------------
+
+    void judge_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<OptText>("code");
+
+        const OptText none;
+        QTest::newRow("200 empty body") << 200 << QByteArray() << true << "" << none;
+        QTest::newRow("299 any bytes") << 299 << QByteArray("not json") << true << "" << none;
+        QTest::newRow("401 empty body") << 401 << QByteArray() << false << "Your session has ended. Sign in again."
+                                        << none;
+        QTest::newRow("401 with message") << 401 << QByteArray(R"({"message":"Token expired"})") << false
+                                          << "Token expired" << none;
+        QTest::newRow("401 with error only") << 401 << QByteArray(R"({"error":"Unauthorized"})") << false
+                                             << "Unauthorized" << none;
+        QTest::newRow("403 not JSON") << 403 << QByteArray("Forbidden") << false << "Request failed (403)." << none;
+        QTest::newRow("403 with error") << 403 << QByteArray(R"({"error":"Plan too small"})") << false
+                                        << "Plan too small" << none;
+        QTest::newRow("empty message wins over error")
+            << 400 << QByteArray(R"({"message":"","error":"Bad input"})") << false << "" << none;
+        QTest::newRow("message text wins") << 422 << QByteArray(R"({"message":"Name taken","error":"x"})") << false
+                                           << "Name taken" << none;
+        QTest::newRow("message a number, error text, code a number")
+            << 400 << QByteArray(R"({"message":5,"error":"Bad input","code":17})") << false << "Bad input" << none;
+        QTest::newRow("empty error") << 500 << QByteArray(R"({"error":""})") << false << "" << none;
+        QTest::newRow("code kept") << 409 << QByteArray(R"({"message":"Busy","code":"MESH_PENDING"})") << false
+                                   << "Busy" << OptText("MESH_PENDING");
+        QTest::newRow("neither") << 500 << QByteArray(R"({"detail":"x","code":"E1"})") << false
+                                 << "Request failed (500)." << OptText("E1");
+        QTest::newRow("top-level array") << 500 << QByteArray(R"(["message"])") << false << "Request failed (500)."
+                                         << none;
+        QTest::newRow("HTML error page") << 502 << QByteArray("<html>Bad gateway</html>") << false
+                                         << "Request failed (502)." << none;
+        QTest::newRow("redirect") << 302 << QByteArray() << false << "Request failed (302)." << none;
+    }
+    void judge()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, ok);
+        QFETCH(QString, message);
+        QFETCH(OptText, code);
+
+        const PGResult<QByteArray> r = PG::judge(httpReply(status, body));
+        QCOMPARE(r.ok(), ok);
+        if (ok) {
+            QCOMPARE(r.value(), body);
+            return;
+        }
+        const PGError* e = r.error().pgError();
+        QVERIFY(e);
+        QCOMPARE(e->status, status);
+        QCOMPARE(e->message, message);
+        QCOMPARE(e->code, code);
+        QCOMPARE(e->body, body);
+        QCOMPARE(r.error().text(), message);
+    }
+
+    void judgePassesClientErrorsThrough()
+    {
+        for (const APIError& err : {APIError::transport("Connection refused"), APIError::cancelled(),
+                                    APIError::badUrl("/a/../b"), APIError::timedOut()}) {
+            const PGResult<QByteArray> r = PG::judge(err);
+            QVERIFY(!r.ok());
+            QVERIFY(!r.error().isPGError());
+            QVERIFY(r.error().apiError());
+            QCOMPARE(*r.error().apiError(), err);
+        }
+    }
+
+    void decode_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("record") << "/projects" << QByteArray(R"({"projects":[]})") << true << "";
+        QTest::newRow("empty body") << "/projects" << QByteArray() << false << "Unexpected response from /projects.";
+        QTest::newRow("query dropped") << "/projects?limit=5&q=a" << QByteArray("{}") << false
+                                       << "Unexpected response from /projects.";
+        QTest::newRow("null for a plain record") << "/p" << QByteArray("null") << false
+                                                 << "Unexpected response from /p.";
+    }
+    void decode()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, ok);
+        QFETCH(QString, message);
+        const PGResult<WorkspaceList> r = PG::decode<WorkspaceList>(path, body);
+        QCOMPARE(r.ok(), ok);
+        if (ok)
+            return;
+        const PGError* e = r.error().pgError();
+        QVERIFY(e);
+        QCOMPARE(*e, (PGError{0, std::nullopt, message, {}}));
+    }
+
+    void decodeOptional()
+    {
+        const auto none = PG::decode<std::optional<Logs>>("/logs", " null");
+        QVERIFY(none.ok());
+        QVERIFY(!none.value());
+        const auto some = PG::decode<std::optional<Logs>>("/logs", R"({"logs":"x"})");
+        QVERIFY(some.ok() && some.value() && some.value()->logs == QStringLiteral("x"));
+        QVERIFY(!PG::decode<std::optional<Logs>>("/logs", "").ok());
+    }
+
+    void msg_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("PGError with message") << 0 << "Card declined";
+        QTest::newRow("PGError with empty message") << 1 << "Could not load.";
+        QTest::newRow("cancellation") << 2 << "Could not load.";
+        QTest::newRow("transport error") << 3 << "Connection refused";
+        QTest::newRow("time-out") << 4 << "The request timed out.";
+        QTest::newRow("client HTTP error") << 5 << "Request failed (500).";
+        QTest::newRow("local failure") << 6 << "Disk full";
+        QTest::newRow("local failure without text") << 7 << "Could not load.";
+    }
+    void msg()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, expected);
+        const std::optional<PGFailure> errors[] = {
+            PGFailure(PGError{402, std::nullopt, "Card declined", "{}"}),
+            PGFailure(PGError{400, std::nullopt, "", R"({"message":""})"}),
+            PGFailure(APIError::cancelled()),
+            PGFailure(APIError::transport("Connection refused")),
+            PGFailure(APIError::timedOut()),
+            PGFailure(APIError::http(500, "")),
+            PGFailure::local("Disk full"),
+            PGFailure::local(""),
+        };
+        QCOMPARE(PG::msg(*errors[kind], "Could not load."), expected);
+    }
+
+    // --- over the wire ------------------------------------------------------
+
+    void dataOverTheWire()
+    {
+        WireServer w;
+        QVERIFY(w.ok());
+        w.server().script("POST", "/api/mesh/keys", lp::Reply::raw(201, R"({"id":"k1"})"));
+        w.server().script("GET", "/api/subscription/current",
+                          lp::Reply::raw(401, R"({"message":"Token expired","code":"expired"})"));
+        // A dropped connection may be retried once by the network stack: drop every time.
+        w.server().script("GET", "/api/dropped", lp::Reply::dropped(), -1);
+
+        QSignalSpy ended(AppEvents::instance(), &AppEvents::sessionEnded);
+        const API api(QStringLiteral("tok"));
+        QObject owner;
+        std::optional<PGResult<QByteArray>> created, refused, dropped;
+        PG::data(api, "/mesh/keys", "POST", QJsonObject{{"name", "laptop"}}, &owner,
+                 [&](const PGResult<QByteArray>& r) { created = r; });
+        PG::data(api, "/subscription/current", "GET", std::nullopt, &owner,
+                 [&](const PGResult<QByteArray>& r) { refused = r; });
+        PG::data(api, "/dropped", "GET", std::nullopt, &owner, [&](const PGResult<QByteArray>& r) { dropped = r; });
+        QVERIFY(QTest::qWaitFor([&] { return created && refused && dropped; }, 10000));
+
+        QVERIFY(created->ok());
+        QCOMPARE(created->value(), QByteArray(R"({"id":"k1"})"));
+        const auto journal = w.server().journal();
+        const auto post = std::find_if(journal.begin(), journal.end(), [](const lp::Request& r) {
+            return r.method == "POST";
+        });
+        QVERIFY(post != journal.end());
+        QCOMPARE(post->json(), (QJsonObject{{"name", "laptop"}}));
+
+        QVERIFY(!refused->ok());
+        const PGError* e = refused->error().pgError();
+        QVERIFY(e);
+        QCOMPARE(e->status, 401);
+        QCOMPARE(e->message, QStringLiteral("Token expired"));
+        QCOMPARE(e->code, OptText("expired"));
+        QCOMPARE(e->body, QByteArray(R"({"message":"Token expired","code":"expired"})"));
+        QCOMPARE(ended.size(), 1);
+        QCOMPARE(ended.first().first().toString(), QStringLiteral("tok"));
+
+        QVERIFY(!dropped->ok());
+        QVERIFY(!dropped->error().isPGError());
+        QCOMPARE(dropped->error().apiError()->kind(), APIError::Kind::Transport);
+    }
+
+    void fetchDecodes()
+    {
+        WireServer w;
+        QVERIFY(w.ok());
+        w.server().script("GET", "/api/projects", lp::Reply::raw(200, R"({"unexpected":true})"));
+        w.server().script("GET", "/api/projects", lp::Reply::raw(200, R"({"projects":[{"id":"1","name":"A","slug":"a"}]})"));
+        QObject owner;
+        std::optional<PGResult<WorkspaceList>> good, bad;
+        PG::fetch<WorkspaceList>(API(), "/projects", "GET", std::nullopt, &owner,
+                                 [&](const PGResult<WorkspaceList>& r) {
+                                     good = r;
+                                     PG::fetch<WorkspaceList>(API(), "/projects?page=2", "GET", std::nullopt, &owner,
+                                                              [&](const PGResult<WorkspaceList>& r2) { bad = r2; });
+                                 });
+        QVERIFY(QTest::qWaitFor([&] { return good && bad; }, 10000));
+        QVERIFY(good->ok());
+        QCOMPARE(good->value().projects.size(), 1);
+        QVERIFY(!bad->ok());
+        QCOMPARE(*bad->error().pgError(), (PGError{0, std::nullopt, "Unexpected response from /projects.", {}}));
+    }
+
+    void ownerGoneNoHandler()
+    {
+        WireServer w;
+        QVERIFY(w.ok());
+        w.server().script("GET", "/api/slow", lp::Reply::raw(200, "{}"));
+        auto* owner = new QObject;
+        bool ran = false;
+        PG::data(API(), "/slow", "GET", std::nullopt, owner, [&](const PGResult<QByteArray>&) { ran = true; });
+        delete owner;
+        // A later request on a live owner: once it is back, the first is long settled.
+        QObject live;
+        bool later = false;
+        PG::data(API(), "/slow", "GET", std::nullopt, &live, [&](const PGResult<QByteArray>&) { later = true; });
+        QVERIFY(QTest::qWaitFor([&] { return later; }, 10000));
+        QVERIFY(!ran);
+    }
+
+    // --- dates and numbers --------------------------------------------------
+
+    void when_data()
+    {
+        QTest::addColumn<OptText>("text");
+        QTest::addColumn<qint64>("msecs"); // -1: none
+        const qint64 y2k = 946684800000LL;
+        QTest::newRow("none") << OptText() << qint64(-1);
+        QTest::newRow("exactly 2000") << OptText("2000-01-01T00:00:00Z") << qint64(-1);
+        QTest::newRow("2000 as an offset") << OptText("2000-01-01T01:00:00+01:00") << qint64(-1);
+        QTest::newRow("one second later") << OptText("2000-01-01T00:00:01Z") << y2k + 1000;
+        QTest::newRow("fraction") << OptText("2026-03-01T11:59:00.250Z") << kNow.toMSecsSinceEpoch() - 59750;
+        QTest::newRow("long fraction") << OptText("2000-01-01T00:00:00.123456Z") << y2k + 123;
+        QTest::newRow("negative offset") << OptText("2026-03-01T06:30:00-05:30") << kNow.toMSecsSinceEpoch();
+        QTest::newRow("date only") << OptText("2026-03-01") << qint64(-1);
+        QTest::newRow("no zone") << OptText("2026-03-01T12:00:00") << qint64(-1);
+        QTest::newRow("space separator") << OptText("2026-03-01 12:00:00Z") << qint64(-1);
+        QTest::newRow("no seconds") << OptText("2026-03-01T12:00Z") << qint64(-1);
+        QTest::newRow("impossible day") << OptText("2026-02-30T12:00:00Z") << qint64(-1);
+        QTest::newRow("garbage") << OptText("soon") << qint64(-1);
+        QTest::newRow("1999") << OptText("1999-12-31T23:59:59Z") << qint64(-1);
+    }
+    void when()
+    {
+        QFETCH(OptText, text);
+        QFETCH(qint64, msecs);
+        const auto t = PG::when(text);
+        QCOMPARE(t.has_value(), msecs >= 0);
+        if (t)
+            QCOMPARE(t->toMSecsSinceEpoch(), msecs);
+    }
+
+    void rel_data()
+    {
+        QTest::addColumn<OptText>("text");
+        QTest::addColumn<QString>("expected");
+        auto ago = [](double seconds) { return OptText(iso(kNow.addMSecs(qint64(-seconds * 1000)))); };
+        QTest::newRow("none") << OptText() << "—";
+        QTest::newRow("unparsable") << OptText("yesterday") << "—";
+        QTest::newRow("before 2000") << OptText("1999-06-01T00:00:00Z") << "—";
+        QTest::newRow("now") << ago(0) << "just now";
+        QTest::newRow("44 s ago") << ago(44) << "just now";
+        QTest::newRow("44.9 s ago") << ago(44.9) << "just now";
+        QTest::newRow("45 s ago") << ago(45) << "1m ago";
+        QTest::newRow("30 s ahead") << ago(-30) << "in a moment";
+        QTest::newRow("89 s ago") << ago(89) << "1m ago";
+        QTest::newRow("90 s ago, half up") << ago(90) << "2m ago";
+        QTest::newRow("59.5 min ago") << ago(3570) << "60m ago";
+        QTest::newRow("90 min ago") << ago(5400) << "2h ago";
+        QTest::newRow("2 h ahead") << ago(-7200) << "in 2h";
+        QTest::newRow("150 s ahead") << ago(-150) << "in 3m";
+        QTest::newRow("59 days ago") << ago(59 * 86400) << "59d ago";
+        QTest::newRow("61 days ago") << ago(61 * 86400) << "Dec 30, 2025";
+        QTest::newRow("90 days ahead") << ago(-90 * 86400) << "May 30, 2026";
+    }
+    void rel()
+    {
+        QFETCH(OptText, text);
+        QFETCH(QString, expected);
+        QCOMPARE(PG::rel(text), expected);
+    }
+
+    void fullTimeDay()
+    {
+        // Local time is UTC+2 in these tests.
+        auto plain = [](QString s) { return s.replace(QChar(0x202F), QLatin1Char(' ')); };
+        QCOMPARE(plain(PG::full(OptText("2026-01-05T13:04:00Z"))), QStringLiteral("Jan 5, 2026, 3:04 PM"));
+        QCOMPARE(PG::full(OptText()), QString());
+        QCOMPARE(PG::full(OptText("2000-01-01T00:00:00Z")), QString());
+        QCOMPARE(PG::full(OptText("bad")), QString());
+
+        QCOMPARE(PG::time(OptText("2026-01-05T13:04:00Z")), QStringLiteral("15:04"));
+        QCOMPARE(PG::time(OptText("1999-12-31T23:30:00Z")), QStringLiteral("01:30")); // no year-2000 rule
+        QCOMPARE(PG::time(OptText()), QStringLiteral("—"));
+        QCOMPARE(PG::time(OptText("13:04")), QStringLiteral("—"));
+
+        QCOMPARE(PG::day(QDateTime(QDate(2026, 1, 5), QTime(23, 30), Qt::UTC)), QStringLiteral("Jan 6, 2026"));
+        QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+        QCOMPARE(PG::day(QDateTime(QDate(2026, 9, 1), QTime(8, 0), Qt::UTC)), QStringLiteral("Sep 1, 2026"));
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+
+    void num_data()
+    {
+        QTest::addColumn<double>("x");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("whole") << 3.0 << "3";
+        QTest::newRow("negative whole") << -7.0 << "-7";
+        QTest::newRow("zero") << 0.0 << "0";
+        QTest::newRow("negative zero") << -0.0 << "0";
+        QTest::newRow("half") << 2.5 << "2.50";
+        QTest::newRow("printf tie") << 0.125 << "0.12";
+        QTest::newRow("two decimals") << 1234.5678 << "1234.57";
+        QTest::newRow("small negative") << -0.004 << "-0.00";
+        QTest::newRow("big whole") << 1e20 << "100000000000000000000";
+        QTest::newRow("2^53 + 2") << 9007199254740994.0 << "9007199254740994";
+        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << "nan";
+        QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << "—";
+        QTest::newRow("minus infinity") << -std::numeric_limits<double>::infinity() << "—";
+    }
+    void num()
+    {
+        QFETCH(double, x);
+        QFETCH(QString, expected);
+        QCOMPARE(PG::num(x), expected);
+    }
+
+    // --- desktop services ---------------------------------------------------
+
+    void openHTTPS_data()
+    {
+        QTest::addColumn<OptText>("text");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("none") << OptText() << false;
+        QTest::newRow("empty") << OptText("") << false;
+        QTest::newRow("https") << OptText("https://pay.example.com/checkout?s=1") << true;
+        QTest::newRow("capital scheme") << OptText("HTTPS://pay.example.com/") << true;
+        QTest::newRow("http") << OptText("http://pay.example.com/") << false;
+        QTest::newRow("no scheme") << OptText("pay.example.com/checkout") << false;
+        QTest::newRow("no host") << OptText("https:///checkout") << false;
+        QTest::newRow("scheme only") << OptText("https://") << false;
+        QTest::newRow("user and password") << OptText("https://bank.example:pw@evil.example/") << false;
+        QTest::newRow("user only") << OptText("https://pay.example.com@evil.example/") << false;
+        QTest::newRow("other scheme") << OptText("javascript:alert(1)") << false;
+        QTest::newRow("space inside") << OptText("https://pay.example.com/a b") << false;
+        QTest::newRow("leading space") << OptText(" https://pay.example.com/") << false;
+    }
+    void openHTTPS()
+    {
+        QFETCH(OptText, text);
+        QFETCH(bool, opened);
+        QList<QUrl> seen;
+        UrlOpener::install([&](const QUrl& u) {
+            seen << u;
+            return true;
+        });
+        QCOMPARE(PG::openHTTPS(text), opened);
+        QCOMPARE(seen.size(), opened ? 1 : 0);
+        if (opened)
+            QCOMPARE(seen.first().scheme(), QStringLiteral("https"));
+    }
+
+    void qr()
+    {
+        const QImage img = PG::qr("otpauth://totp/Bremlo:ann@x.io?secret=JBSWY3DPEHPK3PXP&issuer=Bremlo");
+        QVERIFY(!img.isNull());
+        QCOMPARE(img.width(), img.height());
+        QCOMPARE(img.width() % 8, 0);
+        // Quiet zone: four white modules; then the finder pattern's dark corner.
+        QCOMPARE(img.pixel(0, 0), qRgb(255, 255, 255));
+        QCOMPARE(img.pixel(4 * 8 - 1, 4 * 8 - 1), qRgb(255, 255, 255));
+        QCOMPARE(img.pixel(4 * 8, 4 * 8), qRgb(0, 0, 0));
+        QCOMPARE(img.pixel(4 * 8 + 7, 4 * 8 + 7), qRgb(0, 0, 0));
+
+        // "hello" fits version 1: 21 modules plus 2 x 4 quiet modules, 8 px each.
+        QCOMPARE(PG::qr("hello").width(), (21 + 8) * 8);
+        QVERIFY(!PG::qr(QStringLiteral("Zürich ✓")).isNull());
+        QVERIFY(PG::qr(QString(3000, QLatin1Char('a'))).isNull());
+        QVERIFY(PG::qr(QString()).isNull());
+    }
+
+    void safeFileName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("plain") << "invoice-2026-01.pdf" << "invoice-2026-01.pdf";
+        QTest::newRow("climbing path") << "../../etc/passwd" << "passwd";
+        QTest::newRow("folder") << "a/b" << "b";
+        QTest::newRow("backslashes") << "..\\..\\boot.ini" << "boot.ini";
+        QTest::newRow("empty") << "" << "download";
+        QTest::newRow("dot dot") << ".." << "download";
+        QTest::newRow("trailing slash") << "reports/" << "download";
+        QTest::newRow("hidden") << ".bashrc" << "bashrc";
+        QTest::newRow("control characters") << "codes\n\t.txt" << "codes.txt";
+        QTest::newRow("direction override") << QString("evil\u202Efdp.exe") << "evilfdp.exe";
+        QTest::newRow("spaces kept inside") << "  my codes.txt " << "my codes.txt";
+    }
+    void safeFileName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, expected);
+        QCOMPARE(PG::safeFileName(name), expected);
+    }
+
+    void safeFileNameLength()
+    {
+        const QString name = QString(300, QChar(0x00E9)) + ".pdf";
+        const QString safe = PG::safeFileName(name);
+        QVERIFY(safe.toUtf8().size() <= 255);
+        QVERIFY(safe.endsWith(".pdf"));
+        QVERIFY(safe.startsWith(QChar(0x00E9)));
+    }
+
+    void saveWritesAtomically()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString target = dir.filePath("codes.txt");
+        {
+            QFile old(target);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("old contents that are longer");
+        }
+        ScriptedFileChooser chooser;
+        chooser.answerWith(target);
+        FileChooser::install(&chooser);
+
+        QObject owner;
+        std::optional<PGResult<bool>> out;
+        PG::save("abcd-efgh\n", "../../etc/passwd", "text/plain", &owner, [&](const PGResult<bool>& r) { out = r; });
+        QVERIFY(out);
+        QVERIFY(out->ok());
+        QVERIFY(out->value());
+        QCOMPARE(chooser.requests().size(), 1);
+        QCOMPARE(chooser.requests().first().suggestedName, QStringLiteral("passwd"));
+        QCOMPARE(chooser.requests().first().contentType, QStringLiteral("text/plain"));
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("abcd-efgh\n"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"codes.txt"});
+    }
+
+    void saveCancelledWritesNothing()
+    {
+        QTemporaryDir dir;
+        ScriptedFileChooser chooser;
+        chooser.cancelNext();
+        FileChooser::install(&chooser);
+        QObject owner;
+        std::optional<PGResult<bool>> out;
+        PG::save("x", "a.pdf", "application/pdf", &owner, [&](const PGResult<bool>& r) { out = r; });
+        QVERIFY(out && out->ok());
+        QVERIFY(!out->value());
+        QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        QCOMPARE(chooser.requests().size(), 1);
+    }
+
+    void saveFailureReportsTheWriteError()
+    {
+        QTemporaryDir dir;
+        ScriptedFileChooser chooser;
+        chooser.answerWith(dir.filePath("missing/folder/a.pdf"));
+        FileChooser::install(&chooser);
+        QObject owner;
+        std::optional<PGResult<bool>> out;
+        PG::save("x", "a.pdf", "application/pdf", &owner, [&](const PGResult<bool>& r) { out = r; });
+        QVERIFY(out);
+        QVERIFY(!out->ok());
+        QVERIFY(!out->error().text().isEmpty());
+        QCOMPARE(PG::msg(out->error(), "fallback"), out->error().text());
+        QVERIFY(!QFile::exists(dir.filePath("missing/folder/a.pdf")));
+    }
+};
+
+QTEST_MAIN(TestPG)
+#include "tst_pg.moc"
