@@ -1,0 +1,649 @@
+#include "PGAnyButtonStyle.h"
+#include "PGBanner.h"
+#include "PGButton.h"
+#include "PGButtonBody.h"
+#include "PGCheck.h"
+#include "PGChip.h"
+#include "PGCode.h"
+#include "PGCopyButton.h"
+#include "PGDot.h"
+#include "PGFieldLabel.h"
+#include "PGIcon.h"
+#include "PGPanel.h"
+#include "PGSegmented.h"
+#include "PGSelect.h"
+#include "PGSheet.h"
+#include "PGSwitch.h"
+#include "PGTH.h"
+#include "Theme.h"
+#include "Timers.h"
+
+#include <QtTest>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalSpy>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+using Kind = PGButton::Kind;
+Q_DECLARE_METATYPE(PGButton::Kind)
+
+namespace {
+// The colour of one pixel of `w` drawn over black.
+QColor pixelOverBlack(QWidget& w, QPoint at)
+{
+    QImage img(w.size(), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::black);
+    w.render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+    return img.pixelColor(at);
+}
+
+bool near(const QColor& a, const QColor& b, int tolerance = 2)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+        && std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+QColor over(const QColor& c, double opacity)
+{
+    const double a = c.alphaF() * opacity;
+    return QColor(int(std::lround(c.red() * a)), int(std::lround(c.green() * a)), int(std::lround(c.blue() * a)));
+}
+} // namespace
+
+class TestPageKit : public QObject {
+    Q_OBJECT
+private:
+    ManualTimers* m_timers = nullptr;
+
+private slots:
+    void initTestCase() { Theme::apply(*qApp); }
+
+    void init()
+    {
+        m_timers = new ManualTimers;
+        Timers::install(m_timers);
+    }
+    void cleanup()
+    {
+        Timers::install(nullptr);
+        delete m_timers;
+        m_timers = nullptr;
+    }
+
+    // --- PGButton ---
+
+    void buttonLook_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<bool>("pressed");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QColor>("fill"); // at the left edge, mid height, over black
+
+        QTest::newRow("ghost") << Kind::Ghost << false << true << Theme::raised();
+        QTest::newRow("ghost pressed") << Kind::Ghost << true << true << over(Theme::raised(), 0.7);
+        QTest::newRow("solid") << Kind::Solid << false << true << QColor(255, 255, 255);
+        QTest::newRow("danger") << Kind::Danger << false << true << over(Theme::bad(), 0.12);
+        QTest::newRow("danger pressed: 70 % of 12 %") << Kind::Danger << true << true << over(Theme::bad(), 0.084);
+        QTest::newRow("quiet has no fill") << Kind::Quiet << false << true << QColor(0, 0, 0);
+        QTest::newRow("lime") << Kind::Lime << false << true << Theme::brand();
+        QTest::newRow("lime disabled at 40 %") << Kind::Lime << false << false << over(Theme::brand(), 0.4);
+        QTest::newRow("lime pressed") << Kind::Lime << true << true << over(Theme::brand(), 0.7);
+    }
+    void buttonLook()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(bool, pressed);
+        QFETCH(bool, enabled);
+        QFETCH(QColor, fill);
+        PGButton b(QStringLiteral("Save"), kind);
+        b.resize(b.sizeHint());
+        b.setEnabled(enabled);
+        b.setDown(pressed);
+        const QColor got = pixelOverBlack(b, QPoint(3, b.height() / 2));
+        QVERIFY2(near(got, fill), qPrintable(got.name() + " != " + fill.name()));
+    }
+
+    void buttonSize_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<int>("padding");
+        QTest::newRow("ghost") << Kind::Ghost << 10;
+        QTest::newRow("quiet") << Kind::Quiet << 4;
+        QTest::newRow("lime") << Kind::Lime << 10;
+    }
+    void buttonSize()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(int, padding);
+        PGButton b(QStringLiteral("Rename"), kind);
+        const QFontMetrics fm(PGButtonBody::font(kind));
+        QCOMPARE(b.sizeHint(), QSize(fm.horizontalAdvance(QStringLiteral("Rename")) + 2 * padding, 26));
+        QCOMPARE(PGButtonBody::font(kind).weight(),
+                 (kind == Kind::Lime || kind == Kind::Solid) ? QFont::DemiBold : QFont::Medium);
+    }
+
+    void buttonClicks_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QPoint>("at"); // from the top left; (-1, -1) is the centre
+        QTest::addColumn<int>("clicks");
+        QTest::newRow("ghost") << Kind::Ghost << true << QPoint(-1, -1) << 1;
+        QTest::newRow("quiet, transparent corner") << Kind::Quiet << true << QPoint(1, 1) << 1;
+        QTest::newRow("quiet, bottom edge") << Kind::Quiet << true << QPoint(2, 25) << 1;
+        QTest::newRow("disabled lime") << Kind::Lime << false << QPoint(-1, -1) << 0;
+        QTest::newRow("disabled danger") << Kind::Danger << false << QPoint(-1, -1) << 0;
+    }
+    void buttonClicks()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(bool, enabled);
+        QFETCH(QPoint, at);
+        QFETCH(int, clicks);
+        int actions = 0;
+        QWidget window;
+        auto* b = new PGButton(QStringLiteral("Go"), kind, [&actions] { ++actions; }, &window);
+        b->setEnabled(enabled);
+        b->resize(b->sizeHint());
+        window.show();
+        QSignalSpy clicked(b, &QAbstractButton::clicked);
+        QTest::mouseClick(b, Qt::LeftButton, {}, at == QPoint(-1, -1) ? b->rect().center() : at);
+        QCOMPARE(clicked.count(), clicks);
+        QCOMPARE(actions, clicks);
+        QVERIFY(!b->isDown());
+    }
+
+    void ampersandAndBusy()
+    {
+        PGButton b(QStringLiteral("Save && close"), Kind::Solid);
+        const QFontMetrics fm(PGButtonBody::font(Kind::Solid));
+        QCOMPARE(b.sizeHint().width(), fm.horizontalAdvance(QStringLiteral("Save & close")) + 20);
+        const int plain = b.sizeHint().width();
+        b.setBusy(true);
+        QVERIFY(b.isBusy());
+        QVERIFY(b.sizeHint().width() > plain);
+        b.setBusy(false);
+        QCOMPARE(b.sizeHint().width(), plain);
+    }
+
+    void anyStyleAppliesToAForeignButton()
+    {
+        QPushButton push(QStringLiteral("Apply"));
+        PGAnyButtonStyle::from(Kind::Lime).apply(&push);
+        push.resize(push.minimumSize());
+        QCOMPARE(push.height(), 26);
+        QVERIFY(near(pixelOverBlack(push, QPoint(3, 13)), Theme::brand()));
+        push.setEnabled(false);
+        QVERIFY(near(pixelOverBlack(push, QPoint(3, 13)), over(Theme::brand(), 0.4)));
+        QCOMPARE(PGAnyButtonStyle::plain().sizeFor({30, 12}), QSize(30, 12));
+        QCOMPARE(PGAnyButtonStyle::from(Kind::Quiet).sizeFor({30, 12}), QSize(38, 26));
+    }
+
+    // --- PGIcon, PGPanel, PGBanner, PGFieldLabel ---
+
+    void iconButton()
+    {
+        int actions = 0;
+        QWidget window;
+        auto* icon = new PGIcon(QStringLiteral("trash"), Theme::bad(), QStringLiteral("Delete"),
+                                [&actions] { ++actions; }, &window);
+        window.show();
+        QCOMPARE(icon->size(), QSize(26, 26));
+        QCOMPARE(icon->toolTip(), QStringLiteral("Delete"));
+        QCOMPARE(icon->accessibleName(), QStringLiteral("Delete"));
+        QTest::mouseClick(icon, Qt::LeftButton, {}, QPoint(1, 24)); // a corner of the square
+        QCOMPARE(actions, 1);
+
+        // A page-kit button showing a symbol alone is named by its tooltip.
+        PGButton symbolOnly(QString(), Kind::Ghost);
+        symbolOnly.setSymbol(QStringLiteral("arrow.clockwise"));
+        symbolOnly.setToolTip(QStringLiteral("Refresh"));
+        QCOMPARE(symbolOnly.accessibleName(), QStringLiteral("Refresh"));
+        QCOMPARE(symbolOnly.sizeHint().height(), 26);
+    }
+
+    void panelSubLine_data()
+    {
+        QTest::addColumn<QString>("sub");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("with sub") << QStringLiteral("Billed monthly") << true;
+        QTest::newRow("empty sub: title alone") << QString() << false;
+    }
+    void panelSubLine()
+    {
+        QFETCH(QString, sub);
+        QFETCH(bool, shown);
+        PGPanel panel(QStringLiteral("Plan"), sub);
+        auto* accessory = new QLabel(QStringLiteral("x"));
+        panel.setAccessory(accessory);
+        panel.setContent(new QLabel(QStringLiteral("body")));
+        panel.show();
+        QCOMPARE(panel.subLabel()->isVisible(), shown);
+        QCOMPARE(panel.titleLabel()->text(), QStringLiteral("Plan"));
+        QCOMPARE(panel.titleLabel()->textFormat(), Qt::PlainText);
+        QCOMPARE(panel.accessory(), accessory);
+    }
+
+    void bannerParts_data()
+    {
+        QTest::addColumn<bool>("withTitle");
+        QTest::addColumn<bool>("withClose");
+        QTest::newRow("plain") << false << false;
+        QTest::newRow("title") << true << false;
+        QTest::newRow("dismissable") << false << true;
+    }
+    void bannerParts()
+    {
+        QFETCH(bool, withTitle);
+        QFETCH(bool, withClose);
+        int closed = 0;
+        QWidget window;
+        auto* banner = new PGBanner(QStringLiteral("<b>Saved</b>"), Theme::ok(), QStringLiteral("checkmark.circle.fill"),
+                                    withTitle ? std::optional<QString>(QStringLiteral("Done")) : std::nullopt,
+                                    withClose ? std::function<void()>([&closed] { ++closed; })
+                                              : std::function<void()>(),
+                                    &window);
+        window.show();
+        QCOMPARE(banner->titleLabel()->isVisible(), withTitle);
+        QCOMPARE(banner->textLabel()->textFormat(), Qt::PlainText);
+        QCOMPARE(banner->textLabel()->text(), QStringLiteral("<b>Saved</b>"));
+        QVERIFY(banner->textLabel()->textInteractionFlags() & Qt::TextSelectableByMouse);
+        QCOMPARE(banner->closeButton() != nullptr, withClose);
+        if (withClose) {
+            QCOMPARE(banner->closeButton()->accessibleName(), QStringLiteral("Dismiss"));
+            QCOMPARE(banner->closeButton()->name(), QStringLiteral("xmark"));
+            QCOMPARE(banner->closeButton()->height(), 14);
+            banner->closeButton()->click();
+            QCOMPARE(closed, 1);
+            QVERIFY(banner->isVisible()); // the banner does not hide itself
+        }
+    }
+
+    void fieldLabelHint_data()
+    {
+        QTest::addColumn<std::optional<QString>>("hint");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("no hint") << std::optional<QString>() << false;
+        QTest::newRow("empty hint keeps its line") << std::optional<QString>(QString()) << true;
+        QTest::newRow("hint") << std::optional<QString>(QStringLiteral("3–32 characters.")) << true;
+    }
+    void fieldLabelHint()
+    {
+        QFETCH(std::optional<QString>, hint);
+        QFETCH(bool, shown);
+        // Built on its own and then put into a page, as pages do.
+        QWidget page;
+        auto* column = new QVBoxLayout(&page);
+        auto* field = new PGFieldLabel(QStringLiteral("Network name"), new QLabel, hint, Theme::bad());
+        column->addWidget(field);
+        page.show();
+        QCOMPARE(field->captionLabel()->text(), QStringLiteral("NETWORK NAME"));
+        QCOMPARE(field->hintLabel()->isVisible(), shown);
+        if (shown)
+            QVERIFY(field->hintLabel()->height() > 0);
+        QCOMPARE(field->hintLabel()->palette().color(QPalette::WindowText), Theme::bad());
+        QCOMPARE(field->captionLabel()->palette().color(QPalette::WindowText), Theme::faint());
+    }
+
+    // --- inputs ---
+
+    void switchAsksAndSpringsBack_data()
+    {
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<bool>("disabled");
+        QTest::addColumn<QList<bool>>("asked");
+        QTest::newRow("off asks for on") << false << false << QList<bool>{true};
+        QTest::newRow("on asks for off") << true << false << QList<bool>{false};
+        QTest::newRow("disabled asks nothing") << true << true << QList<bool>{};
+    }
+    void switchAsksAndSpringsBack()
+    {
+        QFETCH(bool, on);
+        QFETCH(bool, disabled);
+        QFETCH(QList<bool>, asked);
+        QList<bool> calls;
+        QWidget window;
+        auto* sw = new PGSwitch(on, disabled, [&calls](bool v) { calls.append(v); }, &window);
+        window.show();
+        QSignalSpy requested(sw, &PGSwitch::setRequested);
+        QTest::mouseClick(sw, Qt::LeftButton);
+        QCOMPARE(calls, asked);
+        QCOMPARE(requested.count(), asked.size());
+        QCOMPARE(sw->isOn(), on); // the page kept its value: the switch shows it
+        sw->setOn(!on);
+        QCOMPARE(sw->isOn(), !on);
+    }
+
+    void checkAsksForTheOpposite_data()
+    {
+        QTest::addColumn<bool>("checked");
+        QTest::addColumn<bool>("disabled");
+        QTest::addColumn<QList<bool>>("asked");
+        QTest::newRow("unchecked") << false << false << QList<bool>{true};
+        QTest::newRow("checked") << true << false << QList<bool>{false};
+        QTest::newRow("disabled ignores clicks") << false << true << QList<bool>{};
+    }
+    void checkAsksForTheOpposite()
+    {
+        QFETCH(bool, checked);
+        QFETCH(bool, disabled);
+        QFETCH(QList<bool>, asked);
+        QList<bool> calls;
+        QWidget window;
+        auto* check = new PGCheck(checked, disabled, QStringLiteral("Reusable key"),
+                                  [&calls](bool v) { calls.append(v); }, &window);
+        check->resize(check->sizeHint());
+        window.show();
+        QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(check->width() - 2, 3)); // on the label
+        QCOMPARE(calls, asked);
+        QCOMPARE(check->isChecked(), checked);
+        if (disabled) {
+            // Drawn at 40 %: the text colour comes out much darker over black.
+            QImage img(check->size(), QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::black);
+            check->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+            int brightest = 0;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    brightest = std::max(brightest, img.pixelColor(x, y).red());
+            QVERIFY2(brightest <= int(237 * 0.85 * 0.4) + 3, qPrintable(QString::number(brightest)));
+        }
+    }
+
+    void segmentedPicksAndReflects()
+    {
+        const QList<PGSegmented::Option> options{{QStringLiteral("day"), QStringLiteral("Day")},
+                                                 {QStringLiteral("week"), QStringLiteral("Week")},
+                                                 {QStringLiteral("month"), QStringLiteral("Month")}};
+        QWidget window;
+        auto* seg = new PGSegmented(options, QStringLiteral("year"), &window);
+        window.show();
+        QSignalSpy picked(seg, &PGSegmented::picked);
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(!seg->isSelected(i)); // no option matches
+
+        QTest::mouseClick(seg->segments().at(1), Qt::LeftButton);
+        QCOMPARE(picked.count(), 1);
+        QCOMPARE(picked.last().at(0).toString(), QStringLiteral("week"));
+        QCOMPARE(seg->value().toString(), QStringLiteral("week"));
+        QVERIFY(seg->isSelected(1) && !seg->isSelected(0) && !seg->isSelected(2));
+        QVERIFY(seg->segments().at(1)->isChecked());
+
+        QTest::mouseClick(seg->segments().at(1), Qt::LeftButton); // already selected: written again
+        QCOMPARE(picked.count(), 2);
+        QVERIFY(seg->isSelected(1));
+
+        seg->setValue(QStringLiteral("month")); // the page's value: shown, not reported
+        QCOMPARE(picked.count(), 2);
+        QVERIFY(seg->isSelected(2) && !seg->isSelected(1));
+
+        QCOMPARE(seg->segments().at(0)->height(), 22);
+        QCOMPARE(seg->height(), 26);
+    }
+
+    void segmentedEqualValuesSelectTogether()
+    {
+        PGSegmented seg({{1, QStringLiteral("One")}, {2, QStringLiteral("Two")}, {1, QStringLiteral("Uno")}}, 1);
+        QVERIFY(seg.isSelected(0) && seg.isSelected(2) && !seg.isSelected(1));
+    }
+
+    void selectPicksAndReflects()
+    {
+        const QList<PGSelect::Option> options{{7, QStringLiteral("7 days")},
+                                              {30, QStringLiteral("30 days")},
+                                              {90, QStringLiteral("90 days")}};
+        QWidget window;
+        auto* select = new PGSelect(options, 30, 120, &window);
+        window.show();
+        QCOMPARE(select->width(), 120);
+        QCOMPARE(select->currentText(), QStringLiteral("30 days"));
+        QSignalSpy picked(select, &PGSelect::picked);
+
+        select->setFocus();
+        QTest::keyClick(select, Qt::Key_Down);
+        QCOMPARE(picked.count(), 1);
+        QCOMPARE(picked.last().at(0).toInt(), 90);
+        QCOMPARE(select->value().toInt(), 90);
+
+        select->setValue(7);
+        QCOMPARE(select->currentText(), QStringLiteral("7 days"));
+        QCOMPARE(picked.count(), 1);
+        select->setValue(365);
+        QCOMPARE(select->currentIndex(), -1);
+    }
+
+    // --- copying ---
+
+    void copyButtonTwoQuickClicks()
+    {
+        QWidget window;
+        auto* copy = new PGCopyButton(QStringLiteral("tskey-123"), std::nullopt, QStringLiteral("Copy"), &window);
+        window.show();
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        QCOMPARE(copy->size(), QSize(22, 22));
+        QCOMPARE(copy->accessibleName(), QStringLiteral("Copy"));
+        QCOMPARE(copy->toolTip(), QStringLiteral("Copy"));
+        QVERIFY(!copy->isDone());
+
+        QTest::mouseClick(copy, Qt::LeftButton);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("tskey-123"));
+        QVERIFY(copy->isDone());
+        m_timers->advance(1000);
+        QTest::mouseClick(copy, Qt::LeftButton);
+        QCOMPARE(m_timers->requested(), (QList<int>{1500, 1500}));
+        QCOMPARE(m_timers->pendingCount(), 2);
+
+        m_timers->advance(499);
+        QVERIFY(copy->isDone());
+        m_timers->advance(1); // 1.5 s after the first click
+        QVERIFY(!copy->isDone());
+        QCOMPARE(m_timers->pendingCount(), 1);
+        m_timers->advance(1000);
+        QVERIFY(!copy->isDone());
+        QCOMPARE(m_timers->pendingCount(), 0);
+    }
+
+    void labelledCopyButtonSaysCopied()
+    {
+        QWidget window;
+        auto* copy = new PGCopyButton(QStringLiteral("abc"), QStringLiteral("Copy token"), QStringLiteral("Copy"),
+                                      &window);
+        window.show();
+        QCOMPARE(copy->text(), QStringLiteral("Copy token"));
+        QCOMPARE(copy->sizeHint().height(), 26);
+        copy->click();
+        QCOMPARE(copy->text(), QStringLiteral("Copied"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("abc"));
+        m_timers->advance(PGCopyButton::doneMs);
+        QCOMPARE(copy->text(), QStringLiteral("Copy token"));
+    }
+
+    void copyButtonGoneBeforeItsTimer()
+    {
+        auto* copy = new PGCopyButton(QStringLiteral("x"));
+        copy->click();
+        delete copy;
+        m_timers->advance(PGCopyButton::doneMs); // nothing runs against the deleted button
+        QCOMPARE(m_timers->pendingCount(), 0);
+    }
+
+    void codeCopiesTextNotShown_data()
+    {
+        QTest::addColumn<std::optional<QString>>("shown");
+        QTest::addColumn<bool>("copy");
+        QTest::addColumn<QString>("displayed");
+        const QString masked = QStringLiteral("tailscale up --auth-key=••••••••");
+        QTest::newRow("plain") << std::optional<QString>() << true << QStringLiteral("tailscale up --auth-key=SECRET");
+        QTest::newRow("masked") << std::optional<QString>(masked) << true << masked;
+        QTest::newRow("no copy button") << std::optional<QString>() << false
+                                        << QStringLiteral("tailscale up --auth-key=SECRET");
+    }
+    void codeCopiesTextNotShown()
+    {
+        QFETCH(std::optional<QString>, shown);
+        QFETCH(bool, copy);
+        QFETCH(QString, displayed);
+        const QString text = QStringLiteral("tailscale up --auth-key=SECRET");
+        PGCode code(text, shown, copy);
+        code.show();
+        QCOMPARE(code.textView()->toPlainText(), displayed);
+        QVERIFY(code.textView()->textInteractionFlags() & Qt::TextSelectableByMouse);
+        QVERIFY(code.textView()->isReadOnly());
+        QCOMPARE(code.copyButton() != nullptr, copy);
+        if (copy) {
+            QCOMPARE(code.copyButton()->toolTip(), QStringLiteral("Copy"));
+            code.copyButton()->click();
+            QCOMPARE(QGuiApplication::clipboard()->text(), text);
+        }
+    }
+
+    void codeWrapsLongTokens()
+    {
+        PGCode code(QString(300, QLatin1Char('k')), std::nullopt, false);
+        code.resize(200, 40);
+        code.show();
+        QCoreApplication::processEvents();
+        QVERIFY(code.textView()->height() > 3 * code.textView()->fontMetrics().height());
+    }
+
+    // --- chips, dots, header cells ---
+
+    void chipColours_data()
+    {
+        QTest::addColumn<QColor>("tone");
+        QTest::addColumn<QColor>("text");
+        QTest::addColumn<QColor>("fill");
+        QTest::newRow("muted: light on faint white") << Theme::muted() << Theme::alpha(Theme::text(), 0.8)
+                                                     << Theme::alpha(QColor(255, 255, 255), 0.06);
+        QTest::newRow("ok: green on green") << Theme::ok() << Theme::ok() << Theme::alpha(Theme::ok(), 0.12);
+    }
+    void chipColours()
+    {
+        QFETCH(QColor, tone);
+        QFETCH(QColor, text);
+        QFETCH(QColor, fill);
+        PGChip chip(QStringLiteral("admin"), tone);
+        QCOMPARE(chip.textColor(), text);
+        QCOMPARE(chip.fillColor(), fill);
+        const QFontMetrics fm(chip.font());
+        QCOMPARE(chip.sizeHint(), QSize(fm.horizontalAdvance(QStringLiteral("admin")) + 10, fm.height() + 4));
+    }
+
+    void dot()
+    {
+        PGDot d(false, Theme::faint(), Theme::ok());
+        QCOMPARE(d.size(), QSize(6, 6));
+        QCOMPARE(d.color(), Theme::faint());
+        d.setOn(true);
+        QCOMPARE(d.color(), Theme::ok());
+    }
+
+    void headerCell_data()
+    {
+        QTest::addColumn<std::optional<int>>("width");
+        QTest::addColumn<bool>("trailing");
+        QTest::newRow("stretching, leading") << std::optional<int>() << false;
+        QTest::newRow("fixed, trailing") << std::optional<int>(80) << true;
+    }
+    void headerCell()
+    {
+        QFETCH(std::optional<int>, width);
+        QFETCH(bool, trailing);
+        PGTH th(QStringLiteral("Last seen"), width, trailing);
+        QCOMPARE(th.text(), QStringLiteral("LAST SEEN"));
+        QVERIFY(th.alignment() & (trailing ? Qt::AlignRight : Qt::AlignLeft));
+        if (width) {
+            QCOMPARE(th.minimumWidth(), *width);
+            QCOMPARE(th.maximumWidth(), *width);
+        } else {
+            QCOMPARE(th.sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
+        }
+    }
+
+    // --- sheets ---
+
+    void sheetEscapeTakesTheCancelPath_data()
+    {
+        QTest::addColumn<bool>("cancelEnabled");
+        QTest::addColumn<int>("cancels");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("cancel button") << true << 1 << true;
+        QTest::newRow("cancel disabled while busy") << false << 0 << false;
+    }
+    void sheetEscapeTakesTheCancelPath()
+    {
+        QFETCH(bool, cancelEnabled);
+        QFETCH(int, cancels);
+        QFETCH(bool, closed);
+        QWidget page;
+        page.show();
+        QPointer<PGSheet> sheet = new PGSheet(QStringLiteral("Add record"), QStringLiteral("example.com"), 440, &page);
+        int cancelled = 0;
+        auto* cancel = new PGButton(QStringLiteral("Cancel"), Kind::Ghost, [&] {
+            ++cancelled;
+            sheet->dismiss();
+        });
+        cancel->setEnabled(cancelEnabled);
+        sheet->addFooter(cancel);
+        sheet->addFooter(new PGButton(QStringLiteral("Save"), Kind::Lime));
+        sheet->setCancelButton(cancel);
+        sheet->present();
+        QVERIFY(sheet->isVisible());
+        QCOMPARE(sheet->windowModality(), Qt::WindowModal);
+
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        QCOMPARE(cancelled, cancels);
+        QCOMPARE(!sheet->isVisible(), closed);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(sheet.isNull(), closed);
+        delete sheet.data();
+    }
+
+    void sheetWithoutCancelButton()
+    {
+        QWidget page;
+        page.show();
+        QPointer<PGSheet> sheet = new PGSheet(QStringLiteral("Zone created"), std::nullopt, 420, &page);
+        QSignalSpy cancelRequested(sheet.data(), &PGSheet::cancelRequested);
+        sheet->present();
+        QVERIFY(!sheet->subtitleLabel()->isVisible());
+        sheet->close(); // the window's close button takes the same path
+        QCOMPARE(cancelRequested.count(), 1);
+        QVERIFY(!sheet->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(sheet.isNull());
+    }
+
+    void sheetContentHeight_data()
+    {
+        QTest::addColumn<int>("contentHeight");
+        QTest::addColumn<int>("areaHeight");
+        QTest::newRow("short content keeps 80") << 10 << 80;
+        QTest::newRow("medium content fits") << 200 << 200 + 36;
+        QTest::newRow("tall content scrolls at 600") << 2000 << 600;
+    }
+    void sheetContentHeight()
+    {
+        QFETCH(int, contentHeight);
+        QFETCH(int, areaHeight);
+        QWidget page;
+        page.show();
+        auto* sheet = new PGSheet(QStringLiteral("Import records"), std::nullopt, 480, &page);
+        auto* block = new QWidget;
+        block->setFixedHeight(contentHeight);
+        sheet->addContent(block);
+        sheet->present();
+        sheet->layout()->activate();
+        QCOMPARE(sheet->width(), 480);
+        QCOMPARE(sheet->scrollArea()->height(), areaHeight);
+        delete sheet;
+    }
+};
+
+QTEST_MAIN(TestPageKit)
+#include "tst_pagekit.moc"

@@ -1,0 +1,294 @@
+#include "PGTextArea.h"
+
+#include <QtTest>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTextBlock>
+
+#include <optional>
+
+using IntSet = QSet<int>;
+// A painted mark: selection start, selection end (equal for a bare position
+// that tints its whole visual line) and whether it is the error tint.
+struct Mark {
+    int start;
+    int end;
+    bool error;
+    bool operator==(const Mark&) const = default;
+};
+using Marks = QList<Mark>;
+Q_DECLARE_METATYPE(Mark)
+
+namespace {
+Marks marksOf(const PGTextArea& area)
+{
+    Marks out;
+    for (const auto& sel : area.extraSelections()) {
+        const QColor bg = sel.format.background().color();
+        out.append({sel.cursor.selectionStart(), sel.cursor.selectionEnd(), bg == PGTextArea::errorTint()});
+        if (!(bg == PGTextArea::errorTint() || bg == PGTextArea::warnTint()))
+            qWarning() << "unexpected tint" << bg;
+        if (!sel.format.boolProperty(QTextFormat::FullWidthSelection))
+            qWarning() << "mark without full width";
+    }
+    std::sort(out.begin(), out.end(), [](const Mark& a, const Mark& b) { return a.start < b.start; });
+    return out;
+}
+
+const QString kFive = QStringLiteral("one\ntwo\nthree\nfour\nfive");
+} // namespace
+
+namespace QTest {
+template <> char* toString(const Mark& m)
+{
+    return qstrdup(QByteArray::number(m.start) + ".." + QByteArray::number(m.end) + (m.error ? " error" : " warn"));
+}
+} // namespace QTest
+
+class TestPGTextArea : public QObject {
+    Q_OBJECT
+private slots:
+    void typingWritesWholeTextAndUpdateKeepsCaret()
+    {
+        PGTextArea area;
+        area.setText(QStringLiteral("hello world"));
+        area.show();
+        QSignalSpy edited(&area, &PGTextArea::textEdited);
+
+        QTextCursor c = area.textCursor();
+        c.setPosition(5);
+        area.setTextCursor(c);
+        QTest::keyClick(&area, 'X');
+
+        QCOMPARE(edited.count(), 1);
+        QCOMPARE(edited.at(0).at(0).toString(), QStringLiteral("helloX world"));
+        QCOMPARE(area.textCursor().position(), 6);
+
+        // The page renders again with the text it stored: nothing is replaced.
+        area.setText(edited.at(0).at(0).toString());
+        QCOMPARE(area.textCursor().position(), 6);
+        QVERIFY(area.document()->isUndoAvailable());
+        QCOMPARE(edited.count(), 1);
+    }
+
+    void pageReplacesTextAtNextUpdate()
+    {
+        PGTextArea area;
+        QSignalSpy edited(&area, &PGTextArea::textEdited);
+        area.setText(QStringLiteral("first"));
+        QTextCursor c = area.textCursor();
+        c.setPosition(3);
+        area.setTextCursor(c);
+        area.setText(QStringLiteral("loaded document"));
+        QCOMPARE(area.text(), QStringLiteral("loaded document"));
+        QCOMPARE(edited.count(), 0); // the page's own change is not reported back
+    }
+
+    void otherLineEndsDoNotResetTheCaret()
+    {
+        PGTextArea area;
+        area.setText(QStringLiteral("a\r\nb\rc"));
+        QCOMPARE(area.text(), QStringLiteral("a\nb\nc"));
+        QTextCursor c = area.textCursor();
+        c.setPosition(3);
+        area.setTextCursor(c);
+        area.setText(QStringLiteral("a\r\nb\rc"));
+        QCOMPARE(area.textCursor().position(), 3);
+    }
+
+    void lineRange_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("end");
+        const QString t = QStringLiteral("ab\ncd\nef");
+        QTest::newRow("first") << t << 1 << 0 << 3;
+        QTest::newRow("middle, break included") << t << 2 << 3 << 6;
+        QTest::newRow("last, no break") << t << 3 << 6 << 8;
+        QTest::newRow("zero is the first") << t << 0 << 0 << 3;
+        QTest::newRow("negative is the first") << t << -4 << 0 << 3;
+        QTest::newRow("past the end is the last") << t << 40 << 6 << 8;
+        QTest::newRow("after a final break: the empty end") << QStringLiteral("ab\n") << 2 << 3 << 3;
+        QTest::newRow("empty text") << QString() << 1 << 0 << 0;
+        QTest::newRow("crlf is one break") << QStringLiteral("a\r\nb") << 2 << 3 << 4;
+        QTest::newRow("crlf line") << QStringLiteral("a\r\nb") << 1 << 0 << 3;
+        QTest::newRow("cr") << QStringLiteral("a\rb") << 2 << 2 << 3;
+        QTest::newRow("line separator") << QStringLiteral("a") + QChar(0x2028) + QStringLiteral("b") << 2 << 2 << 3;
+        QTest::newRow("next line") << QStringLiteral("a") + QChar(0x0085) + QStringLiteral("b") << 2 << 2 << 3;
+        QTest::newRow("empty lines") << QStringLiteral("\n\n\n") << 2 << 1 << 2;
+    }
+    void lineRange()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, line);
+        QFETCH(int, start);
+        QFETCH(int, end);
+        const auto r = PGTextArea::lineRange(text, line);
+        QCOMPARE(r.first, start);
+        QCOMPARE(r.second, end);
+    }
+
+    void marks_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<IntSet>("warn");
+        QTest::addColumn<IntSet>("error");
+        QTest::addColumn<Marks>("expected");
+        const QString t = QStringLiteral("a\nbb\nccc\n");
+        QTest::newRow("warning on line 2") << t << IntSet{2} << IntSet{} << Marks{{2, 5, false}};
+        QTest::newRow("error wins on the same line") << t << IntSet{2} << IntSet{2} << Marks{{2, 5, true}};
+        QTest::newRow("several lines") << t << IntSet{1, 3} << IntSet{2}
+                                       << Marks{{0, 2, false}, {2, 5, true}, {5, 9, false}};
+        QTest::newRow("zero and negative tint the first line")
+            << t << IntSet{0} << IntSet{-3} << Marks{{0, 2, true}};
+        QTest::newRow("past the end: nothing after the final break") << t << IntSet{} << IntSet{99} << Marks{};
+        QTest::newRow("past the end: the last line")
+            << QStringLiteral("a\nbb\nccc") << IntSet{} << IntSet{99} << Marks{{5, 5, true}};
+        QTest::newRow("empty text") << QString() << IntSet{} << IntSet{1} << Marks{};
+        QTest::newRow("no marks") << t << IntSet{} << IntSet{} << Marks{};
+    }
+    void marks()
+    {
+        QFETCH(QString, text);
+        QFETCH(IntSet, warn);
+        QFETCH(IntSet, error);
+        QFETCH(Marks, expected);
+        PGTextArea area;
+        area.resize(300, 200);
+        area.show();
+        area.setText(text);
+        area.setMarks(warn, error);
+        QCOMPARE(marksOf(area), expected);
+        QCOMPARE(area.text(), text); // marks never touch the text
+    }
+
+    void marksStayOnTheirLineNumbersWhileTyping()
+    {
+        PGTextArea area;
+        area.resize(300, 200);
+        area.show();
+        area.setText(QStringLiteral("a\nb\nc"));
+        area.setMarks({}, {2});
+        QCOMPARE(marksOf(area), (Marks{{2, 4, true}}));
+        QTextCursor c = area.textCursor();
+        c.setPosition(0);
+        area.setTextCursor(c);
+        QTest::keyClick(&area, Qt::Key_Return);
+        QCOMPARE(area.text(), QStringLiteral("\na\nb\nc"));
+        QCOMPARE(marksOf(area), (Marks{{1, 3, true}}));
+        QVERIFY(area.document()->isUndoAvailable());
+    }
+
+    void revealMovesToTheLineOnce()
+    {
+        QWidget window;
+        auto* area = new PGTextArea(&window);
+        window.show();
+        area->setText(kFive);
+        const int line3 = PGTextArea::lineRange(kFive, 3).first;
+        const int line4 = PGTextArea::lineRange(kFive, 4).first;
+
+        area->setReveal(3);
+        QCOMPARE(area->textCursor().position(), line3);
+        QVERIFY(!area->textCursor().hasSelection());
+        QCOMPARE(window.focusWidget(), area);
+        QCOMPARE(area->revealed(), std::optional<int>(3));
+
+        auto moveCaret = [area](int pos) {
+            QTextCursor c = area->textCursor();
+            c.setPosition(pos);
+            area->setTextCursor(c);
+        };
+        moveCaret(0);
+        area->setReveal(3); // the same again: nothing
+        QCOMPARE(area->textCursor().position(), 0);
+        area->setReveal(std::nullopt); // none: nothing, nothing forgotten
+        area->setReveal(3);
+        QCOMPARE(area->textCursor().position(), 0);
+        area->setReveal(4);
+        QCOMPARE(area->textCursor().position(), line4);
+        area->setReveal(3);
+        QCOMPARE(area->textCursor().position(), line3);
+    }
+
+    void revealScrollsTheLineIntoView()
+    {
+        QStringList lines;
+        for (int i = 1; i <= 200; ++i)
+            lines << QStringLiteral("line %1").arg(i);
+        PGTextArea area;
+        area.resize(300, 120);
+        area.show();
+        area.setText(lines.join(QLatin1Char('\n')));
+        QCOMPARE(area.verticalScrollBar()->value(), 0);
+        area.setReveal(150);
+        QVERIFY(area.verticalScrollBar()->value() > 0);
+        QVERIFY(area.viewport()->rect().contains(area.cursorRect().center()));
+        QCOMPARE(area.textCursor().block().text(), QStringLiteral("line 150"));
+    }
+
+    void readOnlyStillMarksAndReveals()
+    {
+        PGTextArea area;
+        area.resize(300, 200);
+        area.show();
+        area.setText(kFive);
+        area.setEditable(false);
+        QSignalSpy edited(&area, &PGTextArea::textEdited);
+        QTest::keyClicks(&area, QStringLiteral("zz"));
+        QCOMPARE(area.text(), kFive);
+        QCOMPARE(edited.count(), 0);
+        QVERIFY(area.textInteractionFlags() & Qt::TextSelectableByMouse);
+        QVERIFY(area.textInteractionFlags() & Qt::TextSelectableByKeyboard);
+        area.setMarks({1}, {});
+        QCOMPARE(marksOf(area), (Marks{{0, 4, false}}));
+        area.setReveal(2);
+        QCOMPARE(area.textCursor().position(), 4);
+        area.setEditable(true);
+        QVERIFY(!area.isReadOnly());
+    }
+
+    void typedQuotesAndDashesStayAndPasteIsPlain()
+    {
+        PGTextArea area;
+        area.show();
+        QSignalSpy edited(&area, &PGTextArea::textEdited);
+        QTest::keyClicks(&area, QStringLiteral("\"a\" -- 'b'"));
+        QCOMPARE(area.text(), QStringLiteral("\"a\" -- 'b'"));
+
+        auto* mime = new QMimeData;
+        mime->setHtml(QStringLiteral("<b>bold</b> <i>x</i>"));
+        mime->setText(QStringLiteral("bold x"));
+        QGuiApplication::clipboard()->setMimeData(mime);
+        area.paste();
+        QCOMPARE(area.text(), QStringLiteral("\"a\" -- 'b'bold x"));
+        QCOMPARE(edited.last().at(0).toString(), area.text());
+    }
+
+    void renderAppliesEverything()
+    {
+        PGTextArea area;
+        area.show();
+        PGTextArea::Value v;
+        v.text = kFive;
+        v.mono = true;
+        v.editable = false;
+        v.reveal = 2;
+        v.errorLines = {5};
+        area.render(v);
+        QCOMPARE(area.text(), kFive);
+        QVERIFY(area.isMono());
+        QVERIFY(area.font().fixedPitch() || QFontInfo(area.font()).fixedPitch());
+        QVERIFY(!area.isEditable());
+        QCOMPARE(area.textCursor().position(), 4);
+        QCOMPARE(marksOf(area).size(), 1);
+        QCOMPARE(marksOf(area).at(0).start, PGTextArea::lineRange(kFive, 5).first);
+    }
+};
+
+QTEST_MAIN(TestPGTextArea)
+#include "tst_pgtextarea.moc"
