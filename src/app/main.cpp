@@ -1,7 +1,37 @@
+// bremlo: the desktop client of the Bremlo platform.
+#include "MainWindow.h"
+#include "Nav.h"
+#include "SecretStoreTokenStore.h"
+#include "Session.h"
+#include "SingleInstance.h"
+#include "Theme.h"
+
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setOrganizationName(QStringLiteral("Bremlo"));
+    QApplication::setOrganizationDomain(QStringLiteral("bremlo.org"));
+    QApplication::setApplicationName(QStringLiteral("Bremlo"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Bremlo"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.bremlo.Bremlo"));
+    Theme::apply(app);
+
+    // A second launch (also a "bremlo:" link after the browser sign-in) only
+    // brings the running window forward; the link itself is not read.
+    SingleInstance single(QStringLiteral("org.bremlo.Bremlo"));
+    if (single.forward())
+        return 0;
+    single.listen();
+
+    SecretStoreTokenStore store;
+    Session session(&store);
+    Nav nav;
+    nav.follow(&session);
+
+    MainWindow window(&session, &nav);
+    QObject::connect(&single, &SingleInstance::activateRequested, &window, &MainWindow::bringToFront);
+    window.show();
+    return app.exec();
 }

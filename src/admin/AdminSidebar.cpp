@@ -1,0 +1,16 @@
+#include "AdminSidebar.h"
+
+#include "Empty.h"
+#include "Nav.h"
+#include "Session.h"
+
+#include <QVBoxLayout>
+
+AdminSidebar::AdminSidebar(Session* session, Nav* nav, QWidget* parent)
+    : QWidget(parent), m_session(session), m_nav(nav)
+{
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->addWidget(new Empty(QStringLiteral("Admin console"), this));
+    col->addStretch(1);
+}

@@ -1,0 +1,34 @@
+#include "MainWindow.h"
+
+#include "AppMenus.h"
+#include "Root.h"
+#include "Session.h"
+#include "Theme.h"
+
+#include <QMenuBar>
+
+MainWindow::MainWindow(Session* session, Nav* nav, QWidget* parent) : QMainWindow(parent)
+{
+    setWindowTitle(QStringLiteral("Bremlo"));
+    setMinimumSize(MinimumWidth, MinimumHeight);
+    resize(1280, 820);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Theme::canvas());
+    setPalette(p);
+
+    m_root = new Root(session, nav, this);
+    setCentralWidget(m_root);
+    m_menus = new AppMenus(menuBar(), session, nav);
+
+    connect(session, &Session::activateRequested, this, &MainWindow::bringToFront);
+}
+
+void MainWindow::bringToFront()
+{
+    if (isMinimized())
+        showNormal();
+    else
+        show();
+    raise();
+    activateWindow();
+}

@@ -1,0 +1,123 @@
+#include "WaitingView.h"
+
+#include "GhostButton.h"
+#include "PGBusy.h"
+#include "Session.h"
+#include "SignInShell.h"
+#include "Theme.h"
+#include "UrlOpener.h"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel* textLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, color);
+    label->setPalette(p);
+    return label;
+}
+
+QFont systemFont(int px, QFont::Weight weight)
+{
+    QFont f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    f.setPixelSize(px);
+    f.setWeight(weight);
+    return f;
+}
+
+// The code box: a near-black fill with a border stroke, radius 8.
+class CodeBox : public QWidget {
+public:
+    explicit CodeBox(QWidget* parent) : QWidget(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(Theme::border(), 1));
+        p.setBrush(QColor(11, 11, 11));
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    }
+};
+
+} // namespace
+
+QString WaitingView::displayCode(const QString& code)
+{
+    QString out = code;
+    return out.replace(QLatin1Char('-'), QStringLiteral(" \u2013 "));
+}
+
+WaitingView::WaitingView(Session* session, const QString& code, const QUrl& url, QWidget* parent)
+    : QWidget(parent), m_session(session), m_url(url)
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* shell = new SignInShell(this);
+    outer->addWidget(shell);
+    QVBoxLayout* card = shell->card();
+
+    // 1. Spinner and heading.
+    auto* top = new QHBoxLayout;
+    top->setSpacing(8);
+    auto* spinner = new PGBusy(this);
+    spinner->setAccessibleName(QStringLiteral("Waiting"));
+    top->addWidget(spinner, 0, Qt::AlignVCenter);
+    top->addWidget(textLabel(QStringLiteral("Waiting for approval in your browser"), systemFont(13, QFont::DemiBold),
+                             Theme::text(), this),
+                   0, Qt::AlignVCenter);
+    top->addStretch(1);
+    card->addLayout(top);
+
+    // 2. The code.
+    auto* codeColumn = new QVBoxLayout;
+    codeColumn->setSpacing(6);
+    QFont caps = systemFont(10, QFont::DemiBold);
+    caps.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
+    codeColumn->addWidget(textLabel(QStringLiteral("CODE"), caps, Theme::faint(), this));
+
+    auto* box = new CodeBox(this);
+    auto* boxLayout = new QVBoxLayout(box);
+    boxLayout->setContentsMargins(0, 12, 0, 12);
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setPixelSize(26);
+    mono.setWeight(QFont::DemiBold);
+    mono.setLetterSpacing(QFont::AbsoluteSpacing, 3);
+    auto* codeLabel = textLabel(displayCode(code), mono, Theme::text(), box);
+    codeLabel->setObjectName(QStringLiteral("signInCode"));
+    codeLabel->setAlignment(Qt::AlignCenter);
+    codeLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    boxLayout->addWidget(codeLabel);
+    codeColumn->addWidget(box);
+
+    codeColumn->addWidget(textLabel(QStringLiteral("Approve only if the browser shows this same code."),
+                                    systemFont(11, QFont::Normal), Theme::muted(), this));
+    card->addLayout(codeColumn);
+
+    // 3. Open again, Cancel.
+    auto* buttons = new QHBoxLayout;
+    auto* again = new GhostButton(QStringLiteral("Open the page again"), this);
+    again->setObjectName(QStringLiteral("openAgainButton"));
+    connect(again, &QAbstractButton::clicked, this, [this] { UrlOpener::open(m_url); });
+    buttons->addWidget(again);
+    buttons->addStretch(1);
+    auto* cancel = new GhostButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    connect(cancel, &QAbstractButton::clicked, session, &Session::cancelSignIn);
+    buttons->addWidget(cancel);
+    card->addLayout(buttons);
+
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, session, &Session::cancelSignIn);
+}

@@ -1,0 +1,135 @@
+#include "SignInFlow.h"
+
+#include "API.h"
+#include "Session.h"
+#include "Timers.h"
+#include "UrlOpener.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+
+const QString SignInFlow::UnexpectedAddressText = QStringLiteral("Unexpected sign-in address.");
+const QString SignInFlow::DidNotGoThroughText = QStringLiteral("The sign-in did not go through.");
+const QString SignInFlow::ExpiredText = QStringLiteral("The sign-in expired. Try again.");
+
+SignInFlow::SignInFlow(Session* session) : QObject(session), m_session(session) {}
+
+void SignInFlow::start()
+{
+    const QJsonObject body{{QStringLiteral("hostname"), Session::hostName()},
+                           {QStringLiteral("platform"), QString::fromLatin1(Platform)}};
+    // Sent without a token, even when the session still holds one.
+    API().post<Session::Started>(QStringLiteral("/auth/cli/sessions"), body, this,
+                                 [this](const Result<Session::Started>& r) {
+                                     if (m_abandoned || r.isCancelled())
+                                         return;
+                                     if (!r.ok())
+                                         return fail(r.error().text());
+                                     const Session::Started& s = r.value();
+                                     onOffer(s.code, s.pollSecret, s.verifyUrl, s.expiresIn, s.interval);
+                                 });
+}
+
+std::optional<QUrl> SignInFlow::approvalAddress(const QString& verifyUrl)
+{
+    // The scheme must be exactly "https" (QUrl would lower-case it).
+    if (!verifyUrl.startsWith(QLatin1String("https:")))
+        return std::nullopt;
+    QUrl url(verifyUrl, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme() != QLatin1String("https"))
+        return std::nullopt;
+    if (url.host().isEmpty() || url.host() != API::web().host())
+        return std::nullopt;
+    // A user name in front of the host only serves to mislead.
+    if (!url.userName().isEmpty() || !url.password().isEmpty())
+        return std::nullopt;
+
+    QStringList items;
+    if (url.hasQuery() && !url.query(QUrl::FullyEncoded).isEmpty()) {
+        const QStringList parts = url.query(QUrl::FullyEncoded).split(QLatin1Char('&'));
+        for (const QString& item : parts) {
+            const QString name = item.section(QLatin1Char('='), 0, 0);
+            if (QUrl::fromPercentEncoding(name.toUtf8()) != QLatin1String("app"))
+                items << item;
+        }
+    }
+    items << QStringLiteral("app=mac");
+    url.setQuery(items.join(QLatin1Char('&')), QUrl::StrictMode);
+    if (!url.isValid())
+        return std::nullopt;
+    return url;
+}
+
+int SignInFlow::pollIntervalMs(std::optional<qint64> interval)
+{
+    const qint64 seconds = std::max<qint64>(interval.value_or(2), 1);
+    return Timers::secondsToMs(double(seconds));
+}
+
+void SignInFlow::onOffer(const QString& code, const QString& pollSecret, const QString& verifyUrl,
+                         qint64 expiresIn, std::optional<qint64> interval)
+{
+    const std::optional<QUrl> address = approvalAddress(verifyUrl);
+    if (!address)
+        return fail(UnexpectedAddressText);
+
+    m_session->setState(Session::State::waiting(code, *address));
+    UrlOpener::open(*address);
+
+    m_pollSecret = pollSecret;
+    m_deadline = Timers::current()->now().addMSecs(Timers::secondsToMs(double(expiresIn)));
+    m_intervalMs = pollIntervalMs(interval);
+    loop();
+}
+
+void SignInFlow::loop()
+{
+    if (m_abandoned)
+        return;
+    if (!(Timers::current()->now() < m_deadline))
+        return fail(ExpiredText);
+    Timers::current()->after(m_intervalMs, this, [this] {
+        if (!m_abandoned)
+            poll();
+    });
+}
+
+void SignInFlow::poll()
+{
+    const QJsonObject body{{QStringLiteral("pollSecret"), m_pollSecret}};
+    API().send(QStringLiteral("/auth/cli/sessions/poll"), QStringLiteral("POST"), body, this)
+        ->then(this, [this](const HttpResult& r) { onPoll(r); });
+}
+
+void SignInFlow::onPoll(const HttpResult& r)
+{
+    if (m_abandoned || r.isCancelled())
+        return;
+    if (!r.ok())
+        return fail(r.error().text());
+
+    const HttpReply& reply = r.value();
+    QJsonObject body;
+    QJsonParseError perr{};
+    const QJsonDocument doc = QJsonDocument::fromJson(reply.body, &perr);
+    if (perr.error == QJsonParseError::NoError && doc.isObject())
+        body = doc.object();
+
+    if (reply.status == 202)
+        return loop();
+    if (reply.status == 200) {
+        const QJsonValue token = body.value(QLatin1String("token"));
+        if (token.isString() && !token.toString().isEmpty())
+            return m_session->acceptSignInToken(this, token.toString());
+    }
+    const QJsonValue message = body.value(QLatin1String("message"));
+    fail(message.isString() ? message.toString() : DidNotGoThroughText);
+}
+
+void SignInFlow::fail(const QString& message)
+{
+    // Signing out abandons this flow.
+    m_session->signOut(message);
+}

@@ -1,0 +1,200 @@
+#include "SseConnection.h"
+
+#include "AppEvents.h"
+#include "Timers.h"
+
+#include <QNetworkReply>
+
+#include <algorithm>
+
+int SseConnection::Backoff::next(bool afterAccepted)
+{
+    const int wait = afterAccepted ? 1 : m_current;
+    m_current = std::min(wait * 2, MaxWaitSeconds);
+    return wait;
+}
+
+SseConnection::SseConnection(QString path, ApiSource api, QObject* parent)
+    : QObject(parent), m_path(std::move(path)), m_api(std::move(api))
+{
+}
+
+SseConnection::~SseConnection()
+{
+    m_running = false;
+    dropReply();
+    delete m_wait;
+}
+
+void SseConnection::start()
+{
+    if (m_running)
+        return;
+    m_running = true;
+    m_backoff = Backoff();
+    open();
+}
+
+void SseConnection::stop()
+{
+    m_running = false;
+    dropReply();
+    delete m_wait;
+    setLive(false);
+}
+
+void SseConnection::open()
+{
+    // Called from the wait's own timer: let its context go on the next turn.
+    if (m_wait) {
+        m_wait->deleteLater();
+        m_wait = nullptr;
+    }
+    if (!m_running)
+        return;
+    const API api = m_api ? m_api() : API();
+    Result<BuiltRequest> built = api.request(m_path);
+    if (!built.ok()) {
+        failed(false);
+        return;
+    }
+    BuiltRequest b = std::move(built).value();
+    b.request.setRawHeader("Accept", "text/event-stream");
+    b.request.setTransferTimeout(StreamIdleTimeoutMs);
+
+    m_token = api.token;
+    m_accepted = false;
+    m_reader.reset();
+    QNetworkReply* reply = API::start(b);
+    m_reply = reply;
+    connect(reply, &QNetworkReply::metaDataChanged, this, &SseConnection::onMetaData);
+    connect(reply, &QNetworkReply::readyRead, this, &SseConnection::onReadyRead);
+    connect(reply, &QNetworkReply::finished, this, &SseConnection::onFinished);
+}
+
+void SseConnection::onMetaData()
+{
+    if (!m_reply || m_accepted)
+        return;
+    const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid())
+        return;
+    const int code = status.toInt();
+    if (code >= 200 && code <= 299) {
+        m_accepted = true;
+        setLive(true);
+    } else {
+        refused(code);
+    }
+}
+
+void SseConnection::onReadyRead()
+{
+    if (!m_reply)
+        return;
+    if (!m_accepted) {
+        onMetaData();
+        if (!m_accepted || !m_reply)
+            return;
+    }
+    deliver(m_reply->readAll());
+}
+
+void SseConnection::deliver(const QByteArray& bytes)
+{
+    const QList<SseReader::Block> blocks = m_reader.feed(bytes);
+    QPointer<SseConnection> self(this);
+    for (const SseReader::Block& b : blocks) {
+        emit block(b.data, b.text);
+        if (!self)
+            return; // a receiver took the connection down
+    }
+}
+
+void SseConnection::onFinished()
+{
+    QNetworkReply* reply = m_reply;
+    if (!reply)
+        return;
+    if (m_accepted) {
+        const QByteArray rest = reply->readAll();
+        QPointer<SseConnection> self(this);
+        if (!rest.isEmpty())
+            deliver(rest);
+        if (!self || m_reply != reply)
+            return;
+        m_reply = nullptr;
+        reply->disconnect(this);
+        reply->deleteLater();
+        m_accepted = false;
+        failed(true);
+        return;
+    }
+    // Never accepted: an HTTP status outside 2xx, or a network-layer failure.
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const QNetworkReply::NetworkError err = reply->error();
+    const bool networkFailure = err != QNetworkReply::NoError && int(err) < 200;
+    if (status.isValid() && !networkFailure) {
+        const int code = status.toInt();
+        if (code >= 200 && code <= 299) {
+            // Accepted and finished before any data was seen.
+            m_accepted = true;
+            setLive(true);
+            onFinished();
+            return;
+        }
+        refused(code);
+        return;
+    }
+    m_reply = nullptr;
+    reply->disconnect(this);
+    reply->deleteLater();
+    failed(false);
+}
+
+void SseConnection::refused(int status)
+{
+    // Called from the reply's own signals: let it go on the next turn
+    // rather than aborting it while it still reports.
+    if (QNetworkReply* reply = m_reply) {
+        m_reply = nullptr;
+        reply->disconnect(this);
+        reply->deleteLater();
+    }
+    m_accepted = false;
+    if (status == 401 && m_token.has_value())
+        emit AppEvents::instance()->sessionEnded(*m_token);
+    failed(false);
+}
+
+void SseConnection::failed(bool afterAccepted)
+{
+    QPointer<SseConnection> self(this);
+    setLive(false);
+    if (!self || !m_running)
+        return;
+    const int seconds = m_backoff.next(afterAccepted);
+    delete m_wait;
+    m_wait = new QObject(this);
+    Timers::current()->after(seconds * 1000, m_wait, [this] { open(); });
+    emit waiting(seconds);
+}
+
+void SseConnection::dropReply()
+{
+    if (QNetworkReply* reply = m_reply) {
+        m_reply = nullptr;
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+    }
+    m_accepted = false;
+}
+
+void SseConnection::setLive(bool live)
+{
+    if (m_live == live)
+        return;
+    m_live = live;
+    emit liveChanged(live);
+}

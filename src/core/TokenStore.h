@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// Where the bearer token outlives the process. Every operation is
+// asynchronous and reports through a callback that runs with `context` as its
+// receiver (it is skipped once the context is gone; a null context means the
+// caller does not care to be told). Operations run one at a time in the order
+// they were asked for, so a sign-out's removal always lands before the next
+// sign-in's write.
+class TokenStore : public QObject {
+    Q_OBJECT
+public:
+    using ReadDone = std::function<void(std::optional<QString> token)>;
+    using WriteDone = std::function<void(bool saved)>;
+    using Done = std::function<void()>;
+
+    explicit TokenStore(QObject* parent = nullptr) : QObject(parent) {}
+    ~TokenStore() override;
+
+    // The stored token; none when there is no item, the store cannot be
+    // reached, or the stored bytes are not valid UTF-8.
+    void read(QObject* context, ReadDone done);
+    // Replaces the stored token (the old item is removed first, so a failed
+    // write leaves none). `saved` is false when the store refused it.
+    void write(const QString& token, QObject* context = nullptr, WriteDone done = {});
+    // Removes the stored token; removing a missing item is harmless.
+    void remove(QObject* context = nullptr, Done done = {});
+
+    // True while an operation runs or waits.
+    bool isBusy() const { return m_running || !m_queue.isEmpty(); }
+
+    // The UTF-8 text of the bytes, or none when they are not valid UTF-8.
+    static std::optional<QString> decodeUtf8(const QByteArray& bytes);
+
+protected:
+    // The backend's three operations. Each must call `finish` exactly once,
+    // later or at once; the next queued operation starts after it.
+    virtual void startRead(std::function<void(std::optional<QByteArray> bytes)> finish) = 0;
+    virtual void startWrite(const QByteArray& utf8, std::function<void(bool saved)> finish) = 0;
+    virtual void startRemove(std::function<void()> finish) = 0;
+
+private:
+    using Op = std::function<void(std::function<void()> next)>;
+    void enqueue(Op op);
+    void pump();
+
+    QList<Op> m_queue;
+    bool m_running = false;
+    bool m_dead = false;
+};

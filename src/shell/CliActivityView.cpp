@@ -1,0 +1,369 @@
+#include "CliActivityView.h"
+
+#include "API.h"
+#include "Fmt.h"
+#include "Session.h"
+#include "SseConnection.h"
+#include "Theme.h"
+#include "Timers.h"
+
+#include <QEvent>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegularExpression>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor Dim(82, 82, 91);
+const QColor Off(63, 63, 70);
+constexpr int RowHeight = 26;
+constexpr int RowSpacing = 1;
+constexpr int PadX = 10;
+constexpr int Gap = 8;
+constexpr int MethodWidth = 34;
+
+QFont uiFont(int px, QFont::Weight weight = QFont::Normal)
+{
+    QFont f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    f.setPixelSize(px);
+    f.setWeight(weight);
+    return f;
+}
+
+QFont monoFont(int px)
+{
+    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    f.setPixelSize(px);
+    return f;
+}
+
+// A filled circle of one colour.
+class Dot : public QWidget {
+public:
+    Dot(int size, QColor color, QWidget* parent = nullptr) : QWidget(parent), m_color(color)
+    {
+        setFixedSize(size, size);
+    }
+    void setColor(QColor c)
+    {
+        m_color = c;
+        update();
+    }
+    QColor color() const { return m_color; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_color);
+        p.drawEllipse(QRectF(rect()));
+    }
+
+private:
+    QColor m_color;
+};
+
+// The rows of the feed, drawn in one widget (at most eight of them).
+class FeedList : public QWidget {
+public:
+    explicit FeedList(QWidget* parent = nullptr) : QWidget(parent)
+    {
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setMouseTracking(true);
+    }
+
+    void setData(const QList<CliActivityView::Entry>& items, const std::optional<QString>& fresh)
+    {
+        m_items = items;
+        m_fresh = fresh;
+        updateGeometry();
+        update();
+    }
+
+    QSize sizeHint() const override
+    {
+        const int n = int(m_items.size());
+        return {200, n == 0 ? 0 : n * RowHeight + (n - 1) * RowSpacing};
+    }
+    QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QFont mono = monoFont(11);
+        p.setFont(mono);
+        const QFontMetrics fm(mono);
+        const QDateTime now = Timers::current()->now();
+        for (int i = 0; i < m_items.size(); ++i) {
+            const CliActivityView::Entry& e = m_items.at(i);
+            const QRect row(0, i * (RowHeight + RowSpacing), width(), RowHeight);
+            if (m_fresh && *m_fresh == e.id) {
+                QPainterPath bg;
+                bg.addRoundedRect(QRectF(row), 7, 7);
+                p.fillPath(bg, Theme::alpha(Qt::white, 0.03));
+            }
+            int x = row.left() + PadX;
+            const int right = row.right() + 1 - PadX;
+            const int cy = row.center().y();
+
+            p.setPen(Qt::NoPen);
+            p.setBrush(e.statusCode < 400 ? Theme::brand() : Theme::bad());
+            p.drawEllipse(QRectF(x, cy - 2.0 + 0.5, 4, 4));
+            x += 4 + Gap;
+
+            p.setPen(CliActivityView::tone(e.method));
+            p.drawText(QRect(x, row.top(), MethodWidth, RowHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                       fm.elidedText(CliActivityView::methodText(e.method), Qt::ElideRight, MethodWidth));
+            x += MethodWidth + Gap;
+
+            const QString age = CliActivityView::ago(e.createdAt, now);
+            const int ageW = fm.horizontalAdvance(age);
+            p.setPen(Dim);
+            p.drawText(QRect(right - ageW, row.top(), ageW, RowHeight), Qt::AlignRight | Qt::AlignVCenter, age);
+
+            // The label takes what is left before the spacer (at least 4) and the age.
+            const int labelMax = std::max(0, right - ageW - Gap - 4 - Gap - x);
+            const QString label = fm.elidedText(CliActivityView::label(e), Qt::ElideMiddle, labelMax);
+            p.setPen(Theme::muted());
+            p.drawText(QRect(x, row.top(), labelMax, RowHeight), Qt::AlignLeft | Qt::AlignVCenter, label);
+        }
+    }
+
+    bool event(QEvent* ev) override
+    {
+        if (ev->type() == QEvent::ToolTip) {
+            auto* he = static_cast<QHelpEvent*>(ev);
+            const int i = he->pos().y() / (RowHeight + RowSpacing);
+            if (i >= 0 && i < m_items.size())
+                QToolTip::showText(he->globalPos(), CliActivityView::tooltip(m_items.at(i)), this);
+            else
+                QToolTip::hideText();
+            return true;
+        }
+        return QWidget::event(ev);
+    }
+
+private:
+    QList<CliActivityView::Entry> m_items;
+    std::optional<QString> m_fresh;
+};
+
+} // namespace
+
+QString CliActivityView::seedPath() { return QStringLiteral("/audit?source=cli&limit=") + QString::number(MaxItems); }
+QString CliActivityView::streamPath() { return QStringLiteral("/events/activity"); }
+
+CliActivityView::CliActivityView(Session* session, QWidget* parent) : QWidget(parent), m_session(session)
+{
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(4);
+
+    // Heading: title, then the connection mark.
+    auto* heading = new QWidget(this);
+    auto* hrow = new QHBoxLayout(heading);
+    hrow->setContentsMargins(PadX, 0, PadX, 4);
+    hrow->setSpacing(0);
+    auto* title = new QLabel(QStringLiteral("CLI ACTIVITY"), heading);
+    QFont tf = uiFont(10, QFont::DemiBold);
+    tf.setLetterSpacing(QFont::AbsoluteSpacing, 1.4);
+    title->setFont(tf);
+    QPalette tp = title->palette();
+    tp.setColor(QPalette::WindowText, Dim);
+    title->setPalette(tp);
+    hrow->addWidget(title);
+    hrow->addStretch(1);
+
+    m_liveMark = new QWidget(heading);
+    auto* mrow = new QHBoxLayout(m_liveMark);
+    mrow->setContentsMargins(0, 0, 0, 0);
+    mrow->setSpacing(5);
+    m_liveDot = new Dot(6, Off, m_liveMark);
+    m_liveText = new QLabel(m_liveMark);
+    m_liveText->setFont(uiFont(10));
+    m_liveText->setPalette(tp);
+    mrow->addWidget(m_liveDot, 0, Qt::AlignVCenter);
+    mrow->addWidget(m_liveText, 0, Qt::AlignVCenter);
+    hrow->addWidget(m_liveMark);
+    col->addWidget(heading);
+
+    // Empty state: one wrapping sentence with the tool's name in monospace.
+    m_empty = new QLabel(this);
+    m_empty->setTextFormat(Qt::RichText);
+    m_empty->setWordWrap(true);
+    m_empty->setFont(uiFont(11));
+    m_empty->setContentsMargins(PadX, 6, PadX, 6);
+    QPalette ep = m_empty->palette();
+    ep.setColor(QPalette::WindowText, Dim);
+    m_empty->setPalette(ep);
+    const QFont mono = monoFont(11);
+    m_empty->setText(QStringLiteral("Nothing yet. Commands you run with <span style=\"font-family:'%1'; font-size:11px; "
+                                    "color:%2;\">bremlo</span> show up here as they happen.")
+                         .arg(mono.family().toHtmlEscaped(), Theme::muted().name()));
+    m_empty->setTextInteractionFlags(Qt::NoTextInteraction);
+    col->addWidget(m_empty);
+
+    m_list = new FeedList(this);
+    col->addWidget(m_list);
+
+    setLive(false);
+    m_liveText->setText(QStringLiteral("offline"));
+    m_liveMark->setToolTip(QStringLiteral("Reconnecting"));
+    refresh();
+
+    m_stream = new SseConnection(
+        streamPath(), [s = m_session] { return s ? s->api() : API(); }, this);
+    connect(m_stream, &SseConnection::liveChanged, this, &CliActivityView::setLive);
+    connect(m_stream, &SseConnection::block, this, [this](const QByteArray& data) { onBlock(data); });
+
+    seed();
+    scheduleRedraw();
+}
+
+CliActivityView::~CliActivityView() = default;
+
+void CliActivityView::seed()
+{
+    const API api = m_session ? m_session->api() : API();
+    const QString path = seedPath();
+    api.get<std::optional<Seed>>(path, this, [this](const Result<std::optional<Seed>>& r) {
+        if (r.ok() && r.value().has_value())
+            setItems(r.value()->logs.mid(0, MaxItems));
+        m_stream->start();
+    });
+}
+
+void CliActivityView::onBlock(const QByteArray& data)
+{
+    if (auto e = entryFromEvent(data))
+        push(*e);
+}
+
+std::optional<CliActivityView::Entry> CliActivityView::entryFromEvent(const QByteArray& json)
+{
+    const auto ev = dec::parse<Event>(json);
+    if (!ev || ev->type != QLatin1String("activity") || !ev->id || !ev->method || !ev->path || !ev->createdAt)
+        return std::nullopt;
+    return Entry{*ev->id, *ev->method, *ev->path, ev->action, ev->statusCode.value_or(0), *ev->createdAt};
+}
+
+void CliActivityView::push(const Entry& entry)
+{
+    for (const Entry& e : std::as_const(m_items))
+        if (e.id == entry.id)
+            return;
+    QList<Entry> next;
+    next.reserve(MaxItems);
+    next.append(entry);
+    for (const Entry& e : std::as_const(m_items)) {
+        if (next.size() >= MaxItems)
+            break;
+        next.append(e);
+    }
+    m_fresh = entry.id;
+    setItems(std::move(next));
+}
+
+void CliActivityView::setItems(QList<Entry> items)
+{
+    m_items = std::move(items);
+    refresh();
+    emit itemsChanged();
+}
+
+void CliActivityView::setLive(bool live)
+{
+    const bool changed = m_live != live;
+    m_live = live;
+    static_cast<Dot*>(m_liveDot)->setColor(live ? Theme::brand() : Off);
+    m_liveText->setText(live ? QStringLiteral("live") : QStringLiteral("offline"));
+    m_liveMark->setToolTip(live ? QStringLiteral("Live") : QStringLiteral("Reconnecting"));
+    if (changed)
+        emit liveChanged(live);
+}
+
+void CliActivityView::refresh()
+{
+    m_empty->setVisible(m_items.isEmpty());
+    m_list->setVisible(!m_items.isEmpty());
+    static_cast<FeedList*>(m_list)->setData(m_items, m_fresh);
+}
+
+void CliActivityView::scheduleRedraw()
+{
+    // The ages move on without new data.
+    Timers::current()->after(RedrawMs, this, [this] {
+        if (!m_items.isEmpty())
+            m_list->update();
+        scheduleRedraw();
+    });
+}
+
+QColor CliActivityView::tone(const QString& method)
+{
+    if (method == QLatin1String("GET"))
+        return Dim;
+    if (method == QLatin1String("DELETE"))
+        return Theme::bad();
+    return Theme::brand();
+}
+
+QString CliActivityView::methodText(const QString& method)
+{
+    return method == QLatin1String("DELETE") ? QStringLiteral("DEL") : method;
+}
+
+QString CliActivityView::label(const Entry& entry)
+{
+    QString p = entry.path;
+    if (p.startsWith(QLatin1String("/api/v1")))
+        p.remove(0, 7);
+    else if (p.startsWith(QLatin1String("/api")))
+        p.remove(0, 4);
+    static const QRegularExpression uuid(QStringLiteral(
+        "[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}"));
+    p.replace(uuid, QString(QChar(0x2026)));
+    QStringList parts;
+    for (const QString& part : p.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (part == QLatin1String("projects") || part == QLatin1String("services")
+            || part == QLatin1String("databases") || part == QLatin1String("mine"))
+            continue;
+        parts.append(part);
+    }
+    if (parts.size() > 3)
+        parts = parts.mid(parts.size() - 3);
+    const QString joined = parts.join(QStringLiteral(" / "));
+    return joined.isEmpty() ? entry.path : joined;
+}
+
+QString CliActivityView::ago(const QString& createdAt, const QDateTime& now)
+{
+    const std::optional<QDateTime> at = Fmt::date(createdAt);
+    if (!at)
+        return {};
+    const qint64 s = at->msecsTo(now) / 1000; // truncated toward zero
+    if (s <= 9)
+        return QStringLiteral("now");
+    if (s <= 59)
+        return QString::number(s) + QLatin1Char('s');
+    if (s <= 3599)
+        return QString::number(s / 60) + QLatin1Char('m');
+    if (s <= 86399)
+        return QString::number(s / 3600) + QLatin1Char('h');
+    return QString::number(s / 86400) + QLatin1Char('d');
+}
+
+QString CliActivityView::tooltip(const Entry& entry)
+{
+    return entry.method + QLatin1Char(' ') + entry.path + QStringLiteral(" \u00B7 ") + QString::number(entry.statusCode);
+}

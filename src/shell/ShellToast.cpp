@@ -1,0 +1,103 @@
+#include "ShellToast.h"
+
+#include "Session.h"
+#include "Theme.h"
+#include "Timers.h"
+
+#include <QEvent>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+
+ShellToast::ShellToast(Session* session, QWidget* parent) : QWidget(parent), m_session(session)
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 7, 12, 7);
+    m_label = new QLabel(this);
+    m_label->setTextFormat(Qt::PlainText);
+    m_label->setWordWrap(true);
+    QFont f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    f.setPixelSize(12);
+    m_label->setFont(f);
+    QPalette p = m_label->palette();
+    p.setColor(QPalette::WindowText, Theme::text());
+    m_label->setPalette(p);
+    row->addWidget(m_label);
+    hide();
+
+    if (parent)
+        parent->installEventFilter(this);
+    if (session)
+        connect(session, &Session::noticeChanged, this, &ShellToast::follow);
+    follow();
+}
+
+ShellToast::~ShellToast()
+{
+    // Going away before the time is up clears the notice.
+    if (m_showing && m_session) {
+        disconnect(m_session, nullptr, this, nullptr);
+        m_session->setNotice(std::nullopt);
+    }
+}
+
+QString ShellToast::text() const { return m_showing ? m_label->text() : QString(); }
+
+void ShellToast::follow()
+{
+    const std::optional<QString> notice = m_session ? m_session->notice() : std::nullopt;
+    if (notice) {
+        m_label->setText(*notice);
+        if (!m_showing) {
+            m_showing = true;
+            m_timer = new QObject(this);
+            QPointer<Session> session = m_session;
+            Timers::current()->after(ShowMs, m_timer, [session] {
+                if (session)
+                    session->setNotice(std::nullopt);
+            });
+        }
+        place();
+        show();
+        raise();
+    } else if (m_showing) {
+        m_showing = false;
+        delete m_timer;
+        m_timer = nullptr;
+        hide();
+    }
+}
+
+void ShellToast::place()
+{
+    QWidget* p = parentWidget();
+    if (!p)
+        return;
+    const int maxW = std::max(120, p->width() - 40);
+    m_label->setMaximumWidth(maxW - 24);
+    adjustSize();
+    const QSize s = sizeHint().boundedTo(QSize(maxW, p->height()));
+    setGeometry((p->width() - s.width()) / 2, TopGap, s.width(), s.height());
+}
+
+bool ShellToast::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize && m_showing)
+        place();
+    return QWidget::eventFilter(watched, event);
+}
+
+void ShellToast::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const qreal radius = std::min(r.height(), r.width()) / 2;
+    QPainterPath path;
+    path.addRoundedRect(r, radius, radius);
+    p.fillPath(path, Theme::raised());
+    p.setPen(QPen(Theme::border(), 1));
+    p.drawPath(path);
+}

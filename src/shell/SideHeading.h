@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QLabel>
+
+// A section heading of the administrator sidebar: the text upper-cased, small
+// and faint.
+class SideHeading : public QLabel {
+    Q_OBJECT
+public:
+    explicit SideHeading(const QString& text, QWidget* parent = nullptr);
+};

@@ -1,0 +1,193 @@
+#include "SideRow.h"
+
+#include "Icons.h"
+#include "Theme.h"
+
+#include <QEnterEvent>
+#include <QFontDatabase>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+constexpr int PadX = 10;
+constexpr int Gap = 10;
+constexpr int IconFrame = 18;
+constexpr int IconSide = 15;  // a symbol at 13 points
+constexpr int ArrowSide = 9;
+const QColor TitleRest(212, 212, 216);
+
+QFont titleFont()
+{
+    QFont f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    f.setPixelSize(13);
+    f.setWeight(QFont::Medium);
+    return f;
+}
+} // namespace
+
+SideRow::SideRow(const QString& title, const QString& icon, QWidget* parent)
+    : QAbstractButton(parent), m_icon(icon)
+{
+    setText(title);
+    setFont(titleFont());
+    setFixedHeight(Height);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    setAttribute(Qt::WA_Hover);
+}
+
+void SideRow::setSelected(bool selected)
+{
+    if (m_selected == selected)
+        return;
+    m_selected = selected;
+    update();
+}
+
+void SideRow::setExternal(bool external)
+{
+    if (m_external == external)
+        return;
+    m_external = external;
+    placeTrailing();
+    update();
+}
+
+void SideRow::setTint(std::optional<QColor> tint)
+{
+    m_tint = tint;
+    update();
+}
+
+void SideRow::setTrailing(QWidget* trailing)
+{
+    if (m_trailing == trailing) {
+        placeTrailing();
+        update();
+        return;
+    }
+    delete m_trailing;
+    m_trailing = trailing;
+    if (trailing) {
+        const bool hidden = trailing->testAttribute(Qt::WA_WState_ExplicitShowHide)
+            && trailing->testAttribute(Qt::WA_WState_Hidden);
+        if (trailing->parentWidget() != this)
+            trailing->setParent(this);
+        trailing->setVisible(!hidden);
+    }
+    placeTrailing();
+    update();
+}
+
+QColor SideRow::iconColor() const
+{
+    if (m_tint)
+        return *m_tint;
+    return (m_selected || m_hover) ? Theme::text() : Theme::muted();
+}
+
+QColor SideRow::titleColor() const
+{
+    if (m_tint)
+        return *m_tint;
+    return (m_selected || m_hover) ? Theme::text() : TitleRest;
+}
+
+QColor SideRow::backgroundColor() const
+{
+    if (m_selected)
+        return Theme::alpha(Qt::white, 0.07);
+    if (m_hover)
+        return Theme::alpha(Qt::white, 0.04);
+    return Qt::transparent;
+}
+
+QColor SideRow::borderColor() const { return m_selected ? Theme::alpha(Qt::white, 0.09) : QColor(Qt::transparent); }
+
+QSize SideRow::sizeHint() const
+{
+    int w = PadX + IconFrame + Gap + fontMetrics().horizontalAdvance(text()) + PadX;
+    if (m_trailing && !m_trailing->isHidden())
+        w += Gap + m_trailing->sizeHint().width();
+    w += arrowSpace();
+    return {w, Height};
+}
+
+QSize SideRow::minimumSizeHint() const { return {PadX * 2 + IconFrame, Height}; }
+
+int SideRow::arrowSpace() const { return m_external ? Gap + ArrowSide : 0; }
+
+void SideRow::placeTrailing()
+{
+    if (!m_trailing)
+        return;
+    const QSize s = m_trailing->sizeHint();
+    const int right = width() - PadX - arrowSpace();
+    m_trailing->setGeometry(right - s.width(), (height() - s.height()) / 2, s.width(), s.height());
+}
+
+void SideRow::resizeEvent(QResizeEvent* event)
+{
+    QAbstractButton::resizeEvent(event);
+    placeTrailing();
+}
+
+void SideRow::enterEvent(QEnterEvent* event)
+{
+    m_hover = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void SideRow::leaveEvent(QEvent* event)
+{
+    m_hover = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+bool SideRow::hitButton(const QPoint& pos) const { return rect().contains(pos); }
+
+void SideRow::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+
+    const QRectF box = QRectF(rect());
+    QPainterPath shape;
+    shape.addRoundedRect(box, 10, 10);
+    p.fillPath(shape, backgroundColor());
+    if (m_selected) {
+        QPainterPath inner;
+        inner.addRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 9.5, 9.5);
+        p.setPen(QPen(borderColor(), 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(inner);
+    }
+
+    int x = PadX;
+    const QRect iconRect(x + (IconFrame - IconSide) / 2, (height() - IconSide) / 2, IconSide, IconSide);
+    Icons::get(m_icon, iconColor()).paint(&p, iconRect);
+    x += IconFrame + Gap;
+
+    int right = width() - PadX;
+    if (m_external) {
+        const QRect arrow(right - ArrowSide, (height() - ArrowSide) / 2, ArrowSide, ArrowSide);
+        Icons::get(QStringLiteral("arrow.up.right"), Theme::faint()).paint(&p, arrow);
+        right -= arrowSpace();
+    }
+    if (m_trailing && !m_trailing->isHidden())
+        right -= m_trailing->width() + Gap;
+
+    p.setFont(font());
+    p.setPen(titleColor());
+    const QString t = fontMetrics().elidedText(text(), Qt::ElideRight, std::max(0, right - x));
+    p.drawText(QRect(x, 0, std::max(0, right - x), height()), Qt::AlignLeft | Qt::AlignVCenter, t);
+
+    if (hasFocus()) {
+        p.setPen(QPen(Theme::alpha(Theme::brand(), 0.6), 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 9.5, 9.5);
+    }
+}

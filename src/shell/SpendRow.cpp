@@ -1,0 +1,125 @@
+#include "SpendRow.h"
+
+#include "Icons.h"
+#include "Theme.h"
+#include "UserIsland.h"
+
+#include <QFontDatabase>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+constexpr int PadX = 12;
+constexpr int Gap = 9;
+constexpr int ArrowSide = 10;
+
+QFont makeFont(int px, QFont::Weight w)
+{
+    QFont f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    f.setPixelSize(px);
+    f.setWeight(w);
+    return f;
+}
+} // namespace
+
+SpendRow::SpendRow(QWidget* parent) : QAbstractButton(parent)
+{
+    setFixedHeight(Height);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setCursor(Qt::PointingHandCursor);
+    setToolTip(QStringLiteral("Billing & usage"));
+    setAccessibleName(QStringLiteral("Billing & usage"));
+    setAttribute(Qt::WA_Hover);
+}
+
+void SpendRow::setFigures(double usedUsd, double budgetUsd, double pct)
+{
+    m_used = usedUsd;
+    m_budget = budgetUsd;
+    m_pct = pct;
+    updateGeometry();
+    update();
+}
+
+QString SpendRow::amountsText() const { return UserIsland::usedText(m_used) + UserIsland::budgetText(m_budget); }
+QString SpendRow::pctText() const { return UserIsland::pctText(m_pct); }
+
+double SpendRow::fillWidth(double trackWidth) const
+{
+    return std::max(0.0, trackWidth) * UserIsland::fillFraction(m_pct);
+}
+
+QSize SpendRow::sizeHint() const
+{
+    const QFontMetrics used(makeFont(11, QFont::DemiBold)), budget(makeFont(11, QFont::Normal)), pct(makeFont(10, QFont::DemiBold));
+    const int w = PadX * 2 + used.horizontalAdvance(UserIsland::usedText(m_used))
+        + budget.horizontalAdvance(UserIsland::budgetText(m_budget)) + Gap + 40 + Gap
+        + pct.horizontalAdvance(pctText()) + Gap + ArrowSide;
+    return {w, Height};
+}
+
+QSize SpendRow::minimumSizeHint() const { return sizeHint() - QSize(40, 0); }
+
+void SpendRow::enterEvent(QEnterEvent* event)
+{
+    m_hover = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void SpendRow::leaveEvent(QEvent* event)
+{
+    m_hover = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+bool SpendRow::hitButton(const QPoint& pos) const { return rect().contains(pos); }
+
+void SpendRow::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (m_hover)
+        p.fillRect(rect(), Theme::alpha(Qt::white, 0.04));
+
+    // The amounts keep their natural width; the bar takes what is left.
+    const QFont usedFont = makeFont(11, QFont::DemiBold), budgetFont = makeFont(11, QFont::Normal),
+                pctFont = makeFont(10, QFont::DemiBold);
+    const QString used = UserIsland::usedText(m_used), budget = UserIsland::budgetText(m_budget), pct = pctText();
+    const int usedW = QFontMetrics(usedFont).horizontalAdvance(used);
+    const int budgetW = QFontMetrics(budgetFont).horizontalAdvance(budget);
+    const int pctW = QFontMetrics(pctFont).horizontalAdvance(pct);
+
+    int x = PadX;
+    const int h = height();
+    p.setFont(usedFont);
+    p.setPen(Theme::text());
+    p.drawText(QRect(x, 0, usedW, h), Qt::AlignLeft | Qt::AlignVCenter, used);
+    x += usedW;
+    p.setFont(budgetFont);
+    p.setPen(Theme::faint());
+    p.drawText(QRect(x, 0, budgetW, h), Qt::AlignLeft | Qt::AlignVCenter, budget);
+    x += budgetW + Gap;
+
+    const int right = width() - PadX;
+    const int track = std::max(0, right - ArrowSide - Gap - pctW - Gap - x);
+    const QRectF trackRect(x, (h - 4) / 2.0, track, 4);
+    QPainterPath trackPath;
+    trackPath.addRoundedRect(trackRect, 2, 2);
+    p.fillPath(trackPath, Theme::alpha(Qt::white, 0.08));
+    const double fill = fillWidth(track);
+    if (fill > 0) {
+        QPainterPath fillPath;
+        fillPath.addRoundedRect(QRectF(trackRect.left(), trackRect.top(), fill, 4), std::min(2.0, fill / 2), 2);
+        p.fillPath(fillPath, UserIsland::barColor(m_pct));
+    }
+    x += track + Gap;
+
+    p.setFont(pctFont);
+    p.setPen(UserIsland::pctColor(m_pct));
+    p.drawText(QRect(x, 0, pctW, h), Qt::AlignLeft | Qt::AlignVCenter, pct);
+
+    const QRect arrow(right - ArrowSide, (h - ArrowSide) / 2, ArrowSide, ArrowSide);
+    Icons::get(QStringLiteral("arrow.right"), m_hover ? Theme::text() : Theme::faint()).paint(&p, arrow);
+}

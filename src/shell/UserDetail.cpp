@@ -1,0 +1,100 @@
+#include "UserDetail.h"
+
+#include "Nav.h"
+#include "Session.h"
+#include "Theme.h"
+#include "user/account/AccountPage.h"
+#include "user/billing/BillingView.h"
+#include "user/canvas/CanvasView.h"
+#include "user/dns/DomainsPage.h"
+#include "user/mesh/MeshPage.h"
+#include "user/monitoring/MonitoringView.h"
+#include "user/servers/ServersPage.h"
+
+#include <QFontDatabase>
+#include <QLabel>
+#include <QVBoxLayout>
+
+UserDetail::UserDetail(Session* session, Nav* nav, QWidget* parent)
+    : QWidget(parent), m_session(session), m_nav(nav)
+{
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    if (nav) {
+        connect(nav, &Nav::userPaneChanged, this, &UserDetail::sync);
+        connect(nav, &Nav::workspaceChanged, this, &UserDetail::sync);
+    }
+    sync();
+}
+
+std::optional<std::optional<QString>> UserDetail::identity(UserPane pane, const std::optional<QString>& slug)
+{
+    switch (pane) {
+    case UserPane::canvas:
+    case UserPane::domains:
+    case UserPane::mesh:
+        return slug;
+    default:
+        return std::nullopt;
+    }
+}
+
+void UserDetail::sync()
+{
+    const UserPane pane = m_nav ? m_nav->userPane() : UserPane::canvas;
+    std::optional<QString> slug;
+    if (m_nav && m_nav->workspace())
+        slug = m_nav->workspace()->slug;
+    const auto id = identity(pane, slug);
+    if (m_view && pane == m_pane && id == m_identity)
+        return;
+    m_pane = pane;
+    m_identity = id;
+    if (m_view) {
+        // Discard the old view with its state and its running work.
+        m_view->hide();
+        layout()->removeWidget(m_view);
+        m_view->deleteLater();
+        m_view = nullptr;
+    }
+    m_view = build(pane);
+    layout()->addWidget(m_view);
+}
+
+QWidget* UserDetail::build(UserPane pane)
+{
+    Session* s = m_session;
+    Nav* n = m_nav;
+    switch (pane) {
+    case UserPane::canvas:
+        if (n && n->workspace())
+            return new CanvasView(s, *n->workspace(), this);
+        else {
+            auto* pick = new QLabel(QStringLiteral("Pick a workspace"), this);
+            pick->setTextFormat(Qt::PlainText);
+            pick->setAlignment(Qt::AlignCenter);
+            QFont f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+            f.setPixelSize(12);
+            pick->setFont(f);
+            QPalette p = pick->palette();
+            p.setColor(QPalette::WindowText, Theme::faint());
+            pick->setPalette(p);
+            pick->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+            return pick;
+        }
+    case UserPane::monitoring:
+        return new MonitoringView(s, n, this);
+    case UserPane::servers:
+        return new ServersPage(s, n, this);
+    case UserPane::domains:
+        return new DomainsPage(s, n, this);
+    case UserPane::mesh:
+        return new MeshPage(s, n, this);
+    case UserPane::billing:
+        return new BillingView(s, n, this);
+    case UserPane::account:
+        return new AccountPage(s, n, this);
+    }
+    return new QWidget(this);
+}

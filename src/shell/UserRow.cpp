@@ -1,0 +1,170 @@
+#include "UserRow.h"
+
+#include "ElideLabel.h"
+#include "Theme.h"
+
+#include <QContextMenuEvent>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace {
+QFont makeFont(int px, QFont::Weight w)
+{
+    QFont f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    f.setPixelSize(px);
+    f.setWeight(w);
+    return f;
+}
+} // namespace
+
+// A rounded square with the initial and, over its top trailing corner, the
+// green status dot (which reaches 3 pixels beyond the square).
+class UserRow::Avatar : public QWidget {
+public:
+    static constexpr int Side = 32;
+    static constexpr int Overhang = 3;
+
+    explicit Avatar(QWidget* parent) : QWidget(parent)
+    {
+        setFixedSize(Side + Overhang, Side + Overhang);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    void setInitial(const QString& s)
+    {
+        m_initial = s;
+        update();
+    }
+    const QString& initial() const { return m_initial; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF square(0, Overhang, Side, Side);
+        QPainterPath path;
+        path.addRoundedRect(square, 8, 8);
+        p.fillPath(path, QColor(39, 39, 42));
+        p.setFont(makeFont(13, QFont::DemiBold));
+        p.setPen(Theme::muted());
+        p.drawText(square, Qt::AlignCenter, m_initial);
+
+        // The dot: its top trailing corner on the square's, moved 3 right and 3 up.
+        const QRectF d(Side - 9 + Overhang, 0, 9, 9);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(23, 23, 23));
+        p.drawEllipse(d);
+        p.setBrush(QColor(16, 185, 129));
+        p.drawEllipse(d.adjusted(2, 2, -2, -2));
+    }
+
+private:
+    QString m_initial;
+};
+
+UserRow::UserRow(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_Hover);
+    setCursor(Qt::PointingHandCursor);
+    setToolTip(QStringLiteral("Account settings"));
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 12 - Avatar::Overhang, 12, 12);
+    row->setSpacing(10);
+    m_avatar = new Avatar(this);
+    row->addWidget(m_avatar, 0, Qt::AlignVCenter);
+
+    auto* text = new QWidget(this);
+    text->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* col = new QVBoxLayout(text);
+    col->setContentsMargins(0, Avatar::Overhang, 0, 0);
+    col->setSpacing(1);
+    m_name = new ElideLabel(Qt::ElideRight, text);
+    m_name->setBaseFont(makeFont(12, QFont::DemiBold));
+    QPalette np = m_name->palette();
+    np.setColor(QPalette::WindowText, QColor(228, 228, 231));
+    m_name->setPalette(np);
+    m_email = new ElideLabel(Qt::ElideRight, text);
+    m_email->setBaseFont(makeFont(10, QFont::Normal));
+    QPalette ep = m_email->palette();
+    ep.setColor(QPalette::WindowText, Theme::faint());
+    m_email->setPalette(ep);
+    col->addWidget(m_name);
+    col->addWidget(m_email);
+    row->addWidget(text, 1);
+    row->addSpacing(4); // the spacer of at least 4 between the text and the bell
+
+    m_trailingSlot = new QWidget(this);
+    auto* slot = new QHBoxLayout(m_trailingSlot);
+    slot->setContentsMargins(0, Avatar::Overhang, 0, 0);
+    row->addWidget(m_trailingSlot, 0, Qt::AlignVCenter);
+}
+
+void UserRow::setUser(const QString& name, const QString& email, const QString& initial)
+{
+    m_name->setFullText(name);
+    m_email->setFullText(email);
+    m_avatar->setInitial(initial);
+}
+
+void UserRow::setTrailing(QWidget* trailing)
+{
+    m_trailingSlot->layout()->addWidget(trailing);
+}
+
+void UserRow::setCurrent(bool current)
+{
+    m_current = current;
+    update();
+}
+
+QString UserRow::name() const { return m_name->fullText(); }
+QString UserRow::email() const { return m_email->fullText(); }
+QString UserRow::initial() const { return m_avatar->initial(); }
+
+void UserRow::paintEvent(QPaintEvent*)
+{
+    if (!isHighlighted())
+        return;
+    QPainter p(this);
+    p.fillRect(rect(), Theme::alpha(Qt::white, 0.04));
+}
+
+void UserRow::enterEvent(QEnterEvent* event)
+{
+    m_hover = true;
+    update();
+    QWidget::enterEvent(event);
+}
+
+void UserRow::leaveEvent(QEvent* event)
+{
+    m_hover = false;
+    update();
+    QWidget::leaveEvent(event);
+}
+
+void UserRow::mousePressEvent(QMouseEvent* event)
+{
+    m_pressed = event->button() == Qt::LeftButton;
+    event->accept();
+}
+
+void UserRow::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    m_pressed = false;
+    event->accept();
+    if (click)
+        emit clicked();
+}
+
+void UserRow::contextMenuEvent(QContextMenuEvent* event)
+{
+    event->accept();
+    emit menuRequested(event->globalPos());
+}

@@ -1,0 +1,234 @@
+#include "UserSidebar.h"
+
+#include "API.h"
+#include "CliActivityView.h"
+#include "Config.h"
+#include "Nav.h"
+#include "Session.h"
+#include "SideRow.h"
+#include "Theme.h"
+#include "UrlOpener.h"
+
+#include <QFontDatabase>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel* makeBadge(QWidget* parent)
+{
+    auto* b = new QLabel(parent);
+    b->setTextFormat(Qt::PlainText);
+    b->setAlignment(Qt::AlignCenter);
+    QFont f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    f.setPixelSize(10);
+    f.setWeight(QFont::Bold);
+    b->setFont(f);
+    b->setMinimumSize(16, 16);
+    b->setStyleSheet(QStringLiteral("QLabel { background: %1; color: black; border-radius: 8px; padding: 0px 5px; }")
+                         .arg(Theme::warn().name()));
+    return b;
+}
+
+QLabel* makePreviewTag(QWidget* parent)
+{
+    auto* t = new QLabel(QStringLiteral("PREVIEW"), parent);
+    t->setTextFormat(Qt::PlainText);
+    QFont f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    f.setPointSizeF(8.5 * 72.0 / 96.0); // 8.5 pixels at the logical 96 dpi
+    f.setWeight(QFont::DemiBold);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
+    t->setFont(f);
+    t->setStyleSheet(QStringLiteral("QLabel { color: %1; border: 1px solid %2; border-radius: 4px; padding: 2px 5px; "
+                                    "background: transparent; }")
+                         .arg(Theme::faint().name(), Theme::border().name()));
+    return t;
+}
+
+} // namespace
+
+QString UserSidebar::meshListPath() { return QStringLiteral("/mesh/workspaces"); }
+
+QString UserSidebar::meshStatusPath(const QString& slug)
+{
+    return QStringLiteral("/projects/") + API::seg(slug) + QStringLiteral("/mesh");
+}
+
+UserSidebar::UserSidebar(Session* session, Nav* nav, QWidget* parent)
+    : QWidget(parent), m_session(session), m_nav(nav)
+{
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(2);
+
+    auto addPaneRow = [&](UserPane pane) {
+        auto* row = new SideRow(UserPanes::title(pane), UserPanes::symbol(pane), this);
+        connect(row, &SideRow::clicked, this, [this, pane] {
+            if (m_nav)
+                m_nav->setUserPane(pane);
+        });
+        m_rows.insert(pane, row);
+        col->addWidget(row);
+        return row;
+    };
+    for (UserPane pane : {UserPane::canvas, UserPane::monitoring, UserPane::servers, UserPane::domains})
+        addPaneRow(pane);
+    SideRow* mesh = addPaneRow(UserPane::mesh);
+    m_badge = makeBadge(mesh);
+    mesh->setTrailing(m_badge);
+
+    m_cli = new SideRow(QStringLiteral("CLI"), QStringLiteral("terminal"), this);
+    m_cli->setExternal(true);
+    connect(m_cli, &SideRow::clicked, this, [] { UrlOpener::open(Config::cliPage()); });
+    col->addWidget(m_cli);
+
+    m_status = new SideRow(QStringLiteral("Status"), QStringLiteral("waveform.path.ecg.rectangle"), this);
+    m_status->setExternal(true);
+    connect(m_status, &SideRow::clicked, this, [] { UrlOpener::open(Config::statusPage()); });
+    col->addWidget(m_status);
+
+    m_academy = new SideRow(QStringLiteral("Academy"), QStringLiteral("graduationcap"), this);
+    m_academy->setExternal(true);
+    m_academy->setTrailing(makePreviewTag(m_academy));
+    connect(m_academy, &SideRow::clicked, this, [] { openWeb(QStringLiteral("academy"), {}); });
+    col->addWidget(m_academy);
+
+    auto* feedBox = new QWidget(this);
+    auto* feedCol = new QVBoxLayout(feedBox);
+    feedCol->setContentsMargins(0, 18, 0, 0);
+    m_feed = new CliActivityView(session, feedBox);
+    feedCol->addWidget(m_feed);
+    col->addWidget(feedBox);
+    col->addStretch(1);
+
+    if (nav) {
+        connect(nav, &Nav::userPaneChanged, this, &UserSidebar::updateRows);
+        connect(nav, &Nav::workspaceChanged, this, &UserSidebar::onWorkspaceChanged);
+    }
+    if (session)
+        connect(session, &Session::isAdminChanged, this, &UserSidebar::updateRows);
+
+    updateRows();
+    if (nav && nav->workspace())
+        m_workspaceId = nav->workspace()->id;
+    refreshMesh();
+}
+
+UserSidebar::~UserSidebar() = default;
+
+bool UserSidebar::showMesh() const
+{
+    return m_nav && showMeshFor(m_nav->workspace(), m_meshIds);
+}
+
+bool UserSidebar::showMeshFor(const std::optional<Workspace>& workspace, const QStringList& meshIds)
+{
+    if (!workspace)
+        return false;
+    const bool owner = workspace->isOwner.value_or(false);
+    if (owner || !workspace->role || *workspace->role != QLatin1String("viewer"))
+        return meshIds.contains(workspace->id);
+    return false;
+}
+
+QString UserSidebar::badgeText(qint64 pending)
+{
+    return pending < 100 ? QString::number(pending) : QStringLiteral("99+");
+}
+
+QString UserSidebar::badgeHelp(qint64 pending)
+{
+    return QString::number(pending) + QStringLiteral(" device") + (pending == 1 ? QString() : QStringLiteral("s"))
+        + QStringLiteral(" waiting for approval");
+}
+
+void UserSidebar::onWorkspaceChanged()
+{
+    // The row follows the selection at once (the role may differ); the
+    // server is asked again only when the selected id changed.
+    updateRows();
+    std::optional<QString> id;
+    if (m_nav && m_nav->workspace())
+        id = m_nav->workspace()->id;
+    if (id == m_workspaceId)
+        return;
+    m_workspaceId = id;
+    refreshMesh();
+}
+
+void UserSidebar::refreshMesh()
+{
+    // A newer refresh replaces the running one: its requests end with their
+    // owner and their results are never applied.
+    delete m_run;
+    m_run = new QObject(this);
+    if (!m_session)
+        return;
+    QObject* run = m_run;
+    const QString path = meshListPath();
+    m_session->api().send(path, run)->then(run, [this, path](const HttpResult& r) {
+        const Result<std::optional<Ws>> ws = API::decode<std::optional<Ws>>(path, r);
+        if (!ws.ok() || !ws.value()) {
+            // A failed, cancelled or empty read changes nothing.
+            emit meshRefreshed();
+            return;
+        }
+        QStringList ids;
+        for (const Ws::W& w : ws.value()->workspaces)
+            ids.append(w.id);
+        m_meshIds = ids;
+        if (showMesh()) {
+            updateRows();
+            meshStatusRead(m_nav->workspace()->slug);
+            return;
+        }
+        m_meshPending = 0;
+        leaveMeshPane();
+        updateRows();
+        emit meshRefreshed();
+    });
+}
+
+void UserSidebar::meshStatusRead(const QString& slug)
+{
+    const QString path = meshStatusPath(slug);
+    QObject* run = m_run;
+    m_session->api().send(path, run)->then(run, [this, path](const HttpResult& r) {
+        const Result<std::optional<Status>> st = API::decode<std::optional<Status>>(path, r);
+        if (st.isCancelled()) {
+            // A read that was called off changes nothing: the pane the user
+            // is on stays.
+            emit meshRefreshed();
+            return;
+        }
+        if (st.ok() && st.value()) {
+            const Status& s = *st.value();
+            m_meshPending = s.enabled.value_or(false) ? s.pending.value_or(0) : 0;
+        } else {
+            m_meshPending = 0;
+            leaveMeshPane();
+        }
+        updateRows();
+        emit meshRefreshed();
+    });
+}
+
+void UserSidebar::leaveMeshPane()
+{
+    if (m_nav && m_nav->userPane() == UserPane::mesh)
+        m_nav->setUserPane(UserPane::canvas);
+}
+
+void UserSidebar::updateRows()
+{
+    const UserPane current = m_nav ? m_nav->userPane() : UserPane::canvas;
+    for (auto it = m_rows.begin(); it != m_rows.end(); ++it)
+        it.value()->setSelected(it.key() == current);
+    m_rows.value(UserPane::mesh)->setVisible(showMesh());
+    m_badge->setVisible(m_meshPending >= 1);
+    m_badge->setText(badgeText(m_meshPending));
+    m_badge->setToolTip(badgeHelp(m_meshPending));
+    m_badge->adjustSize();
+    m_rows.value(UserPane::mesh)->setTrailing(m_badge); // re-place after a size change
+    m_academy->setVisible(m_session && m_session->isAdmin());
+}

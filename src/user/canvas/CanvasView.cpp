@@ -1,0 +1,792 @@
+#include "CanvasView.h"
+
+#include "API.h"
+#include "CanvasHeader.h"
+#include "CreateMenuPlaceholder.h"
+#include "DotGrid.h"
+#include "NodeCard.h"
+#include "NodeDrawer.h"
+#include "PGFont.h"
+#include "Session.h"
+#include "Theme.h"
+#include "Timers.h"
+#include "ZoomBar.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+#include <QWheelEvent>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+CanvasView::CreateMenuFactory& createMenuFactory()
+{
+    static CanvasView::CreateMenuFactory f;
+    return f;
+}
+
+// The call a loader has just started: the newest of its direct children.
+Call* newestCall(QObject* loader)
+{
+    const QList<Call*> calls = loader->findChildren<Call*>(Qt::FindDirectChildrenOnly);
+    return calls.isEmpty() ? nullptr : calls.last();
+}
+
+// Runs `done` once `count` parts have reported.
+struct Countdown {
+    int left;
+    std::function<void()> done;
+    void hit()
+    {
+        if (--left == 0 && done)
+            done();
+    }
+};
+
+constexpr int MatrixFrameMs = 1000 / 6;
+
+// The create menu's frame: the surface in a rounded rectangle with a strong
+// border, as big as the menu wants to be.
+class MenuFrame : public QWidget {
+public:
+    MenuFrame(QWidget* parent) : QWidget(parent)
+    {
+        auto* box = new QVBoxLayout(this);
+        box->setContentsMargins(1, 1, 1, 1);
+    }
+    void setContent(QWidget* content)
+    {
+        content->setParent(this);
+        layout()->addWidget(content);
+        setFocusProxy(content);
+    }
+    QSize sizeHint() const override { return layout()->sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(Theme::borderStrong(), 1));
+        p.setBrush(Theme::surface());
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 9.5, 9.5);
+    }
+    // Presses inside the menu stay in the menu.
+    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
+};
+
+} // namespace
+
+// Per-card text layouts, kept until the lists or the figures change.
+class CanvasPainter {
+public:
+    QHash<QString, NodeCard::Layout> layouts;
+    QList<CanvasNode> nodes;          // the node list as last built
+    QHash<QString, qsizetype> firstIndex; // id -> index of its first occurrence
+};
+
+void CanvasView::setCreateMenuFactory(CreateMenuFactory factory) { createMenuFactory() = std::move(factory); }
+
+CanvasView::CanvasView(Session* session, const Workspace& workspace, QWidget* parent)
+    : QWidget(parent),
+      m_session(session),
+      m_workspace(workspace),
+      m_model(workspace.slug),
+      m_services(new Loader<ServiceList>(this)),
+      m_databases(new Loader<DatabaseList>(this)),
+      m_painter(new CanvasPainter)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setMinimumSize(320, 240);
+
+    m_header = new CanvasHeader(workspace.name, this);
+    connect(m_header, &CanvasHeader::refreshRequested, this, &CanvasView::refresh);
+    m_zoomBar = new ZoomBar(this);
+    connect(m_zoomBar, &ZoomBar::zoomInClicked, this, &CanvasView::zoomIn);
+    connect(m_zoomBar, &ZoomBar::zoomOutClicked, this, &CanvasView::zoomOut);
+    connect(m_zoomBar, &ZoomBar::resetClicked, this, &CanvasView::resetLayout);
+
+    for (LoaderBase* l : {static_cast<LoaderBase*>(m_services), static_cast<LoaderBase*>(m_databases)}) {
+        connect(l, &LoaderBase::dataChanged, this, &CanvasView::onDataChanged);
+        connect(l, &LoaderBase::changed, this, [this] {
+            m_header->setState(m_services->data ? m_services->data->services.size() : 0,
+                               m_databases->data ? m_databases->data->databases.size() : 0,
+                               m_services->loading || m_databases->loading,
+                               m_services->hasError() ? m_services->error : m_databases->error);
+            update();
+        });
+    }
+
+    m_ticker = new QTimer(this);
+    m_ticker->setInterval(MatrixFrameMs);
+    connect(m_ticker, &QTimer::timeout, this, &CanvasView::tick);
+
+    m_zoomBar->setLabel(m_model.zoomLabel());
+}
+
+CanvasView::~CanvasView()
+{
+    // Children (loaders, calls, drawer) go with the widget; the painter is ours.
+    delete m_painter;
+}
+
+// ---------------------------------------------------------------- data
+
+QList<CanvasNode> CanvasView::nodes() const
+{
+    QList<CanvasNode> out;
+    if (m_services->data)
+        for (const ServiceItem& s : m_services->data->services)
+            out.append(CanvasNode(s));
+    if (m_databases->data)
+        for (const DatabaseItem& d : m_databases->data->databases)
+            out.append(CanvasNode(d));
+    return out;
+}
+
+QStringList CanvasView::nodeIds() const
+{
+    QStringList out;
+    for (const CanvasNode& n : m_painter->nodes)
+        out.append(n.id());
+    return out;
+}
+
+std::optional<CanvasNode> CanvasView::node(const QString& id) const
+{
+    const auto it = m_painter->firstIndex.constFind(id);
+    if (it == m_painter->firstIndex.constEnd())
+        return std::nullopt;
+    return m_painter->nodes.at(*it);
+}
+
+QPointF CanvasView::position(const CanvasNode& node) const
+{
+    const auto stored = m_model.positions().constFind(node.id());
+    if (stored != m_model.positions().constEnd())
+        return *stored;
+    return CanvasModel::gridSlot(m_painter->firstIndex.value(node.id(), 0));
+}
+
+void CanvasView::onDataChanged()
+{
+    m_painter->nodes = nodes();
+    m_painter->firstIndex.clear();
+    for (qsizetype i = 0; i < m_painter->nodes.size(); ++i)
+        if (!m_painter->firstIndex.contains(m_painter->nodes.at(i).id())) // the first node with an id wins
+            m_painter->firstIndex.insert(m_painter->nodes.at(i).id(), i);
+    m_painter->layouts.clear();
+    syncDrawer();
+    update();
+    emit nodesChanged();
+}
+
+QString CanvasView::servicesPath() const { return QStringLiteral("/projects/") + API::seg(m_workspace.slug) + QStringLiteral("/services"); }
+QString CanvasView::databasesPath() const
+{
+    return QStringLiteral("/projects/") + API::seg(m_workspace.slug) + QStringLiteral("/databases");
+}
+QString CanvasView::serviceStatsPath() const { return servicesPath() + QStringLiteral("/stats"); }
+QString CanvasView::databaseStatsPath() const { return databasesPath() + QStringLiteral("/stats"); }
+
+void CanvasView::load(std::function<void()> done)
+{
+    const API api = m_session->api();
+    auto countdown = std::make_shared<Countdown>(Countdown{2, std::move(done)});
+    m_services->load(api, servicesPath());
+    Call* s = newestCall(m_services);
+    m_databases->load(api, databasesPath());
+    Call* d = newestCall(m_databases);
+    // The loaders publish first (their handlers were connected first).
+    for (Call* c : {s, d}) {
+        if (c)
+            c->then(this, [countdown](const HttpResult&) { countdown->hit(); });
+        else
+            countdown->hit();
+    }
+}
+
+void CanvasView::loadStats(std::function<void()> done)
+{
+    const API api = m_session->api();
+    struct Pass {
+        std::optional<StatList> services, databases;
+        int left = 2;
+        std::function<void()> done;
+    };
+    auto pass = std::make_shared<Pass>();
+    pass->done = std::move(done);
+    auto finish = [this, pass] {
+        if (--pass->left > 0)
+            return;
+        QHash<QString, ContainerStat> map;
+        for (const std::optional<StatList>* half : {&pass->services, &pass->databases})
+            if (*half)
+                for (const ContainerStat& s : (*half)->stats)
+                    if (!map.contains(s.id)) // the first occurrence wins
+                        map.insert(s.id, s);
+        m_stats = std::move(map);
+        m_painter->layouts.clear();
+        update();
+        emit statsChanged();
+        if (pass->done)
+            pass->done();
+    };
+    api.get<StatList>(serviceStatsPath(), this, [pass, finish](const Result<StatList>& r) {
+        if (r.ok())
+            pass->services = r.value();
+        finish();
+    });
+    api.get<StatList>(databaseStatsPath(), this, [pass, finish](const Result<StatList>& r) {
+        if (r.ok())
+            pass->databases = r.value();
+        finish();
+    });
+}
+
+void CanvasView::refresh()
+{
+    load([self = QPointer<CanvasView>(this)] {
+        if (self)
+            self->loadStats();
+    });
+}
+
+void CanvasView::startTask()
+{
+    if (m_taskRunning)
+        return;
+    m_taskRunning = true;
+    const quint64 gen = ++m_taskGeneration;
+    m_model.restore();
+    m_zoomBar->setLabel(m_model.zoomLabel());
+    update();
+    load([this, gen] { statsLoop(gen); });
+}
+
+void CanvasView::statsLoop(quint64 generation)
+{
+    if (generation != m_taskGeneration || !m_taskRunning)
+        return;
+    loadStats([this, generation] {
+        if (generation != m_taskGeneration || !m_taskRunning)
+            return;
+        Timers::current()->after(StatsIntervalMs, this, [this, generation] { statsLoop(generation); });
+    });
+}
+
+void CanvasView::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (e->spontaneous()) // the window coming back from the task bar
+        return;
+    // Ctrl+R and Escape reach the canvas when nothing else has the keyboard.
+    if (!window()->focusWidget())
+        setFocus(Qt::OtherFocusReason);
+    startTask();
+    layoutOverlays();
+    m_ticker->start();
+}
+
+void CanvasView::hideEvent(QHideEvent* e)
+{
+    QWidget::hideEvent(e);
+    if (e->spontaneous())
+        return;
+    // Leaving the screen ends the loop; a load in flight still lands.
+    m_taskRunning = false;
+    ++m_taskGeneration;
+    m_ticker->stop();
+}
+
+// ---------------------------------------------------------------- geometry
+
+double CanvasView::cardHeight() { return NodeCard::height(); }
+
+QRectF CanvasView::cardRect(const CanvasNode& node) const
+{
+    const QPointF tl = m_model.toView(position(node));
+    const double s = m_model.scale();
+    return QRectF(tl, QSizeF(CardWidth * s, cardHeight() * s));
+}
+
+std::optional<QString> CanvasView::cardAt(QPointF viewPoint) const
+{
+    const double s = m_model.scale();
+    // Later cards are drawn above earlier ones: search from the top.
+    for (qsizetype i = m_painter->nodes.size() - 1; i >= 0; --i) {
+        const CanvasNode& n = m_painter->nodes.at(i);
+        const QPointF tl = m_model.toView(position(n));
+        const QPointF local((viewPoint.x() - tl.x()) / s, (viewPoint.y() - tl.y()) / s);
+        if (NodeCard::contains(local))
+            return n.id();
+    }
+    return std::nullopt;
+}
+
+void CanvasView::layoutOverlays()
+{
+    const int hh = m_header->sizeHint().height();
+    m_header->setGeometry(0, 0, width(), hh);
+    const QSize zb = m_zoomBar->sizeHint();
+    m_zoomBar->setGeometry(16, height() - 16 - zb.height(), zb.width(), zb.height());
+    if (m_drawer && (!m_slide || m_slide->state() != QAbstractAnimation::Running))
+        m_drawer->setGeometry(width() - DrawerWidth, 0, DrawerWidth, height());
+    if (m_menuWidget && m_model.menu()) {
+        const QPointF o = CanvasModel::menuOrigin(QSizeF(size()), m_model.menu()->screen);
+        const QSize ms = m_menuWidget->sizeHint();
+        m_menuWidget->setGeometry(int(std::lround(o.x())), int(std::lround(o.y())), ms.width(), ms.height());
+    }
+}
+
+void CanvasView::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    layoutOverlays();
+}
+
+// ---------------------------------------------------------------- painting
+
+NodeDrawer* CanvasView::drawer() const { return m_drawer.data(); }
+
+bool CanvasView::emptyStateShown() const
+{
+    return m_painter->nodes.isEmpty() && !m_services->loading && !m_databases->loading && !m_model.menu();
+}
+
+QString CanvasView::emptyTitle() const
+{
+    return QStringLiteral("Nothing in ") + m_workspace.name + QStringLiteral(" yet");
+}
+
+QString CanvasView::emptyHint() { return QStringLiteral("Right-click anywhere on the canvas to deploy something."); }
+
+void CanvasView::paintEvent(QPaintEvent* e)
+{
+    QPainter p(this);
+    paintCanvas(p, e->rect());
+}
+
+void CanvasView::paintCanvas(QPainter& p, const QRect& clip) const
+{
+    p.fillRect(clip, Theme::canvas());
+    DotGrid::paint(p, QSizeF(size()), m_model.offset(), m_model.scale());
+
+    const double s = m_model.scale();
+    const qint64 tick = NodeCard::matrixTick(QDateTime::currentMSecsSinceEpoch());
+    const QRectF visible = QRectF(clip).adjusted(-40, -40, 40, 60); // the shadow reaches outside the card
+    for (const CanvasNode& n : std::as_const(m_painter->nodes)) {
+        const QRectF r = cardRect(n);
+        if (!r.intersects(visible))
+            continue;
+        auto it = m_painter->layouts.find(n.id());
+        if (it == m_painter->layouts.end()) {
+            const auto st = m_stats.constFind(n.id());
+            it = m_painter->layouts.insert(n.id(), NodeCard::layout(n, st == m_stats.constEnd() ? nullptr : &*st));
+        }
+        const bool selected = m_model.selected() == n.id();
+        const bool hover = m_hover == n.id();
+        p.save();
+        p.translate(r.topLeft());
+        p.scale(s, s);
+        NodeCard::paintShadow(p, hover);
+        NodeCard::paint(p, *it, selected, hover, tick);
+        p.restore();
+    }
+
+    if (emptyStateShown()) {
+        const QFont title = PGFont::system(14, QFont::DemiBold);
+        const QFont hint = PGFont::system(12);
+        const QFontMetricsF tf(title), hf(hint);
+        const double total = tf.height() + 6 + hf.height();
+        const double y = (height() - total) / 2;
+        p.setFont(title);
+        p.setPen(Theme::text());
+        p.drawText(QRectF(0, y, width(), tf.height()), Qt::AlignHCenter | Qt::AlignTop, emptyTitle());
+        p.setFont(hint);
+        p.setPen(Theme::muted());
+        p.drawText(QRectF(0, y + tf.height() + 6, width(), hf.height()), Qt::AlignHCenter | Qt::AlignTop, emptyHint());
+    }
+
+    // Shadows of the overlays, below them.
+    p.setRenderHint(QPainter::Antialiasing, true);
+    if (m_menuWidget && m_menuWidget->isVisible()) {
+        const QRectF g = QRectF(m_menuWidget->geometry()).translated(0, 12);
+        for (int i = 8; i >= 1; --i) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(0, 0, 0, int(0.55 * 255 / 10)));
+            p.drawRoundedRect(g.adjusted(-i * 2.5, -i * 2.5, i * 2.5, i * 2.5), 10 + i * 2.5, 10 + i * 2.5);
+        }
+    }
+    if (m_drawer && m_drawer->isVisible()) {
+        const QRectF g = QRectF(m_drawer->geometry());
+        QLinearGradient grad(g.left() - 40, 0, g.left(), 0);
+        grad.setColorAt(0, QColor(0, 0, 0, 0));
+        grad.setColorAt(1, QColor(0, 0, 0, int(0.5 * 255)));
+        p.fillRect(QRectF(g.left() - 40, g.top(), 40, g.height()), grad);
+    }
+}
+
+void CanvasView::tick()
+{
+    // Only the status grids of live cards change between frames.
+    QRegion region;
+    const double s = m_model.scale();
+    const QRectF m = NodeCard::matrixRect();
+    const QRectF view(rect());
+    for (const CanvasNode& n : std::as_const(m_painter->nodes)) {
+        const auto it = m_painter->layouts.constFind(n.id());
+        if (it == m_painter->layouts.constEnd() || !it->live)
+            continue;
+        const QRectF r = cardRect(n);
+        if (!r.intersects(view))
+            continue;
+        const QRectF cell(r.x() + m.x() * s, r.y() + m.y() * s, m.width() * s, m.height() * s);
+        region += cell.toAlignedRect().adjusted(-1, -1, 1, 1);
+    }
+    if (!region.isEmpty())
+        update(region);
+}
+
+// ---------------------------------------------------------------- interaction
+
+void CanvasView::zoomIn()
+{
+    m_model.zoomIn();
+    m_zoomBar->setLabel(m_model.zoomLabel());
+    update();
+}
+
+void CanvasView::zoomOut()
+{
+    m_model.zoomOut();
+    m_zoomBar->setLabel(m_model.zoomLabel());
+    update();
+}
+
+void CanvasView::resetLayout()
+{
+    m_model.resetLayout();
+    m_zoomBar->setLabel(m_model.zoomLabel());
+    update();
+}
+
+void CanvasView::selectNode(const QString& id, bool closesMenu)
+{
+    if (closesMenu)
+        m_model.tapCard(id);
+    else
+        m_model.openCard(id);
+    syncMenu();
+    syncDrawer();
+    update();
+    emit selectionChanged();
+}
+
+void CanvasView::closeDrawer()
+{
+    m_model.closeDrawer();
+    syncDrawer();
+    update();
+    emit selectionChanged();
+}
+
+void CanvasView::closeMenu()
+{
+    m_model.closeMenu();
+    syncMenu();
+    update();
+}
+
+void CanvasView::onRightClick(QPointF viewPoint)
+{
+    m_model.rightClick(viewPoint);
+    syncDrawer();
+    syncMenu();
+    update();
+    emit selectionChanged();
+}
+
+void CanvasView::nodeCreated(const QString& id, QPointF at)
+{
+    m_model.placeCreated(id, at);
+    syncMenu();
+    update();
+    load([self = QPointer<CanvasView>(this), id] {
+        if (!self)
+            return;
+        self->m_model.select(id);
+        self->syncDrawer();
+        self->update();
+        emit self->selectionChanged();
+    });
+}
+
+void CanvasView::copyToClipboard(const QString& text)
+{
+    QClipboard* cb = QGuiApplication::clipboard();
+    cb->clear();
+    cb->setText(text);
+}
+
+QMenu* CanvasView::cardMenu(const QString& id)
+{
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const std::optional<CanvasNode> n = node(id);
+    const QString slug = n ? n->slug() : QString();
+    menu->addAction(QStringLiteral("Open"), this, [this, id] { selectNode(id, false); });
+    menu->addAction(QStringLiteral("Copy slug"), this, [this, slug] { copyToClipboard(slug); });
+    menu->addAction(QStringLiteral("Copy id"), this, [this, id] { copyToClipboard(id); });
+    return menu;
+}
+
+void CanvasView::syncMenu()
+{
+    const std::optional<CanvasModel::Menu>& m = m_model.menu();
+    if (!m) {
+        if (m_menuWidget)
+            m_menuWidget->deleteLater();
+        m_menuWidget = nullptr;
+        return;
+    }
+    // A right click while the menu is open moves it; what it is creating for
+    // keeps the canvas point of the latest click.
+    if (m_menuWidget)
+        m_menuWidget->deleteLater();
+    auto onCreated = [self = QPointer<CanvasView>(this)](const QString& id, QPointF at) {
+        if (self)
+            self->nodeCreated(id, at);
+    };
+    auto onClose = [self = QPointer<CanvasView>(this)] {
+        if (self)
+            self->closeMenu();
+    };
+    auto* frame = new MenuFrame(this);
+    if (createMenuFactory())
+        frame->setContent(createMenuFactory()(m_session, m_workspace, m->world, onCreated, onClose, frame));
+    else
+        frame->setContent(new CreateMenuPlaceholder(m_workspace, m->world, onCreated, onClose, frame));
+    m_menuWidget = frame;
+    layoutOverlays();
+    m_menuWidget->show();
+    m_menuWidget->raise();
+    m_menuWidget->setFocus();
+}
+
+void CanvasView::syncDrawer()
+{
+    const std::optional<QString>& sel = m_model.selected();
+    const std::optional<CanvasNode> n = sel ? node(*sel) : std::nullopt;
+    if (m_drawer && n && m_drawer->nodeId() == n->id()) {
+        m_drawer->setNode(*n); // a reload hands the drawer the fresh record
+        return;
+    }
+    // Another node (or none): the drawer of the previous one slides out.
+    if (m_drawer) {
+        NodeDrawer* old = m_drawer;
+        m_drawer = nullptr;
+        if (m_slide)
+            m_slide->stop();
+        auto* anim = new QVariantAnimation(old);
+        anim->setDuration(180);
+        anim->setEasingCurve(QEasingCurve::OutCubic);
+        anim->setStartValue(old->x());
+        anim->setEndValue(width());
+        connect(anim, &QVariantAnimation::valueChanged, old, [this, old](const QVariant& v) {
+            old->move(v.toInt(), 0);
+            update(); // the shadow moves with it
+        });
+        connect(anim, &QVariantAnimation::finished, old, &QObject::deleteLater);
+        old->setEnabled(false);
+        anim->start();
+    }
+    if (!n)
+        return;
+    auto onClose = [self = QPointer<CanvasView>(this)] {
+        if (self)
+            self->closeDrawer();
+    };
+    auto onChanged = [self = QPointer<CanvasView>(this)] {
+        if (self)
+            self->load();
+    };
+    m_drawer = new NodeDrawer(m_session, m_workspace, *n, onClose, onChanged, this);
+    m_drawer->setGeometry(width(), 0, DrawerWidth, height());
+    m_drawer->show();
+    m_drawer->raise();
+    if (m_menuWidget)
+        m_menuWidget->raise();
+    m_slide = new QVariantAnimation(m_drawer);
+    m_slide->setDuration(180);
+    m_slide->setEasingCurve(QEasingCurve::OutCubic);
+    m_slide->setStartValue(width());
+    m_slide->setEndValue(width() - DrawerWidth);
+    connect(m_slide, &QVariantAnimation::valueChanged, m_drawer, [this, d = m_drawer.data()](const QVariant& v) {
+        d->move(v.toInt(), 0);
+        update();
+    });
+    connect(m_slide, &QVariantAnimation::finished, this, [this] { layoutOverlays(); });
+    m_slide->start();
+}
+
+void CanvasView::mousePressEvent(QMouseEvent* e)
+{
+    const QPointF pos = e->position();
+    if (e->button() == Qt::RightButton) {
+        if (const auto id = cardAt(pos))
+            cardMenu(*id)->popup(e->globalPosition().toPoint());
+        else
+            onRightClick(pos);
+        e->accept();
+        return;
+    }
+    if (e->button() != Qt::LeftButton) {
+        e->ignore();
+        return;
+    }
+    setFocus(Qt::MouseFocusReason);
+    m_press = Press{pos, cardAt(pos), false};
+    e->accept();
+}
+
+void CanvasView::mouseMoveEvent(QMouseEvent* e)
+{
+    const QPointF pos = e->position();
+    if (!m_press) {
+        const std::optional<QString> hover = cardAt(pos);
+        if (hover != m_hover) {
+            m_hover = hover;
+            update();
+        }
+        return;
+    }
+    const QPointF t = pos - m_press->origin;
+    const double distance = std::hypot(t.x(), t.y());
+    if (m_press->card) {
+        if (!m_press->moved && distance < CanvasModel::CardThreshold)
+            return;
+        m_press->moved = true;
+        m_model.dragChanged(*m_press->card, t, nodeIds());
+    } else {
+        if (!m_press->moved && distance < CanvasModel::PanThreshold)
+            return;
+        m_press->moved = true;
+        m_model.panChanged(t);
+    }
+    update();
+}
+
+void CanvasView::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (e->button() != Qt::LeftButton || !m_press) {
+        e->ignore();
+        return;
+    }
+    const Press press = *m_press;
+    m_press.reset();
+    if (press.moved) {
+        if (press.card)
+            m_model.dragEnded();
+        else
+            m_model.panEnded();
+        update();
+        return;
+    }
+    if (press.card) {
+        selectNode(*press.card, true);
+    } else {
+        m_model.tapBackground();
+        syncMenu();
+        syncDrawer();
+        update();
+        emit selectionChanged();
+    }
+}
+
+void CanvasView::leaveEvent(QEvent* e)
+{
+    QWidget::leaveEvent(e);
+    if (m_hover) {
+        m_hover.reset();
+        update();
+    }
+}
+
+void CanvasView::wheelEvent(QWheelEvent* e)
+{
+    // Ctrl + wheel is the mouse's pinch: each notch is one small pinch.
+    if (!(e->modifiers() & Qt::ControlModifier)) {
+        e->ignore();
+        return;
+    }
+    const double notches = e->angleDelta().y() / 120.0;
+    if (notches != 0 && std::isfinite(notches)) {
+        m_model.pinchChanged(std::pow(1.1, notches));
+        m_model.pinchEnded();
+        m_zoomBar->setLabel(m_model.zoomLabel());
+        update();
+    }
+    e->accept();
+}
+
+bool CanvasView::event(QEvent* e)
+{
+    if (e->type() == QEvent::NativeGesture) {
+        auto* g = static_cast<QNativeGestureEvent*>(e);
+        switch (g->gestureType()) {
+        case Qt::BeginNativeGesture:
+            m_pinchTotal = 1.0;
+            break;
+        case Qt::ZoomNativeGesture:
+            // Linux reports each step's change; the model wants the total.
+            m_pinchTotal *= 1.0 + g->value();
+            m_model.pinchChanged(m_pinchTotal);
+            m_zoomBar->setLabel(m_model.zoomLabel());
+            update();
+            break;
+        case Qt::EndNativeGesture:
+            m_model.pinchEnded();
+            m_pinchTotal = 1.0;
+            break;
+        default:
+            break;
+        }
+        return true;
+    }
+    return QWidget::event(e);
+}
+
+void CanvasView::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_R && (e->modifiers() & Qt::ControlModifier)) {
+        refresh();
+        e->accept();
+        return;
+    }
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        if (m_menuWidget) {
+            closeMenu();
+            e->accept();
+            return;
+        }
+        if (m_drawer) {
+            m_drawer->requestClose();
+            e->accept();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(e);
+}

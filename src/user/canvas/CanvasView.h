@@ -1,0 +1,167 @@
+#pragma once
+
+#include "CanvasModel.h"
+#include "Loader.h"
+#include "records/CanvasNode.h"
+#include "records/ContainerStat.h"
+#include "records/DatabaseItem.h"
+#include "records/ServiceItem.h"
+#include "records/Workspace.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class Session;
+class CanvasHeader;
+class CanvasPainter;
+class NodeDrawer;
+class ZoomBar;
+class QLabel;
+class QMenu;
+class QPainter;
+class QTimer;
+class QVariantAnimation;
+
+// The Projects pane: the canvas of one workspace. Every service and database
+// is a card on a pannable, zoomable surface with its live container load; a
+// click opens the node's drawer, a right click on the empty surface opens the
+// create menu there. Built once per workspace (the shell rebuilds it when the
+// selected workspace's slug changes), so its state starts afresh.
+class CanvasView : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr double CardWidth = 280;
+    static constexpr int DrawerWidth = 600;
+    static constexpr int StatsIntervalMs = 10000;
+
+    CanvasView(Session* session, const Workspace& workspace, QWidget* parent = nullptr);
+    ~CanvasView() override;
+
+    const Workspace& workspace() const { return m_workspace; }
+    CanvasModel& model() { return m_model; }
+    const CanvasModel& model() const { return m_model; }
+
+    // --- data (loaded lists, live figures) ---
+    // All services, then all databases, in the server's order.
+    QList<CanvasNode> nodes() const;
+    QStringList nodeIds() const;
+    std::optional<CanvasNode> node(const QString& id) const;
+    QPointF position(const CanvasNode& node) const;
+    const QHash<QString, ContainerStat>& stats() const { return m_stats; }
+    Loader<ServiceList>* servicesLoader() const { return m_services; }
+    Loader<DatabaseList>* databasesLoader() const { return m_databases; }
+
+    // Reloads both lists at once; `done` runs when both have finished.
+    void load(std::function<void()> done = {});
+    // Fetches both stats lists at once and replaces the map when both are in.
+    void loadStats(std::function<void()> done = {});
+    // The header's refresh: the lists, then one stats pass.
+    void refresh();
+
+    // The request paths.
+    QString servicesPath() const;
+    QString databasesPath() const;
+    QString serviceStatsPath() const;
+    QString databaseStatsPath() const;
+
+    // --- interaction entry points (the widget's pointer handling uses them) ---
+    // The topmost card under a view point (inside its rounded outline).
+    std::optional<QString> cardAt(QPointF viewPoint) const;
+    // The card's rectangle in view coordinates.
+    QRectF cardRect(const CanvasNode& node) const;
+    void zoomIn();
+    void zoomOut();
+    void resetLayout();
+    void onRightClick(QPointF viewPoint);
+    // The create menu reported a node: store it at `at`, reload, then select it.
+    void nodeCreated(const QString& id, QPointF at);
+    void closeMenu();
+    void closeDrawer();
+    void selectNode(const QString& id, bool closeMenu);
+    void copyToClipboard(const QString& text);
+
+    // --- what is shown ---
+    NodeDrawer* drawer() const;
+    QWidget* createMenu() const { return m_menuWidget; }
+    CanvasHeader* header() const { return m_header; }
+    ZoomBar* zoomBar() const { return m_zoomBar; }
+    bool emptyStateShown() const;
+    QString emptyTitle() const;
+    static QString emptyHint();
+    // The card context menu's actions for a node ("Open", "Copy slug", "Copy id").
+    QMenu* cardMenu(const QString& id);
+
+    // Card height (all cards share it).
+    static double cardHeight();
+
+    // Paints the whole canvas (background, cards, empty state) into `p` for an
+    // area of `size`; what paintEvent draws below the child widgets.
+    void paintCanvas(QPainter& p, const QRect& clip) const;
+
+    // Creates the create menu shown at the clicked point. The create-menu
+    // subsystem installs its own; until then a small placeholder panel shows.
+    using CreateMenuFactory = std::function<QWidget*(Session* session, const Workspace& workspace, QPointF at,
+                                                     std::function<void(const QString&, QPointF)> onCreated,
+                                                     std::function<void()> onClose, QWidget* parent)>;
+    static void setCreateMenuFactory(CreateMenuFactory factory);
+
+signals:
+    void nodesChanged();
+    void statsChanged();
+    void selectionChanged();
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+    bool event(QEvent* e) override;
+    void leaveEvent(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void startTask();
+    void statsLoop(quint64 generation);
+    void syncDrawer();
+    void syncMenu();
+    void layoutOverlays();
+    void onDataChanged();
+    void tick();
+
+    Session* m_session;
+    Workspace m_workspace;
+    CanvasModel m_model;
+    Loader<ServiceList>* m_services;
+    Loader<DatabaseList>* m_databases;
+    QHash<QString, ContainerStat> m_stats;
+
+    CanvasHeader* m_header = nullptr;
+    ZoomBar* m_zoomBar = nullptr;
+    QPointer<NodeDrawer> m_drawer;
+    QPointer<QWidget> m_menuWidget;
+    QPointer<QVariantAnimation> m_slide;
+    CanvasPainter* m_painter;
+
+    // The task bound to the view's time on screen: restore, load, stats loop.
+    quint64 m_taskGeneration = 0;
+    bool m_taskRunning = false;
+
+    // A press in progress: where it began and what it began on.
+    struct Press {
+        QPointF origin;
+        std::optional<QString> card;
+        bool moved = false;
+    };
+    std::optional<Press> m_press;
+    std::optional<QString> m_hover;
+    QTimer* m_ticker = nullptr;
+    double m_pinchTotal = 1.0;
+};

@@ -1,0 +1,171 @@
+#pragma once
+
+#include "DrawerTab.h"
+#include "Decode.h"
+#include "records/CanvasNode.h"
+#include "records/Workspace.h"
+#include "user/tabs/TabView.h"
+
+#include <QAbstractButton>
+#include <QList>
+#include <QMessageBox>
+#include <QPointer>
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class GhostButton;
+class Pill;
+class QHBoxLayout;
+class QLabel;
+class QMenu;
+class QScrollArea;
+class QToolButton;
+class QVBoxLayout;
+class Session;
+class Spinner;
+class StatusLine;
+class SymbolButton;
+
+
+// The side drawer of the one node the user opened on the canvas: a header
+// with the node's icon, name, status and path, its operations behind a
+// confirmation, the result of the last operation, the node's tab bar and the
+// selected tab's view.
+class NodeDrawer : public QWidget {
+    Q_OBJECT
+public:
+    enum class Action { deploy, restart, stop, start, restartDb };
+
+    // The reply of GET "/mesh/workspaces" as far as the drawer reads it.
+    struct MeshWs {
+        struct W {
+            QString slug;
+            static W read(const dec::Obj& o) { return {o.req<QString>("slug")}; }
+        };
+        QList<W> workspaces;
+        static MeshWs read(const dec::Obj& o) { return {o.req<QList<W>>("workspaces")}; }
+    };
+
+    NodeDrawer(Session* session, const Workspace& workspace, const CanvasNode& node, std::function<void()> onClose,
+               std::function<void()> onChanged, QWidget* parent = nullptr);
+    ~NodeDrawer() override;
+
+    const CanvasNode& node() const { return m_node; }
+    QString nodeId() const { return m_node.id(); }
+    // A canvas reload hands the drawer the node's fresh record; its state stays.
+    void setNode(const CanvasNode& node);
+
+    // "/projects/<ws>/services/<slug>" or ".../databases/<slug>", each slug escaped.
+    QString base() const;
+
+    // --- tabs ---
+    DrawerTab tab() const { return m_tab; }
+    void setTab(DrawerTab tab);
+    bool meshOn() const { return m_meshOn; }
+    QList<DrawerTab> tabs() const;
+    // "<display name>-<reload>": a new value builds the tab's view anew.
+    QString contentIdentity() const;
+    TabView* content() const { return m_content; }
+    QList<QAbstractButton*> tabButtons() const;
+
+    // --- operations ---
+    std::optional<Action> pending() const { return m_pending; }
+    bool working() const { return m_working; }
+    std::optional<QString> actionError() const { return m_actionError; }
+    std::optional<QString> actionDone() const { return m_actionDone; }
+    int reload() const { return m_reload; }
+
+    // Shows the confirmation for an action (what the operation controls do).
+    void ask(Action action);
+    QMessageBox* confirmation() const { return m_confirm; }
+    // Sends the confirmed action.
+    void run(Action action);
+
+    static QString verb(Action action);        // "Deploy now", "Restart", "Stop", "Start", "Restart"
+    static QString explanation(Action action); // the confirmation's message
+    static QString successText(Action action); // "Deploy started." or verb + " done."
+    static QString suffix(Action action);      // "/deploy", "/restart", "/stop", "/start"
+
+    // The address the open button opens for a domain: the domain when it
+    // already names an http or https scheme, else "https://" + domain; none
+    // unless it passes the rule for opening addresses.
+    static std::optional<QUrl> openAddress(const std::optional<QString>& domain);
+    // Whether a service offers "Deploy".
+    static bool offersDeploy(const ServiceItem& service);
+
+    // --- the controls (for keyboard users, accessibility and tests) ---
+    GhostButton* restartDbButton() const { return m_restartDb; }
+    GhostButton* openButton() const { return m_open; }
+    GhostButton* deployButton() const { return m_deploy; }
+    QToolButton* moreButton() const { return m_more; }
+    QMenu* moreMenu() const { return m_moreMenu; }
+    SymbolButton* closeButton() const { return m_close; }
+    StatusLine* statusLine() const { return m_status; }
+    Spinner* spinner() const { return m_spinner; }
+    QString pathText() const;
+    QString statusWord() const;
+    // The close button's click: calls onClose.
+    void requestClose();
+
+signals:
+    void tabChanged();
+    void stateChanged();
+    void meshChecked();
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void checkMesh();
+    void onOpenDrawerTab(const QString& tab, const QString& nodeId);
+    void refreshHeader();
+    void refreshTabBar();
+    void refreshContent(bool rebuild);
+    void refreshOperations();
+    void finish(Action action, const std::optional<QString>& error);
+
+    Session* m_session;
+    Workspace m_workspace;
+    CanvasNode m_node;
+    std::function<void()> m_onClose;
+    std::function<void()> m_onChanged;
+
+    DrawerTab m_tab = DrawerTab::overview;
+    bool m_meshOn = false;
+    std::optional<Action> m_pending;
+    bool m_working = false;
+    std::optional<QString> m_actionError;
+    std::optional<QString> m_actionDone;
+    int m_reload = 0;
+    QString m_contentId;
+
+    // header
+    QWidget* m_tile;
+    QLabel* m_name;
+    Pill* m_pill;
+    QLabel* m_path;
+    Spinner* m_spinner;
+    GhostButton* m_restartDb;
+    GhostButton* m_open;
+    GhostButton* m_deploy;
+    QToolButton* m_more;
+    QMenu* m_moreMenu;
+    SymbolButton* m_close;
+    StatusLine* m_status;
+    QWidget* m_statusRow;
+    // tabs
+    QScrollArea* m_tabScroll;
+    QWidget* m_tabStrip;
+    QHBoxLayout* m_tabRow;
+    QList<QAbstractButton*> m_tabButtons;
+    QList<DrawerTab> m_shownTabs;
+    QVBoxLayout* m_contentBox;
+    QPointer<TabView> m_content;
+    QPointer<QMessageBox> m_confirm;
+};

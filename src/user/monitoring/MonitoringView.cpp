@@ -1,0 +1,16 @@
+#include "MonitoringView.h"
+
+#include "Empty.h"
+#include "Nav.h"
+#include "Session.h"
+
+#include <QVBoxLayout>
+
+MonitoringView::MonitoringView(Session* session, Nav* nav, QWidget* parent) : QWidget(parent), m_session(session), m_nav(nav)
+{
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->addStretch(1);
+    col->addWidget(new Empty(QStringLiteral("Monitoring"), this));
+    col->addStretch(1);
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "records/Workspace.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class SBPanelFrame;
+class Session;
+
+// The side panel that invites a GitHub user into a workspace.
+// Shown by the workspace switcher for its selected workspace; for now it
+// carries the panel's frame only.
+class SBInvitePanel : public QWidget {
+    Q_OBJECT
+public:
+    SBInvitePanel(const Workspace& target, Session* session, std::function<void()> onClose, QWidget* parent = nullptr);
+
+    const Workspace& target() const { return m_target; }
+    SBPanelFrame* frame() const { return m_frame; }
+
+private:
+    Workspace m_target;
+    QPointer<Session> m_session;
+    SBPanelFrame* m_frame;
+};

@@ -1,0 +1,6 @@
+#include "AppConnectTab.h"
+
+AppConnectTab::AppConnectTab(const TabContext& context, Session* session, QWidget* parent)
+    : PlaceholderTab(QStringLiteral("Connect"), context, session, parent)
+{
+}

@@ -1,0 +1,6 @@
+#include "CronTab.h"
+
+CronTab::CronTab(const TabContext& context, Session* session, QWidget* parent)
+    : PlaceholderTab(QStringLiteral("Cron"), context, session, parent)
+{
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "PlaceholderTab.h"
+
+// The "Cron" tab of a node's drawer.
+class CronTab : public PlaceholderTab {
+    Q_OBJECT
+public:
+    CronTab(const TabContext& ctx, Session* session, QWidget* parent = nullptr);
+};

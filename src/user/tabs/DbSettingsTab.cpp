@@ -1,0 +1,6 @@
+#include "DbSettingsTab.h"
+
+DbSettingsTab::DbSettingsTab(const TabContext& context, Session* session, QWidget* parent)
+    : PlaceholderTab(QStringLiteral("Settings"), context, session, parent)
+{
+}

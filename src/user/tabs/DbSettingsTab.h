@@ -1,0 +1,10 @@
+#pragma once
+
+#include "PlaceholderTab.h"
+
+// The "Settings" tab of a node's drawer.
+class DbSettingsTab : public PlaceholderTab {
+    Q_OBJECT
+public:
+    DbSettingsTab(const TabContext& ctx, Session* session, QWidget* parent = nullptr);
+};

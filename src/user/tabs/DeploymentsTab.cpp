@@ -1,0 +1,6 @@
+#include "DeploymentsTab.h"
+
+DeploymentsTab::DeploymentsTab(const TabContext& context, Session* session, QWidget* parent)
+    : PlaceholderTab(QStringLiteral("Deployments"), context, session, parent)
+{
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "PlaceholderTab.h"
+
+// The "Deployments" tab of a node's drawer.
+class DeploymentsTab : public PlaceholderTab {
+    Q_OBJECT
+public:
+    DeploymentsTab(const TabContext& ctx, Session* session, QWidget* parent = nullptr);
+};

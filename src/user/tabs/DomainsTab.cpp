@@ -1,0 +1,6 @@
+#include "DomainsTab.h"
+
+DomainsTab::DomainsTab(const TabContext& context, Session* session, QWidget* parent)
+    : PlaceholderTab(QStringLiteral("Domains"), context, session, parent)
+{
+}

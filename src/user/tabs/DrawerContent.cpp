@@ -1,0 +1,75 @@
+#include "DrawerContent.h"
+
+#include "AppConnectTab.h"
+#include "CronTab.h"
+#include "DbBackupsTab.h"
+#include "DbConnectTab.h"
+#include "DbSettingsTab.h"
+#include "DbVariablesTab.h"
+#include "DeploymentsTab.h"
+#include "DomainsTab.h"
+#include "ExplorerTab.h"
+#include "LogsTab.h"
+#include "MeshTab.h"
+#include "PreviewsTab.h"
+#include "RDPTab.h"
+#include "SSHTab.h"
+#include "SecurityTab.h"
+#include "ServiceOverviewTab.h"
+#include "SettingsTab.h"
+#include "SetupTab.h"
+#include "StorageTab.h"
+#include "TerminalTab.h"
+#include "UsageTab.h"
+#include "VariablesTab.h"
+#include "VisitorsTab.h"
+
+TabView* DrawerContent::build(DrawerTab tab, const TabContext& ctx, Session* session, QWidget* parent)
+{
+    const bool db = ctx.node.isDatabase();
+    switch (tab.value()) {
+    case DrawerTab::ssh:
+        return new SSHTab(ctx, session, parent);
+    case DrawerTab::terminal:
+        return new TerminalTab(ctx, session, parent);
+    case DrawerTab::rdp:
+        return new RDPTab(ctx, session, parent);
+    case DrawerTab::connect:
+        return db ? static_cast<TabView*>(new DbConnectTab(ctx, session, parent)) : new AppConnectTab(ctx, session, parent);
+    case DrawerTab::setup:
+        return new SetupTab(ctx, session, parent);
+    case DrawerTab::overview:
+        return new ServiceOverviewTab(ctx, session, parent);
+    case DrawerTab::deployments:
+        return new DeploymentsTab(ctx, session, parent);
+    case DrawerTab::previews:
+        return new PreviewsTab(ctx, session, parent);
+    case DrawerTab::domains:
+        return new DomainsTab(ctx, session, parent);
+    case DrawerTab::variables:
+        return db ? static_cast<TabView*>(new DbVariablesTab(ctx, session, parent))
+                  : new VariablesTab(ctx, session, parent);
+    case DrawerTab::volumes:
+        return new StorageTab(ctx, session, parent);
+    case DrawerTab::mesh:
+        return new MeshTab(ctx, session, parent);
+    case DrawerTab::security:
+        return new SecurityTab(ctx, session, parent);
+    case DrawerTab::visitors:
+        return new VisitorsTab(ctx, session, parent);
+    case DrawerTab::usage:
+        return new UsageTab(ctx, session, parent);
+    case DrawerTab::logs:
+        return new LogsTab(ctx, session, parent);
+    case DrawerTab::cron:
+        return new CronTab(ctx, session, parent);
+    case DrawerTab::settings:
+        return db ? static_cast<TabView*>(new DbSettingsTab(ctx, session, parent))
+                  : new SettingsTab(ctx, session, parent);
+    case DrawerTab::explorer:
+        return new ExplorerTab(ctx, session, parent);
+    case DrawerTab::backups:
+        return new DbBackupsTab(ctx, session, parent);
+    }
+    return new ServiceOverviewTab(ctx, session, parent);
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "PlaceholderTab.h"
+
+// The "Mesh" tab of a node's drawer.
+class MeshTab : public PlaceholderTab {
+    Q_OBJECT
+public:
+    MeshTab(const TabContext& ctx, Session* session, QWidget* parent = nullptr);
+};

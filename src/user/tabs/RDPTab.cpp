@@ -1,0 +1,6 @@
+#include "RDPTab.h"
+
+RDPTab::RDPTab(const TabContext& context, Session* session, QWidget* parent)
+    : PlaceholderTab(QStringLiteral("Remote Desktop"), context, session, parent)
+{
+}

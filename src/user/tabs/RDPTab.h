@@ -1,0 +1,10 @@
+#pragma once
+
+#include "PlaceholderTab.h"
+
+// The "Remote Desktop" tab of a node's drawer.
+class RDPTab : public PlaceholderTab {
+    Q_OBJECT
+public:
+    RDPTab(const TabContext& ctx, Session* session, QWidget* parent = nullptr);
+};

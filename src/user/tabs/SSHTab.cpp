@@ -1,0 +1,6 @@
+#include "SSHTab.h"
+
+SSHTab::SSHTab(const TabContext& context, Session* session, QWidget* parent)
+    : PlaceholderTab(QStringLiteral("SSH"), context, session, parent)
+{
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "PlaceholderTab.h"
+
+// The "SSH" tab of a node's drawer.
+class SSHTab : public PlaceholderTab {
+    Q_OBJECT
+public:
+    SSHTab(const TabContext& ctx, Session* session, QWidget* parent = nullptr);
+};

@@ -1,0 +1,6 @@
+#include "SecurityTab.h"
+
+SecurityTab::SecurityTab(const TabContext& context, Session* session, QWidget* parent)
+    : PlaceholderTab(QStringLiteral("Security"), context, session, parent)
+{
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "PlaceholderTab.h"
+
+// The "Security" tab of a node's drawer.
+class SecurityTab : public PlaceholderTab {
+    Q_OBJECT
+public:
+    SecurityTab(const TabContext& ctx, Session* session, QWidget* parent = nullptr);
+};

@@ -1,0 +1,6 @@
+#include "SetupTab.h"
+
+SetupTab::SetupTab(const TabContext& context, Session* session, QWidget* parent)
+    : PlaceholderTab(QStringLiteral("Setup"), context, session, parent)
+{
+}

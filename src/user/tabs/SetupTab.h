@@ -1,0 +1,10 @@
+#pragma once
+
+#include "PlaceholderTab.h"
+
+// The "Setup" tab of a node's drawer.
+class SetupTab : public PlaceholderTab {
+    Q_OBJECT
+public:
+    SetupTab(const TabContext& ctx, Session* session, QWidget* parent = nullptr);
+};

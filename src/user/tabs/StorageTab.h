@@ -1,0 +1,10 @@
+#pragma once
+
+#include "PlaceholderTab.h"
+
+// The "Storage" tab of a node's drawer.
+class StorageTab : public PlaceholderTab {
+    Q_OBJECT
+public:
+    StorageTab(const TabContext& ctx, Session* session, QWidget* parent = nullptr);
+};

@@ -1,0 +1,6 @@
+#include "TerminalTab.h"
+
+TerminalTab::TerminalTab(const TabContext& context, Session* session, QWidget* parent)
+    : PlaceholderTab(QStringLiteral("Terminal"), context, session, parent)
+{
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "PlaceholderTab.h"
+
+// The "Terminal" tab of a node's drawer.
+class TerminalTab : public PlaceholderTab {
+    Q_OBJECT
+public:
+    TerminalTab(const TabContext& ctx, Session* session, QWidget* parent = nullptr);
+};

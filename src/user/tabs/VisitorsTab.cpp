@@ -1,0 +1,6 @@
+#include "VisitorsTab.h"
+
+VisitorsTab::VisitorsTab(const TabContext& context, Session* session, QWidget* parent)
+    : PlaceholderTab(QStringLiteral("Visitors"), context, session, parent)
+{
+}

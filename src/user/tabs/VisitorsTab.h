@@ -1,0 +1,10 @@
+#pragma once
+
+#include "PlaceholderTab.h"
+
+// The "Visitors" tab of a node's drawer.
+class VisitorsTab : public PlaceholderTab {
+    Q_OBJECT
+public:
+    VisitorsTab(const TabContext& ctx, Session* session, QWidget* parent = nullptr);
+};

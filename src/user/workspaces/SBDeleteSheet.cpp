@@ -1,0 +1,394 @@
+#include "SBDeleteSheet.h"
+
+#include "API.h"
+#include "Icons.h"
+#include "Nav.h"
+#include "PGBusy.h"
+#include "PGFont.h"
+#include "SBField.h"
+#include "SBIconButton.h"
+#include "SBProjectReply.h"
+#include "SBSolidButton.h"
+#include "SBTextButton.h"
+#include "Session.h"
+#include "Theme.h"
+#include "Timers.h"
+#include "WorkspaceRules.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+QWidget* rule(QWidget* parent, const QColor& color)
+{
+    auto* line = new QWidget(parent);
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    QPalette pal = line->palette();
+    pal.setColor(QPalette::Window, color);
+    line->setPalette(pal);
+    return line;
+}
+
+QLabel* textLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
+{
+    auto* l = new QLabel(parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setFont(font);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, color);
+    l->setPalette(pal);
+    l->setText(text);
+    return l;
+}
+
+QString rgba(const QColor& c, double opacity)
+{
+    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(qRound(opacity * 255));
+}
+
+// Spaces and tabs only: line breaks stay.
+QString trimSpacesAndTabs(const QString& s)
+{
+    qsizetype begin = 0;
+    qsizetype end = s.size();
+    auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    while (begin < end && blank(s.at(begin)))
+        ++begin;
+    while (end > begin && blank(s.at(end - 1)))
+        --end;
+    return s.mid(begin, end - begin);
+}
+
+QFont trackedFont(qreal px, QFont::Weight weight, qreal tracking)
+{
+    QFont f = PGFont::system(px, weight);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, tracking);
+    return f;
+}
+
+} // namespace
+
+SBDeleteSheet::SBDeleteSheet(const Workspace& target, const QList<Workspace>& workspaces, Session* session, Nav* nav,
+                             std::function<void()> onDeleted, QWidget* parent)
+    : QDialog(parent), m_target(target), m_workspaces(workspaces), m_session(session), m_nav(nav),
+      m_onDeleted(std::move(onDeleted))
+{
+    setWindowTitle(QStringLiteral("Delete Workspace"));
+    setFixedWidth(440);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Theme::surface());
+    setPalette(pal);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->setSizeConstraint(QLayout::SetFixedSize);
+
+    // Header on a faint red band.
+    auto* header = new QWidget(this);
+    header->setFixedWidth(440);
+    header->setAutoFillBackground(true);
+    QPalette hp = header->palette();
+    hp.setColor(QPalette::Window, Theme::alpha(Theme::bad(), 0.05));
+    header->setPalette(hp);
+    auto* headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(20, 14, 20, 14);
+    headerRow->setSpacing(12);
+    auto* badge = new QLabel(header);
+    badge->setFixedSize(38, 38);
+    badge->setAlignment(Qt::AlignCenter);
+    badge->setStyleSheet(QStringLiteral("background: %1; border-radius: 19px;").arg(rgba(Theme::bad(), 0.10)));
+    badge->setPixmap(Icons::pixmap(QStringLiteral("exclamationmark.triangle"), Theme::bad(), 16, devicePixelRatioF()));
+    headerRow->addWidget(badge);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(1);
+    titles->addWidget(textLabel(QStringLiteral("Delete Workspace"), PGFont::system(16, QFont::DemiBold), Theme::text(), header));
+    auto* name = textLabel(target.name, PGFont::system(11), Theme::faint(), header);
+    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    titles->addWidget(name);
+    headerRow->addLayout(titles, 1);
+    m_close = new SBIconButton(QStringLiteral("xmark"), QStringLiteral("Close"), Theme::faint(), 28, header);
+    headerRow->addWidget(m_close);
+    column->addWidget(header);
+    column->addWidget(rule(this, Theme::alpha(Theme::bad(), 0.10)));
+
+    // Content: a spinner while the code loads, then the warning box and the confirmation block.
+    auto* content = new QWidget(this);
+    content->setFixedWidth(440);
+    auto* contentColumn = new QVBoxLayout(content);
+    contentColumn->setContentsMargins(20, 20, 20, 20);
+    contentColumn->setSpacing(14);
+
+    m_spinnerBox = new QWidget(content);
+    auto* spinnerRow = new QHBoxLayout(m_spinnerBox);
+    spinnerRow->setContentsMargins(0, 26, 0, 26);
+    m_spinner = new PGBusy(m_spinnerBox);
+    m_spinner->setFixedSize(20, 20);
+    spinnerRow->addStretch(1);
+    spinnerRow->addWidget(m_spinner);
+    spinnerRow->addStretch(1);
+    contentColumn->addWidget(m_spinnerBox);
+
+    m_ready = new QWidget(content);
+    auto* readyColumn = new QVBoxLayout(m_ready);
+    readyColumn->setContentsMargins(0, 0, 0, 0);
+    readyColumn->setSpacing(14);
+
+    auto* warning = new QFrame(m_ready);
+    warning->setObjectName(QStringLiteral("deleteWarning"));
+    warning->setStyleSheet(QStringLiteral("QFrame#deleteWarning { background: %1; border: 1px solid %2; border-radius: 10px; }")
+                               .arg(rgba(Theme::bad(), 0.10), rgba(Theme::bad(), 0.20)));
+    auto* warningColumn = new QVBoxLayout(warning);
+    warningColumn->setContentsMargins(14, 14, 14, 14);
+    warningColumn->setSpacing(6);
+    auto* lead = textLabel(QStringLiteral("This action will permanently delete this workspace and all its resources:"),
+                           PGFont::system(13), Theme::bad(), warning);
+    lead->setWordWrap(true);
+    warningColumn->addWidget(lead);
+    m_counts = new QWidget(warning);
+    auto* countsColumn = new QVBoxLayout(m_counts);
+    countsColumn->setContentsMargins(0, 0, 0, 0);
+    countsColumn->setSpacing(3);
+    m_databases = textLabel(QString(), PGFont::system(13), Theme::muted(), m_counts);
+    m_services = textLabel(QString(), PGFont::system(13), Theme::muted(), m_counts);
+    countsColumn->addWidget(m_databases);
+    countsColumn->addWidget(m_services);
+    warningColumn->addWidget(m_counts);
+    warningColumn->addSpacing(4);
+    auto* retained = textLabel(
+        QStringLiteral("All containers will be stopped and removed. Data will be retained for billing purposes."),
+        PGFont::system(11), Theme::faint(), warning);
+    retained->setWordWrap(true);
+    warningColumn->addWidget(retained);
+    readyColumn->addWidget(warning);
+
+    auto* confirm = new QWidget(m_ready);
+    auto* confirmColumn = new QVBoxLayout(confirm);
+    confirmColumn->setContentsMargins(0, 0, 0, 0);
+    confirmColumn->setSpacing(8);
+    auto* typeRow = new QHBoxLayout;
+    typeRow->setSpacing(5);
+    typeRow->addWidget(textLabel(QStringLiteral("TYPE"), trackedFont(11, QFont::Medium, 0.8), Theme::faint(), confirm));
+    m_chip = textLabel(QString(), PGFont::mono(11, QFont::Medium), Theme::bad(), confirm);
+    m_chip->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_chip->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 4px; padding: 1px 5px; }")
+                              .arg(rgba(Theme::bad(), 0.10)));
+    typeRow->addWidget(m_chip);
+    typeRow->addWidget(
+        textLabel(QStringLiteral("TO CONFIRM"), trackedFont(11, QFont::Medium, 0.8), Theme::faint(), confirm));
+    typeRow->addStretch(1);
+    confirmColumn->addLayout(typeRow);
+    m_field = new SBField(QStringLiteral("Enter confirmation code"), std::nullopt, true, Theme::alpha(Theme::bad(), 0.5),
+                          confirm);
+    confirmColumn->addWidget(m_field);
+    m_errorLabel = textLabel(QString(), PGFont::system(11), Theme::bad(), confirm);
+    m_errorLabel->setWordWrap(true);
+    confirmColumn->addWidget(m_errorLabel);
+    readyColumn->addWidget(confirm);
+    contentColumn->addWidget(m_ready);
+
+    column->addWidget(content);
+    column->addWidget(rule(this, Theme::alpha(Qt::white, 0.06)));
+
+    auto* footer = new QWidget(this);
+    auto* footerRow = new QHBoxLayout(footer);
+    footerRow->setContentsMargins(20, 14, 20, 14);
+    footerRow->setSpacing(10);
+    footerRow->addStretch(1);
+    m_cancel = new SBTextButton(QStringLiteral("Cancel"), footer);
+    m_delete = new SBSolidButton(QStringLiteral("Delete Workspace"), QStringLiteral("trash"), Theme::bad(), Qt::white, footer);
+    m_delete->setBusyTitle(QStringLiteral("Deleting..."));
+    footerRow->addWidget(m_cancel);
+    footerRow->addWidget(m_delete);
+    column->addWidget(footer);
+
+    connect(m_close, &QAbstractButton::clicked, this, &SBDeleteSheet::reject);
+    connect(m_cancel, &QAbstractButton::clicked, this, &SBDeleteSheet::reject);
+    connect(m_delete, &QAbstractButton::clicked, this, [this] { deleteWorkspace(); });
+    connect(m_field, &SBField::submitted, this, [this] {
+        if (matches())
+            deleteWorkspace();
+    });
+    connect(m_field, &SBField::textChanged, this, &SBDeleteSheet::onInputEdited);
+    setError(std::nullopt);
+    refresh();
+}
+
+QString SBDeleteSheet::countLine(qint64 count, const QString& noun)
+{
+    return QStringLiteral("\u2022  ") + QString::number(count) + QLatin1Char(' ') + noun
+        + (count == 1 ? QString() : QStringLiteral("s"));
+}
+
+QString SBDeleteSheet::input() const { return m_field->text(); }
+
+bool SBDeleteSheet::matches() const
+{
+    return m_info && !m_info->confirmationCode.isEmpty() && input().toUpper() == m_info->confirmationCode;
+}
+
+void SBDeleteSheet::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!m_started) {
+        m_started = true;
+        loadCode();
+    }
+}
+
+void SBDeleteSheet::reject()
+{
+    if (m_deleting)
+        return;
+    QDialog::reject();
+}
+
+void SBDeleteSheet::closeEvent(QCloseEvent* event)
+{
+    if (m_deleting) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void SBDeleteSheet::onInputEdited(const QString& text)
+{
+    const QString upper = text.toUpper();
+    if (upper != text) {
+        QLineEdit* edit = m_field->edit();
+        const int cursor = edit->cursorPosition();
+        edit->setText(upper); // comes back here once more, with nothing left to change
+        edit->setCursorPosition(std::min<int>(cursor, int(upper.size())));
+        return;
+    }
+    setError(std::nullopt);
+    refresh();
+}
+
+void SBDeleteSheet::setError(const std::optional<QString>& error)
+{
+    m_error = error;
+    m_errorLabel->setText(error.value_or(QString()));
+    m_errorLabel->setVisible(error.has_value());
+}
+
+void SBDeleteSheet::refresh()
+{
+    m_spinnerBox->setVisible(m_loadingInfo);
+    m_ready->setVisible(!m_loadingInfo);
+    m_counts->setVisible(m_info.has_value());
+    if (m_info) {
+        m_databases->setText(countLine(m_info->databaseCount.value_or(0), QStringLiteral("database")));
+        m_services->setText(countLine(m_info->serviceCount.value_or(0), QStringLiteral("service")));
+    }
+    m_chip->setText(m_info ? m_info->confirmationCode : QString());
+    m_field->setEnabled(!m_deleting);
+    m_cancel->setDisabled(m_deleting);
+    m_close->setEnabled(!m_deleting);
+    m_delete->setBusy(m_deleting);
+    m_delete->setDisabled(!matches() || m_loadingInfo);
+}
+
+void SBDeleteSheet::loadCode()
+{
+    m_loadingInfo = true;
+    setError(std::nullopt);
+    m_field->setText(QString());
+    refresh();
+    if (!m_session)
+        return;
+    const QString path = QStringLiteral("/projects/") + API::seg(m_target.slug) + QStringLiteral("/delete-code");
+    // Bound to the sheet: closing it abandons the request.
+    m_session->api().get<SBDeleteCode>(path, this, [this](const Result<SBDeleteCode>& r) {
+        if (r.ok()) {
+            m_info = r.value();
+            Timers::current()->after(focusDelayMs, m_field, [f = m_field] { f->focusField(); });
+        } else {
+            setError(QStringLiteral("Failed to load confirmation code"));
+        }
+        m_loadingInfo = false;
+        refresh();
+    });
+}
+
+void SBDeleteSheet::deleteWorkspace()
+{
+    if (trimSpacesAndTabs(input()).isEmpty() || m_deleting)
+        return;
+    const QString typed = input().toUpper();
+    if (typed != (m_info ? m_info->confirmationCode : QString())) {
+        setError(QStringLiteral("Confirmation code does not match"));
+        return;
+    }
+    if (!m_session)
+        return;
+    m_deleting = true;
+    setError(std::nullopt);
+    refresh();
+
+    const QString path = QStringLiteral("/projects/") + API::seg(m_target.slug);
+    // The session owns the deletion: it runs to its end whatever happens to the sheet.
+    Call* call = m_session->api().send(path, QStringLiteral("DELETE"),
+                                       QJsonObject{{QStringLiteral("confirmationText"), typed}}, m_session);
+    call->then(m_session, [sheet = QPointer<SBDeleteSheet>(this), session = m_session, nav = m_nav,
+                           target = m_target, workspaces = m_workspaces,
+                           onDeleted = m_onDeleted](const HttpResult& r) {
+        std::optional<APIError> failure;
+        if (!r.ok())
+            failure = r.error();
+        else
+            failure = API::check(r.value());
+        if (failure) {
+            if (sheet) {
+                const QString text = failure->text();
+                sheet->m_deleting = false;
+                sheet->setError(text.isEmpty() ? QStringLiteral("Failed to delete workspace") : text);
+                sheet->refresh();
+            }
+            return;
+        }
+        auto done = [sheet, onDeleted] {
+            if (onDeleted)
+                onDeleted();
+            if (sheet)
+                sheet->finish();
+        };
+        if (!nav || !nav->workspace() || nav->workspace()->slug != target.slug) {
+            done();
+            return;
+        }
+        if (auto next = WorkspaceRules::nextAfterDelete(workspaces, target)) {
+            nav->setWorkspace(*next);
+            done();
+            return;
+        }
+        if (!session) {
+            nav->setWorkspace(std::nullopt);
+            done();
+            return;
+        }
+        // Nothing left to select: a fresh workspace takes the place of the deleted one.
+        session->api().post<SBProjectReply>(
+            QStringLiteral("/projects"), QJsonObject{{QStringLiteral("name"), QStringLiteral("My Workspace")}}, session,
+            [nav, done](const Result<SBProjectReply>& created) {
+                if (nav)
+                    nav->setWorkspace(created.ok() ? std::optional<Workspace>(created.value().createdWorkspace())
+                                                   : std::nullopt);
+                done();
+            });
+    });
+}
+
+void SBDeleteSheet::finish()
+{
+    m_deleting = false;
+    refresh();
+    accept();
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QHBoxLayout;
+
+// The panels' one-line text field: an optional symbol, a frameless line edit
+// and (for callers that need it) a trailing widget, on a dark rounded fill
+// whose border takes `tone` while the field has focus and is a faint white
+// line otherwise. Return emits submitted(); the field never changes its text.
+class SBField : public QWidget {
+    Q_OBJECT
+public:
+    SBField(const QString& placeholder, const std::optional<QString>& icon = std::nullopt, bool mono = false,
+            const QColor& tone = QColor(255, 255, 255, 51), QWidget* parent = nullptr);
+
+    QLineEdit* edit() const { return m_edit; }
+    QString text() const;
+    void setText(const QString& text);
+
+    QColor tone() const { return m_tone; }
+    void setTone(const QColor& tone);
+    bool isFocused() const { return m_focused; }
+    // The border colour in the current focus state.
+    QColor borderColor() const;
+
+    // Gives the field keyboard focus.
+    void focusField();
+
+    // A widget placed after the text (the owner keeps showing or hiding it).
+    void addTrailing(QWidget* widget);
+
+    QSize sizeHint() const override;
+
+signals:
+    void textEdited(const QString& text);
+    void textChanged(const QString& text);
+    void submitted();
+    void focusChanged(bool focused);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QLineEdit* m_edit;
+    QLabel* m_icon = nullptr;
+    QHBoxLayout* m_row;
+    QColor m_tone;
+    bool m_focused = false;
+};

@@ -1,0 +1,152 @@
+#include "SBRenamePanel.h"
+
+#include "API.h"
+#include "Nav.h"
+#include "PGFont.h"
+#include "SBField.h"
+#include "SBLabel.h"
+#include "SBNote.h"
+#include "SBPanelFrame.h"
+#include "SBProjectReply.h"
+#include "SBSolidButton.h"
+#include "SBTextButton.h"
+#include "Session.h"
+#include "Theme.h"
+#include "Timers.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+SBRenamePanel::SBRenamePanel(const Workspace& target, Session* session, Nav* nav, std::function<void()> onClose,
+                             std::function<void()> onRenamed, QWidget* parent)
+    : QWidget(parent), m_target(target), m_session(session), m_nav(nav), m_onClose(std::move(onClose)),
+      m_onRenamed(std::move(onRenamed))
+{
+    auto* content = new QWidget;
+    m_body = new QVBoxLayout(content);
+    m_body->setContentsMargins(16, 16, 16, 16);
+    m_body->setSpacing(8);
+    m_body->addWidget(new SBLabel(QStringLiteral("Name"), content));
+    m_field = new SBField(QStringLiteral("Workspace name"), std::nullopt, false, Theme::alpha(Qt::white, 0.2), content);
+    m_body->addWidget(m_field);
+    auto* explain = new QLabel(content);
+    explain->setTextFormat(Qt::PlainText);
+    explain->setFont(PGFont::system(11));
+    explain->setWordWrap(true);
+    QPalette pal = explain->palette();
+    pal.setColor(QPalette::WindowText, QColor(82, 82, 91));
+    explain->setPalette(pal);
+    explain->setText(QStringLiteral("Everyone in the workspace sees the new name."));
+    m_body->addWidget(explain);
+
+    auto* footer = new QWidget;
+    auto* buttons = new QHBoxLayout(footer);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(6);
+    m_cancel = new SBTextButton(QStringLiteral("Cancel"), footer);
+    m_save = new SBSolidButton(QStringLiteral("Save"), std::nullopt, Theme::brand(), Qt::black, footer);
+    m_save->setBusyTitle(QStringLiteral("Saving"));
+    buttons->addWidget(m_cancel);
+    buttons->addWidget(m_save);
+
+    auto close = [this] {
+        if (m_onClose)
+            m_onClose();
+    };
+    m_frame = new SBPanelFrame(QStringLiteral("Rename workspace"), target.name, QStringLiteral("\u21B5 save \u00B7 Esc close"),
+                               close, content, footer, this);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_frame);
+
+    connect(m_cancel, &QAbstractButton::clicked, this, close);
+    connect(m_save, &QAbstractButton::clicked, this, [this] { save(); });
+    connect(m_field, &SBField::submitted, this, [this] { submit(); });
+    connect(m_field, &SBField::textChanged, this, [this] { refresh(); });
+
+    // The field shows the current name and takes the focus shortly after.
+    m_field->setText(target.name);
+    Timers::current()->after(focusDelayMs, m_field, [f = m_field] { f->focusField(); });
+    refresh();
+}
+
+QString SBRenamePanel::trimmedName() const { return m_field->text().trimmed(); }
+
+void SBRenamePanel::refresh()
+{
+    const QString name = trimmedName();
+    m_save->setBusy(m_saving);
+    m_save->setDisabled(name.isEmpty() || name == m_target.name);
+}
+
+void SBRenamePanel::setError(const std::optional<QString>& error)
+{
+    m_error = error;
+    if (!error) {
+        delete m_note;
+        m_note = nullptr;
+        return;
+    }
+    if (!m_note) {
+        m_note = new SBNote(*error, Theme::bad(), QStringLiteral("xmark.circle"), m_frame->content());
+        m_body->addWidget(m_note);
+    } else {
+        m_note->setText(*error);
+    }
+}
+
+void SBRenamePanel::submit()
+{
+    if (trimmedName().isEmpty())
+        return;
+    save();
+}
+
+void SBRenamePanel::save()
+{
+    const QString name = trimmedName();
+    if (name.isEmpty() || m_saving)
+        return;
+    if (name == m_target.name) {
+        if (m_onClose)
+            m_onClose();
+        return;
+    }
+    if (!m_session)
+        return;
+    m_saving = true;
+    refresh();
+
+    const QString path = QStringLiteral("/projects/") + API::seg(m_target.slug);
+    // The session owns the request: closing the panel does not stop it.
+    Call* call = m_session->api().send(path, QStringLiteral("PATCH"), QJsonObject{{QStringLiteral("name"), name}},
+                                       m_session);
+    call->then(m_session, [panel = QPointer<SBRenamePanel>(this), nav = m_nav, target = m_target, path,
+                           onClose = m_onClose, onRenamed = m_onRenamed](const HttpResult& r) {
+        const Result<SBProjectReply> out = API::decode<SBProjectReply>(path, r);
+        if (!out.ok()) {
+            if (panel) {
+                panel->m_saving = false;
+                panel->setError(out.error().text());
+                panel->refresh();
+            }
+            return;
+        }
+        if (nav && nav->workspace() && nav->workspace()->slug == target.slug) {
+            Workspace renamed = *nav->workspace();
+            renamed.name = out.value().project.name;
+            renamed.slug = out.value().project.slug;
+            nav->setWorkspace(renamed);
+        }
+        if (onRenamed)
+            onRenamed();
+        if (onClose)
+            onClose();
+        if (panel) {
+            panel->m_saving = false;
+            panel->refresh();
+        }
+    });
+}

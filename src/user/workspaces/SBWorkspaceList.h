@@ -1,0 +1,77 @@
+#pragma once
+
+#include "SBPanel.h"
+#include "SBWorkspaceRow.h"
+#include "WorkspaceRowsModel.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class PGBusy;
+class QLabel;
+class QListView;
+class QVBoxLayout;
+class SBField;
+class SBIconButton;
+class SBSolidButton;
+class WorkspaceSwitcher;
+
+// The popover's list mode: a header with the count, "New" and close; a card
+// for the current workspace with its panel buttons; the search field; the
+// workspaces with their section labels (pinned first); and the key hints.
+// It draws from the switcher's state and sends every action back to it.
+class SBWorkspaceList : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int maxListHeight = 360;
+    static constexpr int focusDelayMs = 80;
+
+    SBWorkspaceList(WorkspaceSwitcher* owner, QWidget* parent = nullptr);
+
+    SBField* searchField() const { return m_search; }
+    PGBusy* spinner() const { return m_spinner; }
+    QLabel* countLabel() const { return m_count; }
+    SBSolidButton* newButton() const { return m_new; }
+    SBIconButton* closeButton() const { return m_close; }
+    QWidget* currentCard() const { return m_card; }
+    // The current card's panel buttons, in order.
+    QList<SBIconButton*> panelButtons() const;
+    QListView* rowsView() const { return m_rows; }
+    WorkspaceRowsModel* rowsModel() const { return m_model; }
+    SBWorkspaceRow* rowDelegate() const { return m_delegate; }
+
+    // Presses a part of a row as the pointer would (press and release).
+    void activate(int row, SBWorkspaceRow::Part part);
+
+    // Rebuilds everything from the switcher's state.
+    void refresh();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void rebuildCard();
+    QList<WorkspaceRowsModel::Entry> buildEntries() const;
+
+    WorkspaceSwitcher* m_owner;
+    QVBoxLayout* m_column;
+    QLabel* m_count;
+    SBSolidButton* m_new;
+    SBIconButton* m_close;
+    QWidget* m_cardHost;
+    QVBoxLayout* m_cardHostLayout;
+    QPointer<QWidget> m_card;
+    bool m_cardBuilt = false;
+    std::optional<Workspace> m_cardWorkspace;
+    std::optional<SBPanel> m_cardPanel;
+    SBField* m_search;
+    PGBusy* m_spinner;
+    QListView* m_rows;
+    WorkspaceRowsModel* m_model;
+    SBWorkspaceRow* m_delegate;
+    int m_pressRow = -1;
+    SBWorkspaceRow::Part m_pressPart = SBWorkspaceRow::Part::None;
+};

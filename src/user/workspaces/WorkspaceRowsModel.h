@@ -1,0 +1,34 @@
+#pragma once
+
+#include "records/Workspace.h"
+
+#include <QAbstractListModel>
+#include <QList>
+
+// The lines of the switcher's workspace list: section labels, workspace rows,
+// the no-match line, the error line and the bottom inset.
+class WorkspaceRowsModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    struct Entry {
+        enum class Kind { Label, Row, NoMatch, Error, Spacer };
+        Kind kind = Kind::Row;
+        QString text;        // Label, NoMatch, Error
+        Workspace workspace; // Row
+        bool pinned = false; // Row: effective pin state
+        bool active = false; // Row: the current workspace
+    };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    void setEntries(QList<Entry> entries);
+    const QList<Entry>& entries() const { return m_entries; }
+    const Entry* entry(int row) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    QList<Entry> m_entries;
+};

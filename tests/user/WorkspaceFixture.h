@@ -1,0 +1,103 @@
+#pragma once
+
+// A session signed in against the local platform with the workspaces' sample
+// data, a Nav, and helpers for the workspace switcher's tests.
+
+#include "AppEvents.h"
+#include "MemoryTokenStore.h"
+#include "Nav.h"
+#include "Platform.h"
+#include "Server.h"
+#include "Session.h"
+#include "TestWire.h"
+#include "Timers.h"
+#include "records/Workspace.h"
+
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QSettings>
+#include <QTest>
+
+#include <memory>
+
+// Processes events until `done` holds (network replies arriving), up to ten seconds.
+template <class F>
+bool waitUntil(F done, int timeoutMs = 10000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(5);
+    }
+    return true;
+}
+
+inline Workspace makeWorkspace(const QString& id, const QString& slug, std::optional<bool> pinned = std::nullopt,
+                               std::optional<bool> isOwner = true, std::optional<QString> role = std::nullopt)
+{
+    Workspace w;
+    w.id = id;
+    w.name = slug;
+    w.slug = slug;
+    w.pinned = pinned;
+    w.isOwner = isOwner;
+    w.role = std::move(role);
+    return w;
+}
+
+inline QJsonObject workspaceJson(const QString& id, const QString& name, const QString& slug, bool owner = true,
+                                 std::optional<bool> pinned = std::nullopt)
+{
+    QJsonObject o{{"id", id}, {"name", name}, {"slug", slug}, {"isOwner", owner}};
+    if (pinned)
+        o.insert("pinned", *pinned);
+    return o;
+}
+
+inline void clearStoredWorkspace() { QSettings().remove(QLatin1String(Nav::WorkspaceKey)); }
+inline void storeWorkspace(const QString& slug) { QSettings().setValue(QLatin1String(Nav::WorkspaceKey), slug); }
+
+// Counts the requests with `method` whose raw target (API base included) is `target`.
+inline int countTarget(lp::Server& server, const QByteArray& method, const QByteArray& target)
+{
+    int n = 0;
+    for (const lp::Request& r : server.journal())
+        if (r.method == method && r.target == target)
+            ++n;
+    return n;
+}
+
+// The requests with `method` whose target starts with "/api/projects".
+inline QList<lp::Request> projectRequests(lp::Server& server, const QByteArray& method)
+{
+    QList<lp::Request> out;
+    for (const lp::Request& r : server.journal())
+        if (r.method == method && r.target.startsWith("/api/projects"))
+            out.append(r);
+    return out;
+}
+
+struct SignedIn {
+    WirePlatform wire;
+    MemoryTokenStore store;
+    QString token;
+    std::unique_ptr<Session> session;
+    Nav nav;
+
+    SignedIn()
+    {
+        token = wire.platform().issueToken(false);
+        store.setToken(token);
+        session = std::make_unique<Session>(&store);
+        nav.follow(session.get());
+    }
+
+    bool ready()
+    {
+        return wire.ok() && waitUntil([this] { return session->state().kind == Session::State::Kind::SignedIn; });
+    }
+    lp::Server& server() { return wire.server(); }
+    lp::WorkspacesState& workspaces() { return wire.platform().state().workspaces; }
+};

@@ -1,0 +1,157 @@
+// "ws-switcher": the sidebar's workspace control with its popover open;
+// "ws-rename": the popover showing the rename panel; "ws-create" and
+// "ws-delete": the create and delete sheets.
+#include "Screens.h"
+
+#include "MemoryTokenStore.h"
+#include "Nav.h"
+#include "Session.h"
+#include "Theme.h"
+#include "user/workspaces/SBCreateSheet.h"
+#include "user/workspaces/SBDeleteSheet.h"
+#include "user/workspaces/SBField.h"
+#include "user/workspaces/WorkspacePopover.h"
+#include "user/workspaces/WorkspaceSwitcher.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+
+namespace {
+
+enum class Mode { Switcher, Rename, Create, Delete };
+
+// A signed-in session with a sidebar-like header holding the switcher.
+class WorkspaceShot : public QWidget {
+public:
+    WorkspaceShot(const QString& token, Mode mode) : m_mode(mode)
+    {
+        setAutoFillBackground(true);
+        QPalette pal = palette();
+        pal.setColor(QPalette::Window, Theme::canvas());
+        setPalette(pal);
+        m_store.setToken(token);
+        m_session = new Session(&m_store);
+        m_nav = new Nav;
+        m_nav->follow(m_session);
+        // The sidebar's top row: the switcher at its trailing end.
+        auto* sidebar = new QWidget(this);
+        sidebar->setGeometry(0, 0, 250, 56);
+        auto* row = new QHBoxLayout(sidebar);
+        row->setContentsMargins(16, 14, 16, 14);
+        QObject::connect(m_session, &Session::stateChanged, this, [this, row] {
+            if (m_switcher || m_session->state().kind != Session::State::Kind::SignedIn)
+                return;
+            m_switcher = new WorkspaceSwitcher(m_session, m_nav, row->parentWidget());
+            row->addStretch(1);
+            row->addWidget(m_switcher, 0, Qt::AlignTop);
+            m_switcher->show();
+        });
+    }
+    ~WorkspaceShot() override
+    {
+        delete m_sheet.data();
+        delete m_switcher.data();
+        delete m_nav;
+        delete m_session;
+    }
+
+    bool ready()
+    {
+        if (!m_switcher || !m_nav->workspace() || m_switcher->list()->loading)
+            return false;
+        if (!m_started) {
+            m_started = true;
+            start();
+            return false;
+        }
+        switch (m_mode) {
+        case Mode::Switcher:
+        case Mode::Rename:
+            return m_switcher->isOpen() && !m_switcher->list()->loading;
+        case Mode::Create:
+            return m_sheet != nullptr;
+        case Mode::Delete: {
+            auto* d = qobject_cast<SBDeleteSheet*>(m_sheet.data());
+            if (!d || d->isLoadingInfo())
+                return false;
+            if (d->input().isEmpty() && d->info())
+                d->field()->edit()->setText(d->info()->confirmationCode.left(3).toLower());
+            return true;
+        }
+        }
+        return false;
+    }
+
+    QWidget* target()
+    {
+        if (m_mode == Mode::Create || m_mode == Mode::Delete)
+            return m_sheet;
+        return this;
+    }
+
+protected:
+    // The popover is a window of its own: draw it under the control so one
+    // picture shows both.
+    void paintEvent(QPaintEvent* event) override
+    {
+        QWidget::paintEvent(event);
+        if (!m_switcher || !m_switcher->isOpen())
+            return;
+        QPainter p(this);
+        QWidget* pop = m_switcher->popover();
+        const QPoint at = mapFromGlobal(pop->pos());
+        p.drawPixmap(at, pop->grab());
+    }
+
+private:
+    void start()
+    {
+        switch (m_mode) {
+        case Mode::Switcher:
+            m_switcher->setOpen(true);
+            break;
+        case Mode::Rename:
+            m_switcher->setOpen(true);
+            m_switcher->setPanel(SBPanel::rename);
+            break;
+        case Mode::Create: {
+            auto* sheet = new SBCreateSheet(m_session, m_nav, {}, this);
+            sheet->open();
+            m_sheet = sheet;
+            break;
+        }
+        case Mode::Delete: {
+            auto* sheet = new SBDeleteSheet(*m_nav->workspace(), m_switcher->projects(), m_session, m_nav, {}, this);
+            sheet->open();
+            m_sheet = sheet;
+            break;
+        }
+        }
+    }
+
+    Mode m_mode;
+    MemoryTokenStore m_store;
+    Session* m_session = nullptr;
+    Nav* m_nav = nullptr;
+    QPointer<WorkspaceSwitcher> m_switcher;
+    QPointer<QDialog> m_sheet;
+    bool m_started = false;
+};
+
+QWidget* make(ShotEnv& env, Mode mode)
+{
+    auto* shot = new WorkspaceShot(env.token, mode);
+    env.settleMs = 8000;
+    env.ready = [shot] { return shot->ready(); };
+    env.target = [shot] { return shot->target(); };
+    return shot;
+}
+
+ShotRegistrar switcherShot("ws-switcher", {620, 720}, [](ShotEnv& env) { return make(env, Mode::Switcher); });
+ShotRegistrar renameShot("ws-rename", {620, 440}, [](ShotEnv& env) { return make(env, Mode::Rename); });
+ShotRegistrar createShot("ws-create", {620, 400}, [](ShotEnv& env) { return make(env, Mode::Create); });
+ShotRegistrar deleteShot("ws-delete", {620, 600}, [](ShotEnv& env) { return make(env, Mode::Delete); });
+
+} // namespace
