@@ -1,6 +1,5 @@
 #include "AdminDetail.h"
 
-#include "AdminPane.h"
 #include "Empty.h"
 #include "Nav.h"
 #include "Session.h"
@@ -12,10 +11,7 @@ AdminDetail::AdminDetail(Session* session, Nav* nav, QWidget* parent)
 {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
-    col->addStretch(1);
-    m_text = new Empty(QString(), this);
-    col->addWidget(m_text);
-    col->addStretch(1);
+    col->setSpacing(0);
     if (nav)
         connect(nav, &Nav::adminPaneChanged, this, &AdminDetail::showPane);
     showPane();
@@ -23,5 +19,28 @@ AdminDetail::AdminDetail(Session* session, Nav* nav, QWidget* parent)
 
 void AdminDetail::showPane()
 {
-    m_text->setText(m_nav ? AdminPanes::title(m_nav->adminPane()) : QString());
+    const AdminPane pane = m_nav ? m_nav->adminPane() : AdminPane::overview;
+    if (m_view && pane == m_pane)
+        return;
+    m_pane = pane;
+    if (m_view) {
+        m_view->hide();
+        layout()->removeWidget(m_view);
+        m_view->deleteLater();
+    }
+    m_view = build(pane);
+    layout()->addWidget(m_view);
+}
+
+// Each pane's screen is its own unit; until it is there the pane shows its
+// title.
+QWidget* AdminDetail::build(AdminPane pane)
+{
+    auto* screen = new QWidget(this);
+    screen->setObjectName(AdminPanes::rawValue(pane));
+    auto* col = new QVBoxLayout(screen);
+    col->addStretch(1);
+    col->addWidget(new Empty(AdminPanes::title(pane), screen));
+    col->addStretch(1);
+    return screen;
 }

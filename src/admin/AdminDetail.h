@@ -1,23 +1,31 @@
 #pragma once
 
+#include "AdminPane.h"
+
 #include <QPointer>
 #include <QWidget>
 
-class Empty;
 class Nav;
 class Session;
 
-// The administrator detail area: shows the pane chosen in the navigation
-// state's administrator pane.
+// The administrator detail area: one screen for the pane chosen in the
+// navigation state. The screen is identified by its pane: choosing another
+// pane discards it with its state and builds the new one; choosing the same
+// pane again keeps it.
 class AdminDetail : public QWidget {
     Q_OBJECT
 public:
     explicit AdminDetail(Session* session, Nav* nav, QWidget* parent = nullptr);
 
+    QWidget* paneView() const { return m_view; }
+    AdminPane pane() const { return m_pane; }
+
 private:
     void showPane();
+    QWidget* build(AdminPane pane);
 
     QPointer<Session> m_session;
     QPointer<Nav> m_nav;
-    Empty* m_text = nullptr;
+    QWidget* m_view = nullptr;
+    AdminPane m_pane = AdminPane::overview;
 };

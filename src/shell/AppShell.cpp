@@ -232,7 +232,9 @@ QWidget* AppShell::buildHeader(bool admin)
             wordmark->setPalette(p);
         }
         row->addWidget(wordmark, 0, Qt::AlignVCenter);
-        row->addSpacerItem(new QSpacerItem(6, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
+        // A flexible space of at least 6 with the row's spacing on both sides
+        // (a box layout puts its spacing only between widgets).
+        row->addSpacerItem(new QSpacerItem(6 + 10, 0, QSizePolicy::MinimumExpanding, QSizePolicy::Minimum));
         auto* switcher = new WorkspaceSwitcher(m_session, m_nav, header);
         row->addWidget(switcher, 0, Qt::AlignVCenter);
     }

@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 ShellToast::ShellToast(Session* session, QWidget* parent) : QWidget(parent), m_session(session)
 {
     auto* row = new QHBoxLayout(this);
@@ -75,10 +77,15 @@ void ShellToast::place()
     QWidget* p = parentWidget();
     if (!p)
         return;
-    const int maxW = std::max(120, p->width() - 40);
-    m_label->setMaximumWidth(maxW - 24);
-    adjustSize();
-    const QSize s = sizeHint().boundedTo(QSize(maxW, p->height()));
+    // One line at the text's own width; wrapped only when the window is too
+    // narrow for it.
+    constexpr int PadX = 12, PadY = 7;
+    const int maxText = std::max(80, p->width() - 40 - 2 * PadX);
+    const QRect natural = m_label->fontMetrics().boundingRect(QRect(0, 0, maxText, 100000), Qt::TextWordWrap,
+                                                              m_label->text());
+    const int textW = std::min(natural.width() + 1, maxText);
+    const int textH = m_label->heightForWidth(textW);
+    const QSize s(textW + 2 * PadX, std::max(textH, m_label->fontMetrics().height()) + 2 * PadY);
     setGeometry((p->width() - s.width()) / 2, TopGap, s.width(), s.height());
 }
 

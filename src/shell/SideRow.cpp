@@ -26,9 +26,9 @@ QFont titleFont()
 } // namespace
 
 SideRow::SideRow(const QString& title, const QString& icon, QWidget* parent)
-    : QAbstractButton(parent), m_icon(icon)
+    : QAbstractButton(parent), m_title(title), m_icon(icon)
 {
-    setText(title);
+    setText(QString(title).replace(QLatin1Char('&'), QLatin1String("&&")));
     setFont(titleFont());
     setFixedHeight(Height);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -107,7 +107,7 @@ QColor SideRow::borderColor() const { return m_selected ? Theme::alpha(Qt::white
 
 QSize SideRow::sizeHint() const
 {
-    int w = PadX + IconFrame + Gap + fontMetrics().horizontalAdvance(text()) + PadX;
+    int w = PadX + IconFrame + Gap + fontMetrics().horizontalAdvance(m_title) + PadX;
     if (m_trailing && !m_trailing->isHidden())
         w += Gap + m_trailing->sizeHint().width();
     w += arrowSpace();
@@ -182,7 +182,7 @@ void SideRow::paintEvent(QPaintEvent*)
 
     p.setFont(font());
     p.setPen(titleColor());
-    const QString t = fontMetrics().elidedText(text(), Qt::ElideRight, std::max(0, right - x));
+    const QString t = fontMetrics().elidedText(m_title, Qt::ElideRight, std::max(0, right - x));
     p.drawText(QRect(x, 0, std::max(0, right - x), height()), Qt::AlignLeft | Qt::AlignVCenter, t);
 
     if (hasFocus()) {

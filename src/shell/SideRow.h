@@ -17,7 +17,9 @@ public:
 
     SideRow(const QString& title, const QString& icon, QWidget* parent = nullptr);
 
-    QString title() const { return text(); }
+    // The title as given; text() holds it with "&" doubled, so that it makes
+    // no keyboard mnemonic and accessibility tools read it unchanged.
+    QString title() const { return m_title; }
     QString icon() const { return m_icon; }
 
     void setSelected(bool selected);
@@ -53,6 +55,7 @@ private:
     void placeTrailing();
     int arrowSpace() const;
 
+    QString m_title;
     QString m_icon;
     bool m_selected = false;
     bool m_external = false;

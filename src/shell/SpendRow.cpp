@@ -37,6 +37,7 @@ void SpendRow::setFigures(double usedUsd, double budgetUsd, double pct)
     m_used = usedUsd;
     m_budget = budgetUsd;
     m_pct = pct;
+    setAccessibleDescription(amountsText() + QLatin1Char(' ') + pctText());
     updateGeometry();
     update();
 }

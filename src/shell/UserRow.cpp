@@ -6,6 +6,7 @@
 #include <QContextMenuEvent>
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -71,12 +72,16 @@ UserRow::UserRow(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
     setToolTip(QStringLiteral("Account settings"));
+    setAccessibleName(toolTip());
+    setFocusPolicy(Qt::TabFocus);
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 12 - Avatar::Overhang, 12, 12);
-    row->setSpacing(10);
+    row->setSpacing(0);
     m_avatar = new Avatar(this);
     row->addWidget(m_avatar, 0, Qt::AlignVCenter);
+    // 10 between the square and the text: the dot's overhang takes 3 of them.
+    row->addSpacing(10 - Avatar::Overhang);
 
     auto* text = new QWidget(this);
     text->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -96,7 +101,8 @@ UserRow::UserRow(QWidget* parent) : QWidget(parent)
     col->addWidget(m_name);
     col->addWidget(m_email);
     row->addWidget(text, 1);
-    row->addSpacing(4); // the spacer of at least 4 between the text and the bell
+    // 10, the spacer of at least 4, and 10 again before the bell.
+    row->addSpacing(10 + 4 + 10);
 
     m_trailingSlot = new QWidget(this);
     auto* slot = new QHBoxLayout(m_trailingSlot);
@@ -128,10 +134,13 @@ QString UserRow::initial() const { return m_avatar->initial(); }
 
 void UserRow::paintEvent(QPaintEvent*)
 {
-    if (!isHighlighted())
-        return;
     QPainter p(this);
-    p.fillRect(rect(), Theme::alpha(Qt::white, 0.04));
+    if (isHighlighted())
+        p.fillRect(rect(), Theme::alpha(Qt::white, 0.04));
+    if (hasFocus()) {
+        p.setPen(QPen(Theme::alpha(Theme::brand(), 0.6), 1));
+        p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    }
 }
 
 void UserRow::enterEvent(QEnterEvent* event)
@@ -161,6 +170,20 @@ void UserRow::mouseReleaseEvent(QMouseEvent* event)
     event->accept();
     if (click)
         emit clicked();
+}
+
+void UserRow::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->accept();
+        emit clicked();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
 }
 
 void UserRow::contextMenuEvent(QContextMenuEvent* event)

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+
 namespace {
 
 QLabel* makeBadge(QWidget* parent)
@@ -159,14 +160,20 @@ void UserSidebar::onWorkspaceChanged()
 void UserSidebar::refreshMesh()
 {
     // A newer refresh replaces the running one: its requests end with their
-    // owner and their results are never applied.
-    delete m_run;
-    m_run = new QObject(this);
+    // owner and their results are never applied. The owner goes on the next
+    // turn, since this may run inside one of its own handlers.
+    const quint64 run = ++m_runId;
+    if (m_run) {
+        m_run->deleteLater();
+        m_run = nullptr;
+    }
     if (!m_session)
         return;
-    QObject* run = m_run;
+    m_run = new QObject(this);
     const QString path = meshListPath();
-    m_session->api().send(path, run)->then(run, [this, path](const HttpResult& r) {
+    m_session->api().send(path, m_run)->then(m_run, [this, path, run](const HttpResult& r) {
+        if (run != m_runId)
+            return;
         const Result<std::optional<Ws>> ws = API::decode<std::optional<Ws>>(path, r);
         if (!ws.ok() || !ws.value()) {
             // A failed, cancelled or empty read changes nothing.
@@ -192,8 +199,10 @@ void UserSidebar::refreshMesh()
 void UserSidebar::meshStatusRead(const QString& slug)
 {
     const QString path = meshStatusPath(slug);
-    QObject* run = m_run;
-    m_session->api().send(path, run)->then(run, [this, path](const HttpResult& r) {
+    const quint64 run = m_runId;
+    m_session->api().send(path, m_run)->then(m_run, [this, path, run](const HttpResult& r) {
+        if (run != m_runId)
+            return;
         const Result<std::optional<Status>> st = API::decode<std::optional<Status>>(path, r);
         if (st.isCancelled()) {
             // A read that was called off changes nothing: the pane the user

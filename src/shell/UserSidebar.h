@@ -87,6 +87,7 @@ private:
     qint64 m_meshPending = 0;
     std::optional<QString> m_workspaceId; // the id the last refresh was started for
     QObject* m_run = nullptr;              // owns the requests of the running refresh
+    quint64 m_runId = 0;                   // counts refreshes; only the latest applies its results
 
     QMap<UserPane, SideRow*> m_rows;
     SideRow* m_cli = nullptr;

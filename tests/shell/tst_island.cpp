@@ -208,6 +208,12 @@ private slots:
         QCOMPARE(s.nav.userPane(), UserPane::billing);
         QVERIFY(!island.userRow()->isHighlighted());
 
+        // The row is reachable from the keyboard too.
+        QCOMPARE(island.userRow()->accessibleName(), QStringLiteral("Account settings"));
+        QTest::keyClick(island.userRow(), Qt::Key_Space);
+        QCOMPARE(s.nav.userPane(), UserPane::account);
+        s.nav.setUserPane(UserPane::billing);
+
         std::unique_ptr<QMenu> menu(island.makeMenu(nullptr));
         QCOMPARE(actionTexts(menu.get()), (QStringList{"Account settings", "-", "Sign Out"}));
         action(menu.get(), QStringLiteral("Account settings"))->trigger();

@@ -92,6 +92,13 @@ private slots:
         QVERIFY(toast->isShowing());
         QCOMPARE(toast->text(), QStringLiteral("First"));
         QCOMPARE(toast->y(), ShellToast::TopGap);
+        // One line at its own width, centred.
+        auto* label = toast->findChild<QLabel*>();
+        QVERIFY(label);
+        QCOMPARE(label->font().pixelSize(), 12);
+        QCOMPARE(toast->height(), label->fontMetrics().height() + 14);
+        QVERIFY(toast->width() < 200);
+        QVERIFY(qAbs(toast->x() + toast->width() / 2 - shell.width() / 2) <= 1);
 
         // A new text keeps the running time.
         m_timers->advance(3000);

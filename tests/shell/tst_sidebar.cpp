@@ -1,5 +1,8 @@
+#include "admin/AdminDetail.h"
+#include "admin/AdminSidebar.h"
 #include "shell/CliActivityView.h"
 #include "Config.h"
+#include "Icons.h"
 #include "ShellFixture.h"
 #include "shell/SideHeading.h"
 #include "shell/SideRow.h"
@@ -8,6 +11,7 @@
 #include "shell/UserDetail.h"
 #include "shell/UserSidebar.h"
 
+#include <QAccessible>
 #include <QEnterEvent>
 #include <QLabel>
 #include <QtTest>
@@ -185,6 +189,32 @@ private slots:
         QVERIFY(external.isExternal());
         // The arrow takes room after the trailing content.
         QVERIFY(external.sizeHint().width() > plain.sizeHint().width());
+    }
+
+    // An "&" in a title is shown and read as itself, never as a mnemonic.
+    void sideRowAmpersand()
+    {
+        SideRow row(QStringLiteral("Plans & Billing"), QStringLiteral("creditcard"));
+        QCOMPARE(row.title(), QStringLiteral("Plans & Billing"));
+        QVERIFY(row.shortcut().isEmpty());
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&row);
+        QVERIFY(a);
+        QCOMPARE(a->text(QAccessible::Name), QStringLiteral("Plans & Billing"));
+    }
+
+    // Every symbol the two sidebars name is drawn.
+    void sidebarSymbols()
+    {
+        QStringList names{"terminal", "waveform.path.ecg.rectangle", "graduationcap", "arrow.up.right", "arrow.right",
+                          "ellipsis", "shippingbox"};
+        for (UserPane p : UserPanes::all())
+            names << UserPanes::symbol(p);
+        for (AdminPane p : AdminPanes::all())
+            names << AdminSidebar::symbol(p);
+        for (const AdminSidebar::WebLink& l : AdminSidebar::webLinks())
+            names << l.symbol;
+        for (const QString& n : names)
+            QVERIFY2(!Icons::get(n, Qt::white).isNull(), qPrintable(n));
     }
 
     void heading()
@@ -439,6 +469,56 @@ private slots:
         QVERIFY(b.bar->academyRow()->isHidden());
         QVERIFY(!b.bar->cliRow()->isHidden());
         QVERIFY(!b.bar->statusRow()->isHidden());
+    }
+
+    // --- the administrator console's frame ---
+
+    void adminSidebar()
+    {
+        Nav nav;
+        QList<QUrl> opened;
+        UrlOpener::install([&opened](const QUrl& u) {
+            opened << u;
+            return true;
+        });
+        AdminSidebar bar(nullptr, &nav);
+        QStringList titles;
+        for (AdminPane p : AdminPanes::all())
+            titles << bar.paneRow(p)->title();
+        QCOMPARE(titles, (QStringList{"Overview", "Health", "Revenue", "Operations", "Security", "Watchlist",
+                                      "Customers", "Backups", "Status"}));
+        QVERIFY(bar.paneRow(AdminPane::overview)->isSelected());
+        bar.paneRow(AdminPane::watchlist)->click();
+        QCOMPARE(nav.adminPane(), AdminPane::watchlist);
+        QVERIFY(bar.paneRow(AdminPane::watchlist)->isSelected());
+        QVERIFY(!bar.paneRow(AdminPane::overview)->isSelected());
+
+        // The web links open the web application's admin page on their tab.
+        QCOMPARE(bar.linkRows().size(), 4);
+        for (SideRow* r : bar.linkRows())
+            QVERIFY(r->isExternal());
+        bar.linkRows().last()->click();
+        UrlOpener::install({});
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened.first().toString(), Config::webOrigin().toString() + QStringLiteral("/admin?tab=offers"));
+        QCOMPARE(nav.adminPane(), AdminPane::watchlist);
+        for (SideRow* r : bar.linkRows())
+            QVERIFY(!r->isSelected());
+    }
+
+    void adminDetailFollowsThePane()
+    {
+        Nav nav;
+        AdminDetail detail(nullptr, &nav);
+        QPointer<QWidget> first = detail.paneView();
+        QCOMPARE(first->objectName(), QStringLiteral("overview"));
+        nav.setAdminPane(AdminPane::overview); // the same pane: kept
+        QCOMPARE(detail.paneView(), first.data());
+        nav.setAdminPane(AdminPane::customers);
+        QCOMPARE(detail.pane(), AdminPane::customers);
+        QCOMPARE(detail.paneView()->objectName(), QStringLiteral("customers"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(first.isNull());
     }
 
     // --- the pane switch ---

@@ -168,7 +168,11 @@ private slots:
         QCOMPARE(plain->height(), 36);
         QCOMPARE(mono->height(), 36);
         QCOMPARE(plain->edit()->accessibleName(), QStringLiteral("Workspace name"));
-        QVERIFY(mono->edit()->font().fixedPitch() || QFontInfo(mono->edit()->font()).fixedPitch());
+        // Monospaced: narrow and wide letters take the same advance.
+        const QFontMetrics monoMetrics(mono->edit()->font());
+        QCOMPARE(monoMetrics.horizontalAdvance(QLatin1Char('i')), monoMetrics.horizontalAdvance(QLatin1Char('W')));
+        const QFontMetrics plainMetrics(plain->edit()->font());
+        QVERIFY(plainMetrics.horizontalAdvance(QLatin1Char('i')) < plainMetrics.horizontalAdvance(QLatin1Char('W')));
         QCOMPARE(mono->edit()->font().weight(), QFont::Medium);
         // Unfocused: a faint white border whatever the tone; focused: the tone.
         host.activateWindow();

@@ -15,8 +15,10 @@
 #include "user/people/SBMembersPanel.h"
 #include "user/workspaces/SBSolidButton.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QtTest>
 
@@ -106,11 +108,35 @@ private slots:
         QVERIFY(!s.sw->isOpen());
         QVERIFY(!s.sw->popover()->isVisible());
 
+        // A press outside closes the popover. On the control itself it is
+        // not replayed (the control would open it again); anywhere else it
+        // still reaches what it was aimed at.
+        auto pressAt = [&](const QPoint& global) {
+            WorkspacePopover* pop = s.sw->popover();
+            QMouseEvent press(QEvent::MouseButtonPress, QPointF(pop->mapFromGlobal(global)), QPointF(global),
+                              Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(pop, &press);
+        };
+        s.sw->setOpen(true);
+        pressAt(s.sw->mapToGlobal(s.sw->rect().center()));
+        QVERIFY(!s.sw->isOpen());
+        QVERIFY(s.sw->popover()->testAttribute(Qt::WA_NoMouseReplay));
+        s.sw->setOpen(true);
+        pressAt(s.sw->popover()->mapToGlobal(QPoint(s.sw->popover()->width() + 100, 10)));
+        QVERIFY(!s.sw->isOpen());
+        QVERIFY(!s.sw->popover()->testAttribute(Qt::WA_NoMouseReplay));
+
         // A long name is cut: the control never grows past 130 px.
         Workspace w = *s.f.nav.workspace();
         w.name = QString(80, QLatin1Char('W'));
         s.f.nav.setWorkspace(w);
         QCOMPARE(s.sw->sizeHint().width(), WorkspaceSwitcher::maxWidth);
+
+        // A name that looks like markup is shown as written, not rendered.
+        w.name = QStringLiteral("<b>Bold</b>");
+        s.f.nav.setWorkspace(w);
+        QVERIFY(s.sw->toolTip().contains(QStringLiteral("Workspace: &lt;b&gt;Bold&lt;/b&gt;")));
+        QCOMPARE(s.sw->accessibleName(), QStringLiteral("Workspace: <b>Bold</b>"));
     }
 
     void pick()
@@ -443,6 +469,9 @@ private slots:
         QVERIFY(members);
         QVERIFY(!s.list()->isVisible());
         // The members panel's invite action turns the popover into the invite panel.
+        // Escape closes the panel even before anything inside it was focused.
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY(focused && (focused == members->frame() || members->frame()->isAncestorOf(focused)));
         QVERIFY(members->inviteButton());
         members->inviteButton()->click();
         QCOMPARE(s.sw->panel(), std::optional<SBPanel>(SBPanel::invite));
@@ -463,6 +492,10 @@ private slots:
         auto* frame = s.sw->popover()->panelView()->findChild<SBPanelFrame*>();
         QVERIFY(frame);
         QTest::keyClick(frame, Qt::Key_Escape);
+        QVERIFY(!s.sw->panel());
+        QVERIFY(s.sw->isOpen());
+        s.sw->togglePanel(SBPanel::members);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QVERIFY(!s.sw->panel());
         QVERIFY(s.sw->isOpen());
         // A panel asked for without a selection: the list.

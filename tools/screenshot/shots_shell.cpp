@@ -1,5 +1,6 @@
 // The signed-in window: sidebar with the workspace switcher, the rows, the
-// Mesh badge, the command-line feed and the account box, and the detail area.
+// Mesh badge, the command-line feed and the account box, and the detail area;
+// also with a toast, and in administrator mode.
 #include "Screens.h"
 
 #include "shell/AppShell.h"
@@ -11,33 +12,45 @@
 #include "shell/UserIsland.h"
 #include "shell/UserSidebar.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
 
+struct ShellOptions {
+    UserPane pane = UserPane::canvas;
+    bool admin = false;          // switch to administrator mode first
+    QString notice;              // shown in the toast when not empty
+};
+
 // Holds the session for the shot and shows the shell once it is signed in.
 class ShellShot : public QWidget {
 public:
-    ShellShot(const QString& token, UserPane pane) : m_store(new MemoryTokenStore(this)), m_nav(new Nav(this))
+    ShellShot(const QString& token, ShellOptions options)
+        : m_options(std::move(options)), m_store(new MemoryTokenStore(this)), m_nav(new Nav(this))
     {
         auto* col = new QVBoxLayout(this);
         col->setContentsMargins(0, 0, 0, 0);
         m_store->setToken(token);
         m_session = new Session(m_store, this);
         m_nav->follow(m_session);
-        m_nav->setUserPane(pane);
+        m_nav->setUserPane(m_options.pane);
         connect(m_session, &Session::stateChanged, this, [this] {
-            if (m_shell || m_session->state().kind != Session::State::Kind::SignedIn)
+            if (m_started || m_session->state().kind != Session::State::Kind::SignedIn)
                 return;
+            m_started = true;
             Workspace w;
             w.id = QStringLiteral("ws-acme");
             w.name = QStringLiteral("Acme");
             w.slug = QStringLiteral("acme");
             w.isOwner = true;
+            w.role = QStringLiteral("owner");
             m_nav->setWorkspace(w);
-            m_shell = new AppShell(m_session, m_nav, this);
-            layout()->addWidget(m_shell);
+            if (m_options.admin)
+                m_session->setAdminMode(true, this, [this] { showShell(); });
+            else
+                showShell();
         });
     }
 
@@ -45,6 +58,8 @@ public:
     {
         if (!m_shell)
             return false;
+        if (m_options.admin)
+            return m_shell->showsAdminMode() && m_shown.isValid() && m_shown.elapsed() > 300;
         auto* sidebar = m_shell->findChild<UserSidebar*>();
         auto* island = m_shell->findChild<UserIsland*>();
         return sidebar && island && sidebar->feed()->fresh().has_value() && sidebar->meshPending() > 0
@@ -52,23 +67,38 @@ public:
     }
 
 private:
+    void showShell()
+    {
+        m_shell = new AppShell(m_session, m_nav, this);
+        m_shown.start();
+        layout()->addWidget(m_shell);
+        if (!m_options.notice.isEmpty())
+            m_session->setNotice(m_options.notice);
+    }
+
+    ShellOptions m_options;
     MemoryTokenStore* m_store;
     Nav* m_nav;
     Session* m_session = nullptr;
     QPointer<AppShell> m_shell;
+    bool m_started = false;
+    QElapsedTimer m_shown;
 };
 
-ShotFactory shellShot(UserPane pane)
+ShotFactory shellShot(ShellOptions options)
 {
-    return [pane](ShotEnv& env) -> QWidget* {
-        auto* w = new ShellShot(env.token, pane);
+    return [options](ShotEnv& env) -> QWidget* {
+        auto* w = new ShellShot(env.token, options);
         env.settleMs = 8000;
         env.ready = [w] { return w->ready(); };
         return w;
     };
 }
 
-ShotRegistrar shell("shell", {1180, 760}, shellShot(UserPane::canvas));
-ShotRegistrar shellServers("shell-servers", {1180, 760}, shellShot(UserPane::servers));
+ShotRegistrar shell("shell", {1180, 760}, shellShot({}));
+ShotRegistrar shellServers("shell-servers", {1180, 760}, shellShot({UserPane::servers, false, {}}));
+ShotRegistrar shellToast("shell-toast", {1180, 760},
+                         shellShot({UserPane::monitoring, false, QStringLiteral("Admin access was refused by the server.")}));
+ShotRegistrar shellAdmin("shell-admin", {1180, 760}, shellShot({UserPane::canvas, true, {}}));
 
 } // namespace

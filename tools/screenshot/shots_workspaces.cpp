@@ -1,6 +1,6 @@
 // "ws-switcher": the sidebar's workspace control with its popover open;
-// "ws-rename": the popover showing the rename panel; "ws-create" and
-// "ws-delete": the create and delete sheets.
+// "ws-rename", "ws-invite", "ws-members", "ws-transfer": the popover showing
+// that side panel; "ws-create" and "ws-delete": the create and delete sheets.
 #include "Screens.h"
 
 #include "MemoryTokenStore.h"
@@ -20,12 +20,12 @@
 
 namespace {
 
-enum class Mode { Switcher, Rename, Create, Delete };
+enum class Mode { Switcher, Panel, Create, Delete };
 
 // A signed-in session with a sidebar-like header holding the switcher.
 class WorkspaceShot : public QWidget {
 public:
-    WorkspaceShot(const QString& token, Mode mode) : m_mode(mode)
+    WorkspaceShot(const QString& token, Mode mode, SBPanel panel = SBPanel::rename) : m_mode(mode), m_panel(panel)
     {
         setAutoFillBackground(true);
         QPalette pal = palette();
@@ -68,8 +68,9 @@ public:
         }
         switch (m_mode) {
         case Mode::Switcher:
-        case Mode::Rename:
             return m_switcher->isOpen() && !m_switcher->list()->loading;
+        case Mode::Panel:
+            return m_switcher->isOpen() && !m_switcher->list()->loading && m_switcher->popover()->panelView();
         case Mode::Create:
             return m_sheet != nullptr;
         case Mode::Delete: {
@@ -112,9 +113,9 @@ private:
         case Mode::Switcher:
             m_switcher->setOpen(true);
             break;
-        case Mode::Rename:
+        case Mode::Panel:
             m_switcher->setOpen(true);
-            m_switcher->setPanel(SBPanel::rename);
+            m_switcher->setPanel(m_panel);
             break;
         case Mode::Create: {
             auto* sheet = new SBCreateSheet(m_session, m_nav, {}, this);
@@ -132,6 +133,7 @@ private:
     }
 
     Mode m_mode;
+    SBPanel m_panel;
     MemoryTokenStore m_store;
     Session* m_session = nullptr;
     Nav* m_nav = nullptr;
@@ -140,9 +142,9 @@ private:
     bool m_started = false;
 };
 
-QWidget* make(ShotEnv& env, Mode mode)
+QWidget* make(ShotEnv& env, Mode mode, SBPanel panel = SBPanel::rename)
 {
-    auto* shot = new WorkspaceShot(env.token, mode);
+    auto* shot = new WorkspaceShot(env.token, mode, panel);
     env.settleMs = 8000;
     env.ready = [shot] { return shot->ready(); };
     env.target = [shot] { return shot->target(); };
@@ -150,7 +152,10 @@ QWidget* make(ShotEnv& env, Mode mode)
 }
 
 ShotRegistrar switcherShot("ws-switcher", {620, 720}, [](ShotEnv& env) { return make(env, Mode::Switcher); });
-ShotRegistrar renameShot("ws-rename", {620, 440}, [](ShotEnv& env) { return make(env, Mode::Rename); });
+ShotRegistrar renameShot("ws-rename", {620, 440}, [](ShotEnv& env) { return make(env, Mode::Panel, SBPanel::rename); });
+ShotRegistrar inviteShot("ws-invite", {620, 400}, [](ShotEnv& env) { return make(env, Mode::Panel, SBPanel::invite); });
+ShotRegistrar membersShot("ws-members", {620, 400}, [](ShotEnv& env) { return make(env, Mode::Panel, SBPanel::members); });
+ShotRegistrar transferShot("ws-transfer", {620, 400}, [](ShotEnv& env) { return make(env, Mode::Panel, SBPanel::transfer); });
 ShotRegistrar createShot("ws-create", {620, 400}, [](ShotEnv& env) { return make(env, Mode::Create); });
 ShotRegistrar deleteShot("ws-delete", {620, 600}, [](ShotEnv& env) { return make(env, Mode::Delete); });
 

@@ -4,6 +4,7 @@
 #include "SBIconButton.h"
 #include "Theme.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -45,6 +46,7 @@ SBPanelFrame::SBPanelFrame(const QString& title, const std::optional<QString>& s
                            QWidget* footer, QWidget* parent)
     : QWidget(parent), m_onClose(std::move(onClose)), m_content(content)
 {
+    setFocusPolicy(Qt::ClickFocus);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -84,17 +86,16 @@ SBPanelFrame::SBPanelFrame(const QString& title, const std::optional<QString>& s
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // The body sits on the popover's surface colour.
-    QPalette bodyPalette = m_scroll->palette();
-    bodyPalette.setColor(QPalette::Base, Theme::surface());
-    bodyPalette.setColor(QPalette::Window, Theme::surface());
-    m_scroll->setPalette(bodyPalette);
+    m_scroll->setAutoFillBackground(false);
     if (content) {
-        content->setAutoFillBackground(false);
         content->setSizePolicy(QSizePolicy::Expanding, content->sizePolicy().verticalPolicy());
         m_scroll->setWidget(content);
+        // setWidget() makes the content fill itself; the body shows whatever
+        // the frame's host draws behind it instead.
+        content->setAutoFillBackground(false);
         content->installEventFilter(this);
     }
+    m_scroll->viewport()->setAutoFillBackground(false);
     column->addWidget(m_scroll);
 
     column->addWidget(divider(this));
@@ -138,6 +139,15 @@ void SBPanelFrame::fitBody()
     }
     m_scroll->setFixedHeight(std::min(wanted, maxBodyHeight));
     m_scroll->setVerticalScrollBarPolicy(wanted > maxBodyHeight ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+
+void SBPanelFrame::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Escape must reach the frame even before the panel has focused one of
+    // its fields (or when it has none): hold the focus until then.
+    if (!isAncestorOf(QApplication::focusWidget()))
+        setFocus(Qt::OtherFocusReason);
 }
 
 void SBPanelFrame::resizeEvent(QResizeEvent* event)

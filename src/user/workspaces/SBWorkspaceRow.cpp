@@ -2,6 +2,7 @@
 
 #include "Icons.h"
 #include "PGFont.h"
+#include "PlainTip.h"
 #include "SBLabel.h"
 #include "user/people/SBRole.h"
 #include "Theme.h"
@@ -247,7 +248,7 @@ bool SBWorkspaceRow::helpEvent(QHelpEvent* event, QAbstractItemView* view, const
         else if (part == Part::Trailing)
             tip = trailingHelp(e->workspace);
         if (!tip.isEmpty()) {
-            QToolTip::showText(event->globalPos(), tip, view);
+            QToolTip::showText(event->globalPos(), plainTip(tip), view);
             return true;
         }
         QToolTip::hideText();

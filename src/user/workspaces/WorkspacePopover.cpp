@@ -129,10 +129,11 @@ void WorkspacePopover::mousePressEvent(QMouseEvent* event)
 {
     // A press on the switcher's own control closes the popover and must not
     // reach the control again (it would open it at once).
+    // Any other press outside closes the popover and still reaches what it
+    // was aimed at.
     if (!rect().contains(event->position().toPoint())) {
         const QRect anchor(m_owner->mapToGlobal(QPoint(0, 0)), m_owner->size());
-        if (anchor.contains(event->globalPosition().toPoint()))
-            setAttribute(Qt::WA_NoMouseReplay);
+        setAttribute(Qt::WA_NoMouseReplay, anchor.contains(event->globalPosition().toPoint()));
     }
     QFrame::mousePressEvent(event);
 }

@@ -5,6 +5,7 @@
 #include "Icons.h"
 #include "Nav.h"
 #include "PGFont.h"
+#include "PlainTip.h"
 #include "SBCapWidth.h"
 #include "SBCreateSheet.h"
 #include "SBDeleteSheet.h"
@@ -301,7 +302,7 @@ QFont WorkspaceSwitcher::titleFont() const { return PGFont::system(12, QFont::Bo
 
 void WorkspaceSwitcher::refreshControl()
 {
-    setToolTip(tip());
+    setToolTip(plainTip(tip()));
     setAccessibleName(tip());
     setText(QString(title()).replace(QLatin1Char('&'), QLatin1String("&&")));
     updateGeometry();
