@@ -3,6 +3,7 @@
 #include "PGFont.h"
 #include "Theme.h"
 
+#include <QEvent>
 #include <QPainter>
 
 GhostButton::GhostButton(const QString& text, QWidget* parent) : QAbstractButton(parent)
@@ -12,6 +13,18 @@ GhostButton::GhostButton(const QString& text, QWidget* parent) : QAbstractButton
     setFocusPolicy(Qt::StrongFocus);
     setIconSize(QSize(13, 13));
     setText(text);
+}
+
+bool GhostButton::event(QEvent* e)
+{
+    // An explicit name wins; otherwise the tooltip names an icon-only button.
+    if (e->type() == QEvent::ToolTipChange && text().isEmpty()) {
+        if (accessibleName().isEmpty() || accessibleName() == m_nameFromTip) {
+            m_nameFromTip = toolTip();
+            setAccessibleName(m_nameFromTip);
+        }
+    }
+    return QAbstractButton::event(e);
 }
 
 QSize GhostButton::sizeHint() const

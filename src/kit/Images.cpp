@@ -1,5 +1,8 @@
 #include "Images.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 // The pictures are linked in from a static library: make sure the linker
@@ -13,15 +16,53 @@ static void registerImageResources()
     (void)done;
 }
 
+namespace {
+// Only plain names: nothing that could step outside the image folders.
+bool isPlainName(const QString& name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_-]+(\\.[A-Za-z0-9_-]+)*$"));
+    return plain.match(name).hasMatch();
+}
+
+QPixmap loadPng(const QString& path)
+{
+    QPixmap pm;
+    if (!pm.load(path, "PNG"))
+        return QPixmap();
+    return pm;
+}
+} // namespace
+
 QPixmap Images::bundled(const QString& name)
 {
     registerImageResources();
-    // Only plain names: nothing that could step outside the image folder.
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_-]+(\\.[A-Za-z0-9_-]+)*$"));
-    if (!plain.match(name).hasMatch())
+    if (!isPlainName(name))
         return QPixmap();
-    QPixmap pm;
-    if (!pm.load(QStringLiteral(":/images/%1.png").arg(name), "PNG"))
+    if (QPixmap pm = loadPng(QStringLiteral(":/images/%1.png").arg(name)); !pm.isNull())
+        return pm;
+    // Beside a development build: a "Resources" folder next to the program
+    // or a few folders up.
+    if (!QCoreApplication::instance())
         return QPixmap();
-    return pm;
+    const QString exeDir = QCoreApplication::applicationDirPath();
+    if (exeDir.isEmpty())
+        return QPixmap();
+    return fromResourceFolders(name, exeDir);
+}
+
+QPixmap Images::fromResourceFolders(const QString& name, const QString& folder)
+{
+    if (!isPlainName(name) || folder.isEmpty())
+        return QPixmap();
+    QDir dir(QFileInfo(folder).absoluteFilePath());
+    for (int i = 0; i < foldersTried; ++i) {
+        const QString path = dir.filePath(QStringLiteral("Resources/%1.png").arg(name));
+        if (QFileInfo(path).isFile()) {
+            if (QPixmap pm = loadPng(path); !pm.isNull())
+                return pm;
+        }
+        if (!dir.cdUp())
+            break; // the root has no parent
+    }
+    return QPixmap();
 }

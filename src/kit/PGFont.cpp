@@ -4,12 +4,14 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
 #include <cmath>
 
 void PGFont::setSize(QFont& font, qreal px)
 {
     if (!std::isfinite(px) || px <= 0)
         px = 12;
+    px = std::min<qreal>(px, 1024); // keeps the conversions below in range
     if (std::abs(px - std::round(px)) < 0.01) {
         font.setPixelSize(int(std::lround(px)));
         return;
@@ -43,5 +45,6 @@ int PGFont::symbolPx(qreal px)
 {
     if (!std::isfinite(px) || px <= 0)
         return 12;
+    px = std::min<qreal>(px, 1024);
     return int(std::lround(px * 1.1));
 }

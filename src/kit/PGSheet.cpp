@@ -125,6 +125,8 @@ PGSheet::PGSheet(const QString& title, const std::optional<QString>& subtitle, i
     m_content->setSpacing(12);
     m_content->setAlignment(Qt::AlignTop);
     m_scroll->setWidget(m_contentWidget);
+    // setWidget() turned the fill on; the sheet's own surface shows through.
+    m_contentWidget->setAutoFillBackground(false);
     m_contentWidget->installEventFilter(this);
     root->addWidget(m_scroll);
     root->addWidget(new PGRule(this));

@@ -21,6 +21,11 @@
 #include <QtTest>
 
 #include <QBoxLayout>
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -220,6 +225,36 @@ private slots:
         QCOMPARE(clicked.count(), 1);
     }
 
+    // An icon-only ghost button is named by its tooltip for screen readers,
+    // unless it was given a name of its own; a button with text keeps none.
+    void ghostButtonAccessibleName_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("nameBefore"); // set before the tooltip
+        QTest::addColumn<QString>("nameAfter");  // set after the first tooltip
+        QTest::addColumn<QString>("expected");   // after a second tooltip "Open later"
+        QTest::newRow("icon only") << "" << "" << "" << "Open later";
+        QTest::newRow("explicit name first") << "" << "Open" << "" << "Open";
+        QTest::newRow("explicit name after the tooltip") << "" << "" << "Refresh" << "Refresh";
+        QTest::newRow("with text") << "Deploy" << "" << "" << "";
+    }
+    void ghostButtonAccessibleName()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, nameBefore);
+        QFETCH(QString, nameAfter);
+        QFETCH(QString, expected);
+        GhostButton b(text);
+        b.setIcon(Icons::get(QStringLiteral("arrow.clockwise"), Theme::text()));
+        if (!nameBefore.isEmpty())
+            b.setAccessibleName(nameBefore);
+        b.setToolTip(QStringLiteral("Open now"));
+        if (!nameAfter.isEmpty())
+            b.setAccessibleName(nameAfter);
+        b.setToolTip(QStringLiteral("Open later"));
+        QCOMPARE(b.accessibleName(), expected);
+    }
+
     // ---- Icons and images ---------------------------------------------------
 
     void iconsKnownAndUnknown()
@@ -278,6 +313,61 @@ private slots:
         QVERIFY(Images::bundled(QStringLiteral("no-such-image")).isNull());
         QVERIFY(Images::bundled(QStringLiteral("../icons/shield")).isNull());
         QVERIFY(Images::bundled(QString()).isNull());
+    }
+
+    // "Resources/<name>.png" is looked for in the start folder and the five
+    // above it; a file that does not decode counts as missing.
+    void imagesFromResourceFolders_data()
+    {
+        QTest::addColumn<int>("goodLevel");   // folders above the start; -1: none
+        QTest::addColumn<int>("brokenLevel"); // a non-PNG file of the same name; -1: none
+        QTest::addColumn<bool>("found");
+        QTest::newRow("start folder") << 0 << -1 << true;
+        QTest::newRow("one above") << 1 << -1 << true;
+        QTest::newRow("five above") << 5 << -1 << true;
+        QTest::newRow("six above: not tried") << 6 << -1 << false;
+        QTest::newRow("broken file is skipped") << 3 << 1 << true;
+        QTest::newRow("only a broken file") << -1 << 0 << false;
+        QTest::newRow("nothing") << -1 << -1 << false;
+    }
+    void imagesFromResourceFolders()
+    {
+        QFETCH(int, goodLevel);
+        QFETCH(int, brokenLevel);
+        QFETCH(bool, found);
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        // root/l6/l5/l4/l3/l2/l1/l0: l0 is the start, lN is N folders above it.
+        QStringList levels;
+        QString path = root.path();
+        for (int n = 6; n >= 0; --n) {
+            path += QStringLiteral("/l%1").arg(n);
+            levels.prepend(path);
+        }
+        QVERIFY(QDir().mkpath(levels.first()));
+        const auto put = [&](int level, const QByteArray& bytes) {
+            QVERIFY(QDir().mkpath(levels.at(level) + "/Resources"));
+            QFile f(levels.at(level) + "/Resources/probe-mark.png");
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        };
+        if (goodLevel >= 0) {
+            QImage img(3, 2, QImage::Format_ARGB32);
+            img.fill(Qt::red);
+            QByteArray png;
+            QBuffer buf(&png);
+            QVERIFY(buf.open(QIODevice::WriteOnly));
+            QVERIFY(img.save(&buf, "PNG"));
+            put(goodLevel, png);
+        }
+        if (brokenLevel >= 0)
+            put(brokenLevel, "not a picture");
+        const QPixmap pm = Images::fromResourceFolders(QStringLiteral("probe-mark"), levels.first());
+        QCOMPARE(!pm.isNull(), found);
+        if (found)
+            QCOMPARE(pm.size(), QSize(3, 2));
+        // A name that could climb out of the folders is never looked up.
+        QVERIFY(Images::fromResourceFolders(QStringLiteral("../probe-mark"), levels.first()).isNull());
     }
 
     // ---- StatusLine, TabScroll ----------------------------------------------
@@ -387,7 +477,9 @@ private slots:
         KV mono(QStringLiteral("k"), QStringLiteral("v"), true);
         KV plain(QStringLiteral("k"), QStringLiteral("v"), false);
         QCOMPARE(mono.valueLabel()->font().pixelSize(), 11);
-        QVERIFY(QFontInfo(mono.valueLabel()->font()).fixedPitch());
+        // Monospaced by its glyphs (some fixed-pitch fonts do not say so).
+        const QFontMetrics fm(mono.valueLabel()->font());
+        QCOMPARE(fm.horizontalAdvance(QLatin1Char('i')), fm.horizontalAdvance(QLatin1Char('W')));
         QCOMPARE(plain.valueLabel()->font().pixelSize(), 12);
         QCOMPARE(mono.keyLabel()->font().pixelSize(), 12);
         QCOMPARE(mono.keyLabel()->palette().color(QPalette::WindowText), Theme::muted());

@@ -154,50 +154,62 @@ private slots:
     }
 
     // Two loads of one holder at once: both requests go out; `loading` drops
-    // when the first ends, and the fields hold the outcome of the last to end.
+    // when the first ends, and the fields hold the outcome of the last to
+    // end. The load that ends last is held by the server far longer than the
+    // test runs and is ended by cancel(), so the order never rests on timing.
     void overlapping_data()
     {
-        QTest::addColumn<int>("firstDelay");
-        QTest::addColumn<int>("firstStatus");
-        QTest::addColumn<int>("secondDelay");
-        QTest::addColumn<QString>("afterFirstEnd"); // slugs / error once one has ended
-        QTest::addColumn<QString>("afterBoth");
+        QTest::addColumn<bool>("heldStartsFirst");
+        QTest::addColumn<int>("quickStatus");
+        QTest::addColumn<QString>("afterQuick"); // slugs|error when `loading` first drops
+        QTest::addColumn<QString>("afterHeld");  // slugs|error once the held load has ended too
 
-        QTest::newRow("second ends first") << 1200 << 200 << 0 << "b,c|" << "a|";
-        QTest::newRow("first ends first") << 0 << 200 << 1200 << "a|" << "b,c|";
-        QTest::newRow("slow failure ends last") << 1200 << 500 << 0 << "b,c|" << "b,c|Request failed (500).";
+        const QString cancelled = APIError::cancelled().text();
+        QTest::newRow("held first, quick success") << true << 200 << "b,c|" << "b,c|" + cancelled;
+        QTest::newRow("quick first, quick success") << false << 200 << "b,c|" << "b,c|" + cancelled;
+        QTest::newRow("quick failure keeps the record")
+            << true << 500 << "a|Request failed (500)." << "a|" + cancelled;
     }
     void overlapping()
     {
-        QFETCH(int, firstDelay);
-        QFETCH(int, firstStatus);
-        QFETCH(int, secondDelay);
-        QFETCH(QString, afterFirstEnd);
-        QFETCH(QString, afterBoth);
+        QFETCH(bool, heldStartsFirst);
+        QFETCH(int, quickStatus);
+        QFETCH(QString, afterQuick);
+        QFETCH(QString, afterHeld);
 
         WireServer w;
         QVERIFY(w.ok());
-        w.server().script("GET", "/api/one", reply(firstStatus, firstStatus == 200 ? listA : QByteArray("{}"), firstDelay));
-        w.server().script("GET", "/api/two", reply(200, listB, secondDelay));
+        w.server().script("GET", "/api/projects", reply(200, listA));
+        w.server().script("GET", "/api/held", reply(200, listA, 10 * 60 * 1000));
+        w.server().script("GET", "/api/quick", reply(quickStatus, quickStatus == 200 ? listB : QByteArray("{}")));
 
+        const API api;
         Loader<WorkspaceList> l;
-        QStringList ends; // the fields each time loading drops
+        QVERIFY(loadAndWait(l, api, "/projects"));
+        QStringList ends; // the fields each time `loading` drops
         connect(&l, &LoaderBase::loadingChanged, this, [&] {
             if (!l.loading)
                 ends << ::slugs(l) + "|" + l.error;
         });
-        const API api;
-        l.load(api, "/one");
-        l.load(api, "/two");
+        if (heldStartsFirst) {
+            l.load(api, "/held");
+            l.load(api, "/quick");
+        } else {
+            l.load(api, "/quick");
+            l.load(api, "/held");
+        }
         QVERIFY(l.loading);
         QVERIFY(QTest::qWaitFor([&] { return ends.size() == 1; }, 10000));
+        QVERIFY(!l.loading); // down, although the held load still runs
+        QCOMPARE(ends.first(), afterQuick);
+        QVERIFY(QTest::qWaitFor([&] { return w.server().count("GET", "/api/held") == 1; }, 10000));
+        QCOMPARE(w.server().count("GET", "/api/quick"), 1);
+
+        l.cancel(); // the held load ends now, as a failure
+        QCOMPARE(ends.size(), 2);
+        QCOMPARE(ends.last(), afterHeld);
         QVERIFY(!l.loading);
-        QCOMPARE(ends.first(), afterFirstEnd);
-        QVERIFY(QTest::qWaitFor([&] { return ends.size() == 2; }, 10000));
-        QCOMPARE(ends.last(), afterBoth);
-        QCOMPARE(::slugs(l) + "|" + l.error, afterBoth);
-        QCOMPARE(w.server().count("GET", "/api/one"), 1);
-        QCOMPARE(w.server().count("GET", "/api/two"), 1);
+        QCOMPARE(::slugs(l) + "|" + l.error, afterHeld);
     }
 
     // The owner goes while the request runs: the request is aborted and

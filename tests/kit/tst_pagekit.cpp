@@ -641,6 +641,10 @@ private slots:
         sheet->layout()->activate();
         QCOMPARE(sheet->width(), 480);
         QCOMPARE(sheet->scrollArea()->height(), areaHeight);
+        // Header, scrolling middle and footer all sit on the surface colour.
+        const QImage img = sheet->grab().toImage();
+        for (int y : {5, sheet->scrollArea()->geometry().top() + 5, img.height() - 5})
+            QCOMPARE(img.pixelColor(5, y).rgb(), Theme::surface().rgb());
         delete sheet;
     }
 };

@@ -282,7 +282,8 @@ private slots:
         area.render(v);
         QCOMPARE(area.text(), kFive);
         QVERIFY(area.isMono());
-        QVERIFY(area.font().fixedPitch() || QFontInfo(area.font()).fixedPitch());
+        const QFontMetrics fm(area.font()); // monospaced by its glyphs
+        QCOMPARE(fm.horizontalAdvance(QLatin1Char('i')), fm.horizontalAdvance(QLatin1Char('W')));
         QVERIFY(!area.isEditable());
         QCOMPARE(area.textCursor().position(), 4);
         QCOMPARE(marksOf(area).size(), 1);
