@@ -6,6 +6,7 @@
 #include "Session.h"
 #include "Theme.h"
 #include "user/canvas/CanvasView.h"
+#include "user/canvas/DotGrid.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -124,7 +125,12 @@ int main(int argc, char** argv)
         paint();
         const double first = double(clock.nsecsElapsed()) / 1e6;
         const double again = median(15, paint);
-        out << QString::asprintf("  zoom %3.0f%%: first paint %8.2f ms, repaint %8.2f ms\n", zoom * 100, first, again);
+        const double background = median(15, [&] {
+            QPainter p(&img);
+            DotGrid::paint(p, QSizeF(Window), view.model().offset(), view.model().scale());
+        });
+        out << QString::asprintf("  zoom %3.0f%%: first paint %8.2f ms, repaint %8.2f ms (dot grid alone %8.2f ms)\n",
+                                 zoom * 100, first, again, background);
     }
 
     // One pan frame and one zoom frame at the densest zoom (most cards visible).

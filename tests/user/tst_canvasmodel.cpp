@@ -369,6 +369,13 @@ private slots:
         QTest::newRow("zoom not a number") << QVariant(QVariantList{5.0, 5.0, NaN}) << QPointF() << 1.0;
         QTest::newRow("zoom infinite") << QVariant(QVariantList{5.0, 5.0, Inf}) << QPointF() << 1.0;
         QTest::newRow("pan infinite") << QVariant(QVariantList{-Inf, 5.0, 1.5}) << QPointF() << 1.0;
+        // Read back from the settings file after a restart, the numbers are texts.
+        QTest::newRow("texts from the file") << QVariant(QStringList{"10", "-20.5", "0.30000000000000004"})
+                                             << QPointF(10, -20.5) << 0.30000000000000004;
+        QTest::newRow("a word in the file") << QVariant(QStringList{"10", "x", "1"}) << QPointF() << 1.0;
+        QTest::newRow("zoom nan in the file") << QVariant(QStringList{"1", "2", "nan"}) << QPointF() << 1.0;
+        QTest::newRow("zoom 0 in the file") << QVariant(QStringList{"1", "2", "0"}) << QPointF() << 1.0;
+        QTest::newRow("two texts in the file") << QVariant(QStringList{"1", "2"}) << QPointF() << 1.0;
     }
     void storedView()
     {
@@ -479,6 +486,40 @@ private slots:
         const QImage before = render(QPointF(7, 3));
         QCOMPARE(render(QPointF(7 + 36, 3 - 36)), before);
         QVERIFY(render(QPointF(17, 3)) != before);
+    }
+
+    void dotGridArea_data()
+    {
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<QPointF>("offset");
+        QTest::newRow("zoom 0.3") << 0.3 << QPointF(-13.3, 7.9);
+        QTest::newRow("zoom 1") << 1.0 << QPointF(5, -250.25);
+        QTest::newRow("zoom 2") << 2.0 << QPointF(1000.5, 3);
+    }
+    void dotGridArea()
+    {
+        // Painting only an area (a repaint of part of the canvas) gives there
+        // the same pixels as painting everything.
+        QFETCH(double, scale);
+        QFETCH(QPointF, offset);
+        const QSize size(240, 160);
+        const QRect area(37, 21, 90, 70);
+        auto render = [&](const QRectF& part) {
+            QImage img(size, QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::black);
+            QPainter p(&img);
+            DotGrid::paint(p, QSizeF(size), offset, scale, part);
+            return img;
+        };
+        const QImage whole = render(QRectF());
+        QCOMPARE(render(area).copy(area), whole.copy(area));
+        // Dots are drawn (white at 0.15 over black), and only there.
+        int lit = 0;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                lit += qRed(whole.pixel(x, y)) > 0;
+        QVERIFY(lit > 0);
+        QVERIFY(lit < size.width() * size.height() / 4);
     }
 
     // --- the card ---

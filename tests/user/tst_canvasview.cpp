@@ -141,11 +141,12 @@ private slots:
         QCOMPARE(m_timers.requested(), (QList<int>{10000, 10000}));
 
         // Leaving the screen while a pass is in flight: no further pass.
+        QSignalSpy landed(v.get(), &CanvasView::statsChanged);
         m_timers.advance(10000);
         v->hide();
-        QTRY_COMPARE_WITH_TIMEOUT(requests("GET", "/api/projects/acme/databases/stats"), 3, 10000);
-        QTest::qWait(50); // let the in-flight pass land
-        QCOMPARE(m_timers.requested().size(), 2);
+        QVERIFY(landed.wait(10000)); // the pass in flight still lands...
+        QCOMPARE(requests("GET", "/api/projects/acme/databases/stats"), 3);
+        QCOMPARE(m_timers.requested().size(), 2); // ...but schedules nothing
         QCOMPARE(m_timers.pendingCount(), 0);
     }
 
@@ -177,7 +178,8 @@ private slots:
         auto v = openCanvas(workspace(QStringLiteral("acme")));
         auto answer = [this](const QString& pattern, const QJsonValue& body) {
             server().script("GET", pattern,
-                            body.isUndefined() ? lp::Reply::message(500, QStringLiteral("boom")) : lp::Reply::json(body));
+                            body.isUndefined() ? lp::Reply::message(500, QStringLiteral("boom")) : lp::Reply::json(body),
+                            -1);
         };
         answer(QStringLiteral("/api/projects/acme/services/stats"), services);
         answer(QStringLiteral("/api/projects/acme/databases/stats"), databases);
@@ -249,9 +251,11 @@ private slots:
         canvasState().projects.insert(QStringLiteral("t"), {});
         auto v = std::make_unique<CanvasView>(m_session.get(), workspace(QStringLiteral("t")));
         v->resize(900, 600);
+        QSignalSpy firstPass(v.get(), &CanvasView::statsChanged);
         v->show();
         QVERIFY(!v->emptyStateShown()); // both lists loading
-        QTRY_VERIFY_WITH_TIMEOUT(v->emptyStateShown(), 10000);
+        QVERIFY(firstPass.wait(10000)); // the lists, then the first stats pass
+        QVERIFY(v->emptyStateShown());
         v->onRightClick(QPointF(100, 100));
         QVERIFY(!v->emptyStateShown());
         QVERIFY(v->createMenu());
@@ -286,8 +290,10 @@ private slots:
         QVERIFY(!v->model().selected()); // a drag is not a tap
         QVERIFY(QSettings().contains(QStringLiteral("canvas-acme-nodes")));
 
-        // A 2-point press on a card is still a tap: it opens the drawer.
-        const QPoint at = cardCentre(*v, id);
+        // A 2-point press on a card is still a tap: it opens the drawer. (Its
+        // left part: the card now lies under the next one, which is above it.)
+        const QPoint at = (v->cardRect(*v->node(id)).topLeft() + QPointF(20, 40)).toPoint();
+        QCOMPARE(v->cardAt(at), std::optional<QString>(id));
         QTest::mousePress(v.get(), Qt::LeftButton, {}, at);
         QTest::mouseMove(v.get(), at + QPoint(2, 0));
         QTest::mouseRelease(v.get(), Qt::LeftButton, {}, at + QPoint(2, 0));
@@ -311,12 +317,17 @@ private slots:
         QTest::mouseMove(v.get(), bg + QPoint(30, -20));
         QTest::mouseRelease(v.get(), Qt::LeftButton, {}, bg + QPoint(30, -20));
         QCOMPARE(v->model().offset(), panBefore + QPointF(30, -20));
-        QCOMPARE(QSettings().value(QStringLiteral("canvas-acme-view")).toList(), (QVariantList{30.0, -20.0, 0.5}));
+        QCOMPARE(QSettings().value(QStringLiteral("canvas-acme-view")).toList(), (QVariantList{30.0, -20.0, v->model().scale()})); // five steps of 0.1 down from 1: about 0.5
     }
 
     void rightClicks()
     {
-        auto v = openCanvas(workspace(QStringLiteral("acme")), QSize(1000, 700));
+        // Two nodes in the top row leave the bottom-right corner empty.
+        canvasState().projects.insert(
+            QStringLiteral("t"),
+            {QJsonArray{serviceJson("svc-api")},
+             QJsonArray{QJsonObject{{"id", "db-cache"}, {"name", "Cache"}, {"slug", "cache"}, {"dbType", "redis"}}}});
+        auto v = openCanvas(workspace(QStringLiteral("t")), QSize(1000, 700));
         v->selectNode(QStringLiteral("svc-api"), true);
         QVERIFY(v->drawer());
         const QPoint bg(900, 600);

@@ -1,6 +1,7 @@
 // The node drawer: tab lists, tab content, the Mesh check, the operations
 // against the local platform, the open button and the open-drawer-tab event.
 #include "AppEvents.h"
+#include "Call.h"
 #include "GhostButton.h"
 #include "Spinner.h"
 #include "MemoryTokenStore.h"
@@ -350,8 +351,10 @@ private slots:
     {
         QFETCH(QByteArray, reply);
         QFETCH(bool, meshOn);
+        // Every reply of the run says the same: a request that an earlier
+        // drawer sent before it went away may still reach the server first.
         server().clearScripts();
-        server().script("GET", "/api/mesh/workspaces", lp::Reply::raw(200, reply));
+        server().script("GET", "/api/mesh/workspaces", lp::Reply::raw(200, reply), -1);
         auto d = drawer(serviceNode());
         QCOMPARE(d->tab(), DrawerTab(DrawerTab::overview));
         d->setTab(DrawerTab::domains);
@@ -360,23 +363,29 @@ private slots:
         QCOMPARE(d->meshOn(), meshOn);
         QCOMPARE(names(d->tabs()), meshOn ? OrdinaryMesh : Ordinary);
         QCOMPARE(d->tabButtons().size(), d->tabs().size());
+        for (QAbstractButton* b : d->tabButtons()) { // the rebuilt bar shows every tab
+            QVERIFY(b->isVisibleTo(d.get()));
+            QVERIFY(b->parentWidget()->width() >= b->geometry().right());
+        }
         QCOMPARE(d->tab(), DrawerTab(DrawerTab::domains)); // the selection stays
     }
 
     void meshCheckFailureAndDatabases()
     {
         server().clearScripts();
-        server().script("GET", "/api/mesh/workspaces", lp::Reply::message(500, QStringLiteral("no")));
+        server().script("GET", "/api/mesh/workspaces", lp::Reply::message(500, QStringLiteral("no")), -1);
         auto d = drawer(serviceNode());
         QSignalSpy checked(d.get(), &NodeDrawer::meshChecked);
         QVERIFY(checked.wait(10000));
         QVERIFY(!d->meshOn());
+        QCOMPARE(names(d->tabs()), Ordinary);
 
-        server().clearJournal();
+        // A database never asks: its drawer starts no request at all.
         auto db = drawer(databaseNode());
         QCOMPARE(db->tab(), DrawerTab(DrawerTab::connect));
-        QCoreApplication::processEvents();
-        QCOMPARE(server().count("GET", "/api/mesh/workspaces"), 0); // databases never ask
+        QVERIFY(db->findChildren<Call*>().isEmpty());
+        auto svc = drawer(serviceNode()); // while a service's drawer asks at once
+        QCOMPARE(svc->findChildren<Call*>().size(), 1);
     }
 
     // --- operations ---
@@ -617,7 +626,7 @@ private slots:
     {
         server().clearScripts();
         server().script("GET", "/api/mesh/workspaces",
-                        lp::Reply::json(QJsonObject{{"workspaces", QJsonArray{QJsonObject{{"slug", "acme"}}}}}));
+                        lp::Reply::json(QJsonObject{{"workspaces", QJsonArray{QJsonObject{{"slug", "acme"}}}}}), -1);
         auto d = drawer(serviceNode());
         QSignalSpy checked(d.get(), &NodeDrawer::meshChecked);
         QVERIFY(checked.wait(10000));

@@ -8,8 +8,10 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -28,6 +30,36 @@ bool isNumberType(const QVariant& v)
     default:
         return false;
     }
+}
+
+// The three numbers of the stored view. While the app runs the settings hold
+// the list of numbers it wrote; read back from the settings file, which keeps
+// no types, the same list comes as texts, each of which must be wholly a
+// number.
+std::optional<std::array<double, 3>> storedView(const QVariant& v)
+{
+    std::array<double, 3> out{};
+    if (v.typeId() == QMetaType::QVariantList) {
+        const QVariantList l = v.toList();
+        if (l.size() != 3 || !std::all_of(l.begin(), l.end(), isNumberType))
+            return std::nullopt;
+        for (int i = 0; i < 3; ++i)
+            out[i] = l.at(i).toDouble();
+        return out;
+    }
+    if (v.typeId() == QMetaType::QStringList) {
+        const QStringList l = v.toStringList();
+        if (l.size() != 3)
+            return std::nullopt;
+        for (int i = 0; i < 3; ++i) {
+            bool ok = false;
+            out[i] = l.at(i).toDouble(&ok);
+            if (!ok)
+                return std::nullopt;
+        }
+        return out;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -100,16 +132,11 @@ void CanvasModel::restore()
 
     // Pan and zoom: three numbers. A zoom that is not a positive finite
     // number would be divided by; such a view is ignored as a whole.
-    const QVariant view = settings.value(viewKey());
-    if (view.typeId() == QMetaType::QVariantList) {
-        const QVariantList l = view.toList();
-        const bool numbers = l.size() == 3 && std::all_of(l.begin(), l.end(), isNumberType);
-        if (numbers) {
-            const double w = l.at(0).toDouble(), h = l.at(1).toDouble(), s = l.at(2).toDouble();
-            if (std::isfinite(w) && std::isfinite(h) && std::isfinite(s) && s > 0) {
-                m_offset = QPointF(w, h);
-                m_scale = s;
-            }
+    if (const auto v = storedView(settings.value(viewKey()))) {
+        const auto [w, h, s] = *v;
+        if (std::isfinite(w) && std::isfinite(h) && std::isfinite(s) && s > 0) {
+            m_offset = QPointF(w, h);
+            m_scale = s;
         }
     }
 }

@@ -19,7 +19,9 @@ void CanvasSymbols::paint(QPainter& p, const QString& name, const QRectF& rect, 
         return;
     ratio = std::min(ratio, 8.0);
     const int size = std::max(1, int(std::lround(px)));
-    const QPixmap pm = Icons::pixmap(name, color, size, ratio);
+    // "pc" (a Windows virtual machine) is drawn with the desktop's symbol.
+    const QString symbol = name == QLatin1String("pc") && !Icons::has(name) ? QStringLiteral("desktopcomputer") : name;
+    const QPixmap pm = Icons::pixmap(symbol, color, size, ratio);
     if (pm.isNull())
         return;
     const QRectF target(rect.center().x() - size / 2.0, rect.center().y() - size / 2.0, size, size);

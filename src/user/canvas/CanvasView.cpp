@@ -382,7 +382,7 @@ void CanvasView::paintEvent(QPaintEvent* e)
 void CanvasView::paintCanvas(QPainter& p, const QRect& clip) const
 {
     p.fillRect(clip, Theme::canvas());
-    DotGrid::paint(p, QSizeF(size()), m_model.offset(), m_model.scale());
+    DotGrid::paint(p, QSizeF(size()), m_model.offset(), m_model.scale(), QRectF(clip));
 
     const double s = m_model.scale();
     const qint64 tick = NodeCard::matrixTick(QDateTime::currentMSecsSinceEpoch());

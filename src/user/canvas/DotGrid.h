@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 
 class QPainter;
@@ -21,6 +22,10 @@ public:
     // Where the dots go for a pan offset and a zoom.
     static Layout layout(QPointF offset, double scale);
 
-    // Fills every dot of an area of `size` (view points) in one path.
-    static void paint(QPainter& p, QSizeF size, QPointF offset, double scale);
+    // Paints the dots of a canvas of `size` (view points); with a valid
+    // `area`, only those that reach into it. The dots of one row are filled
+    // as one path and every other row at the same sub-pixel position is a
+    // copy of it, so a dense grid costs a few dozen rows, not a path of tens
+    // of thousands of dots.
+    static void paint(QPainter& p, QSizeF size, QPointF offset, double scale, const QRectF& area = QRectF());
 };

@@ -376,6 +376,7 @@ void NodeDrawer::refreshTabBar()
             auto* b = new TabButton(t.rawValue(), m_tabStrip);
             connect(b, &QAbstractButton::clicked, this, [this, t] { setTab(t); });
             m_tabRow->addWidget(b);
+            b->show(); // shown now, not on the next turn: the strip's size counts it
             m_tabButtons.append(b);
         }
         m_shownTabs = list;
