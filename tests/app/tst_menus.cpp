@@ -1,5 +1,6 @@
 // The window and its menus: size, the "Go" menu per mode, the "Account" menu
 // and when Sign Out can be chosen.
+#include "Wait.h"
 #include "MemoryTokenStore.h"
 #include "Nav.h"
 #include "Platform.h"
@@ -10,24 +11,13 @@
 #include "app/AppMenus.h"
 #include "app/MainWindow.h"
 
+#include <QMenu>
+#include <QMenuBar>
 #include <QtTest>
 
 using Kind = Session::State::Kind;
 
 namespace {
-
-template <class F>
-bool waitUntil(F done, int timeoutMs = 10000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(5);
-    }
-    return true;
-}
 
 struct Fixture {
     WirePlatform wire;

@@ -1,4 +1,5 @@
 // The root switch and the sign-in screens, on the local platform.
+#include "Wait.h"
 #include "MemoryTokenStore.h"
 #include "Nav.h"
 #include "PGBusy.h"
@@ -19,19 +20,6 @@
 using Kind = Session::State::Kind;
 
 namespace {
-
-template <class F>
-bool waitUntil(F done, int timeoutMs = 10000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(5);
-    }
-    return true;
-}
 
 struct Fixture {
     WirePlatform wire;

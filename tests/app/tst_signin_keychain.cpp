@@ -2,6 +2,8 @@
 // flow against the local platform, the token in a real Secret Service
 // (scripts/with-keyring gives a throwaway one), the next start verifying the
 // stored token, and Sign Out removing it.
+#include "SecretService.h"
+#include "Wait.h"
 #include "Nav.h"
 #include "Platform.h"
 #include "SecretStoreTokenStore.h"
@@ -14,26 +16,11 @@
 #include "app/MainWindow.h"
 #include "app/SignInView.h"
 
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QtTest>
 
 using Kind = Session::State::Kind;
 
 namespace {
-
-template <class F>
-bool waitUntil(F done, int timeoutMs = 20000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(5);
-    }
-    return true;
-}
 
 const QString TestService = QStringLiteral("org.bremlo.test.signin");
 
@@ -62,12 +49,8 @@ class TestSignInKeychain : public QObject {
 private slots:
     void initTestCase()
     {
-        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-            QSKIP("no D-Bus session (run through scripts/with-keyring)");
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        if (!bus.isConnected() || !bus.interface()
-            || !bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.secrets")))
-            QSKIP("no Secret Service answers on the session bus");
+        if (const QString why = secretServiceMissing(); !why.isEmpty())
+            QSKIP(qPrintable(why));
     }
 
     void signInRestartSignOut()

@@ -1,6 +1,7 @@
 // One running copy per user: a second launch hands over and ends.
 #include "app/SingleInstance.h"
 
+#include <QLocalSocket>
 #include <QtTest>
 
 #include <sys/socket.h>

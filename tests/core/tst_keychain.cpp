@@ -1,27 +1,14 @@
 // One real round trip through the desktop's Secret Service (run by
 // scripts/with-keyring inside a throwaway D-Bus session and keyring).
+#include "SecretService.h"
+#include "Wait.h"
 #include "SecretStoreTokenStore.h"
 
 #include <qt6keychain/keychain.h>
 
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QtTest>
 
 namespace {
-template <class F>
-bool waitUntil(F done, int timeoutMs = 20000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(5);
-    }
-    return true;
-}
-
 std::optional<QString> readBack(TokenStore& store)
 {
     std::optional<std::optional<QString>> got;
@@ -51,12 +38,8 @@ class TestKeychain : public QObject {
 private slots:
     void initTestCase()
     {
-        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-            QSKIP("no D-Bus session (run through scripts/with-keyring)");
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        if (!bus.isConnected() || !bus.interface()
-            || !bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.secrets")))
-            QSKIP("no Secret Service answers on the session bus");
+        if (const QString why = secretServiceMissing(); !why.isEmpty())
+            QSKIP(qPrintable(why));
     }
 
     void roundTrip()

@@ -1,5 +1,6 @@
 // Navigation state: initial values, the stored workspace slug, the resets
 // that follow the session, the pane enumerations and web page addresses.
+#include "Wait.h"
 #include "Config.h"
 #include "MemoryTokenStore.h"
 #include "Nav.h"
@@ -13,19 +14,6 @@
 using Kind = Session::State::Kind;
 
 namespace {
-
-template <class F>
-bool waitUntil(F done, int timeoutMs = 10000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(5);
-    }
-    return true;
-}
 
 Workspace workspace(const QString& slug)
 {

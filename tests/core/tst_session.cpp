@@ -1,6 +1,7 @@
 // The session's states against the local platform over TLS: the start-up
 // check, sign-out, the session-ended and admin-forbidden events, and
 // administrator mode.
+#include "Wait.h"
 #include "AppEvents.h"
 #include "Config.h"
 #include "MemoryTokenStore.h"
@@ -15,19 +16,6 @@
 using Kind = Session::State::Kind;
 
 namespace {
-
-template <class F>
-bool waitUntil(F done, int timeoutMs = 10000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(5);
-    }
-    return true;
-}
 
 // Lets queued events (the client's notifications) run.
 void drain()

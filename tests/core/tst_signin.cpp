@@ -1,6 +1,7 @@
 // The browser sign-in against the local platform over TLS, with hand-driven
 // timers: the offer, the approval address, the poll schedule, the outcomes,
 // and cancelling at every step.
+#include "Wait.h"
 #include "AppEvents.h"
 #include "MemoryTokenStore.h"
 #include "Platform.h"
@@ -16,19 +17,6 @@
 using Kind = Session::State::Kind;
 
 namespace {
-
-template <class F>
-bool waitUntil(F done, int timeoutMs = 10000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(5);
-    }
-    return true;
-}
 
 const QString OfferPath = QStringLiteral("/api/auth/cli/sessions");
 const QString PollPath = QStringLiteral("/api/auth/cli/sessions/poll");

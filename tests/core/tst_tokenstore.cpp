@@ -1,23 +1,10 @@
 // The token store's contract, on the in-memory store: queued operations in
 // order, UTF-8 checking, a failed write leaving no item, gone contexts.
+#include "Wait.h"
 #include "MemoryTokenStore.h"
 
 #include <QtTest>
 
-namespace {
-template <class F>
-bool waitUntil(F done, int timeoutMs = 5000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(1);
-    }
-    return true;
-}
-} // namespace
 
 class TestTokenStore : public QObject {
     Q_OBJECT

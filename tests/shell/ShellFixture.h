@@ -3,6 +3,7 @@
 // A session signed in against the local platform, and the pieces the shell's
 // views need around it.
 
+#include "Wait.h"
 #include "MemoryTokenStore.h"
 #include "Nav.h"
 #include "Platform.h"
@@ -17,19 +18,6 @@
 #include <memory>
 
 // Processes events until `done` holds (network replies arriving), up to ten seconds.
-template <class F>
-bool waitUntil(F done, int timeoutMs = 10000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(5);
-    }
-    return true;
-}
-
 inline Workspace workspace(const QString& id, const QString& slug, std::optional<bool> isOwner = true,
                            std::optional<QString> role = std::nullopt)
 {

@@ -6,6 +6,7 @@
 #include "shell/UserIsland.h"
 #include "shell/UserRow.h"
 
+#include <QToolButton>
 #include <QMenu>
 #include <QtTest>
 

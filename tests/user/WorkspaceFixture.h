@@ -3,6 +3,7 @@
 // A session signed in against the local platform with the workspaces' sample
 // data, a Nav, and helpers for the workspace switcher's tests.
 
+#include "Wait.h"
 #include "AppEvents.h"
 #include "MemoryTokenStore.h"
 #include "Nav.h"
@@ -21,19 +22,6 @@
 #include <memory>
 
 // Processes events until `done` holds (network replies arriving), up to ten seconds.
-template <class F>
-bool waitUntil(F done, int timeoutMs = 10000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(5);
-    }
-    return true;
-}
-
 inline Workspace makeWorkspace(const QString& id, const QString& slug, std::optional<bool> pinned = std::nullopt,
                                std::optional<bool> isOwner = true, std::optional<QString> role = std::nullopt)
 {

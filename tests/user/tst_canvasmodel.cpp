@@ -7,6 +7,7 @@
 #include "user/canvas/NodeCard.h"
 #include "user/canvas/NodeStyle.h"
 
+#include <QPainter>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -13,6 +13,7 @@
 #include "user/canvas/SymbolButton.h"
 #include "user/canvas/ZoomBar.h"
 
+#include <QPainter>
 #include <QClipboard>
 #include <QJsonArray>
 #include <QJsonObject>

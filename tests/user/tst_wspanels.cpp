@@ -13,6 +13,7 @@
 #include "user/workspaces/SBSolidButton.h"
 #include "user/workspaces/SBTextButton.h"
 
+#include <QVBoxLayout>
 #include <QEnterEvent>
 #include <QLabel>
 #include <QLineEdit>

@@ -15,6 +15,7 @@
 #include "user/people/SBMembersPanel.h"
 #include "user/workspaces/SBSolidButton.h"
 
+#include <QListView>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>

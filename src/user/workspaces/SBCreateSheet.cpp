@@ -127,17 +127,7 @@ void SBCreateSheet::refresh()
 void SBCreateSheet::setError(const std::optional<QString>& error)
 {
     m_error = error;
-    if (!error) {
-        delete m_note;
-        m_note = nullptr;
-        return;
-    }
-    if (!m_note) {
-        m_note = new SBNote(*error, Theme::bad(), QStringLiteral("xmark.circle"), m_field->parentWidget());
-        m_form->addWidget(m_note);
-    } else {
-        m_note->setText(*error);
-    }
+    SBNote::showError(m_note, error, m_field->parentWidget(), m_form);
 }
 
 void SBCreateSheet::create()

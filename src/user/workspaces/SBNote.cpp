@@ -2,6 +2,7 @@
 
 #include "Icons.h"
 #include "PGFont.h"
+#include "Theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -39,3 +40,18 @@ SBNote::SBNote(const QString& text, const QColor& tone, const QString& icon, QWi
 QString SBNote::text() const { return m_text->text(); }
 
 void SBNote::setText(const QString& text) { m_text->setText(text); }
+
+void SBNote::showError(SBNote*& note, const std::optional<QString>& error, QWidget* parent, QBoxLayout* layout)
+{
+    if (!error) {
+        delete note;
+        note = nullptr;
+        return;
+    }
+    if (note) {
+        note->setText(*error);
+        return;
+    }
+    note = new SBNote(*error, Theme::bad(), QStringLiteral("xmark.circle"), parent);
+    layout->addWidget(note);
+}

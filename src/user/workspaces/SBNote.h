@@ -3,6 +3,9 @@
 #include <QColor>
 #include <QWidget>
 
+#include <optional>
+
+class QBoxLayout;
 class QLabel;
 
 // A status or error line: a small symbol and a text that wraps onto as many
@@ -15,6 +18,11 @@ public:
     QString text() const;
     void setText(const QString& text);
     QColor tone() const { return m_tone; }
+
+    // Shows `error` as a red note at the end of `layout` (creating it in
+    // `parent` on first use), updates the one already shown, or removes it
+    // when there is no error.
+    static void showError(SBNote*& note, const std::optional<QString>& error, QWidget* parent, QBoxLayout* layout);
 
 private:
     QLabel* m_symbol;

@@ -84,17 +84,7 @@ void SBRenamePanel::refresh()
 void SBRenamePanel::setError(const std::optional<QString>& error)
 {
     m_error = error;
-    if (!error) {
-        delete m_note;
-        m_note = nullptr;
-        return;
-    }
-    if (!m_note) {
-        m_note = new SBNote(*error, Theme::bad(), QStringLiteral("xmark.circle"), m_frame->content());
-        m_body->addWidget(m_note);
-    } else {
-        m_note->setText(*error);
-    }
+    SBNote::showError(m_note, error, m_frame->content(), m_body);
 }
 
 void SBRenamePanel::submit()
