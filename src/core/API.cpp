@@ -2,6 +2,7 @@
 
 #include "Config.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -53,16 +54,21 @@ QString API::base() { return Config::apiBase(); }
 
 QNetworkAccessManager* API::session()
 {
-    static QNetworkAccessManager* nam = [] {
-        auto* m = new QNetworkAccessManager; // lives for the process
+    // One manager for the application's life. It is a child of the
+    // application object, so it (and Qt's HTTP thread behind it) is shut
+    // down while the application is destroyed: a manager left alive past
+    // that point could still be handling a request while the process exits.
+    static QPointer<QNetworkAccessManager> nam;
+    if (!nam) {
+        auto* m = new QNetworkAccessManager(QCoreApplication::instance());
         m->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
         m->setCookieJar(new NoCookies(m));
         m->setStrictTransportSecurityEnabled(false);
         m->setTransferTimeout(API::TimeoutMs);
         // authenticationRequired / proxyAuthenticationRequired are left
         // unanswered: no credential is ever offered.
-        return m;
-    }();
+        nam = m;
+    }
     return nam;
 }
 
