@@ -1,5 +1,6 @@
 #include "AdminFooter.h"
 
+#include "PGFont.h"
 #include "ElideLabel.h"
 #include "Icons.h"
 #include "Session.h"
@@ -12,16 +13,6 @@
 #include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-namespace {
-QFont makeFont(int px, QFont::Weight w)
-{
-    QFont f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    f.setPixelSize(px);
-    f.setWeight(w);
-    return f;
-}
-} // namespace
 
 // A 24 × 24 circle with the initial.
 class AdminFooter::Circle : public QWidget {
@@ -42,7 +33,7 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(Theme::raised());
         p.drawEllipse(QRectF(rect()));
-        p.setFont(makeFont(11, QFont::DemiBold));
+        p.setFont(PGFont::system(11, QFont::DemiBold));
         p.setPen(Theme::text());
         p.drawText(QRectF(rect()), Qt::AlignCenter, m_initial);
     }
@@ -62,12 +53,12 @@ AdminFooter::AdminFooter(Session* session, QWidget* parent) : QWidget(parent), m
     auto* col = new QVBoxLayout;
     col->setSpacing(0);
     m_name = new ElideLabel(Qt::ElideRight, this);
-    m_name->setBaseFont(makeFont(12, QFont::Medium));
+    m_name->setBaseFont(PGFont::system(12, QFont::Medium));
     QPalette np = m_name->palette();
     np.setColor(QPalette::WindowText, Theme::text());
     m_name->setPalette(np);
     m_email = new ElideLabel(Qt::ElideRight, this);
-    m_email->setBaseFont(makeFont(10, QFont::Normal));
+    m_email->setBaseFont(PGFont::system(10, QFont::Normal));
     QPalette ep = m_email->palette();
     ep.setColor(QPalette::WindowText, Theme::faint());
     m_email->setPalette(ep);

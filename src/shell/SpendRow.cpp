@@ -1,5 +1,6 @@
 #include "SpendRow.h"
 
+#include "PGFont.h"
 #include "Icons.h"
 #include "Theme.h"
 #include "UserIsland.h"
@@ -12,14 +13,6 @@ namespace {
 constexpr int PadX = 12;
 constexpr int Gap = 9;
 constexpr int ArrowSide = 10;
-
-QFont makeFont(int px, QFont::Weight w)
-{
-    QFont f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    f.setPixelSize(px);
-    f.setWeight(w);
-    return f;
-}
 } // namespace
 
 SpendRow::SpendRow(QWidget* parent) : QAbstractButton(parent)
@@ -52,7 +45,7 @@ double SpendRow::fillWidth(double trackWidth) const
 
 QSize SpendRow::sizeHint() const
 {
-    const QFontMetrics used(makeFont(11, QFont::DemiBold)), budget(makeFont(11, QFont::Normal)), pct(makeFont(10, QFont::DemiBold));
+    const QFontMetrics used(PGFont::system(11, QFont::DemiBold)), budget(PGFont::system(11, QFont::Normal)), pct(PGFont::system(10, QFont::DemiBold));
     const int w = PadX * 2 + used.horizontalAdvance(UserIsland::usedText(m_used))
         + budget.horizontalAdvance(UserIsland::budgetText(m_budget)) + Gap + 40 + Gap
         + pct.horizontalAdvance(pctText()) + Gap + ArrowSide;
@@ -85,8 +78,8 @@ void SpendRow::paintEvent(QPaintEvent*)
         p.fillRect(rect(), Theme::alpha(Qt::white, 0.04));
 
     // The amounts keep their natural width; the bar takes what is left.
-    const QFont usedFont = makeFont(11, QFont::DemiBold), budgetFont = makeFont(11, QFont::Normal),
-                pctFont = makeFont(10, QFont::DemiBold);
+    const QFont usedFont = PGFont::system(11, QFont::DemiBold), budgetFont = PGFont::system(11, QFont::Normal),
+                pctFont = PGFont::system(10, QFont::DemiBold);
     const QString used = UserIsland::usedText(m_used), budget = UserIsland::budgetText(m_budget), pct = pctText();
     const int usedW = QFontMetrics(usedFont).horizontalAdvance(used);
     const int budgetW = QFontMetrics(budgetFont).horizontalAdvance(budget);

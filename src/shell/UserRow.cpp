@@ -1,5 +1,6 @@
 #include "UserRow.h"
 
+#include "PGFont.h"
 #include "ElideLabel.h"
 #include "Theme.h"
 
@@ -11,16 +12,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
-
-namespace {
-QFont makeFont(int px, QFont::Weight w)
-{
-    QFont f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    f.setPixelSize(px);
-    f.setWeight(w);
-    return f;
-}
-} // namespace
 
 // A rounded square with the initial and, over its top trailing corner, the
 // green status dot (which reaches 3 pixels beyond the square).
@@ -50,7 +41,7 @@ protected:
         QPainterPath path;
         path.addRoundedRect(square, 8, 8);
         p.fillPath(path, QColor(39, 39, 42));
-        p.setFont(makeFont(13, QFont::DemiBold));
+        p.setFont(PGFont::system(13, QFont::DemiBold));
         p.setPen(Theme::muted());
         p.drawText(square, Qt::AlignCenter, m_initial);
 
@@ -89,12 +80,12 @@ UserRow::UserRow(QWidget* parent) : QWidget(parent)
     col->setContentsMargins(0, Avatar::Overhang, 0, 0);
     col->setSpacing(1);
     m_name = new ElideLabel(Qt::ElideRight, text);
-    m_name->setBaseFont(makeFont(12, QFont::DemiBold));
+    m_name->setBaseFont(PGFont::system(12, QFont::DemiBold));
     QPalette np = m_name->palette();
     np.setColor(QPalette::WindowText, QColor(228, 228, 231));
     m_name->setPalette(np);
     m_email = new ElideLabel(Qt::ElideRight, text);
-    m_email->setBaseFont(makeFont(10, QFont::Normal));
+    m_email->setBaseFont(PGFont::system(10, QFont::Normal));
     QPalette ep = m_email->palette();
     ep.setColor(QPalette::WindowText, Theme::faint());
     m_email->setPalette(ep);
