@@ -2,9 +2,9 @@
 // to lay out and paint the canvas (rendered into an image the size of a large
 // window) at several zooms, and the cost of one pan frame and one zoom frame.
 // A frame has 16 ms.
-#include "MemoryTokenStore.h"
-#include "Session.h"
-#include "Theme.h"
+#include "core/MemoryTokenStore.h"
+#include "core/Session.h"
+#include "kit/Theme.h"
 #include "user/canvas/CanvasView.h"
 #include "user/canvas/DotGrid.h"
 

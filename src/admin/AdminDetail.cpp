@@ -1,8 +1,8 @@
-#include "AdminDetail.h"
+#include "admin/AdminDetail.h"
 
-#include "Empty.h"
-#include "Nav.h"
-#include "Session.h"
+#include "kit/feedback/Empty.h"
+#include "core/Nav.h"
+#include "core/Session.h"
 
 #include <QVBoxLayout>
 

@@ -1,7 +1,7 @@
-#include "AdminSidebar.h"
+#include "admin/AdminSidebar.h"
 
-#include "Nav.h"
-#include "Session.h"
+#include "core/Nav.h"
+#include "core/Session.h"
 #include "shell/SideHeading.h"
 #include "shell/SideRow.h"
 

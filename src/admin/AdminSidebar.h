@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AdminPane.h"
+#include "core/AdminPane.h"
 
 #include <QMap>
 #include <QPointer>

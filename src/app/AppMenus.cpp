@@ -1,9 +1,9 @@
-#include "AppMenus.h"
+#include "app/AppMenus.h"
 
-#include "API.h"
-#include "Nav.h"
-#include "Session.h"
-#include "UrlOpener.h"
+#include "core/API.h"
+#include "core/Nav.h"
+#include "core/Session.h"
+#include "core/UrlOpener.h"
 
 #include <QMenu>
 #include <QMenuBar>

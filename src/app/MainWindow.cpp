@@ -1,9 +1,9 @@
-#include "MainWindow.h"
+#include "app/MainWindow.h"
 
-#include "AppMenus.h"
-#include "Root.h"
-#include "Session.h"
-#include "Theme.h"
+#include "app/AppMenus.h"
+#include "app/Root.h"
+#include "core/Session.h"
+#include "kit/Theme.h"
 
 #include <QMenuBar>
 

@@ -1,11 +1,12 @@
-#include "Root.h"
+#include "app/Root.h"
 
+#include "app/AdminConsole.h"
 #include "shell/AppShell.h"
-#include "PGBusy.h"
-#include "Session.h"
-#include "SignInView.h"
-#include "Theme.h"
-#include "WaitingView.h"
+#include "kit/feedback/PGBusy.h"
+#include "core/Session.h"
+#include "app/SignInView.h"
+#include "kit/Theme.h"
+#include "app/WaitingView.h"
 
 #include <QGridLayout>
 #include <QPainter>
@@ -48,7 +49,7 @@ void Root::rebuild()
         next = new WaitingView(m_session, state.code, state.url, this);
         break;
     case Session::State::Kind::SignedIn:
-        next = new AppShell(m_session, m_nav, this);
+        next = new AppShell(m_session, m_nav, AdminConsole::views(), this);
         break;
     }
     m_content = next;

@@ -1,8 +1,8 @@
-#include "SignInShell.h"
+#include "app/SignInShell.h"
 
-#include "Icons.h"
-#include "Images.h"
-#include "Theme.h"
+#include "kit/Icons.h"
+#include "kit/Images.h"
+#include "kit/Theme.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>

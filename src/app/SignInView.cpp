@@ -1,11 +1,11 @@
-#include "SignInView.h"
+#include "app/SignInView.h"
 
-#include "API.h"
-#include "Icons.h"
-#include "PrimaryButton.h"
-#include "Session.h"
-#include "SignInShell.h"
-#include "Theme.h"
+#include "core/API.h"
+#include "kit/Icons.h"
+#include "kit/controls/PrimaryButton.h"
+#include "core/Session.h"
+#include "app/SignInShell.h"
+#include "kit/Theme.h"
 
 #include <QLabel>
 #include <QPainter>

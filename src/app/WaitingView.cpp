@@ -1,11 +1,11 @@
-#include "WaitingView.h"
+#include "app/WaitingView.h"
 
-#include "GhostButton.h"
-#include "PGBusy.h"
-#include "Session.h"
-#include "SignInShell.h"
-#include "Theme.h"
-#include "UrlOpener.h"
+#include "kit/controls/GhostButton.h"
+#include "kit/feedback/PGBusy.h"
+#include "core/Session.h"
+#include "app/SignInShell.h"
+#include "kit/Theme.h"
+#include "core/UrlOpener.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>

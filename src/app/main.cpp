@@ -1,10 +1,10 @@
 // bremlo: the desktop client of the Bremlo platform.
-#include "MainWindow.h"
-#include "Nav.h"
-#include "SecretStoreTokenStore.h"
-#include "Session.h"
-#include "SingleInstance.h"
-#include "Theme.h"
+#include "app/MainWindow.h"
+#include "core/Nav.h"
+#include "core/SecretStoreTokenStore.h"
+#include "core/Session.h"
+#include "app/SingleInstance.h"
+#include "kit/Theme.h"
 
 #include <QApplication>
 

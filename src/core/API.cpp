@@ -1,6 +1,6 @@
-#include "API.h"
+#include "core/API.h"
 
-#include "Config.h"
+#include "core/Config.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>

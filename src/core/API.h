@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Call.h"
-#include "Decode.h"
-#include "Result.h"
+#include "core/Call.h"
+#include "core/Decode.h"
+#include "core/Result.h"
 
 #include <QJsonObject>
 #include <QNetworkRequest>

@@ -1,4 +1,4 @@
-#include "APIError.h"
+#include "core/APIError.h"
 
 APIError APIError::http(int status, const QString& message) { return {Kind::Http, status, message, {}}; }
 APIError APIError::decoding(const QString& path) { return {Kind::Decoding, 0, {}, path}; }

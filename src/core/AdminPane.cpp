@@ -1,4 +1,4 @@
-#include "AdminPane.h"
+#include "core/AdminPane.h"
 
 QList<AdminPane> AdminPanes::all()
 {

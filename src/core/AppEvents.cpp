@@ -1,4 +1,4 @@
-#include "AppEvents.h"
+#include "core/AppEvents.h"
 
 AppEvents* AppEvents::instance()
 {

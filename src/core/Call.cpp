@@ -1,6 +1,6 @@
-#include "Call.h"
+#include "core/Call.h"
 
-#include "AppEvents.h"
+#include "core/AppEvents.h"
 
 #include <QNetworkReply>
 #include <QTimer>

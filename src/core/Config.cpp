@@ -1,4 +1,4 @@
-#include "Config.h"
+#include "core/Config.h"
 
 #ifndef BREMLO_WEB_ORIGIN
 #define BREMLO_WEB_ORIGIN "https://bremlo.example"

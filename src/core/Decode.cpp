@@ -1,4 +1,4 @@
-#include "Decode.h"
+#include "core/Decode.h"
 
 #include <QJsonDocument>
 

@@ -1,4 +1,4 @@
-#include "MemoryTokenStore.h"
+#include "core/MemoryTokenStore.h"
 
 #include <QTimer>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TokenStore.h"
+#include "core/TokenStore.h"
 
 // A token store held in memory, for tests and previews. It answers on the
 // next turn of the event loop, as a real keyring does, and can be told to

@@ -1,8 +1,8 @@
-#include "Nav.h"
+#include "core/Nav.h"
 
-#include "API.h"
-#include "Session.h"
-#include "UrlOpener.h"
+#include "core/API.h"
+#include "core/Session.h"
+#include "core/UrlOpener.h"
 
 #include <QSettings>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "AdminPane.h"
-#include "UserPane.h"
-#include "records/Workspace.h"
+#include "core/AdminPane.h"
+#include "core/UserPane.h"
+#include "core/records/Workspace.h"
 
 #include <QObject>
 #include <QString>

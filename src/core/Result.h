@@ -1,6 +1,6 @@
 #pragma once
 
-#include "APIError.h"
+#include "core/APIError.h"
 
 #include <utility>
 #include <variant>

@@ -1,4 +1,4 @@
-#include "SecretStoreTokenStore.h"
+#include "core/SecretStoreTokenStore.h"
 
 #include <qt6keychain/keychain.h>
 

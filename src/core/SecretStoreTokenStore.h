@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TokenStore.h"
+#include "core/TokenStore.h"
 
 // The token in the desktop's Secret Service (GNOME Keyring, KWallet...)
 // through QtKeychain: one item, service "org.bremlo.mac", key "session",

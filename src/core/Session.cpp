@@ -1,8 +1,8 @@
-#include "Session.h"
+#include "core/Session.h"
 
-#include "AppEvents.h"
-#include "SignInFlow.h"
-#include "TokenStore.h"
+#include "core/AppEvents.h"
+#include "core/SignInFlow.h"
+#include "core/TokenStore.h"
 
 #include <QSysInfo>
 

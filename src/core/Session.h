@@ -1,8 +1,8 @@
 #pragma once
 
-#include "API.h"
-#include "SignInFlow.h"
-#include "records/Me.h"
+#include "core/API.h"
+#include "core/SignInFlow.h"
+#include "core/records/Me.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,9 +1,9 @@
-#include "SignInFlow.h"
+#include "core/SignInFlow.h"
 
-#include "API.h"
-#include "Session.h"
-#include "Timers.h"
-#include "UrlOpener.h"
+#include "core/API.h"
+#include "core/Session.h"
+#include "core/Timers.h"
+#include "core/UrlOpener.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

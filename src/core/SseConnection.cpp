@@ -1,7 +1,7 @@
-#include "SseConnection.h"
+#include "core/SseConnection.h"
 
-#include "AppEvents.h"
-#include "Timers.h"
+#include "core/AppEvents.h"
+#include "core/Timers.h"
 
 #include <QNetworkReply>
 

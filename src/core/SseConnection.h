@@ -1,7 +1,7 @@
 #pragma once
 
-#include "API.h"
-#include "SseReader.h"
+#include "core/API.h"
+#include "core/SseReader.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "SseReader.h"
+#include "core/SseReader.h"
 
 QList<SseReader::Block> SseReader::feed(QByteArrayView bytes)
 {

@@ -1,4 +1,4 @@
-#include "Timers.h"
+#include "core/Timers.h"
 
 #include <QTimer>
 

@@ -1,4 +1,4 @@
-#include "TokenStore.h"
+#include "core/TokenStore.h"
 
 #include <QStringDecoder>
 

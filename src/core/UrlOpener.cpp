@@ -1,4 +1,4 @@
-#include "UrlOpener.h"
+#include "core/UrlOpener.h"
 
 #include <QDesktopServices>
 

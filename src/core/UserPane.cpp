@@ -1,4 +1,4 @@
-#include "UserPane.h"
+#include "core/UserPane.h"
 
 QList<UserPane> UserPanes::all()
 {

@@ -1,4 +1,4 @@
-#include "FileChooser.h"
+#include "kit/FileChooser.h"
 
 #include <QFileDialog>
 #include <QMimeDatabase>

@@ -1,4 +1,4 @@
-#include "Icons.h"
+#include "kit/Icons.h"
 
 #include <QCache>
 #include <QFile>

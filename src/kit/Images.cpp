@@ -1,4 +1,4 @@
-#include "Images.h"
+#include "kit/Images.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
-#include "PG.h"
+#include "kit/PG.h"
 
-#include "FileChooser.h"
-#include "Fmt.h"
-#include "Timers.h"
-#include "UrlOpener.h"
+#include "kit/FileChooser.h"
+#include "core/Fmt.h"
+#include "core/Timers.h"
+#include "core/UrlOpener.h"
 
 #include <QJsonDocument>
 #include <QLocale>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "API.h"
-#include "Call.h"
-#include "Decode.h"
-#include "PGError.h"
+#include "core/API.h"
+#include "core/Call.h"
+#include "core/Decode.h"
+#include "core/PGError.h"
 
 #include <QByteArray>
 #include <QDateTime>

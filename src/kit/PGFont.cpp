@@ -1,4 +1,4 @@
-#include "PGFont.h"
+#include "kit/PGFont.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>

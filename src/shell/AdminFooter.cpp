@@ -1,11 +1,11 @@
-#include "AdminFooter.h"
+#include "shell/AdminFooter.h"
 
-#include "PGFont.h"
-#include "ElideLabel.h"
-#include "Icons.h"
-#include "Session.h"
-#include "Theme.h"
-#include "UserIsland.h"
+#include "kit/PGFont.h"
+#include "kit/controls/ElideLabel.h"
+#include "kit/Icons.h"
+#include "core/Session.h"
+#include "kit/Theme.h"
+#include "shell/UserIsland.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>

@@ -1,10 +1,10 @@
-#include "AdminToggle.h"
+#include "shell/AdminToggle.h"
 
-#include "Nav.h"
-#include "PGSwitch.h"
-#include "Session.h"
-#include "Spinner.h"
-#include "Theme.h"
+#include "core/Nav.h"
+#include "kit/controls/PGSwitch.h"
+#include "core/Session.h"
+#include "kit/feedback/Spinner.h"
+#include "kit/Theme.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>

@@ -1,18 +1,16 @@
-#include "AppShell.h"
+#include "shell/AppShell.h"
 
-#include "AdminFooter.h"
-#include "AdminToggle.h"
-#include "Icons.h"
-#include "Images.h"
-#include "Nav.h"
-#include "Session.h"
-#include "ShellToast.h"
-#include "Theme.h"
-#include "UserDetail.h"
-#include "UserIsland.h"
-#include "UserSidebar.h"
-#include "admin/AdminDetail.h"
-#include "admin/AdminSidebar.h"
+#include "shell/AdminFooter.h"
+#include "shell/AdminToggle.h"
+#include "kit/Icons.h"
+#include "kit/Images.h"
+#include "core/Nav.h"
+#include "core/Session.h"
+#include "shell/ShellToast.h"
+#include "kit/Theme.h"
+#include "shell/UserDetail.h"
+#include "shell/UserIsland.h"
+#include "shell/UserSidebar.h"
 #include "user/workspaces/WorkspaceSwitcher.h"
 
 #include <QFontDatabase>
@@ -50,6 +48,15 @@ QFont uiFont(int px, QFont::Weight weight)
 }
 
 // Takes a widget out of its layout and lets it go with its state and work.
+// An administrator view from the app's builder, or an empty area without one.
+QWidget* adminView(const std::function<QWidget*(Session*, Nav*, QWidget*)>& build, Session* session, Nav* nav,
+                   QWidget* parent)
+{
+    if (build)
+        return build(session, nav, parent);
+    return new QWidget(parent);
+}
+
 void discard(QWidget*& w)
 {
     if (!w)
@@ -63,7 +70,8 @@ void discard(QWidget*& w)
 
 } // namespace
 
-AppShell::AppShell(Session* session, Nav* nav, QWidget* parent) : QWidget(parent), m_session(session), m_nav(nav)
+AppShell::AppShell(Session* session, Nav* nav, AdminViews admin, QWidget* parent)
+    : QWidget(parent), m_session(session), m_nav(nav), m_admin(std::move(admin))
 {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -159,7 +167,7 @@ void AppShell::buildMode()
     col->setContentsMargins(10, 0, 10, 0);
     col->setSpacing(0);
     if (admin)
-        m_content = new AdminSidebar(m_session, m_nav, holder);
+        m_content = adminView(m_admin.sidebar, m_session, m_nav, holder);
     else
         m_content = new UserSidebar(m_session, m_nav, holder);
     col->addWidget(m_content);
@@ -173,7 +181,7 @@ void AppShell::buildMode()
     side->addWidget(m_footer);
 
     if (admin)
-        m_detail = new AdminDetail(m_session, m_nav, m_detailFrame);
+        m_detail = adminView(m_admin.detail, m_session, m_nav, m_detailFrame);
     else
         m_detail = new UserDetail(m_session, m_nav, m_detailFrame);
     m_detailFrame->layout()->addWidget(m_detail);

@@ -3,12 +3,21 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class AdminToggle;
 class Nav;
 class QScrollArea;
 class QSplitter;
 class Session;
 class ShellToast;
+
+// What the shell shows in administrator mode. The app builds the console and
+// hands the shell these two builders, so the shell never depends on it.
+struct AdminViews {
+    std::function<QWidget*(Session*, Nav*, QWidget* parent)> sidebar;
+    std::function<QWidget*(Session*, Nav*, QWidget* parent)> detail;
+};
 
 // The content of the window while the user is signed in: a dark sidebar and
 // a detail area side by side, with a toast for short notices over the top.
@@ -24,7 +33,7 @@ public:
     static constexpr int SidebarMax = 300;
     static constexpr int TopStripHeight = 28;
 
-    AppShell(Session* session, Nav* nav, QWidget* parent = nullptr);
+    AppShell(Session* session, Nav* nav, AdminViews admin, QWidget* parent = nullptr);
     ~AppShell() override;
 
     QSplitter* splitter() const { return m_splitter; }
@@ -59,6 +68,7 @@ private:
     QWidget* m_detailFrame = nullptr;
     QWidget* m_detail = nullptr;
     ShellToast* m_toast = nullptr;
+    AdminViews m_admin;
     bool m_adminMode = false;
     bool m_built = false;
 };

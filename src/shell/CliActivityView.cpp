@@ -1,11 +1,11 @@
-#include "CliActivityView.h"
+#include "shell/CliActivityView.h"
 
-#include "API.h"
-#include "Fmt.h"
-#include "Session.h"
-#include "SseConnection.h"
-#include "Theme.h"
-#include "Timers.h"
+#include "core/API.h"
+#include "core/Fmt.h"
+#include "core/Session.h"
+#include "core/SseConnection.h"
+#include "kit/Theme.h"
+#include "core/Timers.h"
 
 #include <QEvent>
 #include <QFontDatabase>

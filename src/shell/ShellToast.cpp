@@ -1,8 +1,8 @@
-#include "ShellToast.h"
+#include "shell/ShellToast.h"
 
-#include "Session.h"
-#include "Theme.h"
-#include "Timers.h"
+#include "core/Session.h"
+#include "kit/Theme.h"
+#include "core/Timers.h"
 
 #include <QEvent>
 #include <QFontDatabase>

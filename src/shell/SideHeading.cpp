@@ -1,6 +1,6 @@
-#include "SideHeading.h"
+#include "shell/SideHeading.h"
 
-#include "Theme.h"
+#include "kit/Theme.h"
 
 #include <QFontDatabase>
 

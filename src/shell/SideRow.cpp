@@ -1,7 +1,7 @@
-#include "SideRow.h"
+#include "shell/SideRow.h"
 
-#include "Icons.h"
-#include "Theme.h"
+#include "kit/Icons.h"
+#include "kit/Theme.h"
 
 #include <QEnterEvent>
 #include <QFontDatabase>

@@ -1,9 +1,9 @@
-#include "SpendRow.h"
+#include "shell/SpendRow.h"
 
-#include "PGFont.h"
-#include "Icons.h"
-#include "Theme.h"
-#include "UserIsland.h"
+#include "kit/PGFont.h"
+#include "kit/Icons.h"
+#include "kit/Theme.h"
+#include "shell/UserIsland.h"
 
 #include <QFontDatabase>
 #include <QPainter>

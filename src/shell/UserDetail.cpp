@@ -1,8 +1,8 @@
-#include "UserDetail.h"
+#include "shell/UserDetail.h"
 
-#include "Nav.h"
-#include "Session.h"
-#include "Theme.h"
+#include "core/Nav.h"
+#include "core/Session.h"
+#include "kit/Theme.h"
 #include "user/account/AccountPage.h"
 #include "user/billing/BillingView.h"
 #include "user/canvas/CanvasView.h"

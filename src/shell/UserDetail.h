@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UserPane.h"
+#include "core/UserPane.h"
 
 #include <QPointer>
 #include <QString>

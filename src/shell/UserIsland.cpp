@@ -1,12 +1,12 @@
-#include "UserIsland.h"
+#include "shell/UserIsland.h"
 
-#include "Fmt.h"
-#include "Nav.h"
-#include "Session.h"
-#include "SpendRow.h"
-#include "Theme.h"
-#include "Timers.h"
-#include "UserRow.h"
+#include "core/Fmt.h"
+#include "core/Nav.h"
+#include "core/Session.h"
+#include "shell/SpendRow.h"
+#include "kit/Theme.h"
+#include "core/Timers.h"
+#include "shell/UserRow.h"
 #include "user/people/InboxBell.h"
 
 #include <QMenu>

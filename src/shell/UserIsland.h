@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Decode.h"
-#include "Loader.h"
+#include "core/Decode.h"
+#include "core/Loader.h"
 
 #include <QColor>
 #include <QPointer>

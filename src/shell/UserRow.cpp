@@ -1,8 +1,8 @@
-#include "UserRow.h"
+#include "shell/UserRow.h"
 
-#include "PGFont.h"
-#include "ElideLabel.h"
-#include "Theme.h"
+#include "kit/PGFont.h"
+#include "kit/controls/ElideLabel.h"
+#include "kit/Theme.h"
 
 #include <QContextMenuEvent>
 #include <QFontDatabase>

@@ -1,13 +1,13 @@
-#include "UserSidebar.h"
+#include "shell/UserSidebar.h"
 
-#include "API.h"
-#include "CliActivityView.h"
-#include "Config.h"
-#include "Nav.h"
-#include "Session.h"
-#include "SideRow.h"
-#include "Theme.h"
-#include "UrlOpener.h"
+#include "core/API.h"
+#include "shell/CliActivityView.h"
+#include "core/Config.h"
+#include "core/Nav.h"
+#include "core/Session.h"
+#include "shell/SideRow.h"
+#include "kit/Theme.h"
+#include "core/UrlOpener.h"
 
 #include <QFontDatabase>
 #include <QLabel>

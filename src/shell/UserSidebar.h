@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Decode.h"
-#include "UserPane.h"
-#include "records/Workspace.h"
+#include "core/Decode.h"
+#include "core/UserPane.h"
+#include "core/records/Workspace.h"
 
 #include <QMap>
 #include <QPointer>

@@ -1,13 +1,13 @@
 // The window and its menus: size, the "Go" menu per mode, the "Account" menu
 // and when Sign Out can be chosen.
 #include "Wait.h"
-#include "MemoryTokenStore.h"
-#include "Nav.h"
+#include "core/MemoryTokenStore.h"
+#include "core/Nav.h"
 #include "Platform.h"
-#include "Session.h"
+#include "core/Session.h"
 #include "TestWire.h"
-#include "Timers.h"
-#include "UrlOpener.h"
+#include "core/Timers.h"
+#include "core/UrlOpener.h"
 #include "app/AppMenus.h"
 #include "app/MainWindow.h"
 

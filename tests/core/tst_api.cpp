@@ -1,6 +1,6 @@
-#include "API.h"
-#include "AppEvents.h"
-#include "Config.h"
+#include "core/API.h"
+#include "core/AppEvents.h"
+#include "core/Config.h"
 #include "Server.h"
 #include "TestWire.h"
 

@@ -2,7 +2,7 @@
 // scripts/with-keyring inside a throwaway D-Bus session and keyring).
 #include "SecretService.h"
 #include "Wait.h"
-#include "SecretStoreTokenStore.h"
+#include "core/SecretStoreTokenStore.h"
 
 #include <qt6keychain/keychain.h>
 

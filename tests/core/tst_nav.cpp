@@ -1,13 +1,13 @@
 // Navigation state: initial values, the stored workspace slug, the resets
 // that follow the session, the pane enumerations and web page addresses.
 #include "Wait.h"
-#include "Config.h"
-#include "MemoryTokenStore.h"
-#include "Nav.h"
+#include "core/Config.h"
+#include "core/MemoryTokenStore.h"
+#include "core/Nav.h"
 #include "Platform.h"
-#include "Session.h"
+#include "core/Session.h"
 #include "TestWire.h"
-#include "UrlOpener.h"
+#include "core/UrlOpener.h"
 
 #include <QtTest>
 

@@ -2,14 +2,14 @@
 // check, sign-out, the session-ended and admin-forbidden events, and
 // administrator mode.
 #include "Wait.h"
-#include "AppEvents.h"
-#include "Config.h"
-#include "MemoryTokenStore.h"
+#include "core/AppEvents.h"
+#include "core/Config.h"
+#include "core/MemoryTokenStore.h"
 #include "Platform.h"
 #include "Server.h"
-#include "Session.h"
+#include "core/Session.h"
 #include "TestWire.h"
-#include "records/Me.h"
+#include "core/records/Me.h"
 
 #include <QtTest>
 

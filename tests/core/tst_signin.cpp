@@ -2,15 +2,15 @@
 // timers: the offer, the approval address, the poll schedule, the outcomes,
 // and cancelling at every step.
 #include "Wait.h"
-#include "AppEvents.h"
-#include "MemoryTokenStore.h"
+#include "core/AppEvents.h"
+#include "core/MemoryTokenStore.h"
 #include "Platform.h"
 #include "Server.h"
-#include "Session.h"
-#include "SignInFlow.h"
+#include "core/Session.h"
+#include "core/SignInFlow.h"
 #include "TestWire.h"
-#include "Timers.h"
-#include "UrlOpener.h"
+#include "core/Timers.h"
+#include "core/UrlOpener.h"
 
 #include <QtTest>
 

@@ -1,9 +1,9 @@
-#include "AppEvents.h"
+#include "core/AppEvents.h"
 #include "Server.h"
-#include "SseConnection.h"
-#include "SseReader.h"
+#include "core/SseConnection.h"
+#include "core/SseReader.h"
 #include "TestWire.h"
-#include "Timers.h"
+#include "core/Timers.h"
 
 #include <QtTest>
 

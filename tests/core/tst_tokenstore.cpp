@@ -1,7 +1,7 @@
 // The token store's contract, on the in-memory store: queued operations in
 // order, UTF-8 checking, a failed write leaving no item, gone contexts.
 #include "Wait.h"
-#include "MemoryTokenStore.h"
+#include "core/MemoryTokenStore.h"
 
 #include <QtTest>
 

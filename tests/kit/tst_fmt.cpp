@@ -1,5 +1,5 @@
-#include "Fmt.h"
-#include "Timers.h"
+#include "core/Fmt.h"
+#include "core/Timers.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
-#include "Loader.h"
+#include "core/Loader.h"
 #include "Server.h"
 #include "TestWire.h"
-#include "records/Workspace.h"
+#include "core/records/Workspace.h"
 
 #include <QtTest>
 

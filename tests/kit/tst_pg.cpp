@@ -1,12 +1,12 @@
-#include "AppEvents.h"
-#include "FileChooser.h"
-#include "PG.h"
+#include "core/AppEvents.h"
+#include "kit/FileChooser.h"
+#include "kit/PG.h"
 #include "Server.h"
 #include "TestWire.h"
-#include "Timers.h"
-#include "UrlOpener.h"
-#include "records/Logs.h"
-#include "records/Workspace.h"
+#include "core/Timers.h"
+#include "core/UrlOpener.h"
+#include "core/records/Logs.h"
+#include "core/records/Workspace.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "PGFlow.h"
+#include "kit/frames/PGFlow.h"
 
 #include <QtTest>
 #include <QWidget>

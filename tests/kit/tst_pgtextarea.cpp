@@ -1,4 +1,4 @@
-#include "PGTextArea.h"
+#include "kit/controls/PGTextArea.h"
 
 #include <QtTest>
 #include <QClipboard>

@@ -1,12 +1,11 @@
-#include "records/CanvasNode.h"
-#include "records/ContainerStat.h"
-#include "records/CurrentSubscription.h"
-#include "records/DatabaseItem.h"
-#include "records/Logs.h"
-#include "records/Metrics.h"
-#include "records/ServiceItem.h"
-#include "records/Workspace.h"
-#include "TabContext.h"
+#include "core/records/CanvasNode.h"
+#include "core/records/ContainerStat.h"
+#include "core/records/CurrentSubscription.h"
+#include "core/records/DatabaseItem.h"
+#include "core/records/Logs.h"
+#include "core/records/Metrics.h"
+#include "core/records/ServiceItem.h"
+#include "core/records/Workspace.h"
 
 #include <QSet>
 #include <QtTest>
@@ -471,51 +470,6 @@ private slots:
         QVERIFY(dn.database() && !dn.service());
         QCOMPARE(dn.database()->name, QStringLiteral("Main"));
         QVERIFY(!(sn == dn));
-    }
-
-    void tabContextBase_data()
-    {
-        QTest::addColumn<QString>("workspaceSlug");
-        QTest::addColumn<bool>("service");
-        QTest::addColumn<QString>("nodeSlug");
-        QTest::addColumn<QString>("base");
-        QTest::newRow("service") << "acme" << true << "web" << "/projects/acme/services/web";
-        QTest::newRow("database") << "acme" << false << "main_db-1" << "/projects/acme/databases/main_db-1";
-        QTest::newRow("escaped") << "my team" << true << "a/b~é" << "/projects/my%20team/services/a%2Fb%7E%C3%A9";
-    }
-    void tabContextBase()
-    {
-        QFETCH(QString, workspaceSlug);
-        QFETCH(bool, service);
-        QFETCH(QString, nodeSlug);
-        QFETCH(QString, base);
-        Workspace ws;
-        ws.id = "w";
-        ws.name = "W";
-        ws.slug = workspaceSlug;
-        CanvasNode node;
-        if (service) {
-            ServiceItem item;
-            item.id = "id1";
-            item.slug = nodeSlug;
-            node = CanvasNode(item);
-        } else {
-            DatabaseItem item;
-            item.id = "id1";
-            item.slug = nodeSlug;
-            node = CanvasNode(item);
-        }
-        int changed = 0, closed = 0;
-        const TabContext ctx = TabContext::make(ws, node, [&] { ++changed; }, [&] { ++closed; });
-        QCOMPARE(ctx.base, base);
-        QCOMPARE(ctx.workspace, ws);
-        QCOMPARE(ctx.node, node);
-        QCOMPARE(ctx.node.isService(), service);
-        ctx.onChanged();
-        ctx.close();
-        ctx.close();
-        QCOMPARE(changed, 1);
-        QCOMPARE(closed, 2);
     }
 };
 

@@ -4,13 +4,13 @@
 // views need around it.
 
 #include "Wait.h"
-#include "MemoryTokenStore.h"
-#include "Nav.h"
+#include "core/MemoryTokenStore.h"
+#include "core/Nav.h"
 #include "Platform.h"
 #include "Server.h"
-#include "Session.h"
+#include "core/Session.h"
 #include "TestWire.h"
-#include "UrlOpener.h"
+#include "core/UrlOpener.h"
 
 #include <QElapsedTimer>
 #include <QTest>

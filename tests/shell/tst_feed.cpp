@@ -1,8 +1,8 @@
-#include "AppEvents.h"
+#include "core/AppEvents.h"
 #include "shell/CliActivityView.h"
 #include "ShellFixture.h"
-#include "Theme.h"
-#include "Timers.h"
+#include "kit/Theme.h"
+#include "core/Timers.h"
 
 #include <QLabel>
 #include <QtTest>

@@ -1,8 +1,8 @@
 #include "shell/AdminFooter.h"
 #include "ShellFixture.h"
 #include "shell/SpendRow.h"
-#include "Theme.h"
-#include "Timers.h"
+#include "kit/Theme.h"
+#include "core/Timers.h"
 #include "shell/UserIsland.h"
 #include "shell/UserRow.h"
 

@@ -1,11 +1,12 @@
 #include "shell/AdminToggle.h"
+#include "app/AdminConsole.h"
 #include "shell/AppShell.h"
-#include "PGSwitch.h"
+#include "kit/controls/PGSwitch.h"
 #include "ShellFixture.h"
 #include "shell/ShellToast.h"
 #include "shell/SpendRow.h"
-#include "Spinner.h"
-#include "Timers.h"
+#include "kit/feedback/Spinner.h"
+#include "core/Timers.h"
 #include "shell/UserIsland.h"
 
 #include <QLabel>
@@ -54,7 +55,7 @@ private slots:
         SignedIn s;
         QVERIFY(s.ready());
         quiet(s.server());
-        AppShell shell(s.session.get(), &s.nav);
+        AppShell shell(s.session.get(), &s.nav, AdminConsole::views());
         shell.resize(1100, 700);
         shell.show();
         QVERIFY(QTest::qWaitForWindowExposed(&shell));
@@ -83,7 +84,7 @@ private slots:
         SignedIn s;
         QVERIFY(s.ready());
         quiet(s.server());
-        AppShell shell(s.session.get(), &s.nav);
+        AppShell shell(s.session.get(), &s.nav, AdminConsole::views());
         shell.resize(1000, 600);
         ShellToast* toast = shell.toast();
         QVERIFY(!toast->isShowing());
@@ -128,7 +129,7 @@ private slots:
         SignedIn s;
         QVERIFY(s.ready());
         quiet(s.server());
-        auto shell = std::make_unique<AppShell>(s.session.get(), &s.nav);
+        auto shell = std::make_unique<AppShell>(s.session.get(), &s.nav, AdminConsole::views());
         s.session->setNotice(QStringLiteral("Bye"));
         QVERIFY(shell->toast()->isShowing());
         shell.reset();
@@ -141,7 +142,7 @@ private slots:
         QVERIFY(s.ready());
         quiet(s.server());
         s.session->setNotice(QStringLiteral("Waiting"));
-        AppShell shell(s.session.get(), &s.nav);
+        AppShell shell(s.session.get(), &s.nav, AdminConsole::views());
         QVERIFY(shell.toast()->isShowing());
         QCOMPARE(shell.toast()->text(), QStringLiteral("Waiting"));
     }
@@ -153,7 +154,7 @@ private slots:
         quiet(s.server());
         s.nav.setWorkspace(workspace(QStringLiteral("ws-1"), QStringLiteral("acme")));
         s.nav.setUserPane(UserPane::servers);
-        AppShell shell(s.session.get(), &s.nav);
+        AppShell shell(s.session.get(), &s.nav, AdminConsole::views());
         AdminToggle* toggle = shell.adminToggle();
         QVERIFY(!toggle->isHidden());
         QCOMPARE(toggle->toolTip(), QStringLiteral("Switch to the admin panel"));
@@ -202,7 +203,7 @@ private slots:
         s.wire.platform().state().auth.tokens[s.token] = false;
         s.nav.setCustomer(QStringLiteral("cus_1"));
         s.nav.setAdminPane(AdminPane::health);
-        AppShell shell(s.session.get(), &s.nav);
+        AppShell shell(s.session.get(), &s.nav, AdminConsole::views());
         shell.adminToggle()->flip(true);
         QVERIFY(waitUntil([&] { return !shell.adminToggle()->isBusy(); }));
         QVERIFY(!s.session->adminMode());
@@ -219,7 +220,7 @@ private slots:
         SignedIn s(true);
         QVERIFY(s.ready());
         quiet(s.server());
-        AppShell shell(s.session.get(), &s.nav);
+        AppShell shell(s.session.get(), &s.nav, AdminConsole::views());
         QVERIFY(!shell.adminToggle()->isHidden());
         s.session->signOut(std::nullopt);
         QVERIFY(shell.adminToggle()->isHidden());
@@ -230,7 +231,7 @@ private slots:
         SignedIn s;
         QVERIFY(s.ready());
         quiet(s.server());
-        AppShell shell(s.session.get(), &s.nav);
+        AppShell shell(s.session.get(), &s.nav, AdminConsole::views());
         auto* island = qobject_cast<UserIsland*>(shell.footer());
         QVERIFY(island);
         QVERIFY(waitUntil([&] { return !island->spendRow()->isHidden(); }));

@@ -1,6 +1,6 @@
 #include "TestWire.h"
 
-#include "Config.h"
+#include "core/Config.h"
 #include "Platform.h"
 #include "Server.h"
 

@@ -2,8 +2,8 @@
 
 // Test helpers for talking to the local platform over real TLS.
 
-#include "API.h"
-#include "Call.h"
+#include "core/API.h"
+#include "core/Call.h"
 
 #include <QObject>
 #include <QString>

@@ -4,15 +4,15 @@
 // data, a Nav, and helpers for the workspace switcher's tests.
 
 #include "Wait.h"
-#include "AppEvents.h"
-#include "MemoryTokenStore.h"
-#include "Nav.h"
+#include "core/AppEvents.h"
+#include "core/MemoryTokenStore.h"
+#include "core/Nav.h"
 #include "Platform.h"
 #include "Server.h"
-#include "Session.h"
+#include "core/Session.h"
 #include "TestWire.h"
-#include "Timers.h"
-#include "records/Workspace.h"
+#include "core/Timers.h"
+#include "core/records/Workspace.h"
 
 #include <QElapsedTimer>
 #include <QJsonDocument>

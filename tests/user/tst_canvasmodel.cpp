@@ -1,7 +1,7 @@
 // The canvas's layout model, its stored layout, the dot grid and the card's
 // figures, without widgets.
-#include "Fmt.h"
-#include "Theme.h"
+#include "core/Fmt.h"
+#include "kit/Theme.h"
 #include "user/canvas/CanvasModel.h"
 #include "user/canvas/DotGrid.h"
 #include "user/canvas/NodeCard.h"

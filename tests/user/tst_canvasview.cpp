@@ -1,12 +1,12 @@
 // The canvas widget against the local platform: loading, live figures, the
 // header, the pointer and the drawer and menu it hosts.
-#include "GhostButton.h"
-#include "MemoryTokenStore.h"
+#include "kit/controls/GhostButton.h"
+#include "core/MemoryTokenStore.h"
 #include "Platform.h"
 #include "Server.h"
-#include "Session.h"
+#include "core/Session.h"
 #include "TestWire.h"
-#include "Timers.h"
+#include "core/Timers.h"
 #include "user/canvas/CanvasHeader.h"
 #include "user/canvas/CanvasView.h"
 #include "user/canvas/NodeDrawer.h"

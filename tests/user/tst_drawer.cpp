@@ -1,17 +1,18 @@
 // The node drawer: tab lists, tab content, the Mesh check, the operations
 // against the local platform, the open button and the open-drawer-tab event.
-#include "AppEvents.h"
-#include "Call.h"
-#include "GhostButton.h"
-#include "Spinner.h"
-#include "MemoryTokenStore.h"
+#include "core/AppEvents.h"
+#include "core/Call.h"
+#include "kit/controls/GhostButton.h"
+#include "kit/feedback/Spinner.h"
+#include "core/MemoryTokenStore.h"
 #include "Platform.h"
 #include "Server.h"
-#include "Session.h"
-#include "StatusLine.h"
+#include "core/Session.h"
+#include "kit/feedback/StatusLine.h"
 #include "TestWire.h"
-#include "UrlOpener.h"
-#include "user/canvas/DrawerTab.h"
+#include "core/UrlOpener.h"
+#include "user/drawer/DrawerTab.h"
+#include "user/drawer/TabContext.h"
 #include "user/canvas/NodeDrawer.h"
 #include "user/canvas/SymbolButton.h"
 #include "user/tabs/ExplorerTab.h"
@@ -124,6 +125,51 @@ class TestDrawer : public QObject {
     }
 
 private slots:
+    void tabContextBase_data()
+    {
+        QTest::addColumn<QString>("workspaceSlug");
+        QTest::addColumn<bool>("service");
+        QTest::addColumn<QString>("nodeSlug");
+        QTest::addColumn<QString>("base");
+        QTest::newRow("service") << "acme" << true << "web" << "/projects/acme/services/web";
+        QTest::newRow("database") << "acme" << false << "main_db-1" << "/projects/acme/databases/main_db-1";
+        QTest::newRow("escaped") << "my team" << true << "a/b~é" << "/projects/my%20team/services/a%2Fb%7E%C3%A9";
+    }
+    void tabContextBase()
+    {
+        QFETCH(QString, workspaceSlug);
+        QFETCH(bool, service);
+        QFETCH(QString, nodeSlug);
+        QFETCH(QString, base);
+        Workspace ws;
+        ws.id = "w";
+        ws.name = "W";
+        ws.slug = workspaceSlug;
+        CanvasNode node;
+        if (service) {
+            ServiceItem item;
+            item.id = "id1";
+            item.slug = nodeSlug;
+            node = CanvasNode(item);
+        } else {
+            DatabaseItem item;
+            item.id = "id1";
+            item.slug = nodeSlug;
+            node = CanvasNode(item);
+        }
+        int changed = 0, closed = 0;
+        const TabContext ctx = TabContext::make(ws, node, [&] { ++changed; }, [&] { ++closed; });
+        QCOMPARE(ctx.base, base);
+        QCOMPARE(ctx.workspace, ws);
+        QCOMPARE(ctx.node, node);
+        QCOMPARE(ctx.node.isService(), service);
+        ctx.onChanged();
+        ctx.close();
+        ctx.close();
+        QCOMPARE(changed, 1);
+        QCOMPARE(closed, 2);
+    }
+
     void initTestCase()
     {
         m_wire = std::make_unique<WirePlatform>();

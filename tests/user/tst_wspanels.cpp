@@ -3,15 +3,15 @@
 // a new slug moves the stored selection, error texts, escaped paths).
 #include "WorkspaceFixture.h"
 
-#include "Theme.h"
-#include "user/workspaces/SBField.h"
-#include "user/workspaces/SBIconButton.h"
-#include "user/workspaces/SBLabel.h"
-#include "user/workspaces/SBNote.h"
-#include "user/workspaces/SBPanelFrame.h"
+#include "kit/Theme.h"
+#include "kit/panel/SBField.h"
+#include "kit/panel/SBIconButton.h"
+#include "kit/panel/SBLabel.h"
+#include "kit/panel/SBNote.h"
+#include "kit/panel/SBPanelFrame.h"
 #include "user/workspaces/SBRenamePanel.h"
-#include "user/workspaces/SBSolidButton.h"
-#include "user/workspaces/SBTextButton.h"
+#include "kit/panel/SBSolidButton.h"
+#include "kit/panel/SBTextButton.h"
 
 #include <QVBoxLayout>
 #include <QEnterEvent>

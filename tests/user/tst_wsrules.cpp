@@ -2,8 +2,8 @@
 // section labels, role lines, the panel names and the width cap.
 #include "WorkspaceFixture.h"
 
-#include "user/people/SBRole.h"
-#include "user/workspaces/SBCapWidth.h"
+#include "core/SBRole.h"
+#include "kit/panel/SBCapWidth.h"
 #include "user/workspaces/SBPanel.h"
 #include "user/workspaces/WorkspaceRules.h"
 

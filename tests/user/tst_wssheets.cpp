@@ -3,14 +3,14 @@
 // "My Workspace" that replaces the last deleted workspace.
 #include "WorkspaceFixture.h"
 
-#include "Theme.h"
+#include "kit/Theme.h"
 #include "user/workspaces/SBCreateSheet.h"
 #include "user/workspaces/SBDeleteSheet.h"
-#include "user/workspaces/SBField.h"
-#include "user/workspaces/SBIconButton.h"
-#include "user/workspaces/SBNote.h"
-#include "user/workspaces/SBSolidButton.h"
-#include "user/workspaces/SBTextButton.h"
+#include "kit/panel/SBField.h"
+#include "kit/panel/SBIconButton.h"
+#include "kit/panel/SBNote.h"
+#include "kit/panel/SBSolidButton.h"
+#include "kit/panel/SBTextButton.h"
 
 #include <QLabel>
 #include <QLineEdit>

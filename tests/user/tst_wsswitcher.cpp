@@ -6,14 +6,14 @@
 
 #include "user/workspaces/SBCreateSheet.h"
 #include "user/workspaces/SBDeleteSheet.h"
-#include "user/workspaces/SBField.h"
-#include "user/workspaces/SBIconButton.h"
-#include "user/workspaces/SBPanelFrame.h"
+#include "kit/panel/SBField.h"
+#include "kit/panel/SBIconButton.h"
+#include "kit/panel/SBPanelFrame.h"
 #include "user/workspaces/SBWorkspaceList.h"
 #include "user/workspaces/WorkspacePopover.h"
 #include "user/workspaces/WorkspaceSwitcher.h"
 #include "user/people/SBMembersPanel.h"
-#include "user/workspaces/SBSolidButton.h"
+#include "kit/panel/SBSolidButton.h"
 
 #include <QListView>
 #include <QApplication>

@@ -5,13 +5,13 @@
 // The demo keeps its settings, its single-instance socket and its keyring
 // item apart from the product's. The tokens its platform issued are kept in
 // the demo's data folder, so a sign-in stays valid from one run to the next.
-#include "Config.h"
-#include "Nav.h"
+#include "core/Config.h"
+#include "core/Nav.h"
 #include "Platform.h"
-#include "SecretStoreTokenStore.h"
-#include "Session.h"
-#include "Theme.h"
-#include "UrlOpener.h"
+#include "core/SecretStoreTokenStore.h"
+#include "core/Session.h"
+#include "kit/Theme.h"
+#include "core/UrlOpener.h"
 #include "app/MainWindow.h"
 #include "app/SingleInstance.h"
 

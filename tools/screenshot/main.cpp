@@ -2,10 +2,10 @@
 // bremlo-screenshot --list         lists the screens
 #include "Screens.h"
 
-#include "Config.h"
+#include "core/Config.h"
 #include "Platform.h"
-#include "Theme.h"
-#include "UrlOpener.h"
+#include "kit/Theme.h"
+#include "core/UrlOpener.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

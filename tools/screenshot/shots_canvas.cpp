@@ -2,8 +2,8 @@
 // "canvas-drawer": the same with a service's drawer open.
 #include "Screens.h"
 
-#include "MemoryTokenStore.h"
-#include "Session.h"
+#include "core/MemoryTokenStore.h"
+#include "core/Session.h"
 #include "user/canvas/CanvasView.h"
 #include "user/canvas/NodeDrawer.h"
 

@@ -3,11 +3,12 @@
 // also with a toast, and in administrator mode.
 #include "Screens.h"
 
+#include "app/AdminConsole.h"
 #include "shell/AppShell.h"
 #include "shell/CliActivityView.h"
-#include "MemoryTokenStore.h"
-#include "Nav.h"
-#include "Session.h"
+#include "core/MemoryTokenStore.h"
+#include "core/Nav.h"
+#include "core/Session.h"
 #include "shell/SpendRow.h"
 #include "shell/UserIsland.h"
 #include "shell/UserSidebar.h"
@@ -69,7 +70,7 @@ public:
 private:
     void showShell()
     {
-        m_shell = new AppShell(m_session, m_nav, this);
+        m_shell = new AppShell(m_session, m_nav, AdminConsole::views(), this);
         m_shown.start();
         layout()->addWidget(m_shell);
         if (!m_options.notice.isEmpty())

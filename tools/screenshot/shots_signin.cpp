@@ -1,10 +1,10 @@
 // The signed-out screens: "signin" (with a reason shown) and "waiting".
 #include "Screens.h"
 
-#include "MemoryTokenStore.h"
-#include "Nav.h"
+#include "core/MemoryTokenStore.h"
+#include "core/Nav.h"
 #include "Platform.h"
-#include "Session.h"
+#include "core/Session.h"
 #include "app/Root.h"
 
 namespace {

@@ -3,13 +3,13 @@
 // that side panel; "ws-create" and "ws-delete": the create and delete sheets.
 #include "Screens.h"
 
-#include "MemoryTokenStore.h"
-#include "Nav.h"
-#include "Session.h"
-#include "Theme.h"
+#include "core/MemoryTokenStore.h"
+#include "core/Nav.h"
+#include "core/Session.h"
+#include "kit/Theme.h"
 #include "user/workspaces/SBCreateSheet.h"
 #include "user/workspaces/SBDeleteSheet.h"
-#include "user/workspaces/SBField.h"
+#include "kit/panel/SBField.h"
 #include "user/workspaces/WorkspacePopover.h"
 #include "user/workspaces/WorkspaceSwitcher.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DatabaseItem.h"
-#include "ServiceItem.h"
+#include "core/records/DatabaseItem.h"
+#include "core/records/ServiceItem.h"
 
 #include <QString>
 

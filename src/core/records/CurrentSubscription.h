@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Decode.h"
-#include "Wallet.h"
+#include "core/Decode.h"
+#include "core/records/Wallet.h"
 
 #include <QString>
 

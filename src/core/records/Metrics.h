@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Decode.h"
+#include "core/Decode.h"
 
 #include <optional>
 

@@ -1,10 +1,10 @@
-#include "CanvasHeader.h"
+#include "user/canvas/CanvasHeader.h"
 
-#include "GhostButton.h"
-#include "Icons.h"
-#include "PGFont.h"
-#include "Spinner.h"
-#include "Theme.h"
+#include "kit/controls/GhostButton.h"
+#include "kit/Icons.h"
+#include "kit/PGFont.h"
+#include "kit/feedback/Spinner.h"
+#include "kit/Theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "CanvasModel.h"
+#include "user/canvas/CanvasModel.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
-#include "CanvasSymbols.h"
+#include "user/canvas/CanvasSymbols.h"
 
-#include "Icons.h"
+#include "kit/Icons.h"
 
 #include <QPaintDevice>
 #include <QPainter>

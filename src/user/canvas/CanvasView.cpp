@@ -1,16 +1,16 @@
-#include "CanvasView.h"
+#include "user/canvas/CanvasView.h"
 
-#include "API.h"
-#include "CanvasHeader.h"
-#include "CreateMenuPlaceholder.h"
-#include "DotGrid.h"
-#include "NodeCard.h"
-#include "NodeDrawer.h"
-#include "PGFont.h"
-#include "Session.h"
-#include "Theme.h"
-#include "Timers.h"
-#include "ZoomBar.h"
+#include "core/API.h"
+#include "user/canvas/CanvasHeader.h"
+#include "user/canvas/CreateMenuPlaceholder.h"
+#include "user/canvas/DotGrid.h"
+#include "user/canvas/NodeCard.h"
+#include "user/canvas/NodeDrawer.h"
+#include "kit/PGFont.h"
+#include "core/Session.h"
+#include "kit/Theme.h"
+#include "core/Timers.h"
+#include "user/canvas/ZoomBar.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

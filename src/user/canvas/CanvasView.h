@@ -1,12 +1,12 @@
 #pragma once
 
-#include "CanvasModel.h"
-#include "Loader.h"
-#include "records/CanvasNode.h"
-#include "records/ContainerStat.h"
-#include "records/DatabaseItem.h"
-#include "records/ServiceItem.h"
-#include "records/Workspace.h"
+#include "user/canvas/CanvasModel.h"
+#include "core/Loader.h"
+#include "core/records/CanvasNode.h"
+#include "core/records/ContainerStat.h"
+#include "core/records/DatabaseItem.h"
+#include "core/records/ServiceItem.h"
+#include "core/records/Workspace.h"
 
 #include <QHash>
 #include <QPointer>

@@ -1,7 +1,7 @@
-#include "CreateMenuPlaceholder.h"
+#include "user/canvas/CreateMenuPlaceholder.h"
 
-#include "PGFont.h"
-#include "Theme.h"
+#include "kit/PGFont.h"
+#include "kit/Theme.h"
 
 #include <QKeyEvent>
 #include <QLabel>

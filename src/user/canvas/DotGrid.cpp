@@ -1,4 +1,4 @@
-#include "DotGrid.h"
+#include "user/canvas/DotGrid.h"
 
 #include <QImage>
 #include <QPaintDevice>

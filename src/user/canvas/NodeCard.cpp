@@ -1,10 +1,10 @@
-#include "NodeCard.h"
+#include "user/canvas/NodeCard.h"
 
-#include "CanvasSymbols.h"
-#include "Fmt.h"
-#include "NodeStyle.h"
-#include "PGFont.h"
-#include "Theme.h"
+#include "user/canvas/CanvasSymbols.h"
+#include "core/Fmt.h"
+#include "user/canvas/NodeStyle.h"
+#include "kit/PGFont.h"
+#include "kit/Theme.h"
 
 #include <QFontMetricsF>
 #include <QImage>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "records/CanvasNode.h"
-#include "records/ContainerStat.h"
+#include "core/records/CanvasNode.h"
+#include "core/records/ContainerStat.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "DrawerTab.h"
-#include "Decode.h"
-#include "records/CanvasNode.h"
-#include "records/Workspace.h"
-#include "user/tabs/TabView.h"
+#include "user/drawer/DrawerTab.h"
+#include "core/Decode.h"
+#include "core/records/CanvasNode.h"
+#include "core/records/Workspace.h"
+#include "user/drawer/TabView.h"
 
 #include <QAbstractButton>
 #include <QList>

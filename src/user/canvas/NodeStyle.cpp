@@ -1,6 +1,6 @@
-#include "NodeStyle.h"
+#include "user/canvas/NodeStyle.h"
 
-#include "Theme.h"
+#include "kit/Theme.h"
 
 QColor NodeStyle::color(const std::optional<QString>& status)
 {

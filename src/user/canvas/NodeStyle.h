@@ -1,6 +1,6 @@
 #pragma once
 
-#include "records/CanvasNode.h"
+#include "core/records/CanvasNode.h"
 
 #include <QColor>
 #include <QString>

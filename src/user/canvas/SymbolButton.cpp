@@ -1,6 +1,6 @@
-#include "SymbolButton.h"
+#include "user/canvas/SymbolButton.h"
 
-#include "CanvasSymbols.h"
+#include "user/canvas/CanvasSymbols.h"
 
 #include <QPainter>
 

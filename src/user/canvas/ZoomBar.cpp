@@ -1,8 +1,8 @@
-#include "ZoomBar.h"
+#include "user/canvas/ZoomBar.h"
 
-#include "PGFont.h"
-#include "SymbolButton.h"
-#include "Theme.h"
+#include "kit/PGFont.h"
+#include "user/canvas/SymbolButton.h"
+#include "kit/Theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

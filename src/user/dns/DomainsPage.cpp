@@ -1,8 +1,8 @@
-#include "DomainsPage.h"
+#include "user/dns/DomainsPage.h"
 
-#include "Empty.h"
-#include "Nav.h"
-#include "Session.h"
+#include "kit/feedback/Empty.h"
+#include "core/Nav.h"
+#include "core/Session.h"
 
 #include <QVBoxLayout>
 

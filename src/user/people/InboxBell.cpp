@@ -1,9 +1,9 @@
-#include "InboxBell.h"
+#include "user/people/InboxBell.h"
 
-#include "Icons.h"
-#include "Nav.h"
-#include "Session.h"
-#include "Theme.h"
+#include "kit/Icons.h"
+#include "core/Nav.h"
+#include "core/Session.h"
+#include "kit/Theme.h"
 
 InboxBell::InboxBell(Session* session, Nav* nav, QWidget* parent)
     : QToolButton(parent), m_session(session), m_nav(nav)

@@ -1,7 +1,7 @@
-#include "SBInvitePanel.h"
+#include "user/people/SBInvitePanel.h"
 
-#include "Session.h"
-#include "user/workspaces/SBPanelFrame.h"
+#include "core/Session.h"
+#include "kit/panel/SBPanelFrame.h"
 
 #include <QVBoxLayout>
 

@@ -1,9 +1,9 @@
-#include "SBMembersPanel.h"
+#include "user/people/SBMembersPanel.h"
 
-#include "Session.h"
-#include "Theme.h"
-#include "user/workspaces/SBPanelFrame.h"
-#include "user/workspaces/SBSolidButton.h"
+#include "core/Session.h"
+#include "kit/Theme.h"
+#include "kit/panel/SBPanelFrame.h"
+#include "kit/panel/SBSolidButton.h"
 
 #include <QVBoxLayout>
 

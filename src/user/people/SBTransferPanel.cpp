@@ -1,7 +1,7 @@
-#include "SBTransferPanel.h"
+#include "user/people/SBTransferPanel.h"
 
-#include "Session.h"
-#include "user/workspaces/SBPanelFrame.h"
+#include "core/Session.h"
+#include "kit/panel/SBPanelFrame.h"
 
 #include <QVBoxLayout>
 

@@ -1,4 +1,4 @@
-#include "AppConnectTab.h"
+#include "user/tabs/AppConnectTab.h"
 
 AppConnectTab::AppConnectTab(const TabContext& context, Session* session, QWidget* parent)
     : PlaceholderTab(QStringLiteral("Connect"), context, session, parent)

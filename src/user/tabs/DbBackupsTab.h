@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PlaceholderTab.h"
+#include "user/tabs/PlaceholderTab.h"
 
 // The "Backups" tab. Its backups model is made once per build from the
 // context's base path.

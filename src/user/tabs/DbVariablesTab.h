@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PlaceholderTab.h"
+#include "user/tabs/PlaceholderTab.h"
 
 // The "Variables" tab of a node's drawer.
 class DbVariablesTab : public PlaceholderTab {

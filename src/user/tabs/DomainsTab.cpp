@@ -1,4 +1,4 @@
-#include "DomainsTab.h"
+#include "user/tabs/DomainsTab.h"
 
 DomainsTab::DomainsTab(const TabContext& context, Session* session, QWidget* parent)
     : PlaceholderTab(QStringLiteral("Domains"), context, session, parent)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TabContext.h"
-#include "user/canvas/DrawerTab.h"
+#include "user/drawer/TabContext.h"
+#include "user/drawer/DrawerTab.h"
 
 class QWidget;
 class Session;

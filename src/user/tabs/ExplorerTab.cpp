@@ -1,4 +1,4 @@
-#include "ExplorerTab.h"
+#include "user/tabs/ExplorerTab.h"
 
 ExplorerTab::ExplorerTab(const TabContext& context, Session* session, QWidget* parent)
     : PlaceholderTab(QStringLiteral("Data Explorer"), context, session, parent),

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PlaceholderTab.h"
+#include "user/tabs/PlaceholderTab.h"
 
 // The "Data Explorer" tab. Its explorer is made once per build from the
 // context's base path and the node's database type.

@@ -1,6 +1,6 @@
-#include "LogsTab.h"
+#include "user/tabs/LogsTab.h"
 
-#include "PlaceholderTab.h"
+#include "user/tabs/PlaceholderTab.h"
 
 #include <QVBoxLayout>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TabView.h"
+#include "user/drawer/TabView.h"
 
 // The "Logs" tab: the database logs view for a database node, the service
 // logs view for a service node, each with the same context.

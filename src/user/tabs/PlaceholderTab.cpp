@@ -1,7 +1,7 @@
-#include "PlaceholderTab.h"
+#include "user/tabs/PlaceholderTab.h"
 
-#include "PGFont.h"
-#include "Theme.h"
+#include "kit/PGFont.h"
+#include "kit/Theme.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TabView.h"
+#include "user/drawer/TabView.h"
 
 class QLabel;
 

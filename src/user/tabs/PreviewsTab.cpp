@@ -1,4 +1,4 @@
-#include "PreviewsTab.h"
+#include "user/tabs/PreviewsTab.h"
 
 PreviewsTab::PreviewsTab(const TabContext& context, Session* session, QWidget* parent)
     : PlaceholderTab(QStringLiteral("PR Previews"), context, session, parent)

@@ -1,4 +1,4 @@
-#include "RDPTab.h"
+#include "user/tabs/RDPTab.h"
 
 RDPTab::RDPTab(const TabContext& context, Session* session, QWidget* parent)
     : PlaceholderTab(QStringLiteral("Remote Desktop"), context, session, parent)

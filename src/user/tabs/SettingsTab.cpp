@@ -1,4 +1,4 @@
-#include "SettingsTab.h"
+#include "user/tabs/SettingsTab.h"
 
 SettingsTab::SettingsTab(const TabContext& context, Session* session, QWidget* parent)
     : PlaceholderTab(QStringLiteral("Settings"), context, session, parent)

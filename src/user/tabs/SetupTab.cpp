@@ -1,4 +1,4 @@
-#include "SetupTab.h"
+#include "user/tabs/SetupTab.h"
 
 SetupTab::SetupTab(const TabContext& context, Session* session, QWidget* parent)
     : PlaceholderTab(QStringLiteral("Setup"), context, session, parent)

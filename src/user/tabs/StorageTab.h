@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PlaceholderTab.h"
+#include "user/tabs/PlaceholderTab.h"
 
 // The "Storage" tab of a node's drawer.
 class StorageTab : public PlaceholderTab {

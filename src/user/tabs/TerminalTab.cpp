@@ -1,4 +1,4 @@
-#include "TerminalTab.h"
+#include "user/tabs/TerminalTab.h"
 
 TerminalTab::TerminalTab(const TabContext& context, Session* session, QWidget* parent)
     : PlaceholderTab(QStringLiteral("Terminal"), context, session, parent)

@@ -1,6 +1,6 @@
-#include "UsageTab.h"
+#include "user/tabs/UsageTab.h"
 
-#include "PlaceholderTab.h"
+#include "user/tabs/PlaceholderTab.h"
 
 #include <QVBoxLayout>
 

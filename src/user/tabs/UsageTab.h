@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TabView.h"
+#include "user/drawer/TabView.h"
 
 // The "Usage" tab: the database usage view for a database node, the service
 // usage view for a service node, each with the same context.

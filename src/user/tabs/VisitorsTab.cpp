@@ -1,4 +1,4 @@
-#include "VisitorsTab.h"
+#include "user/tabs/VisitorsTab.h"
 
 VisitorsTab::VisitorsTab(const TabContext& context, Session* session, QWidget* parent)
     : PlaceholderTab(QStringLiteral("Visitors"), context, session, parent)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PlaceholderTab.h"
+#include "user/tabs/PlaceholderTab.h"
 
 // The "Visitors" tab of a node's drawer.
 class VisitorsTab : public PlaceholderTab {

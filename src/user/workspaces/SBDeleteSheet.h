@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SBDeleteCode.h"
-#include "records/Workspace.h"
+#include "user/workspaces/SBDeleteCode.h"
+#include "core/records/Workspace.h"
 
 #include <QDialog>
 #include <QList>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Decode.h"
-#include "records/Workspace.h"
+#include "core/Decode.h"
+#include "core/records/Workspace.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "records/Workspace.h"
+#include "core/records/Workspace.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "SBPanel.h"
-#include "SBWorkspaceRow.h"
-#include "WorkspaceRowsModel.h"
+#include "user/workspaces/SBPanel.h"
+#include "user/workspaces/SBWorkspaceRow.h"
+#include "user/workspaces/WorkspaceRowsModel.h"
 
 #include <QPointer>
 #include <QWidget>

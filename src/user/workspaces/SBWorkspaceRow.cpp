@@ -1,12 +1,12 @@
-#include "SBWorkspaceRow.h"
+#include "user/workspaces/SBWorkspaceRow.h"
 
-#include "Icons.h"
-#include "PGFont.h"
-#include "PlainTip.h"
-#include "SBLabel.h"
-#include "user/people/SBRole.h"
-#include "Theme.h"
-#include "WorkspaceRules.h"
+#include "kit/Icons.h"
+#include "kit/PGFont.h"
+#include "kit/feedback/PlainTip.h"
+#include "kit/panel/SBLabel.h"
+#include "core/SBRole.h"
+#include "kit/Theme.h"
+#include "user/workspaces/WorkspaceRules.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>

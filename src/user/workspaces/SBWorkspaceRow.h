@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WorkspaceRowsModel.h"
+#include "user/workspaces/WorkspaceRowsModel.h"
 
 #include <QPointer>
 #include <QStyledItemDelegate>

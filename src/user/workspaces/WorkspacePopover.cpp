@@ -1,14 +1,14 @@
-#include "WorkspacePopover.h"
+#include "user/workspaces/WorkspacePopover.h"
 
-#include "AppEvents.h"
-#include "Nav.h"
+#include "core/AppEvents.h"
+#include "core/Nav.h"
 #include "user/people/SBInvitePanel.h"
 #include "user/people/SBMembersPanel.h"
-#include "SBRenamePanel.h"
+#include "user/workspaces/SBRenamePanel.h"
 #include "user/people/SBTransferPanel.h"
-#include "SBWorkspaceList.h"
-#include "Theme.h"
-#include "WorkspaceSwitcher.h"
+#include "user/workspaces/SBWorkspaceList.h"
+#include "kit/Theme.h"
+#include "user/workspaces/WorkspaceSwitcher.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>

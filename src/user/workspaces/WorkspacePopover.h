@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SBPanel.h"
+#include "user/workspaces/SBPanel.h"
 
 #include <QFrame>
 #include <QPointer>

@@ -1,6 +1,6 @@
-#include "WorkspaceRowsModel.h"
+#include "user/workspaces/WorkspaceRowsModel.h"
 
-#include "user/people/SBRole.h"
+#include "core/SBRole.h"
 
 void WorkspaceRowsModel::setEntries(QList<Entry> entries)
 {

@@ -1,4 +1,4 @@
-#include "WorkspaceRules.h"
+#include "user/workspaces/WorkspaceRules.h"
 
 #include <QTextBoundaryFinder>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Loader.h"
-#include "SBPanel.h"
-#include "WorkspaceRules.h"
-#include "records/Workspace.h"
+#include "core/Loader.h"
+#include "user/workspaces/SBPanel.h"
+#include "user/workspaces/WorkspaceRules.h"
+#include "core/records/Workspace.h"
 
 #include <QAbstractButton>
 #include <QHash>

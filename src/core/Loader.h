@@ -1,0 +1,92 @@
+#pragma once
+
+#include "core/API.h"
+#include "core/Call.h"
+#include "core/Timers.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <optional>
+
+// The observable part of a Loader, shared by every record type: the signals
+// (templates cannot declare them) and the three fields that do not depend on
+// the record. A frame such as Screen can bind to any loader through this.
+//
+// Fields are written only by Loader::load(); every assignment emits its own
+// signal and then changed(), once per assignment.
+class LoaderBase : public QObject {
+    Q_OBJECT
+public:
+    explicit LoaderBase(QObject* parent = nullptr) : QObject(parent) {}
+
+    QString error;                    // text of the last failure; empty after a success
+    bool loading = false;             // true while a load runs
+    std::optional<QDateTime> loadedAt; // when the last success was published
+
+    bool hasError() const { return !error.isEmpty(); }
+
+    // Stops every load in flight; each ends as a failure with the
+    // cancellation text. Destroying the loader instead ends them silently.
+    void cancel();
+
+signals:
+    void dataChanged();
+    void errorChanged();
+    void loadingChanged();
+    void loadedAtChanged();
+    void changed(); // after any of the four above
+
+protected:
+    void setLoading(bool v);
+    void setError(const QString& v);
+    void setLoadedAt(std::optional<QDateTime> v);
+    void publishData() { emit dataChanged(); emit changed(); }
+    void track(Call* call);
+
+private:
+    QList<QPointer<Call>> m_calls;
+};
+
+// The holder of one GET endpoint for the one view that owns it (make it a
+// child of that view). load() reads the endpoint again each time and
+// publishes the outcome: on success the record replaces `data` and the error
+// is cleared; on failure the error text is set and the last record stays.
+// No cache, no retry. Overlapping loads both run; each publishes its own
+// outcome, so `loading` drops when the first ends and the fields hold the
+// outcome of whichever finished last. A body that is the JSON literal null is
+// a success without a record.
+template <class T>
+class Loader : public LoaderBase {
+public:
+    explicit Loader(QObject* parent = nullptr) : LoaderBase(parent) {}
+
+    std::optional<T> data; // the record of the last successful load
+
+    // `api` is copied: the token in force now is the one sent. `path` is
+    // relative to the API base and may carry an escaped query. The request
+    // belongs to this loader: destroying it aborts the request and nothing
+    // is published.
+    void load(const API& api, const QString& path)
+    {
+        setLoading(true);
+        Call* call = api.send(path, QStringLiteral("GET"), std::nullopt, this);
+        track(call);
+        call->then(this, [this, path](const HttpResult& r) {
+            Result<std::optional<T>> out = API::decode<std::optional<T>>(path, r);
+            if (out.ok()) {
+                data = std::move(out).value();
+                publishData();
+                setError(QString());
+                setLoadedAt(Timers::current()->now());
+                setLoading(false);
+            } else {
+                setError(out.error().text());
+                setLoading(false);
+            }
+        });
+    }
+};

@@ -1,0 +1,128 @@
+#include "kit/controls/ElideLabel.h"
+
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QMenu>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+// One line: line breaks of any kind become spaces.
+QString oneLine(QString s)
+{
+    for (QChar& c : s)
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar(0x2028) || c == QChar(0x2029)
+            || c == QChar(0x0085))
+            c = QLatin1Char(' ');
+    return s;
+}
+
+void scaleFont(QFont& f, const QFont& base, qreal scale)
+{
+    if (base.pixelSize() > 0)
+        f.setPixelSize(std::max(1, int(std::floor(base.pixelSize() * scale))));
+    else if (base.pointSizeF() > 0)
+        f.setPointSizeF(std::max<qreal>(1, base.pointSizeF() * scale));
+}
+} // namespace
+
+ElideLabel::ElideLabel(Qt::TextElideMode mode, QWidget* parent) : QLabel(parent), m_base(font()), m_mode(mode)
+{
+    setTextFormat(Qt::PlainText);
+    setWordWrap(false);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void ElideLabel::setFullText(const QString& text)
+{
+    if (text != m_full) {
+        m_full = text;
+        updateGeometry();
+    }
+    refit();
+}
+
+void ElideLabel::setBaseFont(const QFont& font)
+{
+    m_base = font;
+    QLabel::setFont(font);
+    updateGeometry();
+    refit();
+}
+
+void ElideLabel::setMinimumScale(qreal scale)
+{
+    m_minScale = std::clamp<qreal>(std::isfinite(scale) ? scale : 1.0, 0.1, 1.0);
+    refit();
+}
+
+void ElideLabel::setElideMode(Qt::TextElideMode mode)
+{
+    m_mode = mode;
+    refit();
+}
+
+QSize ElideLabel::sizeHint() const
+{
+    const QFontMetrics fm(m_base);
+    const QMargins m = contentsMargins();
+    return {fm.horizontalAdvance(oneLine(m_full)) + m.left() + m.right() + 2 * margin() + 1,
+            fm.height() + m.top() + m.bottom() + 2 * margin()};
+}
+
+QSize ElideLabel::minimumSizeHint() const
+{
+    const QFontMetrics fm(m_base);
+    const QMargins m = contentsMargins();
+    const int ell = m_full.isEmpty() ? 0 : fm.horizontalAdvance(QChar(0x2026));
+    return {ell + m.left() + m.right() + 2 * margin(), fm.height() + m.top() + m.bottom() + 2 * margin()};
+}
+
+void ElideLabel::resizeEvent(QResizeEvent* e)
+{
+    QLabel::resizeEvent(e);
+    refit();
+}
+
+void ElideLabel::refit()
+{
+    const QString line = oneLine(m_full);
+    const int avail = std::max(0, contentsRect().width() - 2 * margin());
+    QFont f = m_base;
+    int need = QFontMetrics(f).horizontalAdvance(line);
+    if (need > avail && m_minScale < 1.0 && need > 0) {
+        const qreal scale = std::max(m_minScale, qreal(avail) / need);
+        scaleFont(f, m_base, scale);
+        need = QFontMetrics(f).horizontalAdvance(line);
+        // Whole-pixel sizes may land a pixel short: step down once more.
+        if (need > avail && scale > m_minScale) {
+            scaleFont(f, m_base, std::max(m_minScale, scale * 0.95));
+            need = QFontMetrics(f).horizontalAdvance(line);
+        }
+    }
+    if (font() != f)
+        QLabel::setFont(f);
+    const bool elide = need > avail;
+    const QString shown = elide ? QFontMetrics(f).elidedText(line, m_mode, avail) : line;
+    m_elided = elide;
+    if (QLabel::text() != shown)
+        QLabel::setText(shown);
+    // Rich text is never wanted here: show the full value literally.
+    setToolTip(elide ? QStringLiteral("<qt>%1</qt>").arg(m_full.toHtmlEscaped()) : QString());
+}
+
+void ElideLabel::contextMenuEvent(QContextMenuEvent* e)
+{
+    if (!m_elided) {
+        QLabel::contextMenuEvent(e);
+        return;
+    }
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const QString full = m_full;
+    menu->addAction(tr("Copy"), menu, [full] { QGuiApplication::clipboard()->setText(full); });
+    menu->popup(e->globalPos());
+    e->accept();
+}

@@ -1,0 +1,56 @@
+#include "kit/controls/PGChip.h"
+
+#include "kit/PGFont.h"
+#include "kit/Theme.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+bool isMuted(const QColor& c) { return c.rgba() == Theme::muted().rgba(); }
+} // namespace
+
+PGChip::PGChip(const QString& text, const QColor& tone, bool mono, QWidget* parent)
+    : QWidget(parent), m_text(text), m_tone(tone)
+{
+    setFont(mono ? PGFont::mono(10) : PGFont::system(10, QFont::Medium));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void PGChip::setText(const QString& text)
+{
+    m_text = text;
+    updateGeometry();
+    update();
+}
+
+void PGChip::setTone(const QColor& tone)
+{
+    m_tone = tone;
+    update();
+}
+
+QColor PGChip::textColor() const { return isMuted(m_tone) ? Theme::alpha(Theme::text(), 0.8) : m_tone; }
+
+QColor PGChip::fillColor() const
+{
+    return isMuted(m_tone) ? Theme::alpha(QColor(255, 255, 255), 0.06) : Theme::alpha(m_tone, 0.12);
+}
+
+QSize PGChip::sizeHint() const
+{
+    const QFontMetrics fm = fontMetrics();
+    return {fm.horizontalAdvance(m_text) + 10, fm.height() + 4};
+}
+
+void PGChip::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), 4, 4);
+    p.fillPath(shape, fillColor());
+    p.setFont(font());
+    p.setPen(textColor());
+    p.drawText(QRectF(rect()).adjusted(5, 2, -5, -2), Qt::AlignCenter | Qt::TextSingleLine, m_text);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "kit/Theme.h"
+
+#include <QColor>
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+
+// A form field: the caption in small capitals above, the field, and an
+// optional hint below (a given hint shows its line even when empty).
+class PGFieldLabel : public QWidget {
+    Q_OBJECT
+public:
+    PGFieldLabel(const QString& label, QWidget* content, const std::optional<QString>& hint = std::nullopt,
+                 const QColor& hintTone = Theme::faint(), QWidget* parent = nullptr);
+
+    void setLabel(const QString& label);
+    void setHint(const std::optional<QString>& hint);
+    void setHintTone(const QColor& tone);
+
+    QWidget* content() const { return m_content; }
+    QLabel* captionLabel() const { return m_caption; }
+    QLabel* hintLabel() const { return m_hint; }
+
+private:
+    QLabel* m_caption;
+    QWidget* m_content;
+    QLabel* m_hint;
+};

@@ -1,0 +1,126 @@
+#include "kit/frames/PGPanel.h"
+
+#include "kit/PGFont.h"
+#include "kit/frames/PGRule.h"
+#include "kit/Theme.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace {
+constexpr qreal kRadius = 8;
+}
+
+PGPanel::PGPanel(const QString& title, const QString& sub, QWidget* parent) : QWidget(parent)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    auto* header = new QWidget(this);
+    m_header = new QHBoxLayout(header);
+    m_header->setContentsMargins(14, 10, 14, 10);
+    m_header->setSpacing(8);
+
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->setContentsMargins(0, 0, 0, 0);
+    m_title = new QLabel(header);
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setFont(PGFont::system(13, QFont::DemiBold));
+    QPalette tp = m_title->palette();
+    tp.setColor(QPalette::WindowText, Theme::text());
+    m_title->setPalette(tp);
+    m_sub = new QLabel(header);
+    m_sub->setTextFormat(Qt::PlainText);
+    m_sub->setWordWrap(true);
+    m_sub->setFont(PGFont::system(11));
+    QPalette sp = m_sub->palette();
+    sp.setColor(QPalette::WindowText, Theme::muted());
+    m_sub->setPalette(sp);
+    texts->addWidget(m_title);
+    texts->addWidget(m_sub);
+    m_header->addLayout(texts, 1);
+    m_header->addSpacerItem(new QSpacerItem(8, 0, QSizePolicy::Fixed, QSizePolicy::Minimum));
+    outer->addWidget(header);
+    outer->addWidget(new PGRule(this));
+
+    // The content sits inside the 1 px border so the border stays visible.
+    m_body = new QWidget(this);
+    m_bodyLayout = new QVBoxLayout(m_body);
+    m_bodyLayout->setContentsMargins(1, 0, 1, 1);
+    m_bodyLayout->setSpacing(0);
+    m_body->installEventFilter(this);
+    outer->addWidget(m_body, 1);
+
+    setTitle(title);
+    setSub(sub);
+}
+
+void PGPanel::setTitle(const QString& title) { m_title->setText(title); }
+
+void PGPanel::setSub(const QString& sub)
+{
+    m_sub->setText(sub);
+    m_sub->setVisible(!sub.isEmpty());
+}
+
+void PGPanel::setAccessory(QWidget* accessory)
+{
+    if (accessory == m_accessory)
+        return;
+    delete m_accessory;
+    m_accessory = accessory;
+    if (accessory)
+        m_header->addWidget(accessory, 0, Qt::AlignVCenter);
+}
+
+void PGPanel::setContent(QWidget* content)
+{
+    if (content == m_content)
+        return;
+    delete m_content;
+    m_content = content;
+    if (content)
+        m_bodyLayout->addWidget(content);
+}
+
+void PGPanel::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), kRadius, kRadius);
+    p.fillPath(shape, Theme::surface());
+    p.setPen(QPen(Theme::border(), 1.0));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius - 0.5, kRadius - 0.5);
+}
+
+void PGPanel::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    updateClip();
+}
+
+bool PGPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_body && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        updateClip();
+    return QWidget::eventFilter(watched, event);
+}
+
+void PGPanel::updateClip()
+{
+    // The content's own backgrounds must not cover the rounded corners: clip
+    // the body to the shape inside the border.
+    QPainterPath inner;
+    inner.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), kRadius - 1, kRadius - 1);
+    inner.translate(-m_body->pos());
+    m_body->setMask(QRegion(inner.toFillPolygon().toPolygon()));
+}

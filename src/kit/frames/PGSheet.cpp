@@ -1,0 +1,197 @@
+#include "kit/frames/PGSheet.h"
+
+#include "kit/PGFont.h"
+#include "kit/frames/PGRule.h"
+#include "kit/Theme.h"
+
+#include <QAbstractButton>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace {
+// A one-line label that ends in "…" when its text does not fit.
+class OneLine : public QLabel {
+public:
+    explicit OneLine(QWidget* parent) : QLabel(parent)
+    {
+        setTextFormat(Qt::PlainText);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    }
+    void setFullText(const QString& text)
+    {
+        m_full = text;
+        setToolTip(QString());
+        elide();
+    }
+    QString fullText() const { return m_full; }
+    QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(m_full), fontMetrics().height()}; }
+    QSize minimumSizeHint() const override { return {0, fontMetrics().height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLabel::resizeEvent(event);
+        elide();
+    }
+
+private:
+    void elide()
+    {
+        const QString shown = fontMetrics().elidedText(m_full, Qt::ElideRight, std::max(0, width()));
+        if (shown != text())
+            setText(shown);
+    }
+    QString m_full;
+};
+
+// The scroll area as high as its content, within the sheet's bounds.
+class ContentScroll : public QScrollArea {
+public:
+    ContentScroll(int width, QWidget* parent) : QScrollArea(parent), m_width(width) {}
+    QSize sizeHint() const override
+    {
+        QWidget* w = widget();
+        int h = PGSheet::minContentHeight;
+        if (w) {
+            const int vw = std::max(1, m_width);
+            h = w->hasHeightForWidth() ? w->heightForWidth(vw) : w->sizeHint().height();
+        }
+        return {m_width, std::clamp(h, PGSheet::minContentHeight, PGSheet::maxContentHeight)};
+    }
+    QSize minimumSizeHint() const override { return {0, PGSheet::minContentHeight}; }
+
+private:
+    int m_width;
+};
+
+void colour(QLabel* label, const QColor& c)
+{
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, c);
+    label->setPalette(p);
+}
+} // namespace
+
+PGSheet::PGSheet(const QString& title, const std::optional<QString>& subtitle, int width, QWidget* parent)
+    : QDialog(parent)
+{
+    width = std::max(1, width);
+    setWindowTitle(title);
+    setModal(false);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Theme::surface());
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    root->setSizeConstraint(QLayout::SetFixedSize);
+
+    auto* header = new QWidget(this);
+    header->setFixedWidth(width);
+    auto* headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(18, 14, 18, 14);
+    headerRow->setSpacing(8);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->setContentsMargins(0, 0, 0, 0);
+    m_title = new OneLine(header);
+    m_title->setFont(PGFont::system(14, QFont::DemiBold));
+    colour(m_title, Theme::text());
+    m_subtitle = new OneLine(header);
+    m_subtitle->setFont(PGFont::mono(11));
+    colour(m_subtitle, Theme::muted());
+    texts->addWidget(m_title);
+    texts->addWidget(m_subtitle);
+    headerRow->addLayout(texts, 1);
+    root->addWidget(header);
+    root->addWidget(new PGRule(this));
+
+    m_scroll = new ContentScroll(width, this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setFixedWidth(width);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_contentWidget = new QWidget;
+    m_contentWidget->setAutoFillBackground(false);
+    m_content = new QVBoxLayout(m_contentWidget);
+    m_content->setContentsMargins(18, 18, 18, 18);
+    m_content->setSpacing(12);
+    m_content->setAlignment(Qt::AlignTop);
+    m_scroll->setWidget(m_contentWidget);
+    // setWidget() turned the fill on; the sheet's own surface shows through.
+    m_contentWidget->setAutoFillBackground(false);
+    m_contentWidget->installEventFilter(this);
+    root->addWidget(m_scroll);
+    root->addWidget(new PGRule(this));
+
+    auto* footer = new QWidget(this);
+    footer->setFixedWidth(width);
+    m_footer = new QHBoxLayout(footer);
+    m_footer->setContentsMargins(18, 12, 18, 12);
+    m_footer->setSpacing(8);
+    m_footer->addStretch(1);
+    root->addWidget(footer);
+
+    setTitle(title);
+    setSubtitle(subtitle);
+}
+
+void PGSheet::setTitle(const QString& title)
+{
+    static_cast<OneLine*>(m_title)->setFullText(title);
+    setWindowTitle(title);
+}
+
+void PGSheet::setSubtitle(const std::optional<QString>& subtitle)
+{
+    static_cast<OneLine*>(m_subtitle)->setFullText(subtitle.value_or(QString()));
+    m_subtitle->setVisible(subtitle.has_value());
+}
+
+void PGSheet::addContent(QWidget* widget) { m_content->addWidget(widget); }
+
+void PGSheet::addFooter(QWidget* widget) { m_footer->addWidget(widget); }
+
+void PGSheet::setCancelButton(QAbstractButton* button) { m_cancel = button; }
+
+bool PGSheet::eventFilter(QObject* watched, QEvent* event)
+{
+    // The content changed size: let the sheet follow it.
+    if (watched == m_contentWidget && event->type() == QEvent::LayoutRequest)
+        m_scroll->updateGeometry();
+    return QDialog::eventFilter(watched, event);
+}
+
+void PGSheet::present()
+{
+    m_dismissed = false;
+    open();
+}
+
+void PGSheet::dismiss()
+{
+    if (m_dismissed)
+        return;
+    m_dismissed = true;
+    hide();
+    deleteLater();
+}
+
+void PGSheet::reject()
+{
+    if (m_cancel) {
+        // The page's own cancel path; a disabled cancel button means "not now".
+        if (m_cancel->isEnabled() && m_cancel->isVisible())
+            m_cancel->click();
+        return;
+    }
+    emit cancelRequested();
+    dismiss();
+}

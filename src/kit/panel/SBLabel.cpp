@@ -1,0 +1,27 @@
+#include "kit/panel/SBLabel.h"
+
+#include "kit/PGFont.h"
+#include "kit/Theme.h"
+
+SBLabel::SBLabel(const QString& text, QWidget* parent) : QLabel(parent)
+{
+    setTextFormat(Qt::PlainText);
+    setFont(labelFont());
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, Theme::faint());
+    setPalette(pal);
+    setLabel(text);
+}
+
+void SBLabel::setLabel(const QString& text)
+{
+    m_label = text;
+    setText(text.toUpper());
+}
+
+QFont SBLabel::labelFont()
+{
+    QFont f = PGFont::system(9.5, QFont::DemiBold);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
+    return f;
+}

@@ -1,0 +1,3 @@
+#pragma once
+// The lower area reaching up into the higher one.
+#include "high/High.h"
