@@ -69,8 +69,9 @@ public:
     // `api` is copied: the token in force now is the one sent. `path` is
     // relative to the API base and may carry an escaped query. The request
     // belongs to this loader: destroying it aborts the request and nothing
-    // is published.
-    void load(const API& api, const QString& path)
+    // is published. Returns the request (already tracked), for a caller that
+    // wants its own handler after the loader's.
+    Call* load(const API& api, const QString& path)
     {
         setLoading(true);
         Call* call = api.send(path, QStringLiteral("GET"), std::nullopt, this);
@@ -88,5 +89,6 @@ public:
                 setLoading(false);
             }
         });
+        return call;
     }
 };

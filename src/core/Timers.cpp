@@ -10,7 +10,8 @@ class RealTimers : public Timers {
 public:
     void after(int ms, QObject* context, std::function<void()> fn) override
     {
-        QTimer::singleShot(std::max(0, ms), context, std::move(fn));
+        // Precise: a coarse timer may fire up to 5 % early, and a wait is never early.
+        QTimer::singleShot(std::max(0, ms), Qt::PreciseTimer, context, std::move(fn));
     }
     QDateTime now() const override { return QDateTime::currentDateTimeUtc(); }
 };

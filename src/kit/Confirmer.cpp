@@ -1,0 +1,86 @@
+#include "kit/Confirmer.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+class DialogConfirmer : public Confirmer {
+public:
+    void ask(QWidget* parent, const Confirmation& c, QObject* context, std::function<void()> onConfirm,
+             std::function<void()> onCancel) override
+    {
+        auto* box = new QMessageBox(parent);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setIcon(QMessageBox::NoIcon);
+        box->setWindowTitle(c.title);
+        box->setText(c.title);
+        box->setInformativeText(c.message);
+        box->setTextFormat(Qt::PlainText);
+        QString label = c.confirm;
+        label.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QPushButton* yes =
+            box->addButton(label, c.destructive ? QMessageBox::DestructiveRole : QMessageBox::AcceptRole);
+        QPushButton* no = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+        box->setDefaultButton(no);
+        box->setEscapeButton(no);
+        QPointer<QObject> ctx(context);
+        QObject::connect(box, &QMessageBox::finished, box, [box, yes, ctx, onConfirm, onCancel] {
+            if (!ctx)
+                return;
+            if (box->clickedButton() == yes) {
+                if (onConfirm)
+                    onConfirm();
+            } else if (onCancel) {
+                onCancel();
+            }
+        });
+        box->open();
+    }
+};
+
+Confirmer*& installed()
+{
+    static Confirmer* c = nullptr;
+    return c;
+}
+
+} // namespace
+
+Confirmer* Confirmer::current()
+{
+    static DialogConfirmer dialogs;
+    Confirmer* c = installed();
+    return c ? c : &dialogs;
+}
+
+void Confirmer::install(Confirmer* confirmer) { installed() = confirmer; }
+
+void Confirmer::confirm(QWidget* parent, const Confirmation& c, QObject* context, std::function<void()> onConfirm,
+                        std::function<void()> onCancel)
+{
+    current()->ask(parent, c, context, std::move(onConfirm), std::move(onCancel));
+}
+
+void ManualConfirmer::ask(QWidget*, const Confirmation& c, QObject* context, std::function<void()> onConfirm,
+                          std::function<void()> onCancel)
+{
+    m_all.append(c);
+    m_open.append({c, context, std::move(onConfirm), std::move(onCancel)});
+}
+
+bool ManualConfirmer::answer(bool confirmed)
+{
+    if (m_open.isEmpty())
+        return false;
+    Asked a = m_open.takeFirst();
+    if (!a.context)
+        return true;
+    if (confirmed && a.onConfirm)
+        a.onConfirm();
+    else if (!confirmed && a.onCancel)
+        a.onCancel();
+    return true;
+}
+
+QList<Confirmation> ManualConfirmer::asked() const { return m_all; }

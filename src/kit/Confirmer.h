@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+// What a destructive or disruptive action asks before it runs: a title, a
+// message, a named button and "Cancel".
+struct Confirmation {
+    QString title;
+    QString message;
+    QString confirm;          // the named button ("Delete", "Restart"...)
+    bool destructive = false; // the named button in the bad colour
+};
+
+// Asks a confirmation without a nested event loop: the question opens
+// non-modally over `parent` and answers through the callbacks, which run only
+// while `context` lives. Tests install a ManualConfirmer and answer by hand.
+class Confirmer {
+public:
+    virtual ~Confirmer() = default;
+    virtual void ask(QWidget* parent, const Confirmation& c, QObject* context, std::function<void()> onConfirm,
+                     std::function<void()> onCancel = {}) = 0;
+
+    static Confirmer* current();
+    static void install(Confirmer* confirmer); // nullptr restores the dialog one
+
+    // Shorthand for current()->ask(...).
+    static void confirm(QWidget* parent, const Confirmation& c, QObject* context, std::function<void()> onConfirm,
+                        std::function<void()> onCancel = {});
+};
+
+// Records every question; answer() runs the newest one's callback.
+class ManualConfirmer : public Confirmer {
+public:
+    struct Asked {
+        Confirmation confirmation;
+        QPointer<QObject> context;
+        std::function<void()> onConfirm;
+        std::function<void()> onCancel;
+    };
+
+    void ask(QWidget* parent, const Confirmation& c, QObject* context, std::function<void()> onConfirm,
+             std::function<void()> onCancel = {}) override;
+
+    // Answers the oldest open question (true = the named button). Returns
+    // false when nothing was asked.
+    bool answer(bool confirmed);
+    QList<Confirmation> asked() const; // every question, answered or not, in order
+    int openCount() const { return int(m_open.size()); }
+
+private:
+    QList<Asked> m_open;
+    QList<Confirmation> m_all;
+};
