@@ -5,6 +5,8 @@
 #include <QSslSocket>
 #include <QTimer>
 
+#include <limits>
+
 namespace lp {
 
 namespace {
@@ -315,6 +317,8 @@ void Connection::startStream(const Stream& s)
         out += "Content-Type: text/event-stream\r\n";
     if (!hasHeader(s.headers, "Cache-Control"))
         out += "Cache-Control: no-cache\r\n";
+    if (s.contentLength >= 0)
+        out += "Content-Length: " + QByteArray::number(s.contentLength) + "\r\n";
     out += "Connection: close\r\n\r\n";
     m_socket->write(out);
     m_socket->flush();
@@ -330,8 +334,15 @@ void Connection::writeChunk(qsizetype index)
     if (m_state != State::Streaming)
         return;
     if (index >= m_stream.chunks.size()) {
-        if (m_stream.closeAtEnd)
-            closeAfterWrite();
+        if (!m_stream.fill.isEmpty()) {
+            m_fillWritten = 0;
+            // The fill goes out as the peer reads it: more is written each
+            // time the socket has passed on what it held.
+            connect(m_socket, &QSslSocket::encryptedBytesWritten, this, &Connection::writeFill);
+            writeFill();
+            return;
+        }
+        endStream();
         return;
     }
     auto write = [this, index] {
@@ -346,6 +357,59 @@ void Connection::writeChunk(qsizetype index)
         QTimer::singleShot(delay, Qt::PreciseTimer, this, write);
     else
         write();
+}
+
+void Connection::writeFill()
+{
+    if (m_state != State::Streaming || m_fillWaiting)
+        return;
+    const QByteArray& piece = m_stream.fill;
+    auto remaining = [this] {
+        return m_stream.fillBytes < 0 ? std::numeric_limits<qint64>::max() : m_stream.fillBytes - m_fillWritten;
+    };
+    if (m_stream.fillEveryMs > 0) {
+        if (remaining() <= 0)
+            return endStream();
+        m_fillWaiting = true;
+        QTimer::singleShot(m_stream.fillEveryMs, Qt::PreciseTimer, this, [this, remaining] {
+            m_fillWaiting = false;
+            if (m_state != State::Streaming)
+                return;
+            const QByteArray part = m_stream.fill.left(qMin<qint64>(m_stream.fill.size(), remaining()));
+            m_socket->write(part);
+            m_socket->flush();
+            m_fillWritten += part.size();
+            writeFill();
+        });
+        return;
+    }
+    // What the socket has not yet handed to the network: plain bytes waiting
+    // to be encrypted and encrypted ones waiting to be sent.
+    while (m_state == State::Streaming && m_socket->bytesToWrite() + m_socket->encryptedBytesToWrite() < kFillBacklog) {
+        const qint64 left = remaining();
+        if (left <= 0)
+            return endStream();
+        const QByteArray part = left >= piece.size() ? piece : piece.left(left);
+        m_socket->write(part);
+        m_fillWritten += part.size();
+    }
+}
+
+void Connection::endStream()
+{
+    if (m_state != State::Streaming)
+        return;
+    disconnect(m_socket, &QSslSocket::encryptedBytesWritten, this, &Connection::writeFill);
+    if (!m_stream.afterFill.isEmpty())
+        m_socket->write(m_stream.afterFill);
+    if (m_stream.resetAtEnd) {
+        m_socket->flush();
+        m_state = State::Closed;
+        m_socket->abort();
+        return;
+    }
+    if (m_stream.closeAtEnd)
+        closeAfterWrite();
 }
 
 void Connection::closeAfterWrite()

@@ -21,6 +21,7 @@ public:
     static constexpr qsizetype kMaxHeaderBytes = 64 * 1024;
     static constexpr qint64 kMaxBodyBytes = 64LL * 1024 * 1024;
     static constexpr int kLingerMs = 1000; // reading and discarding after a refusal
+    static constexpr qint64 kFillBacklog = 256 * 1024; // unsent fill bytes held at most
 
     Connection(Server* server, QSslSocket* socket, quint64 id);
 
@@ -36,6 +37,8 @@ private:
     void finish(const Reply& r);
     void startStream(const Stream& s);
     void writeChunk(qsizetype index);
+    void writeFill();         // the stream's fill, as far as the peer keeps up
+    void endStream();
     void closeAfterWrite();
 
     QPointer<Server> m_server;
@@ -47,6 +50,8 @@ private:
     bool m_keepAlive = true;
     bool m_head = false;
     Stream m_stream;
+    qint64 m_fillWritten = 0;
+    bool m_fillWaiting = false; // a timed fill write is pending
 };
 
 } // namespace lp

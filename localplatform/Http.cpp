@@ -140,6 +140,53 @@ QByteArray Stream::event(const QJsonValue& data)
     return "data: " + jsonText(data) + "\n\n";
 }
 
+namespace {
+Stream jsonStream(int status)
+{
+    Stream s;
+    s.status = status;
+    s.headers = {{"Content-Type", "application/json"}};
+    return s;
+}
+} // namespace
+
+Stream Stream::endless(const QByteArray& piece, int status)
+{
+    Stream s = jsonStream(status);
+    s.fill = piece;
+    return s;
+}
+
+Stream Stream::drip(const QByteArray& piece, int everyMs, int status)
+{
+    Stream s = jsonStream(status);
+    s.fill = piece;
+    s.fillEveryMs = everyMs;
+    return s;
+}
+
+Stream Stream::sized(qint64 length, const QByteArray& head, const QByteArray& piece, const QByteArray& tail,
+                     bool announce, int status)
+{
+    Stream s = jsonStream(status);
+    s.chunks = {{0, head}};
+    s.fill = piece;
+    s.fillBytes = qMax<qint64>(0, length - head.size() - tail.size());
+    s.afterFill = tail;
+    if (announce)
+        s.contentLength = length;
+    return s;
+}
+
+Stream Stream::resetMidBody(qint64 length, const QByteArray& head, int status)
+{
+    Stream s = jsonStream(status);
+    s.chunks = {{0, head}};
+    s.contentLength = length;
+    s.resetAtEnd = true;
+    return s;
+}
+
 QByteArray reasonPhrase(int status)
 {
     switch (status) {

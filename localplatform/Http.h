@@ -62,8 +62,34 @@ struct Stream {
     bool closeAtEnd = true;               // false: keep the connection open after the last chunk
     HeaderList headers;                   // Content-Type text/event-stream unless set here
 
+    // After the chunks, `fill` is written again and again: every fillEveryMs
+    // milliseconds, or as fast as the peer reads it when 0, until fillBytes
+    // bytes of it have gone out (-1: without end). Empty: no fill.
+    QByteArray fill;
+    int fillEveryMs = 0;
+    qint64 fillBytes = -1;
+    QByteArray afterFill; // written once a bounded fill is done
+    // Announced as Content-Length when not negative (the body is still what
+    // the chunks and the fill write, so a reply may end short of it).
+    qint64 contentLength = -1;
+    // Ends the connection with a reset instead of an orderly close.
+    bool resetAtEnd = false;
+
     // "data: <compact json>\n\n"
     static QByteArray event(const QJsonValue& data);
+
+    // Hostile bodies, sent as application/json with the given status:
+    // `piece` repeated without end, as fast as the client reads it.
+    static Stream endless(const QByteArray& piece, int status = 200);
+    // `piece` (one byte, say) every everyMs milliseconds, without end.
+    static Stream drip(const QByteArray& piece, int everyMs, int status = 200);
+    // A body of exactly `length` bytes (announced as Content-Length when
+    // `announce`): `head`, then `piece` repeated, then `tail`, written as fast
+    // as the client reads it.
+    static Stream sized(qint64 length, const QByteArray& head, const QByteArray& piece, const QByteArray& tail,
+                        bool announce = true, int status = 200);
+    // Announces `length` bytes, writes `head` and then resets the connection.
+    static Stream resetMidBody(qint64 length, const QByteArray& head, int status = 200);
 };
 
 using Params = QStringList; // percent-decoded values of the {name} segments, in order

@@ -142,6 +142,15 @@ void Server::addRoute(Route r)
     m_routes.append(std::move(r));
 }
 
+QStringList Server::routePatterns(const QByteArray& method) const
+{
+    QStringList out;
+    for (const Route& r : m_routes)
+        if (r.method == method && r.handler)
+            out.append(r.text);
+    return out;
+}
+
 void Server::route(const QByteArray& method, const QString& pattern, Handler h)
 {
     addRoute(Route{method, pattern, Pattern::parse(pattern), std::move(h), {}, {}});

@@ -63,6 +63,10 @@ public:
     void scriptStream(const QByteArray& method, const QString& pattern, const Stream& s, int times = 1);
     void clearScripts();
 
+    // The patterns of the plain (not streamed, not WebSocket) routes of a
+    // method, in the order they were registered.
+    QStringList routePatterns(const QByteArray& method) const;
+
     QList<Request> journal() const;
     void clearJournal();
     Request last() const; // last journal entry (default-constructed when none)

@@ -2,6 +2,14 @@
 
 #include "state/AuthState.h"
 #include "state/CanvasState.h"
+#include "state/PeopleState.h"
+#include "state/NeighbourState.h"
+#include "state/ServiceConfigState.h"
+#include "state/CreateState.h"
+#include "state/DomainsState.h"
+#include "state/ServiceCoreState.h"
+#include "state/LogsState.h"
+#include "state/StorageState.h"
 #include "state/ShellState.h"
 #include "state/WorkspacesState.h"
 
@@ -12,13 +20,30 @@ namespace lp {
 // Everything the local platform knows, one member per area. An area adds its
 // own state type under state/ and one member here; its routes receive the
 // whole State so they can consult other areas (every /api route asks `auth`
-// whether the caller is signed in).
+// whether the caller is signed in), but they change only their own area's
+// state. An event that other areas must follow (a workspace renamed or
+// deleted) goes through the functions below, which let each area update its
+// own state.
 struct State {
     QUrl origin; // "https://127.0.0.1:<port>" once the server listens
     AuthState auth;
     CanvasState canvas;
+    PeopleState people;
+    ServiceConfigState serviceConfig;
+    CreateState create;
+    DomainsState domains;
+    ServiceCoreState servicecore;
+    LogsState logs;
+    NeighbourState neighbours;
+    StorageState storage;
     ShellState shell;
     WorkspacesState workspaces;
+
+    // A workspace's slug changed (a rename): what other areas keep under the
+    // old slug moves to the new one.
+    void workspaceRenamed(const QString& oldSlug, const QString& newSlug);
+    // A workspace is gone: other areas forget what they kept for it.
+    void workspaceDeleted(const QString& slug);
 };
 
 } // namespace lp

@@ -66,10 +66,21 @@ void installCanvasRoutes(Server& server, State& state)
     for (const auto& op : serviceOps) {
         const QString status = QString::fromLatin1(op.status);
         const bool deployed = op.deployed;
+        const bool charged = deployed || qstrcmp(op.suffix, "restart") == 0;
+        ServiceCoreState& core = state.servicecore;
         server.route("POST", QStringLiteral("/api/projects/{ws}/services/{svc}/") + QLatin1String(op.suffix),
-                     signedIn(state, [&canvas, status, deployed](const Request&, const Params& p) {
-                         if (!setStatus(canvas.project(p.at(0)).services, p.at(1), status, deployed))
+                     signedIn(state, [&canvas, &core, status, deployed, charged](const Request&, const Params& p) {
+                         QJsonArray& list = canvas.project(p.at(0)).services;
+                         const qsizetype i = CanvasState::indexOf(list, p.at(1));
+                         if (i < 0)
                              return notFound(QStringLiteral("Service not found"));
+                         // A wallet without balance refuses what would run the service.
+                         const QString key = ServiceCoreState::key(p.at(0), p.at(1));
+                         if (charged && core.noFunds(key))
+                             return Reply::message(402, QStringLiteral("Insufficient balance"));
+                         if (deployed)
+                             core.startDeployment(key, list.at(i).toObject());
+                         setStatus(list, p.at(1), status, deployed);
                          return Reply::json(QJsonObject{{"ok", true}});
                      }));
     }

@@ -1,5 +1,7 @@
 #include "RouteKit.h"
 
+#include <cmath>
+
 namespace lp {
 
 Reply unauthorized()
@@ -16,6 +18,77 @@ Reply notFound(const QString& text)
 {
     return Reply::message(404, text);
 }
+
+Reply badRequest(const QString& text)
+{
+    return Reply::message(400, text);
+}
+
+WorkspaceAccess findWorkspace(const State& state, const QString& slug)
+{
+    WorkspaceAccess a;
+    a.index = state.workspaces.indexOf(slug);
+    if (a.index < 0)
+        a.refusal = notFound(QStringLiteral("Workspace not found"));
+    else
+        a.record = state.workspaces.at(a.index);
+    return a;
+}
+
+WorkspaceAccess findOwnedWorkspace(const State& state, const QString& slug, const QString& notOwnerText)
+{
+    WorkspaceAccess a = findWorkspace(state, slug);
+    if (a && !state.workspaces.isOwned(a.index))
+        a.refusal = Reply::message(403, notOwnerText);
+    return a;
+}
+
+Body::Body(const Request& r) : m_json(r.json()) {}
+
+void Body::refuse(const QString& text)
+{
+    if (!m_refusal)
+        m_refusal = badRequest(text);
+}
+
+QString Body::text(const QString& key, const QString& missingText, int maxLength, const QString& tooLongText)
+{
+    const QJsonValue v = m_json.value(key);
+    const QString t = v.toString().trimmed();
+    if (!v.isString() || t.isEmpty()) {
+        refuse(missingText);
+        return {};
+    }
+    if (maxLength >= 0 && t.size() > maxLength) {
+        refuse(tooLongText);
+        return {};
+    }
+    return t;
+}
+
+qint64 Body::integer(const QString& key, const QString& badText)
+{
+    const QJsonValue v = m_json.value(key);
+    const double d = v.toDouble();
+    // Integral and exactly representable (|d| < 2^53).
+    if (!v.isDouble() || d != std::floor(d) || std::fabs(d) >= 9007199254740992.0) {
+        refuse(badText);
+        return 0;
+    }
+    return qint64(d);
+}
+
+bool Body::flag(const QString& key, const QString& badText)
+{
+    const QJsonValue v = m_json.value(key);
+    if (!v.isBool()) {
+        refuse(badText);
+        return false;
+    }
+    return v.toBool();
+}
+
+QString Body::raw(const QString& key) const { return m_json.value(key).toString(); }
 
 Server::Handler signedIn(const State& state, Server::Handler h)
 {

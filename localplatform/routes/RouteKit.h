@@ -3,6 +3,10 @@
 #include "Server.h"
 #include "State.h"
 
+#include <QJsonObject>
+
+#include <optional>
+
 namespace lp {
 
 // Small helpers shared by the route files.
@@ -13,6 +17,57 @@ Reply unauthorized();
 Reply forbidden();
 // 404 {"message": text}
 Reply notFound(const QString& text = QStringLiteral("Not found"));
+// 400 {"message": text}
+Reply badRequest(const QString& text);
+
+// The workspace a route names ("{ws}"), found the way every area's routes
+// find it: 404 "Workspace not found" when the caller has none with that slug,
+// and, when the route is for owners, 403 with the route's own text.
+//
+//     const WorkspaceAccess w = findWorkspace(state, p.at(0), QStringLiteral("Only the owner can ..."));
+//     if (!w)
+//         return *w.refusal;
+struct WorkspaceAccess {
+    qsizetype index = -1;
+    QJsonObject record;
+    std::optional<Reply> refusal;
+    explicit operator bool() const { return !refusal; }
+};
+WorkspaceAccess findWorkspace(const State& state, const QString& slug);
+WorkspaceAccess findOwnedWorkspace(const State& state, const QString& slug, const QString& notOwnerText);
+
+// The fields of a JSON request body, checked one by one. The first field
+// that fails decides the reply (400 {"message": its text}); later checks
+// change nothing.
+//
+//     Body body(r);
+//     const QString name = body.text("name", QStringLiteral("Name is required."));
+//     const bool on = body.flag("pinned", QStringLiteral("pinned must be true or false."));
+//     if (!body.ok())
+//         return body.refusal();
+class Body {
+public:
+    explicit Body(const Request& r);
+
+    // A string that is not empty once trimmed (returned trimmed); at most
+    // maxLength characters when given (tooLongText then).
+    QString text(const QString& key, const QString& missingText, int maxLength = -1,
+                 const QString& tooLongText = QString());
+    // An integral number.
+    qint64 integer(const QString& key, const QString& badText);
+    bool flag(const QString& key, const QString& badText);
+    // A string, compared as sent (no trimming); "" when absent.
+    QString raw(const QString& key) const;
+
+    bool ok() const { return !m_refusal; }
+    Reply refusal() const { return m_refusal.value_or(Reply::message(400, QStringLiteral("Bad request"))); }
+
+private:
+    void refuse(const QString& text);
+
+    QJsonObject m_json;
+    std::optional<Reply> m_refusal;
+};
 
 // Wraps a handler so that it runs only for a known bearer token (401 otherwise).
 Server::Handler signedIn(const State& state, Server::Handler h);

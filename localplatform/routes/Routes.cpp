@@ -6,8 +6,16 @@ void installAllRoutes(Server& server, State& state)
 {
     installAuthRoutes(server, state);
     installCanvasRoutes(server, state);
+    installCreateRoutes(server, state);
+    installDomainsRoutes(server, state);
+    installServiceCoreRoutes(server, state);
+    installLogsRoutes(server, state);
     installShellRoutes(server, state);
+    installServiceConfigRoutes(server, state);
+    installNeighbourRoutes(server, state);
+    installStorageRoutes(server, state);
     installWorkspaceRoutes(server, state);
+    installPeopleRoutes(server, state);
 }
 
 } // namespace lp

@@ -8,6 +8,14 @@ struct State;
 // One function per area, each in routes/<Area>Routes.cpp.
 void installAuthRoutes(Server& server, State& state);
 void installCanvasRoutes(Server& server, State& state);
+void installPeopleRoutes(Server& server, State& state);
+void installServiceConfigRoutes(Server& server, State& state);
+void installCreateRoutes(Server& server, State& state);
+void installDomainsRoutes(Server& server, State& state);
+void installServiceCoreRoutes(Server& server, State& state);
+void installLogsRoutes(Server& server, State& state);
+void installNeighbourRoutes(Server& server, State& state);
+void installStorageRoutes(Server& server, State& state);
 void installShellRoutes(Server& server, State& state);
 void installWorkspaceRoutes(Server& server, State& state);
 

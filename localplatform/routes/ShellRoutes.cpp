@@ -48,8 +48,25 @@ void installShellRoutes(Server& server, State& state)
                          limit = 50;
                      const QDateTime now = QDateTime::currentDateTimeUtc();
                      QJsonArray logs;
-                     for (const QJsonValue& v : shell.auditFor(r.queryItem(QStringLiteral("source")), limit))
-                         logs.append(auditRecord(v.toObject(), now));
+                     // "search" keeps records whose path or action names the text; "writesOnly=1"
+                     // leaves out reads.
+                     const QString search = r.queryItem(QStringLiteral("search"));
+                     const bool writesOnly = r.queryItem(QStringLiteral("writesOnly")) == QLatin1String("1");
+                     for (const QJsonValue& v : shell.auditFor(r.queryItem(QStringLiteral("source")), int(shell.audit.size()))) {
+                         const QJsonObject o = v.toObject();
+                         if (writesOnly && o.value(QStringLiteral("method")).toString() == QLatin1String("GET"))
+                             continue;
+                         // A search names a path segment (a service slug), so "api" does not
+                         // match every "/api/..." path.
+                         if (!search.isEmpty()) {
+                             const QStringList parts = o.value(QStringLiteral("path")).toString().split(QLatin1Char('/'));
+                             if (!parts.mid(2).contains(search))
+                                 continue;
+                         }
+                         if (logs.size() >= limit)
+                             break;
+                         logs.append(auditRecord(o, now));
+                     }
                      return Reply::json(QJsonObject{{"logs", logs}});
                  }));
 

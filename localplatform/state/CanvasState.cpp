@@ -57,4 +57,10 @@ QJsonArray CanvasState::stats(const QJsonArray& records, const QString& salt)
     return out;
 }
 
+void CanvasState::moveWorkspace(const QString& oldSlug, const QString& newSlug)
+{
+    if (oldSlug != newSlug && projects.contains(oldSlug))
+        projects.insert(newSlug, projects.take(oldSlug));
+}
+
 } // namespace lp

@@ -26,6 +26,9 @@ struct CanvasState {
     void load();
 
     Project& project(const QString& slug) { return projects[slug]; }
+    // The workspace's services and databases now live under another slug.
+    void moveWorkspace(const QString& oldSlug, const QString& newSlug);
+    void dropWorkspace(const QString& slug) { projects.remove(slug); }
     // The index of the record with `slug` in a list, -1 when none.
     static qsizetype indexOf(const QJsonArray& list, const QString& slug);
     // One stats list for the records of a list: running ones get figures.

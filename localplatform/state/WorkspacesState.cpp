@@ -24,6 +24,23 @@ bool WorkspacesState::isOwned(qsizetype i) const
     return at(i).value(QStringLiteral("isOwner")).toBool(false);
 }
 
+void WorkspacesState::setPinned(qsizetype i, bool pinned)
+{
+    QJsonObject w = at(i);
+    w.insert(QStringLiteral("pinned"), pinned);
+    replace(i, w);
+}
+
+QJsonObject WorkspacesState::rename(qsizetype i, const QString& name)
+{
+    QJsonObject w = at(i);
+    const QString oldSlug = w.value(QStringLiteral("slug")).toString();
+    w.insert(QStringLiteral("name"), name);
+    w.insert(QStringLiteral("slug"), uniqueSlug(name, oldSlug));
+    replace(i, w);
+    return w;
+}
+
 QJsonObject WorkspacesState::create(const QString& name)
 {
     QJsonObject w{

@@ -22,6 +22,12 @@ struct WorkspacesState {
     void replace(qsizetype i, const QJsonObject& w) { projects.replace(i, w); }
     bool isOwned(qsizetype i) const;
 
+    void setPinned(qsizetype i, bool pinned);
+    void remove(qsizetype i) { projects.removeAt(i); }
+    // Renames workspace i (its slug follows the name, unique) and returns the
+    // renamed record.
+    QJsonObject rename(qsizetype i, const QString& name);
+
     // Adds a workspace owned by the caller at the end of the list and returns it.
     QJsonObject create(const QString& name);
 

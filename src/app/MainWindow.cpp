@@ -12,9 +12,7 @@ MainWindow::MainWindow(Session* session, Nav* nav, QWidget* parent) : QMainWindo
     setWindowTitle(QStringLiteral("Bremlo"));
     setMinimumSize(MinimumWidth, MinimumHeight);
     resize(1280, 820);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Theme::canvas());
-    setPalette(p);
+    Theme::setBackground(this, Theme::canvas());
 
     m_root = new Root(session, nav, this);
     setCentralWidget(m_root);

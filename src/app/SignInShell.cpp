@@ -98,9 +98,7 @@ SignInShell::SignInShell(QWidget* parent) : QWidget(parent)
     QFont f = font();
     f.setPixelSize(11);
     footer->setFont(f);
-    QPalette p = footer->palette();
-    p.setColor(QPalette::WindowText, Theme::faint());
-    footer->setPalette(p);
+    Theme::setTextColor(footer, Theme::faint());
     column->addWidget(footer, 0, Qt::AlignHCenter);
 }
 

@@ -6,6 +6,8 @@
 #include "core/Session.h"
 #include "app/SignInShell.h"
 #include "kit/Theme.h"
+#include "kit/PGFont.h"
+#include "kit/controls/Label.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -14,20 +16,6 @@
 
 namespace {
 
-QLabel* textLabel(const QString& text, int px, QFont::Weight weight, const QColor& color, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    QFont f = label->font();
-    f.setPixelSize(px);
-    f.setWeight(weight);
-    label->setFont(f);
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, color);
-    label->setPalette(p);
-    return label;
-}
-
 // The reason box: warning text on a faint warning fill with a warning stroke.
 class MessageBox : public QWidget {
 public:
@@ -35,7 +23,7 @@ public:
     {
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(10, 10, 10, 10);
-        auto* label = textLabel(text, 12, QFont::Normal, Theme::warn(), this);
+        auto* label = Label::plain(text, PGFont::system(12), Theme::warn(), this);
         label->setObjectName(QStringLiteral("signInMessage"));
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignLeading | Qt::AlignTop);
@@ -72,8 +60,8 @@ SignInView::SignInView(Session* session, std::optional<QString> message, QWidget
 
     auto* heading = new QVBoxLayout;
     heading->setSpacing(4);
-    heading->addWidget(textLabel(QStringLiteral("Sign in to Bremlo"), 15, QFont::DemiBold, Theme::text(), this));
-    auto* explain = textLabel(explanation(), 12, QFont::Normal, Theme::muted(), this);
+    heading->addWidget(Label::plain(QStringLiteral("Sign in to Bremlo"), PGFont::system(15, QFont::DemiBold), Theme::text(), this));
+    auto* explain = Label::plain(explanation(), PGFont::system(12), Theme::muted(), this);
     explain->setWordWrap(true);
     heading->addWidget(explain);
     card->addLayout(heading);

@@ -6,8 +6,9 @@
 #include "app/SignInShell.h"
 #include "kit/Theme.h"
 #include "core/UrlOpener.h"
+#include "kit/PGFont.h"
+#include "kit/controls/Label.h"
 
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -15,25 +16,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel* textLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, color);
-    label->setPalette(p);
-    return label;
-}
-
-QFont systemFont(int px, QFont::Weight weight)
-{
-    QFont f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    f.setPixelSize(px);
-    f.setWeight(weight);
-    return f;
-}
 
 // The code box: a near-black fill with a border stroke, radius 8.
 class CodeBox : public QWidget {
@@ -74,7 +56,7 @@ WaitingView::WaitingView(Session* session, const QString& code, const QUrl& url,
     auto* spinner = new PGBusy(this);
     spinner->setAccessibleName(QStringLiteral("Waiting"));
     top->addWidget(spinner, 0, Qt::AlignVCenter);
-    top->addWidget(textLabel(QStringLiteral("Waiting for approval in your browser"), systemFont(13, QFont::DemiBold),
+    top->addWidget(Label::plain(QStringLiteral("Waiting for approval in your browser"), PGFont::system(13, QFont::DemiBold),
                              Theme::text(), this),
                    0, Qt::AlignVCenter);
     top->addStretch(1);
@@ -83,26 +65,24 @@ WaitingView::WaitingView(Session* session, const QString& code, const QUrl& url,
     // 2. The code.
     auto* codeColumn = new QVBoxLayout;
     codeColumn->setSpacing(6);
-    QFont caps = systemFont(10, QFont::DemiBold);
+    QFont caps = PGFont::system(10, QFont::DemiBold);
     caps.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
-    codeColumn->addWidget(textLabel(QStringLiteral("CODE"), caps, Theme::faint(), this));
+    codeColumn->addWidget(Label::plain(QStringLiteral("CODE"), caps, Theme::faint(), this));
 
     auto* box = new CodeBox(this);
     auto* boxLayout = new QVBoxLayout(box);
     boxLayout->setContentsMargins(0, 12, 0, 12);
-    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPixelSize(26);
-    mono.setWeight(QFont::DemiBold);
+    QFont mono = PGFont::mono(26, QFont::DemiBold);
     mono.setLetterSpacing(QFont::AbsoluteSpacing, 3);
-    auto* codeLabel = textLabel(displayCode(code), mono, Theme::text(), box);
+    auto* codeLabel = Label::plain(displayCode(code), mono, Theme::text(), box);
     codeLabel->setObjectName(QStringLiteral("signInCode"));
     codeLabel->setAlignment(Qt::AlignCenter);
     codeLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     boxLayout->addWidget(codeLabel);
     codeColumn->addWidget(box);
 
-    codeColumn->addWidget(textLabel(QStringLiteral("Approve only if the browser shows this same code."),
-                                    systemFont(11, QFont::Normal), Theme::muted(), this));
+    codeColumn->addWidget(Label::plain(QStringLiteral("Approve only if the browser shows this same code."),
+                                    PGFont::system(11, QFont::Normal), Theme::muted(), this));
     card->addLayout(codeColumn);
 
     // 3. Open again, Cancel.

@@ -92,6 +92,9 @@ QString API::queryValue(QStringView text) { return percentEncode(text, true); }
 
 bool API::isSafePath(QStringView path)
 {
+    // A "#" would start a fragment, which never reaches the server.
+    if (path.contains(QLatin1Char('#')))
+        return false;
     const qsizetype q = path.indexOf(QLatin1Char('?'));
     const QStringView p = q < 0 ? path : path.first(q);
     if (!p.startsWith(QLatin1Char('/')))
@@ -105,6 +108,61 @@ bool API::isSafePath(QStringView path)
             return false;
     }
     return true;
+}
+
+QByteArray API::wireTarget(const QUrl& url)
+{
+    // How Qt's HTTP layer writes the request line's target for a request
+    // that does not go through a proxy (QHttpNetworkRequest::uri); the wire
+    // tests hold this against what the server received.
+    QUrl::FormattingOptions format(QUrl::RemoveFragment | QUrl::RemoveUserInfo | QUrl::FullyEncoded
+                                   | QUrl::RemoveScheme | QUrl::RemoveAuthority);
+    QUrl copy = url;
+    if (copy.path().isEmpty())
+        copy.setPath(QStringLiteral("/"));
+    else
+        format |= QUrl::NormalizePathSegments;
+    return copy.toEncoded(format);
+}
+
+QByteArray API::normalTarget(QByteArrayView target)
+{
+    auto hexValue = [](char c) -> int {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        return -1;
+    };
+    static const char hex[] = "0123456789ABCDEF";
+    QByteArray out;
+    out.reserve(target.size());
+    for (qsizetype i = 0; i < target.size(); ++i) {
+        const char c = target.at(i);
+        if (c != '%') {
+            out.append(c);
+            continue;
+        }
+        if (i + 2 >= target.size())
+            return {};
+        const int hi = hexValue(target.at(i + 1));
+        const int lo = hexValue(target.at(i + 2));
+        if (hi < 0 || lo < 0)
+            return {};
+        const char decoded = char(hi * 16 + lo);
+        const auto u = static_cast<unsigned char>(decoded);
+        if (u < 0x80 && (keepsInSegment(u) || u == '~')) {
+            out.append(decoded);
+        } else {
+            out.append('%');
+            out.append(hex[hi]);
+            out.append(hex[lo]);
+        }
+        i += 2;
+    }
+    return out;
 }
 
 QString API::pathWithoutQuery(const QString& path)
@@ -142,6 +200,13 @@ Result<BuiltRequest> API::request(const QString& path, const QString& method,
         return APIError::badUrl(path);
     const QUrl url(base() + path, QUrl::StrictMode);
     if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty())
+        return APIError::badUrl(path);
+    // Send exactly what was built, or nothing: Qt rewrites some paths on the
+    // way (it empties a two-character segment that begins with "." when
+    // another segment follows, so ".a" would reach the parent's child).
+    const QByteArray built = QUrl(base(), QUrl::StrictMode).path(QUrl::FullyEncoded).toUtf8() + path.toUtf8();
+    const QByteArray expected = normalTarget(built);
+    if (expected.isEmpty() || wireTarget(url) != expected)
         return APIError::badUrl(path);
 
     BuiltRequest b;
@@ -209,11 +274,9 @@ Call* API::send(const QString& path, const QString& method, const std::optional<
     return call;
 }
 
-std::optional<APIError> API::check(const HttpReply& reply)
+std::optional<APIError> API::check(const HttpReply& reply, ErrorRule rule)
 {
     const int status = reply.status;
-    if (status == 401)
-        return APIError::unauthorized();
     if (status >= 200 && status <= 299)
         return std::nullopt;
     QJsonObject o;
@@ -221,11 +284,40 @@ std::optional<APIError> API::check(const HttpReply& reply)
     const QJsonDocument doc = QJsonDocument::fromJson(reply.body, &perr);
     if (perr.error == QJsonParseError::NoError && doc.isObject())
         o = doc.object();
-    QString message = o.value(QLatin1String("message")).isString() ? o.value(QLatin1String("message")).toString()
-                                                                    : QString();
-    if (status == 403 && message.isEmpty())
-        return APIError::forbidden();
-    if (message.isEmpty() && o.value(QLatin1String("error")).isString())
-        message = o.value(QLatin1String("error")).toString();
-    return APIError::http(status, message);
+    const auto textOf = [&o](const char* key) -> std::optional<QString> {
+        const QJsonValue v = o.value(QLatin1String(key));
+        return v.isString() ? std::optional<QString>(v.toString()) : std::nullopt;
+    };
+    const std::optional<QString> message = textOf("message");
+    const std::optional<QString> error = textOf("error");
+    const std::optional<QString> code = textOf("code");
+
+    if (rule == ErrorRule::Pages) {
+        if (message)
+            return APIError::refused(status, message, code, reply.body);
+        if (error)
+            return APIError::refused(status, error, code, reply.body);
+        if (status == 401)
+            return APIError::unauthorized(code, reply.body);
+        return APIError::refused(status, std::nullopt, code, reply.body);
+    }
+
+    if (status == 401)
+        return APIError::unauthorized(code, reply.body);
+    if (message && !message->isEmpty())
+        return APIError::refused(status, message, code, reply.body);
+    if (status == 403)
+        return APIError::forbidden(code, reply.body);
+    if (error && !error->isEmpty())
+        return APIError::refused(status, error, code, reply.body);
+    return APIError::refused(status, std::nullopt, code, reply.body);
+}
+
+Result<QByteArray> API::body(const HttpResult& result, ErrorRule rule)
+{
+    if (!result.ok())
+        return result.error();
+    if (auto err = check(result.value(), rule))
+        return *err;
+    return result.value().body;
 }

@@ -36,7 +36,7 @@ public:
     static QString base();                   // web origin + "/api"
     static QNetworkAccessManager* session(); // the one locked-down connection session
     static constexpr const char* UserAgent = "BremloMac/1.0 (macOS)";
-    static constexpr int TimeoutMs = 60000;
+    static constexpr int TimeoutMs = ReplyLimits::IdleTimeoutMs; // idle time-out of a request
 
     // Escapes one path segment: keeps ASCII letters, digits and "-_."; every
     // other character becomes %XX per UTF-8 byte.
@@ -44,11 +44,25 @@ public:
     // Escapes one query value: keeps ASCII letters, digits and "-_.~".
     static QString queryValue(QStringView text);
     // A path whose segments are all non-empty and neither "." nor ".."
-    // (also when percent-encoded). Paths that fail are never sent.
+    // (also when percent-encoded), with no "#" anywhere. Paths that fail are
+    // never sent.
     static bool isSafePath(QStringView path);
 
+    // The request target Qt puts on the request line for url (path and
+    // query, percent-encoded, after Qt's own rewriting of the path).
+    static QByteArray wireTarget(const QUrl& url);
+    // The same target in the normal form of URI syntax: percent-escapes with
+    // upper-case hex digits, and those of unreserved characters (letters,
+    // digits, "-._~") decoded. Two targets with the same normal form name the
+    // same resource for every server. Empty when target holds a malformed
+    // escape.
+    static QByteArray normalTarget(QByteArrayView target);
+
     // Builds the request for path (which begins with "/" and may carry an
-    // escaped query), method and optional JSON body.
+    // escaped query), method and optional JSON body. What goes on the wire is
+    // exactly base + path (in normal form): a path that Qt would rewrite on
+    // the way (dot segments, or its emptying of two-character segments that
+    // begin with "."), fails with the bad-address error.
     Result<BuiltRequest> request(const QString& path, const QString& method = QStringLiteral("GET"),
                                  const std::optional<QJsonObject>& body = std::nullopt) const;
 
@@ -60,26 +74,42 @@ public:
     // Starts a built request on the shared session (streams use this directly).
     static QNetworkReply* start(const BuiltRequest& built);
 
-    // Judges a reply: nullopt for 200..299, else the error the user reads.
-    static std::optional<APIError> check(const HttpReply& reply);
+    // Judges a reply: nullopt for 200..299, else the error the user reads,
+    // worded by `rule` (see ErrorRule). The error keeps the status, the
+    // body's text "code" and the raw body.
+    static std::optional<APIError> check(const HttpReply& reply, ErrorRule rule = ErrorRule::Client);
 
-    // check + strict decoding; T may be std::optional<R> (body null = none).
+    // The body of a 2xx reply whatever it holds; else the error check()
+    // gives. Failures on the way (transport, cancellation, bad address) pass
+    // through unchanged.
+    static Result<QByteArray> body(const HttpResult& result, ErrorRule rule = ErrorRule::Client);
+
+    // Strict decoding of a body into T; T may be std::optional<R> (the body
+    // null is no record). Failure: "Unexpected response from <path without
+    // its query>.". No status is judged here.
     template <class T>
-    static Result<T> decode(const QString& path, const HttpReply& reply)
+    static Result<T> decodeBody(const QString& path, const QByteArray& body)
     {
-        if (auto err = check(reply))
-            return *err;
-        if (auto v = dec::parse<T>(reply.body))
+        if (auto v = dec::parse<T>(body))
             return std::move(*v);
         return APIError::decoding(pathWithoutQuery(path));
     }
 
+    // check + decodeBody.
     template <class T>
-    static Result<T> decode(const QString& path, const HttpResult& result)
+    static Result<T> decode(const QString& path, const HttpReply& reply, ErrorRule rule = ErrorRule::Client)
+    {
+        if (auto err = check(reply, rule))
+            return *err;
+        return decodeBody<T>(path, reply.body);
+    }
+
+    template <class T>
+    static Result<T> decode(const QString& path, const HttpResult& result, ErrorRule rule = ErrorRule::Client)
     {
         if (!result.ok())
             return result.error();
-        return decode<T>(path, result.value());
+        return decode<T>(path, result.value(), rule);
     }
 
     // GET path and decode into T; `handler(Result<T>)` runs with owner as context.

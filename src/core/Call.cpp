@@ -13,6 +13,18 @@ QByteArray HttpReply::header(QByteArrayView name) const
     return {};
 }
 
+namespace {
+std::optional<ReplyLimits>& limitsOverride()
+{
+    static std::optional<ReplyLimits> o;
+    return o;
+}
+} // namespace
+
+ReplyLimits ReplyLimits::current() { return limitsOverride().value_or(ReplyLimits{}); }
+
+void ReplyLimits::overrideForTests(std::optional<ReplyLimits> limits) { limitsOverride() = limits; }
+
 Call::Call(QObject* owner) : QObject(owner) {}
 
 Call::~Call()
@@ -25,12 +37,67 @@ Call::~Call()
     }
 }
 
-void Call::start(QNetworkReply* reply, const QString& path, std::optional<QString> token)
+void Call::start(QNetworkReply* reply, const QString& path, std::optional<QString> token, ReplyLimits limits)
 {
     m_reply = reply;
     m_path = path;
     m_token = std::move(token);
+    m_limits = limits;
+    connect(reply, &QNetworkReply::metaDataChanged, this, &Call::onMetaData);
+    connect(reply, &QNetworkReply::readyRead, this, &Call::onReadyRead);
     connect(reply, &QNetworkReply::finished, this, &Call::onFinished);
+    // The idle time-out only fires when nothing arrives; a reply that drips
+    // must still end. A real timer: it guards the network, not the app's
+    // schedule, and it dies with the call.
+    if (m_limits.totalTimeoutMs > 0) {
+        QTimer::singleShot(m_limits.totalTimeoutMs, Qt::PreciseTimer, this, [this] {
+            if (m_reply && !m_finished)
+                abandon(APIError::timedOut());
+        });
+    }
+}
+
+void Call::onMetaData()
+{
+    if (!m_reply || m_finished)
+        return;
+    // A body announced larger than the cap is refused before any of it is read.
+    bool known = false;
+    const qint64 announced = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+    if (known && announced > m_limits.maxBodyBytes)
+        abandon(APIError::tooLarge());
+}
+
+void Call::onReadyRead()
+{
+    if (!m_reply || m_finished)
+        return;
+    // Take what arrived now, so nothing piles up unchecked inside the reply.
+    const qint64 available = m_reply->bytesAvailable();
+    if (m_body.size() + available > m_limits.maxBodyBytes) {
+        m_body = QByteArray();
+        return abandon(APIError::tooLarge());
+    }
+    m_body.append(m_reply->readAll());
+}
+
+void Call::abandon(const APIError& error)
+{
+    if (QNetworkReply* reply = m_reply) {
+        m_reply = nullptr;
+        reply->disconnect(this);
+        // This may run inside one of the reply's own signals: abort it on the
+        // next turn (nothing of it reaches this call any more), then let it go.
+        QMetaObject::invokeMethod(
+            reply,
+            [reply] {
+                reply->abort();
+                reply->deleteLater();
+            },
+            Qt::QueuedConnection);
+    }
+    m_body = QByteArray();
+    deliver(error);
 }
 
 void Call::failLater(const APIError& error)
@@ -86,7 +153,13 @@ void Call::onFinished()
 
     HttpReply out;
     out.status = statusAttr.isValid() ? statusAttr.toInt() : 0;
-    out.body = reply->readAll();
+    if (m_body.size() + reply->bytesAvailable() > m_limits.maxBodyBytes) {
+        m_body = QByteArray();
+        return deliver(APIError::tooLarge());
+    }
+    out.body = std::move(m_body);
+    m_body = QByteArray();
+    out.body.append(reply->readAll());
     out.headers = reply->rawHeaderPairs();
 
     if (out.status == 403 && m_path.startsWith(QLatin1String("/admin")))

@@ -23,6 +23,24 @@ struct HttpReply {
 
 using HttpResult = Result<HttpReply>;
 
+// What one buffered request may take: the body it holds in memory and the
+// time from sending to the last byte of the reply. The idle time-out (no data
+// for that long) comes on top. Event streams and file transfers have rules of
+// their own. These are the one place the limits are set; tests shorten them.
+struct ReplyLimits {
+    static constexpr qint64 MaxBodyBytes = 32LL * 1024 * 1024; // 32 MiB
+    static constexpr int TotalTimeoutMs = 120 * 1000;           // 2 minutes
+    static constexpr int IdleTimeoutMs = 60 * 1000;             // no data for a minute
+
+    qint64 maxBodyBytes = MaxBodyBytes;
+    int totalTimeoutMs = TotalTimeoutMs;
+
+    // The limits requests start with now.
+    static ReplyLimits current();
+    // Replaces them (nullopt restores the built-in values).
+    static void overrideForTests(std::optional<ReplyLimits> limits);
+};
+
 // One request in flight. It delivers exactly one result through done(), then
 // deletes itself. It belongs to its owner (a view or a long-lived object):
 // when the owner goes, the call goes with it, the network reply is aborted
@@ -46,7 +64,11 @@ public:
     bool isFinished() const { return m_finished; }
 
     // Used by the client: what the request carried, for the notifications.
-    void start(QNetworkReply* reply, const QString& path, std::optional<QString> token);
+    // The body is read as it arrives; past limits.maxBodyBytes, or when the
+    // reply has not ended limits.totalTimeoutMs after the start, the request
+    // is aborted and fails (too large, timed out).
+    void start(QNetworkReply* reply, const QString& path, std::optional<QString> token,
+               ReplyLimits limits = ReplyLimits::current());
     // Delivers a failure found before anything was sent (on the next turn of
     // the event loop, so the caller can connect first).
     void failLater(const APIError& error);
@@ -55,10 +77,17 @@ signals:
     void done(const HttpResult& result);
 
 private:
+    void onMetaData();
+    void onReadyRead();
     void onFinished();
+    // Drops the reply (aborted once its own signal handlers are done) and
+    // delivers the error.
+    void abandon(const APIError& error);
     void deliver(const HttpResult& r);
 
     QPointer<QNetworkReply> m_reply;
+    QByteArray m_body; // what has arrived so far
+    ReplyLimits m_limits;
     QString m_path;
     std::optional<QString> m_token;
     bool m_finished = false;

@@ -28,6 +28,7 @@ QString Config::apiBase()
 
 QUrl Config::cliPage() { return QUrl(QStringLiteral("https://bremlo.example/cli")); }
 QUrl Config::statusPage() { return QUrl(QStringLiteral("https://status.bremlo.example")); }
+QString Config::serviceDomain() { return QStringLiteral("bremlo.app"); }
 QString Config::urlScheme() { return QStringLiteral("bremlo"); }
 
 QList<QSslCertificate> Config::extraCaCertificates() { return state().extraCa; }

@@ -14,6 +14,7 @@ public:
     static QString apiBase();           // webOrigin + "/api"
     static QUrl cliPage();              // the command-line tool's page
     static QUrl statusPage();           // the platform's status page
+    static QString serviceDomain();     // the public domain under which services get their addresses
     static QString urlScheme();         // scheme of the "signed-in" event
 
     // Extra certificate authorities trusted on top of the system's (the local

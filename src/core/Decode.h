@@ -144,6 +144,13 @@ struct Codec<double> {
     }
 };
 
+// The largest integer magnitude read exactly: Qt's parser turns every
+// number into a double first when it is not a plain integer literal (and
+// clamps literals to 64 bits), and doubles are spaced 2 apart from 2^53 on,
+// so 2^53 in hand may stand for 2^53 + 1 sent. Integer fields take magnitudes
+// up to 2^53 - 1 only.
+inline constexpr qint64 MaxExactInteger = (qint64(1) << 53) - 1;
+
 template <>
 struct Codec<qint64> {
     static qint64 read(const QJsonValue& v, const QString& where)
@@ -155,6 +162,8 @@ struct Codec<qint64> {
         const qint64 a = v.toInteger(0);
         const qint64 b = v.toInteger(1);
         if (a != b)
+            throw Failure{where};
+        if (a > MaxExactInteger || a < -MaxExactInteger)
             throw Failure{where};
         return a;
     }

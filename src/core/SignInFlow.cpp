@@ -37,13 +37,29 @@ std::optional<QUrl> SignInFlow::approvalAddress(const QString& verifyUrl)
     // The scheme must be exactly "https" (QUrl would lower-case it).
     if (!verifyUrl.startsWith(QLatin1String("https:")))
         return std::nullopt;
+    // A user-info part in front of the host only serves to mislead, even an
+    // empty one ("https://@host/"), which QUrl reports as no user at all: look
+    // for its marker in the authority text itself.
+    const QStringView afterScheme = QStringView(verifyUrl).sliced(6);
+    if (!afterScheme.startsWith(QLatin1String("//")))
+        return std::nullopt;
+    QStringView authority = afterScheme.sliced(2);
+    for (qsizetype i = 0; i < authority.size(); ++i) {
+        const QChar c = authority.at(i);
+        if (c == QLatin1Char('/') || c == QLatin1Char('?') || c == QLatin1Char('#')) {
+            authority = authority.first(i);
+            break;
+        }
+    }
+    if (authority.contains(QLatin1Char('@')))
+        return std::nullopt;
     QUrl url(verifyUrl, QUrl::StrictMode);
-    if (!url.isValid() || url.scheme() != QLatin1String("https"))
+    // The https rule of every outside address, and our own web host only.
+    if (!UrlOpener::isSafeHttps(url) || url.host() != API::web().host())
         return std::nullopt;
-    if (url.host().isEmpty() || url.host() != API::web().host())
-        return std::nullopt;
-    // A user name in front of the host only serves to mislead.
-    if (!url.userName().isEmpty() || !url.password().isEmpty())
+    // The origin is host and port: another port on the same host is another
+    // server.
+    if (url.port(443) != API::web().port(443))
         return std::nullopt;
 
     QStringList items;

@@ -30,9 +30,10 @@ public:
     void abandon() { m_abandoned = true; }
     bool isAbandoned() const { return m_abandoned; }
 
-    // The approval address to open: https on the web origin's host, without
-    // user name or password, with every "app" query item replaced by one
-    // "app=mac" at the end. None when the address is refused.
+    // The approval address to open: https on the web origin's host and port,
+    // with no user-info part (not even an empty one before "@"), with every
+    // "app" query item replaced by one "app=mac" at the end. None when the
+    // address is refused.
     static std::optional<QUrl> approvalAddress(const QString& verifyUrl);
     // The polling interval for the offer's `interval`, in timer milliseconds.
     static int pollIntervalMs(std::optional<qint64> interval);

@@ -15,7 +15,12 @@ int SseConnection::Backoff::next(bool afterAccepted)
 }
 
 SseConnection::SseConnection(QString path, ApiSource api, QObject* parent)
-    : QObject(parent), m_path(std::move(path)), m_api(std::move(api))
+    : SseConnection(std::move(path), std::move(api), Options(), parent)
+{
+}
+
+SseConnection::SseConnection(QString path, ApiSource api, Options options, QObject* parent)
+    : QObject(parent), m_path(std::move(path)), m_api(std::move(api)), m_options(options), m_reader(options.mode)
 {
 }
 
@@ -60,7 +65,7 @@ void SseConnection::open()
     }
     BuiltRequest b = std::move(built).value();
     b.request.setRawHeader("Accept", "text/event-stream");
-    b.request.setTransferTimeout(StreamIdleTimeoutMs);
+    b.request.setTransferTimeout(m_options.idleTimeoutMs);
 
     m_token = api.token;
     m_accepted = false;
@@ -82,9 +87,13 @@ void SseConnection::onMetaData()
     const int code = status.toInt();
     if (code >= 200 && code <= 299) {
         m_accepted = true;
+        QPointer<SseConnection> self(this);
+        emit opened(code);
+        if (!self || !m_reply)
+            return;
         setLive(true);
     } else {
-        refused(code);
+        refuse(code);
     }
 }
 
@@ -139,11 +148,15 @@ void SseConnection::onFinished()
         if (code >= 200 && code <= 299) {
             // Accepted and finished before any data was seen.
             m_accepted = true;
+            QPointer<SseConnection> self(this);
+            emit opened(code);
+            if (!self || m_reply != reply)
+                return;
             setLive(true);
             onFinished();
             return;
         }
-        refused(code);
+        refuse(code);
         return;
     }
     m_reply = nullptr;
@@ -152,7 +165,7 @@ void SseConnection::onFinished()
     failed(false);
 }
 
-void SseConnection::refused(int status)
+void SseConnection::refuse(int status)
 {
     // Called from the reply's own signals: let it go on the next turn
     // rather than aborting it while it still reports.
@@ -164,6 +177,10 @@ void SseConnection::refused(int status)
     m_accepted = false;
     if (status == 401 && m_token.has_value())
         emit AppEvents::instance()->sessionEnded(*m_token);
+    QPointer<SseConnection> self(this);
+    emit refused(status);
+    if (!self)
+        return;
     failed(false);
 }
 
@@ -173,6 +190,11 @@ void SseConnection::failed(bool afterAccepted)
     setLive(false);
     if (!self || !m_running)
         return;
+    if (!m_options.reopen) {
+        m_running = false;
+        emit ended();
+        return;
+    }
     const int seconds = m_backoff.next(afterAccepted);
     delete m_wait;
     m_wait = new QObject(this);

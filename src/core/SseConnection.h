@@ -26,6 +26,11 @@ class QNetworkReply;
 //
 // The connection belongs to its parent (a view): destroying it closes the
 // stream and stops every wait. Waits go through Timers, so tests drive them.
+//
+// Options make a one-shot stream instead (the live log tail): it is opened
+// once with its own idle time-out and never reopened; opened() reports the
+// status that accepted it, refused() the status that did not, and ended()
+// says that the stream is over (refused, failed, or closed by the server).
 class SseConnection : public QObject {
     Q_OBJECT
 public:
@@ -46,7 +51,14 @@ public:
         int m_current = 1;
     };
 
+    struct Options {
+        bool reopen = true;                        // false: one attempt, then ended()
+        int idleTimeoutMs = StreamIdleTimeoutMs;   // the longest wait for more data
+        SseReader::Mode mode = SseReader::Mode::Blocks;
+    };
+
     SseConnection(QString path, ApiSource api, QObject* parent = nullptr);
+    SseConnection(QString path, ApiSource api, Options options, QObject* parent);
     ~SseConnection() override;
 
     // Opens the stream now (when not already running).
@@ -65,13 +77,19 @@ signals:
     void block(const QByteArray& data, const QString& text);
     // The connection waits this many seconds before opening again.
     void waiting(int seconds);
+    // The server accepted the stream with this status (before any block).
+    void opened(int status);
+    // The server answered with this status outside 2xx (nothing was read).
+    void refused(int status);
+    // A one-shot stream is over; it will not open again.
+    void ended();
 
 private:
     void open();
     void onMetaData();
     void onReadyRead();
     void onFinished();
-    void refused(int status);
+    void refuse(int status);
     void failed(bool afterAccepted);
     void dropReply();
     void setLive(bool live);
@@ -79,6 +97,7 @@ private:
 
     QString m_path;
     ApiSource m_api;
+    Options m_options;
     SseReader m_reader;
     Backoff m_backoff;
     QPointer<QNetworkReply> m_reply;

@@ -10,11 +10,32 @@
 // Lines end at "\n", "\r\n" or "\r" (also when a "\r" ends one chunk and the
 // "\n" begins the next). A line that begins with exactly "data: " adds the
 // rest of the line to the pending block, with nothing between the parts; an
-// empty line ends a pending block that is not empty. Every other line is
-// ignored. A block whose text grows beyond MaxPending bytes is dropped whole.
+// empty line ends a pending block that is not empty. Every other line
+// (comments, other fields, "data:" without the blank) is ignored.
+//
+// Memory is bounded whatever the server sends: the data of one block may
+// hold at most the cap, MaxPending bytes unless given (counted without the
+// "data: " prefixes; a block of exactly the cap is delivered, a larger one is
+// dropped whole); of any other line at most the first MaxPrefix bytes are held, until
+// it is known not to be a data line, so a long comment costs nothing and
+// leaves the blocks around it alone.
+//
+// In the EachDataLine mode every line that begins with "data:" is a block of
+// its own at once, its text after the colon with the spaces and tabs around
+// it removed; empty lines end nothing and nothing is joined (streams that
+// send one record per line, such as the live log tail, read this way). The
+// cap then holds for each line.
 class SseReader {
 public:
-    static constexpr qsizetype MaxPending = 1 << 20; // 1 MiB
+    static constexpr qsizetype MaxPending = 1 << 20; // 1 MiB of data per block
+    static constexpr qsizetype MaxPrefix = 6;        // "data: "
+
+    // A reader whose blocks hold at most `maxPending` bytes of data.
+    enum class Mode { Blocks, EachDataLine };
+
+    explicit SseReader(qsizetype maxPending = MaxPending) : m_cap(maxPending) {}
+    explicit SseReader(Mode mode, qsizetype maxPending = MaxPending) : m_cap(maxPending), m_mode(mode) {}
+    Mode mode() const { return m_mode; }
 
     struct Block {
         QByteArray data; // the block's bytes as sent
@@ -29,14 +50,21 @@ public:
     void reset();
 
     // Bytes held for the partial line and the pending block.
-    qsizetype pendingSize() const { return m_line.size() + m_data.size(); }
+    qsizetype pendingSize() const { return m_prefix.size() + m_data.size(); }
+    qsizetype cap() const { return m_cap; }
 
 private:
+    enum class Line { Unknown, Data, Other };
+
+    void take(QByteArrayView run); // bytes inside the current line
     void endLine(QList<Block>& out);
 
-    QByteArray m_line;        // the line read so far (without its end)
-    QByteArray m_data;        // the pending block
-    qsizetype m_lineBytes = 0; // length of the current line, also when not kept
-    bool m_afterCR = false;   // the last byte seen was a "\r"
-    bool m_overflow = false;  // the current block went over the cap: drop it
+    qsizetype m_cap;
+    Mode m_mode = Mode::Blocks;
+    QByteArray m_prefix;         // the line's first bytes while its kind is unknown
+    QByteArray m_data;           // the pending block
+    Line m_kind = Line::Unknown; // what the current line is
+    bool m_lineEmpty = true;     // no byte of the current line seen yet
+    bool m_afterCR = false;      // the last byte seen was a "\r"
+    bool m_overflow = false;     // the current block went over the cap: drop it
 };

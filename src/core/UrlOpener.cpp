@@ -24,3 +24,12 @@ bool UrlOpener::isSafeHttps(const QUrl& url)
     return url.isValid() && url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0
         && !url.host().isEmpty() && url.userName().isEmpty() && url.password().isEmpty();
 }
+
+bool UrlOpener::openHttps(const QString& text)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    if (!isSafeHttps(url))
+        return false;
+    open(url);
+    return true;
+}

@@ -14,4 +14,8 @@ public:
     // The address rule for URLs from the server or the user: https, a host,
     // no user name and no password.
     static bool isSafeHttps(const QUrl& url);
+
+    // Opens `text` (parsed strictly) when it passes isSafeHttps; returns
+    // whether it was handed to the browser.
+    static bool openHttps(const QString& text);
 };

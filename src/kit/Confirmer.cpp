@@ -22,7 +22,8 @@ public:
         QPushButton* yes =
             box->addButton(label, c.destructive ? QMessageBox::DestructiveRole : QMessageBox::AcceptRole);
         QPushButton* no = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-        box->setDefaultButton(no);
+        // Return takes the named button, unless it destroys something.
+        box->setDefaultButton(c.destructive ? no : yes);
         box->setEscapeButton(no);
         QPointer<QObject> ctx(context);
         QObject::connect(box, &QMessageBox::finished, box, [box, yes, ctx, onConfirm, onCancel] {

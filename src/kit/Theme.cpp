@@ -89,3 +89,21 @@ void Theme::setTextColor(QWidget* w, const QColor& c)
     }
     w->setPalette(pal);
 }
+
+void Theme::setRole(QWidget* w, QPalette::ColorRole role, const QColor& c)
+{
+    if (!w)
+        return;
+    QPalette pal = w->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        pal.setColor(group, role, c);
+    w->setPalette(pal);
+}
+
+void Theme::setBackground(QWidget* w, const QColor& c)
+{
+    if (!w)
+        return;
+    w->setAutoFillBackground(true);
+    setRole(w, QPalette::Window, c);
+}

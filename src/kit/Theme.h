@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPalette>
 #include <QRectF>
 
 class QApplication;
@@ -42,7 +43,14 @@ void drawRounded(QPainter& p, const QRectF& rect, qreal radius, const QColor& fi
 void drawTinted(QPainter& p, const QRectF& rect, qreal radius, const QColor& tone, double fillOpacity = 0.10,
                 double strokeOpacity = 0.28);
 
-// Sets the colour a label (or any text widget) draws its text in, for every
-// palette group, so it does not change when the window loses focus.
+// The one way to colour a widget: never edit a palette by hand. Each setter
+// covers every palette group, so colours do not change when the window loses
+// focus.
+
+// The colour a label (or any text widget) draws its text in.
 void setTextColor(QWidget* w, const QColor& c);
+// A filled background: the Window colour, painted by the widget itself.
+void setBackground(QWidget* w, const QColor& c);
+// One palette role (Base of a text field or list, PlaceholderText...).
+void setRole(QWidget* w, QPalette::ColorRole role, const QColor& c);
 } // namespace Theme

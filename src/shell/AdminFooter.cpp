@@ -54,14 +54,10 @@ AdminFooter::AdminFooter(Session* session, QWidget* parent) : QWidget(parent), m
     col->setSpacing(0);
     m_name = new ElideLabel(Qt::ElideRight, this);
     m_name->setBaseFont(PGFont::system(12, QFont::Medium));
-    QPalette np = m_name->palette();
-    np.setColor(QPalette::WindowText, Theme::text());
-    m_name->setPalette(np);
+    Theme::setTextColor(m_name, Theme::text());
     m_email = new ElideLabel(Qt::ElideRight, this);
     m_email->setBaseFont(PGFont::system(10, QFont::Normal));
-    QPalette ep = m_email->palette();
-    ep.setColor(QPalette::WindowText, Theme::faint());
-    m_email->setPalette(ep);
+    Theme::setTextColor(m_email, Theme::faint());
     col->addWidget(m_name);
     col->addWidget(m_email);
     row->addLayout(col, 1);

@@ -7,6 +7,7 @@
 #include "core/Nav.h"
 #include "core/Session.h"
 #include "shell/ShellToast.h"
+#include "kit/PGFont.h"
 #include "kit/Theme.h"
 #include "shell/UserDetail.h"
 #include "shell/UserIsland.h"
@@ -30,22 +31,6 @@ public:
     using QWidget::QWidget;
     QSize sizeHint() const override { return {AppShell::SidebarIdeal, QWidget::sizeHint().height()}; }
 };
-
-void fill(QWidget* w, const QColor& c)
-{
-    w->setAutoFillBackground(true);
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, c);
-    w->setPalette(p);
-}
-
-QFont uiFont(int px, QFont::Weight weight)
-{
-    QFont f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    f.setPixelSize(px);
-    f.setWeight(weight);
-    return f;
-}
 
 // Takes a widget out of its layout and lets it go with its state and work.
 // An administrator view from the app's builder, or an empty area without one.
@@ -87,7 +72,7 @@ AppShell::AppShell(Session* session, Nav* nav, AdminViews admin, QWidget* parent
     m_sidebar = new SidebarColumn(m_splitter);
     m_sidebar->setMinimumWidth(SidebarMin);
     m_sidebar->setMaximumWidth(SidebarMax);
-    fill(m_sidebar, SidebarGrey);
+    Theme::setBackground(m_sidebar, SidebarGrey);
     auto* side = new QVBoxLayout(m_sidebar);
     side->setContentsMargins(0, 0, 0, 0);
     side->setSpacing(0);
@@ -107,12 +92,12 @@ AppShell::AppShell(Session* session, Nav* nav, AdminViews admin, QWidget* parent
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    fill(m_scroll->viewport(), SidebarGrey);
+    Theme::setBackground(m_scroll->viewport(), SidebarGrey);
     side->addWidget(m_scroll, 1);
 
     // Detail.
     m_detailFrame = new QWidget(m_splitter);
-    fill(m_detailFrame, Theme::canvas());
+    Theme::setBackground(m_detailFrame, Theme::canvas());
     auto* detail = new QVBoxLayout(m_detailFrame);
     detail->setContentsMargins(0, 0, 0, 0);
     detail->setSpacing(0);
@@ -143,6 +128,11 @@ void AppShell::buildMode()
     const bool admin = m_session && m_session->adminMode();
     if (m_built && admin == m_adminMode)
         return;
+    // Signing out turns administrator mode off on its way: the shell is
+    // about to go, and the user-mode views must not be built (they would
+    // send requests without a token).
+    if (m_built && (!m_session || m_session->state().kind != Session::State::Kind::SignedIn || !m_session->api().token))
+        return;
     m_built = true;
     m_adminMode = admin;
 
@@ -162,7 +152,7 @@ void AppShell::buildMode()
     side->insertWidget(1, m_header);
 
     auto* holder = new QWidget;
-    fill(holder, SidebarGrey);
+    Theme::setBackground(holder, SidebarGrey);
     auto* col = new QVBoxLayout(holder);
     col->setContentsMargins(10, 0, 10, 0);
     col->setSpacing(0);
@@ -182,8 +172,11 @@ void AppShell::buildMode()
 
     if (admin)
         m_detail = adminView(m_admin.detail, m_session, m_nav, m_detailFrame);
-    else
-        m_detail = new UserDetail(m_session, m_nav, m_detailFrame);
+    else {
+        auto* detail = new UserDetail(m_session, m_nav, m_detailFrame);
+        detail->followWorkspaces(m_header->findChild<WorkspaceSwitcher*>());
+        m_detail = detail;
+    }
     m_detailFrame->layout()->addWidget(m_detail);
 
     m_toast->raise();
@@ -211,10 +204,8 @@ QWidget* AppShell::buildHeader(bool admin)
         row->addWidget(mark, 0, Qt::AlignVCenter);
         auto* title = new QLabel(QStringLiteral("Admin"), header);
         title->setTextFormat(Qt::PlainText);
-        title->setFont(uiFont(13, QFont::DemiBold));
-        QPalette p = title->palette();
-        p.setColor(QPalette::WindowText, Theme::text());
-        title->setPalette(p);
+        title->setFont(PGFont::system(13, QFont::DemiBold));
+        Theme::setTextColor(title, Theme::text());
         row->addWidget(title, 0, Qt::AlignVCenter);
         row->addStretch(1);
     } else {
@@ -234,10 +225,8 @@ QWidget* AppShell::buildHeader(bool admin)
         } else {
             wordmark->setTextFormat(Qt::PlainText);
             wordmark->setText(QStringLiteral("bremlo.example"));
-            wordmark->setFont(uiFont(14, QFont::DemiBold));
-            QPalette p = wordmark->palette();
-            p.setColor(QPalette::WindowText, Theme::text());
-            wordmark->setPalette(p);
+            wordmark->setFont(PGFont::system(14, QFont::DemiBold));
+            Theme::setTextColor(wordmark, Theme::text());
         }
         row->addWidget(wordmark, 0, Qt::AlignVCenter);
         // A flexible space of at least 6 with the row's spacing on both sides

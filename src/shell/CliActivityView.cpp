@@ -4,19 +4,24 @@
 #include "core/Fmt.h"
 #include "core/Session.h"
 #include "core/SseConnection.h"
+#include "kit/PaintedItems.h"
 #include "kit/Theme.h"
+#include "kit/feedback/PlainTip.h"
 #include "core/Timers.h"
 
 #include <QEvent>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegularExpression>
 #include <QToolTip>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -71,22 +76,49 @@ private:
     QColor m_color;
 };
 
-// The rows of the feed, drawn in one widget (at most eight of them).
-class FeedList : public QWidget {
+// The rows of the feed, drawn in one widget (at most eight of them). The
+// keyboard reaches it with Tab and walks its rows with Up and Down; assistive
+// technology reads every row with its full request line.
+class FeedList : public QWidget, public PaintedItems {
 public:
     explicit FeedList(QWidget* parent = nullptr) : QWidget(parent)
     {
+        PaintedItems::expose(this, this, QAccessible::List); // before anything builds the interface
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setMouseTracking(true);
+        setFocusPolicy(Qt::TabFocus);
+        setAccessibleName(QStringLiteral("CLI activity"));
     }
 
     void setData(const QList<CliActivityView::Entry>& items, const std::optional<QString>& fresh)
     {
         m_items = items;
         m_fresh = fresh;
+        if (m_keyRow >= m_items.size())
+            m_keyRow = int(m_items.size()) - 1;
         updateGeometry();
         update();
+        PaintedItems::itemsChanged(this);
     }
+
+    int keyboardRow() const { return m_keyRow; }
+
+    int paintedCount() const override { return int(m_items.size()); }
+    Item paintedItem(int i) const override
+    {
+        Item item;
+        if (i < 0 || i >= m_items.size())
+            return item;
+        const CliActivityView::Entry& e = m_items.at(i);
+        item.role = QAccessible::ListItem;
+        item.name = CliActivityView::methodText(e.method) + QLatin1Char(' ') + CliActivityView::label(e);
+        item.description = CliActivityView::tooltip(e) + QStringLiteral(", ")
+            + CliActivityView::ago(e.createdAt, Timers::current()->now());
+        item.rect = rowRect(i);
+        item.focused = i == m_keyRow;
+        return item;
+    }
+    void paintedAction(int, const QString&) override {}
 
     QSize sizeHint() const override
     {
@@ -106,7 +138,7 @@ protected:
         const QDateTime now = Timers::current()->now();
         for (int i = 0; i < m_items.size(); ++i) {
             const CliActivityView::Entry& e = m_items.at(i);
-            const QRect row(0, i * (RowHeight + RowSpacing), width(), RowHeight);
+            const QRect row = rowRect(i);
             if (m_fresh && *m_fresh == e.id) {
                 QPainterPath bg;
                 bg.addRoundedRect(QRectF(row), 7, 7);
@@ -136,7 +168,41 @@ protected:
             const QString label = fm.elidedText(CliActivityView::label(e), Qt::ElideMiddle, labelMax);
             p.setPen(Theme::muted());
             p.drawText(QRect(x, row.top(), labelMax, RowHeight), Qt::AlignLeft | Qt::AlignVCenter, label);
+
+            if (i == m_keyRow && hasFocus()) {
+                p.setPen(QPen(Theme::alpha(Qt::white, 0.35), 1));
+                p.setBrush(Qt::NoBrush);
+                p.drawRoundedRect(QRectF(row).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
+            }
         }
+    }
+
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        const int n = int(m_items.size());
+        if (n > 0 && (e->key() == Qt::Key_Down || e->key() == Qt::Key_Up) && !(e->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier))) {
+            const int step = e->key() == Qt::Key_Down ? 1 : -1;
+            m_keyRow = m_keyRow < 0 ? (step > 0 ? 0 : n - 1) : std::clamp(m_keyRow + step, 0, n - 1);
+            update();
+            PaintedItems::focusMoved(this, m_keyRow);
+            e->accept();
+            return;
+        }
+        QWidget::keyPressEvent(e);
+    }
+    void focusInEvent(QFocusEvent* e) override
+    {
+        QWidget::focusInEvent(e);
+        if (m_keyRow < 0 && !m_items.isEmpty())
+            m_keyRow = 0;
+        update();
+        if (m_keyRow >= 0)
+            PaintedItems::focusMoved(this, m_keyRow);
+    }
+    void focusOutEvent(QFocusEvent* e) override
+    {
+        QWidget::focusOutEvent(e);
+        update();
     }
 
     bool event(QEvent* ev) override
@@ -145,7 +211,7 @@ protected:
             auto* he = static_cast<QHelpEvent*>(ev);
             const int i = he->pos().y() / (RowHeight + RowSpacing);
             if (i >= 0 && i < m_items.size())
-                QToolTip::showText(he->globalPos(), CliActivityView::tooltip(m_items.at(i)), this);
+                QToolTip::showText(he->globalPos(), plainTip(CliActivityView::tooltip(m_items.at(i))), this);
             else
                 QToolTip::hideText();
             return true;
@@ -154,8 +220,11 @@ protected:
     }
 
 private:
+    QRect rowRect(int i) const { return QRect(0, i * (RowHeight + RowSpacing), width(), RowHeight); }
+
     QList<CliActivityView::Entry> m_items;
     std::optional<QString> m_fresh;
+    int m_keyRow = -1;
 };
 
 } // namespace

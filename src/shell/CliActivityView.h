@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Decode.h"
+#include "core/records/shell/CliActivity.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -23,47 +23,10 @@ class SseConnection;
 class CliActivityView : public QWidget {
     Q_OBJECT
 public:
-    // One request of the command-line tool.
-    struct Entry {
-        QString id;
-        QString method;
-        QString path;
-        std::optional<QString> action;
-        qint64 statusCode = 0;
-        QString createdAt;
-
-        static Entry read(const dec::Obj& o)
-        {
-            return {o.req<QString>("id"),          o.req<QString>("method"),
-                    o.req<QString>("path"),        o.opt<QString>("action"),
-                    o.req<qint64>("statusCode"),   o.req<QString>("createdAt")};
-        }
-        bool operator==(const Entry&) const = default;
-    };
-
-    // The reply of the seed request.
-    struct Seed {
-        QList<Entry> logs;
-        static Seed read(const dec::Obj& o) { return {o.req<QList<Entry>>("logs")}; }
-    };
-
-    // One event of the stream; every field is optional.
-    struct Event {
-        std::optional<QString> type;
-        std::optional<QString> id;
-        std::optional<QString> method;
-        std::optional<QString> path;
-        std::optional<QString> action;
-        std::optional<qint64> statusCode;
-        std::optional<QString> createdAt;
-
-        static Event read(const dec::Obj& o)
-        {
-            return {o.opt<QString>("type"),   o.opt<QString>("id"),         o.opt<QString>("method"),
-                    o.opt<QString>("path"),   o.opt<QString>("action"),     o.opt<qint64>("statusCode"),
-                    o.opt<QString>("createdAt")};
-        }
-    };
+    // The records live in core (core/records/shell/CliActivity.h).
+    using Entry = CliActivityEntry;
+    using Seed = CliActivitySeed;
+    using Event = CliActivityEvent;
 
     static constexpr int MaxItems = 8;
     static constexpr int RedrawMs = 15000;
@@ -76,6 +39,8 @@ public:
     const QList<Entry>& items() const { return m_items; }
     bool isLive() const { return m_live; }
     const std::optional<QString>& fresh() const { return m_fresh; }
+    // The painted rows (keyboard and assistive technology reach them there).
+    QWidget* feedList() const { return m_list; }
 
     // Puts an entry from the stream at the top, unless one with its id is held.
     void push(const Entry& entry);

@@ -3,9 +3,9 @@
 #include "core/Session.h"
 #include "kit/Theme.h"
 #include "core/Timers.h"
+#include "kit/PGFont.h"
 
 #include <QEvent>
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -20,12 +20,8 @@ ShellToast::ShellToast(Session* session, QWidget* parent) : QWidget(parent), m_s
     m_label = new QLabel(this);
     m_label->setTextFormat(Qt::PlainText);
     m_label->setWordWrap(true);
-    QFont f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    f.setPixelSize(12);
-    m_label->setFont(f);
-    QPalette p = m_label->palette();
-    p.setColor(QPalette::WindowText, Theme::text());
-    m_label->setPalette(p);
+    m_label->setFont(PGFont::system(12));
+    Theme::setTextColor(m_label, Theme::text());
     row->addWidget(m_label);
     hide();
 

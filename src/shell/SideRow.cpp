@@ -2,9 +2,9 @@
 
 #include "kit/Icons.h"
 #include "kit/Theme.h"
+#include "kit/PGFont.h"
 
 #include <QEnterEvent>
-#include <QFontDatabase>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -16,20 +16,13 @@ constexpr int IconSide = 15;  // a symbol at 13 points
 constexpr int ArrowSide = 9;
 const QColor TitleRest(212, 212, 216);
 
-QFont titleFont()
-{
-    QFont f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    f.setPixelSize(13);
-    f.setWeight(QFont::Medium);
-    return f;
-}
 } // namespace
 
 SideRow::SideRow(const QString& title, const QString& icon, QWidget* parent)
     : QAbstractButton(parent), m_title(title), m_icon(icon)
 {
     setText(QString(title).replace(QLatin1Char('&'), QLatin1String("&&")));
-    setFont(titleFont());
+    setFont(PGFont::system(13, QFont::Medium));
     setFixedHeight(Height);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);

@@ -3,7 +3,7 @@
 #include "kit/PGFont.h"
 #include "kit/Icons.h"
 #include "kit/Theme.h"
-#include "shell/UserIsland.h"
+#include "kit/SpendFormat.h"
 
 #include <QFontDatabase>
 #include <QPainter>
@@ -35,19 +35,19 @@ void SpendRow::setFigures(double usedUsd, double budgetUsd, double pct)
     update();
 }
 
-QString SpendRow::amountsText() const { return UserIsland::usedText(m_used) + UserIsland::budgetText(m_budget); }
-QString SpendRow::pctText() const { return UserIsland::pctText(m_pct); }
+QString SpendRow::amountsText() const { return SpendFormat::usedText(m_used) + SpendFormat::budgetText(m_budget); }
+QString SpendRow::pctText() const { return SpendFormat::pctText(m_pct); }
 
 double SpendRow::fillWidth(double trackWidth) const
 {
-    return std::max(0.0, trackWidth) * UserIsland::fillFraction(m_pct);
+    return std::max(0.0, trackWidth) * SpendFormat::fillFraction(m_pct);
 }
 
 QSize SpendRow::sizeHint() const
 {
     const QFontMetrics used(PGFont::system(11, QFont::DemiBold)), budget(PGFont::system(11, QFont::Normal)), pct(PGFont::system(10, QFont::DemiBold));
-    const int w = PadX * 2 + used.horizontalAdvance(UserIsland::usedText(m_used))
-        + budget.horizontalAdvance(UserIsland::budgetText(m_budget)) + Gap + 40 + Gap
+    const int w = PadX * 2 + used.horizontalAdvance(SpendFormat::usedText(m_used))
+        + budget.horizontalAdvance(SpendFormat::budgetText(m_budget)) + Gap + 40 + Gap
         + pct.horizontalAdvance(pctText()) + Gap + ArrowSide;
     return {w, Height};
 }
@@ -80,7 +80,7 @@ void SpendRow::paintEvent(QPaintEvent*)
     // The amounts keep their natural width; the bar takes what is left.
     const QFont usedFont = PGFont::system(11, QFont::DemiBold), budgetFont = PGFont::system(11, QFont::Normal),
                 pctFont = PGFont::system(10, QFont::DemiBold);
-    const QString used = UserIsland::usedText(m_used), budget = UserIsland::budgetText(m_budget), pct = pctText();
+    const QString used = SpendFormat::usedText(m_used), budget = SpendFormat::budgetText(m_budget), pct = pctText();
     const int usedW = QFontMetrics(usedFont).horizontalAdvance(used);
     const int budgetW = QFontMetrics(budgetFont).horizontalAdvance(budget);
     const int pctW = QFontMetrics(pctFont).horizontalAdvance(pct);
@@ -106,12 +106,12 @@ void SpendRow::paintEvent(QPaintEvent*)
     if (fill > 0) {
         QPainterPath fillPath;
         fillPath.addRoundedRect(QRectF(trackRect.left(), trackRect.top(), fill, 4), std::min(2.0, fill / 2), 2);
-        p.fillPath(fillPath, UserIsland::barColor(m_pct));
+        p.fillPath(fillPath, SpendFormat::barColor(m_pct));
     }
     x += track + Gap;
 
     p.setFont(pctFont);
-    p.setPen(UserIsland::pctColor(m_pct));
+    p.setPen(SpendFormat::pctColor(m_pct));
     p.drawText(QRect(x, 0, pctW, h), Qt::AlignLeft | Qt::AlignVCenter, pct);
 
     const QRect arrow(right - ArrowSide, (h - ArrowSide) / 2, ArrowSide, ArrowSide);

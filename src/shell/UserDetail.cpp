@@ -3,6 +3,7 @@
 #include "core/Nav.h"
 #include "core/Session.h"
 #include "kit/Theme.h"
+#include "shell/WorkspaceListFailure.h"
 #include "user/account/AccountPage.h"
 #include "user/billing/BillingView.h"
 #include "user/canvas/CanvasView.h"
@@ -10,8 +11,9 @@
 #include "user/mesh/MeshPage.h"
 #include "user/monitoring/MonitoringView.h"
 #include "user/servers/ServersPage.h"
+#include "kit/PGFont.h"
+#include "user/workspaces/WorkspaceSwitcher.h"
 
-#include <QFontDatabase>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -40,6 +42,21 @@ std::optional<std::optional<QString>> UserDetail::identity(UserPane pane, const 
     }
 }
 
+void UserDetail::followWorkspaces(WorkspaceSwitcher* switcher)
+{
+    if (m_switcher)
+        m_switcher->list()->disconnect(this);
+    m_switcher = switcher;
+    if (switcher)
+        connect(switcher->list(), &LoaderBase::changed, this, &UserDetail::sync);
+    sync();
+}
+
+bool UserDetail::listFailed() const
+{
+    return m_switcher && m_switcher->list()->hasError() && !m_switcher->list()->data;
+}
+
 void UserDetail::sync()
 {
     const UserPane pane = m_nav ? m_nav->userPane() : UserPane::canvas;
@@ -47,10 +64,21 @@ void UserDetail::sync()
     if (m_nav && m_nav->workspace())
         slug = m_nav->workspace()->slug;
     const auto id = identity(pane, slug);
-    if (m_view && pane == m_pane && id == m_identity)
+    const bool failure = pane == UserPane::canvas && !slug && listFailed();
+    if (m_view && pane == m_pane && id == m_identity && failure == m_showsFailure) {
+        if (auto* f = qobject_cast<WorkspaceListFailure*>(m_view)) {
+            f->setError(m_switcher->list()->error);
+            f->setBusy(m_switcher->list()->loading);
+        }
+        // The same workspace under a new name (its slug stayed): the view
+        // keeps its state and shows the new record.
+        if (auto* canvas = qobject_cast<CanvasView*>(m_view); canvas && m_nav && m_nav->workspace())
+            canvas->setWorkspace(*m_nav->workspace());
         return;
+    }
     m_pane = pane;
     m_identity = id;
+    m_showsFailure = failure;
     if (m_view) {
         // Discard the old view with its state and its running work.
         m_view->hide();
@@ -70,16 +98,22 @@ QWidget* UserDetail::build(UserPane pane)
     case UserPane::canvas:
         if (n && n->workspace())
             return new CanvasView(s, *n->workspace(), this);
-        else {
+        else if (m_showsFailure) {
+            auto* failure = new WorkspaceListFailure(this);
+            failure->setError(m_switcher->list()->error);
+            failure->setBusy(m_switcher->list()->loading);
+            QPointer<WorkspaceSwitcher> switcher = m_switcher;
+            connect(failure, &WorkspaceListFailure::retry, this, [switcher] {
+                if (switcher)
+                    switcher->load();
+            });
+            return failure;
+        } else {
             auto* pick = new QLabel(QStringLiteral("Pick a workspace"), this);
             pick->setTextFormat(Qt::PlainText);
             pick->setAlignment(Qt::AlignCenter);
-            QFont f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-            f.setPixelSize(12);
-            pick->setFont(f);
-            QPalette p = pick->palette();
-            p.setColor(QPalette::WindowText, Theme::faint());
-            pick->setPalette(p);
+            pick->setFont(PGFont::system(12));
+            Theme::setTextColor(pick, Theme::faint());
             pick->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
             return pick;
         }

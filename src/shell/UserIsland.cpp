@@ -1,17 +1,17 @@
 #include "shell/UserIsland.h"
 
+#include "core/paths/BillingPaths.h"
 #include "core/Fmt.h"
 #include "core/Nav.h"
 #include "core/Session.h"
 #include "shell/SpendRow.h"
 #include "kit/Theme.h"
-#include "core/Timers.h"
+#include "core/Poller.h"
 #include "shell/UserRow.h"
 #include "user/people/InboxBell.h"
 
 #include <QMenu>
 #include <QPainter>
-#include <QPainterPath>
 #include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 
@@ -28,22 +28,17 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        QPainterPath path;
-        path.addRoundedRect(r, 15.5, 15.5);
-        p.fillPath(path, Theme::alpha(Qt::white, 0.03));
-        p.setPen(QPen(Theme::alpha(Qt::white, 0.08), 1));
-        p.drawPath(path);
+        Theme::drawRounded(p, QRectF(rect()), 16, Theme::alpha(Qt::white, 0.03), Theme::alpha(Qt::white, 0.08));
     }
 };
 
 } // namespace
 
-QString UserIsland::usagePath() { return QStringLiteral("/subscription/usage-limits"); }
+QString UserIsland::usagePath() { return BillingPaths::usageLimits(); }
 
 UserIsland::UserIsland(Session* session, Nav* nav, QWidget* parent)
-    : QWidget(parent), m_session(session), m_nav(nav), m_usage(new Loader<UsageLimits>(this))
+    : QWidget(parent), m_session(session), m_nav(nav), m_usage(new Loader<UsageLimits>(this)),
+      m_poller(new Poller(PollMs, this))
 {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(12, 12, 12, 12);
@@ -64,10 +59,7 @@ UserIsland::UserIsland(Session* session, Nav* nav, QWidget* parent)
 
     m_rule = new QWidget(box);
     m_rule->setFixedHeight(1);
-    m_rule->setAutoFillBackground(true);
-    QPalette rp = m_rule->palette();
-    rp.setColor(QPalette::Window, Theme::alpha(Qt::white, 0.07));
-    m_rule->setPalette(rp);
+    Theme::setBackground(m_rule, Theme::alpha(Qt::white, 0.07));
     col->addWidget(m_rule);
 
     m_user = new UserRow(box);
@@ -85,13 +77,6 @@ UserIsland::UserIsland(Session* session, Nav* nav, QWidget* parent)
     col->addWidget(m_user);
 
     connect(m_usage, &LoaderBase::dataChanged, this, &UserIsland::showUsage);
-    connect(m_usage, &LoaderBase::loadingChanged, this, [this] {
-        if (m_usage->loading || !m_polling)
-            return;
-        // One pass done (whatever its outcome): the next one in a minute.
-        m_polling = false;
-        Timers::current()->after(PollMs, this, [this] { poll(); });
-    });
     if (session) {
         connect(session, &Session::userChanged, this, &UserIsland::showUser);
     }
@@ -100,19 +85,17 @@ UserIsland::UserIsland(Session* session, Nav* nav, QWidget* parent)
 
     showUsage();
     showUser();
-    poll();
+    // One pass reads the spending; the next comes a minute after it ended,
+    // whatever its outcome.
+    m_poller->start([this](const Poller::Done& done) {
+        if (!m_session)
+            return;
+        // The session's client is read afresh on every pass: a new token is used at once.
+        m_usage->load(m_session->api(), usagePath())->then(this, [done](const HttpResult&) { done(); });
+    });
 }
 
 UserIsland::~UserIsland() = default;
-
-void UserIsland::poll()
-{
-    if (!m_session)
-        return;
-    m_polling = true;
-    // The session's client is read afresh on every pass: a new token is used at once.
-    m_usage->load(m_session->api(), usagePath());
-}
 
 void UserIsland::showUsage()
 {
@@ -154,45 +137,6 @@ QMenu* UserIsland::makeMenu(QWidget* parent)
             session->signOut(std::nullopt);
     });
     return menu;
-}
-
-// printf's rounding ("$%.2f" and " / $%.0f"), which Fmt::fixed follows.
-QString UserIsland::usedText(double usedUsd) { return QLatin1Char('$') + Fmt::fixed(usedUsd, 2); }
-
-QString UserIsland::budgetText(double budgetUsd) { return QStringLiteral(" / $") + Fmt::fixed(budgetUsd, 0); }
-
-QString UserIsland::pctText(double pct)
-{
-    const double whole = std::trunc(pct);
-    // Only values a 64-bit integer holds are written as one.
-    if (!std::isfinite(whole) || whole >= 9223372036854775807.0 || whole < -9223372036854775807.0)
-        return QStringLiteral("\u2014%");
-    return QString::number(static_cast<qint64>(whole)) + QLatin1Char('%');
-}
-
-QColor UserIsland::barColor(double pct)
-{
-    if (pct >= 100)
-        return Theme::bad();
-    if (pct >= 80)
-        return Theme::warn();
-    return Theme::brand();
-}
-
-QColor UserIsland::pctColor(double pct)
-{
-    if (pct >= 100)
-        return Theme::bad();
-    if (pct >= 80)
-        return Theme::warn();
-    return Theme::muted();
-}
-
-double UserIsland::fillFraction(double pct)
-{
-    if (!(pct > 0)) // also NaN
-        return 0;
-    return std::min(pct, 100.0) / 100.0;
 }
 
 QString UserIsland::initial(const QString& name)

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "core/Decode.h"
 #include "core/Loader.h"
+#include "core/records/shell/UsageLimits.h"
 
-#include <QColor>
 #include <QPointer>
 #include <QWidget>
 
@@ -12,6 +11,7 @@
 class ElideLabel;
 class InboxBell;
 class Nav;
+class Poller;
 class QMenu;
 class Session;
 class SpendRow;
@@ -24,21 +24,6 @@ class UserRow;
 class UserIsland : public QWidget {
     Q_OBJECT
 public:
-    // The reply of GET "/subscription/usage-limits".
-    struct UsageLimits {
-        struct Spend {
-            double usedUsd = 0;
-            double budgetUsd = 0;
-            double pct = 0;
-            static Spend read(const dec::Obj& o)
-            {
-                return {o.req<double>("usedUsd"), o.req<double>("budgetUsd"), o.req<double>("pct")};
-            }
-        };
-        std::optional<Spend> spend;
-        static UsageLimits read(const dec::Obj& o) { return {o.opt<Spend>("spend")}; }
-    };
-
     static constexpr int PollMs = 60000;
     static QString usagePath(); // "/subscription/usage-limits"
 
@@ -58,27 +43,17 @@ public:
     // "Sign Out".
     QMenu* makeMenu(QWidget* parent);
 
-    // "$12.34" and " / $50" (printf rounding).
-    static QString usedText(double usedUsd);
-    static QString budgetText(double budgetUsd);
-    // The integer part of pct and "%"; "—%" for a value no integer can hold.
-    static QString pctText(double pct);
-    static QColor barColor(double pct);  // bad from 100, warn from 80, else brand
-    static QColor pctColor(double pct);  // bad from 100, warn from 80, else muted
-    // The filled share of the track, 0..1.
-    static double fillFraction(double pct);
     // The first character (grapheme) of the name, upper-cased.
     static QString initial(const QString& name);
 
 private:
-    void poll();
     void showUsage();
     void showUser();
 
     QPointer<Session> m_session;
     QPointer<Nav> m_nav;
     Loader<UsageLimits>* m_usage = nullptr;
-    bool m_polling = false;
+    Poller* m_poller = nullptr;
     SpendRow* m_spend = nullptr;
     QWidget* m_rule = nullptr;
     UserRow* m_user = nullptr;

@@ -81,14 +81,10 @@ UserRow::UserRow(QWidget* parent) : QWidget(parent)
     col->setSpacing(1);
     m_name = new ElideLabel(Qt::ElideRight, text);
     m_name->setBaseFont(PGFont::system(12, QFont::DemiBold));
-    QPalette np = m_name->palette();
-    np.setColor(QPalette::WindowText, QColor(228, 228, 231));
-    m_name->setPalette(np);
+    Theme::setTextColor(m_name, QColor(228, 228, 231));
     m_email = new ElideLabel(Qt::ElideRight, text);
     m_email->setBaseFont(PGFont::system(10, QFont::Normal));
-    QPalette ep = m_email->palette();
-    ep.setColor(QPalette::WindowText, Theme::faint());
-    m_email->setPalette(ep);
+    Theme::setTextColor(m_email, Theme::faint());
     col->addWidget(m_name);
     col->addWidget(m_email);
     row->addWidget(text, 1);

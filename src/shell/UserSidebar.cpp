@@ -1,15 +1,18 @@
 #include "shell/UserSidebar.h"
 
+#include "core/paths/MeshPaths.h"
 #include "core/API.h"
 #include "shell/CliActivityView.h"
 #include "core/Config.h"
 #include "core/Nav.h"
+#include "core/RequestScope.h"
+#include "core/records/mesh/MeshWorkspaces.h"
 #include "core/Session.h"
 #include "shell/SideRow.h"
 #include "kit/Theme.h"
 #include "core/UrlOpener.h"
+#include "kit/PGFont.h"
 
-#include <QFontDatabase>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -21,10 +24,7 @@ QLabel* makeBadge(QWidget* parent)
     auto* b = new QLabel(parent);
     b->setTextFormat(Qt::PlainText);
     b->setAlignment(Qt::AlignCenter);
-    QFont f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    f.setPixelSize(10);
-    f.setWeight(QFont::Bold);
-    b->setFont(f);
+    b->setFont(PGFont::system(10, QFont::Bold));
     b->setMinimumSize(16, 16);
     b->setStyleSheet(QStringLiteral("QLabel { background: %1; color: black; border-radius: 8px; padding: 0px 5px; }")
                          .arg(Theme::warn().name()));
@@ -35,9 +35,7 @@ QLabel* makePreviewTag(QWidget* parent)
 {
     auto* t = new QLabel(QStringLiteral("PREVIEW"), parent);
     t->setTextFormat(Qt::PlainText);
-    QFont f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    f.setPointSizeF(8.5 * 72.0 / 96.0); // 8.5 pixels at the logical 96 dpi
-    f.setWeight(QFont::DemiBold);
+    QFont f = PGFont::system(8.5, QFont::DemiBold);
     f.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
     t->setFont(f);
     t->setStyleSheet(QStringLiteral("QLabel { color: %1; border: 1px solid %2; border-radius: 4px; padding: 2px 5px; "
@@ -48,15 +46,11 @@ QLabel* makePreviewTag(QWidget* parent)
 
 } // namespace
 
-QString UserSidebar::meshListPath() { return QStringLiteral("/mesh/workspaces"); }
-
-QString UserSidebar::meshStatusPath(const QString& slug)
-{
-    return QStringLiteral("/projects/") + API::seg(slug) + QStringLiteral("/mesh");
-}
+QString UserSidebar::meshListPath() { return MeshPaths::workspaces(); }
+QString UserSidebar::meshStatusPath(const QString& slug) { return MeshPaths::status(slug); }
 
 UserSidebar::UserSidebar(Session* session, Nav* nav, QWidget* parent)
-    : QWidget(parent), m_session(session), m_nav(nav)
+    : QWidget(parent), m_session(session), m_nav(nav), m_run(new RequestScope(this))
 {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
@@ -159,31 +153,22 @@ void UserSidebar::onWorkspaceChanged()
 
 void UserSidebar::refreshMesh()
 {
-    // A newer refresh replaces the running one: its requests end with their
-    // owner and their results are never applied. The owner goes on the next
-    // turn, since this may run inside one of its own handlers.
-    const quint64 run = ++m_runId;
-    if (m_run) {
-        m_run->deleteLater();
-        m_run = nullptr;
-    }
+    // A newer refresh replaces the running one: its requests are called off
+    // and their results are never applied.
+    m_run->reset();
     if (!m_session)
         return;
-    m_run = new QObject(this);
     const QString path = meshListPath();
-    m_session->api().send(path, m_run)->then(m_run, [this, path, run](const HttpResult& r) {
-        if (run != m_runId)
-            return;
-        const Result<std::optional<Ws>> ws = API::decode<std::optional<Ws>>(path, r);
-        if (!ws.ok() || !ws.value()) {
-            // A failed, cancelled or empty read changes nothing.
+    QObject* round = m_run->owner();
+    m_session->api().send(path, round)->then(round, [this, path](const HttpResult& r) {
+        const Result<std::optional<MeshWorkspaces>> ws = API::decode<std::optional<MeshWorkspaces>>(path, r);
+        const std::optional<QStringList> ids = ws.ok() && ws.value() ? ws.value()->ids() : std::nullopt;
+        if (!ids) {
+            // A failed, cancelled, empty or unreadable read changes nothing.
             emit meshRefreshed();
             return;
         }
-        QStringList ids;
-        for (const Ws::W& w : ws.value()->workspaces)
-            ids.append(w.id);
-        m_meshIds = ids;
+        m_meshIds = *ids;
         if (showMesh()) {
             updateRows();
             meshStatusRead(m_nav->workspace()->slug);
@@ -199,11 +184,9 @@ void UserSidebar::refreshMesh()
 void UserSidebar::meshStatusRead(const QString& slug)
 {
     const QString path = meshStatusPath(slug);
-    const quint64 run = m_runId;
-    m_session->api().send(path, m_run)->then(m_run, [this, path, run](const HttpResult& r) {
-        if (run != m_runId)
-            return;
-        const Result<std::optional<Status>> st = API::decode<std::optional<Status>>(path, r);
+    QObject* round = m_run->owner();
+    m_session->api().send(path, round)->then(round, [this, path](const HttpResult& r) {
+        const Result<std::optional<MeshStatus>> st = API::decode<std::optional<MeshStatus>>(path, r);
         if (st.isCancelled()) {
             // A read that was called off changes nothing: the pane the user
             // is on stays.
@@ -211,7 +194,7 @@ void UserSidebar::meshStatusRead(const QString& slug)
             return;
         }
         if (st.ok() && st.value()) {
-            const Status& s = *st.value();
+            const MeshStatus& s = *st.value();
             m_meshPending = s.enabled.value_or(false) ? s.pending.value_or(0) : 0;
         } else {
             m_meshPending = 0;

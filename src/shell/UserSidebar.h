@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/Decode.h"
 #include "core/UserPane.h"
 #include "core/records/Workspace.h"
 
@@ -14,6 +13,7 @@
 class CliActivityView;
 class Nav;
 class QLabel;
+class RequestScope;
 class Session;
 class SideRow;
 
@@ -28,23 +28,6 @@ class SideRow;
 class UserSidebar : public QWidget {
     Q_OBJECT
 public:
-    // The reply of GET "/mesh/workspaces".
-    struct Ws {
-        struct W {
-            QString id;
-            static W read(const dec::Obj& o) { return {o.req<QString>("id")}; }
-        };
-        QList<W> workspaces;
-        static Ws read(const dec::Obj& o) { return {o.req<QList<W>>("workspaces")}; }
-    };
-
-    // What the sidebar reads of a workspace's Mesh status.
-    struct Status {
-        std::optional<bool> enabled;
-        std::optional<qint64> pending;
-        static Status read(const dec::Obj& o) { return {o.opt<bool>("enabled"), o.opt<qint64>("pending")}; }
-    };
-
     static QString meshListPath(); // "/mesh/workspaces"
     static QString meshStatusPath(const QString& slug);
 
@@ -86,8 +69,7 @@ private:
     QStringList m_meshIds;
     qint64 m_meshPending = 0;
     std::optional<QString> m_workspaceId; // the id the last refresh was started for
-    QObject* m_run = nullptr;              // owns the requests of the running refresh
-    quint64 m_runId = 0;                   // counts refreshes; only the latest applies its results
+    RequestScope* m_run = nullptr; // the requests of the running refresh; a newer refresh wins
 
     QMap<UserPane, SideRow*> m_rows;
     SideRow* m_cli = nullptr;

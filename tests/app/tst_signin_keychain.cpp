@@ -87,7 +87,8 @@ private slots:
             // The platform answers "pending" once, then approves.
             for (int i = 0; i < 4 && session.state().kind == Kind::Waiting; ++i) {
                 QVERIFY(timers.runNext());
-                waitUntil([&] { return session.state().kind != Kind::Waiting; }, 2000);
+                if (waitUntil([&] { return session.state().kind != Kind::Waiting; }, 2000))
+                    break;
             }
             QVERIFY(waitUntil([&] { return session.state().kind == Kind::SignedIn; }));
             QVERIFY(findAction(&window, QStringLiteral("Sign Out"))->isEnabled());

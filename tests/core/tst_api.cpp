@@ -1,9 +1,15 @@
+#include "core/paths/BillingPaths.h"
+#include "core/paths/CanvasPaths.h"
+#include "core/paths/MeshPaths.h"
+#include "core/paths/WorkspacePaths.h"
+#include "core/records/CanvasNode.h"
 #include "core/API.h"
 #include "core/AppEvents.h"
 #include "core/Config.h"
 #include "Server.h"
 #include "TestWire.h"
 
+#include <QPointer>
 #include <QtTest>
 #include <cmath>
 #include <limits>
@@ -161,6 +167,119 @@ private slots:
             QCOMPARE(int(err->kind()), kind);
             QCOMPARE(err->text(), text);
         }
+    }
+
+    // The two wordings of one refused reply side by side: the client's order
+    // (text()) and the account pages' order (textOr with the page's fallback).
+    void errorTextOrder_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("client");
+        QTest::addColumn<QString>("pages");
+        const QString ended = QStringLiteral("Your session has ended. Sign in again.");
+        const QString notAllowed = QStringLiteral("This account is not allowed to do that.");
+        QTest::newRow("401 bare") << 401 << QByteArray() << ended << ended;
+        QTest::newRow("401 message") << 401 << QByteArray(R"({"message":"Token expired"})") << ended
+                                     << "Token expired";
+        QTest::newRow("401 error") << 401 << QByteArray(R"({"error":"Unauthorized"})") << ended << "Unauthorized";
+        QTest::newRow("403 bare") << 403 << QByteArray("Forbidden") << notAllowed << "Request failed (403).";
+        QTest::newRow("403 error only") << 403 << QByteArray(R"({"error":"Plan too small"})") << notAllowed
+                                        << "Plan too small";
+        QTest::newRow("403 message") << 403 << QByteArray(R"({"message":"Owners only."})") << "Owners only."
+                                     << "Owners only.";
+        QTest::newRow("empty message, error") << 400 << QByteArray(R"({"message":"","error":"Bad input"})")
+                                              << "Bad input" << "Fallback.";
+        QTest::newRow("empty error") << 500 << QByteArray(R"({"error":""})") << "Request failed (500)."
+                                     << "Fallback.";
+        QTest::newRow("message not text") << 400 << QByteArray(R"({"message":5,"error":"Bad input"})")
+                                          << "Bad input" << "Bad input";
+        QTest::newRow("message wins") << 422 << QByteArray(R"({"message":"Name taken","error":"x"})")
+                                      << "Name taken" << "Name taken";
+        QTest::newRow("neither") << 500 << QByteArray(R"({"detail":"x"})") << "Request failed (500)."
+                                 << "Request failed (500).";
+        QTest::newRow("not JSON") << 502 << QByteArray("<html>Bad gateway</html>") << "Request failed (502)."
+                                  << "Request failed (502).";
+        QTest::newRow("array body") << 500 << QByteArray(R"(["message"])") << "Request failed (500)."
+                                    << "Request failed (500).";
+    }
+    void errorTextOrder()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, client);
+        QFETCH(QString, pages);
+        const auto c = API::check(HttpReply{status, body, {}});
+        const auto p = API::check(HttpReply{status, body, {}}, ErrorRule::Pages);
+        QVERIFY(c && p);
+        QCOMPARE(c->text(), client);
+        QCOMPARE(c->textOr(QStringLiteral("Fallback.")), client);
+        QCOMPARE(p->textOr(QStringLiteral("Fallback.")), pages);
+        // Both keep what the server sent.
+        QCOMPARE(c->status(), status);
+        QCOMPARE(p->status(), status);
+        QCOMPARE(c->body(), body);
+        QCOMPARE(p->body(), body);
+    }
+
+    void errorKeepsCode()
+    {
+        const HttpReply reply{409, R"({"message":"Busy","code":"MESH_PENDING"})", {}};
+        QCOMPARE(API::check(reply)->code(), std::optional<QString>("MESH_PENDING"));
+        QCOMPARE(API::check(reply, ErrorRule::Pages)->code(), std::optional<QString>("MESH_PENDING"));
+        QCOMPARE(API::check(HttpReply{409, R"({"code":17})", {}})->code(), std::optional<QString>());
+    }
+
+    void errorTextOrFallback_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("cancelled") << 0 << "Fallback.";
+        QTest::newRow("transport") << 1 << "Connection refused";
+        QTest::newRow("transport without text") << 2 << "The network connection failed.";
+        QTest::newRow("decoding") << 3 << "Unexpected response from /p.";
+        QTest::newRow("local") << 4 << "Disk full";
+        QTest::newRow("local without text") << 5 << "Fallback.";
+        QTest::newRow("http without text") << 6 << "Request failed (500).";
+        QTest::newRow("http with empty server text") << 7 << "Fallback.";
+        QTest::newRow("time-out") << 8 << "The request timed out.";
+    }
+    void errorTextOrFallback()
+    {
+        QFETCH(int, which);
+        QFETCH(QString, expected);
+        const APIError errors[] = {
+            APIError::cancelled(),      APIError::transport("Connection refused"), APIError::transport(""),
+            APIError::decoding("/p"),   APIError::local("Disk full"),              APIError::local(""),
+            APIError::http(500, ""),    APIError::refused(500, QString()),         APIError::timedOut(),
+        };
+        QCOMPARE(errors[which].textOr(QStringLiteral("Fallback.")), expected);
+    }
+
+    // --- path builders: fixed text and escaped segments ----------------------
+    void pathBuilders()
+    {
+        QCOMPARE(WorkspacePaths::list(), QStringLiteral("/projects"));
+        QCOMPARE(WorkspacePaths::workspace("acme"), QStringLiteral("/projects/acme"));
+        QCOMPARE(WorkspacePaths::deleteCode("a b/c"), QStringLiteral("/projects/a%20b%2Fc/delete-code"));
+        QCOMPARE(WorkspacePaths::pin("acme"), QStringLiteral("/projects/acme/pin"));
+        QCOMPARE(WorkspacePaths::leave("acme"), QStringLiteral("/projects/acme/leave"));
+        QCOMPARE(CanvasPaths::services("a?b"), QStringLiteral("/projects/a%3Fb/services"));
+        QCOMPARE(CanvasPaths::databases("acme"), QStringLiteral("/projects/acme/databases"));
+        QCOMPARE(CanvasPaths::serviceStats("acme"), QStringLiteral("/projects/acme/services/stats"));
+        QCOMPARE(CanvasPaths::databaseStats("acme"), QStringLiteral("/projects/acme/databases/stats"));
+        ServiceItem svc;
+        svc.slug = QStringLiteral("web#1");
+        DatabaseItem db;
+        db.slug = QStringLiteral("main");
+        QCOMPARE(CanvasPaths::node("acme", CanvasNode(svc)), QStringLiteral("/projects/acme/services/web%231"));
+        QCOMPARE(CanvasPaths::node("acme", CanvasNode(db)), QStringLiteral("/projects/acme/databases/main"));
+        QCOMPARE(MeshPaths::workspaces(), QStringLiteral("/mesh/workspaces"));
+        QCOMPARE(MeshPaths::status("é"), QStringLiteral("/projects/%C3%A9/mesh"));
+        QCOMPARE(BillingPaths::usageLimits(), QStringLiteral("/subscription/usage-limits"));
+        // A dot segment stays a segment the client refuses to send.
+        QVERIFY(!API::isSafePath(WorkspacePaths::workspace("..")));
+        QVERIFY(!API::isSafePath(WorkspacePaths::pin("")));
     }
 
     // --- path segments and query values -------------------------------------
@@ -383,10 +502,17 @@ private slots:
         w.server().script("GET", "/api/slow", slow);
         bool ran = false;
         auto* owner = new QObject;
-        API().send("/slow", owner)->then(owner, [&](const HttpResult&) { ran = true; });
+        QPointer<Call> call = API().send("/slow", owner);
+        call->then(owner, [&](const HttpResult&) { ran = true; });
         QTRY_COMPARE_WITH_TIMEOUT(w.server().journal().size(), 1, 5000);
         delete owner;
-        QTest::qWait(600);
+        QVERIFY(!call); // the handler went with its call
+        // A later request answered after the slow one's delay has come back:
+        // the slow answer, had it been delivered, would have come first.
+        lp::Reply later = lp::Reply::raw(200, "{}");
+        later.delayMs = 400;
+        w.server().script("GET", "/api/later", later);
+        QVERIFY(sendAndWait(API(), QStringLiteral("/later")).ok());
         QVERIFY(!ran);
     }
 

@@ -25,11 +25,11 @@ bool writeToken(TokenStore& store, const QString& token)
     return waitUntil([&] { return saved.has_value(); }) && *saved;
 }
 
-void removeToken(TokenStore& store)
+[[nodiscard]] bool removeToken(TokenStore& store)
 {
     bool done = false;
     store.remove(&store, [&] { done = true; });
-    waitUntil([&] { return done; });
+    return waitUntil([&] { return done; });
 }
 } // namespace
 
@@ -45,7 +45,7 @@ private slots:
     void roundTrip()
     {
         SecretStoreTokenStore store;
-        removeToken(store);
+        QVERIFY(removeToken(store));
         QCOMPARE(readBack(store), std::optional<QString>());
 
         const QString token = QString::fromUtf8("brm_tök€n-🔑-1");
@@ -56,9 +56,9 @@ private slots:
         QVERIFY(writeToken(store, QStringLiteral("second")));
         QCOMPARE(readBack(store), std::optional<QString>(QStringLiteral("second")));
 
-        removeToken(store);
+        QVERIFY(removeToken(store));
         QCOMPARE(readBack(store), std::optional<QString>());
-        removeToken(store); // a missing item is harmless
+        QVERIFY(removeToken(store)); // a missing item is harmless
         QCOMPARE(readBack(store), std::optional<QString>());
     }
 
@@ -81,7 +81,7 @@ private slots:
 
         SecretStoreTokenStore store;
         QCOMPARE(readBack(store), std::optional<QString>());
-        removeToken(store);
+        QVERIFY(removeToken(store));
     }
 };
 

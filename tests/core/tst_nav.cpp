@@ -1,5 +1,6 @@
 // Navigation state: initial values, the stored workspace slug, the resets
 // that follow the session, the pane enumerations and web page addresses.
+#include "SignedIn.h"
 #include "Wait.h"
 #include "core/Config.h"
 #include "core/MemoryTokenStore.h"
@@ -24,29 +25,9 @@ Workspace workspace(const QString& slug)
     return w;
 }
 
-// A signed-in session followed by a Nav.
-struct Signed {
-    WirePlatform wire;
-    MemoryTokenStore store;
-    std::unique_ptr<Session> session;
-    Nav nav;
-
-    explicit Signed(bool admin)
-    {
-        store.setToken(wire.platform().issueToken(admin));
-        session = std::make_unique<Session>(&store);
-        nav.follow(session.get());
-    }
-    bool ready()
-    {
-        return wire.ok() && waitUntil([this] { return session->state().kind == Kind::SignedIn; });
-    }
-    bool adminMode(bool on)
-    {
-        bool done = false;
-        session->setAdminMode(on, &nav, [&done] { done = true; });
-        return waitUntil([&] { return done; }) && session->adminMode() == on;
-    }
+// A signed-in session followed by a Nav, with a selection to reset.
+struct Signed : SignedIn {
+    using SignedIn::SignedIn;
     void select()
     {
         nav.setUserPane(UserPane::servers);

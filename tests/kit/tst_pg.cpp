@@ -1,6 +1,7 @@
 #include "core/AppEvents.h"
 #include "kit/FileChooser.h"
-#include "kit/PG.h"
+#include "core/PG.h"
+#include "kit/PGSave.h"
 #include "Server.h"
 #include "TestWire.h"
 #include "core/Timers.h"
@@ -107,30 +108,27 @@ private slots:
         QFETCH(QString, message);
         QFETCH(OptText, code);
 
-        const PGResult<QByteArray> r = PG::judge(httpReply(status, body));
+        const Result<QByteArray> r = API::body(httpReply(status, body), ErrorRule::Pages);
         QCOMPARE(r.ok(), ok);
         if (ok) {
             QCOMPARE(r.value(), body);
             return;
         }
-        const PGError* e = r.error().pgError();
-        QVERIFY(e);
-        QCOMPARE(e->status, status);
-        QCOMPARE(e->message, message);
-        QCOMPARE(e->code, code);
-        QCOMPARE(e->body, body);
-        QCOMPARE(r.error().text(), message);
+        const APIError& e = r.error();
+        QCOMPARE(e.status(), status);
+        // An empty server text leaves the page's own fallback in place.
+        QCOMPARE(e.textOr(QString()), message);
+        QCOMPARE(e.code(), code);
+        QCOMPARE(e.body(), body);
     }
 
     void judgePassesClientErrorsThrough()
     {
         for (const APIError& err : {APIError::transport("Connection refused"), APIError::cancelled(),
                                     APIError::badUrl("/a/../b"), APIError::timedOut()}) {
-            const PGResult<QByteArray> r = PG::judge(err);
+            const Result<QByteArray> r = API::body(err, ErrorRule::Pages);
             QVERIFY(!r.ok());
-            QVERIFY(!r.error().isPGError());
-            QVERIFY(r.error().apiError());
-            QCOMPARE(*r.error().apiError(), err);
+            QCOMPARE(r.error(), err);
         }
     }
 
@@ -153,13 +151,17 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(bool, ok);
         QFETCH(QString, message);
-        const PGResult<WorkspaceList> r = PG::decode<WorkspaceList>(path, body);
+        const Result<WorkspaceList> r = PG::decode<WorkspaceList>(path, body);
         QCOMPARE(r.ok(), ok);
         if (ok)
             return;
-        const PGError* e = r.error().pgError();
-        QVERIFY(e);
-        QCOMPARE(*e, (PGError{0, std::nullopt, message, {}}));
+        const APIError& e = r.error();
+        QCOMPARE(e.kind(), APIError::Kind::Decoding);
+        QCOMPARE(e.status(), 0);
+        QCOMPARE(e.code(), OptText());
+        QCOMPARE(e.body(), QByteArray());
+        QCOMPARE(e.text(), message);
+        QCOMPARE(e.textOr("fallback"), message);
     }
 
     void decodeOptional()
@@ -176,12 +178,12 @@ private slots:
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("PGError with message") << 0 << "Card declined";
-        QTest::newRow("PGError with empty message") << 1 << "Could not load.";
+        QTest::newRow("server text") << 0 << "Card declined";
+        QTest::newRow("empty server text") << 1 << "Could not load.";
         QTest::newRow("cancellation") << 2 << "Could not load.";
         QTest::newRow("transport error") << 3 << "Connection refused";
         QTest::newRow("time-out") << 4 << "The request timed out.";
-        QTest::newRow("client HTTP error") << 5 << "Request failed (500).";
+        QTest::newRow("refused without server text") << 5 << "Request failed (500).";
         QTest::newRow("local failure") << 6 << "Disk full";
         QTest::newRow("local failure without text") << 7 << "Could not load.";
     }
@@ -189,17 +191,17 @@ private slots:
     {
         QFETCH(int, kind);
         QFETCH(QString, expected);
-        const std::optional<PGFailure> errors[] = {
-            PGFailure(PGError{402, std::nullopt, "Card declined", "{}"}),
-            PGFailure(PGError{400, std::nullopt, "", R"({"message":""})"}),
-            PGFailure(APIError::cancelled()),
-            PGFailure(APIError::transport("Connection refused")),
-            PGFailure(APIError::timedOut()),
-            PGFailure(APIError::http(500, "")),
-            PGFailure::local("Disk full"),
-            PGFailure::local(""),
+        const APIError errors[] = {
+            APIError::refused(402, QStringLiteral("Card declined"), std::nullopt, "{}"),
+            APIError::refused(400, QString(), std::nullopt, R"({"message":""})"),
+            APIError::cancelled(),
+            APIError::transport("Connection refused"),
+            APIError::timedOut(),
+            APIError::http(500, ""),
+            APIError::local("Disk full"),
+            APIError::local(""),
         };
-        QCOMPARE(PG::msg(*errors[kind], "Could not load."), expected);
+        QCOMPARE(errors[kind].textOr("Could not load."), expected);
     }
 
     // --- over the wire ------------------------------------------------------
@@ -217,12 +219,12 @@ private slots:
         QSignalSpy ended(AppEvents::instance(), &AppEvents::sessionEnded);
         const API api(QStringLiteral("tok"));
         QObject owner;
-        std::optional<PGResult<QByteArray>> created, refused, dropped;
+        std::optional<Result<QByteArray>> created, refused, dropped;
         PG::data(api, "/mesh/keys", "POST", QJsonObject{{"name", "laptop"}}, &owner,
-                 [&](const PGResult<QByteArray>& r) { created = r; });
+                 [&](const Result<QByteArray>& r) { created = r; });
         PG::data(api, "/subscription/current", "GET", std::nullopt, &owner,
-                 [&](const PGResult<QByteArray>& r) { refused = r; });
-        PG::data(api, "/dropped", "GET", std::nullopt, &owner, [&](const PGResult<QByteArray>& r) { dropped = r; });
+                 [&](const Result<QByteArray>& r) { refused = r; });
+        PG::data(api, "/dropped", "GET", std::nullopt, &owner, [&](const Result<QByteArray>& r) { dropped = r; });
         QVERIFY(QTest::qWaitFor([&] { return created && refused && dropped; }, 10000));
 
         QVERIFY(created->ok());
@@ -235,18 +237,17 @@ private slots:
         QCOMPARE(post->json(), (QJsonObject{{"name", "laptop"}}));
 
         QVERIFY(!refused->ok());
-        const PGError* e = refused->error().pgError();
-        QVERIFY(e);
-        QCOMPARE(e->status, 401);
-        QCOMPARE(e->message, QStringLiteral("Token expired"));
-        QCOMPARE(e->code, OptText("expired"));
-        QCOMPARE(e->body, QByteArray(R"({"message":"Token expired","code":"expired"})"));
+        const APIError& e = refused->error();
+        QCOMPARE(e.kind(), APIError::Kind::Http);
+        QCOMPARE(e.status(), 401);
+        QCOMPARE(e.text(), QStringLiteral("Token expired"));
+        QCOMPARE(e.code(), OptText("expired"));
+        QCOMPARE(e.body(), QByteArray(R"({"message":"Token expired","code":"expired"})"));
         QCOMPARE(ended.size(), 1);
         QCOMPARE(ended.first().first().toString(), QStringLiteral("tok"));
 
         QVERIFY(!dropped->ok());
-        QVERIFY(!dropped->error().isPGError());
-        QCOMPARE(dropped->error().apiError()->kind(), APIError::Kind::Transport);
+        QCOMPARE(dropped->error().kind(), APIError::Kind::Transport);
     }
 
     void fetchDecodes()
@@ -256,18 +257,19 @@ private slots:
         w.server().script("GET", "/api/projects", lp::Reply::raw(200, R"({"unexpected":true})"));
         w.server().script("GET", "/api/projects", lp::Reply::raw(200, R"({"projects":[{"id":"1","name":"A","slug":"a"}]})"));
         QObject owner;
-        std::optional<PGResult<WorkspaceList>> good, bad;
+        std::optional<Result<WorkspaceList>> good, bad;
         PG::fetch<WorkspaceList>(API(), "/projects", "GET", std::nullopt, &owner,
-                                 [&](const PGResult<WorkspaceList>& r) {
+                                 [&](const Result<WorkspaceList>& r) {
                                      good = r;
                                      PG::fetch<WorkspaceList>(API(), "/projects?page=2", "GET", std::nullopt, &owner,
-                                                              [&](const PGResult<WorkspaceList>& r2) { bad = r2; });
+                                                              [&](const Result<WorkspaceList>& r2) { bad = r2; });
                                  });
         QVERIFY(QTest::qWaitFor([&] { return good && bad; }, 10000));
         QVERIFY(good->ok());
         QCOMPARE(good->value().projects.size(), 1);
         QVERIFY(!bad->ok());
-        QCOMPARE(*bad->error().pgError(), (PGError{0, std::nullopt, "Unexpected response from /projects.", {}}));
+        QCOMPARE(bad->error(), APIError::decoding("/projects"));
+        QCOMPARE(bad->error().text(), QStringLiteral("Unexpected response from /projects."));
     }
 
     void ownerGoneNoHandler()
@@ -277,12 +279,12 @@ private slots:
         w.server().script("GET", "/api/slow", lp::Reply::raw(200, "{}"));
         auto* owner = new QObject;
         bool ran = false;
-        PG::data(API(), "/slow", "GET", std::nullopt, owner, [&](const PGResult<QByteArray>&) { ran = true; });
+        PG::data(API(), "/slow", "GET", std::nullopt, owner, [&](const Result<QByteArray>&) { ran = true; });
         delete owner;
         // A later request on a live owner: once it is back, the first is long settled.
         QObject live;
         bool later = false;
-        PG::data(API(), "/slow", "GET", std::nullopt, &live, [&](const PGResult<QByteArray>&) { later = true; });
+        PG::data(API(), "/slow", "GET", std::nullopt, &live, [&](const Result<QByteArray>&) { later = true; });
         QVERIFY(QTest::qWaitFor([&] { return later; }, 10000));
         QVERIFY(!ran);
     }
@@ -495,8 +497,8 @@ private slots:
         FileChooser::install(&chooser);
 
         QObject owner;
-        std::optional<PGResult<bool>> out;
-        PG::save("abcd-efgh\n", "../../etc/passwd", "text/plain", &owner, [&](const PGResult<bool>& r) { out = r; });
+        std::optional<Result<bool>> out;
+        PG::save("abcd-efgh\n", "../../etc/passwd", "text/plain", &owner, [&](const Result<bool>& r) { out = r; });
         QVERIFY(out);
         QVERIFY(out->ok());
         QVERIFY(out->value());
@@ -516,8 +518,8 @@ private slots:
         chooser.cancelNext();
         FileChooser::install(&chooser);
         QObject owner;
-        std::optional<PGResult<bool>> out;
-        PG::save("x", "a.pdf", "application/pdf", &owner, [&](const PGResult<bool>& r) { out = r; });
+        std::optional<Result<bool>> out;
+        PG::save("x", "a.pdf", "application/pdf", &owner, [&](const Result<bool>& r) { out = r; });
         QVERIFY(out && out->ok());
         QVERIFY(!out->value());
         QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
@@ -531,12 +533,13 @@ private slots:
         chooser.answerWith(dir.filePath("missing/folder/a.pdf"));
         FileChooser::install(&chooser);
         QObject owner;
-        std::optional<PGResult<bool>> out;
-        PG::save("x", "a.pdf", "application/pdf", &owner, [&](const PGResult<bool>& r) { out = r; });
+        std::optional<Result<bool>> out;
+        PG::save("x", "a.pdf", "application/pdf", &owner, [&](const Result<bool>& r) { out = r; });
         QVERIFY(out);
         QVERIFY(!out->ok());
         QVERIFY(!out->error().text().isEmpty());
-        QCOMPARE(PG::msg(out->error(), "fallback"), out->error().text());
+        QCOMPARE(out->error().kind(), APIError::Kind::Local);
+        QCOMPARE(out->error().textOr("fallback"), out->error().text());
         QVERIFY(!QFile::exists(dir.filePath("missing/folder/a.pdf")));
     }
 };

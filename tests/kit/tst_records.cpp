@@ -6,6 +6,7 @@
 #include "core/records/Metrics.h"
 #include "core/records/ServiceItem.h"
 #include "core/records/Workspace.h"
+#include "core/records/mesh/MeshWorkspaces.h"
 
 #include <QSet>
 #include <QtTest>
@@ -407,6 +408,51 @@ private slots:
         const auto some = dec::parse<std::optional<Logs>>(R"({"logs":"x"})");
         QVERIFY(some && *some && (*some)->logs == QStringLiteral("x"));
         QVERIFY(!dec::parse<std::optional<Logs>>(""));
+    }
+
+    // One record for "/mesh/workspaces": the sidebar reads ids, the drawer
+    // slugs, and each refuses a list in which one element lacks its key.
+    void meshWorkspaces_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("decodes");
+        QTest::addColumn<QVariant>("ids");   // QStringList, or invalid for none
+        QTest::addColumn<QVariant>("slugs"); // QStringList, or invalid for none
+        const QVariant none;
+        QTest::newRow("both keys") << QByteArray(R"({"workspaces":[{"id":"w1","slug":"acme"},{"id":"w2","slug":"b"}]})")
+                                   << true << QVariant(QStringList{"w1", "w2"}) << QVariant(QStringList{"acme", "b"});
+        QTest::newRow("empty list") << QByteArray(R"({"workspaces":[]})") << true << QVariant(QStringList{})
+                                    << QVariant(QStringList{});
+        QTest::newRow("ids only") << QByteArray(R"({"workspaces":[{"id":"w1"}]})") << true
+                                  << QVariant(QStringList{"w1"}) << none;
+        QTest::newRow("slugs only") << QByteArray(R"({"workspaces":[{"slug":"acme"}]})") << true << none
+                                    << QVariant(QStringList{"acme"});
+        QTest::newRow("one element without id") << QByteArray(R"({"workspaces":[{"id":"w1","slug":"a"},{"slug":"b"}]})")
+                                                << true << none << QVariant(QStringList{"a", "b"});
+        QTest::newRow("null slug") << QByteArray(R"({"workspaces":[{"id":"w1","slug":null}]})") << true
+                                   << QVariant(QStringList{"w1"}) << none;
+        QTest::newRow("no list") << QByteArray(R"({"items":[]})") << false << none << none;
+        QTest::newRow("slug not text") << QByteArray(R"({"workspaces":[{"id":"w1","slug":5}]})") << false << none
+                                       << none;
+    }
+    void meshWorkspaces()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, decodes);
+        QFETCH(QVariant, ids);
+        QFETCH(QVariant, slugs);
+        const auto r = dec::parse<MeshWorkspaces>(body);
+        QCOMPARE(r.has_value(), decodes);
+        if (!r)
+            return;
+        const auto gotIds = r->ids();
+        const auto gotSlugs = r->slugs();
+        QCOMPARE(gotIds.has_value(), ids.isValid());
+        QCOMPARE(gotSlugs.has_value(), slugs.isValid());
+        if (gotIds)
+            QCOMPARE(*gotIds, ids.toStringList());
+        if (gotSlugs)
+            QCOMPARE(*gotSlugs, slugs.toStringList());
     }
 
     void workspaceEquality_data()

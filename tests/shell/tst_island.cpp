@@ -1,6 +1,7 @@
 #include "shell/AdminFooter.h"
 #include "ShellFixture.h"
 #include "shell/SpendRow.h"
+#include "kit/SpendFormat.h"
 #include "kit/Theme.h"
 #include "core/Timers.h"
 #include "shell/UserIsland.h"
@@ -70,10 +71,10 @@ private slots:
         QFETCH(QColor, bar);
         QFETCH(QColor, label);
         QFETCH(double, fill);
-        QCOMPARE(UserIsland::pctText(pct), text);
-        QCOMPARE(UserIsland::barColor(pct), bar);
-        QCOMPARE(UserIsland::pctColor(pct), label);
-        QVERIFY(std::abs(UserIsland::fillFraction(pct) - fill) < 1e-9);
+        QCOMPARE(SpendFormat::pctText(pct), text);
+        QCOMPARE(SpendFormat::barColor(pct), bar);
+        QCOMPARE(SpendFormat::pctColor(pct), label);
+        QVERIFY(std::abs(SpendFormat::fillFraction(pct) - fill) < 1e-9);
     }
 
     void amounts_data()
@@ -93,7 +94,7 @@ private slots:
         QFETCH(double, used);
         QFETCH(double, budget);
         QFETCH(QString, text);
-        QCOMPARE(UserIsland::usedText(used) + UserIsland::budgetText(budget), text);
+        QCOMPARE(SpendFormat::usedText(used) + SpendFormat::budgetText(budget), text);
     }
 
     void initial_data()

@@ -7,7 +7,13 @@
 #include "shell/SpendRow.h"
 #include "kit/feedback/Spinner.h"
 #include "core/Timers.h"
+#include "shell/UserDetail.h"
 #include "shell/UserIsland.h"
+#include "shell/WorkspaceListFailure.h"
+#include "kit/controls/GhostButton.h"
+#include "kit/feedback/ErrorBanner.h"
+#include "user/canvas/CanvasView.h"
+#include "user/workspaces/WorkspaceSwitcher.h"
 
 #include <QLabel>
 #include <QSplitter>
@@ -224,6 +230,55 @@ private slots:
         QVERIFY(!shell.adminToggle()->isHidden());
         s.session->signOut(std::nullopt);
         QVERIFY(shell.adminToggle()->isHidden());
+    }
+
+    // A failed read of the workspaces shows where the canvas would be, with
+    // a button that reads them again; a success then selects one as usual.
+    void failedWorkspaceListShowsInTheDetail()
+    {
+        SignedIn s;
+        QVERIFY(s.ready());
+        quiet(s.server());
+        s.server().script("GET", "/api/projects", lp::Reply::message(500, "Workspaces are <b>down</b>."), 1);
+        AppShell shell(s.session.get(), &s.nav, AdminConsole::views());
+        shell.resize(1100, 700);
+        shell.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&shell));
+        auto* detail = qobject_cast<UserDetail*>(shell.detail());
+        QVERIFY(detail);
+        QVERIFY(waitUntil([&] { return qobject_cast<WorkspaceListFailure*>(detail->paneView()); }));
+        auto* failure = qobject_cast<WorkspaceListFailure*>(detail->paneView());
+        QCOMPARE(failure->error(), QStringLiteral("Workspaces are <b>down</b>."));
+        QCOMPARE(failure->banner()->label()->textFormat(), Qt::PlainText);
+        QVERIFY(!labelTexts(detail).contains(QStringLiteral("Pick a workspace")));
+        QCOMPARE(failure->retryButton()->text(), QStringLiteral("Try again"));
+        QVERIFY(failure->retryButton()->isEnabled());
+        QVERIFY(!s.nav.workspace());
+
+        failure->retryButton()->click();
+        QVERIFY(waitUntil([&] { return s.nav.workspace().has_value(); }));
+        QVERIFY(waitUntil([&] { return qobject_cast<CanvasView*>(detail->paneView()); }));
+        QCOMPARE(s.server().count("GET", "/api/projects"), 2);
+    }
+
+    // Another pane, or a workspace in hand, is not replaced by the failure.
+    void failedListLeavesOtherPanesAlone()
+    {
+        SignedIn s;
+        QVERIFY(s.ready());
+        quiet(s.server());
+        s.server().script("GET", "/api/projects", lp::Reply::message(500, "down"), -1);
+        s.nav.setUserPane(UserPane::billing);
+        AppShell shell(s.session.get(), &s.nav, AdminConsole::views());
+        shell.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&shell));
+        auto* switcher = shell.header()->findChild<WorkspaceSwitcher*>();
+        QVERIFY(switcher);
+        QVERIFY(waitUntil([&] { return switcher->list()->hasError(); }));
+        auto* detail = qobject_cast<UserDetail*>(shell.detail());
+        QCOMPARE(className(detail->paneView()), QStringLiteral("BillingView"));
+        s.nav.setUserPane(UserPane::canvas);
+        QVERIFY(qobject_cast<WorkspaceListFailure*>(detail->paneView()));
     }
 
     void userIslandPollsAtOnce()

@@ -8,7 +8,7 @@
 #include <QTest>
 
 template <class F>
-bool waitUntil(F done, int timeoutMs = 20000)
+[[nodiscard]] bool waitUntil(F done, int timeoutMs = 20000)
 {
     QElapsedTimer t;
     t.start();

@@ -3,6 +3,7 @@
 // A session signed in against the local platform with the workspaces' sample
 // data, a Nav, and helpers for the workspace switcher's tests.
 
+#include "SignedIn.h"
 #include "Wait.h"
 #include "core/AppEvents.h"
 #include "core/MemoryTokenStore.h"
@@ -21,7 +22,6 @@
 
 #include <memory>
 
-// Processes events until `done` holds (network replies arriving), up to ten seconds.
 inline Workspace makeWorkspace(const QString& id, const QString& slug, std::optional<bool> pinned = std::nullopt,
                                std::optional<bool> isOwner = true, std::optional<QString> role = std::nullopt)
 {
@@ -66,26 +66,3 @@ inline QList<lp::Request> projectRequests(lp::Server& server, const QByteArray& 
             out.append(r);
     return out;
 }
-
-struct SignedIn {
-    WirePlatform wire;
-    MemoryTokenStore store;
-    QString token;
-    std::unique_ptr<Session> session;
-    Nav nav;
-
-    SignedIn()
-    {
-        token = wire.platform().issueToken(false);
-        store.setToken(token);
-        session = std::make_unique<Session>(&store);
-        nav.follow(session.get());
-    }
-
-    bool ready()
-    {
-        return wire.ok() && waitUntil([this] { return session->state().kind == Session::State::Kind::SignedIn; });
-    }
-    lp::Server& server() { return wire.server(); }
-    lp::WorkspacesState& workspaces() { return wire.platform().state().workspaces; }
-};

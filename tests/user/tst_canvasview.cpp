@@ -5,6 +5,7 @@
 #include "Platform.h"
 #include "Server.h"
 #include "core/Session.h"
+#include "SignedIn.h"
 #include "TestWire.h"
 #include "core/Timers.h"
 #include "user/canvas/CanvasHeader.h"
@@ -49,20 +50,19 @@ QJsonObject statJson(const QString& id, double cpu)
 class TestCanvasView : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<WirePlatform> m_wire;
-    std::unique_ptr<MemoryTokenStore> m_store;
-    std::unique_ptr<Session> m_session;
+    std::unique_ptr<SignedIn> m_f;
+    Session* m_session = nullptr;
     ManualTimers m_timers;
 
-    lp::Server& server() { return m_wire->server(); }
-    lp::CanvasState& canvasState() { return m_wire->platform().state().canvas; }
+    lp::Server& server() { return m_f->server(); }
+    lp::CanvasState& canvasState() { return m_f->platform().state().canvas; }
 
     int requests(const QByteArray& method, const QString& pattern) { return server().count(method, pattern); }
 
     // A shown canvas whose first load (lists, then the first stats pass) is in.
     std::unique_ptr<CanvasView> openCanvas(const Workspace& ws, QSize size = QSize(1200, 800))
     {
-        auto view = std::make_unique<CanvasView>(m_session.get(), ws);
+        auto view = std::make_unique<CanvasView>(m_session, ws);
         view->resize(size);
         QSignalSpy stats(view.get(), &CanvasView::statsChanged);
         view->show();
@@ -76,12 +76,9 @@ class TestCanvasView : public QObject {
 private slots:
     void initTestCase()
     {
-        m_wire = std::make_unique<WirePlatform>();
-        QVERIFY(m_wire->ok());
-        m_store = std::make_unique<MemoryTokenStore>();
-        m_store->setToken(m_wire->platform().issueToken());
-        m_session = std::make_unique<Session>(m_store.get());
-        QTRY_VERIFY_WITH_TIMEOUT(m_session->state().kind == Session::State::Kind::SignedIn, 10000);
+        m_f = std::make_unique<SignedIn>();
+        QVERIFY(m_f->ready());
+        m_session = m_f->session.get();
         canvasState().moveFigures = false;
         Timers::install(&m_timers);
     }
@@ -89,7 +86,8 @@ private slots:
     void cleanupTestCase()
     {
         Timers::install(nullptr);
-        m_session.reset();
+        m_session = nullptr;
+        m_f.reset();
     }
 
     void init()
@@ -198,7 +196,7 @@ private slots:
 
     void escapedPaths()
     {
-        auto v = std::make_unique<CanvasView>(m_session.get(), workspace(QStringLiteral("a b/ü")));
+        auto v = std::make_unique<CanvasView>(m_session, workspace(QStringLiteral("a b/ü")));
         QCOMPARE(v->servicesPath(), QStringLiteral("/projects/a%20b%2F%C3%BC/services"));
         QCOMPARE(v->databasesPath(), QStringLiteral("/projects/a%20b%2F%C3%BC/databases"));
         QCOMPARE(v->serviceStatsPath(), QStringLiteral("/projects/a%20b%2F%C3%BC/services/stats"));
@@ -250,7 +248,7 @@ private slots:
     void emptyStateWhileLoadingOrMenu()
     {
         canvasState().projects.insert(QStringLiteral("t"), {});
-        auto v = std::make_unique<CanvasView>(m_session.get(), workspace(QStringLiteral("t")));
+        auto v = std::make_unique<CanvasView>(m_session, workspace(QStringLiteral("t")));
         v->resize(900, 600);
         QSignalSpy firstPass(v.get(), &CanvasView::statsChanged);
         v->show();

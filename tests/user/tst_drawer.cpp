@@ -5,10 +5,12 @@
 #include "kit/controls/GhostButton.h"
 #include "kit/feedback/Spinner.h"
 #include "core/MemoryTokenStore.h"
+#include "kit/Confirmer.h"
 #include "Platform.h"
 #include "Server.h"
 #include "core/Session.h"
 #include "kit/feedback/StatusLine.h"
+#include "SignedIn.h"
 #include "TestWire.h"
 #include "core/UrlOpener.h"
 #include "user/drawer/DrawerTab.h"
@@ -22,7 +24,6 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
@@ -77,14 +78,6 @@ QStringList names(const QList<DrawerTab>& tabs)
     return out;
 }
 
-QPushButton* buttonNamed(QMessageBox* box, const QString& text)
-{
-    for (QAbstractButton* b : box->buttons())
-        if (b->text() == text)
-            return qobject_cast<QPushButton*>(b);
-    return nullptr;
-}
-
 const QStringList Ordinary{"Overview", "Deployments", "PR Previews", "Domains", "Variables", "Storage",
                            "Security", "Visitors", "Usage", "Logs", "Cron", "Terminal", "Settings"};
 const QStringList OrdinaryMesh{"Overview", "Deployments", "PR Previews", "Domains", "Variables", "Storage", "Mesh",
@@ -97,31 +90,32 @@ Q_DECLARE_METATYPE(CanvasNode)
 class TestDrawer : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<WirePlatform> m_wire;
-    std::unique_ptr<MemoryTokenStore> m_store;
-    std::unique_ptr<Session> m_session;
+    std::unique_ptr<SignedIn> m_f;
+    Session* m_session = nullptr;
     QList<QUrl> m_opened;
     int m_changed = 0;
     int m_closed = 0;
 
-    lp::Server& server() { return m_wire->server(); }
+    lp::Server& server() { return m_f->server(); }
 
     std::unique_ptr<NodeDrawer> drawer(const CanvasNode& node, const QString& slug = QStringLiteral("acme"))
     {
         auto d = std::make_unique<NodeDrawer>(
-            m_session.get(), workspace(slug), node, [this] { ++m_closed; }, [this] { ++m_changed; });
+            m_session, workspace(slug), node, [this] { ++m_closed; }, [this] { ++m_changed; });
         d->resize(600, 700);
         d->show();
         return d;
     }
 
-    // Confirms (or cancels) the pending action's dialog and waits for the result.
-    void answer(NodeDrawer& d, const QString& button)
+    ManualConfirmer m_confirmer;
+
+    // Answers the pending action's question with its named button or "Cancel".
+    void answer(NodeDrawer&, const QString& button)
     {
-        QVERIFY(d.confirmation());
-        QPushButton* b = buttonNamed(d.confirmation(), button);
-        QVERIFY(b);
-        b->click();
+        QCOMPARE(m_confirmer.openCount(), 1);
+        const Confirmation asked = m_confirmer.asked().last();
+        QVERIFY(button == QLatin1String("Cancel") || button == asked.confirm);
+        QVERIFY(m_confirmer.answer(button != QLatin1String("Cancel")));
     }
 
 private slots:
@@ -172,26 +166,28 @@ private slots:
 
     void initTestCase()
     {
-        m_wire = std::make_unique<WirePlatform>();
-        QVERIFY(m_wire->ok());
-        m_store = std::make_unique<MemoryTokenStore>();
-        m_store->setToken(m_wire->platform().issueToken());
-        m_session = std::make_unique<Session>(m_store.get());
-        QTRY_VERIFY_WITH_TIMEOUT(m_session->state().kind == Session::State::Kind::SignedIn, 10000);
+        m_f = std::make_unique<SignedIn>();
+        QVERIFY(m_f->ready());
+        m_session = m_f->session.get();
         UrlOpener::install([this](const QUrl& u) {
             m_opened << u;
             return true;
         });
+        Confirmer::install(&m_confirmer);
     }
 
     void cleanupTestCase()
     {
         UrlOpener::install({});
-        m_session.reset();
+        Confirmer::install(nullptr);
+        m_session = nullptr;
+        m_f.reset();
     }
 
     void init()
     {
+        while (m_confirmer.answer(false)) {
+        }
         server().clearScripts();
         server().clearJournal();
         m_opened.clear();
@@ -307,7 +303,7 @@ private slots:
         QCOMPARE(QString::fromLatin1(d->content()->metaObject()->className()), view);
         QCOMPARE(d->content()->ctx.base, d->base());
         QCOMPARE(d->content()->ctx.node.id(), node.id());
-        QCOMPARE(d->content()->session(), m_session.get());
+        QCOMPARE(d->content()->session(), m_session);
         QCOMPARE(d->contentIdentity(), tab + QStringLiteral("-0"));
     }
 
@@ -367,7 +363,8 @@ private slots:
         // Switching away and back builds the tab anew.
         d->tabButtons().at(1)->click();
         QCOMPARE(d->tab(), DrawerTab(DrawerTab::deployments));
-        QVERIFY(!overview);
+        QVERIFY(d->content() && d->content() != overview.data());
+        QTRY_VERIFY(!overview); // deleted on the next turn, never under its own handler
         d->tabButtons().at(0)->click();
         QVERIFY(d->content() != nullptr);
         QCOMPARE(d->contentIdentity(), QStringLiteral("Overview-0"));
@@ -431,7 +428,8 @@ private slots:
         QCOMPARE(db->tab(), DrawerTab(DrawerTab::connect));
         QVERIFY(db->findChildren<Call*>().isEmpty());
         auto svc = drawer(serviceNode()); // while a service's drawer asks at once
-        QCOMPARE(svc->findChildren<Call*>().size(), 1);
+        // (its Overview tab loads on its own, with requests of its own)
+        QCOMPARE(svc->findChildren<Call*>(Qt::FindDirectChildrenOnly).size(), 1);
     }
 
     // --- operations ---
@@ -480,11 +478,13 @@ private slots:
         // Cancel sends nothing and clears what was pending.
         d->ask(a);
         QCOMPARE(d->pending(), std::optional<NodeDrawer::Action>(a));
-        QCOMPARE(d->confirmation()->text(), title);
-        QCOMPARE(d->confirmation()->informativeText(), message);
+        QCOMPARE(m_confirmer.asked().last().title, title);
+        QCOMPARE(m_confirmer.asked().last().message, message);
+        QCOMPARE(m_confirmer.asked().last().destructive, a == NodeDrawer::Action::stop);
         answer(*d, QStringLiteral("Cancel"));
         QVERIFY(!d->pending());
-        QCoreApplication::processEvents();
+        // A request sent after the answer has arrived: nothing was posted before it.
+        QVERIFY(sendAndWait(m_session->api(), QStringLiteral("/auth/me")).ok());
         QCOMPARE(server().count("POST", path), 0);
 
         // The verb confirms and posts "{}" to the node's path.
@@ -495,7 +495,11 @@ private slots:
         QVERIFY(d->working());
         QVERIFY(d->spinner()->isVisibleTo(d.get()));
         QTRY_VERIFY_WITH_TIMEOUT(!d->working(), 10000);
-        const lp::Request r = server().last();
+        // The tab on show sends its own GETs; the operation is the one POST.
+        lp::Request r;
+        for (const lp::Request& x : server().journal())
+            if (x.method != "GET")
+                r = x;
         QCOMPARE(r.method, QByteArray("POST"));
         QCOMPARE(QString::fromLatin1(r.path), path);
         QCOMPARE(r.body, QByteArray("{}"));
@@ -504,7 +508,8 @@ private slots:
         QCOMPARE(d->statusLine()->done(), std::optional<QString>(done));
         QCOMPARE(m_changed, 1);
         QCOMPARE(d->reload(), 1);
-        QVERIFY(!before); // the tab's view is built anew...
+        QVERIFY(d->content() && d->content() != before.data()); // the tab's view is built anew...
+        QTRY_VERIFY(!before); // (the old one goes on the next turn of the loop)
         QCOMPARE(d->tab(), d->tabs().at(1)); // ...on the same tab
         QCOMPARE(d->contentIdentity(), d->tabs().at(1).rawValue() + QStringLiteral("-1"));
     }
@@ -589,7 +594,7 @@ private slots:
         d->moreMenu()->actions().at(1)->trigger();
         QVERIFY(d->pending());
         QCOMPARE(NodeDrawer::verb(*d->pending()), menu.at(1));
-        d->confirmation()->reject(); // any dismissal clears it
+        QVERIFY(m_confirmer.answer(false)); // any dismissal clears it
         QVERIFY(!d->pending());
         QCOMPARE(d->statusWord(), node.service()->status.value_or("unknown"));
     }

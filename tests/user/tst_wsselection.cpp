@@ -13,10 +13,10 @@ Q_DECLARE_METATYPE(std::optional<QString>)
 namespace {
 
 // "a b* c": workspaces with those slugs (ids "id-a"...), "*" marks server-pinned.
-QList<Workspace> parse(const QString& spec)
+QList<Workspace> parse(const QString& slugs)
 {
     QList<Workspace> out;
-    for (QString s : spec.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    for (QString s : slugs.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const bool pinned = s.endsWith(QLatin1Char('*'));
         if (pinned)
             s.chop(1);

@@ -4,6 +4,7 @@
 // escaping of slugs.
 #include "WorkspaceFixture.h"
 
+#include "kit/Confirmer.h"
 #include "user/workspaces/SBCreateSheet.h"
 #include "user/workspaces/SBDeleteSheet.h"
 #include "kit/panel/SBField.h"
@@ -18,7 +19,6 @@
 #include <QListView>
 #include <QApplication>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QtTest>
@@ -42,10 +42,10 @@ struct Switcher {
         window.show();
         return waitUntil([this] { return f.nav.workspace().has_value() && !sw->list()->loading; });
     }
-    void reload()
+    [[nodiscard]] bool reload()
     {
         sw->load();
-        waitUntil([this] { return !sw->list()->loading; });
+        return waitUntil([this] { return !sw->list()->loading; });
     }
     Workspace byId(const QString& id) const
     {
@@ -64,26 +64,29 @@ struct Switcher {
     SBWorkspaceList* list() const { return sw->popover()->listView(); }
 };
 
-QPushButton* buttonNamed(QMessageBox* box, const QString& text)
-{
-    for (QAbstractButton* b : box->buttons())
-        if (b->text() == text)
-            return qobject_cast<QPushButton*>(b);
-    return nullptr;
-}
-
 } // namespace
 
 class TestWorkspaceSwitcher : public QObject {
     Q_OBJECT
+    ManualConfirmer confirmer;
 private slots:
     void initTestCase()
     {
         QCoreApplication::setOrganizationName(QStringLiteral("BremloTests"));
         QCoreApplication::setApplicationName(QStringLiteral("tst_wsswitcher"));
     }
-    void init() { clearStoredWorkspace(); }
-    void cleanup() { Timers::install(nullptr); }
+    void init()
+    {
+        clearStoredWorkspace();
+        Confirmer::install(&confirmer);
+    }
+    void cleanup()
+    {
+        Timers::install(nullptr);
+        Confirmer::install(nullptr);
+        while (confirmer.answer(false)) {
+        }
+    }
 
     void control()
     {
@@ -239,7 +242,7 @@ private slots:
         QJsonObject w = s.f.workspaces().at(3);
         w.insert("pinned", false);
         s.f.workspaces().replace(3, w);
-        s.reload();
+        QVERIFY(s.reload());
         QVERIFY(s.sw->isPinned(s.byId(QStringLiteral("ws-blog"))));
     }
 
@@ -291,20 +294,19 @@ private slots:
         QVERIFY(waitUntil([&] { return !s.sw->list()->loading; }));
         s.sw->requestLeave(target);
         QVERIFY(!s.sw->isOpen()); // closes first
-        QVERIFY(!s.sw->leaveDialog());
+        QCOMPARE(confirmer.openCount(), 0);
         timers.advance(219);
-        QVERIFY(!s.sw->leaveDialog());
+        QCOMPARE(confirmer.openCount(), 0);
         timers.advance(1);
-        QMessageBox* box = s.sw->leaveDialog();
-        QVERIFY(box);
+        QCOMPARE(confirmer.openCount(), 1);
         QCOMPARE(s.sw->leaving()->id, id);
-        QCOMPARE(box->text(), QStringLiteral("Leave \"") + target.name + QStringLiteral("\"? You'll lose access until you're invited again."));
-        QCOMPARE(box->textFormat(), Qt::PlainText);
-        QPushButton* leave = buttonNamed(box, QStringLiteral("Leave"));
-        QVERIFY(leave);
-        QVERIFY(buttonNamed(box, QStringLiteral("Cancel")));
+        const Confirmation asked = confirmer.asked().last();
+        QCOMPARE(asked.title, QStringLiteral("Leave workspace"));
+        QCOMPARE(asked.message, QStringLiteral("Leave \"") + target.name + QStringLiteral("\"? You'll lose access until you're invited again."));
+        QCOMPARE(asked.confirm, QStringLiteral("Leave"));
+        QVERIFY(asked.destructive);
         const int gets = s.f.server().count("GET", QStringLiteral("/api/projects"));
-        leave->click();
+        QVERIFY(confirmer.answer(true));
         QVERIFY(!s.sw->leaving());
         // Left, then reloaded through the workspaces-changed event.
         QVERIFY(waitUntil([&] {
@@ -324,10 +326,11 @@ private slots:
         QVERIFY(s.ready());
         s.sw->requestLeave(s.byId(QStringLiteral("ws-audit")));
         timers.advance(220);
-        QMessageBox* box = s.sw->leaveDialog();
-        QVERIFY(box);
-        buttonNamed(box, QStringLiteral("Cancel"))->click();
+        QCOMPARE(confirmer.openCount(), 1);
+        QVERIFY(confirmer.answer(false));
         QVERIFY(!s.sw->leaving());
+        // A request sent after the answer has arrived: nothing was posted before it.
+        QVERIFY(sendAndWait(s.f.session->api(), QStringLiteral("/projects")).ok());
         QVERIFY(projectRequests(s.f.server(), "POST").isEmpty());
     }
 
@@ -354,7 +357,7 @@ private slots:
         QVERIFY(s.ready());
         QJsonObject only = workspaceJson("ws-x", "Shared", "shared", false);
         s.f.workspaces().projects = QJsonArray{only};
-        s.reload();
+        QVERIFY(s.reload());
         s.sw->pick(s.byId(QStringLiteral("ws-x")));
         s.sw->leave(s.byId(QStringLiteral("ws-x")));
         QVERIFY(waitUntil([&] { return !s.f.nav.workspace().has_value(); }));
@@ -426,10 +429,10 @@ private slots:
 
         // The trailing button of a shared workspace asks to leave.
         s.sw->setOpen(true);
-        list->activate(rowOf(QStringLiteral("legacy-tools")), SBWorkspaceRow::Part::Trailing);
+        list->activate(rowOf(QStringLiteral("legacy-tools")), SBWorkspaceRow::HitZone::Trailing);
         timers.advance(220);
         QCOMPARE(s.sw->leaving()->slug, QStringLiteral("legacy-tools"));
-        s.sw->leaveDialog()->reject();
+        QVERIFY(confirmer.answer(false));
     }
 
     void panelButtons_data()
@@ -512,7 +515,7 @@ private slots:
         QVERIFY(s.ready());
         s.f.workspaces().projects.append(workspaceJson("ws-sp", "Ops Team", "ops team", false, false));
         s.f.workspaces().projects.append(workspaceJson("ws-sl", "A/B", "a/b", false, false));
-        s.reload();
+        QVERIFY(s.reload());
         s.sw->togglePin(s.byId(QStringLiteral("ws-sp")));
         s.sw->togglePin(s.byId(QStringLiteral("ws-sl")));
         s.sw->leave(s.byId(QStringLiteral("ws-sp")));

@@ -43,14 +43,17 @@ public:
         delete m_session;
     }
 
+    // Loaded: both lists and the first figures are in (the cards are drawn
+    // with their meters), and the drawer, when one is asked for, has slid
+    // all the way in with its tab built.
     bool ready() const
     {
-        if (!m_canvas || !m_loaded)
+        if (!m_canvas || !m_loaded || m_canvas->nodes().isEmpty())
             return false;
         if (!m_open)
             return true;
         const NodeDrawer* d = m_canvas->drawer();
-        return d && d->x() == m_canvas->width() - CanvasView::DrawerWidth;
+        return d && d->content() && d->x() == m_canvas->width() - CanvasView::DrawerWidth;
     }
 
 private:
@@ -64,7 +67,6 @@ private:
 QWidget* make(ShotEnv& env, std::optional<QString> open)
 {
     auto* shot = new CanvasShot(env.token, std::move(open));
-    env.settleMs = 6000;
     env.ready = [shot] { return shot->ready(); };
     return shot;
 }

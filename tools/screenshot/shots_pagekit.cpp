@@ -40,9 +40,7 @@ QLabel* caption(const QString& text, QWidget* parent)
     auto* l = new QLabel(text, parent);
     l->setTextFormat(Qt::PlainText);
     l->setFont(PGFont::system(10, QFont::DemiBold));
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, Theme::muted());
-    l->setPalette(p);
+    Theme::setTextColor(l, Theme::muted());
     return l;
 }
 
@@ -147,10 +145,7 @@ QWidget* panelSection(QWidget* parent)
     }
     // A full-bleed strip at the bottom shows the clipping at the corners.
     auto* strip = new QLabel(QStringLiteral("  content reaching the bottom corners"));
-    strip->setAutoFillBackground(true);
-    QPalette sp = strip->palette();
-    sp.setColor(QPalette::Window, Theme::alpha(Theme::info(), 0.35));
-    strip->setPalette(sp);
+    Theme::setBackground(strip, Theme::alpha(Theme::info(), 0.35));
     strip->setFixedHeight(22);
     auto* outer = new QWidget;
     auto* ol = new QVBoxLayout(outer);
@@ -276,10 +271,7 @@ QWidget* inputsSection(QWidget* parent)
     r4->addStretch(1);
     auto* flowBox = new QWidget(box);
     flowBox->setFixedWidth(300);
-    flowBox->setAutoFillBackground(true);
-    QPalette fp = flowBox->palette();
-    fp.setColor(QPalette::Window, Theme::surface());
-    flowBox->setPalette(fp);
+    Theme::setBackground(flowBox, Theme::surface());
     auto* flow = new PGFlow(5, flowBox);
     for (const QString& t : {QStringLiteral("+ Deploy frontend"), QStringLiteral("+ Backup"),
                              QStringLiteral("+ Restart workers"), QStringLiteral("+ Rotate keys"),
@@ -297,10 +289,7 @@ class PageKitGallery : public QWidget {
 public:
     PageKitGallery()
     {
-        setAutoFillBackground(true);
-        QPalette p = palette();
-        p.setColor(QPalette::Window, Theme::canvas());
-        setPalette(p);
+        Theme::setBackground(this, Theme::canvas());
         auto* grid = new QGridLayout(this);
         grid->setContentsMargins(20, 20, 20, 20);
         grid->setHorizontalSpacing(24);
@@ -328,10 +317,7 @@ class SheetPage : public QWidget {
 public:
     SheetPage()
     {
-        setAutoFillBackground(true);
-        QPalette p = palette();
-        p.setColor(QPalette::Window, Theme::canvas());
-        setPalette(p);
+        Theme::setBackground(this, Theme::canvas());
         sheet = new PGSheet(QStringLiteral("Add record"), QStringLiteral("example.com"), 440, this);
         sheet->addContent(new PGFieldLabel(QStringLiteral("Name"), new QLineEdit(QStringLiteral("www")),
                                            QStringLiteral("Relative to the zone; @ for the zone itself."),

@@ -1,6 +1,7 @@
 // The signed-in window: sidebar with the workspace switcher, the rows, the
 // Mesh badge, the command-line feed and the account box, and the detail area;
-// also with a toast, and in administrator mode.
+// also with a toast, in administrator mode, and when the list of workspaces
+// could not be read.
 #include "Screens.h"
 
 #include "app/AdminConsole.h"
@@ -11,7 +12,11 @@
 #include "core/Session.h"
 #include "shell/SpendRow.h"
 #include "shell/UserIsland.h"
+#include "shell/UserDetail.h"
 #include "shell/UserSidebar.h"
+#include "shell/WorkspaceListFailure.h"
+#include "Platform.h"
+#include "Server.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -23,6 +28,7 @@ struct ShellOptions {
     UserPane pane = UserPane::canvas;
     bool admin = false;          // switch to administrator mode first
     QString notice;              // shown in the toast when not empty
+    bool listFails = false;      // the list of workspaces cannot be read; none is selected
 };
 
 // Holds the session for the shot and shows the shell once it is signed in.
@@ -47,7 +53,8 @@ public:
             w.slug = QStringLiteral("acme");
             w.isOwner = true;
             w.role = QStringLiteral("owner");
-            m_nav->setWorkspace(w);
+            if (!m_options.listFails)
+                m_nav->setWorkspace(w);
             if (m_options.admin)
                 m_session->setAdminMode(true, this, [this] { showShell(); });
             else
@@ -61,6 +68,10 @@ public:
             return false;
         if (m_options.admin)
             return m_shell->showsAdminMode() && m_shown.isValid() && m_shown.elapsed() > 300;
+        if (m_options.listFails) {
+            auto* detail = qobject_cast<UserDetail*>(m_shell->detail());
+            return detail && qobject_cast<WorkspaceListFailure*>(detail->paneView()) && m_shown.elapsed() > 300;
+        }
         auto* sidebar = m_shell->findChild<UserSidebar*>();
         auto* island = m_shell->findChild<UserIsland*>();
         return sidebar && island && sidebar->feed()->fresh().has_value() && sidebar->meshPending() > 0
@@ -89,8 +100,10 @@ private:
 ShotFactory shellShot(ShellOptions options)
 {
     return [options](ShotEnv& env) -> QWidget* {
+        if (options.listFails)
+            env.platform->server().script("GET", "/api/projects",
+                                          lp::Reply::message(503, QStringLiteral("The service is unavailable.")), -1);
         auto* w = new ShellShot(env.token, options);
-        env.settleMs = 8000;
         env.ready = [w] { return w->ready(); };
         return w;
     };
@@ -101,5 +114,6 @@ ShotRegistrar shellServers("shell-servers", {1180, 760}, shellShot({UserPane::se
 ShotRegistrar shellToast("shell-toast", {1180, 760},
                          shellShot({UserPane::monitoring, false, QStringLiteral("Admin access was refused by the server.")}));
 ShotRegistrar shellAdmin("shell-admin", {1180, 760}, shellShot({UserPane::canvas, true, {}}));
+ShotRegistrar shellNoList("shell-no-workspaces", {1180, 760}, shellShot({UserPane::canvas, false, {}, true}));
 
 } // namespace

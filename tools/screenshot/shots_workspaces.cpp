@@ -27,10 +27,7 @@ class WorkspaceShot : public QWidget {
 public:
     WorkspaceShot(const QString& token, Mode mode, SBPanel panel = SBPanel::rename) : m_mode(mode), m_panel(panel)
     {
-        setAutoFillBackground(true);
-        QPalette pal = palette();
-        pal.setColor(QPalette::Window, Theme::canvas());
-        setPalette(pal);
+        Theme::setBackground(this, Theme::canvas());
         m_store.setToken(token);
         m_session = new Session(&m_store);
         m_nav = new Nav;
@@ -145,7 +142,6 @@ private:
 QWidget* make(ShotEnv& env, Mode mode, SBPanel panel = SBPanel::rename)
 {
     auto* shot = new WorkspaceShot(env.token, mode, panel);
-    env.settleMs = 8000;
     env.ready = [shot] { return shot->ready(); };
     env.target = [shot] { return shot->target(); };
     return shot;

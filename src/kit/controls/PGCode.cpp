@@ -33,12 +33,8 @@ public:
         setFont(PGFont::mono(11));
         viewport()->setAutoFillBackground(false);
         setAutoFillBackground(false);
-        QPalette p = palette();
-        for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-            p.setColor(group, QPalette::Base, Qt::transparent);
-            p.setColor(group, QPalette::Text, Theme::alpha(Theme::text(), 0.9));
-        }
-        setPalette(p);
+        Theme::setRole(this, QPalette::Base, Qt::transparent);
+        Theme::setRole(this, QPalette::Text, Theme::alpha(Theme::text(), 0.9));
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         connect(document(), &QTextDocument::contentsChanged, this, [this] { fitHeight(); });
     }

@@ -19,9 +19,7 @@ PGFieldLabel::PGFieldLabel(const QString& label, QWidget* content, const std::op
     QFont f = PGFont::system(9.5, QFont::DemiBold);
     f.setLetterSpacing(QFont::AbsoluteSpacing, 0.9);
     m_caption->setFont(f);
-    QPalette cp = m_caption->palette();
-    cp.setColor(QPalette::WindowText, Theme::faint());
-    m_caption->setPalette(cp);
+    Theme::setTextColor(m_caption, Theme::faint());
     col->addWidget(m_caption);
 
     if (content)
@@ -52,7 +50,5 @@ void PGFieldLabel::setHint(const std::optional<QString>& hint)
 
 void PGFieldLabel::setHintTone(const QColor& tone)
 {
-    QPalette p = m_hint->palette();
-    p.setColor(QPalette::WindowText, tone);
-    m_hint->setPalette(p);
+    Theme::setTextColor(m_hint, tone);
 }

@@ -9,16 +9,39 @@ PGSwitch::PGSwitch(bool on, bool disabled, std::function<void(bool)> set, QWidge
     : QAbstractButton(parent), m_set(std::move(set))
 {
     setCheckable(true);
+    m_ownerSets = true;
     setChecked(on);
+    m_ownerSets = false;
     setEnabled(!disabled);
     setFocusPolicy(Qt::TabFocus);
     setFixedSize(trackWidth, trackHeight);
+    connect(this, &QAbstractButton::toggled, this, &PGSwitch::onToggled);
 }
 
-void PGSwitch::nextCheckState()
+void PGSwitch::setOn(bool on)
+{
+    m_ownerSets = true;
+    setChecked(on);
+    m_ownerSets = false;
+}
+
+// A click or the keyboard: ask, and keep showing what the owner gave.
+void PGSwitch::nextCheckState() { request(!isChecked()); }
+
+// Anything but the owner checked the button (the accessibility Toggle action
+// calls toggle()): show the owner's state again and ask like a click does.
+void PGSwitch::onToggled(bool checked)
+{
+    if (m_ownerSets)
+        return;
+    setOn(!checked);
+    if (isEnabled())
+        request(checked);
+}
+
+void PGSwitch::request(bool wanted)
 {
     // The owner decides: the switch asks and keeps showing what it was given.
-    const bool wanted = !isChecked();
     emit setRequested(wanted);
     if (m_set)
         m_set(wanted);

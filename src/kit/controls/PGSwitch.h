@@ -6,7 +6,9 @@
 
 // A small on/off switch in the brand colour. It shows the state it is given;
 // flipping it only asks for the other state (setRequested(), and the callback)
-// and changes nothing until the owner sets the new state.
+// and changes nothing until the owner sets the new state. A click, the
+// keyboard and the accessibility Toggle action (which checks the button
+// directly) all go through that one request.
 class PGSwitch : public QAbstractButton {
     Q_OBJECT
 public:
@@ -17,7 +19,8 @@ public:
                       QWidget* parent = nullptr);
 
     bool isOn() const { return isChecked(); }
-    void setOn(bool on) { setChecked(on); }
+    // The owner's state; the only way the switch changes what it shows.
+    void setOn(bool on);
 
     QSize sizeHint() const override { return {trackWidth, trackHeight}; }
 
@@ -29,5 +32,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void request(bool wanted);
+    void onToggled(bool checked);
+
     std::function<void(bool)> m_set;
+    bool m_ownerSets = false;
 };

@@ -1,6 +1,7 @@
 #include "kit/controls/PGTextArea.h"
 
 #include "kit/PGFont.h"
+#include "kit/Theme.h"
 
 #include <QMap>
 #include <QScrollBar>
@@ -65,14 +66,9 @@ PGTextArea::PGTextArea(QWidget* parent) : QPlainTextEdit(parent)
     setTabChangesFocus(false);
     setUndoRedoEnabled(true);
 
-    QPalette p = palette();
-    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        p.setColor(group, QPalette::Base, kBackground);
-        p.setColor(group, QPalette::Window, kBackground);
-        p.setColor(group, QPalette::Text, kText);
-    }
-    setPalette(p);
-    setAutoFillBackground(true);
+    Theme::setRole(this, QPalette::Base, kBackground);
+    Theme::setRole(this, QPalette::Text, kText);
+    Theme::setBackground(this, kBackground);
     viewport()->setAutoFillBackground(true);
 
     // Insets of 6 px at the sides and 8 px at the top and bottom.

@@ -32,12 +32,8 @@ LogBox::LogBox(const QString& text, QWidget* parent) : QWidget(parent)
     m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_view->document()->setDocumentMargin(7); // with the inset: 10 px around the text
     m_view->viewport()->setAutoFillBackground(false);
-    QPalette pal = m_view->palette();
-    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        pal.setColor(group, QPalette::Base, Qt::transparent);
-        pal.setColor(group, QPalette::Text, kInk);
-    }
-    m_view->setPalette(pal);
+    Theme::setRole(m_view, QPalette::Base, Qt::transparent);
+    Theme::setRole(m_view, QPalette::Text, kInk);
     box->addWidget(m_view);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 

@@ -16,10 +16,7 @@ constexpr qreal kRadius = 8;
 
 void setColour(QLabel* label, const QColor& colour)
 {
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, colour);
-    p.setColor(QPalette::Text, colour);
-    label->setPalette(p);
+    Theme::setTextColor(label, colour);
 }
 } // namespace
 

@@ -9,16 +9,22 @@ PGFlow::PGFlow(int spacing, QWidget* parent) : QLayout(parent), m_spacing(spacin
     setContentsMargins(0, 0, 0, 0);
 }
 
+PGFlow::PGFlow(int spacing, int lineSpacing, QWidget* parent) : PGFlow(spacing, parent)
+{
+    m_lineSpacing = lineSpacing;
+}
+
 PGFlow::~PGFlow()
 {
     while (QLayoutItem* item = takeAt(0))
         delete item;
 }
 
-QSize PGFlow::measure(const QList<QSize>& items, std::optional<int> width, int spacing)
+QSize PGFlow::measure(const QList<QSize>& items, std::optional<int> width, int spacing, int lineSpacing)
 {
     // 64-bit sums: a row of many wide items must not overflow.
     const qint64 s = spacing;
+    const qint64 ls = lineSpacing < 0 ? spacing : lineSpacing;
     qint64 x = 0;         // after the last item of the row, its trailing gap included
     qint64 rowHeight = 0;
     qint64 finished = 0;  // rows above, with the gaps after them
@@ -27,7 +33,7 @@ QSize PGFlow::measure(const QList<QSize>& items, std::optional<int> width, int s
         const qint64 w = item.width();
         const qint64 h = item.height();
         if (x > 0 && width && x + w > *width) {
-            finished += rowHeight + s;
+            finished += rowHeight + ls;
             x = s + w;
             rowHeight = h;
         } else {
@@ -42,8 +48,9 @@ QSize PGFlow::measure(const QList<QSize>& items, std::optional<int> width, int s
     return {toInt(w), toInt(h)};
 }
 
-QList<QRect> PGFlow::place(const QList<QSize>& items, const QRect& bounds, int spacing)
+QList<QRect> PGFlow::place(const QList<QSize>& items, const QRect& bounds, int spacing, int lineSpacing)
 {
+    const int ls = lineSpacing < 0 ? spacing : lineSpacing;
     QList<QRect> out;
     out.reserve(items.size());
     const qint64 minX = bounds.x();
@@ -55,7 +62,7 @@ QList<QRect> PGFlow::place(const QList<QSize>& items, const QRect& bounds, int s
         const qint64 w = item.width();
         const qint64 h = item.height();
         if (x > minX && x + w > maxX) {
-            y += rowHeight + spacing;
+            y += rowHeight + ls;
             x = minX;
             rowHeight = 0;
         }
@@ -117,13 +124,13 @@ int PGFlow::heightForWidth(int width) const
 {
     const QMargins m = contentsMargins();
     const int inner = std::max(0, width - m.left() - m.right());
-    return measure(itemSizes(), inner, m_spacing).height() + m.top() + m.bottom();
+    return measure(itemSizes(), inner, m_spacing, lineSpacing()).height() + m.top() + m.bottom();
 }
 
 QSize PGFlow::sizeHint() const
 {
     const QMargins m = contentsMargins();
-    return measure(itemSizes(), std::nullopt, m_spacing) + QSize(m.left() + m.right(), m.top() + m.bottom());
+    return measure(itemSizes(), std::nullopt, m_spacing, lineSpacing()) + QSize(m.left() + m.right(), m.top() + m.bottom());
 }
 
 QSize PGFlow::minimumSize() const
@@ -142,7 +149,7 @@ void PGFlow::setGeometry(const QRect& rect)
     QList<QSize> sizes;
     for (QLayoutItem* item : items)
         sizes.append(item->sizeHint());
-    const QList<QRect> spots = place(sizes, bounds, m_spacing);
+    const QList<QRect> spots = place(sizes, bounds, m_spacing, lineSpacing());
     for (int i = 0; i < items.size(); ++i)
         items.at(i)->setGeometry(spots.at(i));
 }

@@ -33,16 +33,12 @@ PGPanel::PGPanel(const QString& title, const QString& sub, QWidget* parent) : QW
     m_title = new QLabel(header);
     m_title->setTextFormat(Qt::PlainText);
     m_title->setFont(PGFont::system(13, QFont::DemiBold));
-    QPalette tp = m_title->palette();
-    tp.setColor(QPalette::WindowText, Theme::text());
-    m_title->setPalette(tp);
+    Theme::setTextColor(m_title, Theme::text());
     m_sub = new QLabel(header);
     m_sub->setTextFormat(Qt::PlainText);
     m_sub->setWordWrap(true);
     m_sub->setFont(PGFont::system(11));
-    QPalette sp = m_sub->palette();
-    sp.setColor(QPalette::WindowText, Theme::muted());
-    m_sub->setPalette(sp);
+    Theme::setTextColor(m_sub, Theme::muted());
     texts->addWidget(m_title);
     texts->addWidget(m_sub);
     m_header->addLayout(texts, 1);

@@ -2,16 +2,4 @@
 
 #include "kit/Theme.h"
 
-#include <QPainter>
-
-PGRule::PGRule(QWidget* parent) : QWidget(parent)
-{
-    setFixedHeight(1);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-}
-
-void PGRule::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.fillRect(rect(), Theme::alpha(Theme::border(), 0.7));
-}
+PGRule::PGRule(QWidget* parent) : Divider(Theme::alpha(Theme::border(), 0.7), parent) {}

@@ -1,14 +1,11 @@
 #pragma once
 
-#include <QWidget>
+#include "kit/frames/Divider.h"
 
-// A 1 px horizontal divider across the full width.
-class PGRule : public QWidget {
+// The page kit's 1 px horizontal divider across the full width, in the
+// border colour at 70 %.
+class PGRule : public Divider {
     Q_OBJECT
 public:
     explicit PGRule(QWidget* parent = nullptr);
-    QSize sizeHint() const override { return {1, 1}; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 };

@@ -70,9 +70,7 @@ private:
 
 void colour(QLabel* label, const QColor& c)
 {
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, c);
-    label->setPalette(p);
+    Theme::setTextColor(label, c);
 }
 } // namespace
 
@@ -82,10 +80,7 @@ PGSheet::PGSheet(const QString& title, const std::optional<QString>& subtitle, i
     width = std::max(1, width);
     setWindowTitle(title);
     setModal(false);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Theme::surface());
-    setPalette(pal);
-    setAutoFillBackground(true);
+    Theme::setBackground(this, Theme::surface());
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);

@@ -9,9 +9,7 @@ PGTH::PGTH(const QString& text, std::optional<int> width, bool trailing, QWidget
     QFont f = PGFont::system(9.5, QFont::DemiBold);
     f.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
     setFont(f);
-    QPalette p = palette();
-    p.setColor(QPalette::WindowText, Theme::faint());
-    setPalette(p);
+    Theme::setTextColor(this, Theme::faint());
     setAlignment((trailing ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     if (width) {
         setFixedWidth(std::max(0, *width));

@@ -7,7 +7,7 @@
 #include "kit/PGFont.h"
 #include "kit/feedback/Spinner.h"
 #include "kit/Theme.h"
-#include "core/Timers.h"
+#include "core/Poller.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,12 +15,9 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
-Screen::Screen(const QString& title, QWidget* parent) : QWidget(parent)
+Screen::Screen(const QString& title, QWidget* parent) : QWidget(parent), m_redraw(new Poller(kUpdatedRedrawMs, this))
 {
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Theme::canvas());
-    setPalette(pal);
+    Theme::setBackground(this, Theme::canvas());
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -33,8 +30,7 @@ Screen::Screen(const QString& title, QWidget* parent) : QWidget(parent)
 
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("screenPage"));
-    page->setAutoFillBackground(true);
-    page->setPalette(pal);
+    Theme::setBackground(page, Theme::canvas());
     m_column = new QVBoxLayout(page);
     m_column->setContentsMargins(20, 20, 20, 20);
     m_column->setSpacing(14);
@@ -133,10 +129,16 @@ void Screen::setError(const std::optional<QString>& error)
 void Screen::setLoadedAt(const std::optional<QDateTime>& loadedAt)
 {
     m_loadedAt = loadedAt;
-    ++m_redrawGeneration;
-    redrawUpdated();
-    if (loadedAt)
-        scheduleRedraw();
+    if (!loadedAt) {
+        m_redraw->stop();
+        redrawUpdated();
+        return;
+    }
+    // The relative time is drawn now and again every 15 seconds.
+    m_redraw->start([this](const Poller::Done& done) {
+        redrawUpdated();
+        done();
+    });
 }
 
 QString Screen::updatedText() const { return m_updated->isHidden() ? QString() : m_updated->text(); }
@@ -150,17 +152,6 @@ void Screen::redrawUpdated()
     }
     m_updated->setText(tr("Updated ") + Fmt::ago(*m_loadedAt));
     m_updated->show();
-}
-
-void Screen::scheduleRedraw()
-{
-    const quint64 generation = m_redrawGeneration;
-    Timers::current()->after(kUpdatedRedrawMs, this, [this, generation] {
-        if (generation != m_redrawGeneration || !m_loadedAt)
-            return;
-        redrawUpdated();
-        scheduleRedraw();
-    });
 }
 
 void Screen::showEvent(QShowEvent* e)

@@ -6,6 +6,7 @@
 #include <optional>
 
 class ErrorBanner;
+class Poller;
 class GhostButton;
 class QLabel;
 class QScrollArea;
@@ -65,13 +66,12 @@ protected:
 
 private:
     void redrawUpdated();
-    void scheduleRedraw();
 
     bool m_loading = false;
     bool m_refreshable = true;
     std::optional<QString> m_error;
     std::optional<QDateTime> m_loadedAt;
-    quint64 m_redrawGeneration = 0;
+    Poller* m_redraw = nullptr; // redraws the "Updated" line
 
     QScrollArea* m_scroll;
     QVBoxLayout* m_column;

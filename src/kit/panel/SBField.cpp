@@ -34,11 +34,9 @@ SBField::SBField(const QString& placeholder, const std::optional<QString>& icon,
     m_edit->setAccessibleName(placeholder);
     m_edit->setFont(mono ? PGFont::mono(13, QFont::Medium) : PGFont::system(13));
     m_edit->setAttribute(Qt::WA_MacShowFocusRect, false);
-    QPalette pal = m_edit->palette();
-    pal.setColor(QPalette::Base, Qt::transparent);
-    pal.setColor(QPalette::Text, Theme::text());
-    pal.setColor(QPalette::PlaceholderText, Theme::faint());
-    m_edit->setPalette(pal);
+    Theme::setRole(m_edit, QPalette::Base, Qt::transparent);
+    Theme::setRole(m_edit, QPalette::Text, Theme::text());
+    Theme::setRole(m_edit, QPalette::PlaceholderText, Theme::faint());
     m_edit->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }"));
     m_edit->installEventFilter(this);
     m_row->addWidget(m_edit, 1);

@@ -1,5 +1,7 @@
 #include "kit/panel/SBIconButton.h"
 
+#include "kit/feedback/PlainTip.h"
+
 #include "kit/Icons.h"
 #include "kit/feedback/PGBusy.h"
 #include "kit/Theme.h"
@@ -28,7 +30,7 @@ void SBIconButton::setIcon(const QString& icon)
 
 void SBIconButton::setHelp(const QString& help)
 {
-    setToolTip(help);
+    setToolTip(plainTip(help)); // may carry a name from the server
     setAccessibleName(help);
 }
 

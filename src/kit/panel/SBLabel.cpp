@@ -7,9 +7,7 @@ SBLabel::SBLabel(const QString& text, QWidget* parent) : QLabel(parent)
 {
     setTextFormat(Qt::PlainText);
     setFont(labelFont());
-    QPalette pal = palette();
-    pal.setColor(QPalette::WindowText, Theme::faint());
-    setPalette(pal);
+    Theme::setTextColor(this, Theme::faint());
     setLabel(text);
 }
 

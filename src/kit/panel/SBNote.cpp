@@ -19,9 +19,7 @@ SBNote::SBNote(const QString& text, const QColor& tone, const QString& icon, QWi
     m_text->setWordWrap(true);
     m_text->setFont(PGFont::system(12));
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    QPalette pal = m_text->palette();
-    pal.setColor(QPalette::WindowText, tone);
-    m_text->setPalette(pal);
+    Theme::setTextColor(m_text, tone);
     m_text->setText(text);
     m_text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
 

@@ -3,6 +3,8 @@
 #include "kit/PGFont.h"
 #include "kit/panel/SBIconButton.h"
 #include "kit/Theme.h"
+#include "kit/controls/Label.h"
+#include "kit/frames/Divider.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -13,33 +15,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-
-namespace {
-
-QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
-{
-    auto* l = new QLabel(parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(font);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, color);
-    l->setPalette(pal);
-    l->setText(text);
-    return l;
-}
-
-QWidget* divider(QWidget* parent)
-{
-    auto* line = new QWidget(parent);
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette pal = line->palette();
-    pal.setColor(QPalette::Window, Theme::alpha(Qt::white, 0.06));
-    line->setPalette(pal);
-    return line;
-}
-
-} // namespace
 
 SBPanelFrame::SBPanelFrame(const QString& title, const std::optional<QString>& subtitle,
                            const std::optional<QString>& hint, std::function<void()> onClose, QWidget* content,
@@ -60,12 +35,12 @@ SBPanelFrame::SBPanelFrame(const QString& title, const std::optional<QString>& s
     auto* titles = new QVBoxLayout;
     titles->setSpacing(1);
     titles->setContentsMargins(0, 0, 0, 0);
-    m_title = plainLabel(title, PGFont::system(14, QFont::DemiBold), Theme::text(), header);
+    m_title = Label::plain(title, PGFont::system(14, QFont::DemiBold), Theme::text(), header);
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     titles->addStretch(1);
     titles->addWidget(m_title);
     if (subtitle) {
-        m_subtitle = plainLabel(*subtitle, PGFont::system(11), Theme::faint(), header);
+        m_subtitle = Label::plain(*subtitle, PGFont::system(11), Theme::faint(), header);
         m_subtitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         titles->addWidget(m_subtitle);
     }
@@ -79,7 +54,7 @@ SBPanelFrame::SBPanelFrame(const QString& title, const std::optional<QString>& s
     headerRow->addWidget(m_close, 0, Qt::AlignVCenter);
     column->addWidget(header);
 
-    column->addWidget(divider(this));
+    column->addWidget(new Divider(Divider::faintLine(), this));
 
     // Body.
     m_scroll = new QScrollArea(this);
@@ -98,14 +73,14 @@ SBPanelFrame::SBPanelFrame(const QString& title, const std::optional<QString>& s
     m_scroll->viewport()->setAutoFillBackground(false);
     column->addWidget(m_scroll);
 
-    column->addWidget(divider(this));
+    column->addWidget(new Divider(Divider::faintLine(), this));
 
     // Footer.
     auto* footerBox = new QWidget(this);
     auto* footerRow = new QHBoxLayout(footerBox);
     footerRow->setContentsMargins(16, 10, 16, 10);
     footerRow->setSpacing(6);
-    m_hint = plainLabel(hint.value_or(QString()), PGFont::system(11), QColor(82, 82, 91), footerBox);
+    m_hint = Label::plain(hint.value_or(QString()), PGFont::system(11), QColor(82, 82, 91), footerBox);
     footerRow->addWidget(m_hint);
     footerRow->addStretch(1);
     if (footer)
@@ -122,6 +97,12 @@ std::optional<QString> SBPanelFrame::subtitle() const
     if (!m_subtitle)
         return std::nullopt;
     return m_subtitle->text();
+}
+
+void SBPanelFrame::setSubtitle(const QString& subtitle)
+{
+    if (m_subtitle)
+        m_subtitle->setText(subtitle);
 }
 
 QString SBPanelFrame::hint() const { return m_hint->text(); }

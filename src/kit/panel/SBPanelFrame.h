@@ -25,6 +25,8 @@ public:
 
     QString title() const;
     std::optional<QString> subtitle() const;
+    // Changes the subtitle of a frame built with one (a frame without keeps none).
+    void setSubtitle(const QString& subtitle);
     QString hint() const;
     SBIconButton* closeButton() const { return m_close; }
     QScrollArea* body() const { return m_scroll; }

@@ -74,6 +74,8 @@ void CanvasHeader::setState(qsizetype services, qsizetype databases, bool loadin
     m_error->setVisible(!error.isEmpty());
 }
 
+void CanvasHeader::setTitle(const QString& workspaceName) { m_name->setText(workspaceName); }
+
 QString CanvasHeader::title() const { return m_name->text(); }
 QString CanvasHeader::counts() const { return m_counts->text(); }
 QString CanvasHeader::errorText() const { return m_error->isVisibleTo(this) ? m_error->text() : QString(); }

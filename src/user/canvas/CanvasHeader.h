@@ -18,6 +18,8 @@ public:
 
     static QString countsText(qsizetype services, qsizetype databases);
 
+    // The workspace's name (a rename that keeps the slug keeps the header).
+    void setTitle(const QString& workspaceName);
     QString title() const;
     QString counts() const;
     QString errorText() const;  // "" when none is shown

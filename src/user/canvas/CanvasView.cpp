@@ -1,24 +1,28 @@
 #include "user/canvas/CanvasView.h"
 
+#include "core/paths/CanvasPaths.h"
+#include "user/create/CreateMenuView.h"
+
 #include "core/API.h"
 #include "user/canvas/CanvasHeader.h"
-#include "user/canvas/CreateMenuPlaceholder.h"
 #include "user/canvas/DotGrid.h"
 #include "user/canvas/NodeCard.h"
 #include "user/canvas/NodeDrawer.h"
+#include "kit/Clipboard.h"
 #include "kit/PGFont.h"
 #include "core/Session.h"
 #include "kit/Theme.h"
+#include "core/Poller.h"
 #include "core/Timers.h"
 #include "user/canvas/ZoomBar.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -33,13 +37,6 @@ CanvasView::CreateMenuFactory& createMenuFactory()
 {
     static CanvasView::CreateMenuFactory f;
     return f;
-}
-
-// The call a loader has just started: the newest of its direct children.
-Call* newestCall(QObject* loader)
-{
-    const QList<Call*> calls = loader->findChildren<Call*>(Qt::FindDirectChildrenOnly);
-    return calls.isEmpty() ? nullptr : calls.last();
 }
 
 // Runs `done` once `count` parts have reported.
@@ -73,6 +70,16 @@ public:
     QSize sizeHint() const override { return layout()->sizeHint(); }
 
 protected:
+    bool event(QEvent* e) override
+    {
+        // The menu's height follows its page: keep the corner, take the new size.
+        if (e->type() == QEvent::LayoutRequest && isVisible()) {
+            resize(sizeHint());
+            if (parentWidget())
+                parentWidget()->update();
+        }
+        return QWidget::event(e);
+    }
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
@@ -106,10 +113,14 @@ CanvasView::CanvasView(Session* session, const Workspace& workspace, QWidget* pa
       m_databases(new Loader<DatabaseList>(this)),
       m_painter(new CanvasPainter)
 {
+    // First: anything that tells assistive technology about the widget
+    // builds its interface, which must already know the painted items.
+    PaintedItems::expose(this, this, QAccessible::Pane);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setMinimumSize(320, 240);
+    setAccessibleName(QStringLiteral("Canvas"));
 
     m_header = new CanvasHeader(workspace.name, this);
     connect(m_header, &CanvasHeader::refreshRequested, this, &CanvasView::refresh);
@@ -129,11 +140,30 @@ CanvasView::CanvasView(Session* session, const Workspace& workspace, QWidget* pa
         });
     }
 
+    // Ctrl+R refreshes wherever the keyboard is in the window while the
+    // canvas is on screen (the sidebar, the drawer, the canvas itself).
+    m_refreshShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), this);
+    m_refreshShortcut->setContext(Qt::WindowShortcut);
+    connect(m_refreshShortcut, &QShortcut::activated, this, &CanvasView::refresh);
+
+    m_statsPoller = new Poller(StatsIntervalMs, this);
+
     m_ticker = new QTimer(this);
     m_ticker->setInterval(MatrixFrameMs);
     connect(m_ticker, &QTimer::timeout, this, &CanvasView::tick);
 
     m_zoomBar->setLabel(m_model.zoomLabel());
+}
+
+void CanvasView::setWorkspace(const Workspace& workspace)
+{
+    if (workspace == m_workspace)
+        return;
+    m_workspace = workspace;
+    m_header->setTitle(workspace.name);
+    if (m_drawer)
+        m_drawer->setWorkspace(workspace);
+    update();
 }
 
 CanvasView::~CanvasView()
@@ -188,15 +218,18 @@ void CanvasView::onDataChanged()
         if (!m_painter->firstIndex.contains(m_painter->nodes.at(i).id())) // the first node with an id wins
             m_painter->firstIndex.insert(m_painter->nodes.at(i).id(), i);
     m_painter->layouts.clear();
+    if (m_keyCard && !m_painter->firstIndex.contains(*m_keyCard))
+        m_keyCard.reset();
     syncDrawer();
     update();
+    PaintedItems::itemsChanged(this);
     emit nodesChanged();
 }
 
-QString CanvasView::servicesPath() const { return QStringLiteral("/projects/") + API::seg(m_workspace.slug) + QStringLiteral("/services"); }
+QString CanvasView::servicesPath() const { return CanvasPaths::services(m_workspace.slug); }
 QString CanvasView::databasesPath() const
 {
-    return QStringLiteral("/projects/") + API::seg(m_workspace.slug) + QStringLiteral("/databases");
+    return CanvasPaths::databases(m_workspace.slug);
 }
 QString CanvasView::serviceStatsPath() const { return servicesPath() + QStringLiteral("/stats"); }
 QString CanvasView::databaseStatsPath() const { return databasesPath() + QStringLiteral("/stats"); }
@@ -205,10 +238,8 @@ void CanvasView::load(std::function<void()> done)
 {
     const API api = m_session->api();
     auto countdown = std::make_shared<Countdown>(Countdown{2, std::move(done)});
-    m_services->load(api, servicesPath());
-    Call* s = newestCall(m_services);
-    m_databases->load(api, databasesPath());
-    Call* d = newestCall(m_databases);
+    Call* s = m_services->load(api, servicesPath());
+    Call* d = m_databases->load(api, databasesPath());
     // The loaders publish first (their handlers were connected first).
     for (Call* c : {s, d}) {
         if (c)
@@ -269,21 +300,18 @@ void CanvasView::startTask()
     if (m_taskRunning)
         return;
     m_taskRunning = true;
-    const quint64 gen = ++m_taskGeneration;
     m_model.restore();
     m_zoomBar->setLabel(m_model.zoomLabel());
     update();
-    load([this, gen] { statsLoop(gen); });
-}
-
-void CanvasView::statsLoop(quint64 generation)
-{
-    if (generation != m_taskGeneration || !m_taskRunning)
-        return;
-    loadStats([this, generation] {
-        if (generation != m_taskGeneration || !m_taskRunning)
+    // The figures are polled once the lists are in. A load that ends after
+    // the view left the screen starts nothing, and one poller runs at most.
+    load([self = QPointer<CanvasView>(this)] {
+        if (!self || !self->m_taskRunning || self->m_statsPoller->isActive())
             return;
-        Timers::current()->after(StatsIntervalMs, this, [this, generation] { statsLoop(generation); });
+        self->m_statsPoller->start([self](const Poller::Done& done) {
+            if (self)
+                self->loadStats(done);
+        });
     });
 }
 
@@ -292,7 +320,7 @@ void CanvasView::showEvent(QShowEvent* e)
     QWidget::showEvent(e);
     if (e->spontaneous()) // the window coming back from the task bar
         return;
-    // Ctrl+R and Escape reach the canvas when nothing else has the keyboard.
+    // Escape reaches the canvas when nothing else has the keyboard.
     if (!window()->focusWidget())
         setFocus(Qt::OtherFocusReason);
     startTask();
@@ -307,7 +335,7 @@ void CanvasView::hideEvent(QHideEvent* e)
         return;
     // Leaving the screen ends the loop; a load in flight still lands.
     m_taskRunning = false;
-    ++m_taskGeneration;
+    m_statsPoller->stop();
     m_ticker->stop();
 }
 
@@ -403,6 +431,14 @@ void CanvasView::paintCanvas(QPainter& p, const QRect& clip) const
         p.scale(s, s);
         NodeCard::paintShadow(p, hover);
         NodeCard::paint(p, *it, selected, hover, tick);
+        if (hasFocus() && m_keyCard == n.id()) {
+            // The keyboard's card: a ring just outside its outline.
+            p.setRenderHint(QPainter::Antialiasing, true);
+            p.setPen(QPen(Theme::text(), 1.5 / s));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(QRectF(-3, -3, CardWidth + 6, cardHeight() + 6), NodeCard::Radius + 3,
+                              NodeCard::Radius + 3);
+        }
         p.restore();
     }
 
@@ -534,12 +570,7 @@ void CanvasView::nodeCreated(const QString& id, QPointF at)
     });
 }
 
-void CanvasView::copyToClipboard(const QString& text)
-{
-    QClipboard* cb = QGuiApplication::clipboard();
-    cb->clear();
-    cb->setText(text);
-}
+void CanvasView::copyToClipboard(const QString& text) { Clipboard::setText(text); }
 
 QMenu* CanvasView::cardMenu(const QString& id)
 {
@@ -562,10 +593,18 @@ void CanvasView::syncMenu()
         m_menuWidget = nullptr;
         return;
     }
-    // A right click while the menu is open moves it; what it is creating for
-    // keeps the canvas point of the latest click.
-    if (m_menuWidget)
+    // A right click while the menu is open moves it and hands it the new
+    // canvas point; its page and everything chosen on it stay.
+    if (m_menuWidget) {
+        if (auto* open = m_menuWidget->findChild<CreateMenuView*>()) {
+            open->setAt(m->world);
+            layoutOverlays();
+            m_menuWidget->raise();
+            update();
+            return;
+        }
         m_menuWidget->deleteLater();
+    }
     auto onCreated = [self = QPointer<CanvasView>(this)](const QString& id, QPointF at) {
         if (self)
             self->nodeCreated(id, at);
@@ -578,7 +617,7 @@ void CanvasView::syncMenu()
     if (createMenuFactory())
         frame->setContent(createMenuFactory()(m_session, m_workspace, m->world, onCreated, onClose, frame));
     else
-        frame->setContent(new CreateMenuPlaceholder(m_workspace, m->world, onCreated, onClose, frame));
+        frame->setContent(new CreateMenuView(m_session, m_workspace, m->world, onCreated, onClose, frame));
     m_menuWidget = frame;
     layoutOverlays();
     m_menuWidget->show();
@@ -769,10 +808,120 @@ bool CanvasView::event(QEvent* e)
     return QWidget::event(e);
 }
 
+void CanvasView::moveKeyboardCard(int step)
+{
+    const qsizetype n = m_painter->nodes.size();
+    if (n == 0)
+        return;
+    qsizetype i = m_keyCard ? m_painter->firstIndex.value(*m_keyCard, -1) : -1;
+    if (i < 0)
+        i = step > 0 ? 0 : n - 1;
+    else
+        i = (i + step + n) % n;
+    m_keyCard = m_painter->nodes.at(i).id();
+    update();
+    PaintedItems::focusMoved(this, int(i));
+}
+
+QMenu* CanvasView::popupCardMenu(const QString& id)
+{
+    const std::optional<CanvasNode> n = node(id);
+    if (!n)
+        return nullptr;
+    QMenu* menu = cardMenu(id);
+    const QRectF r = cardRect(*n);
+    menu->popup(mapToGlobal(r.center().toPoint()));
+    return menu;
+}
+
+int CanvasView::paintedCount() const { return int(m_painter->nodes.size()) + (emptyStateShown() ? 1 : 0); }
+
+PaintedItems::Item CanvasView::paintedItem(int index) const
+{
+    Item item;
+    if (index >= 0 && index < m_painter->nodes.size()) {
+        const CanvasNode& n = m_painter->nodes.at(index);
+        item.role = QAccessible::Button;
+        item.name = n.name();
+        item.description = NodeCard::subtitle(n) + QStringLiteral(", ") + NodeCard::statusText(n);
+        item.rect = cardRect(n).toAlignedRect();
+        item.actions = {QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::showMenuAction()};
+        item.focused = m_keyCard == n.id();
+        return item;
+    }
+    // The empty-state line.
+    item.role = QAccessible::StaticText;
+    item.name = emptyTitle();
+    item.description = emptyHint();
+    item.rect = QRect(0, height() / 2 - 20, width(), 40);
+    item.focused = m_painter->nodes.isEmpty();
+    return item;
+}
+
+void CanvasView::paintedAction(int index, const QString& action)
+{
+    if (index < 0 || index >= m_painter->nodes.size())
+        return;
+    const QString id = m_painter->nodes.at(index).id();
+    if (action == QAccessibleActionInterface::pressAction())
+        selectNode(id, true); // what a click on the card does
+    else if (action == QAccessibleActionInterface::showMenuAction())
+        popupCardMenu(id);
+}
+
+void CanvasView::focusInEvent(QFocusEvent* e)
+{
+    QWidget::focusInEvent(e);
+    update();
+    // Assistive technology hears of the card the keyboard is on, or of the
+    // empty-state line.
+    if (m_keyCard)
+        PaintedItems::focusMoved(this, int(m_painter->firstIndex.value(*m_keyCard, 0)));
+    else if (emptyStateShown())
+        PaintedItems::focusMoved(this, 0);
+}
+
+void CanvasView::focusOutEvent(QFocusEvent* e)
+{
+    QWidget::focusOutEvent(e);
+    update();
+}
+
 void CanvasView::keyPressEvent(QKeyEvent* e)
 {
-    if (e->key() == Qt::Key_R && (e->modifiers() & Qt::ControlModifier)) {
-        refresh();
+    const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier);
+    if (mods == Qt::NoModifier) {
+        switch (e->key()) {
+        case Qt::Key_Right:
+        case Qt::Key_Down:
+            moveKeyboardCard(+1);
+            e->accept();
+            return;
+        case Qt::Key_Left:
+        case Qt::Key_Up:
+            moveKeyboardCard(-1);
+            e->accept();
+            return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            if (m_keyCard && node(*m_keyCard)) {
+                selectNode(*m_keyCard, true);
+                e->accept();
+                return;
+            }
+            break;
+        case Qt::Key_Menu:
+            if (m_keyCard && popupCardMenu(*m_keyCard)) {
+                e->accept();
+                return;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    if (e->key() == Qt::Key_F10 && mods == Qt::ShiftModifier && m_keyCard && popupCardMenu(*m_keyCard)) {
         e->accept();
         return;
     }

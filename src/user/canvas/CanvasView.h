@@ -7,6 +7,7 @@
 #include "core/records/DatabaseItem.h"
 #include "core/records/ServiceItem.h"
 #include "core/records/Workspace.h"
+#include "kit/PaintedItems.h"
 
 #include <QHash>
 #include <QPointer>
@@ -19,10 +20,12 @@ class Session;
 class CanvasHeader;
 class CanvasPainter;
 class NodeDrawer;
+class Poller;
 class ZoomBar;
 class QLabel;
 class QMenu;
 class QPainter;
+class QShortcut;
 class QTimer;
 class QVariantAnimation;
 
@@ -31,7 +34,10 @@ class QVariantAnimation;
 // click opens the node's drawer, a right click on the empty surface opens the
 // create menu there. Built once per workspace (the shell rebuilds it when the
 // selected workspace's slug changes), so its state starts afresh.
-class CanvasView : public QWidget {
+// From the keyboard the arrow keys walk the cards, Return or Space opens one
+// and the menu key (or Shift+F10) opens its menu; assistive technology sees
+// every card and the empty-state line as children of the canvas.
+class CanvasView : public QWidget, public PaintedItems {
     Q_OBJECT
 public:
     static constexpr double CardWidth = 280;
@@ -42,6 +48,9 @@ public:
     ~CanvasView() override;
 
     const Workspace& workspace() const { return m_workspace; }
+    // The same workspace's fresh record (a rename keeps the slug, so the view
+    // stays): the header, the empty line and the open drawer follow it.
+    void setWorkspace(const Workspace& workspace);
     CanvasModel& model() { return m_model; }
     const CanvasModel& model() const { return m_model; }
 
@@ -89,11 +98,25 @@ public:
     QWidget* createMenu() const { return m_menuWidget; }
     CanvasHeader* header() const { return m_header; }
     ZoomBar* zoomBar() const { return m_zoomBar; }
+    QShortcut* refreshShortcut() const { return m_refreshShortcut; }
     bool emptyStateShown() const;
     QString emptyTitle() const;
     static QString emptyHint();
     // The card context menu's actions for a node ("Open", "Copy slug", "Copy id").
     QMenu* cardMenu(const QString& id);
+
+    // The card the keyboard is on (none until an arrow key is pressed).
+    const std::optional<QString>& keyboardCard() const { return m_keyCard; }
+    // Moves the keyboard to the next (+1) or previous (-1) card.
+    void moveKeyboardCard(int step);
+    // Opens the card menu of `id` under its card (the menu key's way).
+    QMenu* popupCardMenu(const QString& id);
+
+    // Assistive technology: the cards in list order, then the empty-state
+    // line while it shows.
+    int paintedCount() const override;
+    Item paintedItem(int index) const override;
+    void paintedAction(int index, const QString& action) override;
 
     // Card height (all cards share it).
     static double cardHeight();
@@ -102,8 +125,8 @@ public:
     // area of `size`; what paintEvent draws below the child widgets.
     void paintCanvas(QPainter& p, const QRect& clip) const;
 
-    // Creates the create menu shown at the clicked point. The create-menu
-    // subsystem installs its own; until then a small placeholder panel shows.
+    // Creates the create menu shown at the clicked point; without a factory
+    // the canvas shows the create menu (CreateMenuView).
     using CreateMenuFactory = std::function<QWidget*(Session* session, const Workspace& workspace, QPointF at,
                                                      std::function<void(const QString&, QPointF)> onCreated,
                                                      std::function<void()> onClose, QWidget* parent)>;
@@ -126,10 +149,11 @@ protected:
     bool event(QEvent* e) override;
     void leaveEvent(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
 
 private:
     void startTask();
-    void statsLoop(quint64 generation);
     void syncDrawer();
     void syncMenu();
     void layoutOverlays();
@@ -151,8 +175,8 @@ private:
     CanvasPainter* m_painter;
 
     // The task bound to the view's time on screen: restore, load, stats loop.
-    quint64 m_taskGeneration = 0;
     bool m_taskRunning = false;
+    Poller* m_statsPoller = nullptr;
 
     // A press in progress: where it began and what it began on.
     struct Press {
@@ -162,6 +186,8 @@ private:
     };
     std::optional<Press> m_press;
     std::optional<QString> m_hover;
+    std::optional<QString> m_keyCard;
     QTimer* m_ticker = nullptr;
+    QShortcut* m_refreshShortcut = nullptr;
     double m_pinchTotal = 1.0;
 };

@@ -3,6 +3,7 @@
 #include "user/canvas/CanvasSymbols.h"
 #include "core/Fmt.h"
 #include "user/canvas/NodeStyle.h"
+#include "kit/FlagMark.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 
@@ -99,16 +100,6 @@ QStaticText staticText(const QString& text, const QFont& font)
     t.setPerformanceHint(QStaticText::AggressiveCaching);
     t.prepare(QTransform(), font);
     return t;
-}
-
-// Whether some font on the system draws the flag's regional indicators.
-bool canDrawFlags()
-{
-    static const bool ok = [] {
-        const QFontMetricsF fm(fonts().flag);
-        return fm.inFontUcs4(0x1F1E9) && fm.inFontUcs4(0x1F1EA);
-    }();
-    return ok;
 }
 
 void drawText(QPainter& p, double x, double y, const QStaticText& t, const QFont& font, const QColor& color)
@@ -303,7 +294,8 @@ qint64 NodeCard::matrixTick(qint64 msSinceEpoch)
 {
     constexpr qint64 ReferenceMs = 978307200000LL; // 2001-01-01 00:00:00 UTC
     const qint64 ms = msSinceEpoch - ReferenceMs;
-    // Truncated towards zero like the original seconds × 6.
+    // Six ticks a second from the reference date: the whole seconds times six
+    // plus the ticks of the started second, each truncated towards zero.
     return ms / 1000 * 6 + (ms % 1000) * 6 / 1000;
 }
 
@@ -345,7 +337,7 @@ NodeCard::Layout NodeCard::layout(const CanvasNode& node, const ContainerStat* s
         l.hasFlag = true;
         l.bar = staticText(QStringLiteral("|"), f.bar);
         const QString fl = flag(*cc);
-        if (canDrawFlags()) {
+        if (FlagMark::canDraw(f.flag)) {
             l.flag = staticText(fl, f.flag);
         } else {
             l.flagFallback = cc->toUpper().left(3);
@@ -463,11 +455,7 @@ void NodeCard::paint(QPainter& p, const Layout& l, bool selected, bool hover, qi
         } else {
             // No colour-emoji font: a small tag with the country letters.
             const QSizeF fs = l.flag.size();
-            const QRectF tag(x, lineY + (m.stripLineH - fs.height()) / 2, fs.width() + 6, fs.height());
-            p.setPen(Qt::NoPen);
-            p.setBrush(white(0.08));
-            p.drawRoundedRect(tag, 2, 2);
-            drawText(p, x + 3, tag.y(), l.flag, f.flag, Theme::muted());
+            FlagMark::paintTag(p, QPointF(x, lineY + (m.stripLineH - fs.height()) / 2), l.flag, f.flag);
         }
     }
     drawText(p, Width - Pad - l.statusWidth, lineY + centred(f.status, m.stripLineH), l.status, f.status,

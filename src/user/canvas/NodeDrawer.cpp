@@ -1,13 +1,16 @@
 #include "user/canvas/NodeDrawer.h"
 
 #include "core/API.h"
+#include "core/paths/MeshPaths.h"
 #include "core/AppEvents.h"
 #include "user/canvas/CanvasSymbols.h"
 #include "kit/controls/GhostButton.h"
+#include "kit/Confirmer.h"
 #include "kit/Icons.h"
 #include "user/canvas/NodeStyle.h"
 #include "kit/PGFont.h"
 #include "kit/feedback/Pill.h"
+#include "kit/feedback/PlainTip.h"
 #include "core/Session.h"
 #include "kit/feedback/Spinner.h"
 #include "kit/feedback/StatusLine.h"
@@ -18,11 +21,11 @@
 #include "user/tabs/DrawerContent.h"
 #include "user/drawer/TabView.h"
 
+#include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -102,13 +105,6 @@ QLabel* plainLabel(const QFont& font, const QColor& color, QWidget* parent)
     return l;
 }
 
-// Button and menu titles show "&" as itself.
-QString menuTitle(const QString& text)
-{
-    QString t = text;
-    return t.replace(QLatin1Char('&'), QLatin1String("&&"));
-}
-
 } // namespace
 
 NodeDrawer::NodeDrawer(Session* session, const Workspace& workspace, const CanvasNode& node,
@@ -150,11 +146,14 @@ NodeDrawer::NodeDrawer(Session* session, const Workspace& workspace, const Canva
     m_more = new QToolButton(this);
     m_more->setIcon(Icons::get(QStringLiteral("ellipsis"), Theme::text()));
     m_more->setAutoRaise(true);
-    m_more->setPopupMode(QToolButton::InstantPopup);
-    m_more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
     m_more->setAccessibleName(QStringLiteral("More"));
     m_moreMenu = new QMenu(m_more);
-    m_more->setMenu(m_moreMenu);
+    // The menu opens from the button's click, so the mouse, the keyboard and
+    // the accessibility Press action open it alike (and without a nested
+    // event loop, which a tool button's own menu runs).
+    connect(m_more, &QAbstractButton::clicked, this, [this] {
+        m_moreMenu->popup(m_more->mapToGlobal(QPoint(0, m_more->height())));
+    });
     m_close = new SymbolButton(QStringLiteral("xmark"), 11, QSize(26, 26), Theme::muted(), this);
     m_close->setAccessibleName(QStringLiteral("Close"));
 
@@ -203,6 +202,8 @@ NodeDrawer::NodeDrawer(Session* session, const Workspace& workspace, const Canva
     m_tabScroll->setFixedHeight(31);
     m_tabScroll->viewport()->setAutoFillBackground(false);
     m_tabStrip = new QWidget;
+    m_tabGroup = new QButtonGroup(this);
+    m_tabGroup->setExclusive(true);
     m_tabRow = new QHBoxLayout(m_tabStrip);
     m_tabRow->setContentsMargins(10, 0, 10, 0);
     m_tabRow->setSpacing(2);
@@ -241,11 +242,7 @@ NodeDrawer::NodeDrawer(Session* session, const Workspace& workspace, const Canva
     checkMesh();
 }
 
-NodeDrawer::~NodeDrawer()
-{
-    if (m_confirm)
-        m_confirm->disconnect(this);
-}
+NodeDrawer::~NodeDrawer() = default;
 
 QString NodeDrawer::base() const { return TabContext::basePath(m_workspace.slug, m_node); }
 
@@ -268,6 +265,13 @@ void NodeDrawer::setNode(const CanvasNode& node)
     refreshContent(false);
 }
 
+void NodeDrawer::setWorkspace(const Workspace& workspace)
+{
+    m_workspace = workspace;
+    refreshHeader();
+    refreshContent(false);
+}
+
 void NodeDrawer::setTab(DrawerTab tab)
 {
     if (m_tab == tab)
@@ -283,12 +287,10 @@ void NodeDrawer::checkMesh()
     if (!m_node.isService())
         return;
     // Bound to the drawer: it ends with it. Every failure is silent.
-    const QString path = QStringLiteral("/mesh/workspaces");
+    const QString path = MeshPaths::workspaces();
     m_session->api().get<MeshWs>(path, this, [this](const Result<MeshWs>& r) {
-        if (r.ok()) {
-            const QList<MeshWs::W>& list = r.value().workspaces;
-            m_meshOn = std::any_of(list.begin(), list.end(),
-                                   [this](const MeshWs::W& w) { return w.slug == m_workspace.slug; });
+        if (const auto slugs = r.ok() ? r.value().slugs() : std::nullopt) {
+            m_meshOn = slugs->contains(m_workspace.slug);
             refreshTabBar();
         }
         emit meshChecked();
@@ -347,7 +349,7 @@ void NodeDrawer::refreshOperations()
     const std::optional<QUrl> url = s ? openAddress(s->domain) : std::nullopt;
     m_open->setVisible(url.has_value());
     if (url) {
-        m_open->setToolTip(QStringLiteral("Open ") + *s->domain);
+        m_open->setToolTip(plainTip(QStringLiteral("Open ") + *s->domain));
         m_open->setAccessibleName(QStringLiteral("Open ") + *s->domain);
     }
     m_deploy->setVisible(s && offersDeploy(*s));
@@ -369,12 +371,23 @@ void NodeDrawer::refreshTabBar()
 {
     const QList<DrawerTab> list = tabs();
     if (list != m_shownTabs) {
-        for (QAbstractButton* b : std::as_const(m_tabButtons))
-            delete b;
+        for (QAbstractButton* b : std::as_const(m_tabButtons)) {
+            m_tabGroup->removeButton(b);
+            m_tabRow->removeWidget(b);
+            b->hide();
+            b->deleteLater();
+        }
         m_tabButtons.clear();
         for (const DrawerTab t : list) {
             auto* b = new TabButton(t.rawValue(), m_tabStrip);
-            connect(b, &QAbstractButton::clicked, this, [this, t] { setTab(t); });
+            // One exclusive group: exactly one tab stays checked whether the
+            // button is clicked, keyed or toggled by assistive technology,
+            // and checking it is what switches the content.
+            m_tabGroup->addButton(b);
+            connect(b, &QAbstractButton::toggled, this, [this, t](bool on) {
+                if (on)
+                    setTab(t);
+            });
             m_tabRow->addWidget(b);
             b->show(); // shown now, not on the next turn: the strip's size counts it
             m_tabButtons.append(b);
@@ -415,8 +428,14 @@ void NodeDrawer::refreshContent(bool rebuild)
     }
     if (m_content && id == m_contentId)
         return;
-    if (m_content)
-        delete m_content;
+    if (m_content) {
+        // Later, not now: the old view may be running the handler that got
+        // here (a tab that opens another tab from its own click).
+        TabView* old = m_content;
+        old->hide();
+        m_contentBox->removeWidget(old);
+        old->deleteLater();
+    }
     m_contentId = id;
     m_content = DrawerContent::build(m_tab, ctx, m_session, nullptr);
     m_contentBox->addWidget(m_content);
@@ -427,38 +446,22 @@ void NodeDrawer::ask(Action action)
 {
     if (m_working)
         return;
-    if (m_confirm) {
-        m_confirm->disconnect(this);
-        m_confirm->close();
-        m_confirm->deleteLater();
-    }
+    // A newer question replaces an open one: only the newest answer counts.
+    const quint64 question = ++m_question;
     m_pending = action;
+    emit stateChanged();
     const QString title = verb(action) + QLatin1Char(' ') + m_node.name() + QLatin1Char('?');
-    auto* box = new QMessageBox(this);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setIcon(QMessageBox::NoIcon);
-    box->setWindowTitle(title);
-    box->setTextFormat(Qt::PlainText);
-    box->setText(title);
-    box->setInformativeText(explanation(action));
-    QPushButton* confirm = box->addButton(menuTitle(verb(action)),
-                                          action == Action::stop ? QMessageBox::DestructiveRole
-                                                                 : QMessageBox::AcceptRole);
-    QPushButton* cancel = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-    box->setDefaultButton(confirm);
-    box->setEscapeButton(cancel);
-    connect(box, &QMessageBox::finished, this, [this, box, confirm, action] {
-        // Any way the dialog goes away clears what was pending.
-        const bool confirmed = box->clickedButton() == confirm;
+    // Any way the question goes away clears what was pending.
+    auto settle = [this, question](bool confirmed, Action a) {
+        if (question != m_question || !m_pending)
+            return;
         m_pending.reset();
-        m_confirm = nullptr;
         emit stateChanged();
         if (confirmed)
-            run(action);
-    });
-    m_confirm = box;
-    emit stateChanged();
-    box->open();
+            run(a);
+    };
+    Confirmer::confirm(this, {title, explanation(action), verb(action), action == Action::stop}, this,
+                       [settle, action] { settle(true, action); }, [settle, action] { settle(false, action); });
 }
 
 QString NodeDrawer::verb(Action action)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "user/drawer/DrawerTab.h"
+#include "core/records/mesh/MeshWorkspaces.h"
 #include "core/Decode.h"
 #include "core/records/CanvasNode.h"
 #include "core/records/Workspace.h"
@@ -8,7 +9,6 @@
 
 #include <QAbstractButton>
 #include <QList>
-#include <QMessageBox>
 #include <QPointer>
 #include <QUrl>
 #include <QWidget>
@@ -17,6 +17,7 @@
 #include <optional>
 
 class GhostButton;
+class QButtonGroup;
 class Pill;
 class QHBoxLayout;
 class QLabel;
@@ -39,15 +40,8 @@ class NodeDrawer : public QWidget {
 public:
     enum class Action { deploy, restart, stop, start, restartDb };
 
-    // The reply of GET "/mesh/workspaces" as far as the drawer reads it.
-    struct MeshWs {
-        struct W {
-            QString slug;
-            static W read(const dec::Obj& o) { return {o.req<QString>("slug")}; }
-        };
-        QList<W> workspaces;
-        static MeshWs read(const dec::Obj& o) { return {o.req<QList<W>>("workspaces")}; }
-    };
+    // The reply of GET "/mesh/workspaces"; the drawer reads its slugs.
+    using MeshWs = MeshWorkspaces;
 
     NodeDrawer(Session* session, const Workspace& workspace, const CanvasNode& node, std::function<void()> onClose,
                std::function<void()> onChanged, QWidget* parent = nullptr);
@@ -57,6 +51,9 @@ public:
     QString nodeId() const { return m_node.id(); }
     // A canvas reload hands the drawer the node's fresh record; its state stays.
     void setNode(const CanvasNode& node);
+    // The workspace's fresh record (renamed, same slug): the open tab keeps
+    // its state and receives the new context.
+    void setWorkspace(const Workspace& workspace);
 
     // "/projects/<ws>/services/<slug>" or ".../databases/<slug>", each slug escaped.
     QString base() const;
@@ -78,9 +75,9 @@ public:
     std::optional<QString> actionDone() const { return m_actionDone; }
     int reload() const { return m_reload; }
 
-    // Shows the confirmation for an action (what the operation controls do).
+    // Asks the confirmation for an action through the Confirmer (what the
+    // operation controls do); the confirmed action runs.
     void ask(Action action);
-    QMessageBox* confirmation() const { return m_confirm; }
     // Sends the confirmed action.
     void run(Action action);
 
@@ -163,9 +160,10 @@ private:
     QScrollArea* m_tabScroll;
     QWidget* m_tabStrip;
     QHBoxLayout* m_tabRow;
+    QButtonGroup* m_tabGroup;
     QList<QAbstractButton*> m_tabButtons;
     QList<DrawerTab> m_shownTabs;
     QVBoxLayout* m_contentBox;
     QPointer<TabView> m_content;
-    QPointer<QMessageBox> m_confirm;
+    quint64 m_question = 0; // the newest confirmation asked
 };

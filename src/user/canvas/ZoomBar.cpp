@@ -32,16 +32,11 @@ ZoomBar::ZoomBar(QWidget* parent)
     m_label->setFont(PGFont::mono(10));
     m_label->setAlignment(Qt::AlignCenter);
     m_label->setFixedWidth(44);
-    QPalette pal = m_label->palette();
-    pal.setColor(QPalette::WindowText, Theme::muted());
-    m_label->setPalette(pal);
+    Theme::setTextColor(m_label, Theme::muted());
 
     auto* divider = new QWidget(this);
     divider->setFixedSize(1, 16);
-    divider->setAutoFillBackground(true);
-    QPalette dp = divider->palette();
-    dp.setColor(QPalette::Window, Theme::border());
-    divider->setPalette(dp);
+    Theme::setBackground(divider, Theme::border());
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(3, 3, 3, 3);

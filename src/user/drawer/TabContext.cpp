@@ -1,11 +1,10 @@
 #include "user/drawer/TabContext.h"
 
-#include "core/API.h"
+#include "core/paths/CanvasPaths.h"
 
 QString TabContext::basePath(const QString& workspaceSlug, const CanvasNode& node)
 {
-    return QStringLiteral("/projects/") + API::seg(workspaceSlug)
-        + (node.isService() ? QStringLiteral("/services/") : QStringLiteral("/databases/")) + API::seg(node.slug());
+    return CanvasPaths::node(workspaceSlug, node);
 }
 
 TabContext TabContext::make(Workspace workspace, CanvasNode node, std::function<void()> onChanged,

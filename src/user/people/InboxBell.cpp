@@ -1,19 +1,293 @@
 #include "user/people/InboxBell.h"
 
-#include "kit/Icons.h"
+#include "core/API.h"
+#include "core/AppEvents.h"
 #include "core/Nav.h"
+#include "core/Poller.h"
 #include "core/Session.h"
+#include "core/Timers.h"
+#include "core/records/Workspace.h"
+#include "kit/Icons.h"
+#include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "user/people/InboxPanel.h"
+#include "user/people/PeoplePaths.h"
+#include "user/people/PeopleRules.h"
+#include "user/people/SBLink.h"
+
+#include <QFontMetrics>
+#include <QJsonArray>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <memory>
+
+namespace {
+// The bell's 26 px square sits at the bottom-left; the badge reaches 5 px
+// beyond it to the right and above.
+constexpr int square = 26;
+constexpr int reach = 5;
+} // namespace
 
 InboxBell::InboxBell(Session* session, Nav* nav, QWidget* parent)
-    : QToolButton(parent), m_session(session), m_nav(nav)
+    : QAbstractButton(parent), m_session(session), m_nav(nav), m_poller(new Poller(PollMs, this))
 {
-    setAutoRaise(true);
-    setIcon(Icons::get(QStringLiteral("bell"), Theme::muted()));
-    setIconSize(QSize(15, 15));
-    setFixedSize(24, 24);
-    setToolTip(QStringLiteral("Nothing new"));
-    setAccessibleName(toolTip());
+    setFixedSize(sizeHint());
     setCursor(Qt::PointingHandCursor);
-    setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
+    setFocusPolicy(Qt::TabFocus);
+    setAttribute(Qt::WA_Hover);
+    m_panel = new InboxPanel(this);
+    connect(this, &QAbstractButton::clicked, this, [this] { setOpen(!m_open); });
+    refresh();
+}
+
+InboxBell::~InboxBell()
+{
+    // The panel is a window of its own parented to the bell; it goes first,
+    // with the bell already closed, so its hide asks nothing of the bell.
+    InboxPanel* panel = m_panel;
+    m_panel = nullptr;
+    m_open = false;
+    delete panel;
+}
+
+Nav* InboxBell::nav() const { return m_nav; }
+
+qint64 InboxBell::total() const { return qint64(m_invites.size()) + qint64(m_transfers.size()) + m_unread; }
+
+std::optional<QString> InboxBell::badge() const { return PeopleRules::badgeText(total()); }
+
+void InboxBell::refresh()
+{
+    const QString tip = PeopleRules::bellTip(total());
+    setToolTip(tip);
+    setAccessibleName(tip);
+    update();
+    emit changed();
+}
+
+void InboxBell::showEvent(QShowEvent* event)
+{
+    QAbstractButton::showEvent(event);
+    // The first showing starts the polling: a fetch now, the next one a
+    // minute after each fetch has ended.
+    if (!m_poller->isActive())
+        m_poller->start([this](const Poller::Done& done) { fetch(done); });
+}
+
+void InboxBell::setOpen(bool open)
+{
+    if (m_open == open)
+        return;
+    m_open = open;
+    if (!m_panel)
+        return;
+    if (open) {
+        m_panel->present();
+        fetch();
+    } else {
+        m_panel->dismiss();
+    }
+    update();
+    emit changed();
+}
+
+// --- fetching ---
+
+void InboxBell::fetch(std::function<void()> done)
+{
+    if (!m_session) {
+        if (done)
+            done();
+        return;
+    }
+    struct Round {
+        std::optional<Result<SBPendingInvites>> invites;
+        std::optional<Result<SBPendingTransfers>> transfers;
+        std::optional<Result<SBInboxCount>> count;
+        std::optional<Result<SBInbox>> alerts;
+        int left = 4;
+    };
+    auto round = std::make_shared<Round>();
+    // The bell owns the four reads: they end with it, and their results are
+    // applied together once all four are in.
+    auto finish = [this, round, done = std::move(done)] {
+        if (--round->left > 0)
+            return;
+        m_invites = round->invites->ok() ? round->invites->value().invites : QList<SBPendingInvites::I>();
+        m_transfers = round->transfers->ok() ? round->transfers->value().transfers : QList<SBPendingTransfers::T>();
+        if (round->count->ok() && round->alerts->ok()) {
+            m_inbox = round->alerts->value().items;
+            m_unread = round->count->value().unread;
+        }
+        refresh();
+        if (done)
+            done();
+    };
+    const API& api = m_session->api();
+    api.get<SBPendingInvites>(PeoplePaths::invitesPending(), this, [round, finish](const Result<SBPendingInvites>& r) {
+        round->invites.emplace(r);
+        finish();
+    });
+    api.get<SBPendingTransfers>(PeoplePaths::transfersPending(), this,
+                                [round, finish](const Result<SBPendingTransfers>& r) {
+                                    round->transfers.emplace(r);
+                                    finish();
+                                });
+    api.get<SBInboxCount>(PeoplePaths::inboxCount(), this, [round, finish](const Result<SBInboxCount>& r) {
+        round->count.emplace(r);
+        finish();
+    });
+    api.get<SBInbox>(PeoplePaths::inbox(), this, [round, finish](const Result<SBInbox>& r) {
+        round->alerts.emplace(r);
+        finish();
+    });
+}
+
+// --- answers ---
+
+void InboxBell::respondInvite(const QString& id, bool accept) { respond(false, id, accept); }
+
+void InboxBell::respondTransfer(const QString& id, bool accept) { respond(true, id, accept); }
+
+void InboxBell::respond(bool transfer, const QString& id, bool accept)
+{
+    if (!m_session)
+        return;
+    (transfer ? m_respondingTransfer : m_respondingInvite) = id;
+    refresh();
+    Session* session = m_session;
+    const QString path = transfer ? PeoplePaths::respondTransfer(id) : PeoplePaths::respondInvite(id);
+    const QJsonObject body{{QStringLiteral("action"), accept ? QStringLiteral("accept") : QStringLiteral("reject")}};
+    // The session owns the answer: it finishes, and the switcher hears of an
+    // accepted one, even when the bell has gone meanwhile.
+    Call* call = session->api().send(path, QStringLiteral("POST"), body, session);
+    call->then(session, [bell = QPointer<InboxBell>(this), session, transfer, id, accept](const HttpResult& r) {
+        const std::optional<APIError> err = r.ok() ? API::check(r.value()) : std::optional<APIError>(r.error());
+        if (err) {
+            session->setNotice(err->text());
+        } else if (bell) {
+            if (transfer)
+                bell->m_transfers.removeIf([&](const SBPendingTransfers::T& t) { return t.id == id; });
+            else
+                bell->m_invites.removeIf([&](const SBPendingInvites::I& i) { return i.id == id; });
+        }
+        if (!err && accept)
+            emit AppEvents::instance()->workspacesChanged();
+        if (bell) {
+            (transfer ? bell->m_respondingTransfer : bell->m_respondingInvite).reset();
+            bell->refresh();
+        }
+    });
+}
+
+// --- alerts ---
+
+void InboxBell::markRead(const QJsonObject& body)
+{
+    if (!m_session)
+        return;
+    // Its own request: the result does not matter, the next fetch corrects
+    // the bell if the server did not take it.
+    m_session->api().send(PeoplePaths::inboxRead(), QStringLiteral("POST"), body, m_session);
+}
+
+void InboxBell::openAlert(const SBInboxItem& item)
+{
+    setOpen(false);
+    if (item.isUnread()) {
+        const QString stamp = PeopleRules::readStamp(Timers::current()->now());
+        for (SBInboxItem& i : m_inbox) {
+            if (i.id == item.id) {
+                i.readAt = stamp;
+                break;
+            }
+        }
+        m_unread = std::max<qint64>(0, m_unread - 1);
+        markRead(QJsonObject{{QStringLiteral("ids"), QJsonArray{item.id}}});
+        refresh();
+    }
+
+    const std::optional<QString> link = item.link;
+    const bool switchWorkspace =
+        item.projectId && m_nav && (!m_nav->workspace() || m_nav->workspace()->id != *item.projectId);
+    if (!switchWorkspace || !m_session) {
+        SBLink::open(link, m_nav);
+        return;
+    }
+    // The bell owns the look-up: signing out (which removes the bell) drops
+    // it, so no workspace is selected for a session that has ended.
+    const QString projectId = *item.projectId;
+    m_session->api().get<WorkspaceList>(PeoplePaths::projects(), this,
+                                        [this, projectId, link](const Result<WorkspaceList>& r) {
+                                            if (r.ok() && m_nav) {
+                                                for (const Workspace& w : r.value().projects) {
+                                                    if (w.id == projectId) {
+                                                        m_nav->setWorkspace(w);
+                                                        break;
+                                                    }
+                                                }
+                                            }
+                                            SBLink::open(link, m_nav);
+                                        });
+}
+
+void InboxBell::markAllRead()
+{
+    const QString stamp = PeopleRules::readStamp(Timers::current()->now());
+    for (SBInboxItem& i : m_inbox)
+        if (i.isUnread())
+            i.readAt = stamp;
+    m_unread = 0;
+    markRead(QJsonObject{{QStringLiteral("all"), true}});
+    refresh();
+}
+
+// --- drawing ---
+
+void InboxBell::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF bellRect(0, reach, square, square);
+    if (m_hover || m_open) {
+        QPainterPath path;
+        path.addRoundedRect(bellRect, 6, 6);
+        p.fillPath(path, Theme::alpha(Qt::white, 0.08));
+    }
+    const qint64 n = total();
+    const QColor tone = (n > 0 || m_hover) ? Theme::text() : Theme::muted();
+    const int px = 13;
+    p.drawPixmap(QPointF(bellRect.center().x() - px / 2.0, bellRect.center().y() - px / 2.0),
+                 Icons::pixmap(QStringLiteral("bell"), tone, px, devicePixelRatioF()));
+    if (hasFocus()) {
+        p.setPen(QPen(Theme::alpha(Theme::brand(), 0.6), 1));
+        p.drawRoundedRect(bellRect.adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    }
+    if (const auto text = badge()) {
+        const QFont f = PGFont::system(9.5, QFont::Bold);
+        const QFontMetricsF fm(f);
+        const qreal w = std::max<qreal>(15, fm.horizontalAdvance(*text) + 8);
+        const QRectF badgeRect(square + reach - w, 0, w, 15);
+        QPainterPath capsule;
+        capsule.addRoundedRect(badgeRect, 7.5, 7.5);
+        p.fillPath(capsule, Theme::brand());
+        p.setFont(f);
+        p.setPen(Qt::black);
+        p.drawText(badgeRect, Qt::AlignCenter, *text);
+    }
+}
+
+void InboxBell::enterEvent(QEnterEvent* event)
+{
+    QAbstractButton::enterEvent(event);
+    m_hover = true;
+    update();
+}
+
+void InboxBell::leaveEvent(QEvent* event)
+{
+    QAbstractButton::leaveEvent(event);
+    m_hover = false;
+    update();
 }

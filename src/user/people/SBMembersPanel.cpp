@@ -1,19 +1,91 @@
 #include "user/people/SBMembersPanel.h"
 
+#include "core/API.h"
+#include "core/SBRole.h"
 #include "core/Session.h"
+#include "kit/Icons.h"
+#include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/feedback/PGBusy.h"
+#include "kit/feedback/PlainTip.h"
+#include "kit/panel/SBIconButton.h"
+#include "kit/panel/SBLabel.h"
 #include "kit/panel/SBPanelFrame.h"
 #include "kit/panel/SBSolidButton.h"
+#include "user/people/PeoplePaths.h"
+#include "user/people/PeopleStyle.h"
+#include "user/people/SBPersonRow.h"
+#include "user/people/SBRoleChip.h"
+#include "user/people/SBSwitch.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
 #include <QVBoxLayout>
+
+namespace {
+
+// The banner above the list: the error in the bad colour on a bad-tinted box.
+class Banner : public QWidget {
+public:
+    Banner(const QString& text, QWidget* parent) : QWidget(parent)
+    {
+        auto* l = new QVBoxLayout(this);
+        l->setContentsMargins(12, 8, 12, 8);
+        auto* label = PeopleStyle::label(text, PGFont::system(12), Theme::bad(), this);
+        label->setWordWrap(true);
+        l->addWidget(label);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        Theme::drawRounded(p, QRectF(rect()), 8, Theme::alpha(Theme::bad(), 0.06), Theme::alpha(Theme::bad(), 0.2));
+    }
+};
+
+// The Security row's icon tile.
+class IconTile : public QWidget {
+public:
+    explicit IconTile(QWidget* parent) : QWidget(parent) { setFixedSize(30, 30); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), 6, 6);
+        p.fillPath(path, Theme::alpha(Qt::white, 0.06));
+        p.drawPixmap(QPoint(8, 8), Icons::pixmap(QStringLiteral("checkmark.shield"), Theme::muted(), 14, devicePixelRatioF()));
+    }
+};
+
+QString textOr(const QString& text, const QString& fallback) { return text.isEmpty() ? fallback : text; }
+
+// The error of a status-only reply, if any.
+std::optional<APIError> statusError(const HttpResult& r)
+{
+    if (!r.ok())
+        return r.error();
+    return API::check(r.value());
+}
+
+} // namespace
 
 SBMembersPanel::SBMembersPanel(const Workspace& target, Session* session, std::function<void()> onClose,
                                std::function<void()> onInvite, QWidget* parent)
-    : QWidget(parent), m_target(target), m_session(session)
+    : QWidget(parent), m_target(target), m_session(session), m_standing(PeopleRules::standing(target))
 {
     auto* content = new QWidget;
-    content->setMinimumHeight(48);
-    if (target.isOwner.value_or(false) || target.role == QStringLiteral("admin")) {
+    m_content = new QVBoxLayout(content);
+    m_content->setContentsMargins(0, 0, 0, 0);
+    m_content->setSpacing(0);
+
+    if (PeopleRules::mayInvite(m_standing)) {
         m_invite = new SBSolidButton(QStringLiteral("Invite member"), QStringLiteral("person.badge.plus"), Theme::brand(),
                                      Qt::black);
         connect(m_invite, &QAbstractButton::clicked, this, [onInvite = std::move(onInvite)] {
@@ -21,9 +93,325 @@ SBMembersPanel::SBMembersPanel(const Workspace& target, Session* session, std::f
                 onInvite();
         });
     }
-    m_frame = new SBPanelFrame(QStringLiteral("Members"), target.name, QStringLiteral("Esc close"), std::move(onClose),
+    m_frame = new SBPanelFrame(QStringLiteral("Members"), subtitle(), QStringLiteral("Esc close"), std::move(onClose),
                                content, m_invite, this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_frame);
+
+    render();
+    load();
+}
+
+QString SBMembersPanel::subtitle() const
+{
+    return PeopleRules::membersSubtitle(m_target.name, m_loading, m_owner.has_value(), m_members.size());
+}
+
+QString SBMembersPanel::securityText() const
+{
+    return PeopleRules::securityText(m_require2fa, m_standing == PeopleRules::Standing::owner, m_members);
+}
+
+bool SBMembersPanel::isMe(const SBPerson& p) const
+{
+    return p.id && m_session && m_session->user() && *p.id == m_session->user()->id;
+}
+
+// --- loading ---
+
+void SBMembersPanel::load()
+{
+    if (!m_session)
+        return;
+    const quint64 gen = ++m_loadGen;
+    m_loading = true;
+    m_membersReply.reset();
+    m_invitesReply.reset();
+    if (m_invitesCall)
+        m_invitesCall->cancel();
+    render();
+
+    // Both requests at once; the view owns them, so closing the panel aborts them.
+    const API& api = m_session->api();
+    api.get<SBMembers>(PeoplePaths::members(m_target.slug), this, [this, gen](const Result<SBMembers>& r) {
+        if (gen != m_loadGen)
+            return;
+        m_membersReply.emplace(r);
+        finishLoad();
+    });
+    m_invitesCall = api.get<SBSentInvites>(PeoplePaths::invites(m_target.slug), this,
+                                           [this, gen](const Result<SBSentInvites>& r) {
+                                               if (gen != m_loadGen || r.isCancelled())
+                                                   return;
+                                               m_invitesReply.emplace(r);
+                                               finishLoad();
+                                           });
+}
+
+void SBMembersPanel::finishLoad()
+{
+    // The members reply is judged first: its failure drops the invitations.
+    if (!m_membersReply)
+        return;
+    if (!m_membersReply->ok()) {
+        if (m_invitesCall)
+            m_invitesCall->cancel();
+        if (m_session && !m_membersReply->isCancelled())
+            m_session->setNotice(m_membersReply->error().text());
+    } else {
+        if (!m_invitesReply)
+            return;
+        if (!m_invitesReply->ok()) {
+            if (m_session)
+                m_session->setNotice(m_invitesReply->error().text());
+        } else {
+            const SBMembers& m = m_membersReply->value();
+            m_members = m.members;
+            m_owner = m.owner;
+            m_require2fa = m.require2fa.value_or(false);
+            m_error.reset();
+            m_sent.clear();
+            for (const SBSentInvites::I& i : m_invitesReply->value().invites)
+                if (i.isPending())
+                    m_sent.append(i);
+        }
+    }
+    ++m_loadGen; // this load is over: late replies are dropped
+    m_membersReply.reset();
+    m_invitesReply.reset();
+    m_loading = false;
+    render();
+}
+
+// --- actions ---
+
+void SBMembersPanel::changeRole(const QString& memberId, const QString& role)
+{
+    if (!m_session)
+        return;
+    m_roleSaving = memberId;
+    m_error.reset();
+    render();
+    Session* session = m_session;
+    const QString path = PeoplePaths::member(m_target.slug, memberId);
+    Call* call = session->api().send(path, QStringLiteral("PATCH"), QJsonObject{{QStringLiteral("role"), role}}, session);
+    call->then(session, [panel = QPointer<SBMembersPanel>(this), path, memberId, role](const HttpResult& r) {
+        const Result<SBRoleChanged> out = API::decode<SBRoleChanged>(path, r);
+        if (!panel)
+            return;
+        if (out.ok()) {
+            for (SBMembers::M& m : panel->m_members) {
+                if (m.id == memberId) {
+                    m.role = out->member && out->member->role ? out->member->role : std::optional<QString>(role);
+                    break;
+                }
+            }
+        } else {
+            panel->m_error = textOr(out.error().text(), QStringLiteral("Could not change the role"));
+        }
+        panel->m_roleSaving.reset();
+        panel->render();
+    });
+}
+
+void SBMembersPanel::remove(const QString& memberId)
+{
+    if (!m_session)
+        return;
+    m_removing = memberId;
+    render();
+    Session* session = m_session;
+    Call* call = session->api().send(PeoplePaths::member(m_target.slug, memberId), QStringLiteral("DELETE"),
+                                     std::nullopt, session);
+    call->then(session, [panel = QPointer<SBMembersPanel>(this), session, memberId](const HttpResult& r) {
+        const std::optional<APIError> err = statusError(r);
+        if (err)
+            session->setNotice(err->text());
+        if (!panel)
+            return;
+        if (!err)
+            panel->m_members.removeIf([&](const SBMembers::M& m) { return m.id == memberId; });
+        panel->m_removing.reset();
+        panel->render();
+    });
+}
+
+void SBMembersPanel::cancelInvite(const QString& inviteId)
+{
+    if (!m_session)
+        return;
+    m_cancelling = inviteId;
+    render();
+    Session* session = m_session;
+    Call* call = session->api().send(PeoplePaths::invite(inviteId), QStringLiteral("DELETE"), std::nullopt, session);
+    call->then(session, [panel = QPointer<SBMembersPanel>(this), session, inviteId](const HttpResult& r) {
+        const std::optional<APIError> err = statusError(r);
+        if (err)
+            session->setNotice(err->text());
+        if (!panel)
+            return;
+        if (!err)
+            panel->m_sent.removeIf([&](const SBSentInvites::I& i) { return i.id == inviteId; });
+        panel->m_cancelling.reset();
+        panel->render();
+    });
+}
+
+void SBMembersPanel::setRequire2fa(bool on)
+{
+    if (!m_session || m_saving2fa)
+        return;
+    m_saving2fa = true;
+    m_error.reset();
+    render();
+    Session* session = m_session;
+    Call* call = session->api().send(PeoplePaths::security(m_target.slug), QStringLiteral("PUT"),
+                                     QJsonObject{{QStringLiteral("require2fa"), on}}, session);
+    call->then(session, [panel = QPointer<SBMembersPanel>(this), on](const HttpResult& r) {
+        const std::optional<APIError> err = statusError(r);
+        if (!panel)
+            return;
+        if (err)
+            panel->m_error = textOr(err->text(), QStringLiteral("Could not change the setting"));
+        else
+            panel->m_require2fa = on;
+        panel->m_saving2fa = false;
+        panel->render();
+    });
+}
+
+// --- drawing ---
+
+void SBMembersPanel::render()
+{
+    m_frame->setSubtitle(subtitle());
+
+    if (m_list) {
+        m_list->hide();
+        m_content->removeWidget(m_list);
+        m_list->deleteLater();
+    }
+    auto* list = new QWidget(m_frame->content());
+    m_list = list;
+    auto* col = new QVBoxLayout(list);
+    col->setSpacing(0);
+    if (m_loading) {
+        col->setContentsMargins(0, 40, 0, 40);
+        auto* spinner = new PGBusy(list);
+        col->addWidget(spinner, 0, Qt::AlignHCenter);
+        m_content->addWidget(list);
+        return;
+    }
+    col->setContentsMargins(8, 0, 8, 12);
+    if (m_error) {
+        col->addSpacing(8);
+        col->addWidget(new Banner(*m_error, list));
+    }
+    auto section = [&](const QString& title) {
+        auto* label = new SBLabel(title, list);
+        label->setContentsMargins(8, 12, 8, 6);
+        col->addWidget(label);
+    };
+
+    section(QStringLiteral("People"));
+    if (m_owner) {
+        auto* ownerText = PeopleStyle::label(QStringLiteral("Owner"), PGFont::system(12), Theme::muted());
+        ownerText->setContentsMargins(8, 0, 8, 0);
+        col->addWidget(new SBPersonRow(m_owner->name.value_or(QString()), PeopleRules::memberMeta(*m_owner),
+                                       m_owner->twoFactor, isMe(*m_owner), false, ownerText, list));
+    }
+    for (const SBMembers::M& m : m_members)
+        col->addWidget(memberRow(m, list));
+
+    if (!m_sent.isEmpty()) {
+        section(QStringLiteral("Pending invites"));
+        for (const SBSentInvites::I& inv : m_sent) {
+            auto* trailing = new QWidget;
+            auto* t = new QHBoxLayout(trailing);
+            t->setContentsMargins(0, 0, 0, 0);
+            t->setSpacing(4);
+            auto* invited = PeopleStyle::label(QStringLiteral("Invited"), PGFont::system(11), Theme::faint(), trailing);
+            invited->setContentsMargins(6, 0, 6, 0);
+            t->addWidget(invited);
+            auto* cancel = new SBIconButton(QStringLiteral("xmark"), QStringLiteral("Cancel invite"), Theme::muted(), 30,
+                                            trailing);
+            cancel->setBusy(m_cancelling == inv.id);
+            connect(cancel, &QAbstractButton::clicked, this, [this, id = inv.id] { cancelInvite(id); });
+            t->addWidget(cancel);
+            const QString name = inv.invitee ? inv.invitee->name.value_or(QString()) : QString();
+            col->addWidget(new SBPersonRow(name, PeopleRules::inviteMeta(inv.invitee, inv.role), std::nullopt, false,
+                                           true, trailing, list));
+        }
+    }
+
+    section(QStringLiteral("Security"));
+    col->addWidget(securityRow(list));
+    m_content->addWidget(list);
+}
+
+QWidget* SBMembersPanel::memberRow(const SBMembers::M& m, QWidget* parent)
+{
+    const QString name = m.user.name.value_or(QString());
+    const bool me = isMe(m.user);
+    auto* trailing = new QWidget;
+    auto* t = new QHBoxLayout(trailing);
+    t->setContentsMargins(0, 0, 0, 0);
+    t->setSpacing(4);
+    if (PeopleRules::mayManage(m_standing, me, m.role)) {
+        auto* chip = new SBRoleChip(m.role, PeopleRules::roleChoices(m_standing), name, trailing);
+        chip->setSaving(m_roleSaving == m.id);
+        connect(chip, &SBRoleChip::chosen, this, [this, id = m.id](const QString& role) { changeRole(id, role); });
+        t->addWidget(chip);
+        auto* remove = new SBIconButton(QStringLiteral("trash"), QStringLiteral("Remove ") + name,
+                                        Theme::alpha(Theme::bad(), 0.7), 30, trailing);
+        remove->setBusy(m_removing == m.id);
+        connect(remove, &QAbstractButton::clicked, this, [this, id = m.id] { this->remove(id); });
+        t->addWidget(remove);
+    } else {
+        auto* role = PeopleStyle::label(SBRole::name(m.role), PGFont::system(12), Theme::muted(), trailing);
+        role->setContentsMargins(8, 0, 8, 0);
+        role->setToolTip(plainTip(m.role ? SBRole::hint().value(*m.role) : QString()));
+        t->addWidget(role);
+    }
+    return new SBPersonRow(name, PeopleRules::memberMeta(m.user), m.user.twoFactor, me, false, trailing, parent);
+}
+
+QWidget* SBMembersPanel::securityRow(QWidget* parent)
+{
+    auto* row = new QWidget(parent);
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(8, 8, 8, 8);
+    h->setSpacing(10);
+    h->addWidget(new IconTile(row), 0, Qt::AlignTop);
+    auto* text = new QVBoxLayout;
+    text->setContentsMargins(0, 0, 0, 0);
+    text->setSpacing(2);
+    text->addWidget(PeopleStyle::label(QStringLiteral("Require two-factor"), PGFont::system(12.5), PeopleStyle::nameColor(), row));
+    auto* explain = PeopleStyle::label(securityText(), PGFont::system(11), PeopleStyle::dimColor(), row);
+    explain->setWordWrap(true);
+    explain->setObjectName(QStringLiteral("securityText"));
+    text->addWidget(explain);
+    h->addLayout(text, 1);
+    h->addSpacing(4);
+    if (m_standing == PeopleRules::Standing::owner) {
+        auto* sw = new SBSwitch(m_require2fa, row);
+        sw->setObjectName(QStringLiteral("require2faSwitch"));
+        sw->setEnabled(!m_saving2fa);
+        sw->setToolTip(QStringLiteral("Require two-factor authentication"));
+        sw->setAccessibleName(sw->toolTip());
+        connect(sw, &QAbstractButton::clicked, this, [this] { setRequire2fa(!m_require2fa); });
+        auto* holder = new QVBoxLayout;
+        holder->setContentsMargins(0, 5, 0, 0);
+        holder->addWidget(sw);
+        holder->addStretch(1);
+        h->addLayout(holder);
+    } else {
+        auto* state = PeopleStyle::label(m_require2fa ? QStringLiteral("On") : QStringLiteral("Off"), PGFont::system(12),
+                                         Theme::faint(), row);
+        state->setObjectName(QStringLiteral("require2faState"));
+        state->setContentsMargins(0, 5, 0, 0);
+        h->addWidget(state, 0, Qt::AlignTop);
+    }
+    return row;
 }

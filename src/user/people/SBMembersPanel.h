@@ -1,20 +1,33 @@
 #pragma once
 
+#include "core/Result.h"
 #include "core/records/Workspace.h"
+#include "core/records/people/SBMembers.h"
+#include "core/records/people/SBSentInvites.h"
+#include "user/people/PeopleRules.h"
 
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
+class Call;
+class QVBoxLayout;
 class SBPanelFrame;
 class SBSolidButton;
 class Session;
 
-// The side panel of a workspace's members and pending invitations. Shown by
-// the workspace switcher for its selected workspace; for now it carries the
-// panel's frame and, for an owner or an admin, the "Invite member" button
-// (onInvite), which turns the popover into the invite panel.
+// The side panel of a workspace's people: the owner, the members with their
+// roles, the pending invitations and the Security section with the two-factor
+// requirement. It loads members and invitations side by side each time it is
+// shown. Owners and admins change roles and remove members they may manage
+// (by their standing in the workspace), anyone cancels a pending invitation,
+// and the owner switches the requirement. Those changes belong to the session
+// (they finish after the panel has closed) and update the lists in place;
+// failures of a removal or cancellation go to the toast, failures of a role
+// or requirement change to the banner above the list.
 class SBMembersPanel : public QWidget {
     Q_OBJECT
 public:
@@ -24,10 +37,66 @@ public:
     const Workspace& target() const { return m_target; }
     SBPanelFrame* frame() const { return m_frame; }
     SBSolidButton* inviteButton() const { return m_invite; }
+    PeopleRules::Standing standing() const { return m_standing; }
+
+    // --- state ---
+    bool isLoading() const { return m_loading; }
+    const std::optional<SBPerson>& owner() const { return m_owner; }
+    const QList<SBMembers::M>& members() const { return m_members; }
+    const QList<SBSentInvites::I>& sent() const { return m_sent; }
+    bool require2fa() const { return m_require2fa; }
+    bool isSaving2fa() const { return m_saving2fa; }
+    std::optional<QString> roleSaving() const { return m_roleSaving; }
+    std::optional<QString> removing() const { return m_removing; }
+    std::optional<QString> cancelling() const { return m_cancelling; }
+    std::optional<QString> error() const { return m_error; }
+
+    // The frame's subtitle now.
+    QString subtitle() const;
+    // The explanation of the Security row now.
+    QString securityText() const;
+    // Whether the member row is the signed-in user.
+    bool isMe(const SBPerson& p) const;
+    // The rows shown now, in order (owner, members, invitations), for tests
+    // and accessibility tools.
+    QWidget* listWidget() const { return m_list; }
+
+    // --- actions ---
+    void load();
+    void changeRole(const QString& memberId, const QString& role);
+    void remove(const QString& memberId);
+    void cancelInvite(const QString& inviteId);
+    void setRequire2fa(bool on);
 
 private:
+    void render();
+    QWidget* memberRow(const SBMembers::M& m, QWidget* parent);
+    QWidget* securityRow(QWidget* parent);
+    void finishLoad();
+
     Workspace m_target;
     QPointer<Session> m_session;
+    PeopleRules::Standing m_standing;
+
+    bool m_loading = true;
+    std::optional<SBPerson> m_owner;
+    QList<SBMembers::M> m_members;
+    QList<SBSentInvites::I> m_sent;
+    bool m_require2fa = false;
+    bool m_saving2fa = false;
+    std::optional<QString> m_roleSaving;
+    std::optional<QString> m_removing;
+    std::optional<QString> m_cancelling;
+    std::optional<QString> m_error;
+
+    // One load: both replies, joined once the members reply is in.
+    quint64 m_loadGen = 0;
+    std::optional<Result<SBMembers>> m_membersReply;
+    std::optional<Result<SBSentInvites>> m_invitesReply;
+    QPointer<Call> m_invitesCall;
+
     SBPanelFrame* m_frame;
+    QVBoxLayout* m_content;
+    QPointer<QWidget> m_list;
     SBSolidButton* m_invite = nullptr;
 };

@@ -15,9 +15,7 @@ PlaceholderTab::PlaceholderTab(const QString& title, const TabContext& context, 
     m_path->setTextFormat(Qt::PlainText);
     m_path->setFont(PGFont::mono(10));
     m_path->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    QPalette pal = m_path->palette();
-    pal.setColor(QPalette::WindowText, Theme::faint());
-    m_path->setPalette(pal);
+    Theme::setTextColor(m_path, Theme::faint());
 
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(16, 16, 16, 16);

@@ -1,6 +1,7 @@
 #include "user/tabs/UsageTab.h"
 
-#include "user/tabs/PlaceholderTab.h"
+#include "user/tabs/servicecore/SCDatabaseUsage.h"
+#include "user/tabs/servicecore/SCServiceUsage.h"
 
 #include <QVBoxLayout>
 
@@ -8,9 +9,21 @@ UsageTab::UsageTab(const TabContext& context, Session* session, QWidget* parent)
     : TabView(context, session, parent),
       m_variant(context.node.isDatabase() ? QStringLiteral("SCDatabaseUsage") : QStringLiteral("SCServiceUsage"))
 {
-    auto* inner = new PlaceholderTab(QStringLiteral("Usage"), context, session, this);
-    inner->setObjectName(m_variant);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
-    col->addWidget(inner);
+    if (context.node.isDatabase()) {
+        m_database = new SCDatabaseUsage(context, session, this);
+        col->addWidget(m_database);
+    } else {
+        m_service = new SCServiceUsage(context, session, this);
+        col->addWidget(m_service);
+    }
+}
+
+void UsageTab::contextChanged()
+{
+    if (m_database)
+        m_database->setContext(ctx);
+    if (m_service)
+        m_service->setContext(ctx);
 }

@@ -2,6 +2,9 @@
 
 #include "user/drawer/TabView.h"
 
+class SCDatabaseUsage;
+class SCServiceUsage;
+
 // The "Usage" tab: the database usage view for a database node, the service
 // usage view for a service node, each with the same context.
 class UsageTab : public TabView {
@@ -11,7 +14,14 @@ public:
 
     // "SCDatabaseUsage" or "SCServiceUsage": the view chosen for the node.
     QString variant() const { return m_variant; }
+    SCServiceUsage* serviceUsage() const { return m_service; }
+    SCDatabaseUsage* databaseUsage() const { return m_database; }
+
+protected:
+    void contextChanged() override;
 
 private:
     QString m_variant;
+    SCServiceUsage* m_service = nullptr;
+    SCDatabaseUsage* m_database = nullptr;
 };

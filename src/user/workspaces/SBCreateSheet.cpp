@@ -1,46 +1,30 @@
 #include "user/workspaces/SBCreateSheet.h"
 
+#include "core/paths/WorkspacePaths.h"
 #include "core/API.h"
 #include "core/Nav.h"
 #include "kit/PGFont.h"
 #include "kit/panel/SBField.h"
 #include "kit/panel/SBIconButton.h"
 #include "kit/panel/SBNote.h"
-#include "user/workspaces/SBProjectReply.h"
+#include "core/records/workspaces/SBProjectReply.h"
 #include "kit/panel/SBSolidButton.h"
 #include "kit/panel/SBTextButton.h"
 #include "core/Session.h"
 #include "kit/Theme.h"
 #include "core/Timers.h"
+#include "kit/frames/Divider.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
-
-namespace {
-
-QWidget* rule(QWidget* parent, const QColor& color)
-{
-    auto* line = new QWidget(parent);
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette pal = line->palette();
-    pal.setColor(QPalette::Window, color);
-    line->setPalette(pal);
-    return line;
-}
-
-} // namespace
 
 SBCreateSheet::SBCreateSheet(Session* session, Nav* nav, std::function<void()> onCreated, QWidget* parent)
     : QDialog(parent), m_session(session), m_nav(nav), m_onCreated(std::move(onCreated))
 {
     setWindowTitle(QStringLiteral("Create Workspace"));
     setFixedWidth(420);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Theme::surface());
-    setPalette(pal);
+    Theme::setBackground(this, Theme::surface());
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -53,16 +37,14 @@ SBCreateSheet::SBCreateSheet(Session* session, Nav* nav, std::function<void()> o
     auto* title = new QLabel(header);
     title->setTextFormat(Qt::PlainText);
     title->setFont(PGFont::system(16, QFont::DemiBold));
-    QPalette tp = title->palette();
-    tp.setColor(QPalette::WindowText, Theme::text());
-    title->setPalette(tp);
+    Theme::setTextColor(title, Theme::text());
     title->setText(QStringLiteral("Create Workspace"));
     headerRow->addWidget(title);
     headerRow->addStretch(1);
     m_close = new SBIconButton(QStringLiteral("xmark"), QStringLiteral("Close"), Theme::faint(), 28, header);
     headerRow->addWidget(m_close);
     column->addWidget(header);
-    column->addWidget(rule(this, Theme::alpha(Qt::white, 0.06)));
+    column->addWidget(new Divider(Divider::faintLine(), this));
 
     auto* form = new QWidget(this);
     form->setFixedWidth(420);
@@ -74,15 +56,13 @@ SBCreateSheet::SBCreateSheet(Session* session, Nav* nav, std::function<void()> o
     QFont lf = PGFont::system(11, QFont::Medium);
     lf.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
     label->setFont(lf);
-    QPalette lp = label->palette();
-    lp.setColor(QPalette::WindowText, Theme::faint());
-    label->setPalette(lp);
+    Theme::setTextColor(label, Theme::faint());
     label->setText(QStringLiteral("WORKSPACE NAME"));
     m_form->addWidget(label);
     m_field = new SBField(QStringLiteral("My Awesome Workspace"), std::nullopt, false, Theme::alpha(Qt::white, 0.2), form);
     m_form->addWidget(m_field);
     column->addWidget(form);
-    column->addWidget(rule(this, Theme::alpha(Qt::white, 0.06)));
+    column->addWidget(new Divider(Divider::faintLine(), this));
 
     auto* footer = new QWidget(this);
     auto* footerRow = new QHBoxLayout(footer);
@@ -139,7 +119,7 @@ void SBCreateSheet::create()
     setError(std::nullopt);
     refresh();
 
-    const QString path = QStringLiteral("/projects");
+    const QString path = WorkspacePaths::list();
     Call* call = m_session->api().send(path, QStringLiteral("POST"), QJsonObject{{QStringLiteral("name"), name}},
                                        m_session);
     call->then(m_session, [sheet = QPointer<SBCreateSheet>(this), nav = m_nav, onCreated = m_onCreated,

@@ -1,5 +1,6 @@
 #include "user/workspaces/SBDeleteSheet.h"
 
+#include "core/paths/WorkspacePaths.h"
 #include "core/API.h"
 #include "kit/Icons.h"
 #include "core/Nav.h"
@@ -7,13 +8,15 @@
 #include "kit/PGFont.h"
 #include "kit/panel/SBField.h"
 #include "kit/panel/SBIconButton.h"
-#include "user/workspaces/SBProjectReply.h"
+#include "core/records/workspaces/SBProjectReply.h"
 #include "kit/panel/SBSolidButton.h"
 #include "kit/panel/SBTextButton.h"
 #include "core/Session.h"
 #include "kit/Theme.h"
 #include "core/Timers.h"
 #include "user/workspaces/WorkspaceRules.h"
+#include "kit/controls/Label.h"
+#include "kit/frames/Divider.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -22,29 +25,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QWidget* rule(QWidget* parent, const QColor& color)
-{
-    auto* line = new QWidget(parent);
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette pal = line->palette();
-    pal.setColor(QPalette::Window, color);
-    line->setPalette(pal);
-    return line;
-}
-
-QLabel* textLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
-{
-    auto* l = new QLabel(parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(font);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, color);
-    l->setPalette(pal);
-    l->setText(text);
-    return l;
-}
 
 QString rgba(const QColor& c, double opacity)
 {
@@ -80,10 +60,7 @@ SBDeleteSheet::SBDeleteSheet(const Workspace& target, const QList<Workspace>& wo
 {
     setWindowTitle(QStringLiteral("Delete Workspace"));
     setFixedWidth(440);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Theme::surface());
-    setPalette(pal);
+    Theme::setBackground(this, Theme::surface());
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -93,10 +70,7 @@ SBDeleteSheet::SBDeleteSheet(const Workspace& target, const QList<Workspace>& wo
     // Header on a faint red band.
     auto* header = new QWidget(this);
     header->setFixedWidth(440);
-    header->setAutoFillBackground(true);
-    QPalette hp = header->palette();
-    hp.setColor(QPalette::Window, Theme::alpha(Theme::bad(), 0.05));
-    header->setPalette(hp);
+    Theme::setBackground(header, Theme::alpha(Theme::bad(), 0.05));
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(20, 14, 20, 14);
     headerRow->setSpacing(12);
@@ -108,15 +82,15 @@ SBDeleteSheet::SBDeleteSheet(const Workspace& target, const QList<Workspace>& wo
     headerRow->addWidget(badge);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(1);
-    titles->addWidget(textLabel(QStringLiteral("Delete Workspace"), PGFont::system(16, QFont::DemiBold), Theme::text(), header));
-    auto* name = textLabel(target.name, PGFont::system(11), Theme::faint(), header);
+    titles->addWidget(Label::plain(QStringLiteral("Delete Workspace"), PGFont::system(16, QFont::DemiBold), Theme::text(), header));
+    auto* name = Label::plain(target.name, PGFont::system(11), Theme::faint(), header);
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     titles->addWidget(name);
     headerRow->addLayout(titles, 1);
     m_close = new SBIconButton(QStringLiteral("xmark"), QStringLiteral("Close"), Theme::faint(), 28, header);
     headerRow->addWidget(m_close);
     column->addWidget(header);
-    column->addWidget(rule(this, Theme::alpha(Theme::bad(), 0.10)));
+    column->addWidget(new Divider(Theme::alpha(Theme::bad(), 0.10), this));
 
     // Content: a spinner while the code loads, then the warning box and the confirmation block.
     auto* content = new QWidget(this);
@@ -147,7 +121,7 @@ SBDeleteSheet::SBDeleteSheet(const Workspace& target, const QList<Workspace>& wo
     auto* warningColumn = new QVBoxLayout(warning);
     warningColumn->setContentsMargins(14, 14, 14, 14);
     warningColumn->setSpacing(6);
-    auto* lead = textLabel(QStringLiteral("This action will permanently delete this workspace and all its resources:"),
+    auto* lead = Label::plain(QStringLiteral("This action will permanently delete this workspace and all its resources:"),
                            PGFont::system(13), Theme::bad(), warning);
     lead->setWordWrap(true);
     warningColumn->addWidget(lead);
@@ -155,13 +129,13 @@ SBDeleteSheet::SBDeleteSheet(const Workspace& target, const QList<Workspace>& wo
     auto* countsColumn = new QVBoxLayout(m_counts);
     countsColumn->setContentsMargins(0, 0, 0, 0);
     countsColumn->setSpacing(3);
-    m_databases = textLabel(QString(), PGFont::system(13), Theme::muted(), m_counts);
-    m_services = textLabel(QString(), PGFont::system(13), Theme::muted(), m_counts);
+    m_databases = Label::plain(QString(), PGFont::system(13), Theme::muted(), m_counts);
+    m_services = Label::plain(QString(), PGFont::system(13), Theme::muted(), m_counts);
     countsColumn->addWidget(m_databases);
     countsColumn->addWidget(m_services);
     warningColumn->addWidget(m_counts);
     warningColumn->addSpacing(4);
-    auto* retained = textLabel(
+    auto* retained = Label::plain(
         QStringLiteral("All containers will be stopped and removed. Data will be retained for billing purposes."),
         PGFont::system(11), Theme::faint(), warning);
     retained->setWordWrap(true);
@@ -174,27 +148,27 @@ SBDeleteSheet::SBDeleteSheet(const Workspace& target, const QList<Workspace>& wo
     confirmColumn->setSpacing(8);
     auto* typeRow = new QHBoxLayout;
     typeRow->setSpacing(5);
-    typeRow->addWidget(textLabel(QStringLiteral("TYPE"), trackedFont(11, QFont::Medium, 0.8), Theme::faint(), confirm));
-    m_chip = textLabel(QString(), PGFont::mono(11, QFont::Medium), Theme::bad(), confirm);
+    typeRow->addWidget(Label::plain(QStringLiteral("TYPE"), trackedFont(11, QFont::Medium, 0.8), Theme::faint(), confirm));
+    m_chip = Label::plain(QString(), PGFont::mono(11, QFont::Medium), Theme::bad(), confirm);
     m_chip->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_chip->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 4px; padding: 1px 5px; }")
                               .arg(rgba(Theme::bad(), 0.10)));
     typeRow->addWidget(m_chip);
     typeRow->addWidget(
-        textLabel(QStringLiteral("TO CONFIRM"), trackedFont(11, QFont::Medium, 0.8), Theme::faint(), confirm));
+        Label::plain(QStringLiteral("TO CONFIRM"), trackedFont(11, QFont::Medium, 0.8), Theme::faint(), confirm));
     typeRow->addStretch(1);
     confirmColumn->addLayout(typeRow);
     m_field = new SBField(QStringLiteral("Enter confirmation code"), std::nullopt, true, Theme::alpha(Theme::bad(), 0.5),
                           confirm);
     confirmColumn->addWidget(m_field);
-    m_errorLabel = textLabel(QString(), PGFont::system(11), Theme::bad(), confirm);
+    m_errorLabel = Label::plain(QString(), PGFont::system(11), Theme::bad(), confirm);
     m_errorLabel->setWordWrap(true);
     confirmColumn->addWidget(m_errorLabel);
     readyColumn->addWidget(confirm);
     contentColumn->addWidget(m_ready);
 
     column->addWidget(content);
-    column->addWidget(rule(this, Theme::alpha(Qt::white, 0.06)));
+    column->addWidget(new Divider(Divider::faintLine(), this));
 
     auto* footer = new QWidget(this);
     auto* footerRow = new QHBoxLayout(footer);
@@ -304,7 +278,7 @@ void SBDeleteSheet::loadCode()
     refresh();
     if (!m_session)
         return;
-    const QString path = QStringLiteral("/projects/") + API::seg(m_target.slug) + QStringLiteral("/delete-code");
+    const QString path = WorkspacePaths::deleteCode(m_target.slug);
     // Bound to the sheet: closing it abandons the request.
     m_session->api().get<SBDeleteCode>(path, this, [this](const Result<SBDeleteCode>& r) {
         if (r.ok()) {
@@ -333,21 +307,17 @@ void SBDeleteSheet::deleteWorkspace()
     setError(std::nullopt);
     refresh();
 
-    const QString path = QStringLiteral("/projects/") + API::seg(m_target.slug);
+    const QString path = WorkspacePaths::workspace(m_target.slug);
     // The session owns the deletion: it runs to its end whatever happens to the sheet.
     Call* call = m_session->api().send(path, QStringLiteral("DELETE"),
                                        QJsonObject{{QStringLiteral("confirmationText"), typed}}, m_session);
     call->then(m_session, [sheet = QPointer<SBDeleteSheet>(this), session = m_session, nav = m_nav,
                            target = m_target, workspaces = m_workspaces,
                            onDeleted = m_onDeleted](const HttpResult& r) {
-        std::optional<APIError> failure;
-        if (!r.ok())
-            failure = r.error();
-        else
-            failure = API::check(r.value());
-        if (failure) {
+        const Result<QByteArray> out = API::body(r);
+        if (!out.ok()) {
             if (sheet) {
-                const QString text = failure->text();
+                const QString text = out.error().text();
                 sheet->m_deleting = false;
                 sheet->setError(text.isEmpty() ? QStringLiteral("Failed to delete workspace") : text);
                 sheet->refresh();
@@ -376,7 +346,7 @@ void SBDeleteSheet::deleteWorkspace()
         }
         // Nothing left to select: a fresh workspace takes the place of the deleted one.
         session->api().post<SBProjectReply>(
-            QStringLiteral("/projects"), QJsonObject{{QStringLiteral("name"), QStringLiteral("My Workspace")}}, session,
+            WorkspacePaths::list(), QJsonObject{{QStringLiteral("name"), QStringLiteral("My Workspace")}}, session,
             [nav, done](const Result<SBProjectReply>& created) {
                 if (nav)
                     nav->setWorkspace(created.ok() ? std::optional<Workspace>(created.value().createdWorkspace())

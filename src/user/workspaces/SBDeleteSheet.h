@@ -1,6 +1,6 @@
 #pragma once
 
-#include "user/workspaces/SBDeleteCode.h"
+#include "core/records/workspaces/SBDeleteCode.h"
 #include "core/records/Workspace.h"
 
 #include <QDialog>

@@ -1,5 +1,6 @@
 #include "user/workspaces/SBRenamePanel.h"
 
+#include "core/paths/WorkspacePaths.h"
 #include "core/API.h"
 #include "core/Nav.h"
 #include "kit/PGFont.h"
@@ -7,7 +8,7 @@
 #include "kit/panel/SBLabel.h"
 #include "kit/panel/SBNote.h"
 #include "kit/panel/SBPanelFrame.h"
-#include "user/workspaces/SBProjectReply.h"
+#include "core/records/workspaces/SBProjectReply.h"
 #include "kit/panel/SBSolidButton.h"
 #include "kit/panel/SBTextButton.h"
 #include "core/Session.h"
@@ -35,9 +36,7 @@ SBRenamePanel::SBRenamePanel(const Workspace& target, Session* session, Nav* nav
     explain->setTextFormat(Qt::PlainText);
     explain->setFont(PGFont::system(11));
     explain->setWordWrap(true);
-    QPalette pal = explain->palette();
-    pal.setColor(QPalette::WindowText, QColor(82, 82, 91));
-    explain->setPalette(pal);
+    Theme::setTextColor(explain, QColor(82, 82, 91));
     explain->setText(QStringLiteral("Everyone in the workspace sees the new name."));
     m_body->addWidget(explain);
 
@@ -109,7 +108,7 @@ void SBRenamePanel::save()
     m_saving = true;
     refresh();
 
-    const QString path = QStringLiteral("/projects/") + API::seg(m_target.slug);
+    const QString path = WorkspacePaths::workspace(m_target.slug);
     // The session owns the request: closing the panel does not stop it.
     Call* call = m_session->api().send(path, QStringLiteral("PATCH"), QJsonObject{{QStringLiteral("name"), name}},
                                        m_session);

@@ -12,11 +12,14 @@
 #include "core/Timers.h"
 #include "user/workspaces/WorkspaceRules.h"
 #include "user/workspaces/WorkspaceSwitcher.h"
+#include "kit/controls/Label.h"
+#include "kit/frames/Divider.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
@@ -24,29 +27,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel* textLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
-{
-    auto* l = new QLabel(parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(font);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, color);
-    l->setPalette(pal);
-    l->setText(text);
-    return l;
-}
-
-QWidget* divider(QWidget* parent)
-{
-    auto* line = new QWidget(parent);
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette pal = line->palette();
-    pal.setColor(QPalette::Window, Theme::alpha(Qt::white, 0.06));
-    line->setPalette(pal);
-    return line;
-}
 
 // The current workspace's letter on a brand square.
 class Avatar : public QWidget {
@@ -79,14 +59,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), 8, 8);
-        p.fillPath(path, Theme::alpha(Qt::white, 0.02));
-        QPainterPath inner;
-        inner.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7.5, 7.5);
-        p.setPen(QPen(Theme::alpha(Qt::white, 0.08), 1));
-        p.drawPath(inner);
+        Theme::drawRounded(p, QRectF(rect()), 8, Theme::alpha(Qt::white, 0.02), Theme::alpha(Qt::white, 0.08));
     }
 };
 
@@ -108,8 +81,8 @@ SBWorkspaceList::SBWorkspaceList(WorkspaceSwitcher* owner, QWidget* parent) : QW
     auto* titles = new QVBoxLayout;
     titles->setSpacing(1);
     titles->addStretch(1);
-    titles->addWidget(textLabel(QStringLiteral("Workspaces"), PGFont::system(14, QFont::DemiBold), Theme::text(), header));
-    m_count = textLabel(WorkspaceRules::countLine(0), PGFont::system(11), Theme::faint(), header);
+    titles->addWidget(Label::plain(QStringLiteral("Workspaces"), PGFont::system(14, QFont::DemiBold), Theme::text(), header));
+    m_count = Label::plain(WorkspaceRules::countLine(0), PGFont::system(11), Theme::faint(), header);
     titles->addWidget(m_count);
     titles->addStretch(1);
     headerRow->addLayout(titles);
@@ -119,7 +92,7 @@ SBWorkspaceList::SBWorkspaceList(WorkspaceSwitcher* owner, QWidget* parent) : QW
     m_close = new SBIconButton(QStringLiteral("xmark"), QStringLiteral("Close (Esc)"), Theme::muted(), 28, header);
     headerRow->addWidget(m_close);
     m_column->addWidget(header);
-    m_column->addWidget(divider(this));
+    m_column->addWidget(new Divider(Divider::faintLine(), this));
 
     // Current card (with its own divider), rebuilt when the selection or the panel changes.
     m_cardHost = new QWidget(this);
@@ -141,27 +114,27 @@ SBWorkspaceList::SBWorkspaceList(WorkspaceSwitcher* owner, QWidget* parent) : QW
     m_column->addWidget(searchBox);
 
     // Rows.
-    m_rows = new QListView(this);
+    m_rows = new SBWorkspaceRows(this);
+    PaintedItems::expose(m_rows, this, QAccessible::List); // before anything builds its interface
     m_model = new WorkspaceRowsModel(m_rows);
     m_rows->setModel(m_model);
     m_delegate = new SBWorkspaceRow(m_model, m_rows);
     m_rows->setItemDelegate(m_delegate);
     m_rows->setFrameShape(QFrame::NoFrame);
-    m_rows->setFocusPolicy(Qt::NoFocus);
+    m_rows->setFocusPolicy(Qt::TabFocus);
     m_rows->setSelectionMode(QAbstractItemView::NoSelection);
     m_rows->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_rows->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_rows->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_rows->setMouseTracking(true);
     m_rows->setAccessibleName(QStringLiteral("Workspaces"));
-    QPalette lp = m_rows->palette();
-    lp.setColor(QPalette::Base, Theme::surface());
-    m_rows->setPalette(lp);
+    Theme::setRole(m_rows, QPalette::Base, Theme::surface());
     m_rows->viewport()->installEventFilter(this);
+    m_rows->installEventFilter(this);
     m_column->addWidget(m_rows);
 
-    m_column->addWidget(divider(this));
-    auto* hint = textLabel(QStringLiteral("\u21B5 switch to the first match \u00B7 Esc close"), PGFont::system(11),
+    m_column->addWidget(new Divider(Divider::faintLine(), this));
+    auto* hint = Label::plain(QStringLiteral("\u21B5 switch to the first match \u00B7 Esc close"), PGFont::system(11),
                            QColor(82, 82, 91), this);
     hint->setContentsMargins(16, 9, 16, 9);
     m_column->addWidget(hint);
@@ -223,9 +196,9 @@ void SBWorkspaceList::rebuildCard()
     row->addWidget(new Avatar(WorkspaceRules::avatarLetter(w.name), body));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
-    auto* name = textLabel(w.name, PGFont::system(13, QFont::DemiBold), Theme::text(), body);
+    auto* name = Label::plain(w.name, PGFont::system(13, QFont::DemiBold), Theme::text(), body);
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    auto* role = textLabel(SBRole::describe(w), PGFont::system(11), Theme::faint(), body);
+    auto* role = Label::plain(SBRole::describe(w), PGFont::system(11), Theme::faint(), body);
     role->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     texts->addStretch(1);
     texts->addWidget(name);
@@ -251,7 +224,7 @@ void SBWorkspaceList::rebuildCard()
     row->addWidget(strip, 0, Qt::AlignVCenter);
     column->addLayout(row);
     outer->addWidget(body);
-    outer->addWidget(divider(card));
+    outer->addWidget(new Divider(Divider::faintLine(), card));
 
     m_card = card;
     m_cardHostLayout->addWidget(card);
@@ -297,6 +270,22 @@ void SBWorkspaceList::refresh()
     m_spinner->setVisible(m_owner->list()->loading);
 
     m_model->setEntries(buildEntries());
+    // The keyboard stays on its workspace wherever the rebuilt list puts it
+    // (pinning moves a row between the sections), and so does its highlight.
+    const bool highlighted = m_keyRow >= 0 && m_delegate->hoverRow() == m_keyRow;
+    m_keyRow = -1;
+    for (int i = 0; i < m_model->entries().size() && !m_keyId.isEmpty(); ++i) {
+        const auto& e = m_model->entries().at(i);
+        if (e.kind == WorkspaceRowsModel::Entry::Kind::Row && e.workspace.id == m_keyId)
+            m_keyRow = i;
+    }
+    if (m_keyRow < 0) {
+        m_keyId.clear();
+        m_keyZone = SBWorkspaceRow::HitZone::None;
+    } else if (highlighted) {
+        m_delegate->setHover(m_keyRow, m_keyZone);
+    }
+    PaintedItems::itemsChanged(m_rows);
     const int width = WorkspaceSwitcher::popoverWidth;
     int total = 0;
     for (const auto& e : m_model->entries())
@@ -305,32 +294,186 @@ void SBWorkspaceList::refresh()
     m_rows->setVerticalScrollBarPolicy(total > maxListHeight ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
 }
 
-void SBWorkspaceList::activate(int row, SBWorkspaceRow::Part part)
+void SBWorkspaceList::activate(int row, SBWorkspaceRow::HitZone part)
 {
     const auto* e = m_model->entry(row);
     if (!e || e->kind != WorkspaceRowsModel::Entry::Kind::Row)
         return;
     const Workspace w = e->workspace; // the model may be rebuilt by what follows
     switch (part) {
-    case SBWorkspaceRow::Part::Choose:
+    case SBWorkspaceRow::HitZone::Choose:
         m_owner->pick(w);
         break;
-    case SBWorkspaceRow::Part::Pin:
+    case SBWorkspaceRow::HitZone::Pin:
         m_owner->togglePin(w);
         break;
-    case SBWorkspaceRow::Part::Trailing:
+    case SBWorkspaceRow::HitZone::Trailing:
         if (w.isOwner.value_or(false))
             m_owner->requestDelete(w);
         else
             m_owner->requestLeave(w);
         break;
-    case SBWorkspaceRow::Part::None:
+    case SBWorkspaceRow::HitZone::None:
         break;
+    }
+}
+
+QList<std::pair<int, SBWorkspaceRow::HitZone>> SBWorkspaceList::items() const
+{
+    using K = WorkspaceRowsModel::Entry::Kind;
+    using Z = SBWorkspaceRow::HitZone;
+    QList<std::pair<int, Z>> out;
+    const QList<WorkspaceRowsModel::Entry>& entries = m_model->entries();
+    for (int i = 0; i < entries.size(); ++i) {
+        switch (entries.at(i).kind) {
+        case K::Row:
+            out.append({i, Z::Choose});
+            out.append({i, Z::Pin});
+            out.append({i, Z::Trailing});
+            break;
+        case K::Label:
+        case K::NoMatch:
+        case K::Error:
+            out.append({i, Z::None});
+            break;
+        case K::Spacer:
+            break;
+        }
+    }
+    return out;
+}
+
+int SBWorkspaceList::paintedCount() const { return int(items().size()); }
+
+PaintedItems::Item SBWorkspaceList::paintedItem(int index) const
+{
+    using Z = SBWorkspaceRow::HitZone;
+    Item item;
+    const auto all = items();
+    if (index < 0 || index >= all.size())
+        return item;
+    const auto [row, zone] = all.at(index);
+    const WorkspaceRowsModel::Entry* e = m_model->entry(row);
+    const QRect visual = m_rows->visualRect(m_model->index(row));
+    const QPoint offset = m_rows->viewport()->geometry().topLeft();
+    item.focused = row == m_keyRow && zone == m_keyZone;
+    switch (zone) {
+    case Z::None:
+        item.role = QAccessible::StaticText;
+        item.name = e->text;
+        item.rect = SBWorkspaceRow::rowRect(visual).translated(offset);
+        break;
+    case Z::Choose:
+        item.role = QAccessible::Button;
+        item.name = e->workspace.name;
+        item.description = SBRole::describe(e->workspace);
+        item.rect = SBWorkspaceRow::chooseRect(visual).translated(offset);
+        item.actions = {QAccessibleActionInterface::pressAction()};
+        item.checkable = true;
+        item.checked = e->active;
+        break;
+    case Z::Pin:
+        item.role = QAccessible::Button;
+        item.name = SBWorkspaceRow::pinHelp(e->pinned);
+        item.rect = SBWorkspaceRow::pinRect(visual).translated(offset);
+        item.actions = {QAccessibleActionInterface::pressAction()};
+        item.checkable = true;
+        item.checked = e->pinned;
+        break;
+    case Z::Trailing:
+        item.role = QAccessible::Button;
+        item.name = SBWorkspaceRow::trailingHelp(e->workspace);
+        item.rect = SBWorkspaceRow::trailingRect(visual).translated(offset);
+        item.actions = {QAccessibleActionInterface::pressAction()};
+        break;
+    }
+    return item;
+}
+
+void SBWorkspaceList::paintedAction(int index, const QString& action)
+{
+    const auto all = items();
+    if (index < 0 || index >= all.size() || action != QAccessibleActionInterface::pressAction())
+        return;
+    activate(all.at(index).first, all.at(index).second); // what a click on the part does
+}
+
+void SBWorkspaceList::moveKeyboard(int row, SBWorkspaceRow::HitZone zone)
+{
+    m_keyRow = row;
+    m_keyZone = zone;
+    const auto* e = m_model->entry(row);
+    m_keyId = e ? e->workspace.id : QString();
+    // The keyboard's part is drawn like the part under the pointer.
+    m_delegate->setHover(row, zone);
+    m_rows->scrollTo(m_model->index(row));
+    const auto all = items();
+    const auto at = all.indexOf(std::pair<int, SBWorkspaceRow::HitZone>(row, zone));
+    if (at >= 0)
+        PaintedItems::focusMoved(m_rows, int(at));
+}
+
+bool SBWorkspaceList::rowKey(QKeyEvent* event)
+{
+    using Z = SBWorkspaceRow::HitZone;
+    using K = WorkspaceRowsModel::Entry::Kind;
+    if (event->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier))
+        return false;
+    QList<int> rows;
+    for (int i = 0; i < m_model->entries().size(); ++i)
+        if (m_model->entries().at(i).kind == K::Row)
+            rows.append(i);
+    if (rows.isEmpty())
+        return false;
+    const qsizetype at = rows.indexOf(m_keyRow);
+    const Z zone = m_keyZone == Z::None ? Z::Choose : m_keyZone;
+    switch (event->key()) {
+    case Qt::Key_Down:
+        moveKeyboard(at < 0 ? rows.first() : rows.at(std::min(at + 1, rows.size() - 1)), zone);
+        return true;
+    case Qt::Key_Up:
+        moveKeyboard(at < 0 ? rows.last() : rows.at(std::max<qsizetype>(at - 1, 0)), zone);
+        return true;
+    case Qt::Key_Right:
+        if (at >= 0)
+            moveKeyboard(m_keyRow, zone == Z::Choose ? Z::Pin : Z::Trailing);
+        return at >= 0;
+    case Qt::Key_Left:
+        if (at >= 0)
+            moveKeyboard(m_keyRow, zone == Z::Trailing ? Z::Pin : Z::Choose);
+        return at >= 0;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (at < 0)
+            return false;
+        activate(m_keyRow, zone);
+        return true;
+    default:
+        return false;
     }
 }
 
 bool SBWorkspaceList::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_rows) {
+        if (event->type() == QEvent::KeyPress && rowKey(static_cast<QKeyEvent*>(event)))
+            return true;
+        if (event->type() == QEvent::FocusIn && m_keyRow < 0) {
+            // Coming in from the keyboard: start on the current workspace's row.
+            int first = -1;
+            for (int i = 0; i < m_model->entries().size(); ++i) {
+                const auto& e = m_model->entries().at(i);
+                if (e.kind == WorkspaceRowsModel::Entry::Kind::Row && (first < 0 || e.active))
+                    first = i;
+                if (e.kind == WorkspaceRowsModel::Entry::Kind::Row && e.active)
+                    break;
+            }
+            if (first >= 0)
+                moveKeyboard(first, SBWorkspaceRow::HitZone::Choose);
+        }
+        return QWidget::eventFilter(watched, event);
+    }
     if (watched != m_rows->viewport())
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
@@ -341,11 +484,11 @@ bool SBWorkspaceList::eventFilter(QObject* watched, QEvent* event)
         if (e && e->kind == WorkspaceRowsModel::Entry::Kind::Row)
             m_delegate->setHover(index.row(), SBWorkspaceRow::partAt(m_rows->visualRect(index), pos));
         else
-            m_delegate->setHover(-1, SBWorkspaceRow::Part::None);
+            m_delegate->setHover(-1, SBWorkspaceRow::HitZone::None);
         return true;
     }
     case QEvent::Leave:
-        m_delegate->setHover(-1, SBWorkspaceRow::Part::None);
+        m_delegate->setHover(-1, SBWorkspaceRow::HitZone::None);
         return false;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
@@ -355,7 +498,7 @@ bool SBWorkspaceList::eventFilter(QObject* watched, QEvent* event)
         const QPoint pos = me->position().toPoint();
         const QModelIndex index = m_rows->indexAt(pos);
         m_pressRow = index.row();
-        m_pressPart = index.isValid() ? SBWorkspaceRow::partAt(m_rows->visualRect(index), pos) : SBWorkspaceRow::Part::None;
+        m_pressPart = index.isValid() ? SBWorkspaceRow::partAt(m_rows->visualRect(index), pos) : SBWorkspaceRow::HitZone::None;
         return true;
     }
     case QEvent::MouseButtonRelease: {
@@ -364,10 +507,10 @@ bool SBWorkspaceList::eventFilter(QObject* watched, QEvent* event)
             return true;
         const QPoint pos = me->position().toPoint();
         const QModelIndex index = m_rows->indexAt(pos);
-        const SBWorkspaceRow::Part part =
-            index.isValid() ? SBWorkspaceRow::partAt(m_rows->visualRect(index), pos) : SBWorkspaceRow::Part::None;
+        const SBWorkspaceRow::HitZone part =
+            index.isValid() ? SBWorkspaceRow::partAt(m_rows->visualRect(index), pos) : SBWorkspaceRow::HitZone::None;
         const int pressRow = std::exchange(m_pressRow, -1);
-        const auto pressPart = std::exchange(m_pressPart, SBWorkspaceRow::Part::None);
+        const auto pressPart = std::exchange(m_pressPart, SBWorkspaceRow::HitZone::None);
         if (index.row() == pressRow && part == pressPart)
             activate(pressRow, part);
         return true;

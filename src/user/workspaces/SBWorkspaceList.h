@@ -3,13 +3,16 @@
 #include "user/workspaces/SBPanel.h"
 #include "user/workspaces/SBWorkspaceRow.h"
 #include "user/workspaces/WorkspaceRowsModel.h"
+#include "kit/PaintedItems.h"
 
+#include <QListView>
 #include <QPointer>
 #include <QWidget>
 
 #include <optional>
 
 class PGBusy;
+class QKeyEvent;
 class QLabel;
 class QListView;
 class QVBoxLayout;
@@ -18,11 +21,24 @@ class SBIconButton;
 class SBSolidButton;
 class WorkspaceSwitcher;
 
+// The list of workspace lines. Its own class, so that assistive technology
+// asks the list for its painted parts (see SBWorkspaceList) rather than
+// treating it as a plain list of lines.
+class SBWorkspaceRows : public QListView {
+    Q_OBJECT
+public:
+    using QListView::QListView;
+};
+
 // The popover's list mode: a header with the count, "New" and close; a card
 // for the current workspace with its panel buttons; the search field; the
 // workspaces with their section labels (pinned first); and the key hints.
 // It draws from the switcher's state and sends every action back to it.
-class SBWorkspaceList : public QWidget {
+// The rows are painted by a delegate; from the keyboard Up and Down walk the
+// workspaces, Left and Right walk a row's choose, pin and delete/leave parts,
+// and Return or Space presses the part. Assistive technology sees each part
+// as a button with its text.
+class SBWorkspaceList : public QWidget, public PaintedItems {
     Q_OBJECT
 public:
     static constexpr int maxListHeight = 360;
@@ -43,10 +59,19 @@ public:
     SBWorkspaceRow* rowDelegate() const { return m_delegate; }
 
     // Presses a part of a row as the pointer would (press and release).
-    void activate(int row, SBWorkspaceRow::Part part);
+    void activate(int row, SBWorkspaceRow::HitZone part);
 
     // Rebuilds everything from the switcher's state.
     void refresh();
+
+    // The part the keyboard is on (row -1: none).
+    int keyboardRow() const { return m_keyRow; }
+    SBWorkspaceRow::HitZone keyboardZone() const { return m_keyZone; }
+
+    // Assistive technology: every row's three parts, and the label lines.
+    int paintedCount() const override;
+    Item paintedItem(int index) const override;
+    void paintedAction(int index, const QString& action) override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -54,6 +79,10 @@ protected:
 
 private:
     void rebuildCard();
+    bool rowKey(QKeyEvent* event);
+    void moveKeyboard(int row, SBWorkspaceRow::HitZone zone);
+    // The painted items in order: (model row, part), part None for a line.
+    QList<std::pair<int, SBWorkspaceRow::HitZone>> items() const;
     QList<WorkspaceRowsModel::Entry> buildEntries() const;
 
     WorkspaceSwitcher* m_owner;
@@ -73,5 +102,8 @@ private:
     WorkspaceRowsModel* m_model;
     SBWorkspaceRow* m_delegate;
     int m_pressRow = -1;
-    SBWorkspaceRow::Part m_pressPart = SBWorkspaceRow::Part::None;
+    SBWorkspaceRow::HitZone m_pressPart = SBWorkspaceRow::HitZone::None;
+    int m_keyRow = -1;
+    QString m_keyId; // the keyboard's workspace
+    SBWorkspaceRow::HitZone m_keyZone = SBWorkspaceRow::HitZone::None;
 };

@@ -44,7 +44,7 @@ SBWorkspaceRow::SBWorkspaceRow(WorkspaceRowsModel* model, QAbstractItemView* vie
 {
 }
 
-void SBWorkspaceRow::setHover(int row, Part part)
+void SBWorkspaceRow::setHover(int row, HitZone part)
 {
     if (row == m_hoverRow && part == m_hoverPart)
         return;
@@ -78,15 +78,15 @@ QRect SBWorkspaceRow::chooseRect(const QRect& item)
     return QRect(QPoint(r.left() + 8, r.top()), QPoint(pin.left() - 2 - 1, r.bottom()));
 }
 
-SBWorkspaceRow::Part SBWorkspaceRow::partAt(const QRect& item, const QPoint& pos)
+SBWorkspaceRow::HitZone SBWorkspaceRow::partAt(const QRect& item, const QPoint& pos)
 {
     if (trailingRect(item).contains(pos))
-        return Part::Trailing;
+        return HitZone::Trailing;
     if (pinRect(item).contains(pos))
-        return Part::Pin;
+        return HitZone::Pin;
     if (chooseRect(item).contains(pos))
-        return Part::Choose;
-    return Part::None;
+        return HitZone::Choose;
+    return HitZone::None;
 }
 
 QString SBWorkspaceRow::pinHelp(bool pinned)
@@ -218,7 +218,7 @@ void SBWorkspaceRow::paintRow(QPainter* p, const QRect& item, const WorkspaceRow
     if (pinOpacity > 0) {
         p->save();
         p->setOpacity(pinOpacity);
-        if (hover && m_hoverPart == Part::Pin)
+        if (hover && m_hoverPart == HitZone::Pin)
             roundedFill(p, pin, 6, Theme::alpha(Qt::white, 0.07));
         const QPixmap pm = Icons::pixmap(pinSymbol(e.pinned), e.pinned ? Theme::brand() : Theme::faint(), 12, dpr);
         p->drawPixmap(QPointF(pin.left() + (button - 12) / 2.0, pin.top() + (button - 12) / 2.0), pm);
@@ -229,7 +229,7 @@ void SBWorkspaceRow::paintRow(QPainter* p, const QRect& item, const WorkspaceRow
     const QRect trailing = trailingRect(item);
     p->save();
     p->setOpacity(0.7);
-    if (hover && m_hoverPart == Part::Trailing)
+    if (hover && m_hoverPart == HitZone::Trailing)
         roundedFill(p, trailing, 6, Theme::alpha(Qt::white, 0.07));
     const QPixmap tm = Icons::pixmap(trailingSymbol(e.workspace), Theme::bad(), 12, dpr);
     p->drawPixmap(QPointF(trailing.left() + (button - 12) / 2.0, trailing.top() + (button - 12) / 2.0), tm);
@@ -241,11 +241,11 @@ bool SBWorkspaceRow::helpEvent(QHelpEvent* event, QAbstractItemView* view, const
 {
     const auto* e = m_model->entry(index.row());
     if (event->type() == QEvent::ToolTip && e && e->kind == WorkspaceRowsModel::Entry::Kind::Row) {
-        const Part part = partAt(option.rect, event->pos());
+        const HitZone part = partAt(option.rect, event->pos());
         QString tip;
-        if (part == Part::Pin && (e->pinned || index.row() == m_hoverRow))
+        if (part == HitZone::Pin && (e->pinned || index.row() == m_hoverRow))
             tip = pinHelp(e->pinned);
-        else if (part == Part::Trailing)
+        else if (part == HitZone::Trailing)
             tip = trailingHelp(e->workspace);
         if (!tip.isEmpty()) {
             QToolTip::showText(event->globalPos(), plainTip(tip), view);

@@ -14,7 +14,7 @@ class QAbstractItemView;
 class SBWorkspaceRow : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    enum class Part { None, Choose, Pin, Trailing };
+    enum class HitZone { None, Choose, Pin, Trailing };
 
     static constexpr int rowHeight = 42;
     static constexpr int gap = 1;      // space between lines
@@ -24,16 +24,16 @@ public:
     SBWorkspaceRow(WorkspaceRowsModel* model, QAbstractItemView* view);
 
     // Hover: the row under the pointer and the part of it.
-    void setHover(int row, Part part);
+    void setHover(int row, HitZone part);
     int hoverRow() const { return m_hoverRow; }
-    Part hoverPart() const { return m_hoverPart; }
+    HitZone hoverPart() const { return m_hoverPart; }
 
     // Geometry inside a line's rectangle.
     static QRect rowRect(const QRect& itemRect);
     static QRect pinRect(const QRect& itemRect);
     static QRect trailingRect(const QRect& itemRect);
     static QRect chooseRect(const QRect& itemRect);
-    static Part partAt(const QRect& itemRect, const QPoint& pos);
+    static HitZone partAt(const QRect& itemRect, const QPoint& pos);
 
     // What a row's buttons show.
     static QString pinSymbol(bool pinned) { return pinned ? QStringLiteral("pin.fill") : QStringLiteral("pin.slash"); }
@@ -55,5 +55,5 @@ private:
     WorkspaceRowsModel* m_model;
     QPointer<QAbstractItemView> m_view;
     int m_hoverRow = -1;
-    Part m_hoverPart = Part::None;
+    HitZone m_hoverPart = HitZone::None;
 };

@@ -16,15 +16,14 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <memory>
+
 WorkspacePopover::WorkspacePopover(WorkspaceSwitcher* owner) : QFrame(owner, Qt::Popup), m_owner(owner)
 {
     // The content is 380 px wide; a hairline frame around it sets the popover
     // off the window behind.
     setFixedWidth(WorkspaceSwitcher::popoverWidth + 2);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Theme::surface());
-    setPalette(pal);
+    Theme::setBackground(this, Theme::surface());
 
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(1, 1, 1, 1);
@@ -95,27 +94,39 @@ QWidget* WorkspacePopover::buildPanel(SBPanel panel)
 {
     const Workspace target = *m_owner->nav()->workspace();
     QPointer<WorkspaceSwitcher> sw(m_owner);
-    auto onClose = [sw] {
-        if (sw)
+    // A panel's close acts only while that panel is still the one shown: a
+    // late close (after a send and its pause) must not close a panel the user
+    // opened meanwhile.
+    auto self = std::make_shared<QPointer<QWidget>>();
+    auto onClose = [sw, pop = QPointer<WorkspacePopover>(this), self] {
+        if (sw && pop && *self && pop->m_panelView == *self)
             sw->setPanel(std::nullopt);
     };
+    QWidget* view = nullptr;
     switch (panel) {
     case SBPanel::rename:
-        return new SBRenamePanel(target, m_owner->session(), m_owner->nav(), onClose,
+        view = new SBRenamePanel(target, m_owner->session(), m_owner->nav(), onClose,
                                  [] { emit AppEvents::instance()->workspacesChanged(); }, this);
+        break;
     case SBPanel::invite:
-        return new SBInvitePanel(target, m_owner->session(), onClose, this);
+        view = new SBInvitePanel(target, m_owner->session(), onClose, this);
+        break;
     case SBPanel::members:
-        return new SBMembersPanel(target, m_owner->session(), onClose,
-                                  [sw] {
-                                      if (sw)
+        view = new SBMembersPanel(target, m_owner->session(), onClose,
+                                  [sw, pop = QPointer<WorkspacePopover>(this), self] {
+                                      if (sw && pop && *self && pop->m_panelView == *self)
                                           sw->setPanel(SBPanel::invite);
                                   },
                                   this);
+        break;
     case SBPanel::transfer:
-        return new SBTransferPanel(target, m_owner->session(), onClose, this);
+        view = new SBTransferPanel(target, m_owner->session(), onClose, this);
+        break;
     }
-    return new QWidget(this);
+    if (!view)
+        view = new QWidget(this);
+    *self = view;
+    return view;
 }
 
 void WorkspacePopover::hideEvent(QHideEvent* event)

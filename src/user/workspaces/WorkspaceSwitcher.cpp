@@ -2,6 +2,7 @@
 
 #include "core/API.h"
 #include "core/AppEvents.h"
+#include "kit/Confirmer.h"
 #include "kit/Icons.h"
 #include "core/Nav.h"
 #include "kit/PGFont.h"
@@ -16,10 +17,8 @@
 #include "user/workspaces/WorkspacePopover.h"
 
 #include <QEnterEvent>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPushButton>
 
 namespace {
 constexpr int kLeading = 11;
@@ -63,17 +62,15 @@ WorkspaceSwitcher::WorkspaceSwitcher(Session* session, Nav* nav, QWidget* parent
 
 WorkspaceSwitcher::~WorkspaceSwitcher()
 {
-    // Sheets and dialogs belong to the window; they go with the switcher.
+    // Sheets belong to the window; they go with the switcher.
     delete m_createSheet.data();
     delete m_deleteSheet.data();
-    delete m_leaveDialog.data();
 }
 
 Session* WorkspaceSwitcher::session() const { return m_session; }
 Nav* WorkspaceSwitcher::nav() const { return m_nav; }
 SBCreateSheet* WorkspaceSwitcher::createSheet() const { return m_createSheet; }
 SBDeleteSheet* WorkspaceSwitcher::deleteSheet() const { return m_deleteSheet; }
-QMessageBox* WorkspaceSwitcher::leaveDialog() const { return m_leaveDialog; }
 
 QList<Workspace> WorkspaceSwitcher::projects() const
 {
@@ -121,15 +118,19 @@ void WorkspaceSwitcher::togglePin(const Workspace& w)
     emit stateChanged();
     if (!m_session)
         return;
+    // The change runs to its end on the session even when the switcher goes
+    // away meanwhile (a mode switch, sign-out); the switcher is reached
+    // through a guard.
     const QString path = QStringLiteral("/projects/") + API::seg(w.slug) + QStringLiteral("/pin");
-    Call* call = m_session->api().send(path, QStringLiteral("PUT"), QJsonObject{{QStringLiteral("pinned"), !was}}, this);
-    call->then(this, [this, id = w.id, was](const HttpResult& r) {
+    Session* owner = m_session;
+    Call* call = owner->api().send(path, QStringLiteral("PUT"), QJsonObject{{QStringLiteral("pinned"), !was}}, owner);
+    call->then(owner, [self = QPointer<WorkspaceSwitcher>(this), id = w.id, was](const HttpResult& r) {
         const bool failed = !r.ok() || API::check(r.value()).has_value();
-        if (!failed)
+        if (!failed || !self)
             return;
         // Back to the state this click started from; no message.
-        m_pinOverrides.insert(id, was);
-        emit stateChanged();
+        self->m_pinOverrides.insert(id, was);
+        emit self->stateChanged();
     });
 }
 
@@ -137,21 +138,25 @@ void WorkspaceSwitcher::leave(const Workspace& w)
 {
     if (!m_session)
         return;
+    // Like the other mutations, leaving finishes on the session: the notice,
+    // the selection and the reload happen even when the switcher is gone.
     const QString path = QStringLiteral("/projects/") + API::seg(w.slug) + QStringLiteral("/leave");
-    Call* call = m_session->api().send(path, QStringLiteral("POST"), std::nullopt, this);
-    call->then(this, [this, slug = w.slug](const HttpResult& r) {
+    QPointer<Session> session = m_session;
+    QPointer<Nav> nav = m_nav;
+    Call* call = session->api().send(path, QStringLiteral("POST"), std::nullopt, session.data());
+    call->then(session.data(), [session, nav, slug = w.slug](const HttpResult& r) {
         std::optional<APIError> failure;
         if (!r.ok())
             failure = r.error();
         else
             failure = API::check(r.value());
         if (failure) {
-            if (m_session)
-                m_session->setNotice(failure->text());
+            if (session)
+                session->setNotice(failure->text());
             return;
         }
-        if (m_nav && m_nav->workspace() && m_nav->workspace()->slug == slug)
-            m_nav->setWorkspace(std::nullopt);
+        if (nav && nav->workspace() && nav->workspace()->slug == slug)
+            nav->setWorkspace(std::nullopt);
         postWorkspacesChanged();
     });
 }
@@ -218,6 +223,8 @@ void WorkspaceSwitcher::requestDelete(const Workspace& w)
 void WorkspaceSwitcher::requestLeave(const Workspace& w)
 {
     afterClose([this, w] {
+        if (m_leaving)
+            return; // one question at a time
         m_leaving = w;
         showLeaveDialog(w);
     });
@@ -251,24 +258,18 @@ void WorkspaceSwitcher::showDeleteSheet(const Workspace& w)
 
 void WorkspaceSwitcher::showLeaveDialog(const Workspace& w)
 {
-    if (m_leaveDialog)
-        return;
-    auto* box = new QMessageBox(window());
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
-    box->setIcon(QMessageBox::NoIcon);
-    box->setWindowTitle(QStringLiteral("Leave workspace"));
-    box->setTextFormat(Qt::PlainText);
-    box->setText(QStringLiteral("Leave \"") + w.name + QStringLiteral("\"? You'll lose access until you're invited again."));
-    QPushButton* leaveButton = box->addButton(QStringLiteral("Leave"), QMessageBox::DestructiveRole);
-    QPushButton* cancel = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-    box->setDefaultButton(cancel);
-    box->setEscapeButton(cancel);
-    // The workspace the dialog presented, not whatever `leaving` holds later.
-    connect(leaveButton, &QAbstractButton::clicked, this, [this, w] { leave(w); });
-    connect(box, &QDialog::finished, this, [this] { m_leaving.reset(); });
-    m_leaveDialog = box;
-    box->open();
+    // The workspace the question presented, not whatever `leaving` holds later.
+    auto done = [this](const std::optional<Workspace>& confirmed) {
+        m_leaving.reset();
+        if (confirmed)
+            leave(*confirmed);
+    };
+    Confirmer::confirm(window(),
+                       {QStringLiteral("Leave workspace"),
+                        QStringLiteral("Leave \"") + w.name
+                            + QStringLiteral("\"? You'll lose access until you're invited again."),
+                        QStringLiteral("Leave"), true},
+                       this, [done, w] { done(w); }, [done] { done(std::nullopt); });
 }
 
 SBIconButton* WorkspaceSwitcher::action(SBPanel panel, const QString& icon, const QString& help, QWidget* parent)

@@ -13,7 +13,6 @@
 #include <optional>
 
 class Nav;
-class QMessageBox;
 class SBCreateSheet;
 class SBDeleteSheet;
 class SBIconButton;
@@ -26,7 +25,7 @@ class WorkspacePopover;
 // workspaces ("/projects"), reloads it when it comes on screen, each time the
 // popover opens and whenever the workspaces change, and after every load
 // applies the selection rule. It also hosts the create and delete sheets and
-// the leave confirmation.
+// the leave confirmation (through the Confirmer).
 class WorkspaceSwitcher : public QAbstractButton {
     Q_OBJECT
 public:
@@ -95,7 +94,6 @@ public:
     WorkspacePopover* popover() const { return m_popover; }
     SBCreateSheet* createSheet() const;
     SBDeleteSheet* deleteSheet() const;
-    QMessageBox* leaveDialog() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -136,5 +134,4 @@ private:
     WorkspacePopover* m_popover = nullptr;
     QPointer<SBCreateSheet> m_createSheet;
     QPointer<SBDeleteSheet> m_deleteSheet;
-    QPointer<QMessageBox> m_leaveDialog;
 };

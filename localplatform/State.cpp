@@ -1,0 +1,14 @@
+#include "State.h"
+
+namespace lp {
+
+void State::workspaceRenamed(const QString& oldSlug, const QString& newSlug)
+{
+    if (oldSlug == newSlug)
+        return;
+    canvas.moveWorkspace(oldSlug, newSlug);
+}
+
+void State::workspaceDeleted(const QString& slug) { canvas.dropWorkspace(slug); }
+
+} // namespace lp

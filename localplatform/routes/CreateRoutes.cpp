@@ -1,0 +1,339 @@
+#include "RouteKit.h"
+#include "Routes.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+
+// What the canvas's create menu talks to: the GitHub connection, the
+// repositories and branches, the available locations, the marketplace, and
+// the five creations. A creation adds the node to the workspace's canvas
+// lists, so the canvas shows it after its next reload.
+namespace lp {
+
+namespace {
+
+
+Reply noFunds()
+{
+    return Reply::message(402, QStringLiteral("Insufficient balance. Add funds to create new resources."));
+}
+
+QString nowStamp() { return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs); }
+
+bool knownWorkspace(const State& state, const QString& slug)
+{
+    return state.canvas.projects.contains(slug) || state.workspaces.indexOf(slug) >= 0;
+}
+
+// A slug for `name` that no service or database of the workspace has yet.
+QString uniqueSlug(const CanvasState::Project& p, const QString& name)
+{
+    QString base = name.toLower();
+    base.replace(QRegularExpression(QStringLiteral("[^a-z0-9]+")), QStringLiteral("-"));
+    while (base.startsWith(QLatin1Char('-')))
+        base.remove(0, 1);
+    while (base.endsWith(QLatin1Char('-')))
+        base.chop(1);
+    if (base.isEmpty())
+        base = QStringLiteral("node");
+    QString slug = base;
+    for (int n = 2; CanvasState::indexOf(p.services, slug) >= 0 || CanvasState::indexOf(p.databases, slug) >= 0; ++n)
+        slug = base + QLatin1Char('-') + QString::number(n);
+    return slug;
+}
+
+// Reads "nodeId" (required, null or a known location id). Sets `error` when
+// the body is not acceptable; `loc` is the location (empty for null).
+bool readNode(const CreateState& create, const QJsonObject& body, QJsonObject* loc, QString* error)
+{
+    if (!body.contains(QStringLiteral("nodeId"))) {
+        *error = QStringLiteral("nodeId is required (null for automatic placement).");
+        return false;
+    }
+    const QJsonValue v = body.value(QStringLiteral("nodeId"));
+    if (v.isNull()) {
+        *loc = {};
+        return true;
+    }
+    if (!v.isString()) {
+        *error = QStringLiteral("nodeId must be a string or null.");
+        return false;
+    }
+    *loc = create.location(v.toString());
+    if (loc->isEmpty()) {
+        *error = QStringLiteral("Unknown server: ") + v.toString();
+        return false;
+    }
+    return true;
+}
+
+void placeOn(QJsonObject& node, const QJsonObject& loc)
+{
+    if (loc.isEmpty()) {
+        node.insert(QStringLiteral("countryCode"), QStringLiteral("de"));
+        node.insert(QStringLiteral("nodeName"), QStringLiteral("fra-1"));
+        return;
+    }
+    const QString cc = loc.value(QStringLiteral("countryCode")).toString();
+    if (!cc.isEmpty() && cc != QLatin1String("own"))
+        node.insert(QStringLiteral("countryCode"), cc);
+    node.insert(QStringLiteral("nodeName"), loc.value(QStringLiteral("id")).toString());
+}
+
+Reply created(const State& state, const QString& key, const QJsonObject& node, int extraDelayMs = 0)
+{
+    Reply r = Reply::json(QJsonObject{{key, node}}, 201);
+    r.delayMs = state.create.creationDelayMs + extraDelayMs;
+    return r;
+}
+
+QJsonObject newService(CreateState& create, CanvasState::Project& p, const QString& name, const QString& type)
+{
+    return {{"id", create.newId(QStringLiteral("svc-"))},
+            {"name", name},
+            {"slug", uniqueSlug(p, name)},
+            {"status", QStringLiteral("deploying")},
+            {"serviceType", type},
+            {"createdAt", nowStamp()}};
+}
+
+const QHash<QString, QStringList>& dbVersions()
+{
+    static const QHash<QString, QStringList> v = {
+        {QStringLiteral("postgresql"), {"17", "16", "15", "14"}},
+        {QStringLiteral("mysql"), {"9.0", "8.4", "8.0"}},
+        {QStringLiteral("mongodb"), {"8.0", "7.0", "6.0"}},
+        {QStringLiteral("redis"), {"7.4", "7.2", "7.0"}},
+    };
+    return v;
+}
+
+const QHash<QString, int>& dbPorts()
+{
+    static const QHash<QString, int> p = {{QStringLiteral("postgresql"), 5432},
+                                          {QStringLiteral("mysql"), 3306},
+                                          {QStringLiteral("mongodb"), 27017},
+                                          {QStringLiteral("redis"), 6379}};
+    return p;
+}
+
+const QStringList& baseImages()
+{
+    static const QStringList l = {"ubuntu-22.04", "ubuntu-24.04", "debian-12", "alpine-3.20",
+                                  "fedora-40",    "almalinux-9",  "rockylinux-9"};
+    return l;
+}
+
+const QHash<QString, QString>& windowsVersions()
+{
+    static const QHash<QString, QString> v = {{QStringLiteral("server-2022"), QStringLiteral("Windows Server 2022")},
+                                              {QStringLiteral("server-2025"), QStringLiteral("Windows Server 2025")},
+                                              {QStringLiteral("server-2019"), QStringLiteral("Windows Server 2019")},
+                                              {QStringLiteral("win-11"), QStringLiteral("Windows 11 Pro")},
+                                              {QStringLiteral("win-10"), QStringLiteral("Windows 10 Pro")}};
+    return v;
+}
+
+} // namespace
+
+void installCreateRoutes(Server& server, State& state)
+{
+    CreateState& create = state.create;
+    create.load();
+
+    // --- GitHub ---
+    server.route("GET", QStringLiteral("/api/auth/github/status"),
+                 signedIn(state, [&create](const Request&, const Params&) {
+                     QJsonObject o{{"connected", create.githubConnected}};
+                     if (create.githubConnected && !create.githubUser.isEmpty())
+                         o.insert(QStringLiteral("username"), create.githubUser);
+                     return Reply::json(o);
+                 }));
+
+    server.route("GET", QStringLiteral("/api/github/repos"), signedIn(state, [&create](const Request& r, const Params&) {
+        if (!create.githubConnected)
+            return badRequest(QStringLiteral("GitHub is not connected."));
+        const QString pageText = r.queryItem(QStringLiteral("page"));
+        bool ok = true;
+        const int page = pageText.isNull() ? 1 : pageText.toInt(&ok);
+        if (!ok || page < 1)
+            return badRequest(QStringLiteral("page must be a positive number."));
+        const QString search = r.queryItem(QStringLiteral("search")).trimmed();
+        QJsonArray matches;
+        for (const QJsonValue& v : std::as_const(create.repos)) {
+            const QJsonObject repo = v.toObject();
+            const bool hit = search.isEmpty()
+                             || repo.value(QStringLiteral("name")).toString().contains(search, Qt::CaseInsensitive)
+                             || repo.value(QStringLiteral("fullName")).toString().contains(search, Qt::CaseInsensitive)
+                             || repo.value(QStringLiteral("description")).toString().contains(search, Qt::CaseInsensitive);
+            if (hit)
+                matches.append(repo);
+        }
+        QJsonArray pageRepos;
+        const qsizetype from = qsizetype(page - 1) * create.pageSize;
+        for (qsizetype i = from; i < matches.size() && i < from + create.pageSize; ++i)
+            pageRepos.append(matches.at(i));
+        return Reply::json(QJsonObject{{"repos", pageRepos}});
+    }));
+
+    server.route("GET", QStringLiteral("/api/github/repos/{owner}/{repo}/branches"),
+                 signedIn(state, [&create](const Request&, const Params& p) {
+                     if (!create.githubConnected)
+                         return badRequest(QStringLiteral("GitHub is not connected."));
+                     const QJsonObject repo = create.repo(p.at(0), p.at(1));
+                     if (repo.isEmpty())
+                         return notFound(QStringLiteral("Repository not found"));
+                     const QString full = repo.value(QStringLiteral("fullName")).toString();
+                     QJsonArray list = create.branches.value(full);
+                     if (list.isEmpty()) {
+                         const QString def = repo.value(QStringLiteral("defaultBranch")).toString(QStringLiteral("main"));
+                         list.append(QJsonObject{{"name", def}, {"protected", true}});
+                     }
+                     return Reply::json(QJsonObject{{"branches", list}});
+                 }));
+
+    // --- where and what ---
+    server.route("GET", QStringLiteral("/api/nodes/available"), signedIn(state, [&create](const Request&, const Params&) {
+        return Reply::json(QJsonObject{{"locations", create.locations}});
+    }));
+
+    server.route("GET", QStringLiteral("/api/projects/{ws}/marketplace/templates"),
+                 signedIn(state, [&state](const Request&, const Params& p) {
+                     if (!knownWorkspace(state, p.at(0)))
+                         return notFound(QStringLiteral("Project not found"));
+                     return Reply::json(QJsonObject{{"templates", state.create.templates}});
+                 }));
+
+    // --- the five creations ---
+    server.route("POST", QStringLiteral("/api/projects/{ws}/services"), signedIn(state, [&state](const Request& r, const Params& p) {
+        if (!knownWorkspace(state, p.at(0)))
+            return notFound(QStringLiteral("Project not found"));
+        CreateState& create = state.create;
+        const QJsonObject body = r.json();
+        const QJsonValue name = body.value(QStringLiteral("name"));
+        const QJsonValue url = body.value(QStringLiteral("repoUrl"));
+        const QJsonValue port = body.value(QStringLiteral("port"));
+        const QJsonValue branch = body.value(QStringLiteral("branch"));
+        if (!name.isString() || name.toString().isEmpty())
+            return badRequest(QStringLiteral("name is required."));
+        if (!url.isString() || !url.toString().startsWith(QLatin1String("https://")))
+            return badRequest(QStringLiteral("repoUrl must be an https clone address."));
+        if (!port.isDouble() || port.toDouble() != double(port.toInt()) || port.toInt() < 1 || port.toInt() > 65535)
+            return badRequest(QStringLiteral("port must be a whole number from 1 to 65535."));
+        if (!branch.isUndefined() && !branch.isString())
+            return badRequest(QStringLiteral("branch must be a string."));
+        QJsonObject loc;
+        QString error;
+        if (!readNode(create, body, &loc, &error))
+            return badRequest(error);
+        if (!create.fundsLeft)
+            return noFunds();
+        if (url.toString().contains(QLatin1String("legacy-monolith")))
+            return badRequest(QStringLiteral("No Dockerfile or supported build found in acme/legacy-monolith."));
+        CanvasState::Project& proj = state.canvas.project(p.at(0));
+        QJsonObject svc = newService(create, proj, name.toString(), QStringLiteral("app"));
+        svc.insert(QStringLiteral("repoUrl"), url.toString());
+        svc.insert(QStringLiteral("branch"), branch.isString() ? branch.toString() : QStringLiteral("main"));
+        svc.insert(QStringLiteral("port"), port.toInt());
+        svc.insert(QStringLiteral("deploymentType"), QStringLiteral("git"));
+        placeOn(svc, loc);
+        proj.services.append(svc);
+        return created(state, QStringLiteral("service"), svc);
+    }));
+
+    server.route("POST", QStringLiteral("/api/projects/{ws}/databases"), signedIn(state, [&state](const Request& r, const Params& p) {
+        if (!knownWorkspace(state, p.at(0)))
+            return notFound(QStringLiteral("Project not found"));
+        CreateState& create = state.create;
+        const QJsonObject body = r.json();
+        const QString name = body.value(QStringLiteral("name")).toString();
+        const QString type = body.value(QStringLiteral("dbType")).toString();
+        const QString version = body.value(QStringLiteral("dbVersion")).toString();
+        static const QRegularExpression nameRule(QStringLiteral("^[a-z0-9][a-z0-9-]{0,62}$"));
+        if (!nameRule.match(name).hasMatch())
+            return badRequest(QStringLiteral("name must be lower-case letters, digits and hyphens."));
+        if (!dbVersions().contains(type))
+            return badRequest(QStringLiteral("Unsupported database type: ") + type);
+        if (!dbVersions().value(type).contains(version))
+            return badRequest(QStringLiteral("Unsupported version ") + version + QStringLiteral(" for ") + type);
+        QJsonObject loc;
+        QString error;
+        if (!readNode(create, body, &loc, &error))
+            return badRequest(error);
+        if (!create.fundsLeft)
+            return noFunds();
+        CanvasState::Project& proj = state.canvas.project(p.at(0));
+        QJsonObject db{{"id", create.newId(QStringLiteral("db-"))},
+                       {"name", name},
+                       {"slug", uniqueSlug(proj, name)},
+                       {"status", QStringLiteral("creating")},
+                       {"dbType", type},
+                       {"dbVersion", version},
+                       {"port", dbPorts().value(type)},
+                       {"createdAt", nowStamp()}};
+        placeOn(db, loc);
+        proj.databases.append(db);
+        return created(state, QStringLiteral("database"), db);
+    }));
+
+    server.route("POST", QStringLiteral("/api/projects/{ws}/marketplace"), signedIn(state, [&state](const Request& r, const Params& p) {
+        if (!knownWorkspace(state, p.at(0)))
+            return notFound(QStringLiteral("Project not found"));
+        CreateState& create = state.create;
+        const QJsonObject body = r.json();
+        const QJsonValue id = body.value(QStringLiteral("templateId"));
+        if (!id.isString())
+            return badRequest(QStringLiteral("templateId is required."));
+        const QJsonObject t = create.templateRecord(id.toString());
+        if (t.isEmpty())
+            return badRequest(QStringLiteral("Unknown app: ") + id.toString());
+        QJsonObject loc;
+        QString error;
+        if (!readNode(create, body, &loc, &error))
+            return badRequest(error);
+        if (!create.fundsLeft)
+            return noFunds();
+        CanvasState::Project& proj = state.canvas.project(p.at(0));
+        QJsonObject svc = newService(create, proj, t.value(QStringLiteral("id")).toString(), QStringLiteral("marketplace"));
+        svc.insert(QStringLiteral("templateId"), id.toString());
+        placeOn(svc, loc);
+        proj.services.append(svc);
+        return created(state, QStringLiteral("service"), svc);
+    }));
+
+    server.route("POST", QStringLiteral("/api/projects/{ws}/blank"), signedIn(state, [&state](const Request& r, const Params& p) {
+        if (!knownWorkspace(state, p.at(0)))
+            return notFound(QStringLiteral("Project not found"));
+        CreateState& create = state.create;
+        const QString image = r.json().value(QStringLiteral("baseImage")).toString();
+        if (!baseImages().contains(image))
+            return badRequest(QStringLiteral("Unsupported base image: ") + image);
+        if (!create.fundsLeft)
+            return noFunds();
+        CanvasState::Project& proj = state.canvas.project(p.at(0));
+        QJsonObject svc = newService(create, proj, image, QStringLiteral("blank"));
+        svc.insert(QStringLiteral("status"), QStringLiteral("running"));
+        placeOn(svc, {});
+        proj.services.append(svc);
+        return created(state, QStringLiteral("service"), svc);
+    }));
+
+    server.route("POST", QStringLiteral("/api/projects/{ws}/windows"), adminOnly(state, [&state](const Request& r, const Params& p) {
+        if (!knownWorkspace(state, p.at(0)))
+            return notFound(QStringLiteral("Project not found"));
+        CreateState& create = state.create;
+        const QString version = r.json().value(QStringLiteral("version")).toString();
+        if (!windowsVersions().contains(version))
+            return badRequest(QStringLiteral("Unsupported Windows version: ") + version);
+        if (!create.fundsLeft)
+            return noFunds();
+        CanvasState::Project& proj = state.canvas.project(p.at(0));
+        QJsonObject svc = newService(create, proj, version, QStringLiteral("windows"));
+        svc.insert(QStringLiteral("status"), QStringLiteral("pending"));
+        placeOn(svc, {});
+        proj.services.append(svc);
+        return created(state, QStringLiteral("service"), svc, create.windowsDelayMs);
+    }));
+}
+
+} // namespace lp

@@ -1,0 +1,186 @@
+#include "RouteKit.h"
+#include "Routes.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+
+// Logs: a database's recent text, a service's deployments with their build
+// logs, the container's latest lines, the stored history with its search and
+// paging, and the live tail as server-sent events.
+namespace lp {
+
+namespace {
+
+bool knownService(State& state, const QString& ws, const QString& svc)
+{
+    return CanvasState::indexOf(state.canvas.project(ws).services, svc) >= 0;
+}
+
+bool knownDatabase(State& state, const QString& ws, const QString& db)
+{
+    return CanvasState::indexOf(state.canvas.project(ws).databases, db) >= 0;
+}
+
+// The time range "15m", "1h", "6h", "24h", "7d" in seconds; 0 when unknown.
+qint64 rangeSeconds(const QString& r)
+{
+    if (r == QLatin1String("15m")) return 900;
+    if (r == QLatin1String("1h")) return 3600;
+    if (r == QLatin1String("6h")) return 6 * 3600;
+    if (r == QLatin1String("24h")) return 24 * 3600;
+    if (r == QLatin1String("7d")) return 7 * 24 * 3600;
+    return 0;
+}
+
+} // namespace
+
+void installLogsRoutes(Server& server, State& state)
+{
+    LogsState& logs = state.logs;
+
+    server.route("GET", QStringLiteral("/api/projects/{ws}/databases/{db}/logs"),
+                 signedIn(state, [&state](const Request& r, const Params& p) {
+                     if (!knownDatabase(state, p.at(0), p.at(1)))
+                         return notFound(QStringLiteral("Database not found"));
+                     const int tail = std::clamp(r.queryItem(QStringLiteral("tail")).toInt(), 1, 1000);
+                     return Reply::json(QJsonObject{
+                         {"logs", LogsState::databaseLog(p.at(1), tail, QDateTime::currentDateTimeUtc())}});
+                 }));
+
+    server.route("GET", QStringLiteral("/api/projects/{ws}/services/{svc}/deployments"),
+                 signedIn(state, [&state, &logs](const Request& r, const Params& p) {
+                     if (!knownService(state, p.at(0), p.at(1)))
+                         return notFound(QStringLiteral("Service not found"));
+                     const int limit = std::clamp(r.queryItem(QStringLiteral("limit")).toInt(), 1, 100);
+                     QJsonArray list = logs.deployments(p.at(1));
+                     while (list.size() > limit)
+                         list.removeLast();
+                     return Reply::json(QJsonObject{{"deployments", list}});
+                 }));
+
+    server.route("GET", QStringLiteral("/api/projects/{ws}/services/{svc}/deployments/{id}"),
+                 signedIn(state, [&state, &logs](const Request&, const Params& p) {
+                     if (!knownService(state, p.at(0), p.at(1)))
+                         return notFound(QStringLiteral("Service not found"));
+                     const auto d = logs.deployment(p.at(1), p.at(2));
+                     if (!d)
+                         return notFound(QStringLiteral("Deployment not found"));
+                     return Reply::json(QJsonObject{{"deployment", *d}});
+                 }));
+
+    // The container's latest lines; `lines` up to 5000 (the generator makes
+    // as many as asked).
+    server.route("GET", QStringLiteral("/api/projects/{ws}/services/{svc}/logs"),
+                 signedIn(state, [&state](const Request& r, const Params& p) {
+                     if (!knownService(state, p.at(0), p.at(1)))
+                         return notFound(QStringLiteral("Service not found"));
+                     bool ok = false;
+                     const int lines = r.queryItem(QStringLiteral("lines")).toInt(&ok);
+                     if (!ok || lines < 1 || lines > 5000)
+                         return Reply::message(400, QStringLiteral("lines must be between 1 and 5000"));
+                     return Reply::json(QJsonObject{
+                         {"logs", LogsState::runtime(qHash(p.at(1)), lines, QDateTime::currentDateTimeUtc())}});
+                 }));
+
+    server.route("GET", QStringLiteral("/api/projects/{ws}/services/{svc}/logs/history"),
+                 signedIn(state, [&state](const Request&, const Params& p) {
+                     if (!knownService(state, p.at(0), p.at(1)))
+                         return notFound(QStringLiteral("Service not found"));
+                     return Reply::json(LogsState::historyStatus(p.at(1)));
+                 }));
+
+    // The search walks the stored lines from the cursor ("k<number>", the
+    // next older line) back to the start of the range, keeps those that
+    // match, and answers after `limit` matches or `scanBudget` lines looked
+    // at (then "partial": the range is not searched to its end yet).
+    server.route("GET", QStringLiteral("/api/projects/{ws}/services/{svc}/logs/search"),
+                 signedIn(state, [&state, &logs](const Request& r, const Params& p) {
+                     if (!knownService(state, p.at(0), p.at(1)))
+                         return notFound(QStringLiteral("Service not found"));
+                     const QJsonObject status = LogsState::historyStatus(p.at(1));
+                     if (!status.value(QStringLiteral("pro")).toBool())
+                         return Reply::message(402, QStringLiteral("Log history is part of the Pro plan."));
+                     const qint64 range = rangeSeconds(r.queryItem(QStringLiteral("from")));
+                     if (range == 0)
+                         return Reply::message(400, QStringLiteral("Unknown time range"));
+                     const QString q = r.queryItem(QStringLiteral("q"));
+                     const bool regex = r.queryItem(QStringLiteral("regex")) == QLatin1String("1");
+                     const QString stream = r.queryItem(QStringLiteral("stream"));
+                     const int limit = std::clamp(r.queryItem(QStringLiteral("limit")).toInt(), 1, 500);
+                     QRegularExpression re;
+                     if (regex && !q.isEmpty()) {
+                         re = QRegularExpression(q, QRegularExpression::CaseInsensitiveOption);
+                         if (!re.isValid())
+                             return Reply::message(400, QStringLiteral("Invalid regular expression: ") + re.errorString());
+                     }
+                     qint64 k = 0;
+                     const QString to = r.queryItem(QStringLiteral("to"));
+                     if (!to.isNull()) {
+                         bool ok = false;
+                         k = to.startsWith(QLatin1Char('k')) ? to.mid(1).toLongLong(&ok) : 0;
+                         if (!ok || k < 0)
+                             return Reply::message(400, QStringLiteral("Bad cursor"));
+                     }
+                     const qint64 last = range / logs.historyStepSec; // the oldest line in range
+                     const QDateTime now = QDateTime::currentDateTimeUtc();
+                     QJsonArray out;
+                     int scanned = 0;
+                     for (; k <= last && out.size() < limit && scanned < logs.scanBudget; ++k, ++scanned) {
+                         const QJsonObject line = logs.stored(p.at(1), k, now);
+                         if (!stream.isEmpty() && line.value(QStringLiteral("stream")).toString() != stream)
+                             continue;
+                         const QString message = line.value(QStringLiteral("message")).toString();
+                         if (!q.isEmpty() && !(regex ? re.match(message).hasMatch()
+                                                     : message.contains(q, Qt::CaseInsensitive)))
+                             continue;
+                         out.append(line);
+                     }
+                     QJsonObject reply{{"lines", out}};
+                     if (k <= last) {
+                         reply.insert(QStringLiteral("more"), true);
+                         reply.insert(QStringLiteral("nextTo"), QStringLiteral("k%1").arg(k));
+                         if (out.size() < limit)
+                             reply.insert(QStringLiteral("partial"), true);
+                     }
+                     return Reply::json(reply);
+                 }));
+
+    // The live tail: the backlog (oldest first, so the newest ends on top),
+    // then a new line every `liveIntervalMs`, with a keep-alive comment now
+    // and then; 402 without the Pro plan.
+    server.stream("GET", QStringLiteral("/api/projects/{ws}/services/{svc}/logs/live"),
+                  signedInStream(state, [&state, &logs](const Request& r, const Params& p) {
+                      Stream s;
+                      if (!knownService(state, p.at(0), p.at(1))) {
+                          s.status = 404;
+                          s.headers.emplaceBack("Content-Type", "application/json");
+                          s.chunks.append({0, jsonText(QJsonObject{{"message", "Service not found"}})});
+                          return s;
+                      }
+                      if (!LogsState::historyStatus(p.at(1)).value(QStringLiteral("pro")).toBool()) {
+                          s.status = 402;
+                          s.headers.emplaceBack("Content-Type", "application/json");
+                          s.chunks.append({0, jsonText(QJsonObject{{"message", "Live logs are a Pro feature"}})});
+                          return s;
+                      }
+                      s.headers.emplaceBack("Cache-Control", "no-cache");
+                      const QDateTime now = QDateTime::currentDateTimeUtc();
+                      const int backlog = std::clamp(r.queryItem(QStringLiteral("backlog")).toInt(), 0, logs.liveBacklog);
+                      QByteArray first = ": connected\n\n";
+                      for (int k = backlog - 1; k >= 0; --k)
+                          first += Stream::event(logs.stored(p.at(1), k, now));
+                      s.chunks.append({0, first});
+                      for (int i = 1; i <= logs.liveLines; ++i) {
+                          QJsonObject line = logs.stored(p.at(1), -i, now);
+                          line.insert(QStringLiteral("t"),
+                                      now.addMSecs(qint64(i) * logs.liveIntervalMs).toString(Qt::ISODateWithMs));
+                          QByteArray chunk = Stream::event(line);
+                          if (i % 20 == 0)
+                              chunk += ": ping\n\n";
+                          s.chunks.append({logs.liveIntervalMs, chunk});
+                      }
+                      return s;
+                  }));
+}
+
+} // namespace lp

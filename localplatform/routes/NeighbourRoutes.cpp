@@ -1,0 +1,267 @@
+#include "RouteKit.h"
+#include "Routes.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+
+#include <cmath>
+
+// A service's Variables, Security and Mesh tabs: environment variables (a
+// POST creates or replaces by key; secrets are never read back), deploys,
+// edge protection, and the workspace's Mesh network.
+namespace lp {
+
+namespace {
+
+QString nowStamp() { return QDateTime::currentDateTimeUtc().toString(Qt::ISODate); }
+
+bool hasService(State& state, const QString& ws, const QString& svc)
+{
+    return state.canvas.projects.contains(ws) && CanvasState::indexOf(state.canvas.project(ws).services, svc) >= 0;
+}
+
+bool isStringList(const QJsonValue& v)
+{
+    if (!v.isArray())
+        return false;
+    for (const QJsonValue& e : v.toArray())
+        if (!e.isString())
+            return false;
+    return true;
+}
+
+bool isWhole(const QJsonValue& v)
+{
+    return v.isDouble() && std::isfinite(v.toDouble()) && v.toDouble() == std::trunc(v.toDouble());
+}
+
+// Who may change the Mesh network.
+bool canActOnMesh(const NeighbourState& n, const QString& ws)
+{
+    const QString role = n.meshStatus.value(ws).value(QStringLiteral("role")).toString();
+    return role == QLatin1String("owner") || role == QLatin1String("admin");
+}
+
+QJsonObject checkReport(const QJsonObject& agent)
+{
+    const bool running = agent.value(QStringLiteral("status")).toString() == QLatin1String("running");
+    const QString host = agent.value(QStringLiteral("hostname")).toString();
+    QJsonObject report{{"ok", running},
+                       {"tailnet", QJsonObject{{"ok", running}, {"state", running ? "Running" : "Starting"},
+                                               {"ips", QJsonArray{agent.value(QStringLiteral("ipv4")).toString()}}}},
+                       {"tls", QJsonObject{{"ok", running}, {"name", host + QStringLiteral(".acme-net.ts.net")},
+                                           {"daysLeft", 71}}},
+                       {"backend", QJsonObject{{"ok", running}, {"target", "http://127.0.0.1:3000"}}},
+                       {"names", QJsonObject{{"ok", true}, {"address", agent.value(QStringLiteral("ipv4"))}}}};
+    if (!running)
+        report.insert(QStringLiteral("error"), QStringLiteral("The device is still starting."));
+    return report;
+}
+
+} // namespace
+
+void installNeighbourRoutes(Server& server, State& state)
+{
+    NeighbourState& n = state.neighbours;
+    n.load();
+    const QString base = QStringLiteral("/api/projects/{ws}/services/{svc}");
+
+    // ---- variables ------------------------------------------------------
+    server.route("POST", base + QStringLiteral("/env"), signedIn(state, [&state, &n](const Request& r, const Params& p) {
+                     if (!hasService(state, p.at(0), p.at(1)))
+                         return notFound(QStringLiteral("Service not found"));
+                     const QJsonObject b = r.json();
+                     const QJsonValue key = b.value(QStringLiteral("key"));
+                     const QJsonValue value = b.value(QStringLiteral("value"));
+                     const QJsonValue secret = b.value(QStringLiteral("isSecret"));
+                     if (!key.isString() || key.toString().trimmed().isEmpty())
+                         return badRequest(QStringLiteral("A variable needs a key."));
+                     if (!value.isString() || !(secret.isBool() || secret.isUndefined()))
+                         return badRequest(QStringLiteral("value must be text and isSecret true or false."));
+                     const QString k = key.toString();
+                     if (k == QLatin1String(".") || k == QLatin1String("..") || k.contains(QLatin1Char('/')))
+                         return badRequest(QStringLiteral("That key is not allowed."));
+                     QJsonArray& list = n.env[NeighbourState::key(p.at(0), p.at(1))];
+                     QJsonObject rec{{"key", k}, {"value", value}, {"isSecret", secret.toBool(false)}};
+                     for (qsizetype i = 0; i < list.size(); ++i) {
+                         if (list.at(i).toObject().value(QStringLiteral("key")).toString() == k) {
+                             rec.insert(QStringLiteral("id"), list.at(i).toObject().value(QStringLiteral("id")));
+                             list.replace(i, rec);
+                             return Reply::json(QJsonObject{{"ok", true}});
+                         }
+                     }
+                     rec.insert(QStringLiteral("id"), QStringLiteral("env-%1").arg(n.nextEnvId++));
+                     list.append(rec);
+                     return Reply::json(QJsonObject{{"ok", true}}, 201);
+                 }));
+    server.route("DELETE", base + QStringLiteral("/env/{key}"),
+                 signedIn(state, [&state, &n](const Request&, const Params& p) {
+                     if (!hasService(state, p.at(0), p.at(1)))
+                         return notFound(QStringLiteral("Service not found"));
+                     QJsonArray& list = n.env[NeighbourState::key(p.at(0), p.at(1))];
+                     for (qsizetype i = 0; i < list.size(); ++i) {
+                         if (list.at(i).toObject().value(QStringLiteral("key")).toString() == p.at(2)) {
+                             list.removeAt(i);
+                             return Reply::json(QJsonObject{{"ok", true}});
+                         }
+                     }
+                     return notFound(QStringLiteral("No variable named %1").arg(p.at(2)));
+                 }));
+    server.route("POST", base + QStringLiteral("/deploy"), signedIn(state, [&state](const Request&, const Params& p) {
+                     if (!hasService(state, p.at(0), p.at(1)))
+                         return notFound(QStringLiteral("Service not found"));
+                     return Reply::json(QJsonObject{{"deploymentId", QStringLiteral("dep-%1").arg(
+                                                                         QDateTime::currentMSecsSinceEpoch() % 100000)}},
+                                        201);
+                 }));
+
+    // ---- edge protection --------------------------------------------------
+    server.route("GET", base + QStringLiteral("/protection"), signedIn(state, [&state, &n](const Request&, const Params& p) {
+                     if (!hasService(state, p.at(0), p.at(1)))
+                         return notFound(QStringLiteral("Service not found"));
+                     QJsonObject out{{"geoConfigured", n.geoConfigured.contains(p.at(0))}};
+                     const QString k = NeighbourState::key(p.at(0), p.at(1));
+                     if (n.protection.contains(k))
+                         out.insert(QStringLiteral("protection"), n.protection.value(k));
+                     return Reply::json(out);
+                 }));
+    server.route("PUT", base + QStringLiteral("/protection"), signedIn(state, [&state, &n](const Request& r, const Params& p) {
+                     if (!hasService(state, p.at(0), p.at(1)))
+                         return notFound(QStringLiteral("Service not found"));
+                     const QJsonObject b = r.json();
+                     if (!isStringList(b.value(QStringLiteral("countries"))) || !isStringList(b.value(QStringLiteral("ipList"))))
+                         return badRequest(QStringLiteral("countries and ipList must be lists of text."));
+                     for (const char* f : {"enabled", "rateLimitEnabled", "blockBadBots", "securityHeaders", "noindex"})
+                         if (b.contains(QLatin1String(f)) && !b.value(QLatin1String(f)).isBool())
+                             return badRequest(QStringLiteral("%1 must be true or false.").arg(QLatin1String(f)));
+                     for (const char* f : {"rateLimitRpm", "rateLimitBurst"})
+                         if (b.contains(QLatin1String(f))
+                             && (!isWhole(b.value(QLatin1String(f))) || b.value(QLatin1String(f)).toDouble() < 1))
+                             return badRequest(QStringLiteral("%1 must be a whole number of at least 1.").arg(QLatin1String(f)));
+                     for (const QJsonValue& c : b.value(QStringLiteral("countries")).toArray())
+                         if (!QRegularExpression(QStringLiteral("^[A-Z]{2}$")).match(c.toString()).hasMatch())
+                             return badRequest(QStringLiteral("%1 is not a two-letter country code.").arg(c.toString()));
+                     const QString geo = b.value(QStringLiteral("geoMode")).toString();
+                     if (geo != QLatin1String("off") && !geo.isEmpty() && !n.geoConfigured.contains(p.at(0)))
+                         return Reply::message(402, QStringLiteral("Country rules need the Pro plan."));
+                     const QString k = NeighbourState::key(p.at(0), p.at(1));
+                     QJsonObject rec = n.protection.value(k);
+                     for (auto it = b.begin(); it != b.end(); ++it)
+                         rec.insert(it.key(), it.value());
+                     n.protection.insert(k, rec);
+                     return Reply::json(QJsonObject{{"geoConfigured", n.geoConfigured.contains(p.at(0))}, {"protection", rec}});
+                 }));
+
+    // ---- Mesh ---------------------------------------------------------------
+    const QString mesh = QStringLiteral("/api/projects/{ws}/mesh");
+    server.route("GET", mesh + QStringLiteral("/services"), signedIn(state, [&state, &n](const Request&, const Params& p) {
+                     if (!state.canvas.projects.contains(p.at(0)))
+                         return notFound(QStringLiteral("Workspace not found"));
+                     ++n.meshPass;
+                     QJsonArray rows;
+                     for (const QJsonValue& v : state.canvas.project(p.at(0)).services) {
+                         const QString slug = v.toObject().value(QStringLiteral("slug")).toString();
+                         const QString k = NeighbourState::key(p.at(0), slug);
+                         QJsonObject row{{"slug", slug}, {"allowed", n.meshAllowed.value(k, true)}};
+                         if (n.meshAgents.contains(k)) {
+                             QJsonObject& stored = n.meshAgents[k];
+                             // A device that is starting comes up after a few looks.
+                             const int left = stored.value(QStringLiteral("_passes")).toInt();
+                             if (left > 0) {
+                                 stored.insert(QStringLiteral("_passes"), left - 1);
+                                 stored.insert(QStringLiteral("status"), left > 1 ? "starting" : "waiting_cert");
+                             } else if (stored.value(QStringLiteral("status")).toString() != QLatin1String("running")
+                                        && stored.contains(QStringLiteral("_passes"))) {
+                                 stored.insert(QStringLiteral("status"), "running");
+                                 stored.remove(QStringLiteral("_passes"));
+                             }
+                             QJsonObject a = stored;
+                             a.remove(QStringLiteral("_passes"));
+                             row.insert(QStringLiteral("mesh"), a);
+                         }
+                         rows.append(row);
+                     }
+                     return Reply::json(QJsonObject{{"available", n.meshAvailable.contains(p.at(0))}, {"services", rows}});
+                 }));
+    server.route("GET", mesh, signedIn(state, [&n](const Request&, const Params& p) {
+                     if (!n.meshStatus.contains(p.at(0)))
+                         return Reply::raw(200, "null", "application/json");
+                     return Reply::json(n.meshStatus.value(p.at(0)));
+                 }));
+    server.route("GET", mesh + QStringLiteral("/policy"), signedIn(state, [&n](const Request&, const Params& p) {
+                     if (!n.meshPolicy.contains(p.at(0)))
+                         return Reply::raw(200, "null", "application/json");
+                     return Reply::json(n.meshPolicy.value(p.at(0)));
+                 }));
+    server.route("PUT", mesh + QStringLiteral("/services/{svc}"), signedIn(state, [&state, &n](const Request& r, const Params& p) {
+                     if (!hasService(state, p.at(0), p.at(1)))
+                         return notFound(QStringLiteral("Service not found"));
+                     if (!canActOnMesh(n, p.at(0)))
+                         return forbidden();
+                     const QString k = NeighbourState::key(p.at(0), p.at(1));
+                     const QJsonObject b = r.json();
+                     const QJsonValue enabled = b.value(QStringLiteral("enabled"));
+                     if (!enabled.isBool())
+                         return badRequest(QStringLiteral("enabled must be true or false."));
+                     if (!enabled.toBool()) {
+                         if (!n.meshAgents.remove(k))
+                             return badRequest(QStringLiteral("Mesh is not on for this service."));
+                         return Reply::json(QJsonObject{{"note", "The device leaves the network within a minute."}});
+                     }
+                     if (!n.meshAllowed.value(k, true))
+                         return forbidden();
+                     const QString host = b.value(QStringLiteral("hostname")).toString();
+                     const QString tag = b.value(QStringLiteral("tag")).toString();
+                     static const QRegularExpression name(QStringLiteral("^[a-z0-9]([a-z0-9-]{0,61}[a-z0-9])?$"));
+                     if (!name.match(host).hasMatch())
+                         return badRequest(QStringLiteral("That device name is not allowed."));
+                     if (!tag.startsWith(QLatin1String("tag:")))
+                         return badRequest(QStringLiteral("Pick a tag."));
+                     if (!b.value(QStringLiteral("outbound")).isBool() || !b.value(QStringLiteral("standardSocket")).isBool())
+                         return badRequest(QStringLiteral("outbound and standardSocket must be true or false."));
+                     QJsonObject a{{"hostname", host},
+                                   {"url", QStringLiteral("https://%1.acme-net.ts.net").arg(host)},
+                                   {"tag", tag},
+                                   {"status", "starting"},
+                                   {"ipv4", QStringLiteral("100.88.%1.%2").arg(n.meshAgents.size() + 20).arg(host.size() + 3)},
+                                   {"outbound", b.value(QStringLiteral("outbound"))},
+                                   {"privateOnly", false},
+                                   {"since", nowStamp()},
+                                   {"_passes", 2}};
+                     if (b.value(QStringLiteral("standardSocket")).toBool())
+                         a.insert(QStringLiteral("socket"), QStringLiteral("/var/run/tailscale/tailscaled.sock"));
+                     n.meshAgents.insert(k, a);
+                     return Reply::json(QJsonObject{{"restarting", true}});
+                 }));
+    server.route("PUT", mesh + QStringLiteral("/services/{svc}/private"),
+                 signedIn(state, [&state, &n](const Request& r, const Params& p) {
+                     if (!hasService(state, p.at(0), p.at(1)))
+                         return notFound(QStringLiteral("Service not found"));
+                     if (!canActOnMesh(n, p.at(0)))
+                         return forbidden();
+                     const QString k = NeighbourState::key(p.at(0), p.at(1));
+                     if (!n.meshAgents.contains(k))
+                         return badRequest(QStringLiteral("Mesh is not on for this service."));
+                     const QJsonValue on = r.json().value(QStringLiteral("privateOnly"));
+                     if (!on.isBool())
+                         return badRequest(QStringLiteral("privateOnly must be true or false."));
+                     n.meshAgents[k].insert(QStringLiteral("privateOnly"), on.toBool());
+                     return Reply::json(QJsonObject{{"privateOnly", on.toBool()}});
+                 }));
+    server.route("POST", mesh + QStringLiteral("/services/{svc}/check"),
+                 signedIn(state, [&state, &n](const Request&, const Params& p) {
+                     if (!hasService(state, p.at(0), p.at(1)))
+                         return notFound(QStringLiteral("Service not found"));
+                     const QString k = NeighbourState::key(p.at(0), p.at(1));
+                     if (!n.meshAgents.contains(k))
+                         return badRequest(QStringLiteral("Mesh is not on for this service."));
+                     QJsonObject& a = n.meshAgents[k];
+                     const QJsonObject report = checkReport(a);
+                     const QString at = nowStamp();
+                     a.insert(QStringLiteral("lastGate"), QJsonObject{{"at", at}, {"manual", true}, {"report", report}});
+                     a.insert(QStringLiteral("lastGateAt"), at);
+                     return Reply::json(QJsonObject{{"report", report}});
+                 }));
+}
+
+} // namespace lp

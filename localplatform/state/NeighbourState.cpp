@@ -1,0 +1,52 @@
+#include "NeighbourState.h"
+
+#include "SampleData.h"
+
+namespace lp {
+
+void NeighbourState::load()
+{
+    const QJsonObject all = loadObject(QStringLiteral(":/lp/data/neighbours.json"));
+    const QJsonObject env = all.value(QStringLiteral("env")).toObject();
+    for (auto it = env.begin(); it != env.end(); ++it) {
+        QJsonArray list;
+        for (const QJsonValue& v : it.value().toArray()) {
+            QJsonObject o = v.toObject();
+            o.insert(QStringLiteral("id"), QStringLiteral("env-%1").arg(nextEnvId++));
+            list.append(o);
+        }
+        this->env.insert(it.key(), list);
+    }
+    const QJsonObject prot = all.value(QStringLiteral("protection")).toObject();
+    for (auto it = prot.begin(); it != prot.end(); ++it)
+        protection.insert(it.key(), it.value().toObject());
+    for (const QJsonValue& v : all.value(QStringLiteral("geoConfigured")).toArray())
+        geoConfigured.insert(v.toString());
+    const QJsonObject mesh = all.value(QStringLiteral("mesh")).toObject();
+    for (auto it = mesh.begin(); it != mesh.end(); ++it) {
+        const QJsonObject m = it.value().toObject();
+        if (m.value(QStringLiteral("available")).toBool())
+            meshAvailable.insert(it.key());
+        meshStatus.insert(it.key(), m.value(QStringLiteral("status")).toObject());
+        meshPolicy.insert(it.key(), m.value(QStringLiteral("policy")).toObject());
+        const QJsonObject agents = m.value(QStringLiteral("agents")).toObject();
+        for (auto a = agents.begin(); a != agents.end(); ++a)
+            meshAgents.insert(key(it.key(), a.key()), a.value().toObject());
+        for (const QJsonValue& v : m.value(QStringLiteral("notAllowed")).toArray())
+            meshAllowed.insert(key(it.key(), v.toString()), false);
+    }
+}
+
+QJsonArray NeighbourState::publicEnv(const QString& key) const
+{
+    QJsonArray out;
+    for (const QJsonValue& v : env.value(key)) {
+        QJsonObject o = v.toObject();
+        if (o.value(QStringLiteral("isSecret")).toBool())
+            o.remove(QStringLiteral("value"));
+        out.append(o);
+    }
+    return out;
+}
+
+} // namespace lp

@@ -1,0 +1,208 @@
+#include "core/PG.h"
+
+#include "core/Fmt.h"
+#include "core/Timers.h"
+#include "core/UrlOpener.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <qrencode.h>
+
+#include <cmath>
+
+namespace {
+
+// The locale's long date without the weekday and with short month names:
+// the nearest Qt has to a medium date style.
+QString mediumDatePattern(const QLocale& loc)
+{
+    static const QRegularExpression weekday(QStringLiteral("d{4}[,.]?\\s*"));
+    QString f = loc.dateFormat(QLocale::LongFormat);
+    f.remove(weekday);
+    f.replace(QLatin1String("MMMM"), QLatin1String("MMM"));
+    while (!f.isEmpty() && (f.front().isSpace() || f.front() == QLatin1Char(',')))
+        f.remove(0, 1);
+    while (!f.isEmpty() && (f.back().isSpace() || f.back() == QLatin1Char(',')))
+        f.chop(1);
+    return f;
+}
+
+} // namespace
+
+namespace PG {
+
+std::optional<QDateTime> when(const std::optional<QString>& text)
+{
+    auto t = Fmt::date(text);
+    static constexpr qint64 year2000 = 946684800000LL; // 2000-01-01T00:00:00Z in ms
+    if (!t || t->toMSecsSinceEpoch() <= year2000)
+        return std::nullopt;
+    return t;
+}
+
+QString rel(const std::optional<QString>& text)
+{
+    const auto t = when(text);
+    if (!t)
+        return QStringLiteral("—");
+    const double diff = double(t->msecsTo(Timers::current()->now())) / 1000.0; // positive in the past
+    const double mag = std::fabs(diff);
+    const bool past = diff >= 0;
+    if (mag < 45)
+        return past ? QStringLiteral("just now") : QStringLiteral("in a moment");
+    qint64 n = 0;
+    char unit = 'm';
+    if (mag < 3600) {
+        n = std::llround(mag / 60);
+    } else if (mag < 86400) {
+        n = std::llround(mag / 3600);
+        unit = 'h';
+    } else if (mag < 5184000) {
+        n = std::llround(mag / 86400);
+        unit = 'd';
+    } else {
+        return day(*t);
+    }
+    const QString amount = QString::number(n) + QLatin1Char(unit);
+    return past ? amount + QStringLiteral(" ago") : QStringLiteral("in ") + amount;
+}
+
+QString full(const std::optional<QString>& text)
+{
+    const auto t = when(text);
+    if (!t)
+        return QString();
+    const QLocale loc;
+    const QDateTime local = t->toLocalTime();
+    return loc.toString(local.date(), mediumDatePattern(loc)) + QStringLiteral(", ")
+        + loc.toString(local.time(), loc.timeFormat(QLocale::ShortFormat));
+}
+
+QString time(const std::optional<QString>& text)
+{
+    const auto t = Fmt::date(text);
+    if (!t)
+        return QStringLiteral("—");
+    return QLocale::c().toString(t->toLocalTime().time(), QStringLiteral("HH:mm"));
+}
+
+QString day(const QDateTime& t)
+{
+    return QLocale(QLocale::English, QLocale::UnitedStates)
+        .toString(t.toLocalTime().date(), QStringLiteral("MMM d, yyyy"));
+}
+
+QString num(double x)
+{
+    if (std::isinf(x))
+        return QStringLiteral("—");
+    if (x == std::round(x)) { // false for NaN, which prints through "%.2f"
+        // Whole values inside the 64-bit range convert exactly; larger ones
+        // print their digits without a fraction.
+        if (x > -9.2e18 && x < 9.2e18)
+            return QString::number(qint64(x)); // -0.0 gives 0
+        return Fmt::fixed(x, 0);
+    }
+    return Fmt::fixed(x, 2);
+}
+
+bool openHTTPS(const std::optional<QString>& text) { return text && UrlOpener::openHttps(*text); }
+
+QString safeFileName(const QString& name)
+{
+    QString s = name;
+    s.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    s = s.mid(s.lastIndexOf(QLatin1Char('/')) + 1);
+    // Control and format characters (including direction overrides that can
+    // disguise an extension) go.
+    QString kept;
+    kept.reserve(s.size());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s.at(i);
+        if (c.isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) {
+            const char32_t u = QChar::surrogateToUcs4(c, s.at(i + 1));
+            const auto cat = QChar::category(u);
+            if (cat != QChar::Other_Format && cat != QChar::Other_Control)
+                kept.append(s.mid(i, 2));
+            ++i;
+            continue;
+        }
+        if (c.isSurrogate())
+            continue;
+        const auto cat = c.category();
+        if (cat == QChar::Other_Control || cat == QChar::Other_Format)
+            continue;
+        kept.append(c);
+    }
+    s = kept.trimmed();
+    while (s.startsWith(QLatin1Char('.')) || s.startsWith(QLatin1Char(' ')))
+        s.remove(0, 1);
+    // At most 255 bytes, keeping a short extension.
+    if (s.toUtf8().size() > 255) {
+        const qsizetype dot = s.lastIndexOf(QLatin1Char('.'));
+        const QString ext = (dot > 0 && s.size() - dot <= 16) ? s.mid(dot) : QString();
+        QString stem = ext.isEmpty() ? s : s.left(dot);
+        while (!stem.isEmpty() && (stem + ext).toUtf8().size() > 255) {
+            stem.chop(1);
+            if (!stem.isEmpty() && stem.back().isHighSurrogate())
+                stem.chop(1);
+        }
+        s = stem.trimmed() + ext;
+    }
+    return s.isEmpty() ? QStringLiteral("download") : s;
+}
+
+Result<bool> writeFile(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return APIError::local(file.errorString());
+    if (file.write(bytes) != bytes.size()) {
+        const QString why = file.errorString();
+        file.cancelWriting();
+        return APIError::local(why);
+    }
+    if (!file.commit())
+        return APIError::local(file.errorString());
+    return true;
+}
+
+QImage qr(const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    // The largest code holds under 3 KB; anything far beyond never fits.
+    if (utf8.isEmpty() || utf8.size() > 8192)
+        return {};
+    QRcode* code = QRcode_encodeData(int(utf8.size()), reinterpret_cast<const unsigned char*>(utf8.constData()), 0,
+                                     QR_ECLEVEL_M);
+    if (!code)
+        return {};
+    constexpr int scale = 8;
+    constexpr int quiet = 4; // modules of white around the code
+    const int w = code->width;
+    const int side = (w + 2 * quiet) * scale;
+    QImage img(side, side, QImage::Format_RGB32);
+    if (img.isNull()) {
+        QRcode_free(code);
+        return {};
+    }
+    img.fill(Qt::white);
+    const QRgb dark = qRgb(0, 0, 0);
+    for (int y = 0; y < w; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if (!(code->data[y * w + x] & 1))
+                continue;
+            for (int dy = 0; dy < scale; ++dy) {
+                auto* line = reinterpret_cast<QRgb*>(img.scanLine((y + quiet) * scale + dy));
+                for (int dx = 0; dx < scale; ++dx)
+                    line[(x + quiet) * scale + dx] = dark;
+            }
+        }
+    }
+    QRcode_free(code);
+    return img;
+}
+
+} // namespace PG

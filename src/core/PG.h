@@ -1,0 +1,100 @@
+#pragma once
+
+#include "core/API.h"
+#include "core/Call.h"
+#include "core/Decode.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QImage>
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+// The toolbox of the account-level pages: requests judged by their own error
+// rule (ErrorRule::Pages), decoding, date and number formatting, and the
+// desktop services those pages need (browser, files, QR codes). Saving
+// through a dialog is PG::save in kit/PGSave.h.
+//
+// A page sends with data() (or fetch(), which is data() then decode() with
+// the same path) and shows error.textOr(fallback) when either fails. Every
+// outcome is the application's one Result / APIError.
+namespace PG {
+
+// --- requests ---
+
+// Sends one request through the client (token, notifications as for every
+// request) and delivers `handler(Result<QByteArray>)`: the body of a 2xx
+// reply whatever it holds, else the error worded by ErrorRule::Pages (status,
+// text, "code" and raw body kept); failures on the way pass through. The call
+// belongs to `owner`: once the owner is gone nothing is delivered.
+template <class F>
+Call* data(const API& api, const QString& path, const QString& method, const std::optional<QJsonObject>& body,
+           QObject* owner, F&& handler)
+{
+    return api.send(path, method, body, owner)->then(owner, [h = std::forward<F>(handler)](const HttpResult& r) {
+        h(API::body(r, ErrorRule::Pages));
+    });
+}
+
+// Decodes a body into T (T may be std::optional<R>: the body null is no
+// record). Failure: APIError::decoding of the path without its query. No
+// status is judged here.
+template <class T>
+Result<T> decode(const QString& path, const QByteArray& body)
+{
+    return API::decodeBody<T>(path, body);
+}
+
+// data() then decode<T>() with the same path; `handler(Result<T>)`.
+template <class T, class F>
+Call* fetch(const API& api, const QString& path, const QString& method, const std::optional<QJsonObject>& body,
+            QObject* owner, F&& handler)
+{
+    return api.send(path, method, body, owner)->then(owner, [path, h = std::forward<F>(handler)](const HttpResult& r) {
+        h(API::decode<T>(path, r, ErrorRule::Pages));
+    });
+}
+
+// --- dates and numbers ---
+
+// The timestamp as Fmt::date reads it, kept only when strictly after
+// 2000-01-01 00:00:00 UTC.
+std::optional<QDateTime> when(const std::optional<QString>& text);
+// "just now" / "in a moment" under 45 s; then minutes, hours, days ("5m ago",
+// "in 2h"), rounded half away from zero; from 60 days on, day(); "—" for none.
+QString rel(const std::optional<QString>& text);
+// Medium date and short time in the user's locale and time zone; "" for none.
+QString full(const std::optional<QString>& text);
+// "HH:mm" in the user's time zone (no year-2000 rule); "—" for none.
+QString time(const std::optional<QString>& text);
+// "MMM d, yyyy" in English, in the user's time zone.
+QString day(const QDateTime& t);
+// A whole number without a fraction ("3", "-0" prints "0"), else "%.2f".
+QString num(double x);
+
+// --- desktop services ---
+
+// Opens an address in the default browser when it passes the application's
+// https rule (UrlOpener::openHttps). Returns whether it was handed to the
+// browser.
+bool openHTTPS(const std::optional<QString>& text);
+
+// Reduces a file name from the server to one safe name for a save dialog:
+// its last path component, without control characters, without leading dots
+// or surrounding spaces, at most 255 UTF-8 bytes; "download" when nothing is
+// left.
+QString safeFileName(const QString& name);
+
+// Writes `bytes` to `path` atomically (a temporary file then renamed).
+// A failure is APIError::local with the system's text.
+Result<bool> writeFile(const QString& path, const QByteArray& bytes);
+
+// A QR code of the text's UTF-8 bytes (byte mode, error correction M): 8
+// pixels per module, dark on white with a four-module quiet zone. A null
+// image when no code can be made (text too long, or empty).
+QImage qr(const QString& text);
+
+} // namespace PG

@@ -1,0 +1,3 @@
+#include "core/paths/BillingPaths.h"
+
+QString BillingPaths::usageLimits() { return QStringLiteral("/subscription/usage-limits"); }

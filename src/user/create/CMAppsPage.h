@@ -1,0 +1,31 @@
+#pragma once
+
+#include "user/create/CMPage.h"
+
+class CMRowButton;
+class CMScroll;
+class QLabel;
+class QVBoxLayout;
+
+// "Apps": the marketplace templates of the workspace; a click leads to the
+// choice of where to install it.
+class CMAppsPage : public CMPage {
+    Q_OBJECT
+public:
+    explicit CMAppsPage(CreateMenuModel* model, QWidget* parent = nullptr);
+
+    void refresh() override;
+    QList<CMRowButton*> rows() const { return m_rows; }
+    bool spinnerShown() const;
+    bool nothingShown() const;
+
+private:
+    void rebuild();
+
+    CMScroll* m_scroll;
+    QVBoxLayout* m_list;
+    QWidget* m_spinner;
+    QLabel* m_nothing;
+    QList<CMRowButton*> m_rows;
+    quint64 m_revision = quint64(-1);
+};

@@ -1,0 +1,33 @@
+#include "user/create/CMBackButton.h"
+
+#include "kit/Icons.h"
+#include "kit/PGFont.h"
+#include "kit/Theme.h"
+#include "user/create/CMColor.h"
+
+#include <QPainter>
+
+CMBackButton::CMBackButton(QWidget* parent) : QAbstractButton(parent)
+{
+    setFixedSize(28, 28);
+    setAttribute(Qt::WA_Hover);
+    setFocusPolicy(Qt::TabFocus);
+    setCursor(Qt::PointingHandCursor);
+    setToolTip(QStringLiteral("Back"));
+    setAccessibleName(QStringLiteral("Back"));
+}
+
+void CMBackButton::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const bool hover = underMouse() && isEnabled();
+    if (hover)
+        Theme::drawRounded(p, QRectF(rect()), 7, Theme::alpha(Qt::white, 0.1), QColor());
+    if (hasFocus())
+        Theme::drawRounded(p, QRectF(rect()), 7, QColor(), Theme::alpha(Qt::white, 0.25));
+    const int px = PGFont::symbolPx(13);
+    const QPixmap pm = Icons::pixmap(QStringLiteral("arrow.left"), hover ? QColor(Qt::white) : CMColor::zinc400(), px,
+                                     devicePixelRatioF());
+    p.drawPixmap(QRect((width() - px) / 2, (height() - px) / 2, px, px), pm);
+}

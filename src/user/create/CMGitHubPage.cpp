@@ -1,0 +1,246 @@
+#include "user/create/CMGitHubPage.h"
+
+#include "core/Nav.h"
+#include "kit/Icons.h"
+#include "kit/PGFont.h"
+#include "kit/Theme.h"
+#include "kit/controls/ElideLabel.h"
+#include "kit/controls/GhostButton.h"
+#include "kit/feedback/PGBusy.h"
+#include "kit/feedback/Spinner.h"
+#include "user/create/CMColor.h"
+#include "user/create/CMHairline.h"
+#include "user/create/CMHeader.h"
+#include "user/create/CMIconBox.h"
+#include "user/create/CMRowButton.h"
+#include "user/create/CMScroll.h"
+#include "user/create/CMSymbol.h"
+#include "user/create/CMText.h"
+#include "user/create/CreateMenuModel.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+// The rounded field around the search row; brighter while the field has focus.
+class SearchBox : public QWidget {
+public:
+    explicit SearchBox(QWidget* parent) : QWidget(parent) { setFixedHeight(34); }
+    QLineEdit* field = nullptr;
+    CMSymbol* glass = nullptr;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o == field && (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut)) {
+            glass->setColor(field->hasFocus() ? CMColor::zinc300() : CMColor::zinc500());
+            update();
+        }
+        return QWidget::eventFilter(o, e);
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        const bool focused = field && field->hasFocus();
+        Theme::drawRounded(p, QRectF(rect()), 9, Theme::alpha(QColor(24, 24, 27), focused ? 1.0 : 0.5),
+                           focused ? CMColor::zinc500() : Theme::alpha(Qt::white, 0.1));
+    }
+};
+
+// A filled circle (the footer's connection dot, a private repository's mark).
+class Dot : public QWidget {
+public:
+    Dot(const QColor& c, int size, QWidget* parent) : QWidget(parent), m_c(c)
+    {
+        setFixedSize(size, size);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_c);
+        p.drawEllipse(QRectF(rect()));
+    }
+
+private:
+    QColor m_c;
+};
+
+} // namespace
+
+CMGitHubPage::CMGitHubPage(CreateMenuModel* model, QWidget* parent) : CMPage(model, parent)
+{
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    m_header = new CMHeader(QStringLiteral("Select Repository"), [this] { m_model->back(); }, nullptr, this);
+    col->addWidget(m_header);
+
+    // Search box.
+    auto* searchWrap = new QWidget(this);
+    auto* sw = new QVBoxLayout(searchWrap);
+    sw->setContentsMargins(12, 12, 12, 4);
+    auto* box = new SearchBox(searchWrap);
+    m_searchBox = box;
+    auto* sr = new QHBoxLayout(box);
+    sr->setContentsMargins(10, 0, 10, 0);
+    sr->setSpacing(8);
+    box->glass = new CMSymbol(QStringLiteral("magnifyingglass"), CMColor::zinc500(), 12, box);
+    sr->addWidget(box->glass);
+    m_field = new QLineEdit(box);
+    m_field->setFrame(false);
+    m_field->setPlaceholderText(QStringLiteral("Search repositories..."));
+    m_field->setAccessibleName(QStringLiteral("Search repositories..."));
+    m_field->setFont(PGFont::system(13));
+    QPalette pal = m_field->palette();
+    pal.setColor(QPalette::Base, Qt::transparent);
+    pal.setColor(QPalette::Text, Qt::white);
+    pal.setColor(QPalette::PlaceholderText, CMColor::zinc600());
+    m_field->setPalette(pal);
+    m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }"));
+    m_field->installEventFilter(box);
+    box->field = m_field;
+    sr->addWidget(m_field, 1);
+    m_searchBusy = new PGBusy(box);
+    m_searchBusy->hide();
+    sr->addWidget(m_searchBusy);
+    sw->addWidget(box);
+    col->addWidget(searchWrap);
+    connect(m_field, &QLineEdit::textChanged, this, [this](const QString& t) { m_model->setRepoSearch(t); });
+
+    // The list.
+    auto* content = new QWidget;
+    m_list = new QVBoxLayout(content);
+    m_list->setContentsMargins(8, 8, 8, 8);
+    m_list->setSpacing(1);
+
+    m_loading = new QWidget(content);
+    auto* ll = new QVBoxLayout(m_loading);
+    ll->setContentsMargins(0, 32, 0, 32);
+    ll->setSpacing(8);
+    auto* sp = new Spinner(20, m_loading);
+    ll->addWidget(sp, 0, Qt::AlignHCenter);
+    ll->addWidget(CMText::label(QStringLiteral("Loading repositories..."), 12, CMColor::zinc500(), m_loading), 0,
+                  Qt::AlignHCenter);
+    m_list->addWidget(m_loading);
+
+    m_empty = new QWidget(content);
+    auto* el = new QVBoxLayout(m_empty);
+    el->setContentsMargins(0, 32, 0, 32);
+    el->setSpacing(6);
+    el->addWidget(new CMSymbol(QStringLiteral("chevron.left.forwardslash.chevron.right"),
+                               Theme::alpha(CMColor::zinc500(), 0.4), 22, m_empty),
+                  0, Qt::AlignHCenter);
+    el->addWidget(CMText::label(QStringLiteral("No repositories found."), 12, CMColor::zinc500(), m_empty), 0,
+                  Qt::AlignHCenter);
+    el->addWidget(CMText::label(QStringLiteral("Connect your GitHub account to see repos"), 10, CMColor::zinc600(),
+                                m_empty),
+                  0, Qt::AlignHCenter);
+    m_connect = new GhostButton(QStringLiteral("Connect GitHub"), m_empty);
+    m_connect->setIcon(Icons::get(QStringLiteral("arrow.up.right.square"), Theme::text()));
+    connect(m_connect, &QAbstractButton::clicked, this, [] { openWeb(QString()); });
+    el->addWidget(m_connect, 0, Qt::AlignHCenter);
+    m_connectNote = CMText::label(QStringLiteral("Opens the web panel in your browser."), 10, CMColor::zinc600(), m_empty);
+    el->addWidget(m_connectNote, 0, Qt::AlignHCenter);
+    m_list->addWidget(m_empty);
+    m_list->addStretch(1);
+
+    m_scroll = new CMScroll(300, 200, content, this);
+    col->addWidget(m_scroll);
+
+    // Footer.
+    m_footer = new QWidget(this);
+    auto* fc = new QVBoxLayout(m_footer);
+    fc->setContentsMargins(0, 0, 0, 0);
+    fc->setSpacing(0);
+    fc->addWidget(new CMHairline(m_footer));
+    auto* fr = new QHBoxLayout;
+    fr->setContentsMargins(12, 6, 12, 6);
+    fr->setSpacing(6);
+    fr->addWidget(new Dot(Theme::ok(), 5, m_footer));
+    m_footerText = CMText::label(QString(), 10, CMColor::zinc500(), m_footer);
+    fr->addWidget(m_footerText);
+    fr->addStretch(1);
+    fc->addLayout(fr);
+    col->addWidget(m_footer);
+    refresh();
+}
+
+void CMGitHubPage::shown() { m_field->setFocus(Qt::OtherFocusReason); }
+
+void CMGitHubPage::rebuildRows()
+{
+    for (CMRowButton* r : std::as_const(m_rows)) {
+        m_list->removeWidget(r);
+        r->hide();
+        r->deleteLater();
+    }
+    m_rows.clear();
+    QWidget* content = m_scroll->widget();
+    int at = m_list->indexOf(m_empty) + 1;
+    for (const CMRepo& repo : std::as_const(m_model->repos)) {
+        auto* row = new CMRowButton(8, content);
+        row->setAccessibleName(repo.name);
+        QHBoxLayout* h = row->content();
+        h->setContentsMargins(10, 8, 10, 8);
+        auto* icon = new CMIconBox(QStringLiteral("chevron.left.forwardslash.chevron.right"), Qt::white, 32,
+                                   Theme::alpha(QColor(39, 39, 42), 0.5), row);
+        icon->setOutline(Theme::alpha(Qt::white, 0.05));
+        h->addWidget(icon);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        texts->addWidget(CMText::line(repo.name, PGFont::system(13, QFont::Medium), CMColor::zinc200(), row));
+        texts->addWidget(
+            CMText::line(CreateMenuModel::repoSubtitle(repo), PGFont::system(11), CMColor::zinc500(), row));
+        h->addLayout(texts, 1);
+        if (repo.isPrivate.value_or(false)) {
+            auto* dot = new Dot(Theme::warn(), 6, row);
+            dot->setToolTip(QStringLiteral("Private"));
+            dot->setAttribute(Qt::WA_TransparentForMouseEvents, false); // for its tooltip
+            h->addWidget(dot);
+        }
+        connect(row, &QAbstractButton::clicked, this, [this, repo] { m_model->selectRepo(repo); });
+        m_list->insertWidget(at++, row);
+        m_rows << row;
+    }
+}
+
+void CMGitHubPage::refresh()
+{
+    if (m_revision != m_model->reposRevision) {
+        m_revision = m_model->reposRevision;
+        rebuildRows();
+    }
+    const bool loadingEmpty = m_model->reposLoading && m_model->repos.isEmpty();
+    const bool hasRows = !m_model->repos.isEmpty();
+    m_loading->setVisible(loadingEmpty);
+    m_empty->setVisible(!loadingEmpty && !hasRows);
+    const bool offer = m_model->offersConnect();
+    m_connect->setVisible(offer);
+    m_connectNote->setVisible(offer);
+    m_searchBusy->setVisible(m_model->reposLoading && hasRows);
+    const bool busy = m_model->busy.has_value();
+    for (CMRowButton* r : std::as_const(m_rows))
+        r->setEnabled(!busy);
+    const auto& gh = m_model->github;
+    const bool footer = gh && gh->connected && gh->username && !gh->username->isEmpty();
+    m_footer->setVisible(footer);
+    m_footerText->setText(footer ? QStringLiteral("Connected as ") + *gh->username : QString());
+    if (m_field->text() != m_model->repoSearch)
+        m_field->setText(m_model->repoSearch);
+    m_scroll->remeasure();
+}
+
+bool CMGitHubPage::loadingShown() const { return !m_loading->isHidden(); }
+bool CMGitHubPage::emptyShown() const { return !m_empty->isHidden(); }
+bool CMGitHubPage::connectShown() const { return !m_empty->isHidden() && !m_connect->isHidden(); }
+QString CMGitHubPage::footerText() const { return m_footer->isHidden() ? QString() : m_footerText->text(); }

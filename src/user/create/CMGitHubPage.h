@@ -1,0 +1,49 @@
+#pragma once
+
+#include "user/create/CMPage.h"
+
+class CMHeader;
+class CMRowButton;
+class CMScroll;
+class GhostButton;
+class PGBusy;
+class QLabel;
+class QLineEdit;
+class QVBoxLayout;
+
+// "Select Repository": the search field, the user's repositories (or the
+// loading and empty states with "Connect GitHub") and who is connected.
+class CMGitHubPage : public CMPage {
+    Q_OBJECT
+public:
+    explicit CMGitHubPage(CreateMenuModel* model, QWidget* parent = nullptr);
+
+    void refresh() override;
+    void shown() override;
+
+    QLineEdit* searchField() const { return m_field; }
+    QList<CMRowButton*> rows() const { return m_rows; }
+    bool loadingShown() const;
+    bool emptyShown() const;
+    bool connectShown() const;
+    GhostButton* connectButton() const { return m_connect; }
+    QString footerText() const; // "" when the footer is hidden
+
+private:
+    void rebuildRows();
+
+    CMHeader* m_header;
+    QWidget* m_searchBox;
+    QLineEdit* m_field;
+    PGBusy* m_searchBusy;
+    CMScroll* m_scroll;
+    QVBoxLayout* m_list;
+    QWidget* m_loading;
+    QWidget* m_empty;
+    GhostButton* m_connect;
+    QLabel* m_connectNote;
+    QWidget* m_footer;
+    QLabel* m_footerText;
+    QList<CMRowButton*> m_rows;
+    quint64 m_revision = quint64(-1);
+};

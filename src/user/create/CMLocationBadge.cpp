@@ -1,0 +1,75 @@
+#include "user/create/CMLocationBadge.h"
+
+#include "kit/FlagMark.h"
+#include "kit/Icons.h"
+#include "kit/PGFont.h"
+#include "user/create/CMColor.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+const QString EuFlag = QStringLiteral("\U0001F1EA\U0001F1FA");
+}
+
+CMLocationBadge::CMLocationBadge(const std::optional<QString>& code, int width, int height, QWidget* parent)
+    : QWidget(parent), m_code(code), m_w(width), m_h(height)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFixedSize(sizeHint());
+}
+
+QString CMLocationBadge::flag(const std::optional<QString>& code)
+{
+    const QString upper = code.value_or(QString()).toUpper();
+    const QList<uint> scalars = upper.toUcs4();
+    if (scalars.size() != 2)
+        return EuFlag;
+    QString out;
+    for (const uint c : scalars) {
+        if (c < 'A' || c > 'Z')
+            return EuFlag;
+        const char32_t shifted = char32_t(c + 127397);
+        out += QString::fromUcs4(&shifted, 1);
+    }
+    return out;
+}
+
+QFont CMLocationBadge::tagFont() const { return PGFont::system(std::max(7.0, m_h * 0.62), QFont::DemiBold); }
+
+QSize CMLocationBadge::sizeHint() const
+{
+    if (isServer() || FlagMark::canDraw(PGFont::system(m_h)))
+        return {m_w, m_h};
+    // The letter tag may need a little more room than the flag would.
+    const QFontMetricsF fm(tagFont());
+    // The widest pair of letters, so every row's name starts at the same place.
+    const QSizeF tag = FlagMark::tagSize({fm.horizontalAdvance(QStringLiteral("WW")), fm.height()});
+    return {std::max(m_w, int(std::ceil(tag.width()))), m_h};
+}
+
+void CMLocationBadge::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    if (isServer()) {
+        const int px = m_h;
+        const QPixmap pm = Icons::pixmap(QStringLiteral("server.rack"), CMColor::emerald(), px, devicePixelRatioF());
+        p.drawPixmap(QRect((width() - px) / 2, (height() - px) / 2, px, px), pm);
+        return;
+    }
+    const QString f = flag(m_code);
+    const QFont emoji = PGFont::system(m_h);
+    if (FlagMark::canDraw(emoji)) {
+        p.setFont(emoji);
+        p.drawText(rect(), Qt::AlignCenter, f);
+        return;
+    }
+    const QFont font = tagFont();
+    const QFontMetricsF fm(font);
+    const QString letters = FlagMark::letters(f);
+    const QSizeF tag = FlagMark::tagSize({fm.horizontalAdvance(letters), fm.height()});
+    FlagMark::paintTag(p, QPointF((width() - tag.width()) / 2, (height() - tag.height()) / 2), letters, font);
+}

@@ -1,0 +1,33 @@
+#include "user/create/CMRadio.h"
+
+#include "user/create/CMColor.h"
+
+#include <QPainter>
+
+CMRadio::CMRadio(bool on, QWidget* parent) : QWidget(parent), m_on(on)
+{
+    setFixedSize(16, 16);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void CMRadio::setOn(bool on)
+{
+    if (m_on == on)
+        return;
+    m_on = on;
+    update();
+}
+
+void CMRadio::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QPen(m_on ? QColor(Qt::white) : CMColor::zinc600(), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(1, 1, 14, 14));
+    if (m_on) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawEllipse(QRectF(4, 4, 8, 8));
+    }
+}

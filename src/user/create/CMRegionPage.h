@@ -1,0 +1,40 @@
+#pragma once
+
+#include "user/create/CMPage.h"
+
+class CMHeader;
+class CMLocationRows;
+class CMScroll;
+class QAbstractButton;
+class QLabel;
+class QMenu;
+
+// "Select Region": the chosen repository with its branch menu, and the
+// locations; a click on one creates the service there ("Creating service..."
+// covers the page meanwhile).
+class CMRegionPage : public CMPage {
+    Q_OBJECT
+public:
+    explicit CMRegionPage(CreateMenuModel* model, QWidget* parent = nullptr);
+
+    void refresh() override;
+
+    CMLocationRows* list() const { return m_list; }
+    QAbstractButton* branchButton() const { return m_branchButton; }
+    // The branch menu as it would open now (the caller owns it).
+    QMenu* branchMenu();
+    bool overlayShown() const;
+    QString branchShown() const;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    CMHeader* m_header;
+    QWidget* m_strip;
+    QLabel* m_repoName;
+    QAbstractButton* m_branchButton;
+    CMLocationRows* m_list;
+    CMScroll* m_scroll;
+    QWidget* m_overlay;
+};

@@ -1,6 +1,0 @@
-#include "user/tabs/ServiceOverviewTab.h"
-
-ServiceOverviewTab::ServiceOverviewTab(const TabContext& context, Session* session, QWidget* parent)
-    : PlaceholderTab(QStringLiteral("Overview"), context, session, parent)
-{
-}

@@ -1,0 +1,217 @@
+#include "user/tabs/serviceconfig/SFCollaborators.h"
+
+#include "core/records/serviceconfig/SFCardRecords.h"
+#include "kit/Confirmer.h"
+#include "kit/Icons.h"
+#include "kit/PGFont.h"
+#include "kit/Theme.h"
+#include "kit/controls/PGButton.h"
+#include "kit/controls/PGIcon.h"
+#include "kit/controls/PGSelect.h"
+#include "kit/feedback/PGBanner.h"
+#include "kit/feedback/PGBusy.h"
+#include "user/tabs/serviceconfig/SFHead.h"
+#include "user/tabs/serviceconfig/SFInput.h"
+#include "user/tabs/serviceconfig/SFNet.h"
+#include "user/tabs/serviceconfig/SettingsForm.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+QLabel* plain(const QString& text, qreal px, const QColor& color)
+{
+    auto* l = new QLabel(text);
+    l->setTextFormat(Qt::PlainText);
+    l->setFont(PGFont::system(px));
+    Theme::setTextColor(l, color);
+    return l;
+}
+const QString kPath = QStringLiteral("/github/collaborators");
+} // namespace
+
+const QStringList& SFCollaborators::permissions()
+{
+    static const QStringList perms{QStringLiteral("pull"), QStringLiteral("triage"), QStringLiteral("push"),
+                                   QStringLiteral("maintain"), QStringLiteral("admin")};
+    return perms;
+}
+
+SFCollaborators::SFCollaborators(const API& api, const QString& repoUrl, QWidget* parent)
+    : Card(std::nullopt, 14, parent), m_api(api), m_repoUrl(repoUrl)
+{
+    addContent(new SFHead(QStringLiteral("person.2"), QStringLiteral("Collaborators"), std::nullopt, Theme::ok()));
+    m_banner = new PGBanner(QString(), Theme::bad(), QStringLiteral("exclamationmark.triangle.fill"));
+    addContent(m_banner);
+    m_loadingRow = new QWidget;
+    auto* lr = new QHBoxLayout(m_loadingRow);
+    lr->setContentsMargins(0, 0, 0, 0);
+    lr->setSpacing(6);
+    lr->addWidget(new PGBusy);
+    lr->addWidget(plain(QStringLiteral("Loading…"), 11, Theme::faint()));
+    lr->addStretch(1);
+    addContent(m_loadingRow);
+    m_rowsSlot = new QVBoxLayout;
+    m_rowsSlot->setContentsMargins(0, 0, 0, 0);
+    body()->addLayout(m_rowsSlot);
+
+    auto* inviteRow = new QHBoxLayout;
+    inviteRow->setSpacing(6);
+    m_username = new SFInput(QStringLiteral("GitHub username"), false);
+    connect(m_username, &QLineEdit::textEdited, this, [this] { refresh(); });
+    // Return invites too, also while the button waits; an empty name does nothing.
+    connect(m_username, &QLineEdit::returnPressed, this, [this] { invite(); });
+    inviteRow->addWidget(m_username, 1);
+    QList<PGSelect::Option> options;
+    for (const QString& p : permissions())
+        options.append({p, p});
+    m_permPicker = new PGSelect(options, m_perm, 100);
+    m_permPicker->setAccessibleName(QStringLiteral("Permission"));
+    connect(m_permPicker, &PGSelect::picked, this, [this](const QVariant& v) { m_perm = v.toString(); });
+    inviteRow->addWidget(m_permPicker);
+    m_invite = new PGButton(QStringLiteral("Invite"), PGButton::Kind::Ghost, [this] { invite(); });
+    m_invite->setSymbol(QStringLiteral("plus"));
+    inviteRow->addWidget(m_invite);
+    body()->addLayout(inviteRow);
+    addContent(plain(QStringLiteral("Uses your connected GitHub token · you must have admin on the repo."), 10,
+                     Theme::faint()));
+    rebuildRows();
+    refresh();
+    load();
+}
+
+void SFCollaborators::setUsername(const QString& name)
+{
+    m_username->setText(name);
+    refresh();
+}
+
+void SFCollaborators::setPermission(const QString& perm)
+{
+    m_perm = perm;
+    m_permPicker->setValue(perm);
+}
+
+void SFCollaborators::load()
+{
+    m_loading = true;
+    m_err.reset();
+    refresh();
+    SFNet::get<SFCollaboratorList>(m_api, kPath + QStringLiteral("?repoUrl=") + SFNet::enc(m_repoUrl), this,
+                                   [this](const Result<SFCollaboratorList>& r) {
+                                       if (r.isCancelled())
+                                           return;
+                                       if (r.ok()) {
+                                           m_collabs.clear();
+                                           m_invites.clear();
+                                           for (const auto& l : r.value().collaborators.value_or(QList<SFCollaboratorList::Login>()))
+                                               m_collabs.append(l.login);
+                                           for (const auto& l : r.value().invitations.value_or(QList<SFCollaboratorList::Login>()))
+                                               m_invites.append(l.login);
+                                       } else {
+                                           m_err = SFNet::text(r.error(), QStringLiteral("Failed to load"));
+                                       }
+                                       m_loading = false;
+                                       rebuildRows();
+                                       refresh();
+                                       emit changed();
+                                   });
+}
+
+void SFCollaborators::invite()
+{
+    const QString name = sfTrimBlanks(m_username->text());
+    if (name.isEmpty())
+        return;
+    send(QStringLiteral("POST"), QJsonObject{{"repoUrl", m_repoUrl}, {"username", name}, {"permission", m_perm}}, true);
+}
+
+void SFCollaborators::askRemove(const QString& login)
+{
+    Confirmation c{QStringLiteral("Remove ") + login + QStringLiteral(" from the repository?"), QString(),
+                   QStringLiteral("Remove"), true};
+    Confirmer::confirm(this, c, this, [this, login] { remove(login); });
+}
+
+void SFCollaborators::remove(const QString& login)
+{
+    send(QStringLiteral("DELETE"), QJsonObject{{"repoUrl", m_repoUrl}, {"username", login}}, false);
+}
+
+void SFCollaborators::send(const QString& method, const QJsonObject& body, bool clearField)
+{
+    m_busy = true;
+    m_err.reset();
+    refresh();
+    // The change runs to its end even when the card goes; the card is only
+    // touched while it is there.
+    QPointer<SFCollaborators> self(this);
+    SFNet::send(m_api, kPath, method, body, QCoreApplication::instance(), [self, clearField](const HttpResult& r) {
+        if (!self)
+            return;
+        if (!r.ok()) {
+            self->m_err = SFNet::text(r.error(), QStringLiteral("Failed"));
+            self->m_busy = false;
+            self->refresh();
+            emit self->changed();
+            return;
+        }
+        if (clearField)
+            self->m_username->clear();
+        SFCollaborators* me = self;
+        connect(me, &SFCollaborators::changed, me, [me] {
+            me->m_busy = false;
+            me->refresh();
+        }, Qt::SingleShotConnection);
+        me->load();
+    });
+}
+
+void SFCollaborators::rebuildRows()
+{
+    if (m_rows) {
+        m_rows->hide();
+        m_rows->deleteLater();
+    }
+    m_rows = new QWidget;
+    auto* v = new QVBoxLayout(m_rows);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(2);
+    for (const QString& login : m_collabs) {
+        auto* h = new QHBoxLayout;
+        h->addWidget(plain(login, 12, Theme::text()));
+        h->addStretch(1);
+        h->addWidget(new PGIcon(QStringLiteral("trash"), Theme::faint(), QStringLiteral("Remove"),
+                                [this, login] { askRemove(login); }));
+        v->addLayout(h);
+    }
+    for (const QString& login : m_invites) {
+        auto* h = new QHBoxLayout;
+        h->setSpacing(6);
+        auto* clock = new QLabel;
+        clock->setPixmap(Icons::pixmap(QStringLiteral("clock"), Theme::warn(), 10, 2.0));
+        h->addWidget(clock);
+        h->addWidget(plain(login, 12, Theme::text()));
+        h->addWidget(plain(QStringLiteral("pending"), 10, Theme::warn()));
+        h->addStretch(1);
+        h->addWidget(new PGIcon(QStringLiteral("trash"), Theme::faint(), QStringLiteral("Cancel invite"),
+                                [this, login] { askRemove(login); }));
+        v->addLayout(h);
+    }
+    if (m_collabs.isEmpty() && m_invites.isEmpty())
+        v->addWidget(plain(QStringLiteral("No collaborators."), 11, Theme::faint()));
+    m_rowsSlot->addWidget(m_rows);
+}
+
+void SFCollaborators::refresh()
+{
+    m_banner->setVisible(m_err.has_value());
+    m_banner->setText(m_err.value_or(QString()));
+    m_loadingRow->setVisible(m_loading);
+    if (m_rows)
+        m_rows->setVisible(!m_loading);
+    m_invite->setEnabled(!m_busy && !sfTrimBlanks(m_username->text()).isEmpty());
+}

@@ -1,0 +1,36 @@
+#include "user/tabs/serviceconfig/SFInput.h"
+
+#include "kit/PGFont.h"
+#include "kit/Theme.h"
+#include "user/tabs/serviceconfig/SFFieldFrame.h"
+
+
+SFInput::SFInput(const QString& placeholder, bool mono, QWidget* parent) : QLineEdit(parent)
+{
+    setPlaceholderText(placeholder);
+    if (!placeholder.isEmpty())
+        setAccessibleName(placeholder);
+    setFrame(false);
+    setFont(mono ? PGFont::mono(11.5) : PGFont::system(12));
+    // The field frame: canvas fill, rounded 6 px, a 1 px border inside it.
+    setStyleSheet(QStringLiteral("QLineEdit { background: %1; border: 1px solid %2; border-radius: 6px; "
+                                 "padding: 0 %3px; color: %4; }")
+                      .arg(Theme::canvas().name(), Theme::border().name())
+                      .arg(SFFieldFrame::margin - 1)
+                      .arg(Theme::text().name()));
+    setFixedHeight(SFFieldFrame::height);
+    setAttribute(Qt::WA_MacShowFocusRect, false);
+    QPalette p = palette();
+    p.setColor(QPalette::Base, Qt::transparent);
+    p.setColor(QPalette::Text, Theme::text());
+    p.setColor(QPalette::PlaceholderText, Theme::faint());
+    setPalette(p);
+}
+
+void SFInput::setValue(const QString& text)
+{
+    if (this->text() != text)
+        setText(text);
+}
+
+QSize SFInput::sizeHint() const { return {120, SFFieldFrame::height}; }

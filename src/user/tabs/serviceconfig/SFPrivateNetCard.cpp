@@ -1,0 +1,151 @@
+#include "user/tabs/serviceconfig/SFPrivateNetCard.h"
+
+#include "core/records/serviceconfig/SFCardRecords.h"
+#include "kit/Confirmer.h"
+#include "kit/Icons.h"
+#include "kit/PGFont.h"
+#include "kit/Theme.h"
+#include "kit/feedback/PGBusy.h"
+#include "kit/feedback/Pill.h"
+#include "user/tabs/serviceconfig/SFNet.h"
+#include "user/tabs/serviceconfig/SFSwitch.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+
+namespace {
+QLabel* plain(const QString& text, qreal px, const QColor& color, QFont::Weight weight = QFont::Normal)
+{
+    auto* l = new QLabel(text);
+    l->setTextFormat(Qt::PlainText);
+    l->setFont(PGFont::system(px, weight));
+    Theme::setTextColor(l, color);
+    return l;
+}
+} // namespace
+
+SFPrivateNetCard::SFPrivateNetCard(const API& api, const Workspace& workspace, QWidget* parent)
+    : Card(std::nullopt, 14, parent), m_api(api), m_workspace(workspace)
+{
+    auto* head = new QHBoxLayout;
+    head->setSpacing(6);
+    auto* icon = new QLabel;
+    icon->setPixmap(Icons::pixmap(QStringLiteral("network"), Theme::info(), 12, 2.0));
+    head->addWidget(icon);
+    head->addWidget(plain(QStringLiteral("Private networking"), 13, Theme::text(), QFont::DemiBold));
+    head->addWidget(new Pill(QStringLiteral("PROJECT"), Theme::muted()));
+    head->addStretch(1);
+    m_spinner = new PGBusy;
+    head->addWidget(m_spinner);
+    m_switch = new SFSwitch(false, [this](bool on) { request(on); });
+    m_switch->setAccessibleName(QStringLiteral("Private networking"));
+    head->addWidget(m_switch);
+    body()->addLayout(head);
+
+    // Fixed text of our own; "<slug>.internal" is shown literally.
+    auto* explain = new QLabel;
+    explain->setTextFormat(Qt::RichText);
+    explain->setWordWrap(true);
+    explain->setFont(PGFont::system(11));
+    Theme::setTextColor(explain, Theme::muted());
+    const QString mono = PGFont::mono(10.5).family().toHtmlEscaped();
+    auto code = [&](const QString& t) {
+        return QStringLiteral("<span style=\"font-family:'%1'; font-size:10.5px; color:%2;\">%3</span>")
+            .arg(mono, Theme::text().name(), t.toHtmlEscaped());
+    };
+    explain->setText(QStringLiteral("When on, this project's services + databases reach each other privately at ")
+                     + code(QStringLiteral("<slug>.internal"))
+                     + QStringLiteral(" (no public hop). Redeploy a service to inject ")
+                     + code(QStringLiteral("DATABASE_URL_INTERNAL")) + QStringLiteral(". Other projects can't reach it."));
+    addContent(explain);
+    m_applying = plain(QStringLiteral("applying…"), 11, Theme::faint());
+    addContent(m_applying);
+    m_msgLabel = plain(QString(), 11, Theme::info());
+    m_msgLabel->setWordWrap(true);
+    m_msgLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    addContent(m_msgLabel);
+    refresh();
+}
+
+void SFPrivateNetCard::load()
+{
+    if (m_loadStarted)
+        return;
+    m_loadStarted = true;
+    SFNet::get<std::optional<SFNetworkList>>(m_api, QStringLiteral("/projects"), this,
+                                             [this](const Result<std::optional<SFNetworkList>>& r) {
+                                                 if (r.isCancelled())
+                                                     return;
+                                                 m_enabled = false;
+                                                 if (r.ok() && r.value()) {
+                                                     for (const auto& w : r.value()->projects) {
+                                                         if (w.slug == m_workspace.slug) {
+                                                             m_enabled = w.privateNetworking == true;
+                                                             break;
+                                                         }
+                                                     }
+                                                 } else if (!r.ok()) {
+                                                     // The switch still shows off, but the card says why.
+                                                     m_msg = SFNet::text(r.error(), QStringLiteral("failed"));
+                                                 }
+                                                 refresh();
+                                                 emit changed();
+                                             });
+}
+
+void SFPrivateNetCard::request(bool on)
+{
+    const QString name = m_workspace.name;
+    Confirmation c;
+    c.title = (on ? QStringLiteral("Turn on private networking for ") : QStringLiteral("Turn off private networking for "))
+        + name + QStringLiteral("?");
+    c.message = on ? QStringLiteral("Every service and database in this workspace joins the private network.")
+                   : QStringLiteral("Services and databases in this workspace stop reaching each other at "
+                                    "<slug>.internal.");
+    c.confirm = on ? QStringLiteral("Turn on") : QStringLiteral("Turn off");
+    c.destructive = !on;
+    Confirmer::confirm(this, c, this, [this, on] { toggle(on); });
+}
+
+void SFPrivateNetCard::toggle(bool on)
+{
+    m_busy = true;
+    m_msg.reset();
+    refresh();
+    const QString path = QStringLiteral("/projects/") + API::seg(m_workspace.slug) + QStringLiteral("/network");
+    QPointer<SFPrivateNetCard> self(this);
+    // The change runs to its end even when the tab goes; the card is only
+    // touched while it is there.
+    SFNet::send(m_api, path, QStringLiteral("POST"), QJsonObject{{"enabled", on}}, QCoreApplication::instance(),
+                [self, on, path](const HttpResult& r) {
+                    if (!self)
+                        return;
+                    // Every field of the reply is optional: an empty body reads as {}.
+                    const Result<SFNetworkReply> reply =
+                        r.ok() ? SFNet::decode<SFNetworkReply>(r.value().body, path, true)
+                               : Result<SFNetworkReply>(r.error());
+                    if (reply.ok()) {
+                        self->m_enabled = reply.value().privateNetworking.value_or(on);
+                        self->m_msg = reply.value().message;
+                    } else {
+                        self->m_msg = SFNet::text(reply.error(), QStringLiteral("failed"));
+                    }
+                    self->m_busy = false;
+                    self->refresh();
+                    emit self->changed();
+                });
+}
+
+void SFPrivateNetCard::refresh()
+{
+    // Nothing at all until the setting has loaded.
+    setVisible(m_enabled.has_value());
+    m_switch->setOn(m_enabled.value_or(false));
+    m_switch->setEnabled(!m_busy);
+    m_spinner->setVisible(m_busy);
+    m_applying->setVisible(m_busy);
+    m_msgLabel->setText(m_msg.value_or(QString()));
+    m_msgLabel->setVisible(m_msg.has_value() && !m_busy);
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "core/API.h"
+#include "core/records/serviceconfig/SFCardRecords.h"
+#include "kit/frames/Card.h"
+
+#include <QJsonValue>
+
+#include <optional>
+
+class PGButton;
+class Pill;
+class QLabel;
+class QListView;
+class QStandardItemModel;
+class QVBoxLayout;
+class StatusLine;
+
+// The latest security scan of a service: grade, findings per severity, what
+// was scanned and when, the server's note and the findings themselves; a
+// re-scan button and a copy of the whole scan as formatted JSON.
+class SFScanCard : public Card {
+    Q_OBJECT
+public:
+    SFScanCard(const API& api, const QString& base, QWidget* parent = nullptr);
+
+    static QColor gradeTone(const std::optional<QString>& grade);
+    static QColor sevTone(const std::optional<QString>& severity);
+    // The scan as the copy puts it: two-space indents, " : ", keys sorted,
+    // "/" written as "\/", UTF-8. None when `raw` is not an object or array.
+    static std::optional<QString> prettyJSON(const QJsonValue& raw);
+
+    void load();
+    void rescan();
+    void take(const QByteArray& body);
+    void copyJSON();
+
+    const std::optional<SFScan>& scan() const { return m_scan; }
+    const std::optional<QJsonValue>& raw() const { return m_raw; }
+    bool isLoading() const { return m_loading; }
+    bool isScanning() const { return m_scanning; }
+    bool isCopied() const { return m_copied; }
+    std::optional<QString> error() const { return m_err; }
+    bool isOpen() const { return m_open; }
+    void setOpen(bool open);
+
+    PGButton* copyButton() const { return m_copy; }
+    PGButton* rescanButton() const { return m_rescan; }
+    QWidget* detailsView() const { return m_details; }
+
+signals:
+    void changed();
+
+private:
+    void refresh();
+    void rebuildDetails();
+
+    API m_api;
+    QString m_base;
+    std::optional<SFScan> m_scan;
+    std::optional<QJsonValue> m_raw;
+    bool m_loading = true;
+    bool m_scanning = false;
+    bool m_open = false;
+    bool m_copied = false;
+    bool m_loadStarted = false;
+    std::optional<QString> m_err;
+
+    QWidget* m_loadingRow;
+    QWidget* m_header;
+    QLabel* m_shield;
+    Pill* m_grade;
+    PGButton* m_copy;
+    PGButton* m_rescan;
+    StatusLine* m_errLine;
+    QLabel* m_none;
+    QWidget* m_details = nullptr;
+    QVBoxLayout* m_detailsSlot;
+};

@@ -1,0 +1,71 @@
+#include "user/tabs/serviceconfig/SFSecretInput.h"
+
+#include "kit/Icons.h"
+#include "kit/PGFont.h"
+#include "kit/Theme.h"
+#include "user/tabs/serviceconfig/SFFieldFrame.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPainter>
+#include <QToolButton>
+
+SFSecretInput::SFSecretInput(const QString& placeholder, QWidget* parent) : QWidget(parent)
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(SFFieldFrame::margin - 2, 0, SFFieldFrame::margin - 2, 0);
+    row->setSpacing(4);
+    m_edit = new QLineEdit(this);
+    m_edit->setFrame(false);
+    m_edit->setFont(PGFont::mono(11.5));
+    m_edit->setEchoMode(QLineEdit::Password);
+    QPalette p = m_edit->palette();
+    p.setColor(QPalette::Base, Qt::transparent);
+    p.setColor(QPalette::Text, Theme::text());
+    p.setColor(QPalette::PlaceholderText, Theme::faint());
+    m_edit->setPalette(p);
+    row->addWidget(m_edit, 1);
+    m_eye = new QToolButton(this);
+    m_eye->setAutoRaise(true);
+    m_eye->setCursor(Qt::PointingHandCursor);
+    m_eye->setIconSize(QSize(13, 13));
+    m_eye->setFixedSize(20, 20);
+    row->addWidget(m_eye);
+    setFixedHeight(SFFieldFrame::height);
+    setPlaceholder(placeholder);
+    setShown(false);
+    connect(m_eye, &QToolButton::clicked, this, [this] { setShown(!m_shown); });
+    connect(m_edit, &QLineEdit::textEdited, this, &SFSecretInput::textEdited);
+}
+
+QString SFSecretInput::text() const { return m_edit->text(); }
+
+void SFSecretInput::setText(const QString& text)
+{
+    if (m_edit->text() != text)
+        m_edit->setText(text);
+}
+
+void SFSecretInput::setPlaceholder(const QString& placeholder)
+{
+    m_edit->setPlaceholderText(placeholder);
+    m_edit->setAccessibleName(placeholder);
+}
+
+void SFSecretInput::setShown(bool shown)
+{
+    m_shown = shown;
+    m_edit->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
+    m_eye->setIcon(Icons::get(shown ? QStringLiteral("eye.slash") : QStringLiteral("eye"), Theme::muted()));
+    const QString tip = shown ? QStringLiteral("Hide") : QStringLiteral("Show");
+    m_eye->setToolTip(tip);
+    m_eye->setAccessibleName(tip);
+}
+
+QSize SFSecretInput::sizeHint() const { return {140, SFFieldFrame::height}; }
+
+void SFSecretInput::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    SFFieldFrame::paint(p, QRectF(rect()));
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QWidget>
+
+class QLineEdit;
+class QToolButton;
+
+// A masked text field with an eye button that shows or hides the text;
+// showing or hiding never changes the text.
+class SFSecretInput : public QWidget {
+    Q_OBJECT
+public:
+    explicit SFSecretInput(const QString& placeholder = {}, QWidget* parent = nullptr);
+
+    QString text() const;
+    void setText(const QString& text);
+    void setPlaceholder(const QString& placeholder);
+    bool isShown() const { return m_shown; }
+    void setShown(bool shown);
+
+    QLineEdit* edit() const { return m_edit; }
+    QToolButton* eye() const { return m_eye; }
+
+    QSize sizeHint() const override;
+
+signals:
+    void textEdited(const QString& text);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QLineEdit* m_edit;
+    QToolButton* m_eye;
+    bool m_shown = false;
+};

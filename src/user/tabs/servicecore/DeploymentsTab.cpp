@@ -1,0 +1,612 @@
+#include "user/tabs/servicecore/DeploymentsTab.h"
+
+#include "core/API.h"
+#include "core/Poller.h"
+#include "core/RequestScope.h"
+#include "core/Session.h"
+#include "core/Timers.h"
+#include "core/UrlOpener.h"
+#include "kit/Confirmer.h"
+#include "kit/Icons.h"
+#include "kit/PGFont.h"
+#include "kit/Theme.h"
+#include "kit/controls/ElideLabel.h"
+#include "kit/controls/PGSelect.h"
+#include "kit/controls/PrimaryButton.h"
+#include "kit/feedback/Empty.h"
+#include "kit/feedback/Spinner.h"
+#include "kit/feedback/StatusLine.h"
+#include "kit/frames/TabScroll.h"
+#include "user/tabs/servicecore/SC.h"
+#include "user/tabs/servicecore/SCBadge.h"
+#include "user/tabs/servicecore/SCDeploymentRow.h"
+#include "user/tabs/servicecore/SCLogSheet.h"
+#include "user/tabs/servicecore/SCMiniButton.h"
+#include "user/tabs/servicecore/SCNoFunds.h"
+#include "user/tabs/servicecore/SCPipeline.h"
+#include "user/tabs/servicecore/SCPlainButton.h"
+#include "user/tabs/servicecore/SCSymbol.h"
+#include "user/tabs/servicecore/SCTiles.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+// A rounded frame: `fill` inside a hairline `stroke`.
+class Frame : public QWidget {
+public:
+    Frame(const QColor& fill, qreal radius, QWidget* parent) : QWidget(parent), m_fill(fill), m_radius(radius) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        Theme::drawRounded(p, QRectF(rect()), m_radius, m_fill, Theme::border());
+    }
+
+private:
+    QColor m_fill;
+    qreal m_radius;
+};
+
+// One entry of the status strip: semibold text on the raised colour when
+// chosen, faint text on nothing otherwise; the whole pill takes clicks.
+class StatusPill : public QAbstractButton {
+public:
+    StatusPill(const QString& text, QWidget* parent) : QAbstractButton(parent)
+    {
+        setText(text);
+        setCheckable(true);
+        setAutoExclusive(false);
+        setFocusPolicy(Qt::TabFocus);
+        setCursor(Qt::PointingHandCursor);
+    }
+    QSize sizeHint() const override
+    {
+        QFont f = PGFont::system(11, QFont::DemiBold);
+        return {QFontMetrics(f).horizontalAdvance(text()) + 16, 22};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (isChecked())
+            Theme::drawRounded(p, QRectF(rect()), 5, Theme::raised(), QColor());
+        p.setFont(PGFont::system(11, isChecked() ? QFont::DemiBold : QFont::Normal));
+        p.setPen(isChecked() ? Theme::text() : Theme::faint());
+        p.drawText(rect(), Qt::AlignCenter, text());
+        if (hasFocus())
+            Theme::drawRounded(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 5, QColor(), Theme::borderStrong());
+    }
+};
+
+QLabel* plain(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
+{
+    auto* l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setFont(font);
+    Theme::setTextColor(l, color);
+    return l;
+}
+
+} // namespace
+
+DeploymentsTab::DeploymentsTab(const TabContext& context, Session* session, QWidget* parent)
+    : TabView(context, session, parent), m_poller(new Poller(PollMs, this)), m_loopScope(new RequestScope(this)),
+      m_scroll(new TabScroll(this))
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_scroll);
+
+    // Toolbar, first row: search and "Deploy Now".
+    auto* toolbar = new QWidget(this);
+    auto* tcol = new QVBoxLayout(toolbar);
+    tcol->setContentsMargins(0, 0, 0, 0);
+    tcol->setSpacing(8);
+    auto* row1 = new QHBoxLayout;
+    row1->setSpacing(8);
+    auto* searchBox = new Frame(Theme::canvas(), 6, toolbar);
+    searchBox->setFixedHeight(28);
+    auto* sb = new QHBoxLayout(searchBox);
+    sb->setContentsMargins(8, 0, 8, 0);
+    sb->setSpacing(6);
+    sb->addWidget(new SCSymbol(QStringLiteral("magnifyingglass"), Theme::faint(), 11, searchBox));
+    m_search = new QLineEdit(searchBox);
+    m_search->setFrame(false);
+    m_search->setPlaceholderText(QStringLiteral("Search deployments…"));
+    m_search->setAccessibleName(QStringLiteral("Search deployments…"));
+    m_search->setFont(PGFont::system(12));
+    m_search->setStyleSheet(QStringLiteral("background: transparent;"));
+    Theme::setTextColor(m_search, Theme::text());
+    sb->addWidget(m_search, 1);
+    row1->addWidget(searchBox, 1);
+    m_deploySpinner = new Spinner(14, toolbar);
+    m_deploySpinner->hide();
+    row1->addWidget(m_deploySpinner);
+    m_deploy = new PrimaryButton(QStringLiteral("Deploy Now"), toolbar);
+    m_deploy->setIcon(Icons::get(QStringLiteral("paperplane.fill"), QColor(0, 0, 0)));
+    row1->addWidget(m_deploy);
+    tcol->addLayout(row1);
+
+    // Second row: environment and branch menus, the status strip.
+    m_filterRow = new QWidget(toolbar);
+    auto* row2 = new QHBoxLayout(m_filterRow);
+    row2->setContentsMargins(0, 0, 0, 0);
+    row2->setSpacing(8);
+    m_envMenu = new PGSelect({{QStringLiteral("all"), QStringLiteral("All Environments")},
+                              {QStringLiteral("production"), QStringLiteral("Production")},
+                              {QStringLiteral("staging"), QStringLiteral("Staging")}},
+                             QStringLiteral("all"), std::nullopt, m_filterRow);
+    m_envMenu->setAccessibleName(QStringLiteral("Environment"));
+    row2->addWidget(m_envMenu);
+    row2->addStretch(1);
+    auto* strip = new Frame(Theme::surface(), 7, m_filterRow);
+    auto* sl = new QHBoxLayout(strip);
+    sl->setContentsMargins(2, 2, 2, 2);
+    sl->setSpacing(2);
+    for (const QString& t : SCDeploymentsModel::statusTabs()) {
+        auto* pill = new StatusPill(t, strip);
+        pill->setChecked(t == m_filter.statusTab);
+        connect(pill, &QAbstractButton::clicked, this, [this, t] { setStatusTab(t); });
+        sl->addWidget(pill);
+        m_statusButtons.append(pill);
+    }
+    row2->addWidget(strip);
+    tcol->addWidget(m_filterRow);
+    m_scroll->addWidget(toolbar);
+    rebuildBranchMenu();
+
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString& s) { setSearch(s); });
+    connect(m_envMenu, &PGSelect::picked, this, [this](const QVariant& v) { setEnvironment(v.toString()); });
+    connect(m_deploy, &QAbstractButton::clicked, this, [this] { askDeploy(); });
+
+    m_line = new StatusLine(this);
+    m_scroll->addWidget(m_line);
+    m_tiles = new SCTiles(SCDeploymentsModel::tiles(std::nullopt), 3, false, this);
+    m_scroll->addWidget(m_tiles);
+
+    // The card: live release, then the history.
+    m_card = new Frame(Theme::surface(), 8, this);
+    m_cardCol = new QVBoxLayout(m_card);
+    m_cardCol->setContentsMargins(1, 1, 1, 1);
+    m_cardCol->setSpacing(0);
+    m_historyHead = new QWidget(m_card);
+    auto* head = new QHBoxLayout(m_historyHead);
+    head->setContentsMargins(14, 10, 14, 10);
+    head->setSpacing(6);
+    head->addWidget(new SCSymbol(QStringLiteral("clock.arrow.circlepath"), Theme::muted(), 11, m_historyHead));
+    head->addWidget(plain(QStringLiteral("Deployment History"), PGFont::system(13, QFont::DemiBold), Theme::text(),
+                          m_historyHead));
+    m_countLabel = plain(QStringLiteral("0 results"), PGFont::system(11), Theme::faint(), m_historyHead);
+    head->addWidget(m_countLabel);
+    head->addStretch(1);
+    m_headSpinner = new Spinner(12, m_historyHead);
+    head->addWidget(m_headSpinner);
+    auto* refreshButton = new SCPlainButton(QString(), Theme::muted(), 11, QStringLiteral("arrow.clockwise"), m_historyHead);
+    refreshButton->setToolTip(QStringLiteral("Refresh"));
+    refreshButton->setAccessibleName(QStringLiteral("Refresh"));
+    connect(refreshButton, &QAbstractButton::clicked, this, [this] { refresh(); });
+    head->addWidget(refreshButton);
+    m_cardCol->addWidget(m_historyHead);
+    m_scroll->addWidget(m_card);
+
+    redraw();
+    loadRepo();
+    m_loopKey = m_filter.key();
+    startLoop();
+}
+
+void DeploymentsTab::contextChanged() { redraw(); }
+
+// The repository address: the service's own, else the canvas record's.
+void DeploymentsTab::loadRepo()
+{
+    session()->api().get<SCServiceResp>(ctx.base, this, [this](const Result<SCServiceResp>& r) {
+        if (r.ok() && r.value().service.repoUrl)
+            m_repoUrl = r.value().service.repoUrl;
+        else if (const ServiceItem* s = ctx.node.service())
+            m_repoUrl = s->repoUrl;
+        else
+            m_repoUrl.reset();
+    });
+}
+
+void DeploymentsTab::setSearch(const QString& text)
+{
+    m_filter.search = text;
+    if (m_search->text() != text)
+        m_search->setText(text);
+    filterChanged();
+}
+
+void DeploymentsTab::setStatusTab(const QString& tab)
+{
+    m_filter.statusTab = tab;
+    for (QAbstractButton* b : m_statusButtons)
+        b->setChecked(b->text() == tab);
+    filterChanged();
+}
+
+void DeploymentsTab::setEnvironment(const QString& env)
+{
+    m_filter.env = env;
+    m_envMenu->setValue(env);
+    filterChanged();
+}
+
+void DeploymentsTab::setBranch(const QString& branch)
+{
+    m_filter.branch = branch;
+    rebuildBranchMenu();
+    filterChanged();
+}
+
+void DeploymentsTab::refresh()
+{
+    ++m_filter.tick;
+    filterChanged();
+}
+
+// A new key replaces the running loop: its requests are aborted (their
+// replies never apply), and the new loop waits 0.3 s once the first load is
+// in, so typing sends one request, not one per keystroke.
+void DeploymentsTab::filterChanged()
+{
+    const QString key = m_filter.key();
+    if (key == m_loopKey)
+        return;
+    m_loopKey = key;
+    ++m_loopGen;
+    m_loopScope->reset();
+    m_poller->stop();
+    if (m_loading) {
+        startLoop();
+        return;
+    }
+    const quint64 gen = m_loopGen;
+    Timers::current()->after(SettleMs, this, [this, gen] {
+        if (gen == m_loopGen)
+            startLoop();
+    });
+}
+
+void DeploymentsTab::startLoop()
+{
+    m_poller->start([this](const Poller::Done& done) { loadWith(m_loopScope->owner(), done); });
+}
+
+void DeploymentsTab::load(std::function<void()> done) { loadWith(this, std::move(done)); }
+
+void DeploymentsTab::loadWith(QObject* owner, std::function<void()> done)
+{
+    struct Join {
+        std::optional<SCDeploySummary> summary;
+        std::optional<QList<SCDeployment>> list;
+        int left = 2;
+    };
+    auto j = std::make_shared<Join>();
+    auto finish = [this, j, done] {
+        if (--j->left > 0)
+            return;
+        m_summary = j->summary;
+        if (j->list)
+            m_list = *j->list;
+        m_loading = false;
+        ++m_applied;
+        redraw();
+        if (done)
+            done();
+    };
+    const API& api = session()->api();
+    api.get<SCDeploySummary>(ctx.base + QStringLiteral("/deployments-summary"), owner,
+                             [j, finish](const Result<SCDeploySummary>& r) {
+                                 if (r.ok())
+                                     j->summary = r.value();
+                                 finish();
+                             });
+    const QString path = ctx.base + QStringLiteral("/deployments?") + m_filter.query();
+    api.send(path, QStringLiteral("GET"), std::nullopt, owner)->then(owner, [j, finish, path](const HttpResult& r) {
+        const Result<SCDeploymentList> d = API::decode<SCDeploymentList>(path, r);
+        if (d.ok())
+            j->list = d.value().deployments.value_or(QList<SCDeployment>{});
+        finish();
+    });
+}
+
+void DeploymentsTab::askDeploy()
+{
+    if (m_deploying || m_pendingDeploy)
+        return;
+    m_pendingDeploy = true;
+    Confirmer::confirm(
+        this,
+        {QStringLiteral("Deploy ") + ctx.node.name() + QStringLiteral("?"),
+         QStringLiteral("Builds and ships the current branch. The running version keeps serving until the new one is "
+                        "healthy."),
+         QStringLiteral("Deploy Now"), false},
+        this,
+        [this] {
+            m_pendingDeploy = false;
+            deploy();
+        },
+        [this] { m_pendingDeploy = false; });
+}
+
+void DeploymentsTab::askRedeploy(const SCDeployment& d)
+{
+    if (m_pendingRedeploy || m_acting.contains(d.id))
+        return;
+    m_pendingRedeploy = true;
+    Confirmer::confirm(
+        this,
+        {QStringLiteral("Re-deploy commit ") + SCDeploymentsModel::shortHash(d.commitHash) + QStringLiteral("?"),
+         QString(), QStringLiteral("Re-deploy"), false},
+        this,
+        [this, d] {
+            m_pendingRedeploy = false;
+            redeploy(d);
+        },
+        [this] { m_pendingRedeploy = false; });
+}
+
+void DeploymentsTab::showNoFunds()
+{
+    m_noFunds = QStringLiteral("deploy");
+    const QPointer<DeploymentsTab> self(this);
+    m_noFundsBox = SCNoFunds::show(this, *m_noFunds, ctx.node.name(), [self] {
+        if (self)
+            self->m_noFunds.reset();
+    });
+}
+
+void DeploymentsTab::deploy()
+{
+    m_deploying = true;
+    m_err.reset();
+    m_done.reset();
+    redraw();
+    // The request belongs to the session: it finishes (and the canvas hears
+    // of it) even when the tab goes away first.
+    Session* owner = session();
+    const std::function<void()> changed = ctx.onChanged;
+    const QPointer<DeploymentsTab> self(this);
+    owner->api()
+        .send(ctx.base + QStringLiteral("/deploy"), QStringLiteral("POST"), std::nullopt, owner)
+        ->then(owner, [self, changed](const HttpResult& r) {
+            const std::optional<APIError> error = r.ok() ? API::check(r.value()) : std::optional<APIError>(r.error());
+            if (!error) {
+                if (self) {
+                    self->m_done = QStringLiteral("Deploy started.");
+                    self->redraw();
+                }
+                if (changed)
+                    changed();
+                if (self)
+                    self->load([self] {
+                        self->m_deploying = false;
+                        self->redraw();
+                    });
+                return;
+            }
+            if (!self)
+                return;
+            if (error->isHttp(402))
+                self->showNoFunds();
+            else
+                self->m_err = error->text();
+            self->m_deploying = false;
+            self->redraw();
+        });
+}
+
+void DeploymentsTab::redeploy(const SCDeployment& d)
+{
+    const QString id = d.id;
+    m_acting.insert(id);
+    m_err.reset();
+    m_done.reset();
+    redraw();
+    Session* owner = session();
+    const std::function<void()> changed = ctx.onChanged;
+    const QPointer<DeploymentsTab> self(this);
+    // An id that is empty, "." or ".." fails here with nothing sent.
+    const QString path = ctx.base + QStringLiteral("/deployments/") + API::seg(id) + QStringLiteral("/redeploy");
+    owner->api()
+        .send(path, QStringLiteral("POST"), QJsonObject{}, owner)
+        ->then(owner, [self, changed, path, id](const HttpResult& r) {
+            const Result<SCMessage> m = API::decode<SCMessage>(path, r);
+            if (m.ok()) {
+                if (self) {
+                    self->m_done = m.value().message.value_or(QStringLiteral("Re-deploying"));
+                    self->redraw();
+                }
+                if (changed)
+                    changed();
+                if (self)
+                    self->load([self, id] {
+                        self->m_acting.remove(id);
+                        self->redraw();
+                    });
+                return;
+            }
+            if (!self)
+                return;
+            if (m.error().isHttp(402)) {
+                self->showNoFunds();
+            } else {
+                const QString text = m.error().text();
+                self->m_err = text.isEmpty() ? QStringLiteral("Failed") : text;
+            }
+            self->m_acting.remove(id);
+            self->redraw();
+        });
+}
+
+void DeploymentsTab::setLog(const QString& title, const QString& text, bool loading)
+{
+    if (!m_sheet)
+        m_sheet = new SCLogSheet(this);
+    m_sheet->setState(title, text, loading);
+    if (!m_sheet->isVisible())
+        m_sheet->open();
+}
+
+void DeploymentsTab::openLogs(const SCDeployment& d)
+{
+    setLog(SCDeploymentsModel::logTitleLoading(d), QString(), true);
+    // Not bound to the view's loops: a late reply opens the sheet again.
+    Session* owner = session();
+    const QPointer<DeploymentsTab> self(this);
+    const QString path = ctx.base + QStringLiteral("/deployments/") + API::seg(d.id);
+    owner->api().send(path, QStringLiteral("GET"), std::nullopt, owner)->then(owner, [self, path, d](const HttpResult& r) {
+        if (!self)
+            return;
+        const Result<SCDeploymentDetail> detail = API::decode<SCDeploymentDetail>(path, r);
+        if (detail.ok()) {
+            self->setLog(SCDeploymentsModel::logTitleLoaded(d), SCDeploymentsModel::logText(detail.value()), false);
+        } else {
+            const QString text = detail.error().text();
+            self->setLog(QStringLiteral("Logs"), text.isEmpty() ? QStringLiteral("Failed to load logs") : text, false);
+        }
+    });
+}
+
+void DeploymentsTab::compare(const SCDeployment& d)
+{
+    if (const std::optional<QUrl> url = SCDeploymentsModel::compareURL(m_repoUrl, m_list, d)) {
+        UrlOpener::open(*url);
+        return;
+    }
+    m_done.reset();
+    m_err = QStringLiteral("Nothing to compare.");
+    redraw();
+}
+
+void DeploymentsTab::rebuildBranchMenu()
+{
+    const QStringList names = branches();
+    if (m_branchMenu && names == m_branchOptions) {
+        m_branchMenu->setValue(m_filter.branch);
+        return;
+    }
+    m_branchOptions = names;
+    QList<PGSelect::Option> options{{QStringLiteral("all"), QStringLiteral("All Branches")}};
+    for (const QString& n : names)
+        options.append({n, n});
+    auto* menu = new PGSelect(options, m_filter.branch, std::nullopt, m_filterRow);
+    menu->setAccessibleName(QStringLiteral("Branch"));
+    connect(menu, &PGSelect::picked, this, [this](const QVariant& v) { setBranch(v.toString()); });
+    auto* row = static_cast<QHBoxLayout*>(m_filterRow->layout());
+    if (m_branchMenu) {
+        const bool focused = m_branchMenu->hasFocus();
+        row->replaceWidget(m_branchMenu, menu);
+        m_branchMenu->hide();
+        m_branchMenu->deleteLater();
+        if (focused)
+            menu->setFocus();
+    } else {
+        row->insertWidget(1, menu);
+    }
+    m_branchMenu = menu;
+}
+
+void DeploymentsTab::redraw()
+{
+    m_deploy->setEnabled(!m_deploying);
+    m_deploySpinner->setVisible(m_deploying);
+    m_line->setStatus(m_err, m_done);
+    m_line->setVisible(m_err || m_done);
+    m_tiles->setTiles(SCDeploymentsModel::tiles(m_summary));
+    rebuildBranchMenu();
+    m_headSpinner->setVisible(m_loading);
+    static_cast<QLabel*>(m_countLabel)->setText(QString::number(m_list.size()) + QStringLiteral(" results"));
+    redrawList();
+}
+
+void DeploymentsTab::redrawList()
+{
+    // The live release block and the rows (at most 100) are rebuilt from the
+    // loaded list.
+    if (m_activeBlock) {
+        m_activeBlock->hide();
+        m_activeBlock->deleteLater();
+        m_activeRule->hide();
+        m_activeRule->deleteLater();
+        m_activeBlock = m_activeRule = nullptr;
+    }
+    if (const std::optional<SCDeployment> live = SCDeploymentsModel::active(m_list)) {
+        const SCDeployment d = *live;
+        m_activeBlock = new QWidget(m_card);
+        auto* col = new QVBoxLayout(m_activeBlock);
+        col->setContentsMargins(14, 14, 14, 14);
+        col->setSpacing(8);
+        auto* top = new QHBoxLayout;
+        top->addWidget(plain(QStringLiteral("Active Release"), PGFont::system(13, QFont::DemiBold), Theme::text(), m_activeBlock));
+        top->addWidget(new SCBadge(QStringLiteral("Live"), Theme::ok(), m_activeBlock));
+        top->addStretch(1);
+        if (d.completedAt)
+            top->addWidget(plain(QStringLiteral("started ") + SC::agoShort(d.completedAt), PGFont::system(10),
+                                 Theme::faint(), m_activeBlock));
+        auto* logs = new SCMiniButton(QStringLiteral("View Logs"), Theme::text(), QStringLiteral("doc.text"), m_activeBlock);
+        connect(logs, &QAbstractButton::clicked, this, [this, d] { openLogs(d); });
+        top->addWidget(logs);
+        col->addLayout(top);
+        auto* msg = new ElideLabel(Qt::ElideRight, m_activeBlock);
+        msg->setBaseFont(PGFont::system(12.5));
+        Theme::setTextColor(msg, Theme::text());
+        msg->setFullText(d.commitMessage.value_or(QStringLiteral("Deployment")).section(QLatin1Char('\n'), 0, 0));
+        col->addWidget(msg);
+        col->addWidget(SCDeploymentRow::meta(d, 11, m_activeBlock));
+        col->addSpacing(4);
+        col->addWidget(new SCPipeline(d.stageTimings, m_activeBlock));
+        m_activeRule = new QWidget(m_card);
+        m_activeRule->setFixedHeight(1);
+        m_activeRule->setAutoFillBackground(true);
+        QPalette pal = m_activeRule->palette();
+        pal.setColor(QPalette::Window, Theme::border());
+        m_activeRule->setPalette(pal);
+        m_cardCol->insertWidget(0, m_activeBlock);
+        m_cardCol->insertWidget(1, m_activeRule);
+    }
+
+    if (m_rowsBox) {
+        m_rowsBox->hide();
+        m_rowsBox->deleteLater();
+    }
+    m_rows.clear();
+    m_rowsBox = new QWidget(m_card);
+    auto* col = new QVBoxLayout(m_rowsBox);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    for (const SCDeployment& d : m_list) {
+        auto* row = new SCDeploymentRow(
+            d, m_acting.contains(d.id), [this, d] { openLogs(d); },
+            [this, d] {
+                if (SCDeploymentsModel::action(d) == SCDeploymentsModel::RowAction::compare)
+                    compare(d);
+                else
+                    askRedeploy(d);
+            },
+            m_rowsBox);
+        col->addWidget(row);
+        m_rows.append(row);
+    }
+    if (m_list.isEmpty() && !m_loading) {
+        auto* empty = new Empty(QStringLiteral("No deployments match."), m_rowsBox);
+        empty->setContentsMargins(0, 16, 0, 16);
+        col->addWidget(empty);
+    }
+    m_cardCol->addWidget(m_rowsBox);
+}

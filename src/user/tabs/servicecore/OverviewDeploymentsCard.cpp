@@ -1,0 +1,92 @@
+#include "user/tabs/servicecore/OverviewDeploymentsCard.h"
+
+#include "kit/PGFont.h"
+#include "kit/Theme.h"
+#include "kit/controls/ElideLabel.h"
+#include "kit/feedback/Empty.h"
+#include "kit/frames/Row.h"
+#include "user/tabs/servicecore/SC.h"
+#include "user/tabs/servicecore/SCBadge.h"
+#include "user/tabs/servicecore/SCDeployIcon.h"
+#include "user/tabs/servicecore/SCHeading.h"
+#include "user/tabs/servicecore/SCOverviewModel.h"
+#include "user/tabs/servicecore/SCPlainButton.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+OverviewDeploymentsCard::OverviewDeploymentsCard(const TabContext& ctx, std::function<void(DrawerTab)> open,
+                                                 QWidget* parent)
+    : Card(std::nullopt, 14, parent)
+{
+    auto* head = new QHBoxLayout;
+    head->addWidget(
+        new SCHeading(QStringLiteral("Recent Deployments"), QStringLiteral("paperplane"), Theme::brand(), std::nullopt, this));
+    head->addStretch(1);
+    if (SC::has(ctx, DrawerTab::deployments)) {
+        m_viewAll = new SCPlainButton(QStringLiteral("View all"), Theme::muted(), 11, QString(), this);
+        connect(m_viewAll, &QAbstractButton::clicked, this, [open] { open(DrawerTab::deployments); });
+        head->addWidget(m_viewAll);
+    }
+    body()->addLayout(head);
+}
+
+int OverviewDeploymentsCard::rowCount() const { return m_count; }
+
+void OverviewDeploymentsCard::show(const SCOverviewModel& m)
+{
+    // At most five small rows: rebuilt on every pass.
+    if (m_rows) {
+        m_rows->hide();
+        m_rows->deleteLater();
+    }
+    m_rows = new QWidget(this);
+    auto* col = new QVBoxLayout(m_rows);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    m_count = 0;
+    if (m.deps.isEmpty())
+        col->addWidget(new Empty(QStringLiteral("No deployments yet"), m_rows));
+    for (int i = 0; i < m.deps.size() && i < MaxRows; ++i) {
+        const SCDeployment& d = m.deps.at(i);
+        auto* row = new Row(m_rows);
+        row->addWidget(new SCDeployIcon(d.status, row));
+        auto* text = new QVBoxLayout;
+        text->setSpacing(1);
+        auto* msg = new ElideLabel(Qt::ElideRight, row);
+        msg->setBaseFont(PGFont::system(12));
+        Theme::setTextColor(msg, Theme::text());
+        msg->setFullText(d.commitMessage.value_or(QStringLiteral("Deployment")).split(QLatin1Char('\n')).first());
+        text->addWidget(msg);
+        auto* hash = new QLabel(SCOverviewModel::shortHash(d.commitHash), row);
+        hash->setTextFormat(Qt::PlainText);
+        hash->setFont(PGFont::mono(10));
+        Theme::setTextColor(hash, Theme::faint());
+        text->addWidget(hash);
+        row->line()->addLayout(text, 1);
+        row->line()->addSpacing(6);
+        const SCOverviewModel::Badge b = SCOverviewModel::badge(d.status, i);
+        row->addWidget(new SCBadge(b.text, b.tone, row));
+        auto* times = new QWidget(row);
+        times->setFixedWidth(84);
+        auto* tcol = new QVBoxLayout(times);
+        tcol->setContentsMargins(0, 0, 0, 0);
+        tcol->setSpacing(1);
+        auto* when = new QLabel(SC::time(d.createdAt), times);
+        when->setFont(PGFont::system(10));
+        Theme::setTextColor(when, Theme::muted());
+        auto* took = new QLabel(SC::durBetween(d.startedAt, d.completedAt), times);
+        took->setFont(PGFont::system(10));
+        Theme::setTextColor(took, Theme::faint());
+        for (QLabel* l : {when, took}) {
+            l->setTextFormat(Qt::PlainText);
+            l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            tcol->addWidget(l);
+        }
+        row->addWidget(times);
+        col->addWidget(row);
+        ++m_count;
+    }
+    body()->addWidget(m_rows);
+}

@@ -1,0 +1,215 @@
+#include "user/tabs/servicecore/SCAddPortSheet.h"
+
+#include "core/Call.h"
+#include "kit/PGFont.h"
+#include "kit/Theme.h"
+#include "kit/controls/GhostButton.h"
+#include "kit/controls/PrimaryButton.h"
+#include "kit/feedback/Spinner.h"
+#include "kit/feedback/StatusLine.h"
+#include "user/tabs/servicecore/SCDomainsModel.h"
+#include "user/tabs/servicecore/SCField.h"
+#include "user/tabs/servicecore/SCSymbol.h"
+
+#include <QHBoxLayout>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <limits>
+
+namespace {
+
+QLabel* caption(const QString& text, qreal px, const QColor& color, QWidget* parent)
+{
+    auto* l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setFont(PGFont::system(px));
+    Theme::setTextColor(l, color);
+    return l;
+}
+
+} // namespace
+
+SCAddPortSheet::SCAddPortSheet(const Captions& c, const API& api, const QString& path, QObject* owner,
+                               std::function<void(bool)> close, QWidget* parent)
+    : QDialog(parent), m_api(api), m_path(path), m_owner(owner), m_close(std::move(close))
+{
+    setWindowTitle(c.title);
+    setWindowModality(Qt::WindowModal);
+    setFixedWidth(400);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Theme::surface());
+    setPalette(pal);
+
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(20, 20, 20, 20);
+    col->setSpacing(14);
+    col->setSizeConstraint(QLayout::SetFixedSize);
+
+    auto* head = new QHBoxLayout;
+    head->addWidget(caption(c.title, 14, Theme::text(), this));
+    head->itemAt(0)->widget()->setFont(PGFont::system(14, QFont::DemiBold));
+    head->addStretch(1);
+    auto* x = new QToolButton(this);
+    x->setAutoRaise(true);
+    x->setText(QStringLiteral("✕"));
+    x->setAccessibleName(QStringLiteral("Close"));
+    x->setToolTip(QStringLiteral("Close"));
+    x->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; background: transparent; }")
+                         .arg(Theme::muted().name()));
+    connect(x, &QToolButton::clicked, this, [this] {
+        if (m_close)
+            m_close(false);
+    });
+    head->addWidget(x);
+    col->addLayout(head);
+
+    auto* portBlock = new QVBoxLayout;
+    portBlock->setSpacing(5);
+    portBlock->addWidget(caption(c.portLabel, 11, Theme::muted(), this));
+    m_port = new QLineEdit(this);
+    m_port->setPlaceholderText(c.portPlaceholder);
+    m_port->setAccessibleName(c.portLabel);
+    scField(m_port, true);
+    portBlock->addWidget(m_port);
+    portBlock->addWidget(caption(QStringLiteral("The port your app listens on inside the container"), 10,
+                                 Theme::faint(), this));
+    col->addLayout(portBlock);
+
+    auto* labelBlock = new QVBoxLayout;
+    labelBlock->setSpacing(5);
+    labelBlock->addWidget(caption(c.labelLabel, 11, Theme::muted(), this));
+    m_name = new QLineEdit(this);
+    m_name->setPlaceholderText(c.labelPlaceholder);
+    m_name->setAccessibleName(c.labelLabel);
+    scField(m_name, false);
+    labelBlock->addWidget(m_name);
+    col->addLayout(labelBlock);
+
+    m_errLine = new StatusLine(this);
+    col->addWidget(m_errLine);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    if (c.footer) {
+        m_footer = *c.footer;
+        buttons->addWidget(caption(*c.footer, 10, Theme::faint(), this));
+    }
+    buttons->addStretch(1);
+    m_cancel = new GhostButton(QStringLiteral("Cancel"), this);
+    connect(m_cancel, &QAbstractButton::clicked, this, [this] {
+        if (m_close)
+            m_close(false);
+    });
+    buttons->addWidget(m_cancel);
+    m_spinner = new Spinner(12, this);
+    m_spinner->hide();
+    buttons->addWidget(m_spinner);
+    m_add = new PrimaryButton(QStringLiteral("Add Domain"), this);
+    connect(m_add, &QAbstractButton::clicked, this, [this] { add(); });
+    buttons->addWidget(m_add);
+    col->addLayout(buttons);
+
+    connect(m_port, &QLineEdit::textChanged, this, [this] { refresh(); });
+    refresh();
+}
+
+std::optional<qint64> SCAddPortSheet::portValue(QStringView text)
+{
+    qsizetype i = 0;
+    bool negative = false;
+    if (!text.isEmpty() && (text.at(0) == QLatin1Char('+') || text.at(0) == QLatin1Char('-'))) {
+        negative = text.at(0) == QLatin1Char('-');
+        i = 1;
+    }
+    if (i >= text.size())
+        return std::nullopt;
+    // Accumulate as a negative number so that the 64-bit minimum fits.
+    qint64 v = 0;
+    for (; i < text.size(); ++i) {
+        const char16_t ch = text.at(i).unicode();
+        if (ch < u'0' || ch > u'9')
+            return std::nullopt;
+        const int d = ch - u'0';
+        if (v < (std::numeric_limits<qint64>::min() + d) / 10)
+            return std::nullopt;
+        v = v * 10 - d;
+    }
+    if (negative)
+        return v;
+    if (v == std::numeric_limits<qint64>::min())
+        return std::nullopt;
+    return -v;
+}
+
+bool SCAddPortSheet::canAdd() const { return !m_adding && portValue(m_port->text()).has_value(); }
+
+QString SCAddPortSheet::footerText() const { return m_footer; }
+
+void SCAddPortSheet::add()
+{
+    if (m_adding)
+        return;
+    const auto port = portValue(SCDomainsModel::trimBlanks(m_port->text()));
+    if (!port)
+        return;
+    m_adding = true;
+    m_err.reset();
+    refresh();
+
+    QJsonObject body{{QStringLiteral("port"), *port}};
+    const QString name = SCDomainsModel::trimBlanks(m_name->text());
+    if (!name.isEmpty())
+        body.insert(QStringLiteral("name"), name);
+
+    const QPointer<SCAddPortSheet> self(this);
+    const std::function<void(bool)> close = m_close;
+    m_api.send(m_path, QStringLiteral("POST"), body, m_owner)->then(m_owner, [self, close](const HttpResult& r) {
+        const std::optional<APIError> error = r.ok() ? API::check(r.value()) : std::optional<APIError>(r.error());
+        if (!error) {
+            if (close)
+                close(true);
+            if (self) {
+                self->m_adding = false;
+                self->refresh();
+            }
+            return;
+        }
+        if (!self)
+            return;
+        const QString text = error->text();
+        self->m_err = text.isEmpty() ? QStringLiteral("Failed to add domain") : text;
+        self->m_adding = false;
+        self->refresh();
+    });
+}
+
+void SCAddPortSheet::refresh()
+{
+    m_errLine->setError(m_err);
+    m_add->setEnabled(canAdd());
+    m_add->setText(m_adding ? QStringLiteral("Adding…") : QStringLiteral("Add Domain"));
+    m_spinner->setVisible(m_adding);
+}
+
+void SCAddPortSheet::present() { open(); }
+
+void SCAddPortSheet::dismiss()
+{
+    if (m_dismissed)
+        return;
+    m_dismissed = true;
+    hide();
+    deleteLater();
+}
+
+void SCAddPortSheet::reject()
+{
+    if (m_close)
+        m_close(false);
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "core/API.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <optional>
+
+class GhostButton;
+class PrimaryButton;
+class QLineEdit;
+class Spinner;
+class StatusLine;
+
+// The small modal sheet that asks for a container port and an optional label
+// and asks the platform for a generated public domain routed to that port.
+// The caller fills every caption and the (already escaped) request path and
+// hears back through `close`: true once a domain was added, false when the
+// user dismissed the sheet. The sheet never closes itself; the caller
+// removes it from inside `close` (dismiss()).
+//
+// The request is owned by `owner` (a long-lived object such as the Session),
+// so a success still reaches the caller after the sheet has gone.
+class SCAddPortSheet : public QDialog {
+    Q_OBJECT
+public:
+    struct Captions {
+        QString title;
+        QString portLabel;
+        QString portPlaceholder;
+        QString labelLabel;
+        QString labelPlaceholder;
+        std::optional<QString> footer;
+    };
+
+    SCAddPortSheet(const Captions& captions, const API& api, const QString& path, QObject* owner,
+                   std::function<void(bool added)> close, QWidget* parent);
+
+    // The port check of the confirm button: the text exactly as typed must be
+    // a decimal 64-bit integer (an optional "+" or "-", then ASCII digits).
+    static std::optional<qint64> portValue(QStringView text);
+
+    // Starts the request (what the confirm button does); nothing while one
+    // runs or while the port is not a number.
+    void add();
+    bool canAdd() const;
+    bool isAdding() const { return m_adding; }
+    std::optional<QString> error() const { return m_err; }
+
+    void present();  // window-modal, returns at once
+    void dismiss();  // hides the sheet and deletes it later
+    void reject() override; // Escape and the window's close: close(false)
+
+    QLineEdit* portField() const { return m_port; }
+    QLineEdit* labelField() const { return m_name; }
+    PrimaryButton* addButton() const { return m_add; }
+    GhostButton* cancelButton() const { return m_cancel; }
+    StatusLine* errorLine() const { return m_errLine; }
+    QString footerText() const;
+
+private:
+    void refresh();
+
+    API m_api;
+    QString m_path;
+    QObject* m_owner;
+    std::function<void(bool)> m_close;
+    bool m_adding = false;
+    std::optional<QString> m_err;
+    bool m_dismissed = false;
+
+    QLineEdit* m_port;
+    QLineEdit* m_name;
+    StatusLine* m_errLine;
+    PrimaryButton* m_add;
+    Spinner* m_spinner;
+    GhostButton* m_cancel;
+    QString m_footer;
+};

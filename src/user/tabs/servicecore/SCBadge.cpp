@@ -1,0 +1,34 @@
+#include "user/tabs/servicecore/SCBadge.h"
+
+#include "kit/PGFont.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+SCBadge::SCBadge(const QString& text, const QColor& tone, QWidget* parent)
+    : QWidget(parent), m_text(text.toUpper()), m_tone(tone)
+{
+    setFont(PGFont::system(9, QFont::DemiBold));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setToolTip(QString());
+}
+
+QSize SCBadge::sizeHint() const
+{
+    const QFontMetrics fm(font());
+    return {fm.horizontalAdvance(m_text) + 10, fm.height() + 4};
+}
+
+void SCBadge::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QColor fill = m_tone;
+    fill.setAlphaF(0.15f);
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    p.drawRoundedRect(QRectF(rect()), 4, 4);
+    p.setPen(m_tone);
+    p.setFont(font());
+    p.drawText(rect(), Qt::AlignCenter, m_text);
+}

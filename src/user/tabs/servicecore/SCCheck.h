@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QColor>
+
+#include <optional>
+
+// A checkbox row: the box symbol, an optional icon and the label; a click
+// anywhere on it flips the value.
+class SCCheck : public QAbstractButton {
+    Q_OBJECT
+public:
+    SCCheck(const QString& label, const std::optional<QString>& icon = std::nullopt, const QColor& iconColor = {},
+            QWidget* parent = nullptr);
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    std::optional<QString> m_icon;
+    QColor m_iconColor;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+class QLabel;
+
+// A label with its icon (9 px) and title side by side, 3 px apart, on one line.
+class SCCompactLabel : public QWidget {
+    Q_OBJECT
+public:
+    SCCompactLabel(const QString& icon, const QString& title, const QColor& color, qreal fontPx,
+                   QWidget* parent = nullptr);
+
+    QString title() const;
+
+private:
+    QLabel* m_title;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+class SCSymbol;
+
+// A section heading: the icon (11 px) and a semibold 13 px title, with an
+// optional faint subtitle below.
+class SCHeading : public QWidget {
+    Q_OBJECT
+public:
+    SCHeading(const QString& title, const std::optional<QString>& icon, const QColor& color,
+              const std::optional<QString>& sub = std::nullopt, QWidget* parent = nullptr);
+
+    QString title() const;
+
+private:
+    QLabel* m_title;
+};

@@ -1,0 +1,114 @@
+#include "user/tabs/servicecore/SCLineChart.h"
+
+#include "kit/PGFont.h"
+#include "kit/Theme.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+SCLineChart::SCLineChart(QWidget* parent) : QWidget(parent)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFont(PGFont::system(9));
+}
+
+void SCLineChart::setData(QList<Series> series, QList<YTick> ticks, QList<XMark> xMarks)
+{
+    m_series = std::move(series);
+    m_ticks = std::move(ticks);
+    m_xMarks = std::move(xMarks);
+    update();
+}
+
+QList<QPointF> SCLineChart::thin(const QList<QPointF>& points, int maxPoints)
+{
+    if (maxPoints < 2 || points.size() <= maxPoints)
+        return points;
+    const qsizetype step = (points.size() + maxPoints - 1) / maxPoints;
+    QList<QPointF> out;
+    out.reserve(maxPoints + 1);
+    for (qsizetype i = 0; i < points.size(); i += step)
+        out.append(points.at(i));
+    if (out.last() != points.last())
+        out.append(points.last());
+    return out;
+}
+
+void SCLineChart::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setFont(font());
+    const QFontMetrics fm(font());
+    int leftW = 0, rightW = 0;
+    for (const YTick& t : m_ticks) {
+        leftW = std::max(leftW, fm.horizontalAdvance(t.left));
+        rightW = std::max(rightW, fm.horizontalAdvance(t.right));
+    }
+    const int padL = leftW ? leftW + 6 : 0;
+    const int padR = rightW ? rightW + 6 : 4;
+    const int padB = m_xMarks.isEmpty() ? fm.height() / 2 : fm.height() + 4;
+    const int padT = fm.height() / 2;
+    const QRectF plot(padL, padT, std::max(1, width() - padL - padR), std::max(1, height() - padT - padB));
+    auto map = [&](const QPointF& v) {
+        const double x = std::isfinite(v.x()) ? std::clamp(v.x(), 0.0, 1.0) : 0.0;
+        const double y = std::isfinite(v.y()) ? std::clamp(v.y(), -0.05, 1.05) : 0.0;
+        return QPointF(plot.left() + x * plot.width(), plot.bottom() - y * plot.height());
+    };
+
+    // Grid and y labels.
+    for (const YTick& t : m_ticks) {
+        const qreal y = map({0, t.pos}).y();
+        if (t.grid) {
+            p.setPen(QPen(Theme::border(), 1));
+            p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+        }
+        p.setPen(Theme::faint());
+        if (!t.left.isEmpty())
+            p.drawText(QRectF(0, y - fm.height() / 2.0, padL - 6, fm.height()), Qt::AlignRight | Qt::AlignVCenter, t.left);
+        if (!t.right.isEmpty())
+            p.drawText(QRectF(plot.right() + 6, y - fm.height() / 2.0, rightW, fm.height()),
+                       Qt::AlignLeft | Qt::AlignVCenter, t.right);
+    }
+    // X labels.
+    p.setPen(Theme::faint());
+    for (const XMark& m : m_xMarks) {
+        const qreal x = map({m.pos, 0}).x();
+        const int w = fm.horizontalAdvance(m.label) + 4;
+        const qreal left = std::max(0.0, std::min(x - w / 2.0, double(width() - w)));
+        p.drawText(QRectF(left, plot.bottom() + 4, w, fm.height()), Qt::AlignCenter, m.label);
+    }
+    // Series: areas first, then lines.
+    const int maxPoints = std::max(2, int(plot.width()) * 2);
+    for (const Series& s : m_series) {
+        if (!s.areaFill.isValid() || s.points.size() < 2)
+            continue;
+        const QList<QPointF> pts = thin(s.points, maxPoints);
+        QPainterPath area;
+        area.moveTo(map({pts.first().x(), 0}));
+        for (const QPointF& v : pts)
+            area.lineTo(map(v));
+        area.lineTo(map({pts.last().x(), 0}));
+        area.closeSubpath();
+        p.fillPath(area, s.areaFill);
+    }
+    for (const Series& s : m_series) {
+        if (s.points.size() < 2)
+            continue;
+        const QList<QPointF> pts = thin(s.points, maxPoints);
+        QPolygonF line;
+        line.reserve(pts.size());
+        for (const QPointF& v : pts)
+            line.append(map(v));
+        QPen pen(s.color, s.width);
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+        if (s.dashed)
+            pen.setDashPattern({3 / s.width, 3 / s.width});
+        p.setPen(pen);
+        p.drawPolyline(line);
+    }
+}

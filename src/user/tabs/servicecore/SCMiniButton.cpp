@@ -1,0 +1,59 @@
+#include "user/tabs/servicecore/SCMiniButton.h"
+
+#include "kit/Icons.h"
+#include "kit/PGFont.h"
+#include "kit/Theme.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+SCMiniButton::SCMiniButton(const QString& text, const QColor& tone, const QString& symbol, QWidget* parent)
+    : QAbstractButton(parent), m_tone(tone), m_symbol(symbol)
+{
+    QString label = text;
+    label.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    setText(label);
+    setFont(PGFont::system(10.5, QFont::Medium));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+}
+
+QColor SCMiniButton::fillFor(const QColor& tone, bool pressed)
+{
+    QColor c = tone == Theme::text() ? Theme::raised() : Theme::alpha(tone, 0.12);
+    if (pressed)
+        c.setAlphaF(c.alphaF() * 0.6f);
+    return c;
+}
+
+QColor SCMiniButton::borderFor(const QColor& tone)
+{
+    return tone == Theme::text() ? Theme::border() : Theme::alpha(tone, 0.25);
+}
+
+QSize SCMiniButton::sizeHint() const
+{
+    const QFontMetrics fm(font());
+    int w = fm.size(Qt::TextShowMnemonic, text()).width() + 14;
+    if (!m_symbol.isEmpty())
+        w += 10 + 4;
+    return {w, 22};
+}
+
+void SCMiniButton::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    Theme::drawRounded(p, QRectF(rect()), 5, fillFor(m_tone, isDown()), borderFor(m_tone));
+    if (hasFocus())
+        Theme::drawRounded(p, QRectF(rect()).adjusted(1, 1, -1, -1), 4, QColor(), Theme::alpha(m_tone, 0.6));
+    int x = 7;
+    if (!m_symbol.isEmpty()) {
+        p.drawPixmap(QRect(x, (height() - 10) / 2, 10, 10), Icons::pixmap(m_symbol, m_tone, 10, devicePixelRatioF()));
+        x += 14;
+    }
+    p.setPen(m_tone);
+    p.setFont(font());
+    p.drawText(QRect(x, 0, width() - x - 7, height()), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextShowMnemonic, text());
+}

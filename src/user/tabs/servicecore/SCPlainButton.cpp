@@ -1,0 +1,70 @@
+#include "user/tabs/servicecore/SCPlainButton.h"
+
+#include "kit/Icons.h"
+#include "kit/PGFont.h"
+#include "kit/Theme.h"
+#include "kit/feedback/Spinner.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+SCPlainButton::SCPlainButton(const QString& text, const QColor& color, qreal fontPx, const QString& symbol,
+                             QWidget* parent)
+    : QAbstractButton(parent), m_color(color), m_symbol(symbol)
+{
+    QString label = text;
+    label.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    setText(label);
+    setFont(PGFont::system(fontPx));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+}
+
+int SCPlainButton::symbolPx() const { return std::max(9, QFontMetrics(font()).height() - 4); }
+
+void SCPlainButton::setBusy(bool busy)
+{
+    if (m_busy == busy)
+        return;
+    m_busy = busy;
+    if (busy && !m_spinner) {
+        m_spinner = new Spinner(symbolPx(), this);
+        m_spinner->move(0, (height() - symbolPx()) / 2);
+    }
+    if (m_spinner)
+        m_spinner->setVisible(busy);
+    update();
+}
+
+QSize SCPlainButton::sizeHint() const
+{
+    const QFontMetrics fm(font());
+    int w = fm.size(Qt::TextShowMnemonic, text()).width() + 2;
+    if (!m_symbol.isEmpty() || m_busy)
+        w += symbolPx() + 4;
+    return {w, fm.height() + 4};
+}
+
+void SCPlainButton::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const QColor c = isEnabled() ? (isDown() ? Theme::alpha(m_color, 0.6) : m_color) : Theme::alpha(m_color, 0.5);
+    int x = 0;
+    const int px = symbolPx();
+    if (m_busy) {
+        if (m_spinner)
+            m_spinner->move(0, (height() - px) / 2);
+        x += px + 4;
+    } else if (!m_symbol.isEmpty()) {
+        p.drawPixmap(QRect(0, (height() - px) / 2, px, px), Icons::pixmap(m_symbol, c, px, devicePixelRatioF()));
+        x += px + 4;
+    }
+    p.setPen(c);
+    p.setFont(font());
+    p.drawText(QRect(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextShowMnemonic, text());
+    if (hasFocus()) {
+        p.setPen(Theme::alpha(m_color, 0.5));
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+}

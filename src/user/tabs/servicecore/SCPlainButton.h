@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QColor>
+
+class Spinner;
+
+// A button without chrome: an optional symbol and the text in one colour
+// and size. While busy a small spinner takes the symbol's place.
+class SCPlainButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    SCPlainButton(const QString& text, const QColor& color, qreal fontPx, const QString& symbol = {},
+                  QWidget* parent = nullptr);
+
+    void setBusy(bool busy);
+    bool isBusy() const { return m_busy; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+
+private:
+    int symbolPx() const;
+
+    QColor m_color;
+    QString m_symbol;
+    bool m_busy = false;
+    Spinner* m_spinner = nullptr;
+};

@@ -1,0 +1,274 @@
+#include "user/tabs/servicecore/ServiceOverviewTab.h"
+
+#include "core/API.h"
+#include "core/Poller.h"
+#include "core/RequestScope.h"
+#include "core/Session.h"
+#include "kit/Confirmer.h"
+#include "kit/feedback/StatusLine.h"
+#include "kit/frames/TabScroll.h"
+#include "user/tabs/servicecore/OverviewActionsCard.h"
+#include "user/tabs/servicecore/OverviewCpuNotice.h"
+#include "user/tabs/servicecore/OverviewDeploymentsCard.h"
+#include "user/tabs/servicecore/OverviewInfoGrid.h"
+#include "user/tabs/servicecore/OverviewNetworkCard.h"
+#include "user/tabs/servicecore/OverviewRuntimeCard.h"
+#include "user/tabs/servicecore/SC.h"
+#include "user/tabs/servicecore/SCNoFunds.h"
+#include "user/tabs/servicecore/SCSpinner.h"
+#include "user/tabs/servicecore/SCTiles.h"
+
+#include <QMessageBox>
+#include <QVBoxLayout>
+
+#include <memory>
+
+ServiceOverviewTab::ServiceOverviewTab(const TabContext& context, Session* session, QWidget* parent)
+    : TabView(context, session, parent), m_poller(new Poller(PollMs, this)), m_volScope(new RequestScope(this)),
+      m_scroll(new TabScroll(this)), m_spinner(new SCSpinner(std::nullopt, this)), m_content(new QWidget(this))
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_scroll);
+    m_scroll->addWidget(m_spinner);
+    m_scroll->addWidget(m_content);
+
+    auto open = [this](DrawerTab t) { openTab(t); };
+    auto* col = new QVBoxLayout(m_content);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(12);
+    m_svcLine = new StatusLine(m_content);
+    m_actionLine = new StatusLine(m_content);
+    m_notice = new OverviewCpuNotice(ctx, open, m_content);
+    m_tiles = new SCTiles({}, 3, false, m_content);
+    m_runtime = new OverviewRuntimeCard(m_content);
+    m_deps = new OverviewDeploymentsCard(ctx, open, m_content);
+    m_grid = new OverviewInfoGrid(ctx, open, [this] { refreshOnce(); }, m_content);
+    m_actions = new OverviewActionsCard(ctx, [this](Action a) { ask(a); }, open, m_content);
+    m_network = new OverviewNetworkCard(ctx, open, m_content);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_svcLine, m_actionLine, m_notice, m_tiles, m_runtime, m_deps,
+                                                      m_grid, m_actions, m_network})
+        col->addWidget(w);
+    m_content->hide();
+
+    // No volumes yet: a present zero from the first moment.
+    loadVolumeUsage();
+    loadService([this] {
+        m_poller->start([this](const Poller::Done& done) {
+            load([this, done] {
+                m.loaded = true;
+                redraw();
+                done();
+            });
+        });
+    });
+}
+
+void ServiceOverviewTab::openTab(DrawerTab tab) { SC::open(ctx, tab); }
+
+void ServiceOverviewTab::contextChanged() { redraw(); }
+
+void ServiceOverviewTab::loadService(std::function<void()> then)
+{
+    session()->api().get<SCServiceResp>(ctx.base, this, [this, then](const Result<SCServiceResp>& r) {
+        if (r.ok()) {
+            m.svc = r.value().service;
+            m.svcError.reset();
+        } else {
+            m.svcError = r.error().text();
+        }
+        then();
+    });
+}
+
+void ServiceOverviewTab::load(std::function<void()> done)
+{
+    // Six sources together; all six are assigned at once when the last is in.
+    struct Join {
+        std::optional<SCUptime> uptime;
+        QList<SCMetricPoint> history;
+        std::optional<SCMetrics> latest;
+        std::optional<SCUsage> usage;
+        QList<SCVolume> volumes;
+        std::optional<QList<SCDeployment>> deps;
+        int left = 6;
+    };
+    auto j = std::make_shared<Join>();
+    auto finish = [this, j, done] {
+        if (--j->left > 0)
+            return;
+        m.uptime = j->uptime;
+        m.history = j->history;
+        m.latest = j->latest;
+        m.usage = j->usage;
+        m.volumes = j->volumes;
+        if (j->deps)
+            m.deps = *j->deps;
+        if (m.volumeKey() != m_volKey)
+            loadVolumeUsage();
+        done();
+    };
+    const API& api = session()->api();
+    const QString& b = ctx.base;
+    api.get<SCUptime>(b + QStringLiteral("/uptime?hours=24"), this, [j, finish](const Result<SCUptime>& r) {
+        if (r.ok())
+            j->uptime = r.value();
+        finish();
+    });
+    api.get<SCMetricsHistory>(b + QStringLiteral("/metrics/history?hours=24"), this,
+                              [j, finish](const Result<SCMetricsHistory>& r) {
+                                  if (r.ok())
+                                      j->history = r.value().metrics.value_or(QList<SCMetricPoint>{});
+                                  finish();
+                              });
+    api.get<SCMetrics>(b + QStringLiteral("/metrics"), this, [j, finish](const Result<SCMetrics>& r) {
+        if (r.ok())
+            j->latest = r.value();
+        finish();
+    });
+    api.get<SCUsage>(b + QStringLiteral("/usage"), this, [j, finish](const Result<SCUsage>& r) {
+        if (r.ok())
+            j->usage = r.value();
+        finish();
+    });
+    api.get<SCVolumeList>(b + QStringLiteral("/volumes"), this, [j, finish](const Result<SCVolumeList>& r) {
+        if (r.ok())
+            j->volumes = r.value().volumes.value_or(QList<SCVolume>{});
+        finish();
+    });
+    api.get<SCDeploymentList>(b + QStringLiteral("/deployments?limit=8"), this,
+                              [j, finish](const Result<SCDeploymentList>& r) {
+                                  if (r.ok() && r.value().deployments)
+                                      j->deps = *r.value().deployments;
+                                  finish();
+                              });
+}
+
+void ServiceOverviewTab::refreshOnce()
+{
+    load([this] { redraw(); });
+}
+
+void ServiceOverviewTab::loadVolumeUsage()
+{
+    m_volKey = m.volumeKey();
+    m_volScope->reset(); // the running pass, if any, ends here
+    const QList<SCVolume> active = m.activeVolumes();
+    if (active.isEmpty()) {
+        m.volUsedGB = 0.0;
+        redraw();
+        return;
+    }
+    struct Sum {
+        double total = 0;
+        qsizetype left = 0;
+    };
+    auto sum = std::make_shared<Sum>();
+    sum->left = active.size();
+    QObject* owner = m_volScope->owner();
+    for (const SCVolume& v : active) {
+        // A volume id that is empty, "." or ".." is refused by the client
+        // (nothing is sent) and counts as 0 like any failure.
+        const QString path = ctx.base + QStringLiteral("/volumes/") + API::seg(v.id) + QStringLiteral("/usage");
+        session()->api().get<SCVolumeUsage>(path, owner, [this, sum](const Result<SCVolumeUsage>& r) {
+            if (r.ok())
+                sum->total += r.value().usedGB.value_or(0);
+            if (--sum->left > 0)
+                return;
+            m.volUsedGB = sum->total;
+            redraw();
+        });
+    }
+}
+
+void ServiceOverviewTab::ask(Action action)
+{
+    if (m.pending)
+        return;
+    m.pending = action;
+    const QString name = ctx.node.name();
+    const bool deploy = action == Action::deploy;
+    const Confirmation c{
+        (deploy ? QStringLiteral("Deploy ") : QStringLiteral("Restart ")) + name + QStringLiteral("?"),
+        deploy ? QStringLiteral("Builds and ships the current branch. The running version keeps serving until the new "
+                                "one is healthy.")
+               : QStringLiteral("Restarts the running container. Requests may fail for a few seconds."),
+        deploy ? QStringLiteral("Deploy") : QStringLiteral("Restart"), false};
+    Confirmer::confirm(
+        this, c, this,
+        [this, action] {
+            m.pending.reset();
+            run(action);
+        },
+        [this] { m.pending.reset(); });
+}
+
+void ServiceOverviewTab::run(Action action)
+{
+    m.acting = action;
+    m.err.reset();
+    m.done.reset();
+    redraw();
+    // The request belongs to the session: it finishes (and the canvas hears
+    // of it) even when the tab goes away first.
+    Session* owner = session();
+    const API api = owner->api();
+    const QString base = ctx.base;
+    const std::function<void()> changed = ctx.onChanged;
+    const QPointer<ServiceOverviewTab> self(this);
+    const QString path = base + (action == Action::deploy ? QStringLiteral("/deploy") : QStringLiteral("/restart"));
+    api.send(path, QStringLiteral("POST"), std::nullopt, owner)
+        ->then(owner, [self, action, api, base, changed](const HttpResult& r) {
+            std::optional<APIError> error = r.ok() ? API::check(r.value()) : std::optional<APIError>(r.error());
+            if (!error) {
+                if (self) {
+                    self->m.done = action == Action::deploy ? QStringLiteral("Deploy started.")
+                                                            : QStringLiteral("Restart requested.");
+                    self->redraw();
+                }
+                if (changed)
+                    changed();
+                if (!self)
+                    return;
+                api.get<SCDeploymentList>(base + QStringLiteral("/deployments?limit=8"), self.data(),
+                                          [self](const Result<SCDeploymentList>& d) {
+                                              if (d.ok() && d.value().deployments)
+                                                  self->m.deps = *d.value().deployments;
+                                              self->m.acting.reset();
+                                              self->redraw();
+                                          });
+                return;
+            }
+            if (!self)
+                return;
+            if (action == Action::deploy && error->isHttp(402)) {
+                self->m.noFunds = QStringLiteral("deploy");
+                self->m_noFundsBox = SCNoFunds::show(self.data(), *self->m.noFunds, self->ctx.node.name(),
+                                                     [self] {
+                                                         if (self)
+                                                             self->m.noFunds.reset();
+                                                     });
+            } else {
+                self->m.err = error->text();
+            }
+            self->m.acting.reset();
+            self->redraw();
+        });
+}
+
+void ServiceOverviewTab::redraw()
+{
+    m_spinner->setVisible(!m.loaded);
+    m_content->setVisible(m.loaded);
+    if (!m.loaded)
+        return;
+    m_svcLine->setError(m.svcError);
+    m_actionLine->setStatus(m.err, m.done);
+    m_notice->show(m, ctx);
+    m_tiles->setTiles(m.tiles());
+    m_runtime->show(m);
+    m_deps->show(m);
+    m_grid->show(m);
+    m_actions->show(m, ctx);
+    m_network->show(m, ctx);
+}

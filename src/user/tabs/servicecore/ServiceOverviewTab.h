@@ -1,0 +1,89 @@
+#pragma once
+
+#include "user/drawer/DrawerTab.h"
+#include "user/drawer/TabView.h"
+#include "user/tabs/servicecore/SCOverviewModel.h"
+
+#include <QMessageBox>
+#include <QPointer>
+
+#include <functional>
+
+class OverviewActionsCard;
+class OverviewCpuNotice;
+class OverviewDeploymentsCard;
+class OverviewInfoGrid;
+class OverviewNetworkCard;
+class OverviewRuntimeCard;
+class Poller;
+class QMessageBox;
+class RequestScope;
+class SCSpinner;
+class SCTiles;
+class StatusLine;
+class TabScroll;
+
+// The "Overview" tab of a service's drawer: the service record once, then
+// six live sources every 15 s counted from the end of a pass, the used space
+// of the active volumes (again only when the volume ids change), and deploy
+// and restart behind a confirmation.
+class ServiceOverviewTab : public TabView {
+    Q_OBJECT
+public:
+    using Action = SCOverviewModel::Action;
+    static constexpr int PollMs = 15000;
+
+    ServiceOverviewTab(const TabContext& ctx, Session* session, QWidget* parent = nullptr);
+
+    const SCOverviewModel& model() const { return m; }
+
+    // Asks for confirmation of an action (what the quick actions do).
+    void ask(Action action);
+    // One pass over the six sources outside the loop (the billing cell's Refresh).
+    void refreshOnce();
+
+    QMessageBox* noFundsAlert() const { return m_noFundsBox; }
+    Poller* poller() const { return m_poller; }
+
+    SCSpinner* spinner() const { return m_spinner; }
+    QWidget* content() const { return m_content; }
+    StatusLine* serviceErrorLine() const { return m_svcLine; }
+    StatusLine* actionLine() const { return m_actionLine; }
+    OverviewCpuNotice* cpuNotice() const { return m_notice; }
+    SCTiles* tiles() const { return m_tiles; }
+    OverviewRuntimeCard* runtime() const { return m_runtime; }
+    OverviewDeploymentsCard* deployments() const { return m_deps; }
+    OverviewInfoGrid* infoGrid() const { return m_grid; }
+    OverviewActionsCard* quickActions() const { return m_actions; }
+    OverviewNetworkCard* networking() const { return m_network; }
+
+protected:
+    void contextChanged() override;
+
+private:
+    void loadService(std::function<void()> then);
+    void load(std::function<void()> done);
+    void loadVolumeUsage();
+    void run(Action action);
+    void redraw();
+    void openTab(DrawerTab tab);
+
+    SCOverviewModel m;
+    Poller* m_poller;
+    RequestScope* m_volScope;
+    QString m_volKey;
+    QPointer<QMessageBox> m_noFundsBox;
+
+    TabScroll* m_scroll;
+    SCSpinner* m_spinner;
+    QWidget* m_content;
+    StatusLine* m_svcLine;
+    StatusLine* m_actionLine;
+    OverviewCpuNotice* m_notice;
+    SCTiles* m_tiles;
+    OverviewRuntimeCard* m_runtime;
+    OverviewDeploymentsCard* m_deps;
+    OverviewInfoGrid* m_grid;
+    OverviewActionsCard* m_actions;
+    OverviewNetworkCard* m_network;
+};

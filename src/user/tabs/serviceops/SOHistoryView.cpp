@@ -1,0 +1,99 @@
+#include "user/tabs/serviceops/SOHistoryView.h"
+
+#include "kit/PGFont.h"
+#include "kit/Theme.h"
+#include "user/tabs/serviceops/SOFmt.h"
+#include "user/tabs/serviceops/SOHistoryLines.h"
+
+#include <QPainter>
+#include <QTextLayout>
+
+namespace {
+bool isErr(const SOLogLine& l) { return l.stream == QLatin1String("stderr"); }
+}
+
+SOHistoryView::SOHistoryView(const SOHistoryLines* lines, QWidget* parent) : SOLineView(parent), m_lines(lines)
+{
+    QPalette pal = viewport()->palette();
+    pal.setColor(QPalette::Base, QColor(11, 11, 11));
+    pal.setColor(QPalette::Window, QColor(11, 11, 11));
+    viewport()->setPalette(pal);
+    viewport()->setAutoFillBackground(true);
+    setFont(PGFont::mono(11));
+    setRowHeight(fontMetrics().height() + 3);
+    fontChanged();
+    setAccessibleName(QStringLiteral("Log history lines"));
+}
+
+void SOHistoryView::setQuery(const QString& applied, bool regex)
+{
+    m_highlighter = SOAnsi::Highlighter(applied, regex);
+    viewport()->update();
+}
+
+void SOHistoryView::fontChanged()
+{
+    m_timeWidth = fontMetrics().horizontalAdvance(QStringLiteral("May 00 00:00:00.000"));
+    m_tagWidth = fontMetrics().horizontalAdvance(QStringLiteral("err"));
+}
+
+qsizetype SOHistoryView::rowCount() const { return m_lines->size(); }
+
+QString SOHistoryView::rowText(qsizetype row) const
+{
+    const SOLogLine& l = m_lines->at(row);
+    return l.t + QLatin1Char(' ') + l.stream + QLatin1Char(' ') + SOAnsi::strip(l.message);
+}
+
+void SOHistoryView::paintRow(QPainter& p, qsizetype row, const QRect& rect)
+{
+    const SOLogLine& l = m_lines->at(row);
+    const bool err = isErr(l);
+    if (err)
+        p.fillRect(rect, Theme::alpha(Theme::bad(), 0.035));
+    int x = 10 - scrollX();
+    const QString time = SOFmt::ts(l.t);
+    p.setPen(Theme::faint());
+    p.drawText(QRect(x, rect.y(), 1 << 16, rect.height()), Qt::AlignLeft | Qt::AlignVCenter, time);
+    x += std::max(m_timeWidth, fontMetrics().horizontalAdvance(time)) + 8;
+    p.setPen(err ? Theme::alpha(Theme::bad(), 0.8) : QColor(63, 63, 70));
+    p.drawText(QRect(x, rect.y(), m_tagWidth + 4, rect.height()), Qt::AlignLeft | Qt::AlignVCenter,
+               err ? QStringLiteral("err") : QStringLiteral("out"));
+    x += m_tagWidth + 8;
+
+    const QString message = SOAnsi::strip(l.message);
+    const QColor base = err ? Theme::alpha(QColor(254, 202, 202), 0.9) : QColor(212, 212, 216);
+    const QList<SOAnsi::Range> ranges = m_highlighter.ranges(message);
+    // Line breaks inside a message are shown as spaces: one row, one line.
+    QString shown = message;
+    shown.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
+    if (ranges.isEmpty()) {
+        p.setPen(base);
+        p.drawText(QRect(x, rect.y(), 1 << 20, rect.height()), Qt::AlignLeft | Qt::AlignVCenter, shown);
+        return;
+    }
+    QTextLayout layout(shown, font());
+    QList<QTextLayout::FormatRange> formats;
+    for (const SOAnsi::Range& r : ranges) {
+        QTextLayout::FormatRange f;
+        f.start = r.start;
+        f.length = r.length;
+        f.format.setForeground(Theme::brand());
+        f.format.setBackground(Theme::alpha(Theme::brand(), 0.22));
+        formats.append(f);
+    }
+    layout.setFormats(formats);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(1 << 20);
+    layout.endLayout();
+    p.setPen(base);
+    const qreal y = rect.y() + (rect.height() - line.height()) / 2.0;
+    layout.draw(&p, QPointF(x, y));
+}
+
+int SOHistoryView::rowWidth(qsizetype row) const
+{
+    const SOLogLine& l = m_lines->at(row);
+    return 10 + m_timeWidth + 8 + m_tagWidth + 8 + fontMetrics().horizontalAdvance(SOAnsi::strip(l.message)) + 12;
+}

@@ -1,0 +1,45 @@
+#include "user/tabs/serviceops/SOInputBox.h"
+
+#include "kit/Icons.h"
+#include "kit/PGFont.h"
+#include "kit/Theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+
+SOInputBox::SOInputBox(const QString& placeholder, bool mono, const QString& symbol, QWidget* parent)
+    : QWidget(parent)
+{
+    setFixedHeight(height);
+    m_row = new QHBoxLayout(this);
+    m_row->setContentsMargins(9, 0, 9, 0);
+    m_row->setSpacing(6);
+    if (!symbol.isEmpty()) {
+        auto* icon = new QLabel(this);
+        icon->setPixmap(Icons::pixmap(symbol, Theme::faint(), 11, devicePixelRatioF()));
+        m_row->addWidget(icon);
+    }
+    m_edit = new QLineEdit(this);
+    m_edit->setPlaceholderText(placeholder);
+    m_edit->setAccessibleName(placeholder);
+    style(m_edit, mono);
+    m_row->addWidget(m_edit, 1);
+}
+
+void SOInputBox::style(QLineEdit* edit, bool mono)
+{
+    edit->setFrame(false);
+    edit->setFont(mono ? PGFont::mono(11.5) : PGFont::system(12));
+    edit->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; color: %1; }")
+                            .arg(Theme::text().name()));
+    edit->setAttribute(Qt::WA_MacShowFocusRect, false);
+}
+
+void SOInputBox::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    Theme::drawRounded(p, QRectF(rect()), 6, QColor(10, 10, 10), Theme::border());
+}

@@ -1,0 +1,237 @@
+#include "user/tabs/serviceops/SOLineView.h"
+
+#include "kit/Clipboard.h"
+#include "kit/PGFont.h"
+#include "kit/Theme.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+
+SOLineView::SOLineView(QWidget* parent) : QAbstractScrollArea(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::StrongFocus);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    viewport()->setCursor(Qt::IBeamCursor);
+    verticalScrollBar()->setSingleStep(m_rowHeight);
+    horizontalScrollBar()->setSingleStep(20);
+}
+
+void SOLineView::setRowHeight(int h)
+{
+    m_rowHeight = std::max(1, h);
+    verticalScrollBar()->setSingleStep(m_rowHeight);
+    updateRanges();
+}
+
+int SOLineView::scrollX() const { return horizontalScrollBar()->value(); }
+
+void SOLineView::setPlaceholder(const QString& text)
+{
+    m_placeholder = text;
+    viewport()->update();
+}
+
+void SOLineView::setBusy(const QString& text)
+{
+    m_busy = text;
+    viewport()->update();
+}
+
+void SOLineView::updateRanges()
+{
+    const qint64 total = qint64(rowCount()) * m_rowHeight;
+    const int page = viewport()->height();
+    const qint64 maxV = std::clamp<qint64>(total - page, 0, std::numeric_limits<int>::max());
+    verticalScrollBar()->setPageStep(page);
+    verticalScrollBar()->setRange(0, int(maxV));
+    horizontalScrollBar()->setPageStep(viewport()->width());
+    horizontalScrollBar()->setRange(0, std::max(0, m_widest - viewport()->width()));
+}
+
+void SOLineView::rowsChanged(qsizetype insertedAtTop)
+{
+    QScrollBar* v = verticalScrollBar();
+    const int before = v->value();
+    const qsizetype n = rowCount();
+    if (m_selLast >= n || insertedAtTop)
+        clearSelection();
+    if (n == 0)
+        m_widest = 0;
+    updateRanges();
+    if (insertedAtTop > 0 && before > 0) {
+        const qint64 to = qint64(before) + qint64(insertedAtTop) * m_rowHeight;
+        v->setValue(int(std::min<qint64>(to, v->maximum())));
+    }
+    viewport()->update();
+}
+
+qsizetype SOLineView::rowAt(int y) const
+{
+    const qint64 abs = qint64(verticalScrollBar()->value()) + y;
+    if (abs < 0)
+        return -1;
+    const qsizetype row = qsizetype(abs / m_rowHeight);
+    return row < rowCount() ? row : -1;
+}
+
+qsizetype SOLineView::firstVisibleRow() const { return verticalScrollBar()->value() / m_rowHeight; }
+
+void SOLineView::scrollToRow(qsizetype row, bool centre)
+{
+    if (row < 0 || row >= rowCount())
+        return;
+    const qint64 top = qint64(row) * m_rowHeight;
+    const int page = viewport()->height();
+    QScrollBar* v = verticalScrollBar();
+    qint64 to = v->value();
+    if (centre)
+        to = top - (page - m_rowHeight) / 2;
+    else if (top < v->value())
+        to = top;
+    else if (top + m_rowHeight > v->value() + page)
+        to = top + m_rowHeight - page;
+    v->setValue(int(std::clamp<qint64>(to, 0, v->maximum())));
+}
+
+void SOLineView::scrollToTop() { verticalScrollBar()->setValue(0); }
+bool SOLineView::isAtTop() const { return verticalScrollBar()->value() == 0; }
+
+void SOLineView::selectRows(qsizetype first, qsizetype last)
+{
+    const qsizetype n = rowCount();
+    if (n == 0 || first < 0) {
+        clearSelection();
+        return;
+    }
+    m_selFirst = std::clamp<qsizetype>(std::min(first, last), 0, n - 1);
+    m_selLast = std::clamp<qsizetype>(std::max(first, last), 0, n - 1);
+    viewport()->update();
+}
+
+void SOLineView::clearSelection()
+{
+    m_selFirst = m_selLast = m_anchor = -1;
+    viewport()->update();
+}
+
+QString SOLineView::selectedText() const
+{
+    if (m_selFirst < 0)
+        return {};
+    QStringList out;
+    for (qsizetype r = m_selFirst; r <= m_selLast && r < rowCount(); ++r)
+        out.append(rowText(r));
+    return out.join(QLatin1Char('\n'));
+}
+
+void SOLineView::paintEvent(QPaintEvent*)
+{
+    QPainter p(viewport());
+    p.setFont(font());
+    const QRect area = viewport()->rect();
+    if (!m_busy.isEmpty() || rowCount() == 0) {
+        const QString text = m_busy.isEmpty() ? m_placeholder : m_busy;
+        p.setPen(m_busy.isEmpty() ? Theme::faint() : Theme::muted());
+        p.drawText(area.adjusted(14, 14, -14, -14), Qt::AlignLeft | Qt::AlignTop, text);
+        return;
+    }
+    const int y0 = verticalScrollBar()->value();
+    const qsizetype first = y0 / m_rowHeight;
+    const qsizetype last = std::min<qsizetype>(rowCount() - 1, (qint64(y0) + area.height()) / m_rowHeight);
+    int widest = m_widest;
+    for (qsizetype r = first; r <= last; ++r) {
+        const QRect rect(0, int(qint64(r) * m_rowHeight - y0), area.width(), m_rowHeight);
+        if (r >= m_selFirst && r <= m_selLast && m_selFirst >= 0)
+            p.fillRect(rect, Theme::alpha(Theme::info(), 0.22));
+        paintRow(p, r, rect);
+        widest = std::max(widest, rowWidth(r));
+    }
+    if (widest != m_widest) {
+        m_widest = widest;
+        horizontalScrollBar()->setRange(0, std::max(0, m_widest - viewport()->width()));
+    }
+}
+
+void SOLineView::resizeEvent(QResizeEvent* e)
+{
+    QAbstractScrollArea::resizeEvent(e);
+    updateRanges();
+}
+
+void SOLineView::mousePressEvent(QMouseEvent* e)
+{
+    setFocus(Qt::MouseFocusReason);
+    const qsizetype row = rowAt(e->position().toPoint().y());
+    if (row < 0) {
+        clearSelection();
+        return;
+    }
+    if ((e->modifiers() & Qt::ShiftModifier) && m_anchor >= 0) {
+        selectRows(m_anchor, row);
+    } else {
+        m_anchor = row;
+        selectRows(row, row);
+    }
+}
+
+void SOLineView::mouseMoveEvent(QMouseEvent* e)
+{
+    if (!(e->buttons() & Qt::LeftButton) || m_anchor < 0)
+        return;
+    const int y = e->position().toPoint().y();
+    if (y < 0)
+        verticalScrollBar()->setValue(verticalScrollBar()->value() - m_rowHeight);
+    else if (y > viewport()->height())
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + m_rowHeight);
+    const qsizetype row = rowAt(std::clamp(y, 0, viewport()->height() - 1));
+    if (row >= 0)
+        selectRows(m_anchor, row);
+}
+
+void SOLineView::keyPressEvent(QKeyEvent* e)
+{
+    if (e->matches(QKeySequence::Copy)) {
+        if (m_selFirst >= 0)
+            Clipboard::setText(selectedText());
+        return;
+    }
+    if (e->matches(QKeySequence::SelectAll)) {
+        m_anchor = 0;
+        selectRows(0, rowCount() - 1);
+        return;
+    }
+    if (e->key() == Qt::Key_Home && !(e->modifiers() & Qt::ShiftModifier)) {
+        verticalScrollBar()->setValue(0);
+        return;
+    }
+    if (e->key() == Qt::Key_End && !(e->modifiers() & Qt::ShiftModifier)) {
+        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+        return;
+    }
+    if ((e->key() == Qt::Key_Up || e->key() == Qt::Key_Down) && m_selFirst >= 0) {
+        const qsizetype at = e->key() == Qt::Key_Up ? m_selFirst - 1 : m_selLast + 1;
+        if (at >= 0 && at < rowCount()) {
+            m_anchor = at;
+            selectRows(at, at);
+            scrollToRow(at, false);
+        }
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(e);
+}
+
+void SOLineView::changeEvent(QEvent* e)
+{
+    QAbstractScrollArea::changeEvent(e);
+    if (e->type() == QEvent::FontChange) {
+        m_widest = 0;
+        setRowHeight(fontMetrics().height() + 2);
+        fontChanged();
+    }
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+
+// A scrolling view of many uniform rows of text, painted only where they are
+// visible: a million rows cost nothing until they scroll into sight. Rows are
+// one line high and do not wrap; long rows scroll sideways. Rows can be
+// selected with the mouse (shift extends) or the keyboard, and Ctrl+C copies
+// the selected rows as text, one per line.
+class SOLineView : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit SOLineView(QWidget* parent = nullptr);
+
+    int rowHeight() const { return m_rowHeight; }
+    virtual qsizetype rowCount() const = 0;
+    // The row under a viewport position; -1 when there is none.
+    qsizetype rowAt(int y) const;
+    // The first row whose top is in view.
+    qsizetype firstVisibleRow() const;
+
+    // Scrolls so that `row` is in view (centred when asked).
+    void scrollToRow(qsizetype row, bool centre);
+    void scrollToTop();
+    bool isAtTop() const;
+
+    // The selected rows (first, last), or -1/-1.
+    std::pair<qsizetype, qsizetype> selection() const { return {m_selFirst, m_selLast}; }
+    void selectRows(qsizetype first, qsizetype last);
+    void clearSelection();
+    QString selectedText() const;
+
+    // The text shown when there are no rows (and no busy line).
+    void setPlaceholder(const QString& text);
+    QString placeholder() const { return m_placeholder; }
+    // A busy line ("Loading…") shown instead of the rows while set.
+    void setBusy(const QString& text);
+    QString busyText() const { return m_busy; }
+
+    // Call after the rows changed. `insertedAtTop` rows were put before the
+    // old first row: when the view is scrolled away from the top it keeps
+    // showing the same rows.
+    void rowsChanged(qsizetype insertedAtTop = 0);
+
+protected:
+    virtual void paintRow(QPainter& p, qsizetype row, const QRect& rect) = 0;
+    virtual QString rowText(qsizetype row) const = 0;
+    // The width a row needs (for sideways scrolling); measured when painted.
+    virtual int rowWidth(qsizetype row) const = 0;
+    // Called when the font changes: recompute what depends on it.
+    virtual void fontChanged() {}
+
+    void setRowHeight(int h);
+    int scrollX() const;
+
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void changeEvent(QEvent* e) override;
+
+private:
+    void updateRanges();
+
+    int m_rowHeight = 16;
+    int m_widest = 0;
+    qsizetype m_selFirst = -1;
+    qsizetype m_selLast = -1;
+    qsizetype m_anchor = -1;
+    QString m_placeholder;
+    QString m_busy;
+};

@@ -1,0 +1,73 @@
+#include "user/tabs/serviceops/SOLogPanelView.h"
+
+#include "kit/PGFont.h"
+#include "kit/Theme.h"
+#include "user/tabs/serviceops/SOLogStore.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+QColor SOLogPanelView::levelColor(SOLevel level)
+{
+    switch (level) {
+    case SOLevel::Error: return Theme::bad();
+    case SOLevel::Warn: return Theme::warn();
+    case SOLevel::Success: return Theme::ok();
+    default: return QColor(161, 161, 170);
+    }
+}
+
+SOLogPanelView::SOLogPanelView(const SOLogStore* store, QWidget* parent) : SOLineView(parent), m_store(store)
+{
+    QPalette pal = viewport()->palette();
+    pal.setColor(QPalette::Base, background());
+    pal.setColor(QPalette::Window, background());
+    viewport()->setPalette(pal);
+    viewport()->setAutoFillBackground(true);
+    setFont(PGFont::mono(11));
+    setRowHeight(fontMetrics().height() + 2);
+    setAccessibleName(QStringLiteral("Log lines"));
+}
+
+void SOLogPanelView::setFilter(SOLevel level, const QString& search)
+{
+    if (level == SOLevel::All && search.isEmpty())
+        m_rows.reset();
+    else
+        m_rows = m_store->filter(level, search);
+    rowsChanged();
+}
+
+qsizetype SOLogPanelView::rowCount() const { return m_rows ? qsizetype(m_rows->size()) : m_store->size(); }
+
+qsizetype SOLogPanelView::storeRow(qsizetype row) const { return m_rows ? qsizetype((*m_rows)[size_t(row)]) : row; }
+
+qsizetype SOLogPanelView::rowOf(qsizetype storeRow) const
+{
+    if (!m_rows)
+        return storeRow < m_store->size() ? storeRow : -1;
+    const auto it = std::lower_bound(m_rows->begin(), m_rows->end(), quint32(storeRow));
+    return it != m_rows->end() && *it == quint32(storeRow) ? qsizetype(it - m_rows->begin()) : -1;
+}
+
+QString SOLogPanelView::rowText(qsizetype row) const { return m_store->line(storeRow(row)); }
+
+void SOLogPanelView::fontChanged() { m_gutter = std::max(40, fontMetrics().horizontalAdvance(QStringLiteral("0000000"))); }
+
+void SOLogPanelView::paintRow(QPainter& p, qsizetype row, const QRect& rect)
+{
+    const qsizetype at = storeRow(row);
+    const int x = 6 - scrollX();
+    const QRect number(x, rect.y(), m_gutter, rect.height());
+    p.setPen(numberColor());
+    p.drawText(number, Qt::AlignRight | Qt::AlignVCenter, QString::number(m_store->firstNumber() + at + 1));
+    p.setPen(levelColor(m_store->level(at)));
+    const QRect text(x + m_gutter + 10, rect.y(), 1 << 20, rect.height());
+    p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_store->line(at));
+}
+
+int SOLogPanelView::rowWidth(qsizetype row) const
+{
+    return 6 + m_gutter + 10 + fontMetrics().horizontalAdvance(m_store->line(storeRow(row))) + 12;
+}

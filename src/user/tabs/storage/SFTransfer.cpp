@@ -1,0 +1,221 @@
+#include "user/tabs/storage/SFTransfer.h"
+
+#include "core/AppEvents.h"
+#include "user/tabs/serviceconfig/SFNet.h"
+
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSaveFile>
+#include <QTimer>
+
+SFTransfer::SFTransfer(const API& api, QObject* owner) : QObject(owner), m_api(api) {}
+
+SFTransfer::~SFTransfer()
+{
+    // The owner went away: stop the network side without reporting. A
+    // download's QSaveFile (a child) is discarded uncommitted.
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+        m_reply->deleteLater();
+    }
+}
+
+SFTransfer* SFTransfer::upload(const API& api, const QString& path, const QString& localFile, QObject* owner)
+{
+    auto* t = new SFTransfer(api, owner);
+    auto* file = new QFile(localFile, t);
+    if (!file->open(QIODevice::ReadOnly)) {
+        const QString text = file->errorString();
+        QTimer::singleShot(0, t, [t, text] { t->finish(APIError::transport(text)); });
+        return t;
+    }
+    t->m_source = file;
+    t->m_total = file->size();
+    t->start(path, "POST", file);
+    return t;
+}
+
+SFTransfer* SFTransfer::download(const API& api, const QString& path, const QString& destination, QObject* owner)
+{
+    auto* t = new SFTransfer(api, owner);
+    t->m_destination = destination;
+    t->start(path, "GET", nullptr);
+    return t;
+}
+
+SFTransfer* SFTransfer::fetch(const API& api, const QString& path, qint64 maxBytes, QObject* owner)
+{
+    auto* t = new SFTransfer(api, owner);
+    t->m_fetch = true;
+    t->m_maxBytes = maxBytes;
+    t->start(path, "GET", nullptr, false);
+    return t;
+}
+
+void SFTransfer::start(const QString& path, const QByteArray& method, QFile* body, bool rawAccept)
+{
+    // The client's own request (address, User-Agent, token, TLS, redirect
+    // policy); a GET carries no body and no JSON content type.
+    Result<BuiltRequest> built = m_api.request(path, QStringLiteral("GET"));
+    if (!built.ok()) {
+        const APIError e = built.error();
+        QTimer::singleShot(0, this, [this, e] { finish(e); });
+        return;
+    }
+    QNetworkRequest req = built.value().request;
+    if (rawAccept)
+        req.setRawHeader("Accept", "*/*");
+    req.setTransferTimeout(IdleMs);
+    QNetworkAccessManager* nam = API::session();
+    if (method == "POST") {
+        req.setRawHeader("Content-Type", UploadType);
+        req.setHeader(QNetworkRequest::ContentLengthHeader, body->size());
+        req.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        m_reply = nam->post(req, body);
+        connect(m_reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64) {
+            m_done = sent;
+            emit progress(m_done, m_total);
+        });
+    } else {
+        m_reply = nam->get(req);
+        connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64, qint64 total) {
+            if (total >= 0 && status() >= 200 && status() <= 299)
+                m_total = total;
+        });
+    }
+    m_reply->setReadBufferSize(ReadBlock);
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, &SFTransfer::onMetaData);
+    connect(m_reply, &QNetworkReply::readyRead, this, &SFTransfer::onReadyRead);
+    connect(m_reply, &QNetworkReply::finished, this, &SFTransfer::onFinished);
+    m_deadline = new QTimer(this);
+    m_deadline->setSingleShot(true);
+    connect(m_deadline, &QTimer::timeout, this, [this] {
+        m_timedOut = true;
+        if (m_reply)
+            m_reply->abort();
+    });
+    m_deadline->start(WholeMs);
+}
+
+int SFTransfer::status() const
+{
+    if (!m_reply)
+        return 0;
+    const QVariant v = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    return v.isValid() ? v.toInt() : 0;
+}
+
+void SFTransfer::onMetaData()
+{
+    const int s = status();
+    if (m_destination.isEmpty() || m_target || s < 200 || s > 299)
+        return;
+    m_target = new QSaveFile(m_destination, this);
+    m_target->setDirectWriteFallback(false);
+    if (!m_target->open(QIODevice::WriteOnly)) {
+        m_writeError = APIError::transport(m_target->errorString());
+        m_reply->abort();
+    }
+}
+
+void SFTransfer::onReadyRead()
+{
+    if (!m_reply)
+        return;
+    const int s = status();
+    const bool good = s >= 200 && s <= 299;
+    while (m_reply && m_reply->bytesAvailable() > 0) {
+        const QByteArray block = m_reply->read(ReadBlock);
+        if (block.isEmpty())
+            break;
+        if (good && m_fetch) {
+            if (m_memory.size() + block.size() > m_maxBytes) {
+                m_tooLarge = true;
+                m_memory.clear();
+                m_reply->abort();
+                return;
+            }
+            m_memory.append(block);
+            m_done = m_memory.size();
+        } else if (good && m_target && !m_writeError) {
+            if (m_target->write(block) != block.size()) {
+                m_writeError = APIError::transport(m_target->errorString());
+                m_reply->abort();
+                return;
+            }
+            m_done += block.size();
+            emit progress(m_done, m_total);
+        } else if (!good && m_errorBody.size() < ErrorBodyCap) {
+            m_errorBody.append(block.left(ErrorBodyCap - m_errorBody.size()));
+        }
+    }
+}
+
+void SFTransfer::onFinished()
+{
+    if (!m_reply || m_ended)
+        return;
+    onReadyRead();
+    QNetworkReply* reply = m_reply;
+    m_reply = nullptr;
+    reply->deleteLater();
+    const QNetworkReply::NetworkError err = reply->error();
+    const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const bool networkFailure = err != QNetworkReply::NoError && int(err) < 200;
+    if (m_writeError)
+        return fail(*m_writeError);
+    if (m_tooLarge)
+        return fail(APIError::transport(QStringLiteral("The reply was larger than %1 bytes.").arg(m_maxBytes)));
+    if (networkFailure) {
+        if (m_cancelled)
+            return fail(APIError::cancelled());
+        if (m_timedOut || err == QNetworkReply::OperationCanceledError || err == QNetworkReply::TimeoutError)
+            return fail(APIError::timedOut());
+        return fail(APIError::transport(reply->errorString()));
+    }
+    const int s = statusAttr.isValid() ? statusAttr.toInt() : 0;
+    if (s == 401 && m_api.token)
+        emit AppEvents::instance()->sessionEnded(*m_api.token);
+    if (s < 200 || s > 299)
+        return fail(APIError::http(s, SFNet::message(s, m_errorBody)));
+    if (!m_destination.isEmpty()) {
+        if (!m_target) { // an empty 2xx body never announced itself through readyRead
+            m_target = new QSaveFile(m_destination, this);
+            m_target->setDirectWriteFallback(false);
+            if (!m_target->open(QIODevice::WriteOnly))
+                return fail(APIError::transport(m_target->errorString()));
+        }
+        if (!m_target->commit())
+            return fail(APIError::transport(m_target->errorString()));
+    }
+    finish(std::nullopt);
+}
+
+void SFTransfer::fail(const APIError& error)
+{
+    if (m_target)
+        m_target->cancelWriting();
+    finish(error);
+}
+
+void SFTransfer::cancel()
+{
+    if (m_ended)
+        return;
+    m_cancelled = true;
+    if (m_reply)
+        m_reply->abort();
+}
+
+void SFTransfer::finish(const std::optional<APIError>& error)
+{
+    if (m_ended)
+        return;
+    m_ended = true;
+    if (m_deadline)
+        m_deadline->stop();
+    emit finished(error);
+    deleteLater();
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "core/API.h"
+#include "core/APIError.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <optional>
+
+class QFile;
+class QNetworkReply;
+class QSaveFile;
+class QTimer;
+
+// One raw transfer between a local file and the platform: an upload streams
+// the file as the body of a POST, a download streams the reply body into the
+// chosen file. Both go through the app's one connection session with the
+// client's own request rules (token, TLS, no redirects); only the Accept
+// header, the upload's content type and the longer time-outs differ. Bodies
+// never sit in memory: the reply is read in bounded blocks and an error body
+// is kept only up to 64 KB. A download writes through QSaveFile, so a failed
+// or cancelled one leaves nothing under the chosen name (an existing file
+// stays as it was).
+//
+// The transfer belongs to `owner`: when the owner goes, the transfer is
+// aborted and reports nothing. It reports `finished` exactly once and then
+// deletes itself.
+class SFTransfer : public QObject {
+    Q_OBJECT
+public:
+    static constexpr qint64 ErrorBodyCap = 65536;
+    static constexpr qint64 ReadBlock = 1 << 20;
+    static constexpr int IdleMs = 120000;           // longest wait for more data
+    static constexpr int WholeMs = 6 * 3600 * 1000; // longest whole transfer
+    static constexpr const char* UploadType = "application/x-bremlo-upload";
+
+    static SFTransfer* upload(const API& api, const QString& path, const QString& localFile, QObject* owner);
+    static SFTransfer* download(const API& api, const QString& path, const QString& destination, QObject* owner);
+    // A body read into memory (an image to preview) with the client's own
+    // request; a body beyond `maxBytes` is aborted as it arrives, listed
+    // size or not (isTooLarge() tells it apart from other failures).
+    static SFTransfer* fetch(const API& api, const QString& path, qint64 maxBytes, QObject* owner);
+
+    // A fetch that stopped because the body passed its limit.
+    bool isTooLarge() const { return m_tooLarge; }
+
+    // The fetched body, once `finished` reported success.
+    QByteArray body() const { return m_memory; }
+
+    ~SFTransfer() override;
+
+    // Stops the transfer; it then finishes with the cancelled error.
+    void cancel();
+
+    qint64 bytesDone() const { return m_done; }
+    qint64 bytesTotal() const { return m_total; } // -1 when unknown
+
+signals:
+    void progress(qint64 done, qint64 total);
+    // No error: the transfer succeeded.
+    void finished(const std::optional<APIError>& error);
+
+private:
+    SFTransfer(const API& api, QObject* owner);
+    void start(const QString& path, const QByteArray& method, QFile* body, bool rawAccept = true);
+    void onMetaData();
+    void onReadyRead();
+    void onFinished();
+    void fail(const APIError& error);
+    void finish(const std::optional<APIError>& error);
+    int status() const;
+
+    API m_api;
+    QPointer<QNetworkReply> m_reply;
+    QFile* m_source = nullptr;
+    QSaveFile* m_target = nullptr;
+    QString m_destination;
+    QTimer* m_deadline = nullptr;
+    QByteArray m_errorBody;
+    QByteArray m_memory;
+    bool m_fetch = false;
+    qint64 m_maxBytes = 0;
+    bool m_tooLarge = false;
+    qint64 m_done = 0;
+    qint64 m_total = -1;
+    bool m_cancelled = false;
+    bool m_timedOut = false;
+    bool m_ended = false;
+    std::optional<APIError> m_writeError;
+};

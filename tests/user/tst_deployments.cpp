@@ -1,0 +1,559 @@
+// The Deployments tab: its pure rules (query, branch menu, tiles, pipeline,
+// badges, compare address) and, against the local platform, the keyed
+// refresh loop with hand-driven timers, deploy and re-deploy with their
+// confirmations, busy keys and the 402 alert, and the build-log sheet.
+#include "Platform.h"
+#include "Server.h"
+#include "TestWire.h"
+#include "Wait.h"
+#include "core/MemoryTokenStore.h"
+#include "core/Poller.h"
+#include "core/Session.h"
+#include "core/Timers.h"
+#include "core/UrlOpener.h"
+#include "kit/Confirmer.h"
+#include "kit/controls/PrimaryButton.h"
+#include "kit/feedback/LogBox.h"
+#include "kit/feedback/StatusLine.h"
+#include "user/drawer/TabContext.h"
+#include "user/tabs/servicecore/DeploymentsTab.h"
+#include "user/tabs/servicecore/SCBadge.h"
+#include "user/tabs/servicecore/SCDeploymentRow.h"
+#include "user/tabs/servicecore/SCDeploymentsModel.h"
+#include "user/tabs/servicecore/SCLogSheet.h"
+#include "user/tabs/servicecore/SCMiniButton.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QtTest>
+
+#include <memory>
+
+using M = SCDeploymentsModel;
+
+namespace {
+
+Workspace acme()
+{
+    Workspace w;
+    w.id = QStringLiteral("w1");
+    w.name = QStringLiteral("Acme");
+    w.slug = QStringLiteral("acme");
+    return w;
+}
+
+CanvasNode service(const QString& slug = QStringLiteral("api"))
+{
+    ServiceItem s;
+    s.id = QStringLiteral("svc-") + slug;
+    s.name = slug;
+    s.slug = slug;
+    s.status = QStringLiteral("running");
+    return CanvasNode(s);
+}
+
+SCDeployment dep(const QString& id, const std::optional<QString>& status, const std::optional<QString>& hash,
+                 bool active = false)
+{
+    SCDeployment d;
+    d.id = id;
+    d.status = status;
+    d.commitHash = hash;
+    if (active)
+        d.isActive = true;
+    return d;
+}
+
+const QString S = QStringLiteral("/api/projects/{ws}/services/{svc}");
+const QString ListPattern = S + QStringLiteral("/deployments");
+
+} // namespace
+
+class TestDeployments : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<WirePlatform> m_wire;
+    std::unique_ptr<MemoryTokenStore> m_store;
+    std::unique_ptr<Session> m_session;
+    ManualTimers m_timers;
+    ManualConfirmer m_confirmer;
+    QList<QUrl> m_opened;
+    int m_changed = 0;
+
+    lp::Server& server() { return m_wire->server(); }
+    QList<QByteArray> listTargets()
+    {
+        QList<QByteArray> out;
+        for (const lp::Request& r : server().journal())
+            if (r.method == "GET" && r.target.contains("/deployments?"))
+                out.append(r.target);
+        return out;
+    }
+
+    std::unique_ptr<DeploymentsTab> tab(const CanvasNode& node = service())
+    {
+        auto t = std::make_unique<DeploymentsTab>(TabContext::make(acme(), node, [this] { ++m_changed; }, [] {}),
+                                                  m_session.get());
+        t->resize(720, 900);
+        t->show();
+        return t;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_wire = std::make_unique<WirePlatform>();
+        QVERIFY(m_wire->ok());
+        m_store = std::make_unique<MemoryTokenStore>();
+        m_store->setToken(m_wire->platform().issueToken());
+        m_session = std::make_unique<Session>(m_store.get());
+        QTRY_VERIFY_WITH_TIMEOUT(m_session->state().kind == Session::State::Kind::SignedIn, 10000);
+        m_wire->platform().state().servicecore.moveFigures = false;
+        Timers::install(&m_timers);
+        Confirmer::install(&m_confirmer);
+        UrlOpener::install([this](const QUrl& u) {
+            m_opened.append(u);
+            return true;
+        });
+    }
+    void cleanupTestCase()
+    {
+        UrlOpener::install({});
+        Confirmer::install(nullptr);
+        Timers::install(nullptr);
+        m_session.reset();
+    }
+    void init()
+    {
+        server().clearScripts();
+        server().clearJournal();
+        m_timers.clearRequested();
+        while (m_confirmer.answer(false)) {
+        }
+        m_opened.clear();
+        m_changed = 0;
+    }
+
+    // --- pure rules ---------------------------------------------------------
+
+    void query_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("env");
+        QTest::addColumn<QString>("branch");
+        QTest::addColumn<QString>("query");
+        QTest::newRow("defaults") << "" << "All" << "all" << "all" << "limit=100";
+        QTest::newRow("all four") << " api " << "Failed" << "production" << "main"
+                                  << "limit=100&search=api&status=failed&environment=production&branch=main";
+        QTest::newRow("blank search") << " \t\u00a0" << "All" << "all" << "all" << "limit=100";
+        QTest::newRow("newline kept") << "a\n" << "All" << "all" << "all" << "limit=100&search=a%0A";
+        QTest::newRow("escaped") << "fix & café/x" << "Queued" << "staging" << "feature/a b"
+                                 << "limit=100&search=fix%20%26%20caf%C3%A9%2Fx&status=queued&environment=staging"
+                                    "&branch=feature%2Fa%20b";
+        QTest::newRow("case exact") << "" << "all" << "All" << "ALL"
+                                    << "limit=100&status=all&environment=All&branch=ALL";
+    }
+    void query()
+    {
+        QFETCH(QString, search);
+        QFETCH(QString, status);
+        QFETCH(QString, env);
+        QFETCH(QString, branch);
+        QFETCH(QString, query);
+        M::Filter f{search, status, env, branch, 0};
+        QCOMPARE(f.query(), query);
+    }
+
+    void loopKeyChangesWithEveryInput()
+    {
+        M::Filter f;
+        QCOMPARE(f.key(), QStringLiteral("|All|all|all|0"));
+        f.search = QStringLiteral(" api ");
+        f.tick = 3;
+        QCOMPARE(f.key(), QStringLiteral(" api |All|all|all|3")); // untrimmed: every keystroke counts
+    }
+
+    void branchMenu()
+    {
+        QList<SCDeployment> list{dep("1", {}, {}), dep("2", {}, {}), dep("3", {}, {}), dep("4", {}, {})};
+        list[0].branch = QStringLiteral("main");
+        list[1].branch = QStringLiteral("dev");
+        list[3].branch = QStringLiteral("main");
+        QCOMPARE(M::branches(list, QStringLiteral("all")), QStringList({"main", "dev"}));
+        QCOMPARE(M::branches(list, QStringLiteral("dev")), QStringList({"main", "dev"}));
+        QCOMPARE(M::branches(list, QStringLiteral("gone")), QStringList({"gone", "main", "dev"}));
+        QCOMPARE(M::branches({}, QStringLiteral("gone")), QStringList({"gone"}));
+    }
+
+    void tilesWithoutSummary()
+    {
+        const QList<SCTile> t = M::tiles(std::nullopt);
+        QCOMPARE(t.size(), 6);
+        QStringList values, subs;
+        for (const SCTile& x : t) {
+            values << x.value;
+            subs << x.sub;
+        }
+        QCOMPARE(values, QStringList({"—", "—", "—", "0", "—", "—"}));
+        QCOMPARE(subs, QStringList({"all time", "", "successful builds", "currently live", "ready to rollback",
+                                    "live previews"}));
+    }
+
+    void tilesFromSummary_data()
+    {
+        QTest::addColumn<double>("trend");
+        QTest::addColumn<double>("rate");
+        QTest::addColumn<double>("avg");
+        QTest::addColumn<QString>("trendText");
+        QTest::addColumn<QString>("rateText");
+        QTest::addColumn<QString>("avgText");
+        QTest::newRow("whole") << 12.0 << 100.0 << 42.0 << "↑ 12% vs last 7d" << "100% success rate" << "42s";
+        QTest::newRow("fractions") << -3.5 << 97.5 << 75.4 << "↓ 3.50% vs last 7d" << "97.50% success rate" << "1m 15s";
+        QTest::newRow("zero") << 0.0 << 0.0 << 59.6 << "↑ 0% vs last 7d" << "0% success rate" << "1m 0s";
+        QTest::newRow("huge") << 0.0 << 0.0 << 1e300 << "↑ 0% vs last 7d" << "0% success rate" << "—";
+    }
+    void tilesFromSummary()
+    {
+        QFETCH(double, trend);
+        QFETCH(double, rate);
+        QFETCH(double, avg);
+        SCDeploySummary s;
+        s.total = 1234;
+        s.trendPct = trend;
+        s.successRate = rate;
+        s.avgDeploySec = avg;
+        s.activeReleaseId = QString(); // present but empty still counts
+        const QList<SCTile> t = M::tiles(s);
+        QCOMPARE(t.at(0).value, QStringLiteral("1234"));
+        QTEST(t.at(0).sub, "trendText");
+        QTEST(t.at(1).sub, "rateText");
+        QTEST(t.at(2).value, "avgText");
+        QCOMPARE(t.at(3).value, QStringLiteral("1"));
+    }
+
+    void pipeline()
+    {
+        QList<M::Stage> none = M::pipeline(std::nullopt);
+        QCOMPARE(none.size(), 5);
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(none.at(i), (M::Stage{none.at(i).name, QStringLiteral("—"), false}));
+        QCOMPARE(none.at(4), (M::Stage{QStringLiteral("Live"), QStringLiteral(" "), true}));
+        SCStages s;
+        s.clone = 42;
+        s.build = 125;
+        s.health = 0;
+        const QList<M::Stage> p = M::pipeline(s);
+        QCOMPARE(p.at(0), (M::Stage{QStringLiteral("Clone"), QStringLiteral("42s"), true}));
+        QCOMPARE(p.at(1), (M::Stage{QStringLiteral("Build"), QStringLiteral("2m 5s"), true}));
+        QCOMPARE(p.at(2), (M::Stage{QStringLiteral("Release"), QStringLiteral("—"), false}));
+        QCOMPARE(p.at(3), (M::Stage{QStringLiteral("Health Check"), QStringLiteral("0s"), true}));
+    }
+
+    void badgeAndAction_data()
+    {
+        QTest::addColumn<QString>("status"); // "<none>" for absent
+        QTest::addColumn<bool>("active");
+        QTest::addColumn<QString>("badge");
+        QTest::addColumn<int>("action");
+        const int back = int(M::RowAction::rollBack), rerun = int(M::RowAction::rerun), cmp = int(M::RowAction::compare);
+        QTest::newRow("no status") << "<none>" << false << "Inactive" << cmp;
+        QTest::newRow("old success") << "success" << false << "Inactive" << back;
+        QTest::newRow("live success") << "success" << true << "Active" << cmp;
+        QTest::newRow("error") << "error" << false << "Failed" << rerun;
+        QTest::newRow("active failed") << "failed" << true << "Active" << rerun;
+        QTest::newRow("building") << "building" << false << "building" << cmp;
+        QTest::newRow("queued active") << "queued" << true << "queued" << cmp;
+    }
+    void badgeAndAction()
+    {
+        QFETCH(QString, status);
+        QFETCH(bool, active);
+        const SCDeployment d =
+            dep("x", status == QLatin1String("<none>") ? std::nullopt : std::optional(status), {}, active);
+        QTEST(M::badge(d).text, "badge");
+        QTEST(int(M::action(d)), "action");
+    }
+
+    void compareAddress_data()
+    {
+        QTest::addColumn<QString>("repo"); // "<none>" for absent
+        QTest::addColumn<QString>("liveHash");
+        QTest::addColumn<QString>("rowHash"); // "<none>" for absent
+        QTest::addColumn<QString>("url");    // empty: "Nothing to compare."
+        QTest::newRow(".git dropped") << "https://github.com/acme/api.git" << "a1b2c3d" << "9f8e7d6"
+                                      << "https://github.com/acme/api/compare/a1b2c3d...9f8e7d6";
+        QTest::newRow(".git/ kept") << "https://github.com/acme/api.git/" << "a1b2c3d" << "9f8e7d6"
+                                    << "https://github.com/acme/api.git/compare/a1b2c3d...9f8e7d6";
+        QTest::newRow("slashes, blanks") << " \thttps://github.com/acme/api// " << "A1" << "b2"
+                                         << "https://github.com/acme/api/compare/A1...b2";
+        QTest::newRow("no scheme") << "github.com/acme/api" << "a1" << "b2"
+                                   << "https://github.com/acme/api/compare/a1...b2";
+        QTest::newRow("ssh form") << "git@github.com:acme/api.git" << "a1" << "b2" << "";
+        QTest::newRow("user in address") << "https://user@github.com/acme/api" << "a1" << "b2" << "";
+        QTest::newRow("password in address") << "https://user:pw@github.com/acme/api" << "a1" << "b2" << "";
+        QTest::newRow("http") << "http://github.com/acme/api" << "a1" << "b2" << "";
+        QTest::newRow("same hash") << "https://github.com/acme/api" << "a1" << "a1" << "";
+        QTest::newRow("no row hash") << "https://github.com/acme/api" << "a1" << "<none>" << "";
+        QTest::newRow("non-hex row") << "https://github.com/acme/api" << "a1" << "b2/../x" << "";
+        QTest::newRow("non-hex live") << "https://github.com/acme/api" << "zz" << "b2" << "";
+        QTest::newRow("no repo") << "<none>" << "a1" << "b2" << "";
+        QTest::newRow("newline kept") << "https://github.com/acme/api\n" << "a1" << "b2" << "";
+    }
+    void compareAddress()
+    {
+        QFETCH(QString, repo);
+        QFETCH(QString, liveHash);
+        QFETCH(QString, rowHash);
+        QFETCH(QString, url);
+        const QList<SCDeployment> list{dep("r", QStringLiteral("success"), rowHash == "<none>" ? std::nullopt : std::optional(rowHash)),
+                                       dep("l", QStringLiteral("success"), liveHash, true)};
+        const std::optional<QUrl> got =
+            M::compareURL(repo == "<none>" ? std::nullopt : std::optional(repo), list, list.first());
+        QCOMPARE(got ? got->toString() : QString(), url);
+    }
+
+    void compareWithoutLiveRelease()
+    {
+        const QList<SCDeployment> list{dep("r", QStringLiteral("success"), QStringLiteral("b2"))};
+        QVERIFY(!M::compareURL(QStringLiteral("https://github.com/acme/api"), list, list.first()));
+    }
+
+    void logTitlesAndText()
+    {
+        SCDeployment d = dep("x", {}, QStringLiteral("0123456789"));
+        QCOMPARE(M::logTitleLoading(d), QStringLiteral("0123456"));
+        QCOMPARE(M::logTitleLoaded(d), QStringLiteral("Deployment"));
+        d.commitHash.reset();
+        QCOMPARE(M::logTitleLoading(d), QStringLiteral("Deployment"));
+        SCDeploymentDetail det;
+        QCOMPARE(M::logText(det), QStringLiteral("No logs."));
+        det.deployment.error = QStringLiteral("boom");
+        QCOMPARE(M::logText(det), QStringLiteral("boom"));
+        det.deployment.buildLog = QString();
+        QCOMPARE(M::logText(det), QString()); // an empty log is shown as such, not the error
+    }
+
+    // --- against the local platform ---------------------------------------
+
+    void keyedLoopWaitsThenPolls()
+    {
+        auto t = tab();
+        QVERIFY(t->isLoading());
+        QVERIFY(waitUntil([&] { return t->loadsApplied() == 1; }));
+        QVERIFY(!t->isLoading());
+        QCOMPARE(listTargets(), QList<QByteArray>{"/api/projects/acme/services/api/deployments?limit=100"});
+        QCOMPARE(server().count("GET", S + QStringLiteral("/deployments-summary")), 1);
+        QVERIFY(t->summary());
+        QVERIFY(t->summary()->activeReleaseId); // the live release counts
+        QVERIFY(!t->list().isEmpty());
+        QCOMPARE(t->rows().size(), t->list().size());
+        QVERIFY(t->activeBlock());
+        QCOMPARE(m_timers.requested().count(DeploymentsTab::PollMs), 1);
+
+        // Typing: each keystroke restarts the 0.3 s wait; one request at the end.
+        t->searchField()->setText(QStringLiteral("a"));
+        m_timers.advance(200);
+        t->searchField()->setText(QStringLiteral("Bump"));
+        m_timers.advance(DeploymentsTab::SettleMs - 1);
+        QCOMPARE(listTargets().size(), 1);
+        m_timers.advance(1);
+        QVERIFY(waitUntil([&] { return t->loadsApplied() == 2; }));
+        QCOMPARE(listTargets().size(), 2);
+        QCOMPARE(listTargets().last(), QByteArray("/api/projects/acme/services/api/deployments?limit=100&search=Bump"));
+        QCOMPARE(t->list().size(), 1);
+
+        // The old loop's 15 s wait is gone; the new loop polls 15 s after its pass.
+        m_timers.advance(DeploymentsTab::PollMs - 1);
+        QCOMPARE(listTargets().size(), 2);
+        m_timers.advance(1);
+        QVERIFY(waitUntil([&] { return t->loadsApplied() == 3; }));
+        QCOMPARE(listTargets().last(), QByteArray("/api/projects/acme/services/api/deployments?limit=100&search=Bump"));
+
+        // Gone with the tab.
+        t.reset();
+        QCOMPARE(m_timers.pendingCount(), 0);
+    }
+
+    void staleRepliesAreDropped()
+    {
+        auto t = tab();
+        QVERIFY(waitUntil([&] { return t->loadsApplied() == 1; }));
+        // The next list reply is slow and would show a marker row.
+        lp::Reply slow = lp::Reply::json(QJsonObject{
+            {"deployments", QJsonArray{QJsonObject{{"id", "stale"}, {"status", "success"}}}}});
+        slow.delayMs = 400;
+        server().script("GET", ListPattern, slow);
+        t->setStatusTab(QStringLiteral("Failed"));
+        m_timers.advance(DeploymentsTab::SettleMs);
+        QVERIFY(waitUntil([&] { return listTargets().size() == 2; }));
+        // A newer filter replaces that loop before its reply is in.
+        t->setEnvironment(QStringLiteral("staging"));
+        m_timers.advance(DeploymentsTab::SettleMs);
+        QVERIFY(waitUntil([&] { return t->loadsApplied() == 2; }));
+        QCOMPARE(listTargets().last(),
+                 QByteArray("/api/projects/acme/services/api/deployments?limit=100&status=failed&environment=staging"));
+        // Let a later, slower request finish: the stale reply never applies.
+        lp::Reply slower = lp::Reply::json(QJsonObject{});
+        slower.delayMs = 700;
+        server().script("GET", S + QStringLiteral("/uptime"), slower);
+        sendAndWait(m_session->api(), QStringLiteral("/projects/acme/services/api/uptime"));
+        QCoreApplication::processEvents();
+        QCOMPARE(t->loadsApplied(), 2);
+        for (const SCDeployment& d : t->list())
+            QVERIFY(d.id != QLatin1String("stale"));
+    }
+
+    void failedLoadsKeepTheListAndClearTheSummary()
+    {
+        auto t = tab();
+        QVERIFY(waitUntil([&] { return t->loadsApplied() == 1; }));
+        const int n = int(t->list().size());
+        server().script("GET", ListPattern, lp::Reply::message(500, QStringLiteral("down")));
+        server().script("GET", S + QStringLiteral("/deployments-summary"), lp::Reply::json(QJsonObject{{"total", "x"}}));
+        t->refresh();
+        m_timers.advance(DeploymentsTab::SettleMs);
+        QVERIFY(waitUntil([&] { return t->loadsApplied() == 2; }));
+        QCOMPARE(int(t->list().size()), n);
+        QVERIFY(!t->summary());
+        QVERIFY(!t->statusLine()->error()); // loads show no message
+    }
+
+    void deployConfirmsThenReloads()
+    {
+        auto t = tab();
+        QVERIFY(waitUntil([&] { return t->loadsApplied() == 1; }));
+        t->deployButton()->click();
+        QCOMPARE(m_confirmer.asked().last().title, QStringLiteral("Deploy api?"));
+        QCOMPARE(m_confirmer.asked().last().confirm, QStringLiteral("Deploy Now"));
+        QCOMPARE(server().count("POST", S + QStringLiteral("/deploy")), 0);
+        QVERIFY(m_confirmer.answer(true));
+        QVERIFY(t->isDeploying());
+        QVERIFY(!t->deployButton()->isEnabled());
+        QVERIFY(waitUntil([&] { return !t->isDeploying(); }));
+        QCOMPARE(server().count("POST", S + QStringLiteral("/deploy")), 1);
+        QCOMPARE(*t->doneText(), QStringLiteral("Deploy started."));
+        QCOMPARE(m_changed, 1);
+        QCOMPARE(t->loadsApplied(), 2); // the reload finished before the button came back
+        QCOMPARE(t->list().first().status, std::optional<QString>(QStringLiteral("queued")));
+    }
+
+    void redeployWithoutFundsRaisesTheAlert()
+    {
+        auto t = tab(service(QStringLiteral("http-api")));
+        QVERIFY(waitUntil([&] { return t->loadsApplied() == 1; }));
+        const SCDeployment d = t->list().at(2);
+        t->askRedeploy(d);
+        QCOMPARE(m_confirmer.asked().last().title,
+                 QStringLiteral("Re-deploy commit ") + d.commitHash->left(7) + QStringLiteral("?"));
+        QVERIFY(m_confirmer.answer(true));
+        QVERIFY(t->isActing(d.id));
+        QVERIFY(waitUntil([&] { return !t->isActing(d.id); }));
+        QCOMPARE(t->noFunds(), std::optional<QString>(QStringLiteral("deploy")));
+        QVERIFY(!t->error());
+        QVERIFY(t->noFundsAlert());
+        QVERIFY(t->noFundsAlert()->informativeText().startsWith(
+            QStringLiteral("You don't have enough balance to deploy http-api.")));
+        QCOMPARE(m_changed, 0);
+        t->noFundsAlert()->reject();
+        QVERIFY(waitUntil([&] { return !t->noFunds(); }));
+    }
+
+    void eachRedeployKeepsItsOwnBusyKey()
+    {
+        auto t = tab();
+        QVERIFY(waitUntil([&] { return t->loadsApplied() == 1; }));
+        const SCDeployment a = t->list().at(1), b = t->list().at(2);
+        lp::Reply slowA = lp::Reply::json(QJsonObject{{"message", "A"}});
+        slowA.delayMs = 100;
+        lp::Reply slowB = lp::Reply::json(QJsonObject{});
+        slowB.delayMs = 900;
+        // The newest script answers first.
+        server().script("POST", S + QStringLiteral("/deployments/{dep}/redeploy"), slowB);
+        server().script("POST", S + QStringLiteral("/deployments/{dep}/redeploy"), slowA);
+        t->askRedeploy(a);
+        QVERIFY(m_confirmer.answer(true));
+        t->askRedeploy(b);
+        QVERIFY(m_confirmer.answer(true));
+        QVERIFY(t->isActing(a.id) && t->isActing(b.id));
+        QVERIFY(waitUntil([&] { return !t->isActing(a.id); }));
+        QVERIFY(t->isActing(b.id)); // the first to finish leaves the other busy
+        SCDeploymentRow* rowB = nullptr;
+        for (SCDeploymentRow* r : t->rows())
+            if (r->deployment().id == b.id)
+                rowB = r;
+        QVERIFY(rowB);
+        QVERIFY(!rowB->actionButton()->isEnabled());
+        t->askRedeploy(b); // refused while its own request runs
+        QCOMPARE(m_confirmer.openCount(), 0);
+        QVERIFY(waitUntil([&] { return !t->isActing(b.id); }));
+        QCOMPARE(*t->doneText(), QStringLiteral("Re-deploying")); // "{}" reply, the later one
+        QCOMPARE(m_changed, 2);
+    }
+
+    void redeployOfADotIdSendsNothing()
+    {
+        auto t = tab();
+        QVERIFY(waitUntil([&] { return t->loadsApplied() == 1; }));
+        const int posts = server().count("POST", S + QStringLiteral("/deployments/{dep}/redeploy"));
+        t->askRedeploy(dep(QStringLiteral(".."), QStringLiteral("failed"), QStringLiteral("abc")));
+        QVERIFY(m_confirmer.answer(true));
+        QVERIFY(waitUntil([&] { return !t->isActing(QStringLiteral("..")); }));
+        QVERIFY(t->error());
+        QCOMPARE(server().count("POST", S + QStringLiteral("/deployments/{dep}/redeploy")), posts);
+        for (const lp::Request& r : server().journal())
+            QVERIFY(r.method != "POST" || r.target.endsWith("/redeploy") == false);
+    }
+
+    void logSheetShowsLogErrorOrFailure()
+    {
+        auto t = tab();
+        QVERIFY(waitUntil([&] { return t->loadsApplied() == 1; }));
+        SCDeployment failed;
+        for (const SCDeployment& d : t->list())
+            if (d.status == QStringLiteral("failed"))
+                failed = d;
+        QVERIFY(!failed.id.isEmpty());
+        t->openLogs(failed);
+        QVERIFY(t->logSheet());
+        QVERIFY(t->logSheet()->isLoading());
+        QCOMPARE(t->logSheet()->title(), *failed.commitMessage);
+        QVERIFY(waitUntil([&] { return t->logSheet() && !t->logSheet()->isLoading(); }));
+        QVERIFY(t->logSheet()->text().contains(QStringLiteral("npm ERR!")));
+
+        // Closed before the reply: the reply opens it again, with the error.
+        server().script("GET", S + QStringLiteral("/deployments/{dep}"),
+                        lp::Reply::raw(403, "{\"error\":\"nope\"}"));
+        t->openLogs(failed);
+        t->logSheet()->reject();
+        QVERIFY(waitUntil([&] { return t->logSheet() && !t->logSheet()->isLoading(); }));
+        QCOMPARE(t->logSheet()->title(), QStringLiteral("Logs"));
+        QCOMPARE(t->logSheet()->text(), QStringLiteral("This account is not allowed to do that."));
+        QTest::keyClick(t->logSheet(), Qt::Key_Escape);
+        QVERIFY(waitUntil([&] { return !t->logSheet(); }));
+    }
+
+    void compareOpensOrExplains()
+    {
+        auto t = tab();
+        QVERIFY(waitUntil([&] { return t->loadsApplied() == 1 && t->repoUrl(); }));
+        const SCDeployment live = *M::active(t->list());
+        t->compare(live);
+        QCOMPARE(*t->error(), QStringLiteral("Nothing to compare."));
+        QVERIFY(m_opened.isEmpty());
+        SCDeployment other;
+        for (const SCDeployment& d : t->list())
+            if (d.commitHash && d.commitHash != live.commitHash)
+                other = d;
+        t->compare(other);
+        QCOMPARE(t->error(), std::optional<QString>(QStringLiteral("Nothing to compare."))); // left as it was
+        QCOMPARE(m_opened.size(), 1);
+        QVERIFY(m_opened.first().toString().contains(QStringLiteral("/compare/") + *live.commitHash + QStringLiteral("...")));
+        QVERIFY(m_opened.first().userInfo().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestDeployments)
+#include "tst_deployments.moc"

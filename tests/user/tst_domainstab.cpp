@@ -1,0 +1,566 @@
+// The Domains tab: tile arithmetic, the add result texts, the strict port
+// check of the add-port sheet and the port options (pure), then the tab
+// against the local platform: what it reads and how often, a failed read
+// that keeps the lists, the request of every action, Return that obeys the
+// disabled button, one busy key per row, and ids that must not reach a path.
+#include "Platform.h"
+#include "Server.h"
+#include "TestWire.h"
+#include "Wait.h"
+#include "core/MemoryTokenStore.h"
+#include "core/Poller.h"
+#include "core/Session.h"
+#include "core/Timers.h"
+#include "core/UrlOpener.h"
+#include "kit/Clipboard.h"
+#include "kit/Confirmer.h"
+#include "kit/controls/GhostButton.h"
+#include "kit/controls/PrimaryButton.h"
+#include "kit/feedback/StatusLine.h"
+#include "user/drawer/TabContext.h"
+#include "user/tabs/servicecore/DomainsTab.h"
+#include "user/tabs/servicecore/SCAddPortSheet.h"
+#include "user/tabs/servicecore/SCCheck.h"
+#include "user/tabs/servicecore/SCDomainsModel.h"
+#include "user/tabs/servicecore/SCLine.h"
+#include "user/tabs/servicecore/SCTiles.h"
+
+#include <QComboBox>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+Workspace acme()
+{
+    Workspace w;
+    w.id = QStringLiteral("w1");
+    w.name = QStringLiteral("Acme");
+    w.slug = QStringLiteral("acme");
+    return w;
+}
+
+CanvasNode apiNode()
+{
+    ServiceItem s;
+    s.id = QStringLiteral("svc-api");
+    s.name = QStringLiteral("api");
+    s.slug = QStringLiteral("api");
+    s.port = 8080;
+    s.domain = QStringLiteral("api.acme.example");
+    return CanvasNode(s);
+}
+
+SCCustomDomain customDomain(const QString& id, std::optional<bool> ssl)
+{
+    SCCustomDomain d;
+    d.id = id;
+    d.domain = id + QStringLiteral(".example.com");
+    d.sslEnabled = ssl;
+    return d;
+}
+
+SCPortDomain portDomain(const QString& id, std::optional<qint64> port = std::nullopt)
+{
+    return {id, id + QStringLiteral(".bremlo.app"), port, std::nullopt};
+}
+
+QJsonObject customJson(const QString& id, const QString& status, bool ssl = false)
+{
+    return QJsonObject{{"id", id}, {"domain", id + QStringLiteral(".acme.com")}, {"status", status}, {"sslEnabled", ssl}};
+}
+
+const QString S = QStringLiteral("/api/projects/{ws}/services/{svc}");
+const QByteArray Base = "/api/projects/acme/services/api";
+
+} // namespace
+
+class TestDomainsTab : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<WirePlatform> m_wire;
+    std::unique_ptr<MemoryTokenStore> m_store;
+    std::unique_ptr<Session> m_session;
+    ManualTimers m_timers;
+    ManualConfirmer m_confirmer;
+    QStringList m_copied;
+    int m_changed = 0;
+
+    lp::Server& server() { return m_wire->server(); }
+    lp::DomainsState& domains() { return m_wire->platform().state().domains; }
+    QList<lp::Request> sent(const QByteArray& method, const QByteArray& target)
+    {
+        QList<lp::Request> out;
+        for (const lp::Request& r : server().journal())
+            if (r.method == method && r.target == target)
+                out.append(r);
+        return out;
+    }
+    int countTarget(const QByteArray& target, const QByteArray& method = "GET") { return int(sent(method, target).size()); }
+
+    std::unique_ptr<DomainsTab> tab()
+    {
+        auto t = std::make_unique<DomainsTab>(TabContext::make(acme(), apiNode(), [this] { ++m_changed; }, [] {}),
+                                              m_session.get());
+        t->resize(620, 1600);
+        t->show();
+        return t;
+    }
+    // The first pass is in.
+    std::unique_ptr<DomainsTab> loadedTab()
+    {
+        auto t = tab();
+        if (!waitUntil([&] { return t->model().loaded; }))
+            return nullptr;
+        return t;
+    }
+    // A pass made by hand (after an action) has been applied.
+    static bool idle(const DomainsTab& t)
+    {
+        return t.model().busy.isEmpty() && !t.model().adding && !t.model().savingEdit;
+    }
+
+    void seed(const QJsonArray& custom, const QJsonArray& ports)
+    {
+        lp::DomainsState::Lists l;
+        l.custom = custom;
+        l.ports = ports;
+        domains().services.insert(QStringLiteral("acme/api"), l);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_wire = std::make_unique<WirePlatform>();
+        QVERIFY(m_wire->ok());
+        m_store = std::make_unique<MemoryTokenStore>();
+        m_store->setToken(m_wire->platform().issueToken());
+        m_session = std::make_unique<Session>(m_store.get());
+        QTRY_VERIFY_WITH_TIMEOUT(m_session->state().kind == Session::State::Kind::SignedIn, 10000);
+        Timers::install(&m_timers);
+        Confirmer::install(&m_confirmer);
+        UrlOpener::install([](const QUrl&) { return true; });
+        Clipboard::install([this](const QString& s) { m_copied.append(s); });
+    }
+    void cleanupTestCase()
+    {
+        Clipboard::install({});
+        UrlOpener::install({});
+        Confirmer::install(nullptr);
+        Timers::install(nullptr);
+        m_session.reset();
+    }
+    void init()
+    {
+        server().clearScripts();
+        server().clearJournal();
+        domains().services.clear();
+        domains().cloudflareConnected = true;
+        domains().fixedNow = m_timers.now();
+        m_timers.clearRequested();
+        while (m_confirmer.answer(false)) {
+        }
+        m_copied.clear();
+        m_changed = 0;
+    }
+
+    // --- pure ---
+
+    void tiles_data()
+    {
+        QTest::addColumn<int>("pub");
+        QTest::addColumn<int>("securedCustom");
+        QTest::addColumn<int>("unsecuredCustom");
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<QString>("coverage");
+        QTest::addColumn<QString>("sub");
+        QTest::newRow("nothing") << 0 << 0 << 0 << "0" << "100%" << "All domains secured";
+        QTest::newRow("3 generated + 1 without certificate") << 3 << 0 << 1 << "4" << "75%" << "Some need SSL";
+        // 200/201 is 99.5 %: never rounded up to a full coverage.
+        QTest::newRow("200 secured + 1 not") << 150 << 50 << 1 << "201" << "99%" << "Some need SSL";
+        QTest::newRow("all secured") << 2 << 3 << 0 << "5" << "100%" << "All domains secured";
+        QTest::newRow("2 of 3") << 1 << 1 << 1 << "3" << "67%" << "Some need SSL";
+        QTest::newRow("1 of 3 rounds down") << 1 << 0 << 2 << "3" << "33%" << "Some need SSL";
+        QTest::newRow("none secured") << 0 << 0 << 2 << "2" << "0%" << "Some need SSL";
+    }
+    void tiles()
+    {
+        QFETCH(int, pub);
+        QFETCH(int, securedCustom);
+        QFETCH(int, unsecuredCustom);
+        SCDomainsModel m;
+        for (int i = 0; i < pub; ++i)
+            m.pub.append(portDomain(QStringLiteral("p%1").arg(i), 3000));
+        for (int i = 0; i < securedCustom; ++i)
+            m.custom.append(customDomain(QStringLiteral("s%1").arg(i), true));
+        for (int i = 0; i < unsecuredCustom; ++i)
+            m.custom.append(customDomain(QStringLiteral("u%1").arg(i), i % 2 ? std::optional<bool>() : false));
+        const QList<SCTile> t = m.tiles();
+        QCOMPARE(t.size(), 4);
+        QCOMPARE(t.at(0).label, QStringLiteral("Total Domains"));
+        QTEST(t.at(0).value, "total");
+        QCOMPARE(t.at(1).value, QString::number(pub));
+        QCOMPARE(t.at(1).sub, QStringLiteral("Auto via bremlo.app"));
+        QCOMPARE(t.at(2).value, QString::number(securedCustom + unsecuredCustom));
+        QCOMPARE(t.at(3).label, QStringLiteral("SSL Coverage"));
+        QTEST(t.at(3).value, "coverage");
+        QTEST(t.at(3).sub, "sub");
+    }
+
+    void addResultTexts_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<QString>("err");
+        QTest::addColumn<QString>("done");
+        QTest::newRow("no cloudflare") << R"({"message":"ok"})" << QString() << "Domain added — configure the DNS record";
+        QTest::newRow("cloudflare without ok") << R"({"cloudflare":{}})" << QString()
+                                               << "Domain added — configure the DNS record";
+        QTest::newRow("record created") << R"({"cloudflare":{"ok":true,"type":"CNAME","name":"app.acme.com","zone":"acme.com"}})"
+                                        << QString() << "Domain added · Cloudflare CNAME record created — app.acme.com (acme.com)";
+        QTest::newRow("ok alone") << R"({"cloudflare":{"ok":true}})" << QString()
+                                  << "Domain added · Cloudflare DNS record created —  ()";
+        QTest::newRow("failed with reason") << R"({"cloudflare":{"ok":false,"error":"No zone"}})"
+                                            << "Domain added, but Cloudflare DNS failed: No zone" << QString();
+        QTest::newRow("failed alone") << R"({"cloudflare":{"ok":false}})" << "Domain added, but Cloudflare DNS failed"
+                                      << QString();
+    }
+    void addResultTexts()
+    {
+        QFETCH(QString, reply);
+        const auto r = dec::parse<SCAddDomainResult>(reply.toUtf8());
+        QVERIFY(r);
+        const auto [gotErr, gotDone] = SCDomainsModel::addResult(*r);
+        QFETCH(QString, err);
+        QFETCH(QString, done);
+        QCOMPARE(gotErr.has_value(), !err.isNull());
+        QCOMPARE(gotDone.has_value(), !done.isNull());
+        QCOMPARE(gotErr.value_or(QString()), err);
+        QCOMPARE(gotDone.value_or(QString()), done);
+    }
+
+    void portCheck_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<qint64>("value");
+        QTest::newRow("3001") << "3001" << true << qint64(3001);
+        QTest::newRow("+080") << "+080" << true << qint64(80);
+        QTest::newRow("-1") << "-1" << true << qint64(-1);
+        QTest::newRow("0") << "0" << true << qint64(0);
+        QTest::newRow("70000") << "70000" << true << qint64(70000);
+        QTest::newRow("max") << "9223372036854775807" << true << std::numeric_limits<qint64>::max();
+        QTest::newRow("min") << "-9223372036854775808" << true << std::numeric_limits<qint64>::min();
+        QTest::newRow("overflow") << "9223372036854775808" << false << qint64(0);
+        QTest::newRow("underflow") << "-9223372036854775809" << false << qint64(0);
+        QTest::newRow("empty") << "" << false << qint64(0);
+        QTest::newRow("lone plus") << "+" << false << qint64(0);
+        QTest::newRow("lone minus") << "-" << false << qint64(0);
+        QTest::newRow("letter inside") << "30a1" << false << qint64(0);
+        QTest::newRow("space before") << " 3001" << false << qint64(0);
+        QTest::newRow("space after") << "3001 " << false << qint64(0);
+        QTest::newRow("two signs") << "+-1" << false << qint64(0);
+        QTest::newRow("arabic-indic digits") << QStringLiteral("٣٠٠١") << false << qint64(0);
+        QTest::newRow("fullwidth digits") << QStringLiteral("３０") << false << qint64(0);
+    }
+    void portCheck()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        const auto v = SCAddPortSheet::portValue(text);
+        QCOMPARE(v.has_value(), valid);
+        if (valid)
+            QTEST(*v, "value");
+    }
+
+    void portOptionsAndSplit()
+    {
+        SCDomainsModel m;
+        m.pub = {portDomain("a", 3000), portDomain("b", 8080), portDomain("c", 3000), portDomain("d")};
+        m.svc = SCService{};
+        m.svc->port = 3000;
+        m.newPort = 9000;
+        const TabContext ctx = TabContext::make(acme(), apiNode(), {}, {});
+        QCOMPARE(m.portOptions(ctx), (QList<qint64>{3000, 8080, 9000}));
+        m.pub.clear();
+        m.svc.reset();
+        QCOMPARE(m.portOptions(ctx), (QList<qint64>{8080, 9000})); // the canvas item's port
+        QCOMPARE(SCDomainsModel::splitDomain(QStringLiteral("web-3.bremlo.app")),
+                 (std::pair<QString, QString>{"web-3", "bremlo.app"}));
+        QCOMPARE(SCDomainsModel::splitDomain(QStringLiteral("localhost")), (std::pair<QString, QString>{"localhost", ""}));
+        QCOMPARE(SCDomainsModel::trimBlanks(QStringLiteral(" \t\u00a0app.io \n")), QStringLiteral("app.io \n"));
+    }
+
+    // --- against the local platform ---
+
+    void readsOnceThenTheListsEvery30s()
+    {
+        auto t = loadedTab();
+        QVERIFY(t);
+        QCOMPARE(countTarget(Base), 1);
+        QCOMPARE(countTarget("/api/cloudflare/status"), 1);
+        for (const QByteArray& suffix : {QByteArray("/domains"), QByteArray("/port-domains"), QByteArray("/uptime?hours=168")})
+            QCOMPARE(countTarget(Base + suffix), 1);
+        QCOMPARE(m_timers.requested().count(DomainsTab::PollMs), 1);
+        // The sample: 3 generated + 5 custom, 2 of them with a certificate.
+        QCOMPARE(t->model().pub.size(), 3);
+        QCOMPARE(t->model().custom.size(), 5);
+        QCOMPARE(t->tiles()->tiles().at(3).value, QStringLiteral("63%"));
+        QCOMPARE(t->model().newPort, std::optional<qint64>(8080));
+        QVERIFY(t->model().cfConnected);
+        QCOMPARE(t->healthLine(1)->value(), QStringLiteral("9 days"));
+        QCOMPARE(t->routingLine(0)->value(), QStringLiteral("api.acme.example"));
+        QCOMPARE(t->dnsTargetLabel()->text(), QStringLiteral("api.acme.example"));
+
+        m_timers.advance(DomainsTab::PollMs);
+        QVERIFY(waitUntil([&] { return m_timers.requested().count(DomainsTab::PollMs) == 2; }));
+        QCOMPARE(countTarget(Base + "/domains"), 2);
+        QCOMPARE(countTarget(Base), 1);
+        QCOMPARE(countTarget("/api/cloudflare/status"), 1);
+        t.reset();
+        QCOMPARE(m_timers.pendingCount(), 0);
+    }
+
+    void aFailedReadKeepsThePreviousLists()
+    {
+        auto t = loadedTab();
+        QVERIFY(t);
+        QCOMPARE(t->model().pub.size(), 3);
+        server().script("GET", S + QStringLiteral("/port-domains"), lp::Reply::message(500, QStringLiteral("boom")));
+        server().script("GET", S + QStringLiteral("/domains"), lp::Reply::raw(200, "{\"domains\": 7}"));
+        m_timers.advance(DomainsTab::PollMs);
+        QVERIFY(waitUntil([&] { return m_timers.requested().count(DomainsTab::PollMs) == 2; }));
+        QCOMPARE(t->model().pub.size(), 3);
+        QCOMPARE(t->model().custom.size(), 5);
+        QCOMPARE(t->tiles()->tiles().at(0).value, QStringLiteral("8"));
+        QCOMPARE(t->tiles()->tiles().at(3).sub, QStringLiteral("Some need SSL"));
+    }
+
+    void everyActionSendsItsRequest()
+    {
+        seed(QJsonArray{customJson("cd-a", "pending"), customJson("cd-b", "verified"), customJson("cd-c", "pending")},
+             QJsonArray{QJsonObject{{"id", "pd-1"}, {"domain", "web.bremlo.app"}, {"port", 3000}}});
+        auto t = loadedTab();
+        QVERIFY(t);
+        const QList<SCCustomDomain> c = t->model().custom;
+
+        t->runRowAction(c.at(0), DomainsTab::RowAction::verify);
+        QVERIFY(waitUntil([&] { return idle(*t); }));
+        QCOMPARE(countTarget(Base + "/domains/cd-a/verify", "POST"), 1);
+        QCOMPARE(sent("POST", Base + "/domains/cd-a/verify").at(0).body, QByteArray("{}"));
+        // The platform wants a second check: the refusal is shown.
+        QVERIFY(t->model().err && t->model().err->startsWith(QStringLiteral("No CNAME record found")));
+
+        t->runRowAction(c.at(1), DomainsTab::RowAction::ssl);
+        QVERIFY(waitUntil([&] { return idle(*t); }));
+        QCOMPARE(countTarget(Base + "/domains/cd-b/ssl", "POST"), 1);
+        QVERIFY(!t->model().err);
+        QCOMPARE(t->model().custom.at(1).sslEnabled, std::optional<bool>(true));
+
+        domains().cloudflareZones = {QStringLiteral("acme.com")};
+        t->runRowAction(c.at(2), DomainsTab::RowAction::cloudflare);
+        QVERIFY(waitUntil([&] { return idle(*t); }));
+        QCOMPARE(countTarget(Base + "/domains/cd-c/cloudflare-dns", "POST"), 1);
+        QCOMPARE(countTarget(Base + "/domains/cd-c/verify", "POST"), 1);
+        QCOMPARE(t->model().custom.at(2).status, std::optional<QString>(QStringLiteral("verified")));
+
+        t->askRemove(c.at(0));
+        QCOMPARE(m_confirmer.asked().last().title, QStringLiteral("Remove cd-a.acme.com?"));
+        QVERIFY(m_confirmer.asked().last().destructive);
+        QVERIFY(m_confirmer.answer(true));
+        QVERIFY(waitUntil([&] { return idle(*t) && t->model().custom.size() == 2; }));
+        QCOMPARE(countTarget(Base + "/domains/cd-a", "DELETE"), 1);
+        QCOMPARE(sent("DELETE", Base + "/domains/cd-a").at(0).body, QByteArray("{}"));
+
+        // Add, with the chosen port and the Cloudflare choice.
+        t->domainField()->setText(QStringLiteral("  New.acme.com/x\t"));
+        t->addDomain();
+        QVERIFY(waitUntil([&] { return idle(*t) && countTarget(Base + "/domains", "POST") == 1; }));
+        QCOMPARE(sent("POST", Base + "/domains").at(0).json(),
+                 (QJsonObject{{"domain", "New.acme.com/x"}, {"cloudflareAutoDns", true}, {"port", 8080}}));
+        QCOMPARE(t->model().err, std::optional<QString>(QStringLiteral(
+                                     "Enter a host name such as app.example.com (lowercase, no scheme or path)")));
+        QCOMPARE(t->domainField()->text(), QStringLiteral("  New.acme.com/x\t")); // kept for correction
+        t->portMenu()->setCurrentIndex(0); // 3000
+        t->domainField()->setText(QStringLiteral("app.acme.com"));
+        t->addDomain();
+        QVERIFY(waitUntil([&] { return idle(*t) && t->model().custom.size() == 3; }));
+        QCOMPARE(sent("POST", Base + "/domains").at(1).json(),
+                 (QJsonObject{{"domain", "app.acme.com"}, {"cloudflareAutoDns", true}, {"port", 3000}}));
+        QCOMPARE(t->statusLine()->done(),
+                 std::optional<QString>(QStringLiteral("Domain added · Cloudflare CNAME record created — app.acme.com (acme.com)")));
+        QVERIFY(t->domainField()->text().isEmpty());
+
+        // Rename: lowercased, trimmed, onChanged, the reply's domain.
+        t->openEditor(t->model().pub.at(0));
+        QVERIFY(t->editField());
+        QCOMPARE(t->editField()->text(), QStringLiteral("web"));
+        t->editField()->selectAll();
+        QTest::keyClicks(t->editField(), QStringLiteral(" Shop "));
+        QCOMPARE(t->editField()->text(), QStringLiteral(" shop "));
+        QTest::keyClick(t->editField(), Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return idle(*t) && countTarget(Base + "/port-domains/pd-1/rename", "PUT") == 1; }));
+        QCOMPARE(sent("PUT", Base + "/port-domains/pd-1/rename").at(0).json(), (QJsonObject{{"prefix", "shop"}}));
+        QCOMPARE(t->statusLine()->done(), std::optional<QString>(QStringLiteral("Domain updated — shop.bremlo.app")));
+        QCOMPARE(m_changed, 1);
+        QVERIFY(!t->model().editId);
+
+        // Add a port domain through the sheet.
+        t->openAddPort();
+        SCAddPortSheet* sheet = t->addPortSheet();
+        QVERIFY(sheet);
+        QCOMPARE(sheet->footerText(), QStringLiteral("1/5 domains used"));
+        QVERIFY(!sheet->addButton()->isEnabled());
+        sheet->portField()->setText(QStringLiteral("+9000"));
+        sheet->labelField()->setText(QStringLiteral("  Admin  "));
+        QVERIFY(sheet->addButton()->isEnabled());
+        sheet->addButton()->click();
+        QVERIFY(waitUntil([&] { return !t->addPortSheet() && t->model().pub.size() == 2; }));
+        QCOMPARE(sent("POST", Base + "/port-domains").at(0).json(), (QJsonObject{{"port", 9000}, {"name", "Admin"}}));
+        QCOMPARE(m_changed, 1); // adding a port domain does not reload the canvas
+    }
+
+    void theSheetShowsARefusalAndKeepsTheFields()
+    {
+        seed({}, {});
+        auto t = loadedTab();
+        QVERIFY(t);
+        t->openAddPort();
+        SCAddPortSheet* sheet = t->addPortSheet();
+        sheet->portField()->setText(QStringLiteral("70000"));
+        sheet->labelField()->setText(QStringLiteral("   "));
+        sheet->add();
+        QVERIFY(waitUntil([&] { return !sheet->isAdding(); }));
+        QCOMPARE(sent("POST", Base + "/port-domains").at(0).json(), (QJsonObject{{"port", 70000}}));
+        QCOMPARE(sheet->error(), std::optional<QString>(QStringLiteral("Port must be between 1 and 65535")));
+        QCOMPARE(sheet->portField()->text(), QStringLiteral("70000"));
+        QVERIFY(sheet->addButton()->isEnabled());
+        sheet->cancelButton()->click();
+        QVERIFY(waitUntil([&] { return !t->addPortSheet(); }));
+        QVERIFY(!t->model().showAddPort);
+    }
+
+    void returnDoesNotAddOrRenameTwice()
+    {
+        seed({}, QJsonArray{QJsonObject{{"id", "pd-1"}, {"domain", "web.bremlo.app"}, {"port", 3000}}});
+        auto t = loadedTab();
+        QVERIFY(t);
+        lp::Reply slowAdd = lp::Reply::json(QJsonObject{{"message", "ok"}}, 201);
+        slowAdd.delayMs = 300;
+        server().script("POST", S + QStringLiteral("/domains"), slowAdd);
+        t->domainField()->setText(QStringLiteral("app.acme.com"));
+        QTest::keyClick(t->domainField(), Qt::Key_Return);
+        QVERIFY(t->model().adding);
+        QVERIFY(!t->addButton()->isEnabled());
+        QTest::keyClick(t->domainField(), Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return idle(*t); }));
+        QCOMPARE(countTarget(Base + "/domains", "POST"), 1);
+        QCOMPARE(t->model().done, std::optional<QString>(QStringLiteral("Domain added — configure the DNS record")));
+
+        // Blank: nothing is sent.
+        t->domainField()->setText(QStringLiteral(" \t "));
+        QVERIFY(!t->addButton()->isEnabled());
+        QTest::keyClick(t->domainField(), Qt::Key_Return);
+        QVERIFY(!t->model().adding);
+
+        lp::Reply slowRename = lp::Reply::json(QJsonObject{{"domain", "shop.bremlo.app"}});
+        slowRename.delayMs = 300;
+        server().script("PUT", S + QStringLiteral("/port-domains/{id}/rename"), slowRename);
+        t->openEditor(t->model().pub.at(0));
+        t->editField()->setText(QStringLiteral("shop"));
+        t->setEditPrefix(QStringLiteral("shop"));
+        QTest::keyClick(t->editField(), Qt::Key_Return);
+        QVERIFY(t->model().savingEdit);
+        QVERIFY(t->editField());
+        QTest::keyClick(t->editField(), Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return idle(*t); }));
+        QCOMPARE(countTarget(Base + "/port-domains/pd-1/rename", "PUT"), 1);
+
+        // A refused rename keeps the editor open with the typed prefix.
+        server().script("PUT", S + QStringLiteral("/port-domains/{id}/rename"),
+                        lp::Reply::message(409, QStringLiteral("That subdomain is already taken")));
+        t->openEditor(t->model().pub.at(0));
+        t->setEditPrefix(QStringLiteral("taken"));
+        t->saveEdit(t->model().pub.at(0));
+        QVERIFY(waitUntil([&] { return idle(*t); }));
+        QCOMPARE(t->model().err, std::optional<QString>(QStringLiteral("That subdomain is already taken")));
+        QCOMPARE(t->model().editId, std::optional<QString>(QStringLiteral("pd-1")));
+        QCOMPARE(t->model().editPrefix, QStringLiteral("taken"));
+    }
+
+    void eachRowHasItsOwnBusyKey()
+    {
+        seed(QJsonArray{customJson("cd-a", "pending"), customJson("cd-b", "pending")}, {});
+        auto t = loadedTab();
+        QVERIFY(t);
+        lp::Reply slow = lp::Reply::json(QJsonObject{{"verified", true}});
+        slow.delayMs = 600;
+        // The newest script answers first: the slow one goes to the first row.
+        server().script("POST", S + QStringLiteral("/domains/{id}/verify"), lp::Reply::json(QJsonObject{{"verified", true}}));
+        server().script("POST", S + QStringLiteral("/domains/{id}/verify"), slow);
+        const QList<SCCustomDomain> c = t->model().custom;
+        t->runRowAction(c.at(0), DomainsTab::RowAction::verify);
+        QVERIFY(waitUntil([&] { return countTarget(Base + "/domains/cd-a/verify", "POST") == 1; }));
+        t->runRowAction(c.at(1), DomainsTab::RowAction::verify);
+        QVERIFY(t->model().busy.contains(QStringLiteral("cd-a")));
+        // The quick one ends first and frees only its own row.
+        QVERIFY(waitUntil([&] { return !t->model().busy.contains(QStringLiteral("cd-b")); }));
+        QVERIFY(t->model().busy.contains(QStringLiteral("cd-a")));
+        // A second press on the busy row sends nothing.
+        t->runRowAction(c.at(0), DomainsTab::RowAction::verify);
+        QVERIFY(waitUntil([&] { return idle(*t); }));
+        QCOMPARE(countTarget(Base + "/domains/cd-a/verify", "POST"), 1);
+    }
+
+    void dataDerivedSegmentsAreRefused()
+    {
+        SCDomainsModel m;
+        auto t = loadedTab();
+        QVERIFY(t);
+        for (const QString& id : {QStringLiteral(".."), QStringLiteral("."), QString()}) {
+            SCCustomDomain d = customDomain(id, false);
+            t->askRemove(d);
+            QVERIFY(m_confirmer.answer(true));
+            QVERIFY(waitUntil([&] { return idle(*t); }));
+            QVERIFY(t->model().err.has_value());
+        }
+        // A later request proves the refused ones never arrived.
+        sendAndWait(m_session->api(), QStringLiteral("/projects/acme/services"));
+        for (const lp::Request& r : server().journal())
+            QVERIFY2(r.method != "DELETE", r.target.constData());
+        SCPortDomain p = portDomain(QStringLiteral(".."), 3000);
+        p.domain = QStringLiteral("web.bremlo.app");
+        t->openEditor(p);
+        t->setEditPrefix(QStringLiteral("shop"));
+        t->saveEdit(p);
+        QVERIFY(waitUntil([&] { return idle(*t); }));
+        QVERIFY(t->model().err.has_value());
+        sendAndWait(m_session->api(), QStringLiteral("/projects/acme/services"));
+        for (const lp::Request& r : server().journal())
+            QVERIFY2(r.method != "PUT", r.target.constData());
+    }
+
+    void cloudflareOffSendsFalseAndShowsTheTip()
+    {
+        domains().cloudflareConnected = false;
+        seed({}, {});
+        auto t = loadedTab();
+        QVERIFY(t);
+        QVERIFY(t->cloudflareCheck()->isHidden());
+        QVERIFY(!t->cloudflareTip()->isHidden());
+        QCOMPARE(t->dnsTargetLabel()->text(), QStringLiteral("api.acme.example"));
+        QVERIFY(t->dnsCopyButton()->isHidden());
+        t->domainField()->setText(QStringLiteral("app.acme.com"));
+        t->addDomain();
+        QVERIFY(waitUntil([&] { return idle(*t) && t->model().custom.size() == 1; }));
+        QCOMPARE(sent("POST", Base + "/domains").at(0).json().value("cloudflareAutoDns"), QJsonValue(false));
+        // The first custom domain's target can now be copied.
+        QVERIFY(!t->dnsCopyButton()->isHidden());
+    }
+};
+
+QTEST_MAIN(TestDomainsTab)
+#include "tst_domainstab.moc"

@@ -1,0 +1,483 @@
+// The Security tab (bindings, the save body, what a save reply leaves on
+// screen) and the Mesh tab (policy text, the name rule, relative times, check
+// rows, loading, polling and the writes), against the local platform.
+#include "Platform.h"
+#include "Server.h"
+#include "State.h"
+#include "TestWire.h"
+#include "Wait.h"
+#include "core/Fmt.h"
+#include "core/MemoryTokenStore.h"
+#include "core/Session.h"
+#include "core/Timers.h"
+#include "kit/Confirmer.h"
+#include "kit/Theme.h"
+#include "kit/controls/PGButton.h"
+#include "kit/feedback/PGBanner.h"
+#include "user/drawer/TabContext.h"
+#include "user/tabs/serviceconfig/MeshTab.h"
+#include "user/tabs/serviceconfig/SFMeshPolicyText.h"
+#include "user/tabs/serviceconfig/SecurityTab.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+Workspace acme()
+{
+    Workspace w;
+    w.id = QStringLiteral("ws-acme");
+    w.name = QStringLiteral("Acme");
+    w.slug = QStringLiteral("acme");
+    return w;
+}
+
+ServiceItem service(const QString& slug)
+{
+    ServiceItem s;
+    s.id = QStringLiteral("svc-") + slug;
+    s.name = slug;
+    s.slug = slug;
+    return s;
+}
+
+QJsonObject json(const char* text) { return QJsonDocument::fromJson(text).object(); }
+
+} // namespace
+
+class TestSecurityMesh : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<WirePlatform> m_wire;
+    std::unique_ptr<MemoryTokenStore> m_store;
+    std::unique_ptr<Session> m_session;
+    ManualTimers m_timers;
+    ManualConfirmer m_confirmer;
+
+    lp::Server& server() { return m_wire->server(); }
+    lp::NeighbourState& lpState() { return m_wire->platform().state().neighbours; }
+
+    int count(const QByteArray& method, const QString& path)
+    {
+        int n = 0;
+        for (const lp::Request& r : server().journal())
+            if (r.method == method && QString::fromUtf8(r.path) == path)
+                ++n;
+        return n;
+    }
+
+    template <class Tab>
+    std::unique_ptr<Tab> open(const QString& slug)
+    {
+        const TabContext ctx = TabContext::make(acme(), CanvasNode(service(slug)), [] {}, [] {});
+        auto tab = std::make_unique<Tab>(ctx, m_session.get());
+        tab->resize(640, 900);
+        QSignalSpy spy(tab.get(), &Tab::loadFinished);
+        tab->show();
+        [&] { QVERIFY(spy.wait(10000)); }();
+        return tab;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_wire = std::make_unique<WirePlatform>();
+        QVERIFY(m_wire->ok());
+        m_store = std::make_unique<MemoryTokenStore>();
+        m_store->setToken(m_wire->platform().issueToken());
+        m_session = std::make_unique<Session>(m_store.get());
+        QTRY_VERIFY_WITH_TIMEOUT(m_session->state().kind == Session::State::Kind::SignedIn, 10000);
+        Timers::install(&m_timers);
+        Confirmer::install(&m_confirmer);
+    }
+
+    void cleanupTestCase()
+    {
+        Confirmer::install(nullptr);
+        Timers::install(nullptr);
+        m_session.reset();
+    }
+
+    void init()
+    {
+        server().clearScripts();
+        server().clearJournal();
+        while (m_confirmer.answer(false)) {
+        }
+    }
+
+    // ---- Security: the form ---------------------------------------------
+
+    void saveBodyHoldsOnlyWhatIsSet()
+    {
+        SecurityForm f;
+        f.adopt(SFProtection{});
+        QCOMPARE(f.body(*f.p), json("{\"countries\":[],\"ipList\":[]}"));
+        // Shown defaults are not stored.
+        QCOMPARE(f.number(SecurityForm::Number::Rpm), 60);
+        QCOMPARE(f.number(SecurityForm::Number::Burst), 20);
+        QCOMPARE(f.mode(SecurityForm::Mode::Geo), QStringLiteral("off"));
+        f.setNumber(SecurityForm::Number::Rpm, 60); // set by the user: sent, even at the default
+        f.setNumber(SecurityForm::Number::Burst, -5);
+        f.setFlag(SecurityForm::Flag::Noindex, true);
+        f.toggleMethod(QStringLiteral("PUT"));
+        f.countriesText = QStringLiteral(" ru ,cn,, kp\t, RU");
+        f.ipText = QStringLiteral("\n 10.0.0.1 \n\n192.168.0.0/16\n");
+        QCOMPARE(f.body(*f.p),
+                 json("{\"countries\":[\"RU\",\"CN\",\"KP\",\"RU\"],\"ipList\":[\"10.0.0.1\",\"192.168.0.0/16\"],\n                          \"rateLimitRpm\":60,\"rateLimitBurst\":1,\"noindex\":true,\"allowedMethods\":[\"PUT\"]}"));
+        f.toggleMethod(QStringLiteral("PUT"));
+        QCOMPARE(f.body(*f.p).value("allowedMethods").toArray(), QJsonArray{}); // empty, not absent
+        // Without a record nothing changes.
+        SecurityForm none;
+        none.setFlag(SecurityForm::Flag::Enabled, true);
+        none.toggleMethod(QStringLiteral("GET"));
+        QVERIFY(!none.p);
+    }
+
+    void methodsKeepServerOrderThenClicks()
+    {
+        SecurityForm f;
+        SFProtection p;
+        p.allowedMethods = QList<QString>{"POST", "GET", "POST"};
+        f.adopt(p);
+        f.toggleMethod(QStringLiteral("DELETE"));
+        f.toggleMethod(QStringLiteral("POST")); // every occurrence goes
+        QCOMPARE(*f.p->allowedMethods, (QList<QString>{"GET", "DELETE"}));
+    }
+
+    void saveReplyWithoutRecordKeepsTheListsJustSent()
+    {
+        SecurityForm f;
+        SFProtection p;
+        p.countries = QList<QString>{"RU"};
+        p.ipList = QList<QString>{"1.1.1.1"};
+        f.adopt(p);
+        f.countriesText = QStringLiteral("cn, kp");
+        f.ipText = QStringLiteral("2.2.2.2");
+        const SFProtection snap = *f.p;
+        const QJsonObject sent = f.body(snap);
+        f.applySaved(SFProtectionResponse{}, snap, sent);
+        QCOMPARE(f.countriesText, QStringLiteral("CN, KP"));
+        QCOMPARE(f.ipText, QStringLiteral("2.2.2.2"));
+        // The next save sends them again, not the old ones.
+        QCOMPARE(f.body(*f.p).value("countries").toArray(), (QJsonArray{"CN", "KP"}));
+    }
+
+    void protectionDecodingIsStrict()
+    {
+        QVERIFY(dec::parse<SFProtectionResponse>("{}"));
+        QVERIFY(!dec::parse<SFProtectionResponse>("{\"protection\":{\"rateLimitRpm\":\"60\"}}"));
+        const auto r = dec::parse<SFProtectionResponse>("{\"protection\":{\"enabled\":true,\"geoMode\":\"weird\"}}");
+        QVERIFY(r && r->protection);
+        QCOMPARE(r->protection->geoMode, std::optional<QString>(QStringLiteral("weird")));
+        QVERIFY(!r->protection->countries);
+    }
+
+    // ---- Security: the tab against the platform ----------------------------
+
+    void saveAppliesAndShowsTheMarkForAWhile()
+    {
+        auto tab = open<SecurityTab>(QStringLiteral("api"));
+        QVERIFY(tab->form().p);
+        QCOMPARE(tab->form().countriesText, QStringLiteral("RU, KP"));
+        QVERIFY(!tab->geoBanner()->isVisible());
+        tab->setCountriesText(QStringLiteral("ru, by"));
+        tab->setFlag(SecurityForm::Flag::BadBots, false);
+        QSignalSpy saved(tab.get(), &SecurityTab::saveFinished);
+        tab->save();
+        QVERIFY(tab->isSaving());
+        QVERIFY(saved.wait(10000));
+        QVERIFY(!tab->problem());
+        QVERIFY(tab->isSaved());
+        QVERIFY(tab->savedMark()->isVisible());
+        const QJsonObject held = lpState().protection.value("acme/api");
+        QCOMPARE(held.value("countries").toArray(), (QJsonArray{"RU", "BY"}));
+        QCOMPARE(held.value("blockBadBots").toBool(true), false);
+        m_timers.advance(SecurityTab::savedMs);
+        QVERIFY(!tab->isSaved());
+        QVERIFY(!tab->savedMark()->isVisible());
+    }
+
+    void emptySaveReplyCountsAsSuccessAndKeepsSentLists()
+    {
+        auto tab = open<SecurityTab>(QStringLiteral("api"));
+        server().script("PUT", QStringLiteral("/api/projects/acme/services/api/protection"), lp::Reply::empty(200), 1);
+        tab->setIpText(QStringLiteral("10.1.1.1\n10.2.0.0/16"));
+        QSignalSpy saved(tab.get(), &SecurityTab::saveFinished);
+        tab->save();
+        QVERIFY(saved.wait(10000));
+        QVERIFY(!tab->problem());
+        QVERIFY(tab->isSaved());
+        QCOMPARE(tab->form().ipText, QStringLiteral("10.1.1.1\n10.2.0.0/16"));
+    }
+
+    void failedSaveKeepsEditsAndShowsServerText()
+    {
+        auto tab = open<SecurityTab>(QStringLiteral("api"));
+        server().script("PUT", QStringLiteral("/api/projects/acme/services/api/protection"),
+                        lp::Reply::message(402, QStringLiteral("Edge protection needs the Pro plan.")), 1);
+        tab->setCountriesText(QStringLiteral("de"));
+        QSignalSpy saved(tab.get(), &SecurityTab::saveFinished);
+        tab->save();
+        QVERIFY(saved.wait(10000));
+        QCOMPARE(tab->problem(), std::optional<QString>(QStringLiteral("Edge protection needs the Pro plan.")));
+        QVERIFY(!tab->isSaved());
+        QCOMPARE(tab->form().countriesText, QStringLiteral("de"));
+    }
+
+    void loadWithoutRecordShowsTheText()
+    {
+        auto tab = open<SecurityTab>(QStringLiteral("worker"));
+        QVERIFY(!tab->form().p);
+        QVERIFY(tab->stateText()->isVisible());
+        QCOMPARE(tab->stateText()->text(), QStringLiteral("Failed to load protection settings."));
+    }
+
+    // ---- Mesh: policy text ------------------------------------------------
+
+    void stripRemovesCommentsAndTrailingCommas_data()
+    {
+        QTest::addColumn<QString>("in");
+        QTest::addColumn<QString>("out");
+        QTest::newRow("slashes in string") << QStringLiteral("{\"a\":\"https://x\"} // c") << QStringLiteral("{\"a\":\"https://x\"} \n");
+        QTest::newRow("escaped quote") << QStringLiteral("{\"a\":\"x\\\"//y\"}") << QStringLiteral("{\"a\":\"x\\\"//y\"}");
+        QTest::newRow("open block") << QStringLiteral("{} /* never") << QStringLiteral("{}  ");
+        QTest::newRow("star of opening") << QStringLiteral("a/*/b*/c") << QStringLiteral("a c");
+        QTest::newRow("line comment") << QStringLiteral("a// x\nb") << QStringLiteral("a\nb");
+        QTest::newRow("trailing commas") << QStringLiteral("[1, \n ]{\"a\":1 ,}") << QStringLiteral("[1 \n ]{\"a\":1 }");
+        QTest::newRow("comma kept") << QStringLiteral("[1,2],") << QStringLiteral("[1,2],");
+        QTest::newRow("comma in string") << QStringLiteral("{\"a\":\",}\"}") << QStringLiteral("{\"a\":\",}\"}");
+        QTest::newRow("lone slash") << QStringLiteral("a/b/") << QStringLiteral("a/b/");
+    }
+
+    void stripRemovesCommentsAndTrailingCommas()
+    {
+        QFETCH(QString, in);
+        QFETCH(QString, out);
+        QCOMPARE(SFMeshPolicyText::strip(in), out);
+    }
+
+    void tagOwnersListsPolicyTags_data()
+    {
+        QTest::addColumn<std::optional<QString>>("policy");
+        QTest::addColumn<std::optional<QString>>("pending");
+        QTest::addColumn<QStringList>("tags");
+        const QString p = QStringLiteral("{\n // owners\n \"tagOwners\": {\"tag:web\": [], \"tag:Db\": [], \"tag:wait\": [],},\n}");
+        QTest::newRow("absent") << std::optional<QString>() << std::optional<QString>() << QStringList{};
+        QTest::newRow("empty") << std::optional<QString>(QString()) << std::optional<QString>() << QStringList{};
+        QTest::newRow("not json") << std::optional<QString>(QStringLiteral("tagOwners:")) << std::optional<QString>()
+                                  << QStringList{};
+        QTest::newRow("list") << std::optional<QString>(QStringLiteral("[{\"tagOwners\":{\"a\":1}}]"))
+                              << std::optional<QString>() << QStringList{};
+        QTest::newRow("no tagOwners") << std::optional<QString>(QStringLiteral("{\"acls\":[]}")) << std::optional<QString>()
+                                      << QStringList{};
+        QTest::newRow("pending dropped") << std::optional<QString>(p) << std::optional<QString>(QStringLiteral("tag:wait"))
+                                         << QStringList{"tag:Db", "tag:web"};
+        QTest::newRow("all sorted") << std::optional<QString>(p) << std::optional<QString>()
+                                    << QStringList{"tag:Db", "tag:wait", "tag:web"};
+    }
+
+    void tagOwnersListsPolicyTags()
+    {
+        QFETCH(std::optional<QString>, policy);
+        QFETCH(std::optional<QString>, pending);
+        QFETCH(QStringList, tags);
+        QCOMPARE(SFMeshPolicyText::tagOwners(policy, pending), tags);
+    }
+
+    // ---- Mesh: rules and texts ---------------------------------------------
+
+    void nameRule_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("plain") << QStringLiteral("api-1") << true;
+        QTest::newRow("one letter") << QStringLiteral("a") << true;
+        QTest::newRow("one digit") << QStringLiteral("7") << true;
+        QTest::newRow("63") << QString(63, QLatin1Char('a')) << true;
+        QTest::newRow("64") << QString(64, QLatin1Char('a')) << false;
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("leading dash") << QStringLiteral("-api") << false;
+        QTest::newRow("trailing dash") << QStringLiteral("api-") << false;
+        QTest::newRow("upper") << QStringLiteral("Api") << false;
+        QTest::newRow("dot") << QStringLiteral("a.b") << false;
+    }
+
+    void nameRule()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, ok);
+        QCOMPARE(MeshTab::nameOk(name), ok);
+    }
+
+    void relativeTimes_data()
+    {
+        QTest::addColumn<qint64>("offsetSeconds");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("44s ago") << qint64(-44) << QStringLiteral("just now");
+        QTest::newRow("soon") << qint64(30) << QStringLiteral("in a moment");
+        QTest::newRow("90s ago") << qint64(-90) << QStringLiteral("2m ago");
+        QTest::newRow("59m40s ago") << qint64(-3580) << QStringLiteral("60m ago");
+        QTest::newRow("in 3h") << qint64(3 * 3600) << QStringLiteral("in 3h");
+        QTest::newRow("59d ago") << qint64(-59 * 86400) << QStringLiteral("59d ago");
+    }
+
+    void relativeTimes()
+    {
+        QFETCH(qint64, offsetSeconds);
+        QFETCH(QString, text);
+        const QDateTime now(QDate(2026, 6, 1), QTime(12, 0), Qt::UTC);
+        const QString at = now.addSecs(offsetSeconds).toString(Qt::ISODate);
+        QCOMPARE(MeshTab::sfRel(at, now), text);
+    }
+
+    void relativeTimeEdges()
+    {
+        const QDateTime now(QDate(2026, 6, 1), QTime(12, 0), Qt::UTC);
+        QCOMPARE(MeshTab::sfRel(std::nullopt, now), QStringLiteral("—"));
+        QCOMPARE(MeshTab::sfRel(QStringLiteral("1999-05-01T00:00:00Z"), now), QStringLiteral("—"));
+        QCOMPARE(MeshTab::sfRel(QStringLiteral("nonsense"), now), QStringLiteral("—"));
+        const QString far = now.addDays(-61).toString(Qt::ISODate);
+        QCOMPARE(MeshTab::sfRel(far, now), Fmt::stamp(far));
+    }
+
+    void statesAndTagOptions()
+    {
+        QCOMPARE(MeshTab::state(QStringLiteral("waiting_cert")), std::make_pair(QStringLiteral("Getting HTTPS"), Theme::info()));
+        QCOMPARE(MeshTab::state(QStringLiteral("odd")), std::make_pair(QStringLiteral("odd"), Theme::muted()));
+        QCOMPARE(MeshTab::state(std::nullopt), std::make_pair(QStringLiteral("unknown"), Theme::muted()));
+        QCOMPARE(MeshTab::tagOptions(QStringLiteral("tag:web"), {"tag:db", "tag:server", "tag:web"}),
+                 (QStringList{"tag:web", "tag:db", "tag:server"}));
+        QCOMPARE(MeshTab::tagOptions(QStringLiteral("tag:server"), {}), QStringList{"tag:server"});
+    }
+
+    void checkRowsReadTheReport()
+    {
+        const auto report = dec::parse<SFMeshReport>(
+            "{\"ok\":true,\"tailnet\":{\"ok\":false},\"tls\":{\"ok\":true,\"name\":\"a.ts.net\",\"daysLeft\":12.9},\n                \"backend\":{\"ok\":true,\"target\":\"http://127.0.0.1:3000\"}}");
+        QVERIFY(report);
+        const auto v = MeshTab::checkRows(*report, std::nullopt);
+        QVERIFY(!v.line);
+        QCOMPARE(v.rows.size(), 3); // no "names" part: no Name row
+        QCOMPARE(v.rows.at(0).text, QString()); // drawn as an em dash
+        QCOMPARE(v.rows.at(1).text, QStringLiteral("a.ts.net, 12 days left"));
+        QCOMPARE(v.rows.at(2).text, QStringLiteral("http://127.0.0.1:3000 answers"));
+        QVERIFY(!dec::parse<SFMeshReport>("{\"names\":[]}"));
+        const auto names = dec::parse<SFMeshReport>("{\"names\":{\"ok\":true,\"name\":\"api\"}}");
+        QCOMPARE(MeshTab::checkRows(*names, std::nullopt).rows.last().text, QStringLiteral("Devices find api at —"));
+        QCOMPARE(*MeshTab::checkRows(std::nullopt, QStringLiteral("Deploy skipped it")).line, QStringLiteral("Deploy skipped it"));
+        QCOMPARE(*MeshTab::checkRows(std::nullopt, std::nullopt).line, QStringLiteral("No check yet."));
+    }
+
+    // ---- Mesh: the tab against the platform -----------------------------------
+
+    void loadsInParallelAndPollsEvery15Seconds()
+    {
+        auto tab = open<MeshTab>(QStringLiteral("storefront"));
+        const MeshTab::State& s = tab->current();
+        QVERIFY(s.row && s.row->mesh);
+        QVERIFY(s.canAct);
+        QCOMPARE(s.tags, (QStringList{"tag:internal", "tag:server"}));
+        QCOMPARE(s.hostname, QStringLiteral("storefront"));
+        QCOMPARE(count("GET", "/api/projects/acme/mesh/services"), 1);
+        QCOMPARE(count("GET", "/api/projects/acme/mesh"), 1);
+        QCOMPARE(count("GET", "/api/projects/acme/mesh/policy"), 1);
+        QSignalSpy spy(tab.get(), &MeshTab::loadFinished);
+        m_timers.advance(MeshTab::pollMs - 1);
+        QCOMPARE(count("GET", "/api/projects/acme/mesh/services"), 1);
+        m_timers.advance(1);
+        QVERIFY(spy.wait(10000));
+        QCOMPARE(count("GET", "/api/projects/acme/mesh/services"), 2);
+        // A later failure changes nothing on screen.
+        server().script("GET", QStringLiteral("/api/projects/acme/mesh/services"), lp::Reply::message(500, "down"), 1);
+        m_timers.advance(MeshTab::pollMs);
+        QVERIFY(spy.wait(10000));
+        QVERIFY(tab->current().row);
+        QVERIFY(tab->findChild<QWidget*>(QStringLiteral("turn-off")));
+    }
+
+    void firstFailureShowsProblemAndRoleDecidesForm()
+    {
+        server().script("GET", QStringLiteral("/api/projects/acme/mesh/services"),
+                        lp::Reply::message(503, QStringLiteral("Mesh is restarting.")), 1);
+        auto tab = open<MeshTab>(QStringLiteral("api"));
+        QCOMPARE(tab->current().problem, std::optional<QString>(QStringLiteral("Mesh is restarting.")));
+        lpState().meshStatus["acme"] = QJsonObject{{"role", "developer"}};
+        QSignalSpy spy(tab.get(), &MeshTab::loadFinished);
+        tab->load();
+        QVERIFY(spy.wait(10000));
+        lpState().meshStatus["acme"] = QJsonObject{{"role", "owner"}};
+        QVERIFY(!tab->current().problem);
+        QVERIFY(!tab->current().canAct);
+        QVERIFY(!tab->turnOnButton());
+    }
+
+    void nameIsLowerCasedAndGatesTurnOn()
+    {
+        auto tab = open<MeshTab>(QStringLiteral("api"));
+        QVERIFY(tab->turnOnButton());
+        tab->setHostname(QStringLiteral("API-1"));
+        QCOMPARE(tab->current().hostname, QStringLiteral("api-1"));
+        QVERIFY(tab->turnOnButton()->isEnabled());
+        tab->setHostname(QStringLiteral("api-"));
+        QVERIFY(!tab->turnOnButton()->isEnabled());
+        QCOMPARE(tab->nameHint()->text(), QStringLiteral("Lowercase letters, digits and dashes."));
+        tab->setHostname(QStringLiteral("api"));
+        QCOMPARE(tab->nameHint()->text(), QStringLiteral("api.…"));
+    }
+
+    void turnOnThenCheckThenOff()
+    {
+        auto tab = open<MeshTab>(QStringLiteral("api"));
+        QSignalSpy done(tab.get(), &MeshTab::actionFinished);
+        tab->setTag(QStringLiteral("tag:internal"));
+        tab->ask(MeshTab::Ask::TurnOn);
+        QCOMPARE(m_confirmer.asked().last().title, QStringLiteral("Turn on Mesh for api?"));
+        QCOMPARE(m_confirmer.asked().last().message,
+                 QStringLiteral("The app restarts once, without downtime. It joins the network as api with tag:internal."));
+        QVERIFY(m_confirmer.answer(true));
+        QVERIFY(tab->current().busy);
+        QVERIFY(done.wait(10000));
+        QVERIFY(!tab->current().busy);
+        QCOMPARE(tab->current().note->text,
+                 QStringLiteral("Mesh is on. The app restarts without downtime; the device joins in a minute or two."));
+        QVERIFY(tab->current().row->mesh);
+        QCOMPARE(lpState().meshAgents.value("acme/api").value("tag").toString(), QStringLiteral("tag:internal"));
+
+        tab->checkNow();
+        QVERIFY(done.wait(10000));
+        QCOMPARE(tab->current().note,
+                 std::optional<SFMsg>(SFMsg{false, QStringLiteral("Something does not answer: The device is still starting.")}));
+
+        server().script("PUT", QStringLiteral("/api/projects/acme/mesh/services/api"), lp::Reply::empty(200), 1);
+        tab->ask(MeshTab::Ask::TurnOff);
+        QVERIFY(m_confirmer.answer(true));
+        QVERIFY(done.wait(10000));
+        // An empty reply counts as {}.
+        QCOMPARE(tab->current().note, std::optional<SFMsg>(SFMsg{true, QStringLiteral("Mesh is off for this service.")}));
+        lpState().meshAgents.remove("acme/api");
+    }
+
+    void checkWithoutReportFails()
+    {
+        auto tab = open<MeshTab>(QStringLiteral("storefront"));
+        QSignalSpy done(tab.get(), &MeshTab::actionFinished);
+        server().script("POST", QStringLiteral("/api/projects/acme/mesh/services/storefront/check"),
+                        lp::Reply::json(QJsonObject{}), 1);
+        server().clearJournal();
+        tab->checkNow();
+        QVERIFY(done.wait(10000));
+        QCOMPARE(tab->current().note->text,
+                 QStringLiteral("The check did not run: Unexpected response from /projects/acme/mesh/services/storefront/check."));
+        QCOMPARE(count("GET", "/api/projects/acme/mesh/services"), 0); // no reload
+    }
+};
+
+QTEST_MAIN(TestSecurityMesh)
+#include "tst_securitymesh.moc"

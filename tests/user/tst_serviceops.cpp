@@ -1,0 +1,467 @@
+// The logs kit without the network: escape stripping and highlighting, line
+// levels, the line store and its filter, query strings, formats, safe file
+// names and saving, the request kit's addresses, and the live tail's list
+// with its pause queue.
+#include "core/Config.h"
+#include "core/UrlOpener.h"
+#include "kit/FileChooser.h"
+#include "user/tabs/serviceops/SOAnsi.h"
+#include "user/tabs/serviceops/SOFile.h"
+#include "user/tabs/serviceops/SOFmt.h"
+#include "user/tabs/serviceops/SOHistoryLines.h"
+#include "user/tabs/serviceops/SOLevel.h"
+#include "user/tabs/serviceops/SOLogHistory.h"
+#include "user/tabs/serviceops/SOLogStore.h"
+#include "user/tabs/serviceops/SONet.h"
+#include "user/tabs/serviceops/SOQuery.h"
+#include "user/tabs/serviceops/SOServiceLogs.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using Ranges = QList<SOAnsi::Range>;
+Q_DECLARE_METATYPE(SOLevel)
+
+namespace {
+
+SOLogLine line(const QString& message, const QString& stream = QStringLiteral("stdout"), int n = 0)
+{
+    return {QStringLiteral("2026-01-01T12:00:%1.000Z").arg(n % 60, 2, 10, QLatin1Char('0')), stream, message};
+}
+
+QString esc(const char* s) { return QString::fromUtf8(s).replace(QLatin1Char('^'), QChar(0x1b)); }
+
+} // namespace
+
+class TestServiceOps : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { qputenv("TZ", "UTC"); }
+
+    // ---- escape sequences ----
+
+    void strip_data()
+    {
+        QTest::addColumn<QString>("in");
+        QTest::addColumn<QString>("out");
+        QTest::newRow("colour around a word") << esc("^[31mred^[0m text") << QStringLiteral("red text");
+        QTest::newRow("bold green and erase") << esc("^[1;32mok^[2K") << QStringLiteral("ok");
+        QTest::newRow("private mode") << esc("a^[?25lb") << QStringLiteral("ab");
+        QTest::newRow("osc with bel") << esc("^]0;title\x07rest") << QStringLiteral("rest");
+        QTest::newRow("osc ended by ST stays") << esc("^]0;title^\\rest") << esc("^]0;title^\\rest");
+        QTest::newRow("< parameter stays") << esc("^[<5mx") << esc("^[<5mx");
+        QTest::newRow("= parameter stays") << esc("^[=5mx") << esc("^[=5mx");
+        QTest::newRow(": parameter stays") << esc("^[38:5mx") << esc("^[38:5mx");
+        QTest::newRow("no ESC: unchanged") << QStringLiteral("[31mred") << QStringLiteral("[31mred");
+        QTest::newRow("other controls stay") << QStringLiteral("a\tb\x07") << QStringLiteral("a\tb\x07");
+    }
+    void strip()
+    {
+        QFETCH(QString, in);
+        QFETCH(QString, out);
+        QCOMPARE(SOAnsi::strip(in), out);
+    }
+
+    void highlight_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<bool>("regex");
+        QTest::addColumn<Ranges>("ranges");
+        QTest::newRow("literal dot, any case") << "A.C abc" << "a.c" << false << Ranges{{0, 3}};
+        QTest::newRow("regex dot") << "A.C abc" << "a.c" << true << Ranges{{0, 3}, {4, 3}};
+        QTest::newRow("empty query") << "abc" << "" << false << Ranges{};
+        QTest::newRow("invalid pattern") << "a(b" << "(" << true << Ranges{};
+        QTest::newRow("invalid pattern literal") << "a(b" << "(" << false << Ranges{{1, 1}};
+        QTest::newRow("empty matches colour nothing") << "abc" << "x*" << true << Ranges{};
+        QTest::newRow("accented letters") << QString::fromUtf8("Échec échec") << QString::fromUtf8("échec")
+                                          << false << Ranges{{0, 5}, {6, 5}};
+    }
+    void highlight()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, query);
+        QFETCH(bool, regex);
+        QFETCH(Ranges, ranges);
+        QCOMPARE(SOAnsi::highlight(text, query, regex), ranges);
+    }
+
+    void highlightStopsAtFifty()
+    {
+        const QString text = QStringLiteral("ab ").repeated(60);
+        const Ranges r = SOAnsi::highlight(text, QStringLiteral("ab"), false);
+        QCOMPARE(r.size(), 50);
+        QCOMPARE(r.last(), (SOAnsi::Range{49 * 3, 2}));
+    }
+
+    // ---- levels ----
+
+    void classify_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<SOLevel>("level");
+        QTest::newRow("marker error") << "[ERROR] x passed" << SOLevel::Error;
+        QTest::newRow("marker abort") << "[ABORT]" << SOLevel::Error;
+        QTest::newRow("marker in lower case is a word") << "[error] x" << SOLevel::Error;
+        QTest::newRow("failed word") << "Build FAILED." << SOLevel::Error;
+        QTest::newRow("plural is not the word") << "2 fails, 3 errors" << SOLevel::Info;
+        QTest::newRow("digit after") << "panic2" << SOLevel::Info;
+        QTest::newRow("underscore after") << "fatal_flag" << SOLevel::Info;
+        QTest::newRow("warning") << "Warning: disk" << SOLevel::Warn;
+        QTest::newRow("warn") << "warn x" << SOLevel::Warn;
+        QTest::newRow("deprecat whole word only") << "deprecated flag" << SOLevel::Info;
+        QTest::newRow("health and warning") << "[HEALTH] warning" << SOLevel::Warn;
+        QTest::newRow("health") << "[HEALTH] ok" << SOLevel::Success;
+        QTest::newRow("passed") << "tests passed" << SOLevel::Success;
+        QTest::newRow("check spaced") << QString::fromUtf8("build \u2713 done") << SOLevel::Info;
+        QTest::newRow("check between letters") << QString::fromUtf8("a\u2713b") << SOLevel::Success;
+        QTest::newRow("cross between letters") << QString::fromUtf8("a\u2717b") << SOLevel::Error;
+        QTest::newRow("accented letter before") << QString::fromUtf8("éfailed") << SOLevel::Info;
+        QTest::newRow("plain") << "GET / 200" << SOLevel::Info;
+        QTest::newRow("empty") << "" << SOLevel::Info;
+    }
+    void classify()
+    {
+        QFETCH(QString, text);
+        QFETCH(SOLevel, level);
+        QCOMPARE(SOLevels::classify(text), level);
+        // The store's fast path for ASCII lines agrees.
+        SOLogStore store;
+        store.setText(text);
+        QCOMPARE(store.level(0), level);
+    }
+
+    void levelRawValues()
+    {
+        QCOMPARE(SOLevels::fromRaw(QStringLiteral("warn")), SOLevel::Warn);
+        QVERIFY(!SOLevels::fromRaw(QStringLiteral("Error")));
+        QVERIFY(!SOLevels::fromRaw(QStringLiteral("warning")));
+        QCOMPARE(SOLevels::label(SOLevel::All), QStringLiteral("All Levels"));
+    }
+
+    // ---- the line store ----
+
+    void storeSplitsLines_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("empty text is one empty line") << "" << QStringList{""};
+        QTest::newRow("final line feed") << "a\n" << QStringList{"a", ""};
+        QTest::newRow("carriage returns stay") << "a\r\nb\r" << QStringList{"a\r", "b\r"};
+        QTest::newRow("utf-8") << QString::fromUtf8("café\n€") << QStringList{QString::fromUtf8("café"), QString::fromUtf8("€")};
+    }
+    void storeSplitsLines()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, lines);
+        SOLogStore s;
+        s.setText(text);
+        QCOMPARE(s.size(), lines.size());
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            QCOMPARE(s.line(i), lines.at(i));
+    }
+
+    void storeCountsAndFilters()
+    {
+        SOLogStore s;
+        s.setText(QString::fromUtf8("error one\n  \t\nwarning two\n\u00a0\nÉCHEC error\nfine\r\nERROR three"));
+        QCOMPARE(s.size(), 7);
+        QCOMPARE(s.count(SOLevel::Error), 3);
+        QCOMPARE(s.count(SOLevel::Warn), 1);
+        QCOMPARE(s.count(SOLevel::Info), 1); // "fine\r": a carriage return is not blank; the blank lines count nowhere
+        QCOMPARE(s.filter(SOLevel::All, QString()).size(), size_t(7));
+        QCOMPARE(s.filter(SOLevel::Error, QString()), (std::vector<quint32>{0, 4, 6}));
+        QCOMPARE(s.filter(SOLevel::All, QStringLiteral("ErRoR")), (std::vector<quint32>{0, 4, 6}));
+        QCOMPARE(s.filter(SOLevel::Warn, QStringLiteral("error")), std::vector<quint32>{});
+        QCOMPARE(s.filter(SOLevel::All, QString::fromUtf8("échec")), std::vector<quint32>{4});
+        QCOMPARE(s.filter(SOLevel::All, QStringLiteral("  ")), std::vector<quint32>{1});
+        QCOMPARE(s.firstOf(SOLevel::Error), 0);
+        QCOMPARE(s.firstOf(SOLevel::Success), -1);
+    }
+
+    void storeRingKeepsNumbers()
+    {
+        SOLogStore s;
+        s.setCapacity(SOLogStore::ChunkLines);
+        for (qsizetype i = 0; i < SOLogStore::ChunkLines * 2 + 5; ++i)
+            s.appendLine(QStringLiteral("line %1").arg(i));
+        QVERIFY(s.size() <= SOLogStore::ChunkLines + 5);
+        QCOMPARE(s.firstNumber() + s.size(), SOLogStore::ChunkLines * 2 + 5);
+        QCOMPARE(s.line(s.size() - 1), QStringLiteral("line %1").arg(SOLogStore::ChunkLines * 2 + 4));
+        QCOMPARE(s.count(SOLevel::Info), s.size());
+        // A match that spans the end of one line and the start of the next is no match.
+        SOLogStore t;
+        t.setText(QStringLiteral("ab\ncd"));
+        QVERIFY(t.filter(SOLevel::All, QStringLiteral("b\nc")).empty());
+        QVERIFY(t.filter(SOLevel::All, QStringLiteral("bc")).empty());
+    }
+
+    // ---- query strings ----
+
+    void queryString()
+    {
+        QCOMPARE(SOQuery::string({}), QString());
+        QCOMPARE(SOQuery::string({{"a", "x y&z"}, {"b", QString::fromUtf8("é~")}}), QStringLiteral("a=x%20y%26z&b=%C3%A9~"));
+        QCOMPARE(SOQuery::string({{"a", QString(QChar(0xD800))}}), QStringLiteral("a="));
+    }
+
+    void searchItems_data()
+    {
+        QTest::addColumn<QString>("applied");
+        QTest::addColumn<bool>("regex");
+        QTest::addColumn<QString>("range");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("stream");
+        QTest::addColumn<QString>("query");
+        QTest::newRow("defaults") << "" << false << "1h" << QString() << "" << "from=1h&limit=500";
+        QTest::newRow("regex without query") << "" << true << "1h" << QString() << "" << "regex=1&from=1h&limit=500";
+        QTest::newRow("everything") << "a b&c" << true << "24h" << QString() << "stderr"
+                                    << "q=a%20b%26c&regex=1&from=24h&stream=stderr&limit=500";
+        QTest::newRow("paging") << "a b&c" << true << "24h" << "k 9/1" << "stderr"
+                                << "q=a%20b%26c&regex=1&from=24h&to=k%209%2F1&stream=stderr&limit=500";
+    }
+    void searchItems()
+    {
+        QFETCH(QString, applied);
+        QFETCH(bool, regex);
+        QFETCH(QString, range);
+        QFETCH(QString, to);
+        QFETCH(QString, stream);
+        QFETCH(QString, query);
+        const auto cursor = to.isNull() ? std::nullopt : std::optional<QString>(to);
+        QCOMPARE(SOQuery::string(SOLogHistory::searchItems(applied, regex, range, cursor, stream)), query);
+    }
+
+    void historyMatches()
+    {
+        const SOLogLine out = line(QStringLiteral("Request TIMEOUT after 5s"));
+        QVERIFY(SOLogHistory::matches(out, QString(), QStringLiteral("timeout"), false));
+        QVERIFY(!SOLogHistory::matches(out, QStringLiteral("stderr"), QString(), false));
+        QVERIFY(!SOLogHistory::matches(line("x", QStringLiteral("STDERR")), QStringLiteral("stderr"), QString(), false));
+        QVERIFY(SOLogHistory::matches(out, QString(), QStringLiteral("time.ut"), true));
+        QVERIFY(!SOLogHistory::matches(out, QString(), QStringLiteral("time.ut"), false));
+        QVERIFY(!SOLogHistory::matches(out, QString(), QStringLiteral("("), true));
+    }
+
+    // ---- formats ----
+
+    void formats()
+    {
+        QCOMPARE(SOFmt::dur(std::nullopt), QStringLiteral("\u2014"));
+        QCOMPARE(SOFmt::dur(59.4), QStringLiteral("59s"));
+        QCOMPARE(SOFmt::dur(59.6), QStringLiteral("1m 0s"));
+        QCOMPARE(SOFmt::dur(187), QStringLiteral("3m 7s"));
+        QCOMPARE(SOFmt::dur(std::numeric_limits<double>::quiet_NaN()), QStringLiteral("\u2014"));
+        QCOMPARE(SOFmt::durMs(250.7), QStringLiteral("250 ms"));
+        QCOMPARE(SOFmt::durMs(1500), QStringLiteral("1.5 s"));
+        QCOMPARE(SOFmt::durMs(125000), QStringLiteral("2m 5s"));
+        QCOMPARE(SOFmt::flag(QStringLiteral("de")), QString::fromUtf8("\U0001F1E9\U0001F1EA"));
+        QVERIFY(!SOFmt::flag(QStringLiteral("d1")));
+        QVERIFY(!SOFmt::flag(QStringLiteral("deu")));
+        const QDateTime now(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC);
+        QCOMPARE(SOFmt::rel(QStringLiteral("2026-01-01T11:59:30Z"), now), QStringLiteral("30s ago"));
+        QCOMPARE(SOFmt::rel(QStringLiteral("2026-01-01T12:05:00Z"), now), QStringLiteral("in 5m"));
+        QCOMPARE(SOFmt::rel(QStringLiteral("2025-12-30T12:00:00Z"), now), QStringLiteral("2d ago"));
+        QCOMPARE(SOFmt::rel(QStringLiteral("nope"), now), QStringLiteral("\u2014"));
+        QCOMPARE(SOFmt::ts(QStringLiteral("2026-03-05T07:08:09.123Z")), QStringLiteral("Mar 05 07:08:09.123"));
+        QCOMPARE(SOFmt::ts(QStringLiteral("2026-03-05T07:08:09Z")), QStringLiteral("Mar 05 07:08:09.000"));
+        QCOMPARE(SOFmt::ts(QStringLiteral("yesterday")), QStringLiteral("yesterday"));
+        QCOMPARE(SOFmt::longOf(QStringLiteral("2026-03-05T07:08:09Z")), QStringLiteral("Mar 5, 2026, 07:08:09"));
+        QCOMPARE(SOFmt::shortOf(QStringLiteral("2026-03-05T07:08:09Z")), QStringLiteral("Mar 5, 07:08"));
+    }
+
+    // ---- files (F6) ----
+
+    void safeName_data()
+    {
+        QTest::addColumn<QString>("proposed");
+        QTest::addColumn<QString>("safe");
+        QTest::newRow("plain") << "api-build-logs.txt" << "api-build-logs.txt";
+        QTest::newRow("parent path") << "../../.bashrc" << "-..-.bashrc";
+        QTest::newRow("absolute") << "/etc/passwd" << "-etc-passwd";
+        QTest::newRow("backslash") << "a\\b.txt" << "a-b.txt";
+        QTest::newRow("dot dot") << ".." << "logs.txt";
+        QTest::newRow("hidden") << ".profile" << "profile";
+        QTest::newRow("empty") << "" << "logs.txt";
+        QTest::newRow("controls") << "a\nb\x01\u202e.txt" << "ab.txt";
+        QTest::newRow("long") << QString(300, QLatin1Char('x')) << QString(200, QLatin1Char('x'));
+    }
+    void safeName()
+    {
+        QFETCH(QString, proposed);
+        QFETCH(QString, safe);
+        QCOMPARE(SOFile::safeName(proposed), safe);
+    }
+
+    void saveWritesThroughTheChooser()
+    {
+        QTemporaryDir dir;
+        ScriptedFileChooser chooser;
+        FileChooser::install(&chooser);
+        const QString path = dir.filePath(QStringLiteral("out.txt"));
+        chooser.answerWith(path);
+        std::optional<bool> result;
+        QObject ctx;
+        SOFile::save(QString::fromUtf8("caf\u00e9\nline"), QStringLiteral("../svc/x-logs.txt"),
+                     QStringLiteral("text/plain"), &ctx, [&](bool ok) { result = ok; });
+        QCOMPARE(result, true);
+        QCOMPARE(chooser.requests().last().suggestedName, QStringLiteral("-svc-x-logs.txt"));
+        QCOMPARE(chooser.requests().last().contentType, QStringLiteral("text/plain"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("caf\xc3\xa9\nline"));
+        chooser.cancelNext();
+        SOFile::save(QStringLiteral("x"), QStringLiteral("n"), QStringLiteral("text/plain"), &ctx,
+                     [&](bool ok) { result = ok; });
+        QCOMPARE(result, false);
+        // A folder that cannot be written: false, and nothing appears.
+        chooser.answerWith(dir.filePath(QStringLiteral("missing/out.txt")));
+        SOFile::save(QStringLiteral("x"), QStringLiteral("n"), QStringLiteral("text/plain"), &ctx,
+                     [&](bool ok) { result = ok; });
+        QCOMPARE(result, false);
+        FileChooser::install(nullptr);
+    }
+
+    // ---- request kit (F5) ----
+
+    void streamingRequest()
+    {
+        auto r = SONet::request(QStringLiteral("/projects/acme/services/api/logs/live?backlog=200"), std::nullopt);
+        QVERIFY(r.ok());
+        QCOMPARE(r->request.rawHeader("User-Agent"), QByteArray("BremloMac/1.0 (macOS)"));
+        QVERIFY(!r->request.hasRawHeader("Authorization"));
+        QVERIFY(!r->request.hasRawHeader("Accept"));
+        QCOMPARE(r->request.transferTimeout(), 60000);
+        QCOMPARE(r->request.url().toString(), API::base() + QStringLiteral("/projects/acme/services/api/logs/live?backlog=200"));
+        QCOMPARE(r->request.attribute(QNetworkRequest::RedirectPolicyAttribute).toInt(),
+                 int(QNetworkRequest::ManualRedirectPolicy));
+        auto t = SONet::request(QStringLiteral("/x"), QStringLiteral("tok"));
+        QCOMPARE(t->request.rawHeader("Authorization"), QByteArray("Bearer tok"));
+        QVERIFY(!SONet::request(QStringLiteral("/a/../b"), std::nullopt).ok());
+    }
+
+    void socketAddress()
+    {
+        const QUrl base(API::base());
+        const auto url = SONet::socketURL(QStringLiteral("/projects/a%20b/terminal"), QStringLiteral("cols=80&rows=24"));
+        QVERIFY(url);
+        QCOMPARE(url->scheme(), QStringLiteral("wss"));
+        QCOMPARE(url->host(), base.host());
+        QCOMPARE(url->path(QUrl::FullyEncoded), base.path() + QStringLiteral("/projects/a%20b/terminal"));
+        QCOMPARE(url->query(), QStringLiteral("cols=80&rows=24"));
+        QVERIFY(!SONet::socketURL(QStringLiteral("/x"), QString())->toString().contains(QLatin1Char('?')));
+    }
+
+    void openHttpsOnly_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("https") << "https://github.com/acme" << true;
+        QTest::newRow("capital scheme") << "HTTPS://github.com/acme" << true;
+        QTest::newRow("http") << "http://github.com/acme" << false;
+        QTest::newRow("no host") << "https:///x" << false;
+        QTest::newRow("not an address") << "::" << false;
+        QTest::newRow("user and password") << "https://me:token@github.com/acme" << false;
+        QTest::newRow("user only") << "https://trusted@evil.example/" << false;
+    }
+    void openHttpsOnly()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, opened);
+        QList<QUrl> seen;
+        UrlOpener::install([&](const QUrl& u) {
+            seen.append(u);
+            return true;
+        });
+        QCOMPARE(SONet::openHTTPS(address), opened);
+        QCOMPARE(seen.size(), opened ? 1 : 0);
+        UrlOpener::install({});
+    }
+
+    void compareAddress_data()
+    {
+        QTest::addColumn<QString>("repo");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("plain") << "https://github.com/acme/api" << "https://github.com/acme/api/compare/p1...c2";
+        QTest::newRow(".git goes") << "https://github.com/acme/api.git" << "https://github.com/acme/api/compare/p1...c2";
+        QTest::newRow(".git/ stays") << "https://github.com/acme/api.git/" << "https://github.com/acme/api.git/compare/p1...c2";
+        QTest::newRow("credentials removed") << "https://me:ghp_secret@github.com/acme/api"
+                                             << "https://github.com/acme/api/compare/p1...c2";
+        QTest::newRow("no scheme") << "github.com/acme/api" << QString();
+        QTest::newRow("http") << "http://github.com/acme/api" << QString();
+        QTest::newRow("empty") << "" << QString();
+    }
+    void compareAddress()
+    {
+        QFETCH(QString, repo);
+        QFETCH(QString, address);
+        const auto got = SOServiceLogs::compareAddress(repo, QStringLiteral("p1"), QStringLiteral("c2"));
+        QCOMPARE(got.value_or(QString()), address);
+    }
+
+    // ---- live list and pause queue (F9) ----
+
+    void liveListCapsAt2000()
+    {
+        SOHistoryLines l;
+        for (int i = 0; i < 2005; ++i)
+            l.pushLive(line(QStringLiteral("m%1").arg(i)));
+        QCOMPARE(l.size(), 2000);
+        QCOMPARE(l.at(0).message, QStringLiteral("m2004"));
+        QCOMPARE(l.at(1999).message, QStringLiteral("m5"));
+    }
+
+    void pauseQueuesAndResumes()
+    {
+        SOHistoryLines l;
+        l.pushLive(line(QStringLiteral("old")));
+        QCOMPARE(l.pauseTitle(), QStringLiteral("Pause"));
+        l.setPaused(true);
+        QCOMPARE(l.pauseTitle(), QStringLiteral("Resume"));
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(!l.pushLive(line(QStringLiteral("q%1").arg(i))));
+        QCOMPARE(l.pauseTitle(), QStringLiteral("Resume (5)"));
+        QCOMPARE(l.size(), 1);
+        QCOMPARE(l.setPaused(false), 5);
+        QCOMPARE(l.size(), 6);
+        QCOMPARE(l.at(0).message, QStringLiteral("q4"));
+        QCOMPARE(l.at(4).message, QStringLiteral("q0"));
+        QCOMPARE(l.at(5).message, QStringLiteral("old"));
+        QCOMPARE(l.pauseTitle(), QStringLiteral("Pause"));
+    }
+
+    void resumeKeepsTheNewest2000()
+    {
+        SOHistoryLines l;
+        for (int i = 0; i < 2000; ++i)
+            l.pushLive(line(QStringLiteral("s%1").arg(i)));
+        l.setPaused(true);
+        for (int i = 0; i < 100; ++i)
+            l.pushLive(line(QStringLiteral("q%1").arg(i)));
+        l.setPaused(false);
+        QCOMPARE(l.size(), 2000);
+        QCOMPARE(l.at(0).message, QStringLiteral("q99"));
+        QCOMPARE(l.at(99).message, QStringLiteral("q0"));
+        QCOMPARE(l.at(100).message, QStringLiteral("s1999"));
+        QCOMPARE(l.at(1999).message, QStringLiteral("s100"));
+    }
+
+    void queueIsCappedButCountIsExact()
+    {
+        SOHistoryLines l;
+        l.setPaused(true);
+        for (int i = 0; i < 5000; ++i)
+            l.pushLive(line(QStringLiteral("q%1").arg(i)));
+        QCOMPARE(l.queuedKept(), 2000);
+        QCOMPARE(l.pauseTitle(), QStringLiteral("Resume (5000)"));
+        l.setPaused(false);
+        QCOMPARE(l.size(), 2000);
+        QCOMPARE(l.at(0).message, QStringLiteral("q4999"));
+        QCOMPARE(l.at(1999).message, QStringLiteral("q3000"));
+        QCOMPARE(l.queuedCount(), 0);
+    }
+};
+
+QTEST_MAIN(TestServiceOps)
+#include "tst_serviceops.moc"

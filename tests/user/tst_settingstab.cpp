@@ -1,0 +1,761 @@
+// The Settings tab of a service against the local platform: the load order,
+// applying the record, every section's save body, integer fields, the
+// migration chain, and the request kit's texts and safety rules.
+#include "Platform.h"
+#include "Server.h"
+#include "TestWire.h"
+#include "Wait.h"
+#include "core/MemoryTokenStore.h"
+#include "core/Session.h"
+#include "core/Timers.h"
+#include "core/UrlOpener.h"
+#include "kit/Clipboard.h"
+#include "kit/Confirmer.h"
+#include "kit/Theme.h"
+#include "kit/controls/PGButton.h"
+#include "kit/feedback/StatusLine.h"
+#include "user/drawer/TabContext.h"
+#include "user/tabs/serviceconfig/SFCollaborators.h"
+#include "user/tabs/serviceconfig/SFIntInput.h"
+#include "user/tabs/serviceconfig/SFNet.h"
+#include "kit/feedback/PGBanner.h"
+#include "user/tabs/serviceconfig/SFPrivateNetCard.h"
+#include "user/tabs/serviceconfig/SFScanCard.h"
+#include "user/tabs/serviceconfig/SFSwitch.h"
+#include "user/tabs/serviceconfig/SettingsTab.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+Workspace acme()
+{
+    Workspace w;
+    w.id = QStringLiteral("ws-acme");
+    w.name = QStringLiteral("Acme");
+    w.slug = QStringLiteral("acme");
+    return w;
+}
+
+ServiceItem item(const QString& slug, std::optional<QString> repo = std::nullopt,
+                 std::optional<QString> nodeName = std::nullopt)
+{
+    ServiceItem s;
+    s.id = QStringLiteral("svc-") + slug;
+    s.name = slug;
+    s.slug = slug;
+    s.repoUrl = std::move(repo);
+    s.nodeName = std::move(nodeName);
+    return s;
+}
+
+QJsonObject bodyOf(const lp::Request& r) { return QJsonDocument::fromJson(r.body).object(); }
+
+} // namespace
+
+class TestSettingsTab : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<WirePlatform> m_wire;
+    std::unique_ptr<MemoryTokenStore> m_store;
+    std::unique_ptr<Session> m_session;
+    ManualTimers m_timers;
+    ManualConfirmer m_confirmer;
+    QList<QUrl> m_opened;
+    QStringList m_copied;
+    int m_changed = 0;
+    int m_closed = 0;
+
+    lp::Server& server() { return m_wire->server(); }
+
+    std::unique_ptr<SettingsTab> open(const ServiceItem& svc, bool waitAll = true)
+    {
+        const TabContext ctx = TabContext::make(
+            acme(), CanvasNode(svc), [this] { ++m_changed; }, [this] { ++m_closed; });
+        auto tab = std::make_unique<SettingsTab>(ctx, m_session.get());
+        tab->resize(720, 900);
+        QSignalSpy done(tab.get(), &SettingsTab::loadFinished);
+        QSignalSpy loaded(tab.get(), &SettingsTab::loadedChanged);
+        tab->show();
+        if (waitAll)
+            [&] { QVERIFY(done.wait(10000)); }();
+        else
+            [&] { QVERIFY(loaded.wait(10000)); }();
+        return tab;
+    }
+
+    // Requests of the tab's own load, in the order they reached the server.
+    QStringList loadRequests(const QString& svc)
+    {
+        QStringList out;
+        const QString base = QStringLiteral("/api/projects/acme/services/") + svc;
+        for (const lp::Request& r : server().journal()) {
+            const QString t = QString::fromUtf8(r.target);
+            if (r.method == "GET"
+                && (t == base || t == QLatin1String("/api/projects/acme/services") || t.startsWith(base + QStringLiteral("/branches"))
+                    || t.startsWith(QStringLiteral("/api/audit")) || t.startsWith(base + QStringLiteral("/metrics"))))
+                out.append(t);
+        }
+        return out;
+    }
+
+    QList<lp::Request> sent(const QByteArray& method, const QString& path)
+    {
+        QList<lp::Request> out;
+        for (const lp::Request& r : server().journal())
+            if (r.method == method && QString::fromUtf8(r.path) == path)
+                out.append(r);
+        return out;
+    }
+
+    bool waitAction(SettingsTab* tab, const QString& key)
+    {
+        QSignalSpy spy(tab, &SettingsTab::actionFinished);
+        return waitUntil([&] {
+            for (const auto& args : spy)
+                if (args.at(0).toString() == key)
+                    return true;
+            return false;
+        });
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_wire = std::make_unique<WirePlatform>();
+        QVERIFY(m_wire->ok());
+        m_store = std::make_unique<MemoryTokenStore>();
+        m_store->setToken(m_wire->platform().issueToken());
+        m_session = std::make_unique<Session>(m_store.get());
+        QTRY_VERIFY_WITH_TIMEOUT(m_session->state().kind == Session::State::Kind::SignedIn, 10000);
+        Timers::install(&m_timers);
+        Confirmer::install(&m_confirmer);
+        UrlOpener::install([this](const QUrl& u) {
+            m_opened.append(u);
+            return true;
+        });
+        Clipboard::install([this](const QString& t) { m_copied.append(t); });
+    }
+
+    void cleanupTestCase()
+    {
+        Clipboard::install({});
+        UrlOpener::install({});
+        Confirmer::install(nullptr);
+        Timers::install(nullptr);
+        m_session.reset();
+    }
+
+    void init()
+    {
+        server().clearScripts();
+        server().clearJournal();
+        while (m_confirmer.answer(false)) {
+        }
+        m_opened.clear();
+        m_copied.clear();
+        m_changed = 0;
+        m_closed = 0;
+    }
+
+    // ---- loading ----------------------------------------------------------
+
+    void loadRunsFiveStepsInOrderAndApplies()
+    {
+        auto tab = open(item(QStringLiteral("api"), QStringLiteral("https://github.com/acme/api"), QStringLiteral("fra-1")));
+        QCOMPARE(loadRequests(QStringLiteral("api")),
+                 (QStringList{"/api/projects/acme/services/api", "/api/projects/acme/services",
+                              "/api/projects/acme/services/api/branches", "/api/audit?search=api&writesOnly=1&limit=6",
+                              "/api/projects/acme/services/api/metrics"}));
+        // Strictly one after another: each went out on the reply of the one before.
+        const SettingsForm& f = tab->form();
+        QVERIFY(f.loaded);
+        QVERIFY(!f.problem);
+        QCOMPARE(f.name, QStringLiteral("api"));
+        QCOMPARE(f.desc, QStringLiteral("Public REST API"));
+        QCOMPARE(f.hcPath, QStringLiteral("/healthz"));
+        QCOMPARE(f.hcInt, 15);
+        QCOMPARE(f.hcTo, 5);
+        QCOMPARE(f.hcRetry, 3);
+        QCOMPARE(f.cpuIdx, 1); // 1 vCPU
+        QCOMPARE(f.memIdx, 2); // 2 GB
+        QCOMPARE(f.nodeId, std::optional<QString>(QStringLiteral("node-fra-1")));
+        QCOMPARE(f.branches.first(), QStringLiteral("main"));
+        QVERIFY(f.liveMo.has_value());
+        QCOMPARE(f.regUrl, QStringLiteral("ghcr.io"));
+        QVERIFY(f.regTok.isEmpty());
+        QVERIFY(tab->collaborators());
+    }
+
+    void failedServiceRequestShowsBannerAndDefaults()
+    {
+        server().script("GET", QStringLiteral("/api/projects/acme/services/api"),
+                        lp::Reply::message(500, QStringLiteral("The database is restarting.")));
+        server().script("GET", QStringLiteral("/api/projects/acme/services"), lp::Reply::message(500, QStringLiteral("x")));
+        auto tab = open(item(QStringLiteral("api")));
+        const SettingsForm& f = tab->form();
+        QVERIFY(f.loaded);
+        QCOMPARE(f.problem, std::optional<QString>(QStringLiteral("The database is restarting.")));
+        QVERIFY(tab->problemBanner()->isVisible());
+        QCOMPARE(f.branch, QStringLiteral("main"));
+        QCOMPARE(f.hcInt, 10);
+        QCOMPARE(f.cpuIdx, 0);
+        QVERIFY(!f.nodeId); // the list failed: kept
+        QVERIFY(!tab->collaborators());
+        // The later steps still ran.
+        QCOMPARE(loadRequests(QStringLiteral("api")).size(), 5);
+        // The delete title names the canvas item.
+        QCOMPARE(tab->askTitle({SettingsTab::Ask::Kind::Delete, {}, {}}),
+                 QStringLiteral("Permanently delete \"api\" and all its data?"));
+    }
+
+    void nearestStep_data()
+    {
+        QTest::addColumn<double>("cpu");
+        QTest::addColumn<double>("mem");
+        QTest::addColumn<int>("cpuIdx");
+        QTest::addColumn<int>("memIdx");
+        QTest::newRow("between, lower nearer") << 0.75 << 768.0 << 0 << 0;
+        QTest::newRow("tie goes to the lower step") << 3.0 << 3072.0 << 2 << 2;
+        QTest::newRow("above the largest") << 100.0 << 32768.0 << 9 << 6;
+        QTest::newRow("zero keeps the position") << 0.0 << 0.0 << 4 << 3;
+        QTest::newRow("negative keeps the position") << -2.0 << -1.0 << 4 << 3;
+    }
+
+    void nearestStep()
+    {
+        QFETCH(double, cpu);
+        QFETCH(double, mem);
+        SettingsForm f;
+        f.cpuIdx = 4;
+        f.memIdx = 3;
+        SFService s;
+        s.cpuLimit = cpu;
+        s.memoryLimit = mem;
+        f.apply(s);
+        QTEST(f.cpuIdx, "cpuIdx");
+        QTEST(f.memIdx, "memIdx");
+    }
+
+    void costTexts()
+    {
+        SettingsForm f;
+        QCOMPARE(QString::asprintf("%.2f", f.fullMo()), QStringLiteral("29.98"));
+        f.cpuIdx = 9;
+        f.memIdx = 6;
+        QCOMPARE(QString::asprintf("%.2f", f.fullMo()), QStringLiteral("1439.08"));
+        Metrics m{true, 1024.0, 50.0, std::nullopt};
+        QCOMPARE(QString::asprintf("%.2f", *SettingsForm::liveFrom(m)), QStringLiteral("39.96"));
+        QVERIFY(!SettingsForm::liveFrom(Metrics{false, 1024.0, 50.0, std::nullopt}));
+        QCOMPARE(SFSteps::cpuLabel(0.5), QStringLiteral("0.5 vCPU"));
+        QCOMPARE(SFSteps::memLabel(24576), QStringLiteral("24 GB"));
+        QCOMPARE(SFSteps::memLabel(512), QStringLiteral("512 MB"));
+    }
+
+    // ---- saves --------------------------------------------------------------
+
+    void saveBodiesPerSection()
+    {
+        auto tab = open(item(QStringLiteral("api"), QStringLiteral("https://github.com/acme/api")));
+        const QString base = QStringLiteral("/api/projects/acme/services/api");
+
+        tab->setField(QStringLiteral("desc"), QString());
+        tab->saveGeneral();
+        QVERIFY(!tab->saveButton(QStringLiteral("health"))->isEnabled()); // every Save waits
+        QVERIFY(tab->saveButton(QStringLiteral("general"))->isBusy());
+        QVERIFY(waitAction(tab.get(), QStringLiteral("general")));
+        QCOMPARE(bodyOf(sent("PATCH", base).last()), (QJsonObject{{"name", "api"}, {"description", ""}}));
+        QCOMPARE(tab->form().msgs.value(QStringLiteral("general")), (SFMsg{true, QStringLiteral("Saved.")}));
+        QCOMPARE(m_changed, 1);
+
+        // Build: a cleared build command goes as "", a cleared Dockerfile path not at all.
+        tab->setField(QStringLiteral("buildCmd"), QString());
+        tab->setField(QStringLiteral("dockerfile"), QString());
+        tab->setField(QStringLiteral("startCmd"), QStringLiteral("node dist/main.js"));
+        tab->saveBuild();
+        QVERIFY(waitAction(tab.get(), QStringLiteral("build")));
+        QCOMPARE(bodyOf(sent("PATCH", base).last()),
+                 (QJsonObject{{"startCommand", "node dist/main.js"}, {"branch", "main"}, {"buildCommand", ""}}));
+        QCOMPARE(m_changed, 2);
+
+        // Health: an empty path goes as null; the numbers as they stand.
+        tab->setField(QStringLiteral("hcPath"), QString());
+        tab->setHealthNumber(QStringLiteral("hcInt"), 90); // typed: clamped to 60
+        tab->saveHealth();
+        QVERIFY(waitAction(tab.get(), QStringLiteral("health")));
+        QCOMPARE(bodyOf(sent("PATCH", base).last()),
+                 (QJsonObject{{"healthCheckPath", QJsonValue::Null},
+                              {"healthCheckInterval", 60},
+                              {"healthCheckTimeout", 5},
+                              {"healthCheckRetries", 3}}));
+        QCOMPARE(m_changed, 2); // health does not reload the canvas
+
+        // Resources: asked first, then sent.
+        tab->setSteps(1, 2);
+        tab->askResources();
+        QCOMPARE(m_confirmer.asked().last().title, QStringLiteral("Apply 1 vCPU and 2 GB?"));
+        QVERIFY(sent("POST", base + QStringLiteral("/resources")).isEmpty());
+        QVERIFY(m_confirmer.answer(true));
+        QVERIFY(waitAction(tab.get(), QStringLiteral("resources")));
+        QCOMPARE(bodyOf(sent("POST", base + QStringLiteral("/resources")).last()),
+                 (QJsonObject{{"memoryLimit", 2048}, {"cpuLimit", 1}}));
+        QVERIFY(tab->form().msgs.value(QStringLiteral("resources")).text.startsWith(QStringLiteral("Limits applied")));
+
+        // Registry: a missing token sends nothing.
+        tab->setField(QStringLiteral("regUrl"), QStringLiteral("  registry.example.com\t"));
+        tab->setField(QStringLiteral("regUser"), QStringLiteral(" bot "));
+        tab->saveRegistryPressed(); // refused before anything is sent
+        QCOMPARE(tab->form().msgs.value(QStringLiteral("registry")),
+                 (SFMsg{false, QStringLiteral("Enter the username and the token to save the registry.")}));
+        QVERIFY(!tab->form().saving);
+        QVERIFY(sent("POST", base + QStringLiteral("/registry")).isEmpty());
+        tab->setField(QStringLiteral("regTok"), QStringLiteral("tok-123"));
+        tab->saveRegistryPressed();
+        QVERIFY(waitAction(tab.get(), QStringLiteral("registry")));
+        QCOMPARE(bodyOf(sent("POST", base + QStringLiteral("/registry")).last()),
+                 (QJsonObject{{"registryUrl", "registry.example.com"},
+                              {"registryUsername", " bot "},
+                              {"registryPassword", "tok-123"}}));
+        QVERIFY(tab->form().regTok.isEmpty());
+
+        // Emptied host with a stored registry: asked, then DELETE.
+        tab->setField(QStringLiteral("regUrl"), QString());
+        tab->saveRegistryPressed();
+        QCOMPARE(m_confirmer.asked().last().title, QStringLiteral("Clear the private registry credentials?"));
+        QVERIFY(m_confirmer.answer(true));
+        QVERIFY(waitAction(tab.get(), QStringLiteral("registry")));
+        QCOMPARE(sent("DELETE", base + QStringLiteral("/registry")).size(), 1);
+        QCOMPARE(tab->form().msgs.value(QStringLiteral("registry")).text,
+                 QStringLiteral("Registry credentials cleared."));
+    }
+
+    void nonRepoBuildSendsOnlyStartAndBranch()
+    {
+        auto tab = open(item(QStringLiteral("devbox")));
+        QVERIFY(!tab->isRepo());
+        tab->setField(QStringLiteral("buildCmd"), QStringLiteral("make"));
+        tab->saveBuild();
+        QVERIFY(waitAction(tab.get(), QStringLiteral("build")));
+        const QJsonObject b = bodyOf(sent("PATCH", QStringLiteral("/api/projects/acme/services/devbox")).last());
+        QCOMPARE(b.keys(), (QStringList{"branch", "startCommand"}));
+    }
+
+    void refusedSaveKeepsFieldsAndShowsServerText()
+    {
+        auto tab = open(item(QStringLiteral("worker"), QStringLiteral("https://github.com/acme/worker")));
+        tab->setField(QStringLiteral("name"), QStringLiteral("   "));
+        tab->saveGeneral();
+        QVERIFY(waitAction(tab.get(), QStringLiteral("general")));
+        QCOMPARE(tab->form().msgs.value(QStringLiteral("general")), (SFMsg{false, QStringLiteral("Name is required.")}));
+        QCOMPARE(tab->form().name, QStringLiteral("   "));
+        QCOMPARE(tab->messageLine(QStringLiteral("general"))->error(), std::optional<QString>(QStringLiteral("Name is required.")));
+        QCOMPARE(m_changed, 0);
+    }
+
+    void refusedSwitchSpringsBack()
+    {
+        auto tab = open(item(QStringLiteral("worker"), QStringLiteral("https://github.com/acme/worker")));
+        server().script("POST", QStringLiteral("/api/projects/acme/services/worker/auto-deploy"),
+                        lp::Reply::message(402, QStringLiteral("Automatic deploys are part of the Pro plan.")));
+        tab->toggleAuto(true);
+        QVERIFY(tab->form().autoDeploy); // shows the new position at once
+        QVERIFY(waitAction(tab.get(), QStringLiteral("toggle")));
+        QVERIFY(!tab->form().autoDeploy);
+        QCOMPARE(tab->form().msgs.value(QStringLiteral("build")).text,
+                 QStringLiteral("Automatic deploys are part of the Pro plan."));
+    }
+
+    // ---- integer fields -------------------------------------------------------
+
+    void clampOnCommit_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<qint64>("stored"); // -1: nothing stored
+        QTest::newRow("below") << "0" << qint64(1);
+        QTest::newRow("above") << "250" << qint64(100);
+        QTest::newRow("inside") << "42" << qint64(42);
+        QTest::newRow("letters") << "abc" << qint64(-1);
+        QTest::newRow("overflow") << "99999999999999999999" << qint64(-1);
+        QTest::newRow("negative") << "-5" << qint64(1);
+    }
+
+    void clampOnCommit()
+    {
+        QFETCH(QString, typed);
+        QFETCH(qint64, stored);
+        SFIntInput input(500, 1, 100);
+        QCOMPARE(input.text(), QStringLiteral("500")); // a caller's value is shown unchanged
+        QSignalSpy committed(&input, &SFIntInput::committed);
+        input.setText(typed);
+        emit input.editingFinished();
+        if (stored < 0) {
+            QCOMPARE(committed.count(), 0);
+            QCOMPARE(input.value(), 500);
+        } else {
+            QCOMPARE(committed.count(), 1);
+            QCOMPARE(committed.first().first().toLongLong(), stored);
+            QCOMPARE(input.text(), QString::number(stored));
+        }
+        SFIntInput big(10000, 1, 100000);
+        QCOMPARE(big.text(), QStringLiteral("10000")); // no digit grouping
+    }
+
+    // ---- move, restart, delete ---------------------------------------------------
+
+    void moveOffersOtherWorkspacesAndTransfers()
+    {
+        auto tab = open(item(QStringLiteral("http-api"), QStringLiteral("https://github.com/acme/http-api")));
+        tab->openMove();
+        QVERIFY(waitAction(tab.get(), QStringLiteral("move-list")));
+        QVERIFY(!tab->form().mvOptions.isEmpty());
+        for (const auto& o : tab->form().mvOptions)
+            QVERIFY(o.first != QLatin1String("acme"));
+        tab->setMoveTarget(QStringLiteral("side-project"));
+        tab->pickMove();
+        QCOMPARE(m_confirmer.asked().last().title, QStringLiteral("Move http-api to Side Project?"));
+        QVERIFY(m_confirmer.answer(true));
+        QVERIFY(waitAction(tab.get(), QStringLiteral("move")));
+        QCOMPARE(bodyOf(sent("POST", QStringLiteral("/api/projects/acme/services/http-api/transfer")).last()),
+                 (QJsonObject{{"targetProject", "side-project"}}));
+        QCOMPARE(m_changed, 1);
+        QCOMPARE(m_closed, 1);
+    }
+
+    void refusedMoveKeepsPanelOpen()
+    {
+        auto tab = open(item(QStringLiteral("worker"), QStringLiteral("https://github.com/acme/worker")));
+        tab->openMove();
+        QVERIFY(waitAction(tab.get(), QStringLiteral("move-list")));
+        tab->setMoveTarget(QStringLiteral("northwind"));
+        tab->pickMove();
+        QVERIFY(m_confirmer.answer(true));
+        QVERIFY(waitAction(tab.get(), QStringLiteral("move")));
+        QCOMPARE(tab->form().mvError, std::optional<QString>(QStringLiteral("Both workspaces have to belong to the same owner.")));
+        QVERIFY(tab->form().mvOpen);
+        QCOMPARE(tab->form().mvTarget, QStringLiteral("northwind"));
+        QCOMPARE(m_closed, 0);
+    }
+
+    void restartThenDeleteWithRefusal()
+    {
+        auto tab = open(item(QStringLiteral("worker"), QStringLiteral("https://github.com/acme/worker")));
+        tab->askRestart();
+        QVERIFY(m_confirmer.answer(true));
+        QVERIFY(waitAction(tab.get(), QStringLiteral("danger")));
+        QCOMPARE(tab->form().msgs.value(QStringLiteral("danger")), (SFMsg{true, QStringLiteral("Restarting…")}));
+        server().script("DELETE", QStringLiteral("/api/projects/acme/services/worker"), lp::Reply::message(409, QStringLiteral("Stop the cron jobs first.")));
+        tab->askDelete();
+        QVERIFY(m_confirmer.asked().last().destructive);
+        QVERIFY(m_confirmer.answer(true));
+        QVERIFY(waitAction(tab.get(), QStringLiteral("delete")));
+        QCOMPARE(tab->form().msgs.value(QStringLiteral("danger")), (SFMsg{false, QStringLiteral("Stop the cron jobs first.")}));
+        QCOMPARE(m_closed, 0);
+    }
+
+    // A name that would make a dot segment is refused in place; nothing is sent.
+    void dotSegmentIsRefusedWithoutSending()
+    {
+        const TabContext ctx = TabContext::make(acme(), CanvasNode(item(QStringLiteral(".."))), [this] { ++m_changed; },
+                                                [this] { ++m_closed; });
+        QVERIFY(ctx.base.endsWith(QStringLiteral("/..")));
+        auto tab = std::make_unique<SettingsTab>(ctx, m_session.get());
+        QSignalSpy loaded(tab.get(), &SettingsTab::loadedChanged);
+        tab->show();
+        QVERIFY(loaded.wait(10000));
+        QCOMPARE(tab->form().problem, std::optional<QString>(QStringLiteral("Invalid name")));
+        tab->askDelete();
+        QVERIFY(m_confirmer.answer(true));
+        QVERIFY(waitAction(tab.get(), QStringLiteral("delete")));
+        QCOMPARE(tab->form().msgs.value(QStringLiteral("danger")), (SFMsg{false, QStringLiteral("Invalid name")}));
+        for (const lp::Request& r : server().journal())
+            QVERIFY2(r.method != "DELETE", r.target.constData());
+        QCOMPARE(m_closed, 0);
+    }
+
+    // ---- migration ------------------------------------------------------------------
+
+    void migrationChainToOwnServer()
+    {
+        auto tab = open(item(QStringLiteral("api"), QStringLiteral("https://github.com/acme/api"), QStringLiteral("fra-1")));
+        tab->openMig();
+        QVERIFY(waitAction(tab.get(), QStringLiteral("locations")));
+        const auto [regions, own] = tab->form().migrationOffer();
+        for (const SFLocation& l : regions)
+            QVERIFY(l.id != std::optional<QString>(QStringLiteral("node-fra-1"))); // the current one is left out
+        QVERIFY(std::any_of(regions.begin(), regions.end(), [](const SFLocation& l) { return !l.id; }));
+        QCOMPARE(own.first().name, QStringLiteral("hetzner-box-7"));
+
+        m_timers.clearRequested();
+        tab->migrate(own.first());
+        QCOMPARE(tab->form().migrating, std::optional<QString>(QStringLiteral("hetzner-box-7")));
+        QVERIFY(waitAction(tab.get(), QStringLiteral("preflight")));
+        QCOMPARE(QString::fromUtf8(sent("GET", QStringLiteral("/api/projects/acme/services/api/migrate/preflight")).last().target),
+                 QStringLiteral("/api/projects/acme/services/api/migrate/preflight?targetNodeId=node-box-7"));
+        QCOMPARE(m_confirmer.asked().last().title, QStringLiteral("Databases on the main region"));
+        QVERIFY(m_confirmer.asked().last().message.startsWith(
+            QStringLiteral("main-db is on the private network of the main region, which hetzner-box-7 cannot reach")));
+        const int before = int(m_confirmer.asked().size());
+        QVERIFY(m_confirmer.answer(true)); // OK: the databases move too
+        QCOMPARE(m_timers.requested(), QList<int>{250});
+        m_timers.advance(249);
+        QCOMPARE(int(m_confirmer.asked().size()), before);
+        m_timers.advance(1);
+        QCOMPARE(int(m_confirmer.asked().size()), before + 1);
+        const Confirmation final = m_confirmer.asked().last();
+        QCOMPARE(final.title, QStringLiteral("Move this service to hetzner-box-7?"));
+        QCOMPARE(final.confirm, QStringLiteral("Move"));
+        QVERIFY(final.message.endsWith(
+            QStringLiteral("\n\n• Custom domains need their DNS records pointed at the new server.")));
+        QVERIFY(m_confirmer.answer(true));
+        QVERIFY(waitAction(tab.get(), QStringLiteral("migration")));
+        QCOMPARE(bodyOf(sent("POST", QStringLiteral("/api/projects/acme/services/api/migrate")).last()),
+                 (QJsonObject{{"targetNodeId", "node-box-7"}, {"withDatabases", true}}));
+        QVERIFY(tab->form().migNotes && tab->form().migNotes->ok);
+        QCOMPARE(tab->form().migNotes->lines,
+                 (QStringList{"Moving to hetzner-box-7.", "Moving main-db, cache first.",
+                              "The service URL changes once the move completes."}));
+        QVERIFY(!tab->form().migrating);
+        QVERIFY(!tab->form().showMig);
+        QCOMPARE(m_changed, 1);
+    }
+
+    void migrationElsewhereCancelContinuesWithoutDatabases()
+    {
+        auto tab = open(item(QStringLiteral("worker"), QStringLiteral("https://github.com/acme/worker")));
+        // An earlier failed migration shows its banner.
+        QVERIFY(tab->form().svc->lastError->startsWith(QStringLiteral("Migration")));
+        tab->openMig();
+        QVERIFY(waitAction(tab.get(), QStringLiteral("locations")));
+        const auto [regions, own] = tab->form().migrationOffer();
+        QVERIFY(std::none_of(regions.begin(), regions.end(), [](const SFLocation& l) { return !l.id; }));
+        tab->migrate(regions.first());
+        QVERIFY(waitAction(tab.get(), QStringLiteral("preflight")));
+        QCOMPARE(m_confirmer.asked().last().title, QStringLiteral("Move the databases too?"));
+        QCOMPARE(m_confirmer.asked().last().message,
+                 QStringLiteral("This service uses events.\n\nOK: move it to fra-1 as well (faster, same server).\n"
+                                "Cancel: leave it where it is and connect across servers."));
+        QVERIFY(m_confirmer.answer(false)); // Cancel is not an exit here
+        QVERIFY(tab->form().migrating);
+        m_timers.advance(250);
+        QCOMPARE(m_confirmer.asked().last().title, QStringLiteral("Move this service to fra-1?"));
+        QVERIFY(m_confirmer.answer(false)); // Cancel in the last alert ends it
+        QVERIFY(!tab->form().migrating);
+        QVERIFY(sent("POST", QStringLiteral("/api/projects/acme/services/worker/migrate")).isEmpty());
+    }
+
+    void migrationRefusals()
+    {
+        auto tab = open(item(QStringLiteral("storefront"), QStringLiteral("https://github.com/acme/storefront")));
+        server().script("GET", QStringLiteral("/api/projects/acme/services/storefront/migrate/preflight"),
+                        lp::Reply::json(QJsonObject{{"ok", false}}));
+        SFLocation main{std::nullopt, QStringLiteral("EU-Central · Frankfurt"), std::nullopt};
+        tab->migrate(main);
+        QVERIFY(waitAction(tab.get(), QStringLiteral("preflight")));
+        QCOMPARE(QString::fromUtf8(sent("GET", QStringLiteral("/api/projects/acme/services/storefront/migrate/preflight")).last().target),
+                 QStringLiteral("/api/projects/acme/services/storefront/migrate/preflight")); // no query for the main region
+        QCOMPARE(tab->form().migNotes->lines, QStringList{QStringLiteral("This service cannot be migrated")});
+        QVERIFY(!tab->form().migNotes->ok);
+        QVERIFY(!tab->form().migrating);
+    }
+
+    // ---- empty 2xx bodies, load errors, opened addresses ----------------------------
+
+    void emptySuccessBodyCountsAsEmptyObject()
+    {
+        auto tab = open(item(QStringLiteral("api"), QStringLiteral("https://github.com/acme/api")));
+        server().script("POST", QStringLiteral("/api/projects/acme/services/api/resources"), lp::Reply::empty(200));
+        server().clearJournal();
+        tab->askResources();
+        QVERIFY(m_confirmer.answer(true));
+        QVERIFY(waitAction(tab.get(), QStringLiteral("resources")));
+        QCOMPARE(tab->form().msgs.value(QStringLiteral("resources")), (SFMsg{true, QStringLiteral("Saved.")}));
+        // The reload after the change ran.
+        QCOMPARE(sent("GET", QStringLiteral("/api/projects/acme/services/api")).size(), 1);
+
+        // Not JSON at all still fails.
+        server().script("POST", QStringLiteral("/api/projects/acme/services/api/resources"),
+                        lp::Reply::raw(200, "<html>", "text/html"));
+        tab->askResources();
+        QVERIFY(m_confirmer.answer(true));
+        QVERIFY(waitAction(tab.get(), QStringLiteral("resources")));
+        QCOMPARE(tab->form().msgs.value(QStringLiteral("resources")).text,
+                 QStringLiteral("Unexpected response from /projects/acme/services/api/resources."));
+
+        // The private networking switch: an empty reply takes the requested value.
+        SFPrivateNetCard* card = tab->privateNetCard();
+        QCOMPARE(card->enabled(), std::optional<bool>(true));
+        server().script("POST", QStringLiteral("/api/projects/acme/network"), lp::Reply::empty(200));
+        QSignalSpy changed(card, &SFPrivateNetCard::changed);
+        card->request(false);
+        QCOMPARE(m_confirmer.asked().last().title, QStringLiteral("Turn off private networking for Acme?"));
+        QVERIFY(m_confirmer.answer(true));
+        QVERIFY(changed.wait(10000));
+        QCOMPARE(card->enabled(), std::optional<bool>(false));
+        QVERIFY(!card->message());
+    }
+
+    void privateNetworkLoadErrorIsShown()
+    {
+        server().script("GET", QStringLiteral("/api/projects"), lp::Reply::message(503, QStringLiteral("Workspaces are unavailable.")), -1);
+        auto tab = open(item(QStringLiteral("devbox")));
+        SFPrivateNetCard* card = tab->privateNetCard();
+        QVERIFY(waitUntil([&] { return card->enabled().has_value(); }));
+        QCOMPARE(card->enabled(), std::optional<bool>(false));
+        QVERIFY(card->isVisible());
+        QCOMPARE(card->message(), std::optional<QString>(QStringLiteral("Workspaces are unavailable.")));
+        QVERIFY(card->messageLabel()->isVisible());
+        QCOMPARE(card->messageLabel()->text(), QStringLiteral("Workspaces are unavailable."));
+    }
+
+    void viewDocsOpensWebPage()
+    {
+        auto tab = open(item(QStringLiteral("devbox")), false);
+        tab->viewDocs();
+        QCOMPARE(m_opened.size(), 1);
+        QCOMPARE(m_opened.first().path(), QStringLiteral("/bremlocli.md"));
+        QCOMPARE(m_opened.first().scheme(), QStringLiteral("https"));
+    }
+
+    void openHTTPS_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("https") << "https://github.com/acme/api" << true;
+        QTest::newRow("scheme in capitals") << "HTTPS://github.com/acme/api" << true;
+        QTest::newRow("http") << "http://github.com/acme/api" << false;
+        QTest::newRow("user and token") << "https://bot:ghp_secret@github.com/acme/api" << false;
+        QTest::newRow("user only") << "https://trusted@evil.example/" << false;
+        QTest::newRow("no host") << "https:///path" << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("not an address") << "not a url" << false;
+    }
+
+    void openHTTPS()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, opened);
+        QCOMPARE(SFNet::openHTTPS(address), opened);
+        QCOMPARE(m_opened.size(), opened ? 1 : 0);
+        QVERIFY(!SFNet::openHTTPS(std::nullopt));
+    }
+
+    // ---- the kit's texts ----------------------------------------------------------
+
+    void message_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("message") << 400 << QByteArray("{\"message\":\"Bad name\"}") << "Bad name";
+        QTest::newRow("empty message wins over error") << 400 << QByteArray("{\"message\":\"\",\"error\":\"x\"}")
+                                                       << "Request failed (400).";
+        QTest::newRow("number message, error string") << 400 << QByteArray("{\"message\":5,\"error\":\"Nope\"}") << "Nope";
+        QTest::newRow("403 empty") << 403 << QByteArray() << "This account is not allowed to do that.";
+        QTest::newRow("403 error") << 403 << QByteArray("{\"error\":\"Owners only\"}") << "Owners only";
+        QTest::newRow("401 whatever the body") << 401 << QByteArray("{\"message\":\"x\"}")
+                                               << "Your session has ended. Sign in again.";
+        QTest::newRow("502 html") << 502 << QByteArray("<html>bad gateway</html>") << "Request failed (502).";
+        QTest::newRow("status 0") << 0 << QByteArray() << "Request failed (0).";
+        QByteArray big = "{\"pad\":\"" + QByteArray(70000, 'a') + "\",\"message\":\"late\"}";
+        QTest::newRow("object past 64 KB") << 500 << big << "Request failed (500).";
+    }
+
+    void message()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QTEST(SFNet::message(status, body), "text");
+    }
+
+    void decodeRules()
+    {
+        const QString path = QStringLiteral("/projects/a/services/b?x=1");
+        QCOMPARE(SFNet::decode<SFResourcesReply>(QByteArray(), path).error().text(),
+                 QStringLiteral("Unexpected response from /projects/a/services/b."));
+        QVERIFY(SFNet::decode<SFResourcesReply>(QByteArray(), path, true).ok());
+        QVERIFY(!SFNet::decode<std::optional<Metrics>>("null", path).value().has_value());
+        QVERIFY(!SFNet::decode<Metrics>("null", path).ok());
+        QVERIFY(!SFNet::decode<SFServiceResponse>("{\"service\":{\"id\":\"1\",\"name\":\"n\"}}", path).ok());
+        const auto s = SFNet::decode<SFServiceResponse>("{\"service\":{\"id\":\"1\",\"name\":\"n\",\"slug\":\"s\",\"port\":null}}", path);
+        QVERIFY(s.ok() && !s.value().service.port && !s.value().service.envVariables);
+        QCOMPARE(SFNet::enc(QStringLiteral("a b&c/é-_.~")), QStringLiteral("a%20b%26c%2F%C3%A9-_.~"));
+        QCOMPARE(SFNet::text(APIError::http(500, QString()), QStringLiteral("Failed")), QStringLiteral("Request failed (500)."));
+        QCOMPARE(SFNet::text(APIError::badUrl(QStringLiteral("/x/..")), QStringLiteral("Failed")), QStringLiteral("Invalid name"));
+    }
+
+    // ---- cards -----------------------------------------------------------------------
+
+    void scanCardCopiesSortedJSON()
+    {
+        QCOMPARE(SFScanCard::prettyJSON(QJsonObject{{"note", "a/b"}, {"grade", "B"}}),
+                 std::optional<QString>(QStringLiteral("{\n  \"grade\" : \"B\",\n  \"note\" : \"a\\/b\"\n}")));
+        QVERIFY(!SFScanCard::prettyJSON(QJsonValue(3)));
+        QCOMPARE(SFScanCard::gradeTone(QStringLiteral("a")), Theme::bad());
+        QCOMPARE(SFScanCard::gradeTone(QStringLiteral("D")), QColor(251, 146, 60));
+        QCOMPARE(SFScanCard::sevTone(QStringLiteral("high")), Theme::muted());
+
+        auto tab = open(item(QStringLiteral("api"), QStringLiteral("https://github.com/acme/api")));
+        SFScanCard* card = tab->scanCard();
+        QVERIFY(waitUntil([&] { return !card->isLoading(); }));
+        QCOMPARE(card->scan()->grade, std::optional<QString>(QStringLiteral("B")));
+        card->copyJSON();
+        QCOMPARE(m_copied.size(), 1);
+        QVERIFY(m_copied.first().contains(QStringLiteral("\"critical\" : 0")));
+        QVERIFY(card->isCopied());
+        m_timers.advance(1500);
+        QVERIFY(!card->isCopied());
+
+        server().script("POST", QStringLiteral("/api/projects/acme/services/api/security/scan"), lp::Reply::empty(500));
+        QSignalSpy changed(card, &SFScanCard::changed);
+        card->rescan();
+        QVERIFY(changed.wait(10000));
+        QCOMPARE(card->error(), std::optional<QString>(QStringLiteral("Request failed (500).")));
+        QVERIFY(card->scan().has_value()); // the previous scan stays
+
+        // A scan whose counts have the wrong type: no typed scan, the raw value kept.
+        card->take("{\"scan\":{\"critical\":\"2\"}}");
+        QVERIFY(!card->scan());
+        QVERIFY(card->raw().has_value());
+    }
+
+    void collaboratorsInviteAndRemove()
+    {
+        auto tab = open(item(QStringLiteral("api"), QStringLiteral("https://github.com/acme/api")));
+        SFCollaborators* c = tab->collaborators();
+        QVERIFY(c);
+        QVERIFY(waitUntil([&] { return !c->isLoading(); }));
+        QCOMPARE(c->collaborators(), (QStringList{"ada-park", "luis-o"}));
+        QCOMPARE(c->invitations(), QStringList{"mara-chen"});
+        const QList<lp::Request> journal = server().journal();
+        QVERIFY(std::any_of(journal.begin(), journal.end(), [](const lp::Request& r) {
+            return r.target == "/api/github/collaborators?repoUrl=https%3A%2F%2Fgithub.com%2Facme%2Fapi";
+        }));
+
+        c->setUsername(QStringLiteral("   "));
+        QVERIFY(!c->inviteButton()->isEnabled());
+        c->setUsername(QStringLiteral("  grace-h \t"));
+        c->setPermission(QStringLiteral("maintain"));
+        QSignalSpy changed(c, &SFCollaborators::changed);
+        c->invite();
+        QVERIFY(waitUntil([&] { return !c->isBusy(); }));
+        QCOMPARE(bodyOf(sent("POST", QStringLiteral("/api/github/collaborators")).last()),
+                 (QJsonObject{{"repoUrl", "https://github.com/acme/api"}, {"username", "grace-h"}, {"permission", "maintain"}}));
+        QVERIFY(c->invitations().contains(QStringLiteral("grace-h")));
+
+        c->askRemove(QStringLiteral("nobody"));
+        QCOMPARE(m_confirmer.asked().last().title, QStringLiteral("Remove nobody from the repository?"));
+        QVERIFY(m_confirmer.answer(true));
+        QVERIFY(waitUntil([&] { return !c->isBusy(); }));
+        QCOMPARE(c->error(), std::optional<QString>(QStringLiteral("nobody is not a collaborator of this repository.")));
+        QVERIFY(c->invitations().contains(QStringLiteral("grace-h")));
+    }
+};
+
+QTEST_MAIN(TestSettingsTab)
+#include "tst_settingstab.moc"

@@ -1,0 +1,774 @@
+// The Storage tab of a service against the local platform: records, the
+// owner rule, create/delete/remount, SFTP access with its one-time password,
+// and the connection command.
+#include "Platform.h"
+#include "Server.h"
+#include "TestWire.h"
+#include "Wait.h"
+#include "core/MemoryTokenStore.h"
+#include "core/Session.h"
+#include "core/Timers.h"
+#include "kit/Clipboard.h"
+#include "kit/Confirmer.h"
+#include "kit/FileChooser.h"
+#include "core/AppEvents.h"
+#include "user/tabs/storage/SFFileName.h"
+#include "user/tabs/storage/SFTransfer.h"
+
+#include <QTemporaryDir>
+#include "kit/feedback/Stat.h"
+#include "user/drawer/TabContext.h"
+#include "user/tabs/storage/StorageTab.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+Workspace acme()
+{
+    Workspace w;
+    w.id = QStringLiteral("ws-acme");
+    w.name = QStringLiteral("Acme");
+    w.slug = QStringLiteral("acme");
+    return w;
+}
+
+ServiceItem item(const QString& slug)
+{
+    ServiceItem s;
+    s.id = QStringLiteral("svc-") + slug;
+    s.name = slug;
+    s.slug = slug;
+    return s;
+}
+
+SFVolume vol(const QString& id, const QString& name)
+{
+    SFVolume v;
+    v.id = id;
+    v.name = name;
+    v.mountPath = QStringLiteral("/d");
+    return v;
+}
+
+SFSnapshot snap(const QString& id)
+{
+    SFSnapshot s;
+    s.id = id;
+    return s;
+}
+
+QJsonObject bodyOf(const lp::Request& r) { return QJsonDocument::fromJson(r.body).object(); }
+
+const QString volumes = QStringLiteral("/api/projects/acme/services/api/volumes");
+
+QByteArray volumeJson(const QString& id, const QString& status, const QString& extra = {})
+{
+    return QStringLiteral(R"({"id":"%1","name":"n-%1","mountPath":"/d","status":"%2"%3})")
+        .arg(id, status, extra)
+        .toUtf8();
+}
+
+} // namespace
+
+class TestStorageTab : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<WirePlatform> m_wire;
+    std::unique_ptr<MemoryTokenStore> m_store;
+    std::unique_ptr<Session> m_session;
+    ManualTimers m_timers;
+    ManualConfirmer m_confirmer;
+    ScriptedFileChooser m_chooser;
+    QStringList m_copied;
+    QTemporaryDir m_dir;
+
+    lp::Server& server() { return m_wire->server(); }
+
+    std::unique_ptr<StorageTab> open()
+    {
+        const TabContext ctx = TabContext::make(acme(), CanvasNode(item(QStringLiteral("api"))), [] {}, [] {});
+        auto tab = std::make_unique<StorageTab>(ctx, m_session.get());
+        tab->resize(720, 900);
+        QSignalSpy done(tab.get(), &StorageTab::loadFinished);
+        tab->show();
+        [&] { QVERIFY(done.wait(10000)); }();
+        return tab;
+    }
+
+    QList<lp::Request> sent(const QByteArray& method, const QString& path)
+    {
+        QList<lp::Request> out;
+        for (const lp::Request& r : server().journal())
+            if (r.method == method && QString::fromUtf8(r.path) == path)
+                out.append(r);
+        return out;
+    }
+
+    bool waitAction(StorageTab* tab, const QString& key)
+    {
+        QSignalSpy spy(tab, &StorageTab::actionFinished);
+        return waitUntil([&] {
+            for (const auto& args : spy)
+                if (args.at(0).toString() == key)
+                    return true;
+            return false;
+        });
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_wire = std::make_unique<WirePlatform>();
+        QVERIFY(m_wire->ok());
+        m_store = std::make_unique<MemoryTokenStore>();
+        m_store->setToken(m_wire->platform().issueToken());
+        m_session = std::make_unique<Session>(m_store.get());
+        QTRY_VERIFY_WITH_TIMEOUT(m_session->state().kind == Session::State::Kind::SignedIn, 10000);
+        Timers::install(&m_timers);
+        Confirmer::install(&m_confirmer);
+        FileChooser::install(&m_chooser);
+        Clipboard::install([this](const QString& t) { m_copied.append(t); });
+    }
+
+    void cleanupTestCase()
+    {
+        Clipboard::install({});
+        FileChooser::install(nullptr);
+        Confirmer::install(nullptr);
+        Timers::install(nullptr);
+        m_session.reset();
+    }
+
+    void init()
+    {
+        server().clearScripts();
+        server().clearJournal();
+        while (m_confirmer.answer(false)) {
+        }
+        m_copied.clear();
+    }
+
+    // ---- records -------------------------------------------------------------
+
+    void volumeListDecoding_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("minimal") << QByteArray(R"({"volumes":[{"id":"a","name":"b","mountPath":"/c"}]})") << true;
+        QTest::newRow("owner without gid") << QByteArray(R"({"volumes":[{"id":"a","name":"b","mountPath":"/c","owner":{"uid":33}}]})") << false;
+        QTest::newRow("enabled as text") << QByteArray(R"({"volumes":[{"id":"a","name":"b","mountPath":"/c","access":{"enabled":"yes"}}]})") << false;
+        QTest::newRow("null schedule") << QByteArray(R"({"volumes":[{"id":"a","name":"b","mountPath":"/c","snapshotSchedule":null}]})") << true;
+        QTest::newRow("fractional retention") << QByteArray(R"({"volumes":[{"id":"a","name":"b","mountPath":"/c","snapshotRetention":7.5}]})") << false;
+        QTest::newRow("no list") << QByteArray(R"({})") << false;
+    }
+    void volumeListDecoding()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, ok);
+        QCOMPARE(dec::parse<SFVolumeList>(body).has_value(), ok);
+    }
+
+    void nullableReplies()
+    {
+        auto u = dec::parse<std::optional<SFVolumeUsage>>("null");
+        QVERIFY(u && !*u);
+        auto e = dec::parse<std::optional<SFVolumeUsage>>("{}");
+        QVERIFY(e && *e && !(*e)->pct);
+        auto s = dec::parse<std::optional<SFSnapshotList>>("{}");
+        QVERIFY(s && *s && !(*s)->snapshots);
+    }
+
+    void gbLabel_data()
+    {
+        QTest::addColumn<std::optional<double>>("gb");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("whole") << std::optional<double>(10.0) << "10 GB";
+        QTest::newRow("zero") << std::optional<double>(0.0) << "0 GB";
+        QTest::newRow("half") << std::optional<double>(0.5) << "0.5 GB";
+        QTest::newRow("rounds up") << std::optional<double>(1.96) << "2.0 GB";
+        QTest::newRow("absent") << std::optional<double>() << QStringLiteral("\u2014");
+        QTest::newRow("infinite") << std::optional<double>(qInf()) << "inf GB";
+    }
+    void gbLabel()
+    {
+        QFETCH(std::optional<double>, gb);
+        QFETCH(QString, text);
+        QCOMPARE(sfGB(gb), text);
+    }
+
+    // ---- rules ---------------------------------------------------------------
+
+    void ownerRule_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<bool>("present");
+        QTest::addColumn<qint64>("uid");
+        QTest::addColumn<qint64>("gid");
+        QTest::newRow("one") << "33" << true << true << qint64(33) << qint64(33);
+        QTest::newRow("two, spaced") << QStringLiteral("\u00a01000:1001 ") << true << true << qint64(1000) << qint64(1001);
+        QTest::newRow("empty") << "" << true << false << qint64(0) << qint64(0);
+        QTest::newRow("spaces") << "   " << true << false << qint64(0) << qint64(0);
+        QTest::newRow("gid too large") << "1000:99999999999999999999" << true << true << qint64(1000) << qint64(1000);
+        for (const char* bad : {"1000:", ":1000", "1:2:3", "-1", "+5", "10 00", "uid", "33:abc", "99999999999999999999",
+                                "\u0661\u0662"})
+            QTest::newRow(bad) << QString::fromUtf8(bad) << false << false << qint64(0) << qint64(0);
+        QTest::newRow("line break kept") << "33\n" << false << false << qint64(0) << qint64(0);
+    }
+    void ownerRule()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QFETCH(bool, present);
+        QFETCH(qint64, uid);
+        QFETCH(qint64, gid);
+        const auto r = StorageTab::parseOwner(text);
+        QCOMPARE(r.has_value(), valid);
+        if (valid) {
+            QCOMPARE(r->has_value(), present);
+            if (present)
+                QCOMPARE(**r, (StorageTab::OwnerIds{uid, gid}));
+        }
+    }
+
+    void accessCommand_data()
+    {
+        QTest::addColumn<QByteArray>("access");
+        QTest::addColumn<QString>("command"); // "" = no command shown
+        QTest::newRow("sftp") << QByteArray(R"({"protocol":"sftp","host":"h.example","port":2222,"username":"u_1"})")
+                              << "sftp -P 2222 u_1@h.example";
+        QTest::newRow("no protocol") << QByteArray(R"({"host":"h","port":22,"username":"u"})") << "sftp -P 22 u@h";
+        QTest::newRow("ftp") << QByteArray(R"({"protocol":"ftp","host":"h","port":21})") << "ftp h 21";
+        QTest::newRow("all missing") << QByteArray(R"({})") << "";
+        QTest::newRow("shell in host") << QByteArray(R"({"host":"h;rm -rf ~","port":22,"username":"u"})") << "";
+        QTest::newRow("shell in user") << QByteArray("{\"host\":\"h\",\"port\":22,\"username\":\"$(id)\"}") << "";
+        QTest::newRow("option as host") << QByteArray(R"({"host":"-oProxyCommand=x","port":22,"username":"u"})") << "";
+        QTest::newRow("ftp, odd host") << QByteArray(R"({"protocol":"ftp","host":"a b","port":21})") << "";
+    }
+    void accessCommand()
+    {
+        QFETCH(QByteArray, access);
+        QFETCH(QString, command);
+        const auto a = dec::parse<SFVolume::Access>(access);
+        QVERIFY(a);
+        const auto c = StorageTab::accessCommand(*a);
+        QCOMPARE(c.value_or(QString()), command);
+    }
+
+    void askTexts()
+    {
+        SFVolume v = vol(QStringLiteral("v1"), QStringLiteral("uploads"));
+        using K = StorageTab::Ask::Kind;
+        QCOMPARE(StorageTab::askTitle(StorageTab::Ask{K::DeleteVolume, v, std::nullopt}),
+                 QStringLiteral("Delete volume \"uploads\"?"));
+        QCOMPARE(StorageTab::askTitle(std::nullopt), QString());
+        const StorageTab::Ask del{K::DeleteSnapshot, v, snap(QStringLiteral("s1"))};
+        QCOMPARE(StorageTab::askMessage(del),
+                 QStringLiteral("The snapshot from \u2014 is removed and cannot be restored afterwards."));
+        // Identities differ by case and by target.
+        QVERIFY(StorageTab::Ask({K::DeleteVolume, v, std::nullopt}).id() != StorageTab::Ask({K::DisableAccess, v, std::nullopt}).id());
+        QVERIFY(del.id() != StorageTab::Ask({K::Restore, v, snap(QStringLiteral("s1"))}).id());
+    }
+
+    // ---- the tab against the platform ----------------------------------------
+
+    void loadShowsTotalsAndAsksUsageOnlyForActive()
+    {
+        server().script("GET", volumes,
+                        lp::Reply::raw(200, "{\"volumes\":[" + volumeJson("a", "provisioning", R"(,"sizeGB":10)") + ","
+                                                + volumeJson("b", "active", R"(,"sizeGB":2.5,"estimatedMonthlyCost":1)") + "]}"));
+        server().script("GET", volumes + QStringLiteral("/b/usage"), lp::Reply::raw(200, R"({"pct":74.9})"));
+        auto tab = open();
+        QCOMPARE(tab->volumes().size(), 2);
+        QCOMPARE(tab->stats().at(0)->value(), QStringLiteral("12.5 GB"));
+        QCOMPARE(tab->stats().at(1)->value(), QStringLiteral("$1.00"));
+        QCOMPARE(tab->stats().at(3)->value(), QStringLiteral("Manual"));
+        QCOMPARE(tab->primary()->id, QStringLiteral("b"));
+        QVERIFY(waitUntil([&] { return tab->usage().contains(QStringLiteral("b")); }));
+        QVERIFY(sent("GET", volumes + QStringLiteral("/a/usage")).isEmpty());
+        QCOMPARE(sent("GET", volumes + QStringLiteral("/b/usage")).size(), 1);
+    }
+
+    void failedReloadKeepsCardsAndNotice()
+    {
+        auto tab = open();
+        const int before = int(tab->volumes().size());
+        QVERIFY(before > 0);
+        server().script("GET", volumes, lp::Reply::message(500, QStringLiteral("Disk service down")));
+        QSignalSpy done(tab.get(), &StorageTab::loadFinished);
+        tab->load();
+        QVERIFY(done.wait(10000));
+        QCOMPARE(tab->problem(), std::optional<QString>(QStringLiteral("Disk service down")));
+        QCOMPARE(int(tab->volumes().size()), before);
+        tab->load();
+        QVERIFY(done.wait(10000));
+        QVERIFY(!tab->problem());
+    }
+
+    void createSendsOwnerAndResetsForm()
+    {
+        auto tab = open();
+        tab->toggleAdd();
+        tab->setNameField(QStringLiteral("  media "));
+        tab->setMountPathField(QStringLiteral("/srv/media"));
+        tab->setSizeField(5000);
+        QCOMPARE(tab->sizeField(), 1000);
+        tab->setSizeField(3);
+        tab->setOwnerField(QStringLiteral(" 33 "));
+        tab->create();
+        QVERIFY(tab->isCreating());
+        QVERIFY(waitAction(tab.get(), QStringLiteral("create")));
+        const auto posts = sent("POST", volumes);
+        QCOMPARE(posts.size(), 1);
+        const QJsonObject b = bodyOf(posts.first());
+        QCOMPARE(b.value("name").toString(), QStringLiteral("media"));
+        QCOMPARE(b.value("sizeGB").toInt(), 3);
+        QCOMPARE(b.value("ownerUid").toInt(), 33);
+        QCOMPARE(b.value("ownerGid").toInt(), 33);
+        QCOMPARE(tab->notice(), std::optional<QString>(QStringLiteral("Volume created and mounted into the running service.")));
+        QVERIFY(!tab->isAddShown());
+        QVERIFY(tab->nameField().isEmpty());
+        QCOMPARE(tab->mountPathField(), QStringLiteral("/data"));
+        QVERIFY(!tab->isCreating());
+    }
+
+    void badOwnerSendsNothing()
+    {
+        auto tab = open();
+        tab->toggleAdd();
+        tab->setNameField(QStringLiteral("x"));
+        tab->setOwnerField(QStringLiteral("1:2:3"));
+        tab->create();
+        QCOMPARE(tab->problem(), std::optional<QString>(StorageTab::ownerMessage()));
+        QVERIFY(!tab->isCreating());
+        QVERIFY(tab->isAddShown());
+        tab->load();
+        QVERIFY(QSignalSpy(tab.get(), &StorageTab::loadFinished).wait(10000));
+        QVERIFY(sent("POST", volumes).isEmpty());
+    }
+
+    void createReplies_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("{}") << 200 << QByteArray("{}")
+                            << "Volume created. Click \"Remount\" or redeploy to mount it." << "";
+        // An empty 2xx is the server having created the volume: not a failure.
+        QTest::newRow("empty 201") << 201 << QByteArray() << "Volume created. Click \"Remount\" or redeploy to mount it."
+                                   << "";
+        QTest::newRow("array") << 200 << QByteArray("[]") << ""
+                               << "Unexpected response from /projects/acme/services/api/volumes.";
+        QTest::newRow("402") << 402 << QByteArray(R"({"message":"Upgrade to add volumes"})") << ""
+                             << "Upgrade to add volumes";
+    }
+    void createReplies()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, notice);
+        QFETCH(QString, problem);
+        server().script("POST", volumes, lp::Reply::raw(status, body));
+        auto tab = open();
+        tab->toggleAdd();
+        tab->setNameField(QStringLiteral("x"));
+        tab->create();
+        QVERIFY(waitAction(tab.get(), QStringLiteral("create")));
+        QCOMPARE(tab->notice().value_or(QString()), notice);
+        QCOMPARE(tab->problem().value_or(QString()), problem);
+        QCOMPARE(tab->isAddShown(), !problem.isEmpty());
+    }
+
+    void remountAcceptsNoContent()
+    {
+        auto tab = open();
+        tab->remount();
+        QVERIFY(tab->isRemounting());
+        QVERIFY(waitAction(tab.get(), QStringLiteral("remount")));
+        QCOMPARE(tab->notice(), std::optional<QString>(QStringLiteral("Volumes remounted into the running service.")));
+        QVERIFY(!tab->isRemounting());
+        QCOMPARE(bodyOf(sent("POST", volumes + QStringLiteral("/remount")).first()), QJsonObject());
+    }
+
+    void accessPasswordLivesOnlyInTheTab()
+    {
+        server().script("GET", volumes, lp::Reply::raw(200, "{\"volumes\":[" + volumeJson("v1", "active") + "]}"));
+        auto tab = open();
+        const SFVolume v = tab->volumes().first();
+        server().script("POST", volumes + QStringLiteral("/v1/access"),
+                        lp::Reply::raw(200, "{\"volume\":" + volumeJson("v1", "active", R"(,"access":{"enabled":true,"password":"s3cret"})") + "}"));
+        server().script("GET", volumes,
+                        lp::Reply::raw(200, "{\"volumes\":[" + volumeJson("v1", "active", R"(,"access":{"enabled":true,"protocol":"ftp","host":"h","port":21,"username":"u"})") + "]}"),
+                        -1);
+        tab->toggleAccess(v, true);
+        QCOMPARE(tab->busyId(), std::optional<QString>(QStringLiteral("v1")));
+        QVERIFY(waitAction(tab.get(), QStringLiteral("access")));
+        QVERIFY(!tab->busyId());
+        QCOMPARE(tab->passwords().value(QStringLiteral("v1")), QStringLiteral("s3cret"));
+        QCOMPARE(bodyOf(sent("POST", volumes + QStringLiteral("/v1/access")).first()),
+                 (QJsonObject{{"enabled", true}, {"protocol", "sftp"}}));
+        // The row shows bullets, never the password, until revealed.
+        auto* row = tab->findChild<QWidget*>(QStringLiteral("password"));
+        QVERIFY(row);
+
+        // A failed disable keeps the password and shows the message.
+        const SFVolume on = tab->volumes().first();
+        server().script("POST", volumes + QStringLiteral("/v1/access"), lp::Reply::message(500, QStringLiteral("busy")));
+        tab->ask({StorageTab::Ask::Kind::DisableAccess, on, std::nullopt});
+        QCOMPARE(m_confirmer.asked().last().title, QStringLiteral("Disable SFTP access to \"n-v1\"?"));
+        QVERIFY(m_confirmer.answer(true));
+        QVERIFY(waitAction(tab.get(), QStringLiteral("access")));
+        QCOMPARE(tab->problem(), std::optional<QString>(QStringLiteral("busy")));
+        QVERIFY(tab->passwords().contains(QStringLiteral("v1")));
+
+        // Turning off sends the volume's own protocol and drops the password.
+        server().script("POST", volumes + QStringLiteral("/v1/access"), lp::Reply::raw(200, "{}"));
+        tab->toggleAccess(on, false);
+        QVERIFY(waitAction(tab.get(), QStringLiteral("access")));
+        QCOMPARE(bodyOf(sent("POST", volumes + QStringLiteral("/v1/access")).last()).value("protocol").toString(),
+                 QStringLiteral("ftp"));
+        QVERIFY(tab->passwords().isEmpty());
+    }
+
+    void deleteConfirmsAndDropsPassword()
+    {
+        auto tab = open();
+        // The volume made by createSendsOwnerAndResetsForm.
+        SFVolume v;
+        for (const auto& x : tab->volumes())
+            if (x.name == QLatin1String("media"))
+                v = x;
+        QVERIFY(v.isActive());
+        tab->toggleAccess(v, true);
+        QVERIFY(waitAction(tab.get(), QStringLiteral("access")));
+        QVERIFY(tab->passwords().contains(v.id));
+        tab->ask({StorageTab::Ask::Kind::DeleteVolume, v, std::nullopt});
+        QCOMPARE(m_confirmer.asked().last().confirm, QStringLiteral("Delete volume"));
+        QVERIFY(m_confirmer.answer(true));
+        QCOMPARE(tab->busyId(), std::optional<QString>(v.id));
+        QVERIFY(waitAction(tab.get(), QStringLiteral("delete")));
+        QCOMPARE(tab->notice(), std::optional<QString>(QStringLiteral("Volume deleted. It unmounts on the next deploy.")));
+        QVERIFY(!tab->passwords().contains(v.id));
+        for (const auto& left : tab->volumes())
+            QVERIFY(left.id != v.id);
+    }
+
+    void cancelledConfirmationSendsNothing()
+    {
+        auto tab = open();
+        tab->ask({StorageTab::Ask::Kind::DeleteVolume, tab->volumes().first(), std::nullopt});
+        QVERIFY(m_confirmer.answer(false));
+        tab->load();
+        QVERIFY(QSignalSpy(tab.get(), &StorageTab::loadFinished).wait(10000));
+        for (const auto& r : server().journal())
+            QVERIFY(r.method != "DELETE");
+    }
+
+    void dotIdIsRefusedUnsent()
+    {
+        server().script("GET", volumes, lp::Reply::raw(200, "{\"volumes\":[" + volumeJson("..", "active") + "]}"));
+        auto tab = open();
+        tab->ask({StorageTab::Ask::Kind::DeleteVolume, tab->volumes().first(), std::nullopt});
+        QVERIFY(m_confirmer.answer(true));
+        QVERIFY(waitAction(tab.get(), QStringLiteral("delete")));
+        QCOMPARE(tab->problem(), std::optional<QString>(QStringLiteral("Invalid name")));
+        for (const auto& r : server().journal())
+            QVERIFY(r.method != "DELETE");
+    }
+
+    // ---- snapshots -----------------------------------------------------------
+
+    void nextSnapshot_data()
+    {
+        QTest::addColumn<QByteArray>("volume");
+        QTest::addColumn<QString>("label");
+        // The clock stands at 2026-01-01 12:00 UTC.
+        QTest::newRow("manual") << QByteArray(R"({"id":"a","name":"b","mountPath":"/c","lastSnapshotAt":"2026-01-01T11:00:00Z"})")
+                                << QStringLiteral("\u2014");
+        QTest::newRow("never ran") << QByteArray(R"({"id":"a","name":"b","mountPath":"/c","snapshotSchedule":"daily"})")
+                                   << "after first run";
+        QTest::newRow("25 hours ago") << QByteArray(R"({"id":"a","name":"b","mountPath":"/c","snapshotSchedule":"daily","lastSnapshotAt":"2025-12-31T11:00:00Z"})")
+                                      << "due now";
+        QTest::newRow("an hour ago") << QByteArray(R"({"id":"a","name":"b","mountPath":"/c","snapshotSchedule":"daily","lastSnapshotAt":"2026-01-01T11:00:00.000Z"})")
+                                     << "in 23h 0m";
+        QTest::newRow("minutes cut") << QByteArray(R"({"id":"a","name":"b","mountPath":"/c","snapshotSchedule":"daily","lastSnapshotAt":"2025-12-31T17:03:59Z"})")
+                                     << "in 5h 3m";
+        QTest::newRow("unparsable") << QByteArray(R"({"id":"a","name":"b","mountPath":"/c","snapshotSchedule":"daily","lastSnapshotAt":"yesterday"})")
+                                    << "after first run";
+    }
+    void nextSnapshot()
+    {
+        QFETCH(QByteArray, volume);
+        QFETCH(QString, label);
+        const auto v = dec::parse<SFVolume>(volume);
+        QVERIFY(v);
+        QCOMPARE(StorageTab::nextSnapshotLabel(*v, m_timers.now()), label);
+    }
+
+    void saveNames_data()
+    {
+        QTest::addColumn<QString>("proposed");
+        QTest::addColumn<QString>("safe");
+        QTest::newRow("plain") << "report.pdf" << "report.pdf";
+        QTest::newRow("folders") << "a/b/c.tar.gz" << "c.tar.gz";
+        QTest::newRow("backslash") << "..\\..\\evil.sh" << "evil.sh";
+        QTest::newRow("dot dot") << ".." << "download";
+        QTest::newRow("dot") << "." << "download";
+        QTest::newRow("trailing slash") << "dir/" << "download";
+        QTest::newRow("hidden") << ".bashrc" << "bashrc";
+        QTest::newRow("control") << QStringLiteral("a\nb\u0007c\u202Etxt") << "abctxt";
+        QTest::newRow("empty") << "" << "download";
+        QTest::newRow("spaces") << "   " << "download";
+        QTest::newRow("long") << QString(300, QLatin1Char('x')) << QString(200, QLatin1Char('x'));
+    }
+    void saveNames()
+    {
+        QFETCH(QString, proposed);
+        QFETCH(QString, safe);
+        QCOMPARE(SFFileName::safe(proposed), safe);
+    }
+
+    void snapshotFileNames()
+    {
+        SFVolume v = vol(QStringLiteral("v"), QStringLiteral("data"));
+        SFSnapshot s = snap(QStringLiteral("s"));
+        QCOMPARE(StorageTab::snapshotFileName(v, s), QStringLiteral("data-snapshot.tar.gz"));
+        s.filename = QString();
+        QCOMPARE(StorageTab::snapshotFileName(v, s), QStringLiteral("data-snapshot.tar.gz"));
+        s.filename = QStringLiteral("x/y/data-1.tar.gz");
+        QCOMPARE(StorageTab::snapshotFileName(v, s), QStringLiteral("data-1.tar.gz"));
+        v.name = QStringLiteral("../..");
+        s.filename.reset();
+        QCOMPARE(StorageTab::snapshotFileName(v, s), QStringLiteral("-snapshot.tar.gz"));
+    }
+
+    void snapshotListFoldsAfterFive()
+    {
+        QByteArray list = "{\"snapshots\":[";
+        for (int i = 0; i < 6; ++i)
+            list += (i ? "," : "") + QStringLiteral(R"({"id":"s%1","status":"completed","createdAt":"2026-01-01T00:00:00Z"})").arg(i).toUtf8();
+        list += "]}";
+        server().script("GET", volumes, lp::Reply::raw(200, "{\"volumes\":[" + volumeJson("v1", "active") + "]}"));
+        server().script("GET", volumes + QStringLiteral("/v1/snapshots"), lp::Reply::raw(200, list));
+        auto tab = open();
+        QVERIFY(waitUntil([&] { return tab->snaps().value(QStringLiteral("v1")).size() == 6; }));
+        // Rows of the current drawing (replaced ones are hidden until deleted).
+        auto rows = [&] {
+            int n = 0;
+            for (QWidget* w : tab->findChildren<QWidget*>(QStringLiteral("snapshotRow")))
+                n += w->isVisibleTo(tab.get()) ? 1 : 0;
+            return n;
+        };
+        QTRY_COMPARE(rows(), 5);
+        auto more = [&]() -> QAbstractButton* {
+            for (QAbstractButton* b : tab->findChildren<QAbstractButton*>(QStringLiteral("moreSnapshots")))
+                if (b->isVisibleTo(tab.get()))
+                    return b;
+            return nullptr;
+        };
+        QTRY_VERIFY(more());
+        QCOMPARE(more()->text(), QStringLiteral("+1 more"));
+        tab->toggleAllSnaps(QStringLiteral("v1"));
+        QTRY_COMPARE(rows(), 6);
+        // A delete removes the row at once, without a reload; at five the button goes.
+        const SFVolume v = tab->volumes().first();
+        server().clearJournal();
+        server().script("DELETE", volumes + QStringLiteral("/v1/snapshots/s2"), lp::Reply::empty(204));
+        tab->deleteSnapshot(v, tab->snaps().value(QStringLiteral("v1")).at(2));
+        QVERIFY(waitAction(tab.get(), QStringLiteral("deleteSnapshot")));
+        QCOMPARE(tab->snaps().value(QStringLiteral("v1")).size(), 5);
+        QVERIFY(sent("GET", volumes + QStringLiteral("/v1/snapshots")).isEmpty());
+        QTRY_COMPARE(rows(), 5);
+        QTRY_VERIFY(!more());
+    }
+
+    void scheduleOffSendsNull()
+    {
+        auto tab = open();
+        const SFVolume v = tab->volumes().first();
+        tab->setDaily(v, false);
+        QVERIFY(waitAction(tab.get(), QStringLiteral("schedule")));
+        const auto patches = sent("PATCH", volumes + QLatin1Char('/') + v.id);
+        QCOMPARE(patches.size(), 1);
+        const QJsonObject b = bodyOf(patches.first());
+        QVERIFY(b.contains("snapshotSchedule"));
+        QVERIFY(b.value("snapshotSchedule").isNull());
+        QVERIFY(!tab->volumes().first().isDaily());
+        tab->setDaily(tab->volumes().first(), true);
+        QVERIFY(waitAction(tab.get(), QStringLiteral("schedule")));
+        QVERIFY(tab->volumes().first().isDaily());
+    }
+
+    void retentionFailureKeepsEditor()
+    {
+        auto tab = open();
+        const SFVolume v = tab->volumes().first();
+        tab->setRetentionEdit(120);
+        QCOMPARE(tab->retentionEdit(), std::optional<qint64>(90));
+        server().script("PATCH", volumes + QLatin1Char('/') + v.id, lp::Reply::message(500, QStringLiteral("nope")));
+        tab->saveRetention(v, 30);
+        QVERIFY(waitAction(tab.get(), QStringLiteral("retention")));
+        QCOMPARE(tab->problem(), std::optional<QString>(QStringLiteral("nope")));
+        QVERIFY(tab->retentionEdit());
+        tab->saveRetention(v, 30);
+        QVERIFY(waitAction(tab.get(), QStringLiteral("retention")));
+        QVERIFY(!tab->retentionEdit());
+        QCOMPARE(tab->volumes().first().snapshotRetention, std::optional<qint64>(30));
+    }
+
+    void snapshotNowReloadsAfterThePause()
+    {
+        auto tab = open();
+        const SFVolume v = tab->volumes().first();
+        QVERIFY(waitUntil([&] { return tab->snaps().contains(v.id) && tab->usage().contains(v.id); }));
+        server().clearJournal();
+        m_timers.clearRequested();
+        tab->snapshotNow(v);
+        QCOMPARE(tab->snapBusy(), std::optional<QString>(v.id));
+        QVERIFY(waitUntil([&] { return m_timers.requested().contains(StorageTab::snapshotReloadMs); }));
+        QVERIFY(sent("GET", volumes + QLatin1Char('/') + v.id + QStringLiteral("/snapshots")).isEmpty());
+        QCOMPARE(tab->snapBusy(), std::optional<QString>(v.id));
+        m_timers.advance(StorageTab::snapshotReloadMs);
+        QVERIFY(!tab->snapBusy());
+        QVERIFY(waitUntil([&] { return !sent("GET", volumes + QLatin1Char('/') + v.id + QStringLiteral("/snapshots")).isEmpty(); }));
+    }
+
+    // ---- transfers -----------------------------------------------------------
+
+    void snapshotDownloadCommitsWholeFile()
+    {
+        auto tab = open();
+        QVERIFY(waitUntil([&] { return !tab->snaps().value(tab->volumes().first().id).isEmpty(); }));
+        const SFVolume v = tab->volumes().first();
+        const SFSnapshot s = tab->snaps().value(v.id).first();
+        const QString dest = m_dir.filePath(QStringLiteral("snap.tar.gz"));
+        m_chooser.answerWith(dest);
+        tab->downloadSnapshot(v, s);
+        QCOMPARE(m_chooser.requests().last().suggestedName, StorageTab::snapshotFileName(v, s));
+        QVERIFY(waitAction(tab.get(), QStringLiteral("download")));
+        QCOMPARE(tab->notice(), std::optional<QString>(QStringLiteral("Snapshot saved to snap.tar.gz.")));
+        QCOMPARE(QFileInfo(dest).size(), 256 * 1024);
+        const lp::Request r = sent("GET", volumes + QLatin1Char('/') + v.id + QStringLiteral("/snapshots/") + s.id + QStringLiteral("/download")).first();
+        QCOMPARE(r.header("Accept"), QByteArray("*/*"));
+        QVERIFY(r.header("Authorization").startsWith("Bearer "));
+        QVERIFY(!r.hasHeader("Content-Type"));
+        // A cancelled save dialog sends nothing.
+        m_chooser.cancelNext();
+        server().clearJournal();
+        tab->downloadSnapshot(v, s);
+        QVERIFY(!tab->snapBusy());
+        tab->load();
+        QVERIFY(QSignalSpy(tab.get(), &StorageTab::loadFinished).wait(10000));
+        for (const auto& q : server().journal())
+            QVERIFY(!q.path.endsWith("/download"));
+    }
+
+    void failedDownloadLeavesExistingFile_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("404") << 404 << QByteArray(R"({"message":"Snapshot not found"})") << "Snapshot not found";
+        QTest::newRow("302") << 302 << QByteArray() << "Request failed (302).";
+        QByteArray big = "{\"message\":\"hidden\",\"pad\":\"" + QByteArray(70000, 'x') + "\"}";
+        QTest::newRow("capped error body") << 500 << big << "Request failed (500).";
+        QTest::newRow("403") << 403 << QByteArray("<html>") << "This account is not allowed to do that.";
+    }
+    void failedDownloadLeavesExistingFile()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, text);
+        const QString dest = m_dir.filePath(QStringLiteral("keep.bin"));
+        {
+            QFile f(dest);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("original");
+        }
+        const QString path = QStringLiteral("/projects/acme/services/api/volumes/x/snapshots/y/download");
+        lp::Reply reply = lp::Reply::raw(status, body);
+        if (status == 302)
+            reply.headers.append(qMakePair(QByteArray("Location"), QByteArray("https://elsewhere.example/file")));
+        server().script("GET", QStringLiteral("/api") + path, reply);
+        QObject owner;
+        auto* t = SFTransfer::download(m_session->api(), path, dest, &owner);
+        QSignalSpy done(t, &SFTransfer::finished);
+        QVERIFY(done.wait(10000));
+        const auto e = done.first().at(0).value<std::optional<APIError>>();
+        QVERIFY(e);
+        QCOMPARE(e->text(), text);
+        QFile f(dest);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("original"));
+        QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("keep.bin*")}, QDir::Files | QDir::Hidden).size(), 1); // no temporary file left
+        f.close();
+        QFile::remove(dest);
+    }
+
+    void cancelledDownloadLeavesNothing()
+    {
+        const QString dest = m_dir.filePath(QStringLiteral("never.bin"));
+        const QString path = QStringLiteral("/projects/acme/services/api/volumes/x/snapshots/y/download");
+        lp::Reply slow = lp::Reply::raw(200, QByteArray(1 << 20, 'a'), "application/octet-stream");
+        slow.delayMs = 3000;
+        server().script("GET", QStringLiteral("/api") + path, slow);
+        QObject owner;
+        auto* t = SFTransfer::download(m_session->api(), path, dest, &owner);
+        QSignalSpy done(t, &SFTransfer::finished);
+        QVERIFY(waitUntil([&] { return !sent("GET", QStringLiteral("/api") + path).isEmpty(); }));
+        t->cancel();
+        QVERIFY(done.count() == 1 || done.wait(10000));
+        QVERIFY(done.first().at(0).value<std::optional<APIError>>()->isCancelled());
+        QVERIFY(!QFile::exists(dest));
+        QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("never.bin*")}, QDir::Files | QDir::Hidden).size(), 0);
+    }
+
+    void uploadStreamsTheFile()
+    {
+        const QString src = m_dir.filePath(QStringLiteral("up.bin"));
+        {
+            QFile f(src);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(300000, 'z'));
+        }
+        const QString path = QStringLiteral("/projects/acme/services/api/volumes/x/files/upload?name=up.bin");
+        server().script("POST", QStringLiteral("/api/projects/acme/services/api/volumes/x/files/upload"), lp::Reply::empty(204));
+        QObject owner;
+        auto* t = SFTransfer::upload(m_session->api(), path, src, &owner);
+        QSignalSpy done(t, &SFTransfer::finished);
+        QVERIFY(done.wait(10000));
+        QVERIFY(!done.first().at(0).value<std::optional<APIError>>());
+        const auto posts = sent("POST", QStringLiteral("/api/projects/acme/services/api/volumes/x/files/upload"));
+        QCOMPARE(posts.size(), 1);
+        QCOMPARE(posts.first().header("Content-Type"), QByteArray(SFTransfer::UploadType));
+        QCOMPARE(posts.first().header("Accept"), QByteArray("*/*"));
+        QCOMPARE(posts.first().body.size(), 300000);
+        QFile::remove(src);
+        QFile::remove(m_dir.filePath(QStringLiteral("keep.bin")));
+    }
+
+    void unauthorizedTransferEndsTheSession()
+    {
+        const QString path = QStringLiteral("/projects/acme/services/api/volumes/x/snapshots/y/download");
+        server().script("GET", QStringLiteral("/api") + path, lp::Reply::message(401, QStringLiteral("expired")));
+        QSignalSpy ended(AppEvents::instance(), &AppEvents::sessionEnded);
+        QObject owner;
+        API api(QStringLiteral("stale-token"));
+        auto* t = SFTransfer::download(api, path, m_dir.filePath(QStringLiteral("x.bin")), &owner);
+        QSignalSpy done(t, &SFTransfer::finished);
+        QVERIFY(done.wait(10000));
+        QCOMPARE(done.first().at(0).value<std::optional<APIError>>()->text(), QStringLiteral("Your session has ended. Sign in again."));
+        QCOMPARE(ended.size(), 1);
+        QCOMPARE(ended.first().at(0).toString(), QStringLiteral("stale-token"));
+    }
+};
+
+QTEST_MAIN(TestStorageTab)
+#include "tst_storagetab.moc"

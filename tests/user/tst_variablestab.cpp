@@ -1,0 +1,505 @@
+// The Variables tab: the KEY=VALUE text, the raw save as a difference (checked
+// against what the local platform holds afterwards), and the single edits.
+#include "Platform.h"
+#include "Server.h"
+#include "State.h"
+#include "TestWire.h"
+#include "Wait.h"
+#include "core/MemoryTokenStore.h"
+#include "core/Session.h"
+#include "core/Timers.h"
+#include "kit/Clipboard.h"
+#include "kit/Confirmer.h"
+#include "kit/controls/PGButton.h"
+#include "user/drawer/TabContext.h"
+#include "user/tabs/serviceconfig/VariablesTab.h"
+#include "user/tabs/serviceconfig/VariablesText.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+#include <memory>
+
+using VariablesText::Pair;
+using Pairs = QList<Pair>;
+
+namespace {
+
+Workspace acme()
+{
+    Workspace w;
+    w.id = QStringLiteral("ws-acme");
+    w.name = QStringLiteral("Acme");
+    w.slug = QStringLiteral("acme");
+    return w;
+}
+
+ServiceItem api()
+{
+    ServiceItem s;
+    s.id = QStringLiteral("svc-api");
+    s.name = QStringLiteral("api");
+    s.slug = QStringLiteral("api");
+    return s;
+}
+
+SFEnvVar var(const QString& key, const QString& value, bool secret = false)
+{
+    return {std::nullopt, key, value, secret};
+}
+
+QJsonObject stored(const QString& key, const QString& value, bool secret = false)
+{
+    return {{"id", QStringLiteral("env-") + key}, {"key", key}, {"value", value}, {"isSecret", secret}};
+}
+
+} // namespace
+
+class TestVariablesTab : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<WirePlatform> m_wire;
+    std::unique_ptr<MemoryTokenStore> m_store;
+    std::unique_ptr<Session> m_session;
+    ManualTimers m_timers;
+    ManualConfirmer m_confirmer;
+    QStringList m_copied;
+
+    lp::Server& server() { return m_wire->server(); }
+    QJsonArray& env() { return m_wire->platform().state().neighbours.env[QStringLiteral("acme/api")]; }
+
+    // What the platform holds for acme/api: key -> (value, secret).
+    QMap<QString, std::pair<QString, bool>> held()
+    {
+        QMap<QString, std::pair<QString, bool>> out;
+        for (const QJsonValue& v : env()) {
+            const QJsonObject o = v.toObject();
+            out.insert(o.value("key").toString(), {o.value("value").toString(), o.value("isSecret").toBool()});
+        }
+        return out;
+    }
+
+    QStringList envRequests()
+    {
+        QStringList out;
+        for (const lp::Request& r : server().journal()) {
+            const QString path = QString::fromUtf8(r.path);
+            if (path.startsWith(QStringLiteral("/api/projects/acme/services/api/env")))
+                out.append(QString::fromLatin1(r.method) + QLatin1Char(' ')
+                           + path.mid(QStringLiteral("/api/projects/acme/services/api").size()));
+        }
+        return out;
+    }
+
+    std::unique_ptr<VariablesTab> open()
+    {
+        const TabContext ctx = TabContext::make(acme(), CanvasNode(api()), [] {}, [] {});
+        auto tab = std::make_unique<VariablesTab>(ctx, m_session.get());
+        tab->resize(640, 700);
+        tab->show();
+        [&] { QVERIFY(waitUntil([&] { return tab->state().loaded; })); }();
+        return tab;
+    }
+
+    bool waitAction(VariablesTab* tab, const QString& tag, QSignalSpy& spy)
+    {
+        Q_UNUSED(tab);
+        return waitUntil([&] {
+            for (const auto& args : spy)
+                if (args.at(0).toString() == tag)
+                    return true;
+            return false;
+        });
+    }
+
+    // Runs a raw save of `text` and waits for it to end.
+    void rawSave(VariablesTab* tab, const QString& text)
+    {
+        tab->setMode(QStringLiteral("raw"));
+        tab->setRawText(text);
+        QSignalSpy spy(tab, &VariablesTab::actionFinished);
+        tab->askSaveRaw();
+        QCOMPARE(m_confirmer.asked().last().confirm, QStringLiteral("Replace variables"));
+        QVERIFY(m_confirmer.answer(true));
+        QVERIFY(waitAction(tab, QStringLiteral("save"), spy));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_wire = std::make_unique<WirePlatform>();
+        QVERIFY(m_wire->ok());
+        m_store = std::make_unique<MemoryTokenStore>();
+        m_store->setToken(m_wire->platform().issueToken());
+        m_session = std::make_unique<Session>(m_store.get());
+        QTRY_VERIFY_WITH_TIMEOUT(m_session->state().kind == Session::State::Kind::SignedIn, 10000);
+        Timers::install(&m_timers);
+        Confirmer::install(&m_confirmer);
+        Clipboard::install([this](const QString& t) { m_copied.append(t); });
+    }
+
+    void cleanupTestCase()
+    {
+        Clipboard::install({});
+        Confirmer::install(nullptr);
+        Timers::install(nullptr);
+        m_session.reset();
+    }
+
+    void init()
+    {
+        server().clearScripts();
+        server().clearJournal();
+        while (m_confirmer.answer(false)) {
+        }
+        m_copied.clear();
+        env() = QJsonArray{stored("NODE_ENV", "production"), stored("API_KEY", "k-123", true),
+                           stored("LOG_LEVEL", "info"), stored("CERT", "-----BEGIN-----\nMIIB\n-----END-----"),
+                           stored("QUOTED", "\"x\"")};
+    }
+
+    // ---- the text ---------------------------------------------------------
+
+    void parseReadsLines_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<Pairs>("pairs");
+        QTest::newRow("empty") << QString() << Pairs{};
+        QTest::newRow("comments and blanks") << QStringLiteral("  \n# A=1\n   # B=2\n\t\n") << Pairs{};
+        QTest::newRow("skipped forms") << QStringLiteral("novalue\n=x\n  =y\nA=1") << Pairs{{"A", "1"}};
+        QTest::newRow("key trimmed, value kept") << QStringLiteral(" KEY = value ") << Pairs{{"KEY", " value "}};
+        QTest::newRow("further equals") << QStringLiteral("URL=a=b=c") << Pairs{{"URL", "a=b=c"}};
+        QTest::newRow("crlf") << QStringLiteral("A=1\r\nB=2\r\n") << Pairs{{"A", "1"}, {"B", "2"}};
+        QTest::newRow("inner cr stays") << QStringLiteral("A=1\r2") << Pairs{{"A", "1\r2"}};
+        QTest::newRow("quotes once") << QStringLiteral("A=\"\"\nB=\"\nC='x'\nD=\"x'\nE= \"x\"\nF=\"\"x\"\"")
+                                     << Pairs{{"A", ""}, {"B", "\""}, {"C", "x"}, {"D", "\"x'"}, {"E", " \"x\""}, {"F", "\"x\""}};
+        QTest::newRow("repeated key") << QStringLiteral("A=1\nA=2") << Pairs{{"A", "1"}, {"A", "2"}};
+    }
+
+    void parseReadsLines()
+    {
+        QFETCH(QString, text);
+        QFETCH(Pairs, pairs);
+        QCOMPARE(VariablesTab::parse(text), pairs);
+    }
+
+    void toTextRoundTrips_data()
+    {
+        QTest::addColumn<QList<SFEnvVar>>("vars");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << QList<SFEnvVar>{} << QString();
+        QTest::newRow("plain and secret") << QList<SFEnvVar>{var("A", "1"), var("S", "hidden", true), {std::nullopt, "N", std::nullopt, std::nullopt}}
+                                          << QStringLiteral("A=1\nS=\nN=");
+        QTest::newRow("spaces and equals") << QList<SFEnvVar>{var("A", " x = y ")} << QStringLiteral("A= x = y ");
+        // A value in quotes gets one more pair, so reading it back keeps them.
+        QTest::newRow("quoted value") << QList<SFEnvVar>{var("A", "\"x\""), var("B", "'y'"), var("C", "\"")}
+                                      << QStringLiteral("A=\"\"x\"\"\nB=''y''\nC=\"");
+    }
+
+    void toTextRoundTrips()
+    {
+        QFETCH(QList<SFEnvVar>, vars);
+        QFETCH(QString, text);
+        QCOMPARE(VariablesTab::toText(vars), text);
+        // Reading the text back gives every plain value unchanged.
+        const Pairs back = VariablesTab::parse(text);
+        QCOMPARE(back.size(), vars.size());
+        for (qsizetype i = 0; i < vars.size(); ++i) {
+            QCOMPARE(back.at(i).key, vars.at(i).key);
+            if (!vars.at(i).isSecret.value_or(false))
+                QCOMPARE(back.at(i).value, vars.at(i).value.value_or(QString()));
+        }
+    }
+
+    void keyFilterKeepsAsciiNameCharacters_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("dashes and dots") << QStringLiteral("my-key.1") << QStringLiteral("MYKEY1");
+        QTest::newRow("symbols only") << QStringLiteral("-./ $%") << QString();
+        QTest::newRow("accented") << QStringLiteral("café_x") << QStringLiteral("CAF_X");
+        QTest::newRow("sharp s") << QStringLiteral("straße") << QStringLiteral("STRASSE");
+        QTest::newRow("digit first") << QStringLiteral("1abc") << QStringLiteral("1ABC");
+    }
+
+    void keyFilterKeepsAsciiNameCharacters()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, key);
+        QCOMPARE(VariablesTab::keyFilter(typed), key);
+    }
+
+    void decodingNeedsKey()
+    {
+        QVERIFY(!dec::parse<SFServiceResponse>(
+            "{\"service\":{\"id\":\"1\",\"name\":\"a\",\"slug\":\"a\",\"envVariables\":[{\"value\":\"x\"}]}}"));
+        const auto ok = dec::parse<SFServiceResponse>(
+            "{\"service\":{\"id\":\"1\",\"name\":\"a\",\"slug\":\"a\",\"envVariables\":[{\"key\":\"A\",\"isSecret\":null}]}}");
+        QVERIFY(ok);
+        QVERIFY(!ok->service.envVariables->first().isSecret.value_or(false));
+    }
+
+    // ---- the raw save against the platform --------------------------------
+
+    void rawSaveAppliesOnlyTheDifference_data()
+    {
+        QTest::addColumn<QString>("edit"); // applied to the editor's starting text: "old|new" replacements
+        QTest::addColumn<QStringList>("requests");
+        QTest::addColumn<QStringList>("expect"); // KEY=value or KEY=*secret-value
+
+        const QStringList all{"NODE_ENV=production", "API_KEY=*k-123", "LOG_LEVEL=info",
+                              "CERT=-----BEGIN-----\nMIIB\n-----END-----", "QUOTED=\"x\""};
+        QTest::newRow("unchanged text sends nothing") << QString() << QStringList{} << all;
+        QTest::newRow("one changed line, one POST")
+            << QStringLiteral("LOG_LEVEL=info|LOG_LEVEL=debug") << QStringList{"POST /env"}
+            << QStringList{"NODE_ENV=production", "API_KEY=*k-123", "LOG_LEVEL=debug",
+                           "CERT=-----BEGIN-----\nMIIB\n-----END-----", "QUOTED=\"x\""};
+        QTest::newRow("removed line, one DELETE")
+            << QStringLiteral("NODE_ENV=production\n|") << QStringList{"DELETE /env/NODE_ENV"}
+            << QStringList{"API_KEY=*k-123", "LOG_LEVEL=info", "CERT=-----BEGIN-----\nMIIB\n-----END-----",
+                           "QUOTED=\"x\""};
+        QTest::newRow("secret blank kept, new secret value replaces")
+            << QStringLiteral("API_KEY=|API_KEY=k-456") << QStringList{"POST /env"}
+            << QStringList{"NODE_ENV=production", "API_KEY=*k-456", "LOG_LEVEL=info",
+                           "CERT=-----BEGIN-----\nMIIB\n-----END-----", "QUOTED=\"x\""};
+        QTest::newRow("secret line removed deletes it")
+            << QStringLiteral("API_KEY=\n|") << QStringList{"DELETE /env/API_KEY"}
+            << QStringList{"NODE_ENV=production", "LOG_LEVEL=info", "CERT=-----BEGIN-----\nMIIB\n-----END-----",
+                           "QUOTED=\"x\""};
+        QTest::newRow("new key, then removed key: posts before deletes")
+            << QStringLiteral("LOG_LEVEL=info|REGION=eu-west") << QStringList{"POST /env", "DELETE /env/LOG_LEVEL"}
+            << QStringList{"NODE_ENV=production", "API_KEY=*k-123", "CERT=-----BEGIN-----\nMIIB\n-----END-----",
+                           "QUOTED=\"x\"", "REGION=eu-west"};
+        QTest::newRow("multi-line value kept while other lines change")
+            << QStringLiteral("NODE_ENV=production|NODE_ENV=staging") << QStringList{"POST /env"}
+            << QStringList{"NODE_ENV=staging", "API_KEY=*k-123", "LOG_LEVEL=info",
+                           "CERT=-----BEGIN-----\nMIIB\n-----END-----", "QUOTED=\"x\""};
+    }
+
+    void rawSaveAppliesOnlyTheDifference()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QStringList, requests);
+        QFETCH(QStringList, expect);
+        auto tab = open();
+        QString text = tab->state().rawOriginal;
+        if (!edit.isEmpty()) {
+            const QStringList parts = edit.split(QLatin1Char('|'));
+            QVERIFY2(text.contains(parts.at(0)), qPrintable(text));
+            text.replace(parts.at(0), parts.at(1));
+        }
+        server().clearJournal();
+        rawSave(tab.get(), text);
+        QCOMPARE(envRequests(), requests);
+        QStringList now;
+        const auto h = held();
+        for (auto it = h.begin(); it != h.end(); ++it)
+            now.append(it.key() + QLatin1Char('=') + (it->second ? QStringLiteral("*") : QString()) + it->first);
+        QStringList want = expect;
+        want.sort();
+        QCOMPARE(now, want);
+        // Success: back to the list, with the redeploy banner.
+        QCOMPARE(tab->state().mode, QStringLiteral("simple"));
+        QVERIFY(tab->state().needsRedeploy);
+        QVERIFY(!tab->state().problem);
+    }
+
+    void rawSaveFailurePartWayLosesNothing()
+    {
+        auto tab = open();
+        // Two changed lines and one removed: the second POST fails.
+        QString text = tab->state().rawOriginal;
+        text.replace(QStringLiteral("NODE_ENV=production"), QStringLiteral("NODE_ENV=staging"));
+        text.replace(QStringLiteral("LOG_LEVEL=info"), QStringLiteral("LOG_LEVEL=debug"));
+        text.replace(QStringLiteral("QUOTED=\"\"x\"\""), QString());
+        server().clearJournal();
+        // The second POST fails; the first is applied.
+        int posts = 0;
+        auto c = connect(&server(), &lp::Server::requestReceived, this, [&](const lp::Request& r) {
+            if (r.method == "POST" && ++posts == 2) // scripted before this request is answered
+                server().script("POST", QStringLiteral("/api/projects/acme/services/api/env"),
+                                lp::Reply::message(500, QStringLiteral("Storage is read-only right now.")), 1);
+        });
+        rawSave(tab.get(), text);
+        disconnect(c);
+        QCOMPARE(envRequests(), (QStringList{"POST /env", "POST /env"}));
+        const auto h = held();
+        QCOMPARE(h.value("NODE_ENV").first, QStringLiteral("staging")); // applied before the failure
+        QCOMPARE(h.value("LOG_LEVEL").first, QStringLiteral("info"));   // failed: unchanged
+        QVERIFY(h.contains("QUOTED"));                                  // its delete was never sent
+        QCOMPARE(h.value("API_KEY"), std::make_pair(QStringLiteral("k-123"), true));
+        QCOMPARE(h.value("CERT").first, QStringLiteral("-----BEGIN-----\nMIIB\n-----END-----"));
+        // Stays in raw mode with the user's text and its Save button.
+        QCOMPARE(tab->state().problem, std::optional<QString>(QStringLiteral("Storage is read-only right now.")));
+        QCOMPARE(tab->state().mode, QStringLiteral("raw"));
+        QCOMPARE(tab->state().rawText, text);
+        QVERIFY(tab->rawSaveButton()->isVisible());
+        QVERIFY(!tab->state().needsRedeploy);
+    }
+
+    void rawSaveRefusesWhatItCannotCarry_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("dot-dot key") << QStringLiteral("LOG_LEVEL=info") << QStringLiteral("..=x")
+                                     << QStringLiteral("\"..\" cannot be the name of a variable. Nothing was saved.");
+        QTest::newRow("dot key") << QStringLiteral("LOG_LEVEL=info") << QStringLiteral("LOG_LEVEL=info\n.=x")
+                                 << QStringLiteral("\".\" cannot be the name of a variable. Nothing was saved.");
+        QTest::newRow("changed multi-line value")
+            << QStringLiteral("CERT=-----BEGIN-----") << QStringLiteral("CERT=-----BEGIN-----X")
+            << QStringLiteral("The value of CERT spans several lines, which this text cannot hold. Nothing was "
+                              "saved; restore its line or change it in the list.");
+    }
+
+    void rawSaveRefusesWhatItCannotCarry()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, problem);
+        auto tab = open();
+        QString text = tab->state().rawOriginal;
+        text.replace(from, to);
+        server().clearJournal();
+        // A change that is fine goes with it, and is not sent either.
+        text.replace(QStringLiteral("NODE_ENV=production"), QStringLiteral("NODE_ENV=dev"));
+        rawSave(tab.get(), text);
+        QCOMPARE(tab->state().problem, std::optional<QString>(problem));
+        QCOMPARE(tab->state().mode, QStringLiteral("raw"));
+        // Nothing reached the server: a later request is the only one there.
+        sendAndWait(m_session->api(), QStringLiteral("/projects/acme/services/api"));
+        QCOMPARE(envRequests(), QStringList{});
+        QCOMPARE(held().value("NODE_ENV").first, QStringLiteral("production"));
+    }
+
+    void planSendsLastValueOfRepeatedKeyOnce()
+    {
+        const QList<SFEnvVar> vars{var("A", "1"), var("S", "x", true)};
+        const auto p = VariablesText::plan(vars, QStringLiteral("A=1\nS="), QStringLiteral("A=2\nA=3\nS=\nS=new"));
+        QVERIFY(!p.refusal);
+        QCOMPARE(p.posts, (QList<VariablesText::Plan::Post>{{"A", "3", false}, {"S", "new", true}}));
+        QVERIFY(p.deletes.isEmpty());
+        // A variable the text never showed is not deleted.
+        const auto q = VariablesText::plan({var("A", "1"), var("#X", "y")}, QStringLiteral("A=1\n#X=y"), QStringLiteral("A=1"));
+        QVERIFY(q.posts.isEmpty());
+        QVERIFY(q.deletes.isEmpty());
+    }
+
+    void rawSaveOutlivesTheTab()
+    {
+        auto tab = open();
+        QString text = tab->state().rawOriginal;
+        text.replace(QStringLiteral("LOG_LEVEL=info"), QStringLiteral("LOG_LEVEL=warn"));
+        text.replace(QStringLiteral("NODE_ENV=production\n"), QString());
+        tab->setMode(QStringLiteral("raw"));
+        tab->setRawText(text);
+        tab->askSaveRaw();
+        QVERIFY(m_confirmer.answer(true));
+        tab.reset(); // the drawer closes while the save runs
+        QVERIFY(waitUntil([&] { return envRequests().size() == 2; }));
+        QVERIFY(waitUntil([&] { return !held().contains("NODE_ENV"); }));
+        QCOMPARE(held().value("LOG_LEVEL").first, QStringLiteral("warn"));
+    }
+
+    void saveButtonFollowsTheText()
+    {
+        auto tab = open();
+        tab->setMode(QStringLiteral("raw"));
+        QVERIFY(!tab->rawSaveButton()->isVisible());
+        const QString original = tab->state().rawOriginal;
+        tab->setRawText(original + QStringLiteral("X"));
+        QVERIFY(tab->rawSaveButton()->isVisible());
+        tab->setRawText(original);
+        QVERIFY(!tab->rawSaveButton()->isVisible());
+        tab->setRawText(original + QStringLiteral("\nB=2"));
+        tab->setMode(QStringLiteral("simple")); // drops the unsaved text
+        QCOMPARE(tab->state().rawText, original);
+    }
+
+    // ---- single edits ---------------------------------------------------
+
+    void addEditDeleteAndRedeploy()
+    {
+        auto tab = open();
+        QSignalSpy spy(tab.get(), &VariablesTab::actionFinished);
+        tab->openAdd();
+        tab->setNewKey(QStringLiteral("new-key.1"));
+        QCOMPARE(tab->state().newKey, QStringLiteral("NEWKEY1"));
+        tab->setNewValue(QStringLiteral("v"));
+        tab->add();
+        QVERIFY(waitAction(tab.get(), QStringLiteral("add"), spy));
+        QCOMPARE(held().value("NEWKEY1"), std::make_pair(QStringLiteral("v"), false));
+        QVERIFY(tab->state().needsRedeploy);
+        QVERIFY(!tab->state().showAdd);
+
+        // A secret's edit starts empty and keeps the secret flag.
+        tab->startEdit(QStringLiteral("API_KEY"));
+        QCOMPARE(tab->state().editValue, QString());
+        tab->setEditValue(QStringLiteral("k-789"));
+        tab->saveEdit(QStringLiteral("API_KEY"));
+        QVERIFY(waitAction(tab.get(), QStringLiteral("API_KEY"), spy));
+        QCOMPARE(held().value("API_KEY"), std::make_pair(QStringLiteral("k-789"), true));
+        QVERIFY(!tab->state().editing);
+        // The reply never carries a secret's value.
+        for (const SFEnvVar& v : tab->state().vars)
+            if (v.key == QLatin1String("API_KEY"))
+                QVERIFY(!v.value);
+
+        tab->askDelete(QStringLiteral("LOG_LEVEL"));
+        QCOMPARE(m_confirmer.asked().last().title, QStringLiteral("Delete LOG_LEVEL?"));
+        QVERIFY(m_confirmer.answer(true));
+        QVERIFY(waitAction(tab.get(), QStringLiteral("LOG_LEVEL"), spy));
+        QVERIFY(!held().contains("LOG_LEVEL"));
+
+        tab->askRedeploy();
+        QCOMPARE(m_confirmer.asked().last().title, QStringLiteral("Redeploy api?"));
+        QVERIFY(m_confirmer.answer(true));
+        QVERIFY(waitAction(tab.get(), QStringLiteral("deploy"), spy));
+        QVERIFY(!tab->state().needsRedeploy);
+        QCOMPARE(tab->state().deployMsg, std::optional<SFMsg>(SFMsg{true, QStringLiteral("Deploy started.")}));
+    }
+
+    void deleteOfDotKeySendsNothing()
+    {
+        env().append(stored(QStringLiteral(".."), QStringLiteral("x")));
+        auto tab = open();
+        QSignalSpy spy(tab.get(), &VariablesTab::actionFinished);
+        server().clearJournal();
+        tab->askDelete(QStringLiteral(".."));
+        QVERIFY(m_confirmer.answer(true));
+        QVERIFY(waitAction(tab.get(), QStringLiteral(".."), spy));
+        QCOMPARE(tab->state().problem, std::optional<QString>(QStringLiteral("Invalid name")));
+        sendAndWait(m_session->api(), QStringLiteral("/projects/acme/services/api"));
+        QCOMPARE(envRequests(), QStringList{});
+    }
+
+    void failedAddKeepsFormAndPasswordMasking()
+    {
+        env().append(stored(QStringLiteral("DB_PASSWORD"), QStringLiteral("pw")));
+        auto tab = open();
+        QSignalSpy spy(tab.get(), &VariablesTab::actionFinished);
+        server().script("POST", QStringLiteral("/api/projects/acme/services/api/env"),
+                        lp::Reply::message(422, QString()), 1);
+        tab->openAdd();
+        tab->setNewKey(QStringLiteral("X"));
+        tab->add();
+        QVERIFY(waitAction(tab.get(), QStringLiteral("add"), spy));
+        QCOMPARE(tab->state().problem, std::optional<QString>(QStringLiteral("Request failed (422).")));
+        QVERIFY(tab->state().showAdd);
+        QCOMPARE(tab->state().newKey, QStringLiteral("X"));
+        QVERIFY(VariablesTab::isPasswordLike(QStringLiteral("passwordHash")));
+        // Masked until revealed; the copy takes the real value.
+        auto* row = tab->listView()->findChild<QWidget*>(QStringLiteral("var-env-DB_PASSWORD"));
+        QVERIFY(row);
+        auto* value = row->findChild<QLabel*>(QStringLiteral("value"));
+        QVERIFY(value);
+        QCOMPARE(value->text(), QStringLiteral("••••••••••••"));
+        tab->copyValue(QStringLiteral("DB_PASSWORD"));
+        QCOMPARE(m_copied, QStringList{QStringLiteral("pw")});
+    }
+};
+
+QTEST_MAIN(TestVariablesTab)
+#include "tst_variablestab.moc"
