@@ -134,10 +134,10 @@ void Server::addRoute(Route r)
 {
     for (Route& existing : m_routes) {
         const bool sameKind = bool(existing.socketHandler) == bool(r.socketHandler);
-        if (sameKind && existing.method == r.method && existing.text == r.text) {
-            existing = std::move(r);
-            return;
-        }
+        // Two areas answering one route would leave one of them silently
+        // unreachable: a wiring fault, caught on the first start.
+        if (sameKind && existing.method == r.method && existing.text == r.text)
+            qWarning("local platform: %s %s is routed twice", r.method.constData(), qPrintable(r.text));
     }
     m_routes.append(std::move(r));
 }
