@@ -136,8 +136,10 @@ void Server::addRoute(Route r)
         const bool sameKind = bool(existing.socketHandler) == bool(r.socketHandler);
         // Two areas answering one route would leave one of them silently
         // unreachable: a wiring fault, caught on the first start.
-        if (sameKind && existing.method == r.method && existing.text == r.text)
-            qWarning("local platform: %s %s is routed twice", r.method.constData(), qPrintable(r.text));
+        // Parameter names do not count: "{id}" and "{vol}" match the same requests.
+        const bool samePath = existing.pattern.segments == r.pattern.segments && existing.pattern.isParam == r.pattern.isParam;
+        if (sameKind && existing.method == r.method && samePath)
+            qFatal("local platform: %s %s is routed twice", r.method.constData(), qPrintable(r.text));
     }
     m_routes.append(std::move(r));
 }

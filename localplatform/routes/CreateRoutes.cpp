@@ -193,8 +193,13 @@ void installCreateRoutes(Server& server, State& state)
                  }));
 
     // --- where and what ---
+    // Servers that are offline are not offered.
     server.route("GET", QStringLiteral("/api/nodes/available"), signedIn(state, [&create](const Request&, const Params&) {
-        return Reply::json(QJsonObject{{"locations", create.locations}});
+        QJsonArray out;
+        for (const QJsonValue& v : create.locations)
+            if (!v.toObject().value(QStringLiteral("offline")).toBool())
+                out.append(v);
+        return Reply::json(QJsonObject{{"locations", out}});
     }));
 
     server.route("GET", QStringLiteral("/api/projects/{ws}/marketplace/templates"),

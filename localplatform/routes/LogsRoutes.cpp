@@ -4,8 +4,8 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
-// Logs: a database's recent text, a service's deployments with their build
-// logs, the container's latest lines, the stored history with its search and
+// Logs: a database's recent text (a deployment's build log comes with the
+// deployment, ServiceCoreRoutes), the container's latest lines, the stored history with its search and
 // paging, and the live tail as server-sent events.
 namespace lp {
 
@@ -45,27 +45,6 @@ void installLogsRoutes(Server& server, State& state)
                      const int tail = std::clamp(r.queryItem(QStringLiteral("tail")).toInt(), 1, 1000);
                      return Reply::json(QJsonObject{
                          {"logs", LogsState::databaseLog(p.at(1), tail, QDateTime::currentDateTimeUtc())}});
-                 }));
-
-    server.route("GET", QStringLiteral("/api/projects/{ws}/services/{svc}/deployments"),
-                 signedIn(state, [&state, &logs](const Request& r, const Params& p) {
-                     if (!knownService(state, p.at(0), p.at(1)))
-                         return notFound(QStringLiteral("Service not found"));
-                     const int limit = std::clamp(r.queryItem(QStringLiteral("limit")).toInt(), 1, 100);
-                     QJsonArray list = logs.deployments(p.at(1));
-                     while (list.size() > limit)
-                         list.removeLast();
-                     return Reply::json(QJsonObject{{"deployments", list}});
-                 }));
-
-    server.route("GET", QStringLiteral("/api/projects/{ws}/services/{svc}/deployments/{id}"),
-                 signedIn(state, [&state, &logs](const Request&, const Params& p) {
-                     if (!knownService(state, p.at(0), p.at(1)))
-                         return notFound(QStringLiteral("Service not found"));
-                     const auto d = logs.deployment(p.at(1), p.at(2));
-                     if (!d)
-                         return notFound(QStringLiteral("Deployment not found"));
-                     return Reply::json(QJsonObject{{"deployment", *d}});
                  }));
 
     // The container's latest lines; `lines` up to 5000 (the generator makes

@@ -107,14 +107,6 @@ void installNeighbourRoutes(Server& server, State& state)
                      }
                      return notFound(QStringLiteral("No variable named %1").arg(p.at(2)));
                  }));
-    server.route("POST", base + QStringLiteral("/deploy"), signedIn(state, [&state](const Request&, const Params& p) {
-                     if (!hasService(state, p.at(0), p.at(1)))
-                         return notFound(QStringLiteral("Service not found"));
-                     return Reply::json(QJsonObject{{"deploymentId", QStringLiteral("dep-%1").arg(
-                                                                         QDateTime::currentMSecsSinceEpoch() % 100000)}},
-                                        201);
-                 }));
-
     // ---- edge protection --------------------------------------------------
     server.route("GET", base + QStringLiteral("/protection"), signedIn(state, [&state, &n](const Request&, const Params& p) {
                      if (!hasService(state, p.at(0), p.at(1)))
@@ -183,10 +175,16 @@ void installNeighbourRoutes(Server& server, State& state)
                      }
                      return Reply::json(QJsonObject{{"available", n.meshAvailable.contains(p.at(0))}, {"services", rows}});
                  }));
-    server.route("GET", mesh, signedIn(state, [&n](const Request&, const Params& p) {
-                     if (!n.meshStatus.contains(p.at(0)))
+    // The workspace's Mesh status: what the sidebar shows (on, devices
+    // waiting) and the user's role in it; null where Mesh was never set up.
+    server.route("GET", mesh, signedIn(state, [&state, &n](const Request&, const Params& p) {
+                     QJsonObject out = state.shell.meshStatus.value(p.at(0));
+                     const QJsonObject role = n.meshStatus.value(p.at(0));
+                     for (auto it = role.begin(); it != role.end(); ++it)
+                         out.insert(it.key(), it.value());
+                     if (out.isEmpty())
                          return Reply::raw(200, "null", "application/json");
-                     return Reply::json(n.meshStatus.value(p.at(0)));
+                     return Reply::json(out);
                  }));
     server.route("GET", mesh + QStringLiteral("/policy"), signedIn(state, [&n](const Request&, const Params& p) {
                      if (!n.meshPolicy.contains(p.at(0)))

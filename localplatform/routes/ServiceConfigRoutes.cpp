@@ -47,10 +47,8 @@ QJsonObject serviceRecord(State& state, const QString& ws, const QString& svc, c
 {
     ServiceConfigState& sc = state.serviceConfig;
     const QString key = ServiceConfigState::key(ws, svc);
-    QJsonObject s;
-    for (const char* k : {"id", "name", "slug", "repoUrl", "branch", "port", "domain", "status", "autoDeployEnabled"})
-        if (item.contains(QLatin1String(k)))
-            s.insert(QLatin1String(k), item.value(QLatin1String(k)));
+    // The overview's figures (limits, previews) first; the configuration on top.
+    QJsonObject s = state.servicecore.service(item, key);
     const QJsonObject cfg = sc.configs.value(key);
     for (auto it = cfg.begin(); it != cfg.end(); ++it)
         if (it.key() != QLatin1String("dependsOn") && it.key() != QLatin1String("registryPassword"))
@@ -170,21 +168,6 @@ void installServiceConfigRoutes(Server& server, State& state)
                          for (const QString& b : sc.branches)
                              out.append(QJsonObject{{"name", b}});
                      return Reply::json(QJsonObject{{"branches", out}});
-                 }));
-
-    // Figures of the running container that move a little on every read.
-    server.route("GET", base + QStringLiteral("/metrics"), signedIn(state, [&state, &sc](const Request&, const Params& p) {
-                     const qsizetype i = serviceIndex(state, p.at(0), p.at(1));
-                     if (i < 0)
-                         return notFound(QStringLiteral("Service not found"));
-                     const QJsonObject item = state.canvas.project(p.at(0)).services.at(i).toObject();
-                     if (item.value(QStringLiteral("status")).toString() != QLatin1String("running"))
-                         return Reply::json(QJsonObject{{"hasMetrics", false}});
-                     const double t = double(++sc.metricsPass);
-                     return Reply::json(QJsonObject{{"hasMetrics", true},
-                                                    {"cpuPercent", 18 + 6 * std::sin(t / 3)},
-                                                    {"memoryMB", 412 + 40 * std::cos(t / 5)},
-                                                    {"diskMB", 1536}});
                  }));
 
     // The switches: previews need a plan that has them; deploys on push need a repository.
@@ -308,17 +291,6 @@ void installServiceConfigRoutes(Server& server, State& state)
                  }));
 
     // Locations and migration.
-    server.route("GET", QStringLiteral("/api/nodes/available"), signedIn(state, [&sc](const Request&, const Params&) {
-                     QJsonArray out;
-                     for (const QJsonValue& v : sc.nodes) {
-                         QJsonObject n = v.toObject();
-                         if (n.take(QStringLiteral("offline")).toBool())
-                             continue;
-                         out.append(n);
-                     }
-                     return Reply::json(QJsonObject{{"locations", out}});
-                 }));
-
     server.route("GET", base + QStringLiteral("/migrate/preflight"),
                  signedIn(state, [&state, &sc](const Request& r, const Params& p) {
                      const qsizetype i = serviceIndex(state, p.at(0), p.at(1));
@@ -328,7 +300,7 @@ void installServiceConfigRoutes(Server& server, State& state)
                      const QString target = r.queryItem(QStringLiteral("targetNodeId"));
                      QJsonObject node;
                      if (!target.isNull()) {
-                         node = sc.node(target);
+                         node = state.create.location(target);
                          if (node.isEmpty())
                              return notFound(QStringLiteral("Server not found"));
                      }
@@ -360,7 +332,7 @@ void installServiceConfigRoutes(Server& server, State& state)
                          return badRequest(QStringLiteral("targetNodeId and withDatabases are required."));
                      QString name = QStringLiteral("EU-Central · Frankfurt");
                      if (target.isString()) {
-                         const QJsonObject node = sc.node(target.toString());
+                         const QJsonObject node = state.create.location(target.toString());
                          if (node.isEmpty())
                              return notFound(QStringLiteral("Server not found"));
                          name = node.value(QStringLiteral("name")).toString();

@@ -82,15 +82,14 @@ void installServiceCoreRoutes(Server& server, State& state)
     };
     const QString S = QStringLiteral("/api/projects/{ws}/services/{svc}");
 
-    server.route("GET", S, service([&core](const Request&, const QString& key, const QJsonObject& rec, const Params&) {
-                     return Reply::json(QJsonObject{{"service", core.service(rec, key)}});
-                 }));
     server.route("GET", S + QStringLiteral("/uptime"),
                  service([&core](const Request& r, const QString& key, const QJsonObject&, const Params&) {
                      return Reply::json(core.uptime(key, hoursOf(r, 24)));
                  }));
     server.route("GET", S + QStringLiteral("/metrics"),
-                 service([&core](const Request&, const QString& key, const QJsonObject&, const Params&) {
+                 service([&core](const Request&, const QString& key, const QJsonObject& rec, const Params&) {
+                     if (rec.value(QStringLiteral("status")).toString() != QLatin1String("running"))
+                         return Reply::json(QJsonObject{{"hasMetrics", false}});
                      return Reply::json(core.metrics(key));
                  }));
     server.route("GET", S + QStringLiteral("/metrics/history"),
@@ -100,23 +99,6 @@ void installServiceCoreRoutes(Server& server, State& state)
     server.route("GET", S + QStringLiteral("/usage"),
                  service([&core](const Request&, const QString& key, const QJsonObject&, const Params&) {
                      return Reply::json(core.usage(key));
-                 }));
-    server.route("GET", S + QStringLiteral("/volumes"),
-                 service([&core](const Request&, const QString& key, const QJsonObject&, const Params&) {
-                     QJsonArray out;
-                     for (const QJsonValue& v : core.volumes(key)) {
-                         QJsonObject o = v.toObject();
-                         o.remove(QStringLiteral("usedGB"));
-                         out.append(o);
-                     }
-                     return Reply::json(QJsonObject{{"volumes", out}});
-                 }));
-    server.route("GET", S + QStringLiteral("/volumes/{vol}/usage"),
-                 service([&core](const Request&, const QString& key, const QJsonObject&, const Params& p) {
-                     for (const QJsonValue& v : core.volumes(key))
-                         if (v.toObject().value(QStringLiteral("id")).toString() == p.at(2))
-                             return Reply::json(QJsonObject{{"usedGB", v.toObject().value(QStringLiteral("usedGB"))}});
-                     return notFound(QStringLiteral("Volume not found"));
                  }));
     server.route("GET", S + QStringLiteral("/deployments"),
                  service([&core](const Request& r, const QString& key, const QJsonObject& rec, const Params&) {

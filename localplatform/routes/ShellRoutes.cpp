@@ -33,14 +33,6 @@ void installShellRoutes(Server& server, State& state)
                      return Reply::json(QJsonObject{{"workspaces", shell.meshWorkspaces}});
                  }));
 
-    server.route("GET", QStringLiteral("/api/projects/{ws}/mesh"),
-                 signedIn(state, [&shell](const Request&, const Params& p) {
-                     const auto it = shell.meshStatus.constFind(p.at(0));
-                     if (it == shell.meshStatus.constEnd())
-                         return notFound(QStringLiteral("Mesh is not available for this workspace"));
-                     return Reply::json(*it);
-                 }));
-
     server.route("GET", QStringLiteral("/api/audit"), signedIn(state, [&shell](const Request& r, const Params&) {
                      bool ok = false;
                      int limit = r.queryItem(QStringLiteral("limit")).toInt(&ok);

@@ -46,6 +46,22 @@ void installStorageRoutes(Server& server, State& state)
 {
     StorageState& st = state.storage;
     st.load();
+    // Services without storage samples keep the volumes their overview
+    // figures were made for, in the storage record's form.
+    for (auto it = state.servicecore.services.cbegin(); it != state.servicecore.services.cend(); ++it) {
+        if (st.volumes.contains(it.key()))
+            continue;
+        QJsonArray list;
+        for (const QJsonValue& v : it.value().value(QStringLiteral("volumes")).toArray()) {
+            QJsonObject o = v.toObject();
+            o.insert(QStringLiteral("mountPath"), QStringLiteral("/data/") + o.value(QStringLiteral("name")).toString());
+            o.insert(QStringLiteral("owner"), QJsonObject{{"uid", 1000}, {"gid", 1000}});
+            o.insert(QStringLiteral("estimatedMonthlyCost"), o.value(QStringLiteral("sizeGB")).toDouble() * 0.4);
+            list.append(o);
+        }
+        if (!list.isEmpty())
+            st.volumes.insert(it.key(), list);
+    }
     const QString base = QStringLiteral("/api/projects/{ws}/services/{svc}/volumes");
 
     // Is the service known? Volumes of an unknown service are a 404.

@@ -55,64 +55,6 @@ QString stamp(const QDateTime& t) { return t.toUTC().toString(Qt::ISODateWithMs)
 
 } // namespace
 
-QJsonArray LogsState::deployments(const QString& service) const
-{
-    if (service == QLatin1String("devbox") || service == QLatin1String("design-vm"))
-        return {};
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    const quint64 seed = qHash(service);
-    static const char* const statuses[] = {"success", "success", "failed", "success", "success", "cancelled", "success", "success"};
-    static const char* const triggers[] = {"push", "manual", "push", "rollback", "push", "push", "schedule", "push"};
-    QJsonArray out;
-    for (int i = 0; i < 8; ++i) {
-        QString status = QString::fromLatin1(statuses[i]);
-        if (i == 0 && service == QLatin1String("worker"))
-            status = QStringLiteral("building");
-        const QDateTime created = now.addSecs(-qint64(i) * 5400 - 600);
-        QJsonObject d{{"id", QStringLiteral("dep-%1-%2").arg(service).arg(8 - i)},
-                      {"status", status},
-                      {"commitHash", QString::number(mix(seed + quint64(i)), 16).rightJustified(16, QLatin1Char('0'))
-                                         + QStringLiteral("9c1e4a2b")},
-                      {"commitMessage", QStringLiteral("Release %1").arg(8 - i)},
-                      {"triggeredBy", QString::fromLatin1(triggers[i])},
-                      {"branch", i == 3 ? QStringLiteral("hotfix/login") : QStringLiteral("main")},
-                      {"author", QStringLiteral("dana")},
-                      {"isActive", i == 0},
-                      {"createdAt", stamp(created)},
-                      {"startedAt", stamp(created.addSecs(4))}};
-        if (i == 2)
-            d.insert(QStringLiteral("environment"), QStringLiteral("staging"));
-        if (status != QLatin1String("building")) {
-            const int secs = 40 + int(mix(seed + quint64(i) * 3) % 160);
-            d.insert(QStringLiteral("durationSec"), secs);
-            d.insert(QStringLiteral("completedAt"), stamp(created.addSecs(4 + secs)));
-        }
-        out.append(d);
-    }
-    return out;
-}
-
-std::optional<QJsonObject> LogsState::deployment(const QString& service, const QString& id) const
-{
-    const QJsonArray list = deployments(service);
-    for (qsizetype i = 0; i < list.size(); ++i) {
-        const QJsonObject d = list.at(i).toObject();
-        if (d.value(QStringLiteral("id")).toString() != id)
-            continue;
-        const QString status = d.value(QStringLiteral("status")).toString();
-        const bool failed = status == QLatin1String("failed");
-        // The fourth deployment of "api" carries a very long log.
-        const int lines = service == QLatin1String("api") && i == 3 ? largeBuildLines : 60 + int(i) * 25;
-        QJsonObject r{{"buildLog", buildLog(qHash(id), lines, failed)}};
-        if (failed)
-            r.insert(QStringLiteral("error"), QStringLiteral("Build failed: npm run build exited with code 1"));
-        if (status == QLatin1String("cancelled"))
-            r = QJsonObject{{"buildLog", QString()}, {"error", QStringLiteral("Deployment cancelled by dana")}};
-        return r;
-    }
-    return std::nullopt;
-}
-
 QString LogsState::runtime(quint64 seed, int count, const QDateTime& end)
 {
     QStringList lines;

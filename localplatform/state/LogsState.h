@@ -20,12 +20,6 @@ struct LogsState {
     int liveBacklog = 200;        // the most lines the tail sends first
     int liveIntervalMs = 700;     // then one new line this often
     int liveLines = 4000;         // that many, then the stream closes
-    int largeBuildLines = 120000; // the build log of the large sample deployment
-
-    // Deployments of a service, newest first (empty for one without a repository).
-    QJsonArray deployments(const QString& service) const;
-    // {"buildLog", "error"?} of one deployment; an empty object when unknown.
-    std::optional<QJsonObject> deployment(const QString& service, const QString& id) const;
 
     // `count` lines of runtime output ending at `end`, "\n"-joined.
     static QString runtime(quint64 seed, int count, const QDateTime& end);

@@ -9,7 +9,6 @@ void ServiceConfigState::load()
     const QJsonObject all = loadObject(QStringLiteral(":/lp/data/serviceconfig.json"));
     for (const QJsonValue& v : all.value(QStringLiteral("proWorkspaces")).toArray())
         proWorkspaces.insert(v.toString());
-    nodes = all.value(QStringLiteral("nodes")).toArray();
     const QJsonObject sn = all.value(QStringLiteral("serviceNodes")).toObject();
     for (auto it = sn.begin(); it != sn.end(); ++it)
         serviceNodes.insert(it.key(), it.value().toString());
@@ -24,14 +23,6 @@ void ServiceConfigState::load()
     const QJsonObject rp = all.value(QStringLiteral("collaborators")).toObject();
     for (auto it = rp.begin(); it != rp.end(); ++it)
         repos.insert(it.key(), it.value().toObject());
-}
-
-QJsonObject ServiceConfigState::node(const QString& id) const
-{
-    for (const QJsonValue& v : nodes)
-        if (v.toObject().value(QStringLiteral("id")).toString() == id)
-            return v.toObject();
-    return {};
 }
 
 } // namespace lp

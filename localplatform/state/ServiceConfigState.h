@@ -13,22 +13,18 @@ namespace lp {
 // collaborators of each repository. Keys are "<workspace>/<service>".
 struct ServiceConfigState {
     QSet<QString> proWorkspaces;
-    QJsonArray nodes;                      // {id?, name, kind?, offline?}
     QHash<QString, QString> serviceNodes;  // key -> node id (absent: the main region)
     QHash<QString, QJsonObject> configs;   // key -> stored fields
     QStringList branches;
     QHash<QString, QJsonObject> scans;     // key -> scan
     QHash<QString, QJsonObject> repos;     // repository address -> {collaborators, invitations}
     QHash<QString, int> migratingPasses;   // key -> service reads left before a migration ends
-    quint64 metricsPass = 0;
     quint64 scanPass = 0;
 
     // Loads data/serviceconfig.json.
     void load();
 
     static QString key(const QString& ws, const QString& svc) { return ws + QLatin1Char('/') + svc; }
-    // The node record with `id`; an empty object when none.
-    QJsonObject node(const QString& id) const;
 };
 
 } // namespace lp

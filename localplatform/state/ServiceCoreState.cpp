@@ -1,5 +1,7 @@
 #include "ServiceCoreState.h"
 
+#include "LogsState.h"
+
 #include "SampleData.h"
 
 #include <QCryptographicHash>
@@ -258,7 +260,7 @@ QJsonArray ServiceCoreState::deploymentsOf(const QString& key, const QJsonObject
     if (!deployments.contains(key)) {
         QJsonArray seed;
         const QString branch = canvasRecord.value(QStringLiteral("branch")).toString(QStringLiteral("main"));
-        const char* const statuses[] = {"success", "failed", "success", "success", "error", "success", "success", "success"};
+        const char* const statuses[] = {"success", "failed", "success", "success", "error", "cancelled", "success", "success"};
         for (int i = 0; i < 8; ++i) {
             const QDateTime created = t.addSecs(-qint64(i + 1) * 5 * 3600 - qint64(seedOf(key, i) * 3000));
             const QString hash =
@@ -365,27 +367,29 @@ QJsonObject ServiceCoreState::deploymentDetail(const QJsonObject& d) const
     QJsonObject out = d;
     out.remove(QStringLiteral("live"));
     const QString status = d.value(QStringLiteral("status")).toString();
+    const QString id = d.value(QStringLiteral("id")).toString();
     const QString hash = d.value(QStringLiteral("commitHash")).toString().left(7);
     const QString branch = d.value(QStringLiteral("branch")).toString();
-    QStringList log{QStringLiteral("==> Cloning repository (branch %1)").arg(branch),
-                    QStringLiteral("==> Checked out %1").arg(hash)};
+    if (status == QLatin1String("cancelled")) {
+        out.insert(QStringLiteral("buildLog"), QString());
+        out.insert(QStringLiteral("error"), QStringLiteral("Deployment cancelled by dana"));
+        return out;
+    }
     if (status == QLatin1String("queued") || status == QLatin1String("cloning")) {
-        out.insert(QStringLiteral("buildLog"), log.join(QLatin1Char('\n')));
+        out.insert(QStringLiteral("buildLog"), QStringLiteral("==> Cloning repository (branch %1)\n==> Checked out %2").arg(branch, hash));
         return out;
     }
-    log << QStringLiteral("==> Installing dependencies") << QStringLiteral("added 412 packages in 9s")
-        << QStringLiteral("==> Building image") << QStringLiteral("Step 1/6 : FROM node:20-alpine")
-        << QStringLiteral("Step 6/6 : CMD [\"npm\", \"start\"]");
-    if (status == QLatin1String("failed") || status == QLatin1String("error")) {
-        log << QStringLiteral("npm ERR! Test failed. See above for more details.");
-        out.insert(QStringLiteral("buildLog"), log.join(QLatin1Char('\n')));
+    const bool failed = status == QLatin1String("failed") || status == QLatin1String("error");
+    // Finished runs carry a full log; one still building has its first part.
+    const bool done = failed || status == QLatin1String("success");
+    QString log = LogsState::buildLog(qHash(id), done ? 60 + int(qHash(id) % 90) : 24, failed);
+    if (!done) // without the closing verdict
+        log.truncate(log.lastIndexOf(QLatin1Char('\n'), log.lastIndexOf(QLatin1Char('\n')) - 1));
+    if (failed) {
+        log += QStringLiteral("\nnpm ERR! Test failed. See above for more details.");
         out.insert(QStringLiteral("error"), QStringLiteral("Build failed: npm test exited with code 1"));
-        return out;
     }
-    if (status == QLatin1String("success"))
-        log << QStringLiteral("==> Releasing") << QStringLiteral("==> Health check passed (200 OK in 41 ms)")
-            << QStringLiteral("==> Live");
-    out.insert(QStringLiteral("buildLog"), log.join(QLatin1Char('\n')));
+    out.insert(QStringLiteral("buildLog"), log);
     return out;
 }
 

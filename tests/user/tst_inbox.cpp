@@ -376,13 +376,9 @@ private slots:
 
     void openReadAlertOfTheSelectedWorkspace()
     {
-        QList<QUrl> opened;
-        UrlOpener::install([&](const QUrl& u) {
-            opened.append(u);
-            return true;
-        });
-        Bell b;
+        Bell b; // its signed-in fixture records what is opened
         QVERIFY(b.start());
+        const QList<QUrl>& opened = b.f.opened;
         b.f.nav.setWorkspace(makeWorkspace("ws-acme", "acme"));
         b.f.nav.setUserPane(UserPane::account);
         const SBInboxItem cpu = b.bell->inbox().at(3); // read, resolved, ws-acme, link "/"

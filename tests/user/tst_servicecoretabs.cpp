@@ -230,12 +230,21 @@ private slots:
 
     void volumeUsageIsKeyedByTheIds()
     {
+        auto volume = [](const char* id, double size, const char* status, double used) {
+            return QJsonObject{{"id", id}, {"name", id}, {"mountPath", "/data"}, {"sizeGB", size},
+                               {"status", status}, {"usedGB", used}};
+        };
+        m_wire->platform().state().storage.volumes.insert(
+            QStringLiteral("acme/api"), QJsonArray{volume("vol-api-data", 10, "active", 3.42),
+                                                   volume("vol-api-uploads", 2.5, "active", 0.87),
+                                                   volume("vol-api-old", 1, "detached", 0.5)});
         auto tab = overview();
         QVERIFY(waitUntil([&] { return tab->model().loaded && tab->model().volUsedGB.value_or(0) > 0; }));
         // Two of three volumes are "active".
         QCOMPARE(count(QStringLiteral("/volumes/{vol}/usage")), 2);
         QCOMPARE(countTarget("/api/projects/acme/services/api/volumes/vol-api-old/usage"), 0);
-        QVERIFY(qAbs(*tab->model().volUsedGB - (3.42 + 0.87)) < 0.01);
+        // (each usage read moves the figure up to 0.06 GB so the bar looks alive)
+        QVERIFY(qAbs(*tab->model().volUsedGB - (3.42 + 0.87)) < 0.15);
         QCOMPARE(tab->infoGrid()->usedLine()->value(),
                  Fmt::fixed(*tab->model().volUsedGB, 2) + QStringLiteral(" GB / 13.50 GB"));
         QCOMPARE(tab->infoGrid()->allocatedLine()->value(), QStringLiteral("13.50 GB"));
@@ -250,7 +259,7 @@ private slots:
                         -1);
         m_timers.advance(ServiceOverviewTab::PollMs);
         QVERIFY(waitUntil([&] { return count(QStringLiteral("/volumes/{vol}/usage")) == 3; }));
-        QVERIFY(waitUntil([&] { return qAbs(tab->model().volUsedGB.value_or(0) - 3.42) < 0.01; }));
+        QVERIFY(waitUntil([&] { return qAbs(tab->model().volUsedGB.value_or(0) - 3.42) < 0.15; }));
         for (const lp::Request& r : server().journal())
             QVERIFY(!r.target.contains("/volumes/../") && !r.target.contains("/volumes/%2E%2E"));
         QCOMPARE(countTarget("/api/projects/acme/services/api/usage"), 3); // ".." never reached the service
@@ -444,7 +453,7 @@ private slots:
         QVERIFY(waitUntil([&] { return got.has_value(); }));
         QCOMPARE(got->error().text(), QStringLiteral("This account is not allowed to do that."));
         got.reset();
-        SC::call<SCVolumeUsage>(m_session->api(), QStringLiteral("/projects/acme/services/api/volumes/vol-api-data/usage"),
+        SC::call<SCVolumeUsage>(m_session->api(), QStringLiteral("/projects/acme/services/storefront/volumes/vol-web-assets/usage"),
                                 QStringLiteral("GET"), std::nullopt, &owner, [&](const Result<SCVolumeUsage>& r) { got = r; });
         QVERIFY(waitUntil([&] { return got.has_value(); }));
         QVERIFY(got->ok());

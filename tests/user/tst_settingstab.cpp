@@ -538,12 +538,12 @@ private slots:
         QVERIFY(waitAction(tab.get(), QStringLiteral("preflight")));
         QCOMPARE(m_confirmer.asked().last().title, QStringLiteral("Move the databases too?"));
         QCOMPARE(m_confirmer.asked().last().message,
-                 QStringLiteral("This service uses events.\n\nOK: move it to fra-1 as well (faster, same server).\n"
+                 QStringLiteral("This service uses events.\n\nOK: move it to EU-Central · Frankfurt as well (faster, same server).\n"
                                 "Cancel: leave it where it is and connect across servers."));
         QVERIFY(m_confirmer.answer(false)); // Cancel is not an exit here
         QVERIFY(tab->form().migrating);
         m_timers.advance(250);
-        QCOMPARE(m_confirmer.asked().last().title, QStringLiteral("Move this service to fra-1?"));
+        QCOMPARE(m_confirmer.asked().last().title, QStringLiteral("Move this service to EU-Central · Frankfurt?"));
         QVERIFY(m_confirmer.answer(false)); // Cancel in the last alert ends it
         QVERIFY(!tab->form().migrating);
         QVERIFY(sent("POST", QStringLiteral("/api/projects/acme/services/worker/migrate")).isEmpty());
