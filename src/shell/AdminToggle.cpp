@@ -70,8 +70,6 @@ void AdminToggle::showMode()
 {
     const bool on = m_session && m_session->adminMode();
     m_switch->setOn(on);
-    QPalette p = m_label->palette();
-    p.setColor(QPalette::WindowText, on ? Theme::text() : Theme::muted());
-    m_label->setPalette(p);
+    Theme::setTextColor(m_label, on ? Theme::text() : Theme::muted());
     setToolTip(on ? QStringLiteral("Back to your workspaces") : QStringLiteral("Switch to the admin panel"));
 }

@@ -247,9 +247,7 @@ CliActivityView::CliActivityView(Session* session, QWidget* parent) : QWidget(pa
     QFont tf = uiFont(10, QFont::DemiBold);
     tf.setLetterSpacing(QFont::AbsoluteSpacing, 1.4);
     title->setFont(tf);
-    QPalette tp = title->palette();
-    tp.setColor(QPalette::WindowText, Dim);
-    title->setPalette(tp);
+    Theme::setTextColor(title, Dim);
     hrow->addWidget(title);
     hrow->addStretch(1);
 
@@ -260,7 +258,7 @@ CliActivityView::CliActivityView(Session* session, QWidget* parent) : QWidget(pa
     m_liveDot = new Dot(6, Off, m_liveMark);
     m_liveText = new QLabel(m_liveMark);
     m_liveText->setFont(uiFont(10));
-    m_liveText->setPalette(tp);
+    Theme::setTextColor(m_liveText, Dim);
     mrow->addWidget(m_liveDot, 0, Qt::AlignVCenter);
     mrow->addWidget(m_liveText, 0, Qt::AlignVCenter);
     hrow->addWidget(m_liveMark);
@@ -272,9 +270,7 @@ CliActivityView::CliActivityView(Session* session, QWidget* parent) : QWidget(pa
     m_empty->setWordWrap(true);
     m_empty->setFont(uiFont(11));
     m_empty->setContentsMargins(PadX, 6, PadX, 6);
-    QPalette ep = m_empty->palette();
-    ep.setColor(QPalette::WindowText, Dim);
-    m_empty->setPalette(ep);
+    Theme::setTextColor(m_empty, Dim);
     const QFont mono = monoFont(11);
     m_empty->setText(QStringLiteral("Nothing yet. Commands you run with <span style=\"font-family:'%1'; font-size:11px; "
                                     "color:%2;\">bremlo</span> show up here as they happen.")

@@ -18,9 +18,7 @@ QLabel* label(const QFont& font, const QColor& color, QWidget* parent)
     auto* l = new QLabel(parent);
     l->setTextFormat(Qt::PlainText);
     l->setFont(font);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, color);
-    l->setPalette(pal);
+    Theme::setTextColor(l, color);
     return l;
 }
 } // namespace

@@ -99,9 +99,7 @@ QLabel* plainLabel(const QFont& font, const QColor& color, QWidget* parent)
     auto* l = new QLabel(parent);
     l->setTextFormat(Qt::PlainText);
     l->setFont(font);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, color);
-    l->setPalette(pal);
+    Theme::setTextColor(l, color);
     return l;
 }
 
@@ -212,9 +210,7 @@ NodeDrawer::NodeDrawer(Session* session, const Workspace& workspace, const Canva
     auto* tabLine = new QWidget(this);
     tabLine->setFixedHeight(1);
     tabLine->setAutoFillBackground(true);
-    QPalette lp = tabLine->palette();
-    lp.setColor(QPalette::Window, Theme::border());
-    tabLine->setPalette(lp);
+    Theme::setBackground(tabLine, Theme::border());
 
     // Content area.
     auto* contentHost = new QWidget(this);

@@ -101,11 +101,9 @@ CMGitHubPage::CMGitHubPage(CreateMenuModel* model, QWidget* parent) : CMPage(mod
     m_field->setPlaceholderText(QStringLiteral("Search repositories..."));
     m_field->setAccessibleName(QStringLiteral("Search repositories..."));
     m_field->setFont(PGFont::system(13));
-    QPalette pal = m_field->palette();
-    pal.setColor(QPalette::Base, Qt::transparent);
-    pal.setColor(QPalette::Text, Qt::white);
-    pal.setColor(QPalette::PlaceholderText, CMColor::zinc600());
-    m_field->setPalette(pal);
+    Theme::setRole(m_field, QPalette::Base, Qt::transparent);
+    Theme::setRole(m_field, QPalette::Text, Qt::white);
+    Theme::setRole(m_field, QPalette::PlaceholderText, CMColor::zinc600());
     m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }"));
     m_field->installEventFilter(box);
     box->field = m_field;

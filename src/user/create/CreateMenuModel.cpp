@@ -1,5 +1,6 @@
 #include "user/create/CreateMenuModel.h"
 
+#include "core/paths/WorkspacePaths.h"
 #include "core/API.h"
 #include "core/Config.h"
 #include "core/RequestScope.h"
@@ -45,7 +46,7 @@ bool CreateMenuModel::showsWindows() const { return m_session && m_session->isAd
 
 QString CreateMenuModel::projectPath(const QString& suffix) const
 {
-    return QStringLiteral("/projects/") + API::seg(m_workspace.slug) + suffix;
+    return WorkspacePaths::workspace(m_workspace.slug) + suffix;
 }
 
 QString CreateMenuModel::trimBlanks(const QString& text)

@@ -206,9 +206,7 @@ InboxPanel::InboxPanel(InboxBell* bell) : QFrame(bell, Qt::Popup), m_bell(bell)
 {
     setFixedWidth(panelWidth);
     setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Theme::raised());
-    setPalette(pal);
+    Theme::setBackground(this, Theme::raised());
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     m_scroll = new QScrollArea(this);
@@ -290,9 +288,7 @@ QWidget* InboxPanel::heading(const QString& title, QWidget* accessory, QWidget* 
     auto* rule = new QWidget(box);
     rule->setFixedHeight(1);
     rule->setAutoFillBackground(true);
-    QPalette pal = rule->palette();
-    pal.setColor(QPalette::Window, QColor(39, 39, 42));
-    rule->setPalette(pal);
+    Theme::setBackground(rule, QColor(39, 39, 42));
     col->addWidget(rule);
     col->addSpacing(8);
     return box;

@@ -1,5 +1,6 @@
 #include "user/workspaces/WorkspaceSwitcher.h"
 
+#include "core/paths/WorkspacePaths.h"
 #include "core/API.h"
 #include "core/AppEvents.h"
 #include "kit/Confirmer.h"
@@ -121,7 +122,7 @@ void WorkspaceSwitcher::togglePin(const Workspace& w)
     // The change runs to its end on the session even when the switcher goes
     // away meanwhile (a mode switch, sign-out); the switcher is reached
     // through a guard.
-    const QString path = QStringLiteral("/projects/") + API::seg(w.slug) + QStringLiteral("/pin");
+    const QString path = WorkspacePaths::pin(w.slug);
     Session* owner = m_session;
     Call* call = owner->api().send(path, QStringLiteral("PUT"), QJsonObject{{QStringLiteral("pinned"), !was}}, owner);
     call->then(owner, [self = QPointer<WorkspaceSwitcher>(this), id = w.id, was](const HttpResult& r) {
@@ -140,7 +141,7 @@ void WorkspaceSwitcher::leave(const Workspace& w)
         return;
     // Like the other mutations, leaving finishes on the session: the notice,
     // the selection and the reload happen even when the switcher is gone.
-    const QString path = QStringLiteral("/projects/") + API::seg(w.slug) + QStringLiteral("/leave");
+    const QString path = WorkspacePaths::leave(w.slug);
     QPointer<Session> session = m_session;
     QPointer<Nav> nav = m_nav;
     Call* call = session->api().send(path, QStringLiteral("POST"), std::nullopt, session.data());

@@ -1,5 +1,6 @@
 #include "user/tabs/serviceconfig/MeshTab.h"
 
+#include "core/paths/WorkspacePaths.h"
 #include "core/Fmt.h"
 #include "core/Poller.h"
 #include "core/Session.h"
@@ -238,7 +239,7 @@ const API& MeshTab::api() const { return m_sessionObj->api(); }
 
 QString MeshTab::meshPath() const
 {
-    return QStringLiteral("/projects/") + API::seg(ctx.workspace.slug) + QStringLiteral("/mesh/services/")
+    return WorkspacePaths::workspace(ctx.workspace.slug) + QStringLiteral("/mesh/services/")
         + API::seg(ctx.node.slug());
 }
 
@@ -303,7 +304,7 @@ void MeshTab::load(std::function<void()> done)
         if (done)
             done();
     };
-    const QString ws = QStringLiteral("/projects/") + API::seg(ctx.workspace.slug) + QStringLiteral("/mesh");
+    const QString ws = WorkspacePaths::workspace(ctx.workspace.slug) + QStringLiteral("/mesh");
     SFNet::get<SFMeshServices>(api(), ws + QStringLiteral("/services"), this,
                                [round, finish](const Result<SFMeshServices>& r) {
                                    round->services = r;

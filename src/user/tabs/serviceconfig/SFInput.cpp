@@ -20,11 +20,9 @@ SFInput::SFInput(const QString& placeholder, bool mono, QWidget* parent) : QLine
                       .arg(Theme::text().name()));
     setFixedHeight(SFFieldFrame::height);
     setAttribute(Qt::WA_MacShowFocusRect, false);
-    QPalette p = palette();
-    p.setColor(QPalette::Base, Qt::transparent);
-    p.setColor(QPalette::Text, Theme::text());
-    p.setColor(QPalette::PlaceholderText, Theme::faint());
-    setPalette(p);
+    Theme::setRole(this, QPalette::Base, Qt::transparent);
+    Theme::setRole(this, QPalette::Text, Theme::text());
+    Theme::setRole(this, QPalette::PlaceholderText, Theme::faint());
 }
 
 void SFInput::setValue(const QString& text)

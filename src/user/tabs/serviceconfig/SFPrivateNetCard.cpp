@@ -1,5 +1,6 @@
 #include "user/tabs/serviceconfig/SFPrivateNetCard.h"
 
+#include "core/paths/WorkspacePaths.h"
 #include "core/records/serviceconfig/SFCardRecords.h"
 #include "kit/Confirmer.h"
 #include "kit/Icons.h"
@@ -114,7 +115,7 @@ void SFPrivateNetCard::toggle(bool on)
     m_busy = true;
     m_msg.reset();
     refresh();
-    const QString path = QStringLiteral("/projects/") + API::seg(m_workspace.slug) + QStringLiteral("/network");
+    const QString path = WorkspacePaths::workspace(m_workspace.slug) + QStringLiteral("/network");
     QPointer<SFPrivateNetCard> self(this);
     // The change runs to its end even when the tab goes; the card is only
     // touched while it is there.

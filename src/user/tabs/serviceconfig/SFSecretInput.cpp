@@ -19,11 +19,9 @@ SFSecretInput::SFSecretInput(const QString& placeholder, QWidget* parent) : QWid
     m_edit->setFrame(false);
     m_edit->setFont(PGFont::mono(11.5));
     m_edit->setEchoMode(QLineEdit::Password);
-    QPalette p = m_edit->palette();
-    p.setColor(QPalette::Base, Qt::transparent);
-    p.setColor(QPalette::Text, Theme::text());
-    p.setColor(QPalette::PlaceholderText, Theme::faint());
-    m_edit->setPalette(p);
+    Theme::setRole(m_edit, QPalette::Base, Qt::transparent);
+    Theme::setRole(m_edit, QPalette::Text, Theme::text());
+    Theme::setRole(m_edit, QPalette::PlaceholderText, Theme::faint());
     row->addWidget(m_edit, 1);
     m_eye = new QToolButton(this);
     m_eye->setAutoRaise(true);

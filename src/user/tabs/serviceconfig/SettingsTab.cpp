@@ -1,5 +1,6 @@
 #include "user/tabs/serviceconfig/SettingsTab.h"
 
+#include "core/paths/WorkspacePaths.h"
 #include "core/RequestScope.h"
 #include "core/Session.h"
 #include "kit/Confirmer.h"
@@ -100,7 +101,7 @@ void SettingsTab::loadStep(int step)
     switch (step) {
     case 3:
         SFNet::get<std::optional<SFServiceRows>>(
-            api(), QStringLiteral("/projects/") + API::seg(ctx.workspace.slug) + QStringLiteral("/services"), owner,
+            api(), WorkspacePaths::workspace(ctx.workspace.slug) + QStringLiteral("/services"), owner,
             [this, next](const Result<std::optional<SFServiceRows>>& r) {
                 if (r.ok() && r.value()) {
                     f.nodeId.reset();

@@ -325,9 +325,7 @@ QWidget* SettingsTab::buildResources()
         slider->setSingleStep(1);
         slider->setPageStep(1);
         slider->setAccessibleName(caption);
-        QPalette p = slider->palette();
-        p.setColor(QPalette::Highlight, Theme::ok());
-        slider->setPalette(p);
+        Theme::setRole(slider, QPalette::Highlight, Theme::ok());
         h->addWidget(slider, 1);
         value = textLabel(QString(), 12, Theme::text(), nullptr, QFont::DemiBold);
         value->setFixedWidth(70);

@@ -574,9 +574,7 @@ void DeploymentsTab::redrawList()
         m_activeRule = new QWidget(m_card);
         m_activeRule->setFixedHeight(1);
         m_activeRule->setAutoFillBackground(true);
-        QPalette pal = m_activeRule->palette();
-        pal.setColor(QPalette::Window, Theme::border());
-        m_activeRule->setPalette(pal);
+        Theme::setBackground(m_activeRule, Theme::border());
         m_cardCol->insertWidget(0, m_activeBlock);
         m_cardCol->insertWidget(1, m_activeRule);
     }

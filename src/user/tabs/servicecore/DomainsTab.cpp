@@ -153,10 +153,7 @@ DomainsTab::DomainsTab(const TabContext& context, Session* session, QWidget* par
 
         auto* rule = new QFrame(m_customCard);
         rule->setFixedHeight(1);
-        rule->setAutoFillBackground(true);
-        QPalette pal = rule->palette();
-        pal.setColor(QPalette::Window, Theme::border());
-        rule->setPalette(pal);
+        Theme::setBackground(rule, Theme::border());
         m_customCard->addContent(rule);
 
         auto* form = new QWidget(m_customCard);

@@ -196,9 +196,7 @@ QWidget* OverviewInfoGrid::billingCell(const std::function<void()>& refresh)
     auto* rule = new QFrame(c);
     rule->setFixedHeight(1);
     rule->setAutoFillBackground(true);
-    QPalette pal = rule->palette();
-    pal.setColor(QPalette::Window, Theme::border());
-    rule->setPalette(pal);
+    Theme::setBackground(rule, Theme::border());
     c->addWidget(rule);
 
     auto* lines = new QWidget(c);

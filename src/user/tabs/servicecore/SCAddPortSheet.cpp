@@ -42,9 +42,7 @@ SCAddPortSheet::SCAddPortSheet(const Captions& c, const API& api, const QString&
     setWindowModality(Qt::WindowModal);
     setFixedWidth(400);
     setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Theme::surface());
-    setPalette(pal);
+    Theme::setBackground(this, Theme::surface());
 
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(20, 20, 20, 20);

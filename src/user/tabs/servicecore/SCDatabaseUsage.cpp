@@ -46,9 +46,7 @@ QFrame* rule(QWidget* parent)
     auto* r = new QFrame(parent);
     r->setFixedHeight(1);
     r->setAutoFillBackground(true);
-    QPalette pal = r->palette();
-    pal.setColor(QPalette::Window, Theme::border());
-    r->setPalette(pal);
+    Theme::setBackground(r, Theme::border());
     return r;
 }
 

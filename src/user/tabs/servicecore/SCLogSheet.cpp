@@ -16,9 +16,7 @@ SCLogSheet::SCLogSheet(QWidget* parent) : QDialog(parent)
     setWindowModality(Qt::WindowModal);
     setFixedSize(640, 460);
     setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Theme::surface());
-    setPalette(pal);
+    Theme::setBackground(this, Theme::surface());
 
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(16, 16, 16, 16);

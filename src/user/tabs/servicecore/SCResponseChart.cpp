@@ -24,10 +24,7 @@ QWidget* legend(const QString& label, const QColor& color, bool dashed, QWidget*
     row->setSpacing(4);
     auto* bar = new QLabel(w);
     bar->setFixedSize(12, dashed ? 1 : 2);
-    bar->setAutoFillBackground(true);
-    QPalette pal = bar->palette();
-    pal.setColor(QPalette::Window, dashed ? Theme::alpha(color, 0.8) : color);
-    bar->setPalette(pal);
+    Theme::setBackground(bar, dashed ? Theme::alpha(color, 0.8) : color);
     row->addWidget(bar, 0, Qt::AlignVCenter);
     auto* text = new QLabel(label, w);
     text->setTextFormat(Qt::PlainText);

@@ -79,9 +79,7 @@ void UsageBillingCard::show(const SCUsageDashboard& d)
         auto* rule = new QFrame(m_items);
         rule->setFixedHeight(1);
         rule->setAutoFillBackground(true);
-        QPalette pal = rule->palette();
-        pal.setColor(QPalette::Window, Theme::border());
-        rule->setPalette(pal);
+        Theme::setBackground(rule, Theme::border());
         m_grid->addWidget(rule, row++, 0, 1, 4);
         m_grid->addWidget(label(it.item.value_or(QString()), PGFont::system(11), Theme::text(), m_items), row, 0);
         m_grid->addWidget(label(it.usage.value_or(QString()), PGFont::system(11), Theme::muted(), m_items), row, 1);

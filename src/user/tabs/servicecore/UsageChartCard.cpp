@@ -20,10 +20,7 @@ QWidget* legend(const QString& label, const QColor& color, QWidget* parent)
     row->setSpacing(4);
     auto* bar = new QLabel(w);
     bar->setFixedSize(10, 2);
-    bar->setAutoFillBackground(true);
-    QPalette pal = bar->palette();
-    pal.setColor(QPalette::Window, color);
-    bar->setPalette(pal);
+    Theme::setBackground(bar, color);
     row->addWidget(bar, 0, Qt::AlignVCenter);
     auto* l = new QLabel(label, w);
     l->setTextFormat(Qt::PlainText);

@@ -14,11 +14,8 @@ bool isErr(const SOLogLine& l) { return l.stream == QLatin1String("stderr"); }
 
 SOHistoryView::SOHistoryView(const SOHistoryLines* lines, QWidget* parent) : SOLineView(parent), m_lines(lines)
 {
-    QPalette pal = viewport()->palette();
-    pal.setColor(QPalette::Base, QColor(11, 11, 11));
-    pal.setColor(QPalette::Window, QColor(11, 11, 11));
-    viewport()->setPalette(pal);
-    viewport()->setAutoFillBackground(true);
+    Theme::setRole(viewport(), QPalette::Base, QColor(11, 11, 11));
+    Theme::setBackground(viewport(), QColor(11, 11, 11));
     setFont(PGFont::mono(11));
     setRowHeight(fontMetrics().height() + 3);
     fontChanged();

@@ -20,11 +20,8 @@ QColor SOLogPanelView::levelColor(SOLevel level)
 
 SOLogPanelView::SOLogPanelView(const SOLogStore* store, QWidget* parent) : SOLineView(parent), m_store(store)
 {
-    QPalette pal = viewport()->palette();
-    pal.setColor(QPalette::Base, background());
-    pal.setColor(QPalette::Window, background());
-    viewport()->setPalette(pal);
-    viewport()->setAutoFillBackground(true);
+    Theme::setRole(viewport(), QPalette::Base, background());
+    Theme::setBackground(viewport(), background());
     setFont(PGFont::mono(11));
     setRowHeight(fontMetrics().height() + 2);
     setAccessibleName(QStringLiteral("Log lines"));

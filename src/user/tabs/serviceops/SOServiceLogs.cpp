@@ -291,10 +291,7 @@ QWidget* SOServiceLogs::buildPanel()
     col->addLayout(head);
     auto* rule = new QWidget(frame);
     rule->setFixedHeight(1);
-    rule->setAutoFillBackground(true);
-    QPalette pal = rule->palette();
-    pal.setColor(QPalette::Window, Theme::border());
-    rule->setPalette(pal);
+    Theme::setBackground(rule, Theme::border());
     col->addWidget(rule);
     m_panel = new SOLogPanelView(&m_rows, frame);
     m_panel->setFixedHeight(380);

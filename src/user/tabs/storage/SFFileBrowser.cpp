@@ -295,9 +295,7 @@ SFFileBrowser::SFFileBrowser(const API& api, const QString& base, const SFVolume
 
 void SFFileBrowser::build()
 {
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Theme::surface());
-    setPalette(pal);
+    Theme::setBackground(this, Theme::surface());
     setAutoFillBackground(true);
 
     auto* col = new QVBoxLayout(this);
