@@ -45,6 +45,8 @@ void SCMiniButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled())
+        p.setOpacity(0.5); // a disabled button reads as one
     Theme::drawRounded(p, QRectF(rect()), 5, fillFor(m_tone, isDown()), borderFor(m_tone));
     if (hasFocus())
         Theme::drawRounded(p, QRectF(rect()).adjusted(1, 1, -1, -1), 4, QColor(), Theme::alpha(m_tone, 0.6));
