@@ -434,7 +434,7 @@ QWidget* SCPreviewEnvSheet::row(const SCPreviewEnv& v, QWidget* parent)
     Theme::setTextColor(value, Theme::faint());
     value->setTextInteractionFlags(Qt::TextSelectableByMouse);
     value->setFullText(shownValue(v.id));
-    valueLine->addWidget(value, 1);
+    valueLine->addWidget(value);
     if (v.secret()) {
         const bool revealed = m_shown.contains(v.id);
         auto* eye = new SCPlainButton(QString(), Theme::muted(), 10,
@@ -446,6 +446,7 @@ QWidget* SCPreviewEnvSheet::row(const SCPreviewEnv& v, QWidget* parent)
         connect(eye, &QAbstractButton::clicked, this, [this, id] { toggleShown(id); });
         valueLine->addWidget(eye);
     }
+    valueLine->addStretch(1);
     texts->addLayout(valueLine);
     line->addLayout(texts, 1);
     if (v.secret())
