@@ -3,6 +3,7 @@
 #include "state/AuthState.h"
 #include "state/CanvasState.h"
 #include "state/PeopleState.h"
+#include "state/PreviewState.h"
 #include "state/NeighbourState.h"
 #include "state/ServiceConfigState.h"
 #include "state/CreateState.h"
@@ -32,6 +33,7 @@ struct State {
     ServiceConfigState serviceConfig;
     CreateState create;
     DomainsState domains;
+    PreviewState previews;
     ServiceCoreState servicecore;
     LogsState logs;
     NeighbourState neighbours;

@@ -8,6 +8,7 @@ void installAllRoutes(Server& server, State& state)
     installCanvasRoutes(server, state);
     installCreateRoutes(server, state);
     installDomainsRoutes(server, state);
+    installPreviewRoutes(server, state);
     installServiceCoreRoutes(server, state);
     installLogsRoutes(server, state);
     installShellRoutes(server, state);

@@ -14,6 +14,10 @@
 #include "core/records/ServiceItem.h"
 #include "core/records/Workspace.h"
 #include "core/records/mesh/MeshWorkspaces.h"
+#include "core/records/previews/SCPreview.h"
+#include "core/records/previews/SCPreviewDb.h"
+#include "core/records/previews/SCPreviewDomain.h"
+#include "core/records/previews/SCPreviewEnv.h"
 #include "core/records/shell/CliActivity.h"
 #include "core/records/shell/UsageLimits.h"
 #include "core/records/workspaces/SBDeleteCode.h"
@@ -92,6 +96,7 @@ QList<Member> members()
         {"shell.json", "meshStatus", eachValue(as<MeshStatus>())},
         {"shell.json", "audit", {}, "/api/audit"},
         {"shell.json", "activity", {}, "/api/events/activity"},
+        {"previews.json", "services", {}, "/api/projects/{ws}/services/{svc}/previews"},
     };
 }
 
@@ -117,6 +122,12 @@ QList<Route> routes()
          as<MeshWorkspaces>()},
         {"/api/subscription/usage-limits", "/subscription/usage-limits", as<UsageLimits>()},
         {"/api/audit", "/audit?source=cli&limit=8", as<CliActivitySeed>()},
+        {"/api/projects/{ws}/services/{svc}/previews", "/projects/acme/services/api/previews", as<SCPreviewList>()},
+        {"/api/projects/{ws}/services/{svc}/preview-db", "/projects/acme/services/api/preview-db", as<SCPreviewDb>()},
+        {"/api/projects/{ws}/services/{svc}/previews/{pr}/domains", "/projects/acme/services/api/previews/12/domains",
+         as<SCPreviewDomainList>()},
+        {"/api/projects/{ws}/services/{svc}/previews/{pr}/env", "/projects/acme/services/api/previews/12/env",
+         as<SCPreviewEnvList>()},
     };
 }
 

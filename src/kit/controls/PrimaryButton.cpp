@@ -27,6 +27,8 @@ void PrimaryButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing, true);
+    if (!isEnabled())
+        p.setOpacity(0.45); // a button that cannot act reads as such
     const QRectF r(rect());
     Theme::drawRounded(p, r, 6, isDown() ? Theme::alpha(Theme::brand(), 0.8) : Theme::brand(), QColor());
     if (hasFocus())

@@ -11,7 +11,7 @@
 #include "user/tabs/ExplorerTab.h"
 #include "user/tabs/LogsTab.h"
 #include "user/tabs/serviceconfig/MeshTab.h"
-#include "user/tabs/PreviewsTab.h"
+#include "user/tabs/previews/PreviewsTab.h"
 #include "user/tabs/RDPTab.h"
 #include "user/tabs/SSHTab.h"
 #include "user/tabs/servicecore/ServiceOverviewTab.h"

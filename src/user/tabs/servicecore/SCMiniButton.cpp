@@ -35,6 +35,8 @@ QColor SCMiniButton::borderFor(const QColor& tone)
 QSize SCMiniButton::sizeHint() const
 {
     const QFontMetrics fm(font());
+    if (text().isEmpty())
+        return {7 + 10 + 7, 22}; // a symbol alone, centred
     int w = fm.size(Qt::TextShowMnemonic, text()).width() + 14;
     if (!m_symbol.isEmpty())
         w += 10 + 4;
@@ -45,10 +47,18 @@ void SCMiniButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled())
+        p.setOpacity(0.5); // a disabled button reads as one
     Theme::drawRounded(p, QRectF(rect()), 5, fillFor(m_tone, isDown()), borderFor(m_tone));
     if (hasFocus())
         Theme::drawRounded(p, QRectF(rect()).adjusted(1, 1, -1, -1), 4, QColor(), Theme::alpha(m_tone, 0.6));
     int x = 7;
+    if (text().isEmpty()) {
+        if (!m_symbol.isEmpty())
+            p.drawPixmap(QRect((width() - 10) / 2, (height() - 10) / 2, 10, 10),
+                         Icons::pixmap(m_symbol, m_tone, 10, devicePixelRatioF()));
+        return;
+    }
     if (!m_symbol.isEmpty()) {
         p.drawPixmap(QRect(x, (height() - 10) / 2, 10, 10), Icons::pixmap(m_symbol, m_tone, 10, devicePixelRatioF()));
         x += 14;

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "user/drawer/TabView.h"
+#include "user/tabs/previews/PreviewsModel.h"
+#include "user/tabs/previews/SCPreviewDomainsPopover.h"
+#include "user/tabs/previews/SCPreviewEnvSheet.h"
+#include "user/tabs/servicecore/SCAddPortSheet.h"
+
+#include <QPointer>
+
+#include <functional>
+
+class Card;
+class QAbstractButton;
+class QLabel;
+class QVBoxLayout;
+class SCBranchPicker;
+class SCMiniButton;
+class SCNotice;
+class SCPreviewDbCard;
+class SCPreviewRow;
+class SCSpinner;
+class StatusLine;
+class TabScroll;
+
+// The "PR Previews" tab of a service's drawer: whether previews are on, the
+// preview database card, the list of pull-request and branch previews with
+// their actions, "Sync PRs", the branch picker, and the sheets for a
+// preview's domains and environment. It does not poll: the list changes on
+// the first load, Refresh, and after an action. Only each row's expiry
+// badge redraws by itself, once a minute.
+//
+// Actions are owned by the Session (they finish when the tab has gone) and
+// reach the tab through a QPointer. Each row action marks its own preview
+// busy and frees only that one when it ends.
+class PreviewsTab : public TabView {
+    Q_OBJECT
+public:
+    PreviewsTab(const TabContext& ctx, Session* session, QWidget* parent = nullptr);
+
+    const PreviewsModel& model() const { return m; }
+
+    // GET the list; `done` runs after it has been applied (or has failed).
+    void reload(std::function<void()> done = {});
+    void sync();
+    void togglePicker();
+    void setBranchInput(const QString& text);
+    void deployBranch();
+    // The row actions: extend and redeploy at once, the other three after a
+    // confirmation (ask), then run.
+    void run(PreviewsModel::Action action, const SCPreview& p);
+    void ask(PreviewConfirm::Kind kind, const SCPreview& p);
+    void deletePreview(const SCPreview& p);
+    // The presentations of one preview.
+    void openEnv(qint64 prNumber);
+    void openDomains(qint64 prNumber);
+    void openAddDomain(qint64 prNumber);
+
+    // What tests and screenshots look at.
+    SCPreviewDbCard* dbCard() const { return m_dbCard; }
+    QLabel* subtitle() const { return m_subtitle; }
+    SCMiniButton* syncButton() const { return m_sync; }
+    SCMiniButton* deployBranchButton() const { return m_deployBranch; }
+    SCMiniButton* refreshButton() const { return m_refresh; }
+    StatusLine* statusLine() const { return m_status; }
+    SCBranchPicker* picker() const { return m_picker; }
+    SCSpinner* spinner() const { return m_spinner; }
+    QWidget* disabledState() const { return m_disabled; }
+    QWidget* emptyState() const { return m_empty; }
+    QAbstractButton* settingsButton() const { return m_settings; }
+    SCNotice* notice() const { return m_notice; }
+    Card* listCard() const { return m_listCard; }
+    QList<SCPreviewRow*> rows() const { return m_rowWidgets; }
+    SCPreviewRow* row(qint64 prNumber) const;
+    SCPreviewDomainsPopover* domainsPopover() const { return m_popover; }
+    SCAddPortSheet* addPortSheet() const { return m_addSheet; }
+    SCPreviewEnvSheet* envSheet() const { return m_envSheet; }
+
+private:
+    void start();
+    void redraw();
+    void redrawRows();
+    QString previewPath(qint64 prNumber) const;
+
+    PreviewsModel m;
+
+    TabScroll* m_scroll;
+    SCPreviewDbCard* m_dbCard;
+    QLabel* m_subtitle;
+    QWidget* m_buttons;
+    SCMiniButton* m_sync;
+    SCMiniButton* m_deployBranch;
+    SCMiniButton* m_refresh;
+    StatusLine* m_status;
+    SCBranchPicker* m_picker;
+    SCSpinner* m_spinner;
+    QWidget* m_disabled;
+    QAbstractButton* m_settings = nullptr;
+    QWidget* m_empty;
+    SCNotice* m_notice;
+    Card* m_listCard;
+    QList<SCPreviewRow*> m_rowWidgets;
+    QPointer<SCPreviewDomainsPopover> m_popover;
+    QPointer<SCAddPortSheet> m_addSheet;
+    QPointer<SCPreviewEnvSheet> m_envSheet;
+
+    // What the rows were last drawn from.
+    struct RowsKey {
+        QList<SCPreview> previews;
+        QSet<qint64> busy;
+        bool operator==(const RowsKey&) const = default;
+    };
+    std::optional<RowsKey> m_rowsKey;
+};

@@ -1,0 +1,88 @@
+#include "user/tabs/previews/SCBranchPicker.h"
+
+#include "kit/Icons.h"
+#include "kit/Theme.h"
+#include "user/tabs/previews/PreviewsModel.h"
+#include "user/tabs/servicecore/SC.h"
+#include "user/tabs/servicecore/SCCompactLabel.h"
+#include "user/tabs/servicecore/SCField.h"
+#include "user/tabs/servicecore/SCMiniButton.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+SCBranchPicker::SCBranchPicker(Actions actions, QWidget* parent) : QWidget(parent), m_actions(std::move(actions))
+{
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(12, 12, 12, 12);
+    col->setSpacing(8);
+    col->addWidget(new SCCompactLabel(QStringLiteral("arrow.triangle.branch"),
+                                      QStringLiteral("Spin up a preview from any branch (no PR needed)"), Theme::muted(),
+                                      11.5, this));
+    auto* row = new QHBoxLayout;
+    row->setSpacing(8);
+    m_field = new QLineEdit(this);
+    m_field->setPlaceholderText(QStringLiteral("branch name (e.g. feature/login)"));
+    m_field->setAccessibleName(QStringLiteral("Branch name"));
+    scField(m_field, true);
+    // Return only ends the edit: deploying is the button's alone.
+    connect(m_field, &QLineEdit::textEdited, this, [this](const QString& t) {
+        if (m_actions.input)
+            m_actions.input(t);
+    });
+    row->addWidget(m_field, 1);
+
+    m_menu = new QToolButton(this);
+    m_menu->setAutoRaise(true);
+    m_menu->setIcon(Icons::get(QStringLiteral("chevron.down"), Theme::muted()));
+    m_menu->setToolTip(QStringLiteral("Pick a branch"));
+    m_menu->setAccessibleName(QStringLiteral("Pick a branch"));
+    m_menu->setPopupMode(QToolButton::InstantPopup);
+    m_menu->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; padding: 2px; }"
+                                         "QToolButton::menu-indicator { image: none; width: 0; }"));
+    m_menu->setMenu(new QMenu(m_menu));
+    m_menu->hide();
+    row->addWidget(m_menu);
+
+    m_deploy = new SCMiniButton(QStringLiteral("Deploy"), SC::indigo(), QString(), this);
+    connect(m_deploy, &QAbstractButton::clicked, this, [this] {
+        if (m_actions.deploy)
+            m_actions.deploy();
+    });
+    row->addWidget(m_deploy);
+    col->addLayout(row);
+}
+
+void SCBranchPicker::showState(const PreviewsModel& m)
+{
+    if (m_field->text() != m.branchInput)
+        m_field->setText(m.branchInput);
+    if (m.branchList != m_entries) {
+        m_entries = m.branchList;
+        QMenu* menu = m_menu->menu();
+        menu->clear();
+        for (const QString& name : m_entries) {
+            QString title = name;
+            title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+            QAction* a = menu->addAction(title);
+            connect(a, &QAction::triggered, this, [this, name] {
+                if (m_actions.input)
+                    m_actions.input(name);
+            });
+        }
+    }
+    m_menu->setVisible(!m_entries.isEmpty());
+    m_deploy->setText(m.branchDeploying ? QStringLiteral("Deploying…") : QStringLiteral("Deploy"));
+    m_deploy->setEnabled(m.canDeployBranch());
+    m_deploy->updateGeometry();
+}
+
+void SCBranchPicker::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    Theme::drawRounded(p, QRectF(rect()), 8, Theme::alpha(Theme::raised(), 0.5), Theme::border());
+}

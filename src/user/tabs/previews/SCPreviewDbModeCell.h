@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QAbstractButton>
+
+class QLabel;
+class SCSymbol;
+
+// One choice of the preview database card: the mode's icon and title with a
+// radio mark at the trailing edge, and its description below. The whole
+// cell reacts; a selected cell takes the raised fill.
+class SCPreviewDbModeCell : public QAbstractButton {
+    Q_OBJECT
+public:
+    SCPreviewDbModeCell(const QString& icon, const QColor& iconColor, const QString& title, QWidget* parent = nullptr);
+
+    void setSelected(bool selected);
+    bool isSelected() const { return m_selected; }
+    void setBody(const QString& body);
+    QString body() const;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+
+private:
+    bool m_selected = false;
+    QLabel* m_title;
+    QLabel* m_body;
+};

@@ -1,0 +1,525 @@
+#include "user/tabs/previews/SCPreviewEnvSheet.h"
+
+#include "core/Call.h"
+#include "core/paths/PreviewPaths.h"
+#include "kit/Confirmer.h"
+#include "kit/PGFont.h"
+#include "kit/Theme.h"
+#include "kit/controls/ElideLabel.h"
+#include "kit/controls/GhostButton.h"
+#include "kit/controls/PrimaryButton.h"
+#include "kit/feedback/Empty.h"
+#include "kit/feedback/Spinner.h"
+#include "kit/feedback/StatusLine.h"
+#include "user/tabs/previews/SCPreviewEnvText.h"
+#include "user/tabs/servicecore/SCBadge.h"
+#include "user/tabs/servicecore/SCCheck.h"
+#include "user/tabs/servicecore/SCField.h"
+#include "user/tabs/servicecore/SCPlainButton.h"
+#include "user/tabs/servicecore/SCSpinner.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString Masked = QStringLiteral("••••••••");
+
+QLabel* text(const QString& t, const QFont& font, const QColor& color, QWidget* parent)
+{
+    auto* l = new QLabel(t, parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setFont(font);
+    Theme::setTextColor(l, color);
+    return l;
+}
+
+QToolButton* modeButton(const QString& title, QWidget* parent)
+{
+    auto* b = new QToolButton(parent);
+    b->setText(title);
+    b->setAutoRaise(true);
+    b->setFixedHeight(22);
+    b->setFont(PGFont::system(11));
+    b->setCursor(Qt::PointingHandCursor);
+    b->setFocusPolicy(Qt::StrongFocus);
+    return b;
+}
+
+void styleMode(QToolButton* b, bool active)
+{
+    b->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: %2; border: none; border-radius: 5px; "
+                                    "padding: 0 10px; } QToolButton:disabled { color: %3; }")
+                         .arg(active ? Theme::text().name() : Theme::muted().name(),
+                              active ? Theme::raised().name() : QStringLiteral("transparent"),
+                              Theme::alpha(Theme::muted(), 0.4).name(QColor::HexArgb)));
+}
+
+QWidget* rule(QWidget* parent)
+{
+    auto* r = new QWidget(parent);
+    r->setFixedHeight(1);
+    r->setAutoFillBackground(true);
+    Theme::setBackground(r, Theme::border());
+    return r;
+}
+
+// The rounded, faintly raised box of one variable.
+class VarRow : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        Theme::drawRounded(p, QRectF(rect()), 6, Theme::alpha(Theme::raised(), 0.6), QColor());
+    }
+};
+
+} // namespace
+
+SCPreviewEnvSheet::SCPreviewEnvSheet(const API& api, const QString& preview, qint64 prNumber, QObject* owner,
+                                     std::function<void()> close, QWidget* parent)
+    : QDialog(parent), m_api(api), m_preview(preview), m_owner(owner), m_close(std::move(close))
+{
+    const QString title = QStringLiteral("Environment Variables - PR #") + QString::number(prNumber);
+    setWindowTitle(title);
+    setWindowModality(Qt::WindowModal);
+    setFixedSize(560, 520);
+    setAutoFillBackground(true);
+    Theme::setBackground(this, Theme::surface());
+
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(20, 20, 20, 20);
+    col->setSpacing(12);
+
+    auto* head = new QHBoxLayout;
+    head->setSpacing(4);
+    head->addWidget(text(title, PGFont::system(14, QFont::DemiBold), Theme::text(), this));
+    head->addStretch(1);
+    m_listMode = modeButton(QStringLiteral("List"), this);
+    connect(m_listMode, &QAbstractButton::clicked, this, [this] { showList(); });
+    head->addWidget(m_listMode);
+    m_rawMode = modeButton(QStringLiteral("Raw"), this);
+    connect(m_rawMode, &QAbstractButton::clicked, this, [this] { showRaw(); });
+    head->addWidget(m_rawMode);
+    col->addLayout(head);
+
+    m_pages = new QStackedWidget(this);
+    m_spinnerPage = new SCSpinner(std::nullopt, m_pages);
+    m_pages->addWidget(m_spinnerPage);
+
+    // The list.
+    m_listPage = new QWidget(m_pages);
+    {
+        auto* lcol = new QVBoxLayout(m_listPage);
+        lcol->setContentsMargins(0, 0, 0, 0);
+        lcol->setSpacing(10);
+        auto* scroll = new QScrollArea(m_listPage);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        auto* page = new QWidget(scroll);
+        page->setAutoFillBackground(true);
+        Theme::setBackground(page, Theme::surface());
+        m_rows = new QVBoxLayout(page);
+        m_rows->setContentsMargins(0, 0, 4, 0);
+        m_rows->setSpacing(6);
+        scroll->setWidget(page);
+        lcol->addWidget(scroll, 1);
+        lcol->addWidget(rule(m_listPage));
+        auto* addTitle = text(QStringLiteral("ADD VARIABLE"), PGFont::system(10, QFont::DemiBold), Theme::faint(),
+                              m_listPage);
+        QFont f = addTitle->font();
+        f.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
+        addTitle->setFont(f);
+        lcol->addWidget(addTitle);
+        auto* fields = new QHBoxLayout;
+        fields->setSpacing(8);
+        m_key = new QLineEdit(m_listPage);
+        m_key->setPlaceholderText(QStringLiteral("KEY"));
+        m_key->setAccessibleName(QStringLiteral("Key"));
+        scField(m_key, true);
+        connect(m_key, &QLineEdit::textEdited, this, [this](const QString& t) { setNewKey(t); });
+        fields->addWidget(m_key, 1);
+        m_value = new QLineEdit(m_listPage);
+        m_value->setPlaceholderText(QStringLiteral("value"));
+        m_value->setAccessibleName(QStringLiteral("Value"));
+        scField(m_value, true);
+        connect(m_value, &QLineEdit::textChanged, this, [this] { redraw(); });
+        fields->addWidget(m_value, 1);
+        lcol->addLayout(fields);
+        auto* addRow = new QHBoxLayout;
+        addRow->setSpacing(6);
+        m_secret = new SCCheck(QStringLiteral("Secret (encrypted)"), std::nullopt, QColor(), m_listPage);
+        m_secret->setCheckable(true);
+        connect(m_secret, &QAbstractButton::toggled, this, [this](bool on) {
+            m_newSecret = on;
+            redraw();
+        });
+        addRow->addWidget(m_secret);
+        addRow->addStretch(1);
+        m_addSpinner = new Spinner(12, m_listPage);
+        addRow->addWidget(m_addSpinner);
+        m_add = new PrimaryButton(QStringLiteral("Add"), m_listPage);
+        connect(m_add, &QAbstractButton::clicked, this, [this] { add(); });
+        addRow->addWidget(m_add);
+        lcol->addLayout(addRow);
+    }
+    m_pages->addWidget(m_listPage);
+
+    // The raw editor.
+    m_rawPage = new QWidget(m_pages);
+    {
+        auto* rcol = new QVBoxLayout(m_rawPage);
+        rcol->setContentsMargins(0, 0, 0, 0);
+        rcol->setSpacing(8);
+        rcol->addWidget(text(QStringLiteral("Format: KEY=value (one per line). Leave value empty for secrets."),
+                             PGFont::system(11), Theme::faint(), m_rawPage));
+        m_editor = new QPlainTextEdit(m_rawPage);
+        m_editor->setObjectName(QStringLiteral("rawEditor"));
+        m_editor->setAccessibleName(QStringLiteral("Variables as text"));
+        m_editor->setFont(PGFont::mono(11.5));
+        m_editor->setMinimumHeight(200);
+        m_editor->setTabChangesFocus(true);
+        m_editor->setStyleSheet(QStringLiteral("QPlainTextEdit#rawEditor { color: %1; background: %2; border: 1px solid "
+                                               "%3; border-radius: 6px; padding: 6px; }")
+                                    .arg(Theme::text().name(), Theme::canvas().name(), Theme::border().name()));
+        rcol->addWidget(m_editor, 1);
+        auto* saveRow = new QHBoxLayout;
+        saveRow->setSpacing(6);
+        saveRow->addStretch(1);
+        m_saveSpinner = new Spinner(12, m_rawPage);
+        saveRow->addWidget(m_saveSpinner);
+        m_save = new PrimaryButton(QStringLiteral("Save All"), m_rawPage);
+        connect(m_save, &QAbstractButton::clicked, this, [this] { saveRaw(); });
+        saveRow->addWidget(m_save);
+        rcol->addLayout(saveRow);
+    }
+    m_pages->addWidget(m_rawPage);
+    col->addWidget(m_pages, 1);
+
+    m_errLine = new StatusLine(this);
+    col->addWidget(m_errLine);
+
+    auto* foot = new QHBoxLayout;
+    foot->addWidget(text(QStringLiteral("Changes require redeploy to take effect"), PGFont::system(10), Theme::faint(),
+                         this));
+    foot->addStretch(1);
+    m_closeButton = new GhostButton(QStringLiteral("Close"), this);
+    connect(m_closeButton, &QAbstractButton::clicked, this, [this] {
+        if (m_close)
+            m_close();
+    });
+    foot->addWidget(m_closeButton);
+    col->addLayout(foot);
+
+    redraw();
+    load();
+}
+
+// --- reading ---
+
+void SCPreviewEnvSheet::load(std::function<void()> then)
+{
+    m_api.get<SCPreviewEnvList>(PreviewPaths::env(m_preview), this, [this, then](const Result<SCPreviewEnvList>& r) {
+        if (r.ok()) {
+            m_vars = r.value().envVariables.value_or(QList<SCPreviewEnv>{});
+            m_listKnown = true;
+        } else {
+            // The list is unknown now: empty on screen, and no raw save can
+            // replace the server's set with it.
+            m_vars.clear();
+            m_listKnown = false;
+            m_err = r.error().text();
+        }
+        m_loading = false;
+        if (then)
+            then();
+        redraw();
+    });
+}
+
+// --- modes ---
+
+void SCPreviewEnvSheet::showList()
+{
+    m_raw = false;
+    redraw();
+}
+
+void SCPreviewEnvSheet::showRaw()
+{
+    if (!canEditRaw())
+        return;
+    m_raw = true;
+    m_editor->setPlainText(SCPreviewEnvText::build(m_vars));
+    redraw();
+}
+
+QString SCPreviewEnvSheet::rawText() const { return m_editor->toPlainText(); }
+
+void SCPreviewEnvSheet::setRawText(const QString& text) { m_editor->setPlainText(text); }
+
+// --- adding ---
+
+void SCPreviewEnvSheet::setNewKey(const QString& t)
+{
+    const QString upper = t.toUpper();
+    if (m_key->text() != upper) {
+        const int pos = m_key->cursorPosition();
+        m_key->setText(upper);
+        m_key->setCursorPosition(std::min(pos, int(upper.size())));
+    }
+    redraw();
+}
+
+bool SCPreviewEnvSheet::canAdd() const { return !m_key->text().isEmpty() && !m_value->text().isEmpty() && !m_saving; }
+
+void SCPreviewEnvSheet::add()
+{
+    if (!canAdd())
+        return;
+    m_saving = true;
+    m_err.reset();
+    redraw();
+    const QJsonObject body = SCPreviewEnvText::addBody(m_key->text(), m_value->text(), m_newSecret);
+    const QPointer<SCPreviewEnvSheet> self(this);
+    m_api.send(PreviewPaths::env(m_preview), QStringLiteral("POST"), body, m_owner)->then(m_owner, [self](const HttpResult& r) {
+        const std::optional<APIError> error = r.ok() ? API::check(r.value()) : std::optional<APIError>(r.error());
+        if (!self)
+            return;
+        if (error) {
+            self->m_err = error->textOr(QStringLiteral("Failed to add env var"));
+            self->m_saving = false;
+            self->redraw();
+            return;
+        }
+        self->load([self] {
+            self->m_key->clear();
+            self->m_value->clear();
+            self->m_secret->setChecked(false);
+            self->m_newSecret = false;
+            self->m_saving = false;
+        });
+    });
+}
+
+// --- deleting ---
+
+void SCPreviewEnvSheet::askDelete(const SCPreviewEnv& v)
+{
+    m_confirmDelete = v;
+    const Confirmation c{QStringLiteral("Delete ") + v.key + QStringLiteral("?"), QString(), QStringLiteral("Delete"),
+                         true};
+    Confirmer::confirm(
+        this, c, this,
+        [this, v] {
+            m_confirmDelete.reset();
+            remove(v);
+        },
+        [this] { m_confirmDelete.reset(); });
+}
+
+void SCPreviewEnvSheet::remove(const SCPreviewEnv& v)
+{
+    // One delete per variable at a time: its row stays disabled until the
+    // request it started has ended.
+    if (m_deleting.contains(v.id))
+        return;
+    m_deleting.insert(v.id);
+    m_err.reset();
+    redraw();
+    const QPointer<SCPreviewEnvSheet> self(this);
+    const QString id = v.id;
+    m_api.send(PreviewPaths::envVar(m_preview, v.id), QStringLiteral("DELETE"), std::nullopt, m_owner)
+        ->then(m_owner, [self, id](const HttpResult& r) {
+            const std::optional<APIError> error = r.ok() ? API::check(r.value()) : std::optional<APIError>(r.error());
+            if (!self)
+                return;
+            self->m_deleting.remove(id);
+            if (error)
+                self->m_err = error->text();
+            else
+                self->m_vars.removeIf([&id](const SCPreviewEnv& x) { return x.id == id; });
+            self->redraw();
+        });
+}
+
+// --- the raw save ---
+
+void SCPreviewEnvSheet::saveRaw()
+{
+    if (!canSaveRaw())
+        return;
+    m_saving = true;
+    m_err.reset();
+    redraw();
+    const QJsonObject body = SCPreviewEnvText::saveBody(m_editor->toPlainText(), m_vars);
+    const QPointer<SCPreviewEnvSheet> self(this);
+    m_api.send(PreviewPaths::env(m_preview), QStringLiteral("PUT"), body, m_owner)->then(m_owner, [self](const HttpResult& r) {
+        const std::optional<APIError> error = r.ok() ? API::check(r.value()) : std::optional<APIError>(r.error());
+        if (!self)
+            return;
+        if (error) {
+            self->m_err = error->textOr(QStringLiteral("Failed to save env vars"));
+            self->m_saving = false;
+            self->redraw();
+            return;
+        }
+        self->load([self] {
+            self->m_raw = false;
+            self->m_saving = false;
+        });
+    });
+}
+
+// --- rows ---
+
+void SCPreviewEnvSheet::toggleShown(const QString& id)
+{
+    if (m_shown.contains(id))
+        m_shown.remove(id);
+    else
+        m_shown.insert(id);
+    redraw();
+}
+
+QString SCPreviewEnvSheet::shownValue(const QString& id) const
+{
+    for (const SCPreviewEnv& v : m_vars)
+        if (v.id == id)
+            return v.secret() && !m_shown.contains(id) ? Masked : v.value.value_or(QString());
+    return QString();
+}
+
+QAbstractButton* SCPreviewEnvSheet::rowButton(const QString& id, const QString& name) const
+{
+    if (!m_rowsBox)
+        return nullptr;
+    for (QWidget* w : m_rowsBox->findChildren<QWidget*>(QStringLiteral("var"), Qt::FindDirectChildrenOnly))
+        if (w->property("varId").toString() == id)
+            return w->findChild<QAbstractButton*>(name);
+    return nullptr;
+}
+
+QWidget* SCPreviewEnvSheet::row(const SCPreviewEnv& v, QWidget* parent)
+{
+    auto* box = new VarRow(parent);
+    box->setObjectName(QStringLiteral("var"));
+    box->setProperty("varId", v.id);
+    auto* line = new QHBoxLayout(box);
+    line->setContentsMargins(8, 8, 8, 8);
+    line->setSpacing(8);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto* key = text(v.key, PGFont::mono(11.5), Theme::text(), box);
+    key->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    texts->addWidget(key);
+    auto* valueLine = new QHBoxLayout;
+    valueLine->setSpacing(6);
+    auto* value = new ElideLabel(v.secret() ? Qt::ElideRight : Qt::ElideMiddle, box);
+    value->setObjectName(QStringLiteral("value"));
+    value->setBaseFont(PGFont::mono(11));
+    Theme::setTextColor(value, Theme::faint());
+    value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    value->setFullText(shownValue(v.id));
+    valueLine->addWidget(value);
+    if (v.secret()) {
+        const bool revealed = m_shown.contains(v.id);
+        auto* eye = new SCPlainButton(QString(), Theme::muted(), 10,
+                                      revealed ? QStringLiteral("eye.slash") : QStringLiteral("eye"), box);
+        eye->setObjectName(QStringLiteral("eye"));
+        eye->setAccessibleName(revealed ? QStringLiteral("Hide value") : QStringLiteral("Show value"));
+        eye->setToolTip(eye->accessibleName());
+        const QString id = v.id;
+        connect(eye, &QAbstractButton::clicked, this, [this, id] { toggleShown(id); });
+        valueLine->addWidget(eye);
+    }
+    valueLine->addStretch(1);
+    texts->addLayout(valueLine);
+    line->addLayout(texts, 1);
+    if (v.secret())
+        line->addWidget(new SCBadge(QStringLiteral("Secret"), Theme::warn(), box));
+    auto* del = new SCPlainButton(QString(), Theme::muted(), 11, QStringLiteral("trash"), box);
+    del->setObjectName(QStringLiteral("delete"));
+    del->setAccessibleName(QStringLiteral("Delete ") + v.key);
+    del->setToolTip(QStringLiteral("Delete"));
+    const bool busy = m_deleting.contains(v.id);
+    del->setEnabled(!busy);
+    del->setBusy(busy);
+    connect(del, &QAbstractButton::clicked, this, [this, v] { askDelete(v); });
+    line->addWidget(del);
+    return box;
+}
+
+void SCPreviewEnvSheet::redrawRows()
+{
+    const RowsKey key{m_vars, m_shown, m_deleting};
+    if (m_rowsKey == key)
+        return;
+    m_rowsKey = key;
+    if (m_rowsBox) {
+        m_rowsBox->hide();
+        m_rowsBox->deleteLater();
+    }
+    m_rowsBox = new QWidget(m_rows->parentWidget());
+    auto* col = new QVBoxLayout(m_rowsBox);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(6);
+    if (m_vars.isEmpty()) {
+        auto* empty = new Empty(QStringLiteral("No environment variables configured"), m_rowsBox);
+        empty->setContentsMargins(0, 16, 0, 16);
+        col->addWidget(empty);
+    }
+    for (const SCPreviewEnv& v : m_vars)
+        col->addWidget(row(v, m_rowsBox));
+    m_rows->insertWidget(0, m_rowsBox);
+    if (m_rows->count() == 1)
+        m_rows->addStretch(1);
+}
+
+void SCPreviewEnvSheet::redraw()
+{
+    styleMode(m_listMode, !m_raw);
+    styleMode(m_rawMode, m_raw);
+    m_rawMode->setEnabled(canEditRaw());
+    m_rawMode->setToolTip(canEditRaw() ? QString() : QStringLiteral("Available once the variables have loaded"));
+    m_pages->setCurrentWidget(m_loading ? m_spinnerPage : (m_raw ? m_rawPage : m_listPage));
+    redrawRows();
+    m_value->setEchoMode(m_newSecret ? QLineEdit::Password : QLineEdit::Normal);
+    m_add->setEnabled(canAdd());
+    m_addSpinner->setVisible(m_saving);
+    m_save->setEnabled(canSaveRaw());
+    m_saveSpinner->setVisible(m_saving);
+    m_errLine->setError(m_err);
+}
+
+// --- presenting ---
+
+void SCPreviewEnvSheet::present() { open(); }
+
+void SCPreviewEnvSheet::dismiss()
+{
+    if (m_dismissed)
+        return;
+    m_dismissed = true;
+    hide();
+    deleteLater();
+}
+
+void SCPreviewEnvSheet::reject()
+{
+    if (m_close)
+        m_close();
+}

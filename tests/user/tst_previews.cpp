@@ -1,0 +1,969 @@
+// The PR Previews tab: status tones, confirmations, row items, the expiry
+// badge, the raw form of a preview's environment (pure), then the tab, its
+// sheets and its card against the local platform: the enabled check, the
+// list and its failures, sync, the branch picker, the request of every
+// action, one busy key per preview, ids that must not reach a path, the
+// environment sheet (its bodies, and a failed load that must not let a raw
+// save replace the set), the domains popover and the database card.
+#include "Platform.h"
+#include "Server.h"
+#include "TestWire.h"
+#include "Wait.h"
+#include "core/MemoryTokenStore.h"
+#include "core/Session.h"
+#include "core/Timers.h"
+#include "core/UrlOpener.h"
+#include "kit/Confirmer.h"
+#include "kit/Theme.h"
+#include "kit/controls/PrimaryButton.h"
+#include "kit/feedback/StatusLine.h"
+#include "user/drawer/TabContext.h"
+#include "user/tabs/previews/PreviewsModel.h"
+#include "user/tabs/previews/PreviewsTab.h"
+#include "user/tabs/previews/SCBranchPicker.h"
+#include "user/tabs/previews/SCExpiryBadge.h"
+#include "user/tabs/previews/SCPreviewDbCard.h"
+#include "user/tabs/previews/SCPreviewDbModeCell.h"
+#include "user/tabs/previews/SCPreviewDomainsPopover.h"
+#include "user/tabs/previews/SCPreviewEnvSheet.h"
+#include "user/tabs/previews/SCPreviewEnvText.h"
+#include "user/tabs/previews/SCPreviewRow.h"
+#include "user/tabs/servicecore/SC.h"
+#include "user/tabs/servicecore/SCAddPortSheet.h"
+#include "user/tabs/servicecore/SCMiniButton.h"
+#include "user/tabs/servicecore/SCCheck.h"
+#include "user/tabs/servicecore/SCNotice.h"
+#include "user/tabs/servicecore/SCSpinner.h"
+#include "kit/controls/GhostButton.h"
+
+#include <QComboBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+Workspace acme()
+{
+    Workspace w;
+    w.id = QStringLiteral("w1");
+    w.name = QStringLiteral("Acme");
+    w.slug = QStringLiteral("acme");
+    return w;
+}
+
+CanvasNode service(const QString& slug)
+{
+    ServiceItem s;
+    s.id = QStringLiteral("svc-") + slug;
+    s.name = slug;
+    s.slug = slug;
+    s.port = 8080;
+    return CanvasNode(s);
+}
+
+SCPreview preview(qint64 n, std::optional<QString> status = QStringLiteral("running"),
+                  std::optional<QString> prUrl = std::nullopt)
+{
+    SCPreview p;
+    p.id = QStringLiteral("pv-") + QString::number(n);
+    p.prNumber = n;
+    p.status = std::move(status);
+    p.prUrl = std::move(prUrl);
+    p.prBranch = QStringLiteral("feature/login");
+    return p;
+}
+
+SCPreviewEnv var(const QString& id, const QString& key, std::optional<QString> value, std::optional<bool> secret = {})
+{
+    return {id, key, std::move(value), secret};
+}
+
+// One entry of a raw save.
+QJsonObject e(const QString& key, const QString& value, bool secret)
+{
+    return QJsonObject{{"key", key}, {"value", value}, {"isSecret", secret}};
+}
+
+const QString S = QStringLiteral("/api/projects/{ws}/services/{svc}");
+const QString Base = QStringLiteral("/projects/acme/services/api");
+const QByteArray Wire = "/api/projects/acme/services/api";
+
+} // namespace
+
+class TestPreviews : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<WirePlatform> m_wire;
+    std::unique_ptr<MemoryTokenStore> m_store;
+    std::unique_ptr<Session> m_session;
+    ManualTimers m_timers;
+    ManualConfirmer m_confirmer;
+    QList<QUrl> m_opened;
+
+    lp::Server& server() { return m_wire->server(); }
+    lp::PreviewState& previews() { return m_wire->platform().state().previews; }
+    QList<lp::Request> sent(const QByteArray& method, const QByteArray& target)
+    {
+        QList<lp::Request> out;
+        for (const lp::Request& r : server().journal())
+            if (r.method == method && r.target == target)
+                out.append(r);
+        return out;
+    }
+    int count(const QByteArray& method, const QByteArray& target) { return int(sent(method, target).size()); }
+    // A later request proves that none of the refused ones arrived.
+    void settle() { sendAndWait(m_session->api(), QStringLiteral("/projects/acme/services")); }
+
+    std::unique_ptr<PreviewsTab> tab(const QString& slug = QStringLiteral("api"))
+    {
+        auto t = std::make_unique<PreviewsTab>(TabContext::make(acme(), service(slug), [] {}, [] {}), m_session.get());
+        t->resize(640, 1400);
+        t->show();
+        return t;
+    }
+    std::unique_ptr<PreviewsTab> loadedTab()
+    {
+        auto t = tab();
+        if (!waitUntil([&] { return t->model().enabled.has_value(); }))
+            return nullptr;
+        return t;
+    }
+    static bool idle(const PreviewsTab& t)
+    {
+        return t.model().busy.isEmpty() && !t.model().syncing && !t.model().branchDeploying;
+    }
+    static const SCPreview* find(const PreviewsTab& t, qint64 n)
+    {
+        for (const SCPreview& p : t.model().previews)
+            if (p.prNumber == n)
+                return &p;
+        return nullptr;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_wire = std::make_unique<WirePlatform>();
+        QVERIFY(m_wire->ok());
+        m_store = std::make_unique<MemoryTokenStore>();
+        m_store->setToken(m_wire->platform().issueToken());
+        m_session = std::make_unique<Session>(m_store.get());
+        QTRY_VERIFY_WITH_TIMEOUT(m_session->state().kind == Session::State::Kind::SignedIn, 10000);
+        Timers::install(&m_timers);
+        Confirmer::install(&m_confirmer);
+        UrlOpener::install([this](const QUrl& u) {
+            m_opened.append(u);
+            return true;
+        });
+    }
+    void cleanupTestCase()
+    {
+        UrlOpener::install({});
+        Confirmer::install(nullptr);
+        Timers::install(nullptr);
+        m_session.reset();
+    }
+    void init()
+    {
+        server().clearScripts();
+        server().clearJournal();
+        previews().services.clear();
+        previews().fixedNow = m_timers.now();
+        while (m_confirmer.answer(false)) {
+        }
+        m_opened.clear();
+    }
+
+    // --- pure ---
+
+    void tones_data()
+    {
+        QTest::addColumn<std::optional<QString>>("status");
+        QTest::addColumn<QColor>("tone");
+        QTest::newRow("running") << std::optional<QString>(QStringLiteral("running")) << Theme::ok();
+        QTest::newRow("building") << std::optional<QString>(QStringLiteral("building")) << Theme::warn();
+        QTest::newRow("failed") << std::optional<QString>(QStringLiteral("failed")) << Theme::bad();
+        QTest::newRow("suspended") << std::optional<QString>(QStringLiteral("suspended")) << SC::orange();
+        QTest::newRow("letter case") << std::optional<QString>(QStringLiteral("Running")) << Theme::muted();
+        QTest::newRow("deleted") << std::optional<QString>(QStringLiteral("deleted")) << Theme::muted();
+        QTest::newRow("absent") << std::optional<QString>() << Theme::muted();
+    }
+    void tones()
+    {
+        QFETCH(std::optional<QString>, status);
+        QFETCH(QColor, tone);
+        QCOMPARE(PreviewsModel::tone(status), tone);
+    }
+
+    void confirmations()
+    {
+        SCPreview p = preview(12, QStringLiteral("running"), QStringLiteral("https://github.com/acme/api/pull/12"));
+        p.id = QStringLiteral("x7");
+        const PreviewConfirm merge{PreviewConfirm::Kind::merge, p};
+        QCOMPARE(merge.title(), QStringLiteral("Merge PR #12 into the base branch?"));
+        QCOMPARE(merge.id(), QStringLiteral("mx7"));
+        QVERIFY(!merge.destructive());
+        const PreviewConfirm del{PreviewConfirm::Kind::remove, p};
+        QCOMPARE(del.title(), QStringLiteral("Delete preview for PR #12?"));
+        QCOMPARE(del.button(), QStringLiteral("Delete"));
+        QVERIFY(del.destructive());
+        const PreviewConfirm create{PreviewConfirm::Kind::createPR, p};
+        QCOMPARE(create.title(), QStringLiteral("Open a GitHub PR from \"feature/login\"?"));
+        QCOMPARE(create.id(), QStringLiteral("cx7"));
+        p.prBranch.reset();
+        QCOMPARE((PreviewConfirm{PreviewConfirm::Kind::createPR, p}.title()),
+                 QStringLiteral("Open a GitHub PR from \"\"?"));
+        // Numbers are plain decimal, never grouped.
+        QCOMPARE((PreviewConfirm{PreviewConfirm::Kind::merge, preview(12345)}.title()),
+                 QStringLiteral("Merge PR #12345 into the base branch?"));
+    }
+
+    void rowItems_data()
+    {
+        QTest::addColumn<std::optional<QString>>("status");
+        QTest::addColumn<std::optional<QString>>("prUrl");
+        QTest::addColumn<std::optional<QString>>("domain");
+        QTest::addColumn<QString>("shown"); // the items in order
+        const auto s = [](const char* t) { return std::optional<QString>(QString::fromLatin1(t)); };
+        const std::optional<QString> none;
+        QTest::newRow("running PR") << s("running") << s("https://github.com/a/b/pull/1") << s("pr-1.bremlo.app")
+                                    << "domains extend open viewPr merge";
+        QTest::newRow("http PR address") << s("running") << s("http://github.com/a/b/pull/1") << none
+                                         << "domains extend merge";
+        QTest::newRow("address with a space") << s("building") << s("https://github.com/a b") << none << "extend merge";
+        QTest::newRow("branch preview") << s("running") << none << s("https://br.bremlo.app") << "domains extend open createPr";
+        QTest::newRow("letter case") << s("Running") << none << s("br.bremlo.app") << "extend createPr";
+        QTest::newRow("deleted") << s("deleted") << s("https://github.com/a/b/pull/1") << s("x.bremlo.app")
+                                 << "viewPr merge";
+        QTest::newRow("no status") << none << none << none << "extend createPr";
+    }
+    void rowItems()
+    {
+        QFETCH(std::optional<QString>, status);
+        QFETCH(std::optional<QString>, prUrl);
+        QFETCH(std::optional<QString>, domain);
+        QFETCH(QString, shown);
+        SCPreview p = preview(3, status, prUrl);
+        p.domain = domain;
+        const PreviewsModel::Items i = PreviewsModel::items(p);
+        QStringList got;
+        for (const auto& [on, name] : {std::pair{i.domains, "domains"}, std::pair{i.extend, "extend"},
+                                       std::pair{i.open, "open"}, std::pair{i.viewPr, "viewPr"},
+                                       std::pair{i.merge, "merge"}, std::pair{i.createPr, "createPr"}})
+            if (on)
+                got << QString::fromLatin1(name);
+        QCOMPARE(got.join(QLatin1Char(' ')), shown);
+    }
+
+    void rowTitlesAndCommit()
+    {
+        SCPreview p = preview(7, std::nullopt, QStringLiteral("https://github.com/a/b/pull/7"));
+        QCOMPARE(PreviewsModel::title(p), QStringLiteral("PR #7"));
+        QCOMPARE(PreviewsModel::badgeText(p), QStringLiteral("unknown"));
+        p.prUrl.reset();
+        QCOMPARE(PreviewsModel::title(p), QStringLiteral("Branch: feature/login"));
+        p.prBranch.reset();
+        QCOMPARE(PreviewsModel::title(p), QStringLiteral("Branch: "));
+        QCOMPARE(PreviewsModel::shortCommit(QStringLiteral("abc")), QStringLiteral("abc"));
+        QCOMPARE(PreviewsModel::shortCommit(QStringLiteral("0123456789abcdef")), QStringLiteral("0123456"));
+    }
+
+    void expiry_data()
+    {
+        QTest::addColumn<qint64>("inMs");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("warn");
+        QTest::newRow("2h 59m") << qint64((2 * 3600 + 59 * 60) * 1000) << "Deleted in 2h 59m" << true;
+        QTest::newRow("exactly 3h") << qint64(3 * 3600 * 1000) << "Deleted in 3h 0m" << false;
+        QTest::newRow("59 s") << qint64(59 * 1000) << "Deleted in 0h 0m" << true;
+        QTest::newRow("a day") << qint64(24 * 3600 * 1000) << "Deleted in 24h 0m" << false;
+        QTest::newRow("now") << qint64(0) << "Deleting…" << true;
+        QTest::newRow("past") << qint64(-3600 * 1000) << "Deleting…" << true;
+    }
+    void expiry()
+    {
+        QFETCH(qint64, inMs);
+        QFETCH(QString, text);
+        QFETCH(bool, warn);
+        const QDateTime now = m_timers.now();
+        const auto e = PreviewsModel::expiry(now.addMSecs(inMs).toString(Qt::ISODateWithMs), now);
+        QVERIFY(e);
+        QCOMPARE(e->text, text);
+        QCOMPARE(e->warn, warn);
+        QVERIFY(e->tooltip.startsWith(QStringLiteral("Deleted automatically on ")));
+        QVERIFY(e->tooltip.endsWith(QStringLiteral(" unless extended")));
+    }
+    void expiryNeedsAParsableTime()
+    {
+        QVERIFY(!PreviewsModel::expiry(std::nullopt, m_timers.now()));
+        QVERIFY(!PreviewsModel::expiry(QStringLiteral("2026-01-01"), m_timers.now()));
+        QVERIFY(!PreviewsModel::expiry(QStringLiteral("tomorrow"), m_timers.now()));
+    }
+
+    // The badge reads the clock when built and again every minute.
+    void expiryBadgeRedrawsEveryMinute()
+    {
+        const QString at = m_timers.now().addSecs(3 * 3600 + 30).toString(Qt::ISODate);
+        m_timers.clearRequested();
+        SCExpiryBadge badge(at);
+        QCOMPARE(badge.shown().text, QStringLiteral("Deleted in 3h 0m"));
+        QVERIFY(!badge.shown().warn);
+        QCOMPARE(m_timers.requested(), QList<int>{SCExpiryBadge::RedrawMs});
+        m_timers.advance(59 * 1000);
+        QCOMPARE(badge.shown().text, QStringLiteral("Deleted in 3h 0m"));
+        m_timers.advance(1000);
+        QCOMPARE(badge.shown().text, QStringLiteral("Deleted in 2h 59m"));
+        QVERIFY(badge.shown().warn);
+        QCOMPARE(badge.toolTip(), badge.shown().tooltip);
+        m_timers.advance(3 * 3600 * 1000);
+        QCOMPARE(badge.shown().text, QStringLiteral("Deleting…"));
+    }
+
+    void requests()
+    {
+        SCPreview p = preview(12, QStringLiteral("running"), QStringLiteral("https://github.com/a/b/pull/12"));
+        p.id = QStringLiteral("not-the-number");
+        using A = PreviewsModel::Action;
+        QCOMPARE(PreviewsModel::request(Base, A::extend, p).path, Base + QStringLiteral("/previews/12/extend"));
+        QVERIFY(!PreviewsModel::request(Base, A::extend, p).body);
+        QCOMPARE(PreviewsModel::request(Base, A::redeploy, p).path, Base + QStringLiteral("/previews/12/redeploy"));
+        const auto merge = PreviewsModel::request(Base, A::merge, p);
+        QCOMPARE(merge.path, Base + QStringLiteral("/previews/12/merge"));
+        QCOMPARE(*merge.body, (QJsonObject{{"method", "merge"}}));
+        QCOMPARE(*merge.doneFallback, QStringLiteral("PR merged"));
+        p.prBranch.reset();
+        const auto create = PreviewsModel::request(Base, A::createPR, p);
+        QCOMPARE(create.path, Base + QStringLiteral("/previews/create-pr"));
+        QCOMPARE(*create.body, (QJsonObject{{"branch", ""}}));
+        QCOMPARE(create.failText, QStringLiteral("Failed to open PR"));
+    }
+
+    // --- the raw form of the environment ---
+
+    void rawTextLeavesSecretsOut()
+    {
+        const QList<SCPreviewEnv> vars{var("1", "A", QStringLiteral("1")), var("2", "S", QStringLiteral("hidden"), true),
+                                       var("3", "B", std::nullopt)};
+        QCOMPARE(SCPreviewEnvText::build(vars), QStringLiteral("A=1\nS=\nB="));
+        QCOMPARE(SCPreviewEnvText::build({}), QString());
+    }
+
+    void rawEntries_data()
+    {
+        QTest::addColumn<QString>("raw");
+        QTest::addColumn<QJsonArray>("entries");
+        QTest::newRow("unchanged text keeps the secret")
+            << "A=1\nS=" << QJsonArray{e("A", "1", false), e("S", "", true)};
+        QTest::newRow("spaces around the value stay") << "  X = y " << QJsonArray{e("X", " y ", false)};
+        QTest::newRow("later = stay in the value") << "A=b=c" << QJsonArray{e("A", "b=c", false)};
+        QTest::newRow("blank lines and a missing key dropped")
+            << "\n \t\n=x\nC=3\n" << QJsonArray{e("C", "3", false)};
+        QTest::newRow("no = takes the loaded value")
+            << "P" << QJsonArray{e("P", "plain", false)};
+        QTest::newRow("no = and unknown") << "NEW" << QJsonArray{e("NEW", "", false)};
+        QTest::newRow("a cleared value is not cleared") << "P=" << QJsonArray{e("P", "plain", false)};
+        QTest::newRow("a typed value makes a secret plain") << "S=open" << QJsonArray{e("S", "open", false)};
+        QTest::newRow("no comments") << "# note=1" << QJsonArray{e("# note", "1", false)};
+        QTest::newRow("duplicates kept")
+            << "D=1\nD=2" << QJsonArray{e("D", "1", false), e("D", "2", false)};
+        QTest::newRow("keys compare exactly") << "p=" << QJsonArray{e("p", "", false)};
+        QTest::newRow("empty text") << "" << QJsonArray();
+    }
+    void rawEntries()
+    {
+        QFETCH(QString, raw);
+        QFETCH(QJsonArray, entries);
+        const QList<SCPreviewEnv> vars{var("1", "A", QStringLiteral("0")), var("2", "S", std::nullopt, true),
+                                       var("3", "P", QStringLiteral("plain"))};
+        QCOMPARE(SCPreviewEnvText::entries(raw, vars), entries);
+        QCOMPARE(SCPreviewEnvText::saveBody(raw, vars), (QJsonObject{{"envVariables", entries}}));
+    }
+
+    // --- the tab against the local platform ---
+
+    void offOrUnreadableShowsTheDisabledState()
+    {
+        // storefront has previews switched off.
+        auto t = tab(QStringLiteral("storefront"));
+        QVERIFY(waitUntil([&] { return t->model().enabled.has_value(); }));
+        QCOMPARE(t->model().enabled, std::optional<bool>(false));
+        QVERIFY(t->disabledState()->isVisible());
+        QVERIFY(!t->emptyState()->isVisible());
+        QVERIFY(!t->syncButton()->isVisible());
+        QCOMPARE(t->subtitle()->text(), QStringLiteral("Enable PR Previews in Settings to see previews here"));
+        QVERIFY(!t->statusLine()->isVisible());
+        QVERIFY(t->settingsButton());
+        settle();
+        QCOMPARE(count("GET", "/api/projects/acme/services/storefront/previews"), 0);
+
+        // A service record that cannot be read: the same, without an error.
+        server().script("GET", S, lp::Reply::message(500, QStringLiteral("boom")));
+        auto u = tab();
+        QCOMPARE(u->subtitle()->text(), QStringLiteral("Enable PR Previews in Settings to see previews here"));
+        QVERIFY(u->spinner()->isVisible());
+        QVERIFY(waitUntil([&] { return u->model().enabled.has_value(); }));
+        QCOMPARE(u->model().enabled, std::optional<bool>(false));
+        QVERIFY(!u->model().err);
+        QCOMPARE(count("GET", Wire + "/previews"), 0);
+    }
+
+    void listsRowsAndKeepsTheListOnAFailedReload()
+    {
+        auto t = loadedTab();
+        QVERIFY(t);
+        QCOMPARE(t->model().enabled, std::optional<bool>(true));
+        QCOMPARE(t->subtitle()->text(), QStringLiteral("Automatic preview deployments for each PR"));
+        QCOMPARE(t->model().previews.size(), 6);
+        QCOMPARE(t->rows().size(), 6);
+        QVERIFY(t->notice()->isVisible());
+        SCPreviewRow* running = t->row(12);
+        QVERIFY(running);
+        QCOMPARE(running->titleText(), QStringLiteral("PR #12"));
+        for (const char* b : {"env", "domains", "extend", "open", "viewPr", "merge", "redeploy", "delete"})
+            QVERIFY2(running->button(QLatin1String(b)), b);
+        QVERIFY(!running->button(QStringLiteral("createPr")));
+        QVERIFY(running->expiryBadge());
+        QCOMPARE(running->expiryBadge()->shown().text, QStringLiteral("Deleted in 19h 12m"));
+        SCPreviewRow* branch = t->row(9001);
+        QVERIFY(branch && branch->button(QStringLiteral("createPr")) && !branch->button(QStringLiteral("merge")));
+        SCPreviewRow* deleted = t->row(4);
+        QVERIFY(deleted && !deleted->button(QStringLiteral("extend")) && deleted->expiryBadge());
+
+        // Open goes through the https rule.
+        running->button(QStringLiteral("open"))->click();
+        QCOMPARE(m_opened, QList<QUrl>{QUrl(QStringLiteral("https://pr-12-api.bremlo.app"))});
+
+        // A reply with a wrong type fails the reload and keeps the list.
+        server().script("GET", S + QStringLiteral("/previews"),
+                        lp::Reply::json(QJsonObject{{"previews", QJsonArray{QJsonObject{{"id", "x"}, {"prNumber", "12"}}}}}));
+        bool done = false;
+        t->reload([&] { done = true; });
+        QVERIFY(waitUntil([&] { return done; }));
+        QCOMPARE(t->model().err, std::optional<QString>(QStringLiteral("Unexpected response from ") + Base +
+                                                        QStringLiteral("/previews.")));
+        QCOMPARE(t->model().previews.size(), 6);
+        // A later good reload leaves the error line in place.
+        done = false;
+        t->reload([&] { done = true; });
+        QVERIFY(waitUntil([&] { return done; }));
+        QVERIFY(t->model().err);
+
+        // An empty reply: "No active PR previews", no notice.
+        server().script("GET", S + QStringLiteral("/previews"), lp::Reply::json(QJsonObject{{"previews", QJsonValue()}}));
+        done = false;
+        t->reload([&] { done = true; });
+        QVERIFY(waitUntil([&] { return done; }));
+        QVERIFY(t->emptyState()->isVisible());
+        QVERIFY(!t->notice()->isVisible());
+        QVERIFY(t->rows().isEmpty());
+    }
+
+    void syncImportsThenReports()
+    {
+        auto t = loadedTab();
+        QVERIFY(t);
+        t->sync();
+        QVERIFY(t->model().syncing);
+        QCOMPARE(t->syncButton()->text(), QStringLiteral("Syncing…"));
+        QVERIFY(!t->syncButton()->isEnabled());
+        QVERIFY(waitUntil([&] { return !t->model().syncing; }));
+        QCOMPARE(t->model().done, std::optional<QString>(QStringLiteral("Imported 2 pull requests")));
+        QCOMPARE(t->model().previews.size(), 8);
+        QCOMPARE(count("POST", Wire + "/previews/sync"), 1);
+        QCOMPARE(sent("POST", Wire + "/previews/sync").at(0).body, QByteArray("{}"));
+
+        // No message: the list is reloaded, no success line.
+        server().script("POST", S + QStringLiteral("/previews/sync"), lp::Reply::json(QJsonObject{}));
+        const int reads = count("GET", Wire + "/previews");
+        t->sync();
+        QVERIFY(waitUntil([&] { return !t->model().syncing; }));
+        QVERIFY(!t->model().done && !t->model().err);
+        QCOMPARE(count("GET", Wire + "/previews"), reads + 1);
+
+        // A refusal with an empty message reads as the client words it.
+        server().script("POST", S + QStringLiteral("/previews/sync"), lp::Reply::json(QJsonObject{{"message", ""}}, 500));
+        t->sync();
+        QVERIFY(waitUntil([&] { return !t->model().syncing; }));
+        QCOMPARE(t->model().err, std::optional<QString>(QStringLiteral("Request failed (500).")));
+        QCOMPARE(count("GET", Wire + "/previews"), reads + 1);
+    }
+
+    void branchPickerAndDeploy()
+    {
+        auto t = loadedTab();
+        QVERIFY(t);
+        t->togglePicker();
+        QVERIFY(t->picker()->isVisible());
+        QVERIFY(waitUntil([&] { return !t->model().branchList.isEmpty(); }));
+        QCOMPARE(t->picker()->menuEntries(), t->model().branchList);
+        QVERIFY(t->picker()->menuButton()->isVisible());
+        t->togglePicker();
+        t->togglePicker();
+        settle();
+        QCOMPARE(count("GET", Wire + "/branches"), 1);
+
+        // Blank names cannot deploy; Return never does.
+        t->setBranchInput(QStringLiteral(" \t "));
+        QVERIFY(!t->picker()->deployButton()->isEnabled());
+        QTest::keyClick(t->picker()->field(), Qt::Key_Return);
+        t->setBranchInput(QStringLiteral("\tdevelop  "));
+        QVERIFY(t->picker()->deployButton()->isEnabled());
+        QTest::keyClick(t->picker()->field(), Qt::Key_Return);
+        settle();
+        QCOMPARE(count("POST", Wire + "/previews/branch"), 0);
+
+        t->picker()->deployButton()->click();
+        QVERIFY(t->model().branchDeploying);
+        QCOMPARE(t->picker()->deployButton()->text(), QStringLiteral("Deploying…"));
+        QVERIFY(waitUntil([&] { return !t->model().branchDeploying; }));
+        QCOMPARE(sent("POST", Wire + "/previews/branch").at(0).json(), (QJsonObject{{"branch", "develop"}}));
+        QCOMPARE(t->model().done, std::optional<QString>(QStringLiteral("Deploying a preview of develop")));
+        QVERIFY(!t->model().pickerOpen);
+        QVERIFY(t->model().branchInput.isEmpty());
+        QCOMPARE(t->model().previews.size(), 7);
+
+        // A refusal keeps the name and the panel.
+        server().script("POST", S + QStringLiteral("/previews/branch"),
+                        lp::Reply::message(404, QStringLiteral("Branch main was not found")));
+        t->togglePicker();
+        t->setBranchInput(QStringLiteral("main"));
+        t->deployBranch();
+        QVERIFY(waitUntil([&] { return !t->model().branchDeploying; }));
+        QCOMPARE(t->model().err, std::optional<QString>(QStringLiteral("Branch main was not found")));
+        QCOMPARE(t->model().branchInput, QStringLiteral("main"));
+        QVERIFY(t->model().pickerOpen);
+    }
+
+    void branchListFailureIsSilentAndRetried()
+    {
+        auto t = loadedTab();
+        QVERIFY(t);
+        server().script("GET", S + QStringLiteral("/branches"),
+                        lp::Reply::json(QJsonObject{{"branches", QJsonArray{QJsonObject{{"title", "main"}}}}}));
+        t->togglePicker();
+        QVERIFY(waitUntil([&] { return count("GET", Wire + "/branches") == 1; }));
+        settle();
+        QVERIFY(t->model().branchList.isEmpty());
+        QVERIFY(!t->picker()->menuButton()->isVisible());
+        QVERIFY(!t->model().err);
+        t->togglePicker();
+        t->togglePicker();
+        QVERIFY(waitUntil([&] { return !t->model().branchList.isEmpty(); }));
+        QCOMPARE(count("GET", Wire + "/branches"), 2);
+    }
+
+    void everyActionSendsItsRequest()
+    {
+        auto t = loadedTab();
+        QVERIFY(t);
+        // Extend and redeploy start at once, by PR number.
+        t->row(12)->button(QStringLiteral("extend"))->click();
+        QVERIFY(t->model().busy.contains(12));
+        QVERIFY(waitUntil([&] { return idle(*t); }));
+        QCOMPARE(sent("POST", Wire + "/previews/12/extend").size(), 1);
+        QCOMPARE(sent("POST", Wire + "/previews/12/extend").at(0).body, QByteArray("{}"));
+        QCOMPARE(t->model().done, std::optional<QString>(QStringLiteral("Preview kept one more day")));
+        QCOMPARE(find(*t, 12)->expiresAt, std::optional<QString>(m_timers.now().addSecs(qint64(43.2 * 3600)).toString(Qt::ISODateWithMs)));
+
+        t->row(9)->button(QStringLiteral("redeploy"))->click();
+        QVERIFY(waitUntil([&] { return idle(*t); }));
+        QCOMPARE(find(*t, 9)->status, std::optional<QString>(QStringLiteral("building")));
+
+        // Merge asks first; Cancel sends nothing.
+        t->row(12)->button(QStringLiteral("merge"))->click();
+        QCOMPARE(m_confirmer.asked().last().title, QStringLiteral("Merge PR #12 into the base branch?"));
+        QCOMPARE(m_confirmer.asked().last().confirm, QStringLiteral("Merge"));
+        QVERIFY(t->model().confirm);
+        QVERIFY(m_confirmer.answer(false));
+        QVERIFY(!t->model().confirm);
+        settle();
+        QCOMPARE(count("POST", Wire + "/previews/12/merge"), 0);
+        // An empty reply gives the tab's words, and the list is read again.
+        server().script("POST", S + QStringLiteral("/previews/{pr}/merge"), lp::Reply::json(QJsonObject{}));
+        const int reads = count("GET", Wire + "/previews");
+        t->row(12)->button(QStringLiteral("merge"))->click();
+        QVERIFY(m_confirmer.answer(true));
+        QVERIFY(waitUntil([&] { return idle(*t); }));
+        QCOMPARE(sent("POST", Wire + "/previews/12/merge").at(0).json(), (QJsonObject{{"method", "merge"}}));
+        QCOMPARE(t->model().done, std::optional<QString>(QStringLiteral("PR merged")));
+        QCOMPARE(count("GET", Wire + "/previews"), reads + 1);
+
+        // Create PR names the branch alone.
+        t->row(9001)->button(QStringLiteral("createPr"))->click();
+        QCOMPARE(m_confirmer.asked().last().title, QStringLiteral("Open a GitHub PR from \"experiment/search-v2\"?"));
+        QVERIFY(m_confirmer.answer(true));
+        QVERIFY(waitUntil([&] { return idle(*t); }));
+        QCOMPARE(sent("POST", Wire + "/previews/create-pr").at(0).json(), (QJsonObject{{"branch", "experiment/search-v2"}}));
+        QVERIFY(t->model().done->startsWith(QStringLiteral("Opened PR #")));
+
+        // Redeploy refused with 402: an ordinary error line.
+        server().script("POST", S + QStringLiteral("/previews/{pr}/redeploy"),
+                        lp::Reply::message(402, QStringLiteral("Top up first")));
+        t->run(PreviewsModel::Action::redeploy, *find(*t, 15));
+        QVERIFY(waitUntil([&] { return idle(*t); }));
+        QCOMPARE(t->model().err, std::optional<QString>(QStringLiteral("Top up first")));
+        QVERIFY(!t->model().done);
+    }
+
+    void deleteRemovesLocallyOrKeepsTheRow()
+    {
+        auto t = loadedTab();
+        QVERIFY(t);
+        t->row(15)->button(QStringLiteral("delete"))->click();
+        QCOMPARE(m_confirmer.asked().last().title, QStringLiteral("Delete preview for PR #15?"));
+        QVERIFY(m_confirmer.asked().last().destructive);
+        const int reads = count("GET", Wire + "/previews");
+        QVERIFY(m_confirmer.answer(true));
+        QVERIFY(waitUntil([&] { return idle(*t); }));
+        QCOMPARE(count("DELETE", Wire + "/previews/15"), 1);
+        QVERIFY(!find(*t, 15));
+        QVERIFY(!t->row(15));
+        QVERIFY(!t->model().done && !t->model().err);
+        settle();
+        QCOMPARE(count("GET", Wire + "/previews"), reads);
+
+        server().script("DELETE", S + QStringLiteral("/previews/{pr}"),
+                        lp::Reply::json(QJsonObject{{"error", "Preview is locked"}}, 404));
+        t->deletePreview(*find(*t, 12));
+        QVERIFY(waitUntil([&] { return idle(*t); }));
+        QCOMPARE(t->model().err, std::optional<QString>(QStringLiteral("Preview is locked")));
+        QVERIFY(t->statusLine()->isShowingError());
+        QVERIFY(t->row(12));
+    }
+
+    void eachPreviewHasItsOwnBusyKey()
+    {
+        auto t = loadedTab();
+        QVERIFY(t);
+        lp::Reply slow = lp::Reply::json(QJsonObject{{"message", "slow"}});
+        slow.delayMs = 600;
+        // The newest script answers first: the slow one goes to PR 12.
+        server().script("POST", S + QStringLiteral("/previews/{pr}/extend"), lp::Reply::json(QJsonObject{{"message", "quick"}}));
+        server().script("POST", S + QStringLiteral("/previews/{pr}/extend"), slow);
+        t->run(PreviewsModel::Action::extend, *find(*t, 12));
+        QVERIFY(waitUntil([&] { return count("POST", Wire + "/previews/12/extend") == 1; }));
+        t->run(PreviewsModel::Action::extend, *find(*t, 15));
+        QVERIFY(!t->row(12)->button(QStringLiteral("extend"))->isEnabled());
+        QVERIFY(!t->row(12)->button(QStringLiteral("delete"))->isEnabled());
+        QVERIFY(t->row(12)->button(QStringLiteral("env"))->isEnabled());
+        QVERIFY(t->row(9)->button(QStringLiteral("extend"))->isEnabled());
+        // The quick one ends first and frees only its own row.
+        QVERIFY(waitUntil([&] { return !t->model().busy.contains(15); }));
+        QVERIFY(t->model().busy.contains(12));
+        QVERIFY(!t->row(12)->button(QStringLiteral("merge"))->isEnabled());
+        QVERIFY(t->row(15)->button(QStringLiteral("extend"))->isEnabled());
+        // A second start on the busy preview sends nothing.
+        t->run(PreviewsModel::Action::extend, *find(*t, 12));
+        t->deletePreview(*find(*t, 12));
+        QVERIFY(waitUntil([&] { return idle(*t); }));
+        QCOMPARE(count("POST", Wire + "/previews/12/extend"), 1);
+        QCOMPARE(count("DELETE", Wire + "/previews/12"), 0);
+    }
+
+    void domainsPopoverListsDeletesAndHandsBackAdd()
+    {
+        auto t = loadedTab();
+        QVERIFY(t);
+        t->row(12)->button(QStringLiteral("domains"))->click();
+        QCOMPARE(t->model().domainsFor, std::optional<qint64>(12));
+        SCPreviewDomainsPopover* pop = t->domainsPopover();
+        QVERIFY(pop);
+        QVERIFY(waitUntil([&] { return !pop->isLoading(); }));
+        QCOMPARE(pop->countText(), QStringLiteral("DOMAINS (2/5)"));
+        const QList<SCPreviewDomain> ds = pop->domains();
+        QCOMPARE(ds.size(), 2);
+        QVERIFY(ds.at(0).isMain == true);
+        QVERIFY(!pop->itemButton(ds.at(0).id, QStringLiteral("delete")));
+        QVERIFY(pop->itemButton(ds.at(1).id, QStringLiteral("delete")));
+        QVERIFY(pop->addButton()->isEnabled());
+
+        // The inline confirmation moves; Cancel sends nothing.
+        pop->askDelete(ds.at(1).id);
+        QVERIFY(pop->itemButton(ds.at(1).id, QStringLiteral("confirm")));
+        pop->itemButton(ds.at(1).id, QStringLiteral("cancel"))->click();
+        QVERIFY(!pop->confirmDelete());
+        pop->askDelete(ds.at(1).id);
+        pop->itemButton(ds.at(1).id, QStringLiteral("confirm"))->click();
+        QVERIFY(waitUntil([&] { return pop->domains().size() == 1; }));
+        QCOMPARE(count("DELETE", Wire + "/previews/12/domains/" + ds.at(1).id.toUtf8()), 1);
+
+        // An id from the server that would climb out of the path is refused.
+        SCPreviewDomain bad = ds.at(1);
+        bad.id = QStringLiteral("..");
+        pop->remove(bad);
+        QVERIFY(waitUntil([&] { return !pop->isDeleting(QStringLiteral("..")); }));
+        QVERIFY(pop->error());
+        settle();
+        for (const lp::Request& r : server().journal())
+            QVERIFY2(!(r.method == "DELETE" && !r.target.contains("/domains/pvd-")), r.target.constData());
+
+        // Add closes the popover and opens the sheet for the same preview.
+        pop->addButton()->click();
+        QVERIFY(!t->model().domainsFor);
+        QCOMPARE(t->model().addDomainFor, std::optional<qint64>(12));
+        SCAddPortSheet* sheet = t->addPortSheet();
+        QVERIFY(sheet);
+        QCOMPARE(sheet->windowTitle(), QStringLiteral("Add Domain for PR #12"));
+        QVERIFY(sheet->footerText().isEmpty());
+        // Return in the port field sends nothing: the sheet has no shortcut.
+        sheet->portField()->setText(QStringLiteral("3001"));
+        sheet->labelField()->setText(QStringLiteral("  Admin  "));
+        QTest::keyClick(sheet->portField(), Qt::Key_Return);
+        settle();
+        QCOMPARE(count("POST", Wire + "/previews/12/domains"), 0);
+        sheet->addButton()->click();
+        QVERIFY(waitUntil([&] { return !t->addPortSheet(); }));
+        QCOMPARE(sent("POST", Wire + "/previews/12/domains").at(0).json(), (QJsonObject{{"port", 3001}, {"name", "Admin"}}));
+        QCOMPARE(t->model().done, std::optional<QString>(QStringLiteral("Domain added.")));
+        QVERIFY(!t->model().addDomainFor);
+    }
+
+    void popoverFullAndFailedLoad()
+    {
+        // Five domains: Add is off; a failed load reads as none.
+        QJsonArray five;
+        for (int i = 0; i < 5; ++i)
+            five.append(QJsonObject{{"id", QStringLiteral("d%1").arg(i)}, {"domain", QStringLiteral("d%1.bremlo.app").arg(i)}});
+        server().script("GET", S + QStringLiteral("/previews/{pr}/domains"), lp::Reply::json(QJsonObject{{"domains", five}}));
+        SCPreviewDomainsPopover full(m_session->api(), Base + QStringLiteral("/previews/12"), m_session.get(), {});
+        QVERIFY(waitUntil([&] { return !full.isLoading(); }));
+        QCOMPARE(full.countText(), QStringLiteral("DOMAINS (5/5)"));
+        QVERIFY(!full.addButton()->isEnabled());
+
+        server().script("GET", S + QStringLiteral("/previews/{pr}/domains"), lp::Reply::message(500, QStringLiteral("x")));
+        SCPreviewDomainsPopover failed(m_session->api(), Base + QStringLiteral("/previews/12"), m_session.get(), {});
+        QVERIFY(waitUntil([&] { return !failed.isLoading(); }));
+        QCOMPARE(failed.countText(), QStringLiteral("DOMAINS (0/5)"));
+        QVERIFY(!failed.error());
+        QVERIFY(failed.addButton()->isEnabled());
+    }
+
+    // --- the environment sheet ---
+
+    void envSheetListsAddsAndDeletes()
+    {
+        auto t = loadedTab();
+        QVERIFY(t);
+        t->row(12)->button(QStringLiteral("env"))->click();
+        QCOMPARE(t->model().envFor, std::optional<qint64>(12));
+        SCPreviewEnvSheet* sheet = t->envSheet();
+        QVERIFY(sheet);
+        QCOMPARE(sheet->windowTitle(), QStringLiteral("Environment Variables - PR #12"));
+        QVERIFY(waitUntil([&] { return !sheet->isLoading(); }));
+        const QList<SCPreviewEnv> vars = sheet->vars();
+        QCOMPARE(vars.size(), 4);
+        const SCPreviewEnv secret = vars.at(0);
+        QVERIFY(secret.secret() && !secret.value);
+        QCOMPARE(sheet->shownValue(secret.id), QStringLiteral("••••••••"));
+        sheet->rowButton(secret.id, QStringLiteral("eye"))->click();
+        QCOMPARE(sheet->shownValue(secret.id), QString());
+        sheet->rowButton(secret.id, QStringLiteral("eye"))->click();
+        QCOMPARE(sheet->shownValue(secret.id), QStringLiteral("••••••••"));
+
+        // Keys are typed in capitals; a value is needed, also for a secret.
+        QTest::keyClicks(sheet->keyField(), QStringLiteral("db_url"));
+        QCOMPARE(sheet->keyField()->text(), QStringLiteral("DB_URL"));
+        sheet->secretCheck()->click();
+        QVERIFY(!sheet->addButton()->isEnabled());
+        QCOMPARE(sheet->valueField()->echoMode(), QLineEdit::Password);
+        sheet->valueField()->setText(QStringLiteral(" postgres://x "));
+        QVERIFY(sheet->addButton()->isEnabled());
+        sheet->addButton()->click();
+        QVERIFY(sheet->isSaving());
+        QVERIFY(!sheet->addButton()->isEnabled());
+        QVERIFY(waitUntil([&] { return !sheet->isSaving(); }));
+        QCOMPARE(sent("POST", Wire + "/previews/12/env").at(0).json(),
+                 (QJsonObject{{"key", "DB_URL"}, {"value", " postgres://x "}, {"isSecret", true}}));
+        QCOMPARE(sheet->vars().size(), 5);
+        QVERIFY(sheet->keyField()->text().isEmpty() && sheet->valueField()->text().isEmpty());
+        QVERIFY(!sheet->secretCheck()->isChecked());
+
+        // A refused add keeps the fields.
+        sheet->keyField()->setText(QStringLiteral("NODE_ENV"));
+        sheet->valueField()->setText(QStringLiteral("x"));
+        sheet->add();
+        QVERIFY(waitUntil([&] { return !sheet->isSaving(); }));
+        QCOMPARE(sheet->error(), std::optional<QString>(QStringLiteral("NODE_ENV already exists.")));
+        QCOMPARE(sheet->keyField()->text(), QStringLiteral("NODE_ENV"));
+
+        // Delete asks, then removes the row without a reload.
+        const SCPreviewEnv plain = sheet->vars().at(1);
+        sheet->rowButton(plain.id, QStringLiteral("delete"))->click();
+        QCOMPARE(m_confirmer.asked().last().title, QStringLiteral("Delete ") + plain.key + QStringLiteral("?"));
+        const int reads = count("GET", Wire + "/previews/12/env");
+        QVERIFY(m_confirmer.answer(true));
+        QVERIFY(waitUntil([&] { return sheet->vars().size() == 4; }));
+        QCOMPARE(count("DELETE", Wire + "/previews/12/env/" + plain.id.toUtf8()), 1);
+        QCOMPARE(count("GET", Wire + "/previews/12/env"), reads);
+
+        // An id that would climb out of the path never reaches the server.
+        SCPreviewEnv bad = plain;
+        bad.id = QStringLiteral(".");
+        sheet->remove(bad);
+        QVERIFY(waitUntil([&] { return sheet->error().has_value() && sheet->error() != QStringLiteral("NODE_ENV already exists."); }));
+        settle();
+        QCOMPARE(count("DELETE", Wire + "/previews/12/env"), 0);
+        QCOMPARE(count("DELETE", Wire + "/previews/12/env/."), 0);
+
+        // Close hands the sheet back.
+        sheet->closeButton()->click();
+        QVERIFY(waitUntil([&] { return !t->envSheet(); }));
+        QVERIFY(!t->model().envFor);
+    }
+
+    void envRawSaveKeepsSecrets()
+    {
+        SCPreviewEnvSheet sheet(m_session->api(), Base + QStringLiteral("/previews/12"), 12, m_session.get(), {});
+        QVERIFY(waitUntil([&] { return !sheet.isLoading(); }));
+        QVERIFY(sheet.canEditRaw());
+        sheet.showRaw();
+        QVERIFY(sheet.isRaw());
+        QCOMPARE(sheet.rawText(), QStringLiteral("DATABASE_URL=\nNODE_ENV=preview\nFEATURE_INVOICE_EXPORT=on\nSTRIPE_SECRET_KEY="));
+        sheet.setRawText(sheet.rawText() + QStringLiteral("\nLOG_LEVEL=debug"));
+        sheet.saveButton()->click();
+        QVERIFY(waitUntil([&] { return !sheet.isSaving(); }));
+        QVERIFY(!sheet.error());
+        QVERIFY(!sheet.isRaw());
+        const QJsonObject body = sent("PUT", Wire + "/previews/12/env").at(0).json();
+        QCOMPARE(body.value("envVariables").toArray().size(), 5);
+        QCOMPARE(body.value("envVariables").toArray().at(0).toObject(),
+                 (QJsonObject{{"key", "DATABASE_URL"}, {"value", ""}, {"isSecret", true}}));
+        QCOMPARE(sheet.vars().size(), 5);
+        // The platform kept the secret's value.
+        const QJsonArray stored =
+            previews().services.value(QStringLiteral("acme/api")).previews.at(0).toObject().value("env").toArray();
+        QCOMPARE(stored.at(0).toObject().value("value").toString(),
+                 QStringLiteral("postgres://preview:s3cret@main-db.internal:5432/pr_12"));
+
+        // A refused save keeps the text and the raw mode.
+        server().script("PUT", S + QStringLiteral("/previews/{pr}/env"), lp::Reply::message(400, QStringLiteral("Entry 1: bad")));
+        sheet.showRaw();
+        sheet.setRawText(QStringLiteral("A=1"));
+        sheet.saveRaw();
+        QVERIFY(waitUntil([&] { return !sheet.isSaving(); }));
+        QCOMPARE(sheet.error(), std::optional<QString>(QStringLiteral("Entry 1: bad")));
+        QVERIFY(sheet.isRaw());
+        QCOMPARE(sheet.rawText(), QStringLiteral("A=1"));
+    }
+
+    // After a failed load the list in hand is not the server's: a raw save
+    // would replace every variable with what was typed.
+    void aFailedLoadCannotReplaceTheSet()
+    {
+        server().script("GET", S + QStringLiteral("/previews/{pr}/env"), lp::Reply::message(503, QStringLiteral("Try later")));
+        SCPreviewEnvSheet sheet(m_session->api(), Base + QStringLiteral("/previews/12"), 12, m_session.get(), {});
+        QVERIFY(waitUntil([&] { return !sheet.isLoading(); }));
+        QCOMPARE(sheet.error(), std::optional<QString>(QStringLiteral("Try later")));
+        QVERIFY(sheet.vars().isEmpty());
+        QVERIFY(!sheet.rawButton()->isEnabled());
+        QVERIFY(!sheet.canSaveRaw());
+        sheet.showRaw();
+        QVERIFY(!sheet.isRaw());
+        sheet.setRawText(QStringLiteral("ONLY=this"));
+        sheet.saveRaw();
+        QVERIFY(!sheet.saveButton()->isEnabled());
+        settle();
+        QCOMPARE(count("PUT", Wire + "/previews/12/env"), 0);
+
+        // A successful load (after an add) makes the raw editor available again.
+        sheet.keyField()->setText(QStringLiteral("NEW_KEY"));
+        sheet.valueField()->setText(QStringLiteral("1"));
+        sheet.add();
+        QVERIFY(waitUntil([&] { return !sheet.isSaving(); }));
+        QVERIFY(sheet.canSaveRaw());
+        QVERIFY(sheet.rawButton()->isEnabled());
+        QCOMPARE(sheet.vars().size(), 5);
+    }
+
+    // --- the database card ---
+
+    void databaseCardChoosesAndReverts()
+    {
+        SCPreviewDbCard card(Base, m_session.get());
+        QVERIFY(!card.isLoaded());
+        QVERIFY(waitUntil([&] { return card.isLoaded(); }));
+        QVERIFY(card.isCardShown());
+        QCOMPARE(card.mode(), QStringLiteral("readonly"));
+        QCOMPARE(card.sourceId(), QString());
+        QCOMPARE(card.sourceMenu()->currentText(), QStringLiteral("Detect from the service's variables"));
+        QCOMPARE(card.sourceMenu()->itemText(1), QStringLiteral("main-db (postgresql)"));
+        QVERIFY(card.modeCell(QStringLiteral("readonly"))->isEnabled());
+        QVERIFY(card.sourceMenu()->isVisibleTo(&card));
+        QVERIFY(!card.cloneNote()->isVisibleTo(&card));
+
+        card.chooseSource(QStringLiteral("db-main"));
+        QVERIFY(waitUntil([&] { return !card.isSaving(); }));
+        QCOMPARE(sent("PUT", Wire + "/preview-db").at(0).json(), (QJsonObject{{"sourceId", "db-main"}}));
+        QCOMPARE(card.sourceId(), QStringLiteral("db-main"));
+        card.chooseSource(QString());
+        QVERIFY(waitUntil([&] { return !card.isSaving(); }));
+        QCOMPARE(sent("PUT", Wire + "/preview-db").at(1).json(), (QJsonObject{{"sourceId", QJsonValue()}}));
+
+        card.modeCell(QStringLiteral("shared"))->click();
+        QCOMPARE(card.mode(), QStringLiteral("shared")); // applied at once
+        QVERIFY(waitUntil([&] { return !card.isSaving(); }));
+        QCOMPARE(sent("PUT", Wire + "/preview-db").at(2).json(), (QJsonObject{{"mode", "shared"}}));
+
+        // A refused change returns to the previous choice with the server's words.
+        server().script("PUT", S + QStringLiteral("/preview-db"), lp::Reply::message(409, QStringLiteral("Busy copying")));
+        card.chooseMode(QStringLiteral("readonly"));
+        QVERIFY(waitUntil([&] { return !card.isSaving(); }));
+        QCOMPARE(card.mode(), QStringLiteral("shared"));
+        QCOMPARE(card.error(), std::optional<QString>(QStringLiteral("Busy copying")));
+        server().script("PUT", S + QStringLiteral("/preview-db"), lp::Reply::json(QJsonObject{{"message", ""}}, 500));
+        card.chooseSource(QStringLiteral("db-main"));
+        QCOMPARE(card.sourceId(), QStringLiteral("db-main")); // shown at once
+        QVERIFY(waitUntil([&] { return !card.isSaving(); }));
+        QCOMPARE(card.sourceId(), QString());
+        QCOMPARE(card.error(), std::optional<QString>(QStringLiteral("Request failed (500).")));
+    }
+
+    void databaseCardTakesNoRoomWithoutChoices()
+    {
+        server().script("GET", S + QStringLiteral("/preview-db"),
+                        lp::Reply::json(QJsonObject{{"supported", true}, {"databases", QJsonArray()}}));
+        SCPreviewDbCard none(Base, m_session.get());
+        QVERIFY(waitUntil([&] { return none.isLoaded(); }));
+        QVERIFY(!none.isCardShown());
+        QVERIFY(none.isHidden());
+
+        server().script("GET", S + QStringLiteral("/preview-db"), lp::Reply::json(QJsonObject{{"message", ""}}, 500));
+        SCPreviewDbCard failed(Base, m_session.get());
+        QVERIFY(waitUntil([&] { return failed.isLoaded(); }));
+        QCOMPARE(failed.error(), std::optional<QString>(QStringLiteral("Request failed (500).")));
+        QVERIFY(!failed.isCardShown());
+        QVERIFY(!failed.isHidden());
+
+        // Without a Pro plan "clone" is locked and says so.
+        server().script("GET", S + QStringLiteral("/preview-db"),
+                        lp::Reply::json(QJsonObject{{"supported", true}, {"mode", "clone"},
+                                                    {"databases", QJsonArray{QJsonObject{{"id", "d1"}, {"name", "pg"}}}}}));
+        SCPreviewDbCard locked(Base, m_session.get());
+        QVERIFY(waitUntil([&] { return locked.isLoaded(); }));
+        QVERIFY(locked.isLocked(QStringLiteral("clone")));
+        QVERIFY(!locked.modeCell(QStringLiteral("clone"))->isEnabled());
+        QVERIFY(locked.cloneNote()->isVisibleTo(&locked));
+        QCOMPARE(static_cast<SCPreviewDbModeCell*>(locked.modeCell(QStringLiteral("clone")))->body(),
+                 QStringLiteral("Each PR gets an anonymised copy, deleted when the PR closes. Pro plan."));
+        locked.chooseMode(QStringLiteral("clone"));
+        QVERIFY(!locked.isSaving());
+
+        server().script("GET", S + QStringLiteral("/preview-db"),
+                        lp::Reply::json(QJsonObject{{"supported", true}, {"pro", true},
+                                                    {"databases", QJsonArray{QJsonObject{{"id", "d9"}}}}}));
+        SCPreviewDbCard pro(Base, m_session.get());
+        QVERIFY(waitUntil([&] { return pro.isLoaded(); }));
+        QCOMPARE(pro.mode(), QStringLiteral("shared"));
+        QVERIFY(!pro.isLocked(QStringLiteral("clone")));
+        QCOMPARE(pro.sourceMenu()->itemText(1), QStringLiteral("d9 ()"));
+    }
+};
+
+QTEST_MAIN(TestPreviews)
+#include "tst_previews.moc"
