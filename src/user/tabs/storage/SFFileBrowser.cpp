@@ -353,7 +353,7 @@ void SFFileBrowser::build()
     m_transferBox = new QWidget;
     m_transferBox->setObjectName(QStringLiteral("transfers"));
     m_transferList = new QVBoxLayout(m_transferBox);
-    m_transferList->setContentsMargins(Pad, 8, Pad, 0);
+    m_transferList->setContentsMargins(Pad, 8, Pad, 6);
     m_transferList->setSpacing(6);
     m_transferBox->hide();
     col->addWidget(m_transferBox);

@@ -4,6 +4,7 @@
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/controls/ElideLabel.h"
 #include "kit/controls/PGButton.h"
 
 #include <QHBoxLayout>
@@ -22,13 +23,13 @@ SFTransferRow::SFTransferRow(Direction direction, const QString& title, std::fun
     icon->setPixmap(Icons::pixmap(symbol, Theme::muted(), 12, devicePixelRatioF()));
     row->addWidget(icon);
 
-    m_title = new QLabel;
-    m_title->setTextFormat(Qt::PlainText);
-    m_title->setFont(PGFont::system(11.5));
+    // A long name keeps its start and its extension.
+    m_title = new ElideLabel(Qt::ElideMiddle);
+    m_title->setBaseFont(PGFont::system(11.5));
     Theme::setTextColor(m_title, Theme::text());
     m_title->setMinimumWidth(80);
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    row->addWidget(m_title, 2);
+    row->addWidget(m_title, 3);
 
     m_bar = new QProgressBar;
     m_bar->setTextVisible(false);
@@ -38,13 +39,13 @@ SFTransferRow::SFTransferRow(Direction direction, const QString& title, std::fun
     m_bar->setStyleSheet(QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 2px; }"
                                         "QProgressBar::chunk { background: %2; border-radius: 2px; }")
                              .arg(Theme::border().name(), Theme::ok().name()));
-    row->addWidget(m_bar, 3, Qt::AlignVCenter);
+    row->addWidget(m_bar, 2, Qt::AlignVCenter);
 
     m_amount = new QLabel;
     m_amount->setTextFormat(Qt::PlainText);
     m_amount->setFont(PGFont::system(10.5));
     Theme::setTextColor(m_amount, Theme::faint());
-    m_amount->setMinimumWidth(120);
+    m_amount->setMinimumWidth(110);
     m_amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(m_amount);
 
@@ -58,8 +59,7 @@ SFTransferRow::SFTransferRow(Direction direction, const QString& title, std::fun
 
 void SFTransferRow::setTitle(const QString& title)
 {
-    m_title->setText(title);
-    m_title->setToolTip(title);
+    m_title->setFullText(title);
     m_bar->setAccessibleName(title);
     m_cancel->setAccessibleName(QStringLiteral("Cancel ") + title);
 }
@@ -76,7 +76,7 @@ void SFTransferRow::setProgress(qint64 done, qint64 total)
     m_amount->setText(amountText(done, total));
 }
 
-QString SFTransferRow::title() const { return m_title->text(); }
+QString SFTransferRow::title() const { return m_title->fullText(); }
 QString SFTransferRow::amount() const { return m_amount->text(); }
 
 QString SFTransferRow::amountText(qint64 done, qint64 total)

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class ElideLabel;
 class PGButton;
 class QLabel;
 class QProgressBar;
@@ -31,7 +32,7 @@ public:
     static int permille(qint64 done, qint64 total);
 
 private:
-    QLabel* m_title;
+    ElideLabel* m_title;
     QLabel* m_amount;
     QProgressBar* m_bar;
     PGButton* m_cancel;
