@@ -172,7 +172,10 @@ bool Connection::readHeaders()
         length = n;
         seenLength = true;
     }
-    if (length > kMaxBodyBytes) {
+    // A body for an intake route is handed on as it arrives, so it may be
+    // far larger than one held in memory.
+    const bool intake = m_server && length > 0 && m_server->takesIntake(r);
+    if (length > (intake ? kMaxIntakeBytes : kMaxBodyBytes)) {
         refuse(413);
         return false;
     }
@@ -211,6 +214,9 @@ bool Connection::readHeaders()
     m_socket->skip(headerBytes);
     m_bodyLeft = length;
     m_state = State::Body;
+    m_intake.reset();
+    if (intake)
+        m_intake = m_server->openIntake(m_request);
     if (length > 0 && sameText(r.header("Expect"), "100-continue") && m_socket->bytesAvailable() < length)
         m_socket->write("HTTP/1.1 100 Continue\r\n\r\n");
     return true;
@@ -218,6 +224,22 @@ bool Connection::readHeaders()
 
 void Connection::readBody()
 {
+    if (m_intake) {
+        while (m_bodyLeft > 0 && m_socket->bytesAvailable() > 0) {
+            const QByteArray piece = m_socket->read(qMin(qMin(m_socket->bytesAvailable(), m_bodyLeft), kIntakePiece));
+            if (piece.isEmpty())
+                break;
+            m_bodyLeft -= piece.size();
+            m_intake->take(piece);
+        }
+        if (m_bodyLeft > 0)
+            return;
+        const Intake in = std::move(*m_intake);
+        m_intake.reset();
+        m_state = State::Answering;
+        respond(in.end());
+        return;
+    }
     if (m_bodyLeft > 0) {
         const qint64 n = qMin(m_socket->bytesAvailable(), m_bodyLeft);
         if (n > 0) {
@@ -272,6 +294,10 @@ void Connection::finish(const Reply& r)
     if (r.drop) {
         m_state = State::Closed;
         m_socket->abort();
+        return;
+    }
+    if (r.stream) {
+        startStream(*r.stream);
         return;
     }
     const bool informational = r.status >= 100 && r.status < 200;
@@ -334,7 +360,7 @@ void Connection::writeChunk(qsizetype index)
     if (m_state != State::Streaming)
         return;
     if (index >= m_stream.chunks.size()) {
-        if (!m_stream.fill.isEmpty()) {
+        if (!m_stream.fill.isEmpty() || m_stream.source) {
             m_fillWritten = 0;
             // The fill goes out as the peer reads it: more is written each
             // time the socket has passed on what it held.
@@ -365,8 +391,25 @@ void Connection::writeFill()
         return;
     const QByteArray& piece = m_stream.fill;
     auto remaining = [this] {
+        if (m_stream.source)
+            return m_stream.sourceBytes - m_fillWritten;
         return m_stream.fillBytes < 0 ? std::numeric_limits<qint64>::max() : m_stream.fillBytes - m_fillWritten;
     };
+    if (m_stream.source) {
+        // Made a piece at a time, as far as the peer keeps up.
+        while (m_state == State::Streaming
+               && m_socket->bytesToWrite() + m_socket->encryptedBytesToWrite() < kFillBacklog) {
+            const qint64 left = remaining();
+            if (left <= 0)
+                return endStream();
+            const QByteArray part = m_stream.source(m_fillWritten, qMin<qint64>(left, 64 * 1024));
+            if (part.isEmpty())
+                return endStream();
+            m_socket->write(part);
+            m_fillWritten += part.size();
+        }
+        return;
+    }
     if (m_stream.fillEveryMs > 0) {
         if (remaining() <= 0)
             return endStream();

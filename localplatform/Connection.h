@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <optional>
+
 class QSslSocket;
 
 namespace lp {
@@ -22,6 +24,8 @@ public:
     static constexpr qint64 kMaxBodyBytes = 64LL * 1024 * 1024;
     static constexpr int kLingerMs = 1000; // reading and discarding after a refusal
     static constexpr qint64 kFillBacklog = 256 * 1024; // unsent fill bytes held at most
+    static constexpr qint64 kMaxIntakeBytes = 1LL << 40;  // a body taken in piece by piece
+    static constexpr qint64 kIntakePiece = 256 * 1024;    // largest piece handed to an intake
 
     Connection(Server* server, QSslSocket* socket, quint64 id);
 
@@ -46,6 +50,7 @@ private:
     quint64 m_id;
     State m_state = State::Headers;
     Request m_request;
+    std::optional<Intake> m_intake; // where the body goes when it is not held
     qint64 m_bodyLeft = 0;
     bool m_keepAlive = true;
     bool m_head = false;

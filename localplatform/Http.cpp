@@ -187,6 +187,54 @@ Stream Stream::resetMidBody(qint64 length, const QByteArray& head, int status)
     return s;
 }
 
+Reply Reply::streamed(const Stream& s)
+{
+    Reply r;
+    r.status = s.status;
+    r.stream = std::make_shared<const Stream>(s);
+    return r;
+}
+
+Stream Stream::generated(qint64 length, const QByteArray& contentType, int status)
+{
+    Stream s;
+    s.status = status;
+    s.headers = {{"Content-Type", contentType}};
+    s.source = [](qint64 offset, qint64 n) { return generatedBytes(offset, n); };
+    s.sourceBytes = qMax<qint64>(0, length);
+    s.contentLength = s.sourceBytes;
+    return s;
+}
+
+Intake Intake::refuse(const Reply& r)
+{
+    return Intake{[](QByteArrayView) {}, [r] { return r; }};
+}
+
+QByteArray generatedBytes(qint64 offset, qint64 length)
+{
+    // Each 8-byte word is a mix (splitmix64) of its index, little end first.
+    auto word = [](quint64 index) {
+        quint64 z = index + 0x9E3779B97F4A7C15ull;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    };
+    QByteArray out;
+    if (offset < 0 || length <= 0)
+        return out;
+    out.resize(length);
+    char* p = out.data();
+    qint64 i = offset;
+    const qint64 end = offset + length;
+    while (i < end) {
+        const quint64 w = word(quint64(i) / 8);
+        for (int b = int(i % 8); b < 8 && i < end; ++b, ++i)
+            *p++ = char((w >> (8 * b)) & 0xFF);
+    }
+    return out;
+}
+
 QByteArray reasonPhrase(int status)
 {
     switch (status) {

@@ -9,11 +9,16 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+
 // The wire records of the local platform: one request as it arrived, one
 // reply to send back, and one long response written piece by piece.
 namespace lp {
 
 using HeaderList = QList<QPair<QByteArray, QByteArray>>;
+
+struct Stream;
 
 struct Request {
     QByteArray method;   // as received ("GET", "get", "PATCH"...)
@@ -43,6 +48,9 @@ struct Reply {
     HeaderList headers;  // Content-Type application/json is added when body is non-empty and none is set
     int delayMs = 0;     // wait this long before answering (or before dropping)
     bool drop = false;   // close the connection without answering
+    // When set, the answer is this stream instead (a route that usually
+    // answers at once can send a large body piece by piece).
+    std::shared_ptr<const Stream> stream;
 
     // Any JSON value: objects, arrays, null ("null") and scalars.
     static Reply json(const QJsonValue& v, int status = 200);
@@ -52,6 +60,7 @@ struct Reply {
     // {"message": text} with the given status.
     static Reply message(int status, const QString& text);
     static Reply dropped(int delayMs = 0);
+    static Reply streamed(const Stream& s);
 };
 
 // Server-sent events or any other response that is written over time. It is
@@ -74,6 +83,11 @@ struct Stream {
     qint64 contentLength = -1;
     // Ends the connection with a reset instead of an orderly close.
     bool resetAtEnd = false;
+    // After the chunks (instead of a fill), sourceBytes bytes made by
+    // source(offset, n), a piece at a time as the peer reads them: a large
+    // body that is never held whole.
+    std::function<QByteArray(qint64 offset, qint64 n)> source;
+    qint64 sourceBytes = 0;
 
     // "data: <compact json>\n\n"
     static QByteArray event(const QJsonValue& data);
@@ -90,7 +104,27 @@ struct Stream {
                         bool announce = true, int status = 200);
     // Announces `length` bytes, writes `head` and then resets the connection.
     static Stream resetMidBody(qint64 length, const QByteArray& head, int status = 200);
+    // The first `length` bytes of generatedBytes(), announced, with "Connection: close".
+    static Stream generated(qint64 length, const QByteArray& contentType = "application/octet-stream",
+                            int status = 200);
 };
+
+// A request body taken in as it arrives (an upload too large to hold): the
+// route sees the request without its body first and says where the body
+// goes. `take` gets the pieces in order; `end` runs once all of them are in
+// and gives the answer.
+struct Intake {
+    std::function<void(QByteArrayView piece)> take;
+    std::function<Reply()> end;
+
+    // Reads the body and drops it, then answers `r` (a refusal: the client
+    // is still sending, and an answer in the middle of that may never reach it).
+    static Intake refuse(const Reply& r);
+};
+
+// The bytes of a generated body, each computed from its offset: a file of
+// any size that is never stored, and that a receiver can check byte by byte.
+QByteArray generatedBytes(qint64 offset, qint64 length);
 
 using Params = QStringList; // percent-decoded values of the {name} segments, in order
 

@@ -148,24 +148,29 @@ QStringList Server::routePatterns(const QByteArray& method) const
 {
     QStringList out;
     for (const Route& r : m_routes)
-        if (r.method == method && r.handler)
+        if (r.method == method && (r.handler || r.intakeHandler))
             out.append(r.text);
     return out;
 }
 
 void Server::route(const QByteArray& method, const QString& pattern, Handler h)
 {
-    addRoute(Route{method, pattern, Pattern::parse(pattern), std::move(h), {}, {}});
+    addRoute(Route{method, pattern, Pattern::parse(pattern), std::move(h), {}, {}, {}});
 }
 
 void Server::stream(const QByteArray& method, const QString& pattern, StreamHandler h)
 {
-    addRoute(Route{method, pattern, Pattern::parse(pattern), {}, std::move(h), {}});
+    addRoute(Route{method, pattern, Pattern::parse(pattern), {}, std::move(h), {}, {}});
+}
+
+void Server::intake(const QByteArray& method, const QString& pattern, IntakeHandler h)
+{
+    addRoute(Route{method, pattern, Pattern::parse(pattern), {}, {}, {}, std::move(h)});
 }
 
 void Server::websocket(const QString& pattern, SocketHandler onOpen)
 {
-    addRoute(Route{"GET", pattern, Pattern::parse(pattern), {}, {}, std::move(onOpen)});
+    addRoute(Route{"GET", pattern, Pattern::parse(pattern), {}, {}, std::move(onOpen), {}});
 }
 
 void Server::script(const QByteArray& method, const QString& pattern, const Reply& reply, int times)
@@ -227,6 +232,42 @@ void Server::onEncrypted()
     }
 }
 
+bool Server::takesIntake(const Request& r) const
+{
+    for (const Script& s : m_scripts)
+        if (s.method == r.method && s.pattern.match(r.path))
+            return false;
+    const Route* best = nullptr;
+    for (const Route& route : m_routes) {
+        if (route.socketHandler || route.method != r.method || !route.pattern.match(r.path))
+            continue;
+        if (!best || route.pattern.moreSpecificThan(best->pattern))
+            best = &route;
+    }
+    return best && best->intakeHandler;
+}
+
+Intake Server::openIntake(const Request& r)
+{
+    m_journal.append(r);
+    emit requestReceived(r);
+    const Route* best = nullptr;
+    Params bestParams;
+    for (const Route& route : std::as_const(m_routes)) {
+        if (!route.intakeHandler || route.method != r.method)
+            continue;
+        std::optional<Params> params = route.pattern.match(r.path);
+        if (params && (!best || route.pattern.moreSpecificThan(best->pattern))) {
+            best = &route;
+            bestParams = *params;
+        }
+    }
+    if (!best)
+        return Intake::refuse(Reply::message(404, QStringLiteral("Not found")));
+    const IntakeHandler h = best->intakeHandler; // a handler may add routes
+    return h(r, bestParams);
+}
+
 Server::Dispatch Server::dispatch(const Request& r, bool upgradeable)
 {
     m_journal.append(r);
@@ -263,6 +304,12 @@ Server::Dispatch Server::dispatch(const Request& r, bool upgradeable)
         if (best->socketHandler) {
             d.kind = Dispatch::Upgrade;
             d.onOpen = best->socketHandler;
+        } else if (best->intakeHandler) {
+            // A body that was read whole still goes through the intake.
+            const IntakeHandler h = best->intakeHandler;
+            Intake in = h(r, bestParams);
+            in.take(r.body);
+            d.answer = in.end();
         } else if (best->streamHandler) {
             const StreamHandler h = best->streamHandler; // a handler may add routes
             d.answer = h(r, bestParams);

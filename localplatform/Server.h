@@ -33,6 +33,7 @@ public:
     using Handler = std::function<Reply(const Request&, const Params&)>;
     using StreamHandler = std::function<Stream(const Request&, const Params&)>;
     using SocketHandler = std::function<void(QWebSocket*, const Request&, const Params&)>;
+    using IntakeHandler = std::function<Intake(const Request&, const Params&)>;
 
     explicit Server(QObject* parent = nullptr);
     ~Server() override;
@@ -51,6 +52,11 @@ public:
     // other has a {name} (first difference from the left) wins.
     void route(const QByteArray& method, const QString& pattern, Handler h);
     void stream(const QByteArray& method, const QString& pattern, StreamHandler h);
+    // A route whose request body is taken in piece by piece as it arrives
+    // (see Intake), for bodies beyond what a plain route accepts. The journal
+    // records such a request without its body. A scripted reply for the same
+    // request is answered the plain way, body recorded.
+    void intake(const QByteArray& method, const QString& pattern, IntakeHandler h);
     // Requests with "Upgrade: websocket" (GET) on pattern become WebSockets;
     // onOpen receives the open socket, which lives until it disconnects (or the
     // server goes away).
@@ -99,6 +105,7 @@ private:
         Handler handler;
         StreamHandler streamHandler;
         SocketHandler socketHandler;
+        IntakeHandler intakeHandler;
     };
     struct Script {
         QByteArray method;
@@ -118,6 +125,10 @@ private:
     // Records the request and decides how to answer it (called by a connection).
     // upgradeable: a bodiless GET asking for a WebSocket.
     Dispatch dispatch(const Request& r, bool upgradeable);
+    // Whether the request's body goes to an intake route (no script answers it).
+    bool takesIntake(const Request& r) const;
+    // Records the request (body still to come) and opens its intake.
+    Intake openIntake(const Request& r);
     void upgrade(QSslSocket* socket, const Request& r, const Params& params, const SocketHandler& onOpen);
     void onWebSocket();
 

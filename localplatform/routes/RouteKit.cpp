@@ -125,4 +125,13 @@ Server::StreamHandler signedInStream(const State& state, Server::StreamHandler h
     };
 }
 
+Server::IntakeHandler signedInIntake(const State& state, Server::IntakeHandler h)
+{
+    return [&state, h = std::move(h)](const Request& r, const Params& p) {
+        if (!state.auth.authorized(r))
+            return Intake::refuse(unauthorized());
+        return h(r, p);
+    };
+}
+
 } // namespace lp

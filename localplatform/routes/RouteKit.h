@@ -74,5 +74,8 @@ Server::Handler signedIn(const State& state, Server::Handler h);
 // Same, and the token must belong to an administrator (403 otherwise).
 Server::Handler adminOnly(const State& state, Server::Handler h);
 Server::StreamHandler signedInStream(const State& state, Server::StreamHandler h);
+// An intake route for a known bearer token; otherwise the body is read and
+// dropped, then 401.
+Server::IntakeHandler signedInIntake(const State& state, Server::IntakeHandler h);
 
 } // namespace lp

@@ -261,6 +261,39 @@ QNetworkReply* API::start(const BuiltRequest& b)
     return nam->sendCustomRequest(b.request, b.method);
 }
 
+Result<BuiltRequest> API::transferRequest(const QString& path, const QString& method, int idleMs, qint64 bodyLength,
+                                          const QByteArray& contentType) const
+{
+    // The client's own request for a bodiless GET (no JSON content type and
+    // no "{}" body), then what a raw transfer differs in.
+    Result<BuiltRequest> built = request(path, QStringLiteral("GET"));
+    if (!built.ok())
+        return built;
+    BuiltRequest b = std::move(built).value();
+    b.method = method.toUtf8();
+    b.request.setRawHeader("Accept", "*/*");
+    b.request.setTransferTimeout(idleMs);
+    if (bodyLength >= 0) {
+        if (!contentType.isEmpty())
+            b.request.setRawHeader("Content-Type", contentType);
+        b.request.setHeader(QNetworkRequest::ContentLengthHeader, bodyLength);
+        b.request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    }
+    return b;
+}
+
+QNetworkReply* API::startTransfer(const BuiltRequest& b, QIODevice* body)
+{
+    QNetworkAccessManager* nam = session();
+    if (!body)
+        return b.method == "GET" ? nam->get(b.request) : nam->sendCustomRequest(b.request, b.method);
+    if (b.method == "POST")
+        return nam->post(b.request, body);
+    if (b.method == "PUT")
+        return nam->put(b.request, body);
+    return nam->sendCustomRequest(b.request, b.method, body);
+}
+
 Call* API::send(const QString& path, const QString& method, const std::optional<QJsonObject>& body,
                 QObject* owner) const
 {

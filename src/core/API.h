@@ -11,6 +11,7 @@
 
 #include <optional>
 
+class QIODevice;
 class QNetworkAccessManager;
 class QNetworkReply;
 
@@ -65,6 +66,19 @@ public:
     // begin with "."), fails with the bad-address error.
     Result<BuiltRequest> request(const QString& path, const QString& method = QStringLiteral("GET"),
                                  const std::optional<QJsonObject>& body = std::nullopt) const;
+
+    // The request of a raw transfer, whose body is a local file read as it
+    // goes out, or whose reply body is written to disk as it arrives. The
+    // same rules as request() (address, token, TLS, no redirects, nothing
+    // cached), with "Accept: */*" and `idleMs` as the idle time-out; with
+    // `bodyLength` not negative the request announces that many bytes of
+    // `contentType` and its body is never buffered whole.
+    Result<BuiltRequest> transferRequest(const QString& path, const QString& method, int idleMs,
+                                         qint64 bodyLength = -1, const QByteArray& contentType = {}) const;
+    // Starts a built transfer on the shared session. `body` (when given) is
+    // read piece by piece while the request goes out; it must stay open
+    // until the reply has finished.
+    static QNetworkReply* startTransfer(const BuiltRequest& built, QIODevice* body = nullptr);
 
     // Sends one request; the call belongs to `owner` (see Call).
     Call* send(const QString& path, const QString& method, const std::optional<QJsonObject>& body,

@@ -419,6 +419,65 @@ private slots:
         QCOMPARE(server.connectionCount(), 1);
     }
 
+    // Large bodies both ways: a request body handed to an intake in pieces as
+    // it arrives (never held whole), a refusal that still reads the body first,
+    // and a reply made piece by piece from its offsets.
+    void intakeAndGeneratedBodies()
+    {
+        lp::Server server;
+        QVERIFY(server.start());
+        struct Seen {
+            qint64 bytes = 0;
+            qint64 largestPiece = 0;
+            bool same = true;
+        };
+        auto seen = std::make_shared<Seen>();
+        server.intake("POST", "/api/sink", [seen](const lp::Request&, const lp::Params&) {
+            *seen = Seen{};
+            lp::Intake in;
+            in.take = [seen](QByteArrayView piece) {
+                seen->same = seen->same && lp::generatedBytes(seen->bytes, piece.size()).compare(piece) == 0;
+                seen->bytes += piece.size();
+                seen->largestPiece = std::max<qint64>(seen->largestPiece, piece.size());
+            };
+            in.end = [seen] { return lp::Reply::json(QJsonObject{{"bytes", double(seen->bytes)}}); };
+            return in;
+        });
+        server.intake("POST", "/api/refuse", [](const lp::Request&, const lp::Params&) {
+            return lp::Intake::refuse(lp::Reply::message(403, QStringLiteral("not here")));
+        });
+        server.route("GET", "/api/generated", [](const lp::Request&, const lp::Params&) {
+            return lp::Reply::streamed(lp::Stream::generated(3 * 1024 * 1024 + 7));
+        });
+        Client client(server.caCertificate());
+        const QByteArray body = lp::generatedBytes(0, 5 * 1024 * 1024);
+        const QList<QPair<QByteArray, QByteArray>> raw{{"Content-Type", "application/octet-stream"}};
+
+        const Fetched sunk = client.fetch(server.origin(), "POST", "/api/sink", body, raw);
+        QCOMPARE(sunk.status, 200);
+        QCOMPARE(sunk.json().value("bytes").toDouble(), double(body.size()));
+        QVERIFY(seen->same);
+        QVERIFY(seen->largestPiece <= 256 * 1024);
+        QVERIFY(server.last().body.isEmpty());
+        QCOMPARE(server.last().header("Content-Length"), QByteArray::number(body.size()));
+
+        const Fetched refused = client.fetch(server.origin(), "POST", "/api/refuse", body, raw);
+        QCOMPARE(refused.status, 403);
+        QCOMPARE(refused.json().value("message").toString(), QStringLiteral("not here"));
+
+        const Fetched generated = client.fetch(server.origin(), "GET", "/api/generated");
+        QCOMPARE(generated.status, 200);
+        QCOMPARE(generated.header("Content-Length"), QByteArray::number(3 * 1024 * 1024 + 7));
+        QVERIFY(generated.body == lp::generatedBytes(0, 3 * 1024 * 1024 + 7));
+
+        // A scripted reply wins over the intake and records the body as usual.
+        server.script("POST", "/api/sink", lp::Reply::empty(204));
+        QCOMPARE(client.fetch(server.origin(), "POST", "/api/sink", "abc", raw).status, 204);
+        QCOMPARE(server.last().body, QByteArray("abc"));
+        QCOMPARE(server.journal().size(), 4);
+        QCOMPARE(server.journal().at(0).connectionId, server.journal().at(1).connectionId); // kept alive after the body
+    }
+
     void rawWire_data()
     {
         QTest::addColumn<QByteArray>("bytes");

@@ -3,8 +3,8 @@
 #include "core/AppEvents.h"
 #include "user/tabs/serviceconfig/SFNet.h"
 
+#include <QElapsedTimer>
 #include <QFile>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSaveFile>
 #include <QTimer>
@@ -56,33 +56,24 @@ SFTransfer* SFTransfer::fetch(const API& api, const QString& path, qint64 maxByt
 
 void SFTransfer::start(const QString& path, const QByteArray& method, QFile* body, bool rawAccept)
 {
-    // The client's own request (address, User-Agent, token, TLS, redirect
-    // policy); a GET carries no body and no JSON content type.
-    Result<BuiltRequest> built = m_api.request(path, QStringLiteral("GET"));
+    // The client's own request rules (address, User-Agent, token, TLS, no
+    // redirects). A raw transfer accepts any type and waits longer for data;
+    // a body read into memory (a preview) is an ordinary request.
+    Result<BuiltRequest> built = rawAccept
+        ? m_api.transferRequest(path, QString::fromLatin1(method), IdleMs, body ? body->size() : -1, UploadType)
+        : m_api.request(path, QStringLiteral("GET"));
     if (!built.ok()) {
         const APIError e = built.error();
         QTimer::singleShot(0, this, [this, e] { finish(e); });
         return;
     }
-    QNetworkRequest req = built.value().request;
-    if (rawAccept)
-        req.setRawHeader("Accept", "*/*");
-    req.setTransferTimeout(IdleMs);
-    QNetworkAccessManager* nam = API::session();
-    if (method == "POST") {
-        req.setRawHeader("Content-Type", UploadType);
-        req.setHeader(QNetworkRequest::ContentLengthHeader, body->size());
-        req.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
-        m_reply = nam->post(req, body);
+    m_reply = API::startTransfer(built.value(), body);
+    if (body) {
         connect(m_reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64) {
+            if (sent == m_done)
+                return;
             m_done = sent;
-            emit progress(m_done, m_total);
-        });
-    } else {
-        m_reply = nam->get(req);
-        connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64, qint64 total) {
-            if (total >= 0 && status() >= 200 && status() <= 299)
-                m_total = total;
+            reportProgress(false);
         });
     }
     m_reply->setReadBufferSize(ReadBlock);
@@ -112,12 +103,17 @@ void SFTransfer::onMetaData()
     const int s = status();
     if (m_destination.isEmpty() || m_target || s < 200 || s > 299)
         return;
+    bool known = false;
+    const qint64 length = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+    m_total = known && length >= 0 ? length : -1;
     m_target = new QSaveFile(m_destination, this);
     m_target->setDirectWriteFallback(false);
     if (!m_target->open(QIODevice::WriteOnly)) {
         m_writeError = APIError::transport(m_target->errorString());
         m_reply->abort();
+        return;
     }
+    reportProgress(true);
 }
 
 void SFTransfer::onReadyRead()
@@ -146,7 +142,7 @@ void SFTransfer::onReadyRead()
                 return;
             }
             m_done += block.size();
-            emit progress(m_done, m_total);
+            reportProgress(false);
         } else if (!good && m_errorBody.size() < ErrorBodyCap) {
             m_errorBody.append(block.left(ErrorBodyCap - m_errorBody.size()));
         }
@@ -190,7 +186,21 @@ void SFTransfer::onFinished()
         if (!m_target->commit())
             return fail(APIError::transport(m_target->errorString()));
     }
+    if (m_source)
+        m_done = m_total; // the platform has taken the whole body
+    if (!m_fetch)
+        reportProgress(true);
     finish(std::nullopt);
+}
+
+void SFTransfer::reportProgress(bool always)
+{
+    // Often enough to move a bar smoothly, not once per block.
+    const bool complete = m_total >= 0 && m_done >= m_total;
+    if (!always && !complete && m_sinceProgress.isValid() && m_sinceProgress.elapsed() < ProgressEveryMs)
+        return;
+    m_sinceProgress.start();
+    emit progress(m_done, m_total);
 }
 
 void SFTransfer::fail(const APIError& error)
@@ -206,7 +216,9 @@ void SFTransfer::cancel()
         return;
     m_cancelled = true;
     if (m_reply)
-        m_reply->abort();
+        m_reply->abort(); // reports through onFinished
+    else
+        QTimer::singleShot(0, this, [this] { finish(APIError::cancelled()); });
 }
 
 void SFTransfer::finish(const std::optional<APIError>& error)

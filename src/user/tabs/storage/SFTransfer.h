@@ -3,6 +3,7 @@
 #include "core/API.h"
 #include "core/APIError.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 
@@ -34,6 +35,7 @@ public:
     static constexpr int IdleMs = 120000;           // longest wait for more data
     static constexpr int WholeMs = 6 * 3600 * 1000; // longest whole transfer
     static constexpr const char* UploadType = "application/x-bremlo-upload";
+    static constexpr int ProgressEveryMs = 100; // progress reports at most this often
 
     static SFTransfer* upload(const API& api, const QString& path, const QString& localFile, QObject* owner);
     static SFTransfer* download(const API& api, const QString& path, const QString& destination, QObject* owner);
@@ -57,6 +59,9 @@ public:
     qint64 bytesTotal() const { return m_total; } // -1 when unknown
 
 signals:
+    // Bytes sent or written so far, and the whole (-1 when unknown): when a
+    // download's file is opened, as bytes move (at most every
+    // ProgressEveryMs), and once more before a success is reported.
     void progress(qint64 done, qint64 total);
     // No error: the transfer succeeded.
     void finished(const std::optional<APIError>& error);
@@ -68,6 +73,7 @@ private:
     void onReadyRead();
     void onFinished();
     void fail(const APIError& error);
+    void reportProgress(bool always);
     void finish(const std::optional<APIError>& error);
     int status() const;
 
@@ -84,6 +90,7 @@ private:
     bool m_tooLarge = false;
     qint64 m_done = 0;
     qint64 m_total = -1;
+    QElapsedTimer m_sinceProgress;
     bool m_cancelled = false;
     bool m_timedOut = false;
     bool m_ended = false;
