@@ -153,6 +153,15 @@ QStringList Server::routePatterns(const QByteArray& method) const
     return out;
 }
 
+QStringList Server::streamPatterns(const QByteArray& method) const
+{
+    QStringList out;
+    for (const Route& r : m_routes)
+        if (r.method == method && r.streamHandler)
+            out.append(r.text);
+    return out;
+}
+
 void Server::route(const QByteArray& method, const QString& pattern, Handler h)
 {
     addRoute(Route{method, pattern, Pattern::parse(pattern), std::move(h), {}, {}, {}});

@@ -72,6 +72,8 @@ public:
     // The patterns of the plain (not streamed, not WebSocket) routes of a
     // method, in the order they were registered.
     QStringList routePatterns(const QByteArray& method) const;
+    // The patterns of the streamed (server-sent events) routes of a method.
+    QStringList streamPatterns(const QByteArray& method) const;
 
     QList<Request> journal() const;
     void clearJournal();
