@@ -212,11 +212,7 @@ private slots:
 
     void compareOpensTheCodeHost()
     {
-        QList<QUrl> opened;
-        UrlOpener::install([&](const QUrl& u) {
-            opened.append(u);
-            return true;
-        });
+        const QList<QUrl>& opened = fx.opened; // the fixture records what opens
         SOServiceLogs v(serviceCtx(QStringLiteral("api"), QStringLiteral("https://me:ghp_x@github.com/acme/api.git")),
                         fx.session.get());
         QSignalSpy deps(&v, &SOServiceLogs::depsLoaded);
@@ -229,7 +225,6 @@ private slots:
         v.compare();
         QCOMPARE(v.notice(), QStringLiteral("Nothing to compare."));
         QCOMPARE(opened.size(), 1);
-        UrlOpener::install({});
     }
 
     // ---- history ----
