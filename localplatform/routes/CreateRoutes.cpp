@@ -12,7 +12,6 @@ namespace lp {
 
 namespace {
 
-
 Reply noFunds()
 {
     return Reply::message(402, QStringLiteral("Insufficient balance. Add funds to create new resources."));
@@ -42,29 +41,50 @@ QString uniqueSlug(const CanvasState::Project& p, const QString& name)
     return slug;
 }
 
-// Reads "nodeId" (required, null or a known location id). Sets `error` when
-// the body is not acceptable; `loc` is the location (empty for null).
-bool readNode(const CreateState& create, const QJsonObject& body, QJsonObject* loc, QString* error)
+QString portText() { return QStringLiteral("port must be a whole number from 1 to 65535."); }
+
+// A creation route: signed in (as an administrator when `admin`) and for
+// a workspace the platform knows (404 "Project not found"); the handler gets
+// the workspace's slug.
+Server::Handler creation(State& state, std::function<Reply(const Request&, const QString& ws)> h, bool admin = false)
 {
+    Server::Handler checked = [&state, h = std::move(h)](const Request& r, const Params& p) {
+        if (!knownWorkspace(state, p.at(0)))
+            return notFound(QStringLiteral("Project not found"));
+        return h(r, p.at(0));
+    };
+    return admin ? adminOnly(state, std::move(checked)) : signedIn(state, std::move(checked));
+}
+
+// Where a creation goes: "nodeId" (required, null or a known location id;
+// `location` is empty for null), then the funds to pay for it (402).
+struct Placement {
+    QJsonObject location;
+    std::optional<Reply> refusal;
+};
+
+Placement placement(const CreateState& create, const QJsonObject& body)
+{
+    Placement out;
     if (!body.contains(QStringLiteral("nodeId"))) {
-        *error = QStringLiteral("nodeId is required (null for automatic placement).");
-        return false;
+        out.refusal = badRequest(QStringLiteral("nodeId is required (null for automatic placement)."));
+        return out;
     }
     const QJsonValue v = body.value(QStringLiteral("nodeId"));
-    if (v.isNull()) {
-        *loc = {};
-        return true;
+    if (!v.isNull() && !v.isString()) {
+        out.refusal = badRequest(QStringLiteral("nodeId must be a string or null."));
+        return out;
     }
-    if (!v.isString()) {
-        *error = QStringLiteral("nodeId must be a string or null.");
-        return false;
+    if (v.isString()) {
+        out.location = create.location(v.toString());
+        if (out.location.isEmpty()) {
+            out.refusal = badRequest(QStringLiteral("Unknown server: ") + v.toString());
+            return out;
+        }
     }
-    *loc = create.location(v.toString());
-    if (loc->isEmpty()) {
-        *error = QStringLiteral("Unknown server: ") + v.toString();
-        return false;
-    }
-    return true;
+    if (!create.fundsLeft)
+        out.refusal = noFunds();
+    return out;
 }
 
 void placeOn(QJsonObject& node, const QJsonObject& loc)
@@ -87,14 +107,23 @@ Reply created(const State& state, const QString& key, const QJsonObject& node, i
     return r;
 }
 
-QJsonObject newService(CreateState& create, CanvasState::Project& p, const QString& name, const QString& type)
+// Adds a service named `name` to the workspace's canvas, with `fields` over
+// the defaults, placed on `loc`; 201 after the creation delay.
+Reply addService(State& state, const QString& ws, const QString& name, const QString& type, const QJsonObject& fields,
+                 const QJsonObject& loc, int extraDelayMs = 0)
 {
-    return {{"id", create.newId(QStringLiteral("svc-"))},
-            {"name", name},
-            {"slug", uniqueSlug(p, name)},
-            {"status", QStringLiteral("deploying")},
-            {"serviceType", type},
-            {"createdAt", nowStamp()}};
+    CanvasState::Project& proj = state.canvas.project(ws);
+    QJsonObject svc{{"id", state.create.newId(QStringLiteral("svc-"))},
+                    {"name", name},
+                    {"slug", uniqueSlug(proj, name)},
+                    {"status", QStringLiteral("deploying")},
+                    {"serviceType", type},
+                    {"createdAt", nowStamp()}};
+    for (auto it = fields.begin(); it != fields.end(); ++it)
+        svc.insert(it.key(), it.value());
+    placeOn(svc, loc);
+    proj.services.append(svc);
+    return created(state, QStringLiteral("service"), svc, extraDelayMs);
 }
 
 const QHash<QString, QStringList>& dbVersions()
@@ -210,45 +239,36 @@ void installCreateRoutes(Server& server, State& state)
                  }));
 
     // --- the five creations ---
-    server.route("POST", QStringLiteral("/api/projects/{ws}/services"), signedIn(state, [&state](const Request& r, const Params& p) {
-        if (!knownWorkspace(state, p.at(0)))
-            return notFound(QStringLiteral("Project not found"));
+    server.route("POST", QStringLiteral("/api/projects/{ws}/services"), creation(state, [&state](const Request& r, const QString& ws) {
         CreateState& create = state.create;
         const QJsonObject body = r.json();
         const QJsonValue name = body.value(QStringLiteral("name"));
         const QJsonValue url = body.value(QStringLiteral("repoUrl"));
-        const QJsonValue port = body.value(QStringLiteral("port"));
         const QJsonValue branch = body.value(QStringLiteral("branch"));
         if (!name.isString() || name.toString().isEmpty())
             return badRequest(QStringLiteral("name is required."));
         if (!url.isString() || !url.toString().startsWith(QLatin1String("https://")))
             return badRequest(QStringLiteral("repoUrl must be an https clone address."));
-        if (!port.isDouble() || port.toDouble() != double(port.toInt()) || port.toInt() < 1 || port.toInt() > 65535)
-            return badRequest(QStringLiteral("port must be a whole number from 1 to 65535."));
+        Body checked(r);
+        const qint64 port = checked.integer(QStringLiteral("port"), portText());
+        if (!checked.ok() || port < 1 || port > 65535)
+            return badRequest(portText());
         if (!branch.isUndefined() && !branch.isString())
             return badRequest(QStringLiteral("branch must be a string."));
-        QJsonObject loc;
-        QString error;
-        if (!readNode(create, body, &loc, &error))
-            return badRequest(error);
-        if (!create.fundsLeft)
-            return noFunds();
+        const Placement at = placement(create, body);
+        if (at.refusal)
+            return *at.refusal;
         if (url.toString().contains(QLatin1String("legacy-monolith")))
             return badRequest(QStringLiteral("No Dockerfile or supported build found in acme/legacy-monolith."));
-        CanvasState::Project& proj = state.canvas.project(p.at(0));
-        QJsonObject svc = newService(create, proj, name.toString(), QStringLiteral("app"));
-        svc.insert(QStringLiteral("repoUrl"), url.toString());
-        svc.insert(QStringLiteral("branch"), branch.isString() ? branch.toString() : QStringLiteral("main"));
-        svc.insert(QStringLiteral("port"), port.toInt());
-        svc.insert(QStringLiteral("deploymentType"), QStringLiteral("git"));
-        placeOn(svc, loc);
-        proj.services.append(svc);
-        return created(state, QStringLiteral("service"), svc);
+        return addService(state, ws, name.toString(), QStringLiteral("app"),
+                          {{"repoUrl", url.toString()},
+                           {"branch", branch.isString() ? branch.toString() : QStringLiteral("main")},
+                           {"port", int(port)},
+                           {"deploymentType", QStringLiteral("git")}},
+                          at.location);
     }));
 
-    server.route("POST", QStringLiteral("/api/projects/{ws}/databases"), signedIn(state, [&state](const Request& r, const Params& p) {
-        if (!knownWorkspace(state, p.at(0)))
-            return notFound(QStringLiteral("Project not found"));
+    server.route("POST", QStringLiteral("/api/projects/{ws}/databases"), creation(state, [&state](const Request& r, const QString& ws) {
         CreateState& create = state.create;
         const QJsonObject body = r.json();
         const QString name = body.value(QStringLiteral("name")).toString();
@@ -261,13 +281,10 @@ void installCreateRoutes(Server& server, State& state)
             return badRequest(QStringLiteral("Unsupported database type: ") + type);
         if (!dbVersions().value(type).contains(version))
             return badRequest(QStringLiteral("Unsupported version ") + version + QStringLiteral(" for ") + type);
-        QJsonObject loc;
-        QString error;
-        if (!readNode(create, body, &loc, &error))
-            return badRequest(error);
-        if (!create.fundsLeft)
-            return noFunds();
-        CanvasState::Project& proj = state.canvas.project(p.at(0));
+        const Placement at = placement(create, body);
+        if (at.refusal)
+            return *at.refusal;
+        CanvasState::Project& proj = state.canvas.project(ws);
         QJsonObject db{{"id", create.newId(QStringLiteral("db-"))},
                        {"name", name},
                        {"slug", uniqueSlug(proj, name)},
@@ -276,69 +293,45 @@ void installCreateRoutes(Server& server, State& state)
                        {"dbVersion", version},
                        {"port", dbPorts().value(type)},
                        {"createdAt", nowStamp()}};
-        placeOn(db, loc);
+        placeOn(db, at.location);
         proj.databases.append(db);
         return created(state, QStringLiteral("database"), db);
     }));
 
-    server.route("POST", QStringLiteral("/api/projects/{ws}/marketplace"), signedIn(state, [&state](const Request& r, const Params& p) {
-        if (!knownWorkspace(state, p.at(0)))
-            return notFound(QStringLiteral("Project not found"));
-        CreateState& create = state.create;
+    server.route("POST", QStringLiteral("/api/projects/{ws}/marketplace"), creation(state, [&state](const Request& r, const QString& ws) {
         const QJsonObject body = r.json();
         const QJsonValue id = body.value(QStringLiteral("templateId"));
         if (!id.isString())
             return badRequest(QStringLiteral("templateId is required."));
-        const QJsonObject t = create.templateRecord(id.toString());
+        const QJsonObject t = state.create.templateRecord(id.toString());
         if (t.isEmpty())
             return badRequest(QStringLiteral("Unknown app: ") + id.toString());
-        QJsonObject loc;
-        QString error;
-        if (!readNode(create, body, &loc, &error))
-            return badRequest(error);
-        if (!create.fundsLeft)
-            return noFunds();
-        CanvasState::Project& proj = state.canvas.project(p.at(0));
-        QJsonObject svc = newService(create, proj, t.value(QStringLiteral("id")).toString(), QStringLiteral("marketplace"));
-        svc.insert(QStringLiteral("templateId"), id.toString());
-        placeOn(svc, loc);
-        proj.services.append(svc);
-        return created(state, QStringLiteral("service"), svc);
+        const Placement at = placement(state.create, body);
+        if (at.refusal)
+            return *at.refusal;
+        return addService(state, ws, t.value(QStringLiteral("id")).toString(), QStringLiteral("marketplace"),
+                          {{"templateId", id.toString()}}, at.location);
     }));
 
-    server.route("POST", QStringLiteral("/api/projects/{ws}/blank"), signedIn(state, [&state](const Request& r, const Params& p) {
-        if (!knownWorkspace(state, p.at(0)))
-            return notFound(QStringLiteral("Project not found"));
-        CreateState& create = state.create;
+    server.route("POST", QStringLiteral("/api/projects/{ws}/blank"), creation(state, [&state](const Request& r, const QString& ws) {
         const QString image = r.json().value(QStringLiteral("baseImage")).toString();
         if (!baseImages().contains(image))
             return badRequest(QStringLiteral("Unsupported base image: ") + image);
-        if (!create.fundsLeft)
+        if (!state.create.fundsLeft)
             return noFunds();
-        CanvasState::Project& proj = state.canvas.project(p.at(0));
-        QJsonObject svc = newService(create, proj, image, QStringLiteral("blank"));
-        svc.insert(QStringLiteral("status"), QStringLiteral("running"));
-        placeOn(svc, {});
-        proj.services.append(svc);
-        return created(state, QStringLiteral("service"), svc);
+        return addService(state, ws, image, QStringLiteral("blank"), {{"status", QStringLiteral("running")}}, {});
     }));
 
-    server.route("POST", QStringLiteral("/api/projects/{ws}/windows"), adminOnly(state, [&state](const Request& r, const Params& p) {
-        if (!knownWorkspace(state, p.at(0)))
-            return notFound(QStringLiteral("Project not found"));
-        CreateState& create = state.create;
-        const QString version = r.json().value(QStringLiteral("version")).toString();
-        if (!windowsVersions().contains(version))
-            return badRequest(QStringLiteral("Unsupported Windows version: ") + version);
-        if (!create.fundsLeft)
-            return noFunds();
-        CanvasState::Project& proj = state.canvas.project(p.at(0));
-        QJsonObject svc = newService(create, proj, version, QStringLiteral("windows"));
-        svc.insert(QStringLiteral("status"), QStringLiteral("pending"));
-        placeOn(svc, {});
-        proj.services.append(svc);
-        return created(state, QStringLiteral("service"), svc, create.windowsDelayMs);
-    }));
+    server.route("POST", QStringLiteral("/api/projects/{ws}/windows"),
+                 creation(state, [&state](const Request& r, const QString& ws) {
+                     const QString version = r.json().value(QStringLiteral("version")).toString();
+                     if (!windowsVersions().contains(version))
+                         return badRequest(QStringLiteral("Unsupported Windows version: ") + version);
+                     if (!state.create.fundsLeft)
+                         return noFunds();
+                     return addService(state, ws, version, QStringLiteral("windows"), {{"status", QStringLiteral("pending")}},
+                                       {}, state.create.windowsDelayMs);
+                 }, true));
 }
 
 } // namespace lp

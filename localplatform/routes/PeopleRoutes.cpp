@@ -12,7 +12,6 @@ namespace lp {
 
 namespace {
 
-
 QString stampNow() { return QDateTime::currentDateTimeUtc().toString(Qt::ISODate); }
 
 const QStringList& givenRoles()
@@ -20,6 +19,16 @@ const QStringList& givenRoles()
     static const QStringList roles{QStringLiteral("admin"), QStringLiteral("developer"), QStringLiteral("viewer")};
     return roles;
 }
+QString roleText() { return QStringLiteral("role must be admin, developer or viewer."); }
+QString githubText() { return QStringLiteral("githubUsername is required."); }
+
+// The answers to an invitation or a transfer.
+const QStringList& answers()
+{
+    static const QStringList a{QStringLiteral("accept"), QStringLiteral("reject")};
+    return a;
+}
+QString answerText() { return QStringLiteral("action must be accept or reject."); }
 
 // The person record as the replies carry it.
 QJsonObject personJson(const PeopleState& people, const QString& userId)
@@ -67,11 +76,11 @@ void installPeopleRoutes(Server& server, State& state)
     // --- members ---
 
     server.route("GET", QStringLiteral("/api/projects/{ws}/members"),
-                 signedIn(state, [&people, &ws](const Request&, const Params& p) {
-                     const qsizetype i = ws.indexOf(p.at(0));
-                     if (i < 0)
-                         return notFound(QStringLiteral("Workspace not found"));
-                     const PeopleState::Team& t = people.team(ws.at(i));
+                 signedIn(state, [&state, &people](const Request&, const Params& p) {
+                     const WorkspaceAccess w = findWorkspace(state, p.at(0));
+                     if (!w)
+                         return *w.refusal;
+                     const PeopleState::Team& t = people.team(w.record);
                      QJsonArray members;
                      for (const QJsonValue& v : t.members) {
                          const QJsonObject m = v.toObject();
@@ -86,26 +95,27 @@ void installPeopleRoutes(Server& server, State& state)
                  }));
 
     server.route("GET", QStringLiteral("/api/projects/{ws}/invites"),
-                 signedIn(state, [&people, &ws](const Request&, const Params& p) {
-                     const qsizetype i = ws.indexOf(p.at(0));
-                     if (i < 0)
-                         return notFound(QStringLiteral("Workspace not found"));
+                 signedIn(state, [&state, &people](const Request&, const Params& p) {
+                     const WorkspaceAccess w = findWorkspace(state, p.at(0));
+                     if (!w)
+                         return *w.refusal;
                      QJsonArray invites;
-                     for (const QJsonValue& v : people.team(ws.at(i)).invites)
+                     for (const QJsonValue& v : people.team(w.record).invites)
                          invites.append(inviteJson(people, v.toObject()));
                      return Reply::json(QJsonObject{{"invites", invites}});
                  }));
 
     server.route("PATCH", QStringLiteral("/api/projects/{ws}/members/{id}"),
-                 signedIn(state, [&people, &ws](const Request& r, const Params& p) {
-                     const qsizetype i = ws.indexOf(p.at(0));
-                     if (i < 0)
-                         return notFound(QStringLiteral("Workspace not found"));
-                     const QString standing = PeopleState::standing(ws.at(i));
-                     PeopleState::Team& t = people.team(ws.at(i));
-                     const QJsonValue roleValue = r.json().value(QStringLiteral("role"));
-                     if (!roleValue.isString() || !givenRoles().contains(roleValue.toString()))
-                         return badRequest(QStringLiteral("role must be admin, developer or viewer."));
+                 signedIn(state, [&state, &people](const Request& r, const Params& p) {
+                     const WorkspaceAccess w = findWorkspace(state, p.at(0));
+                     if (!w)
+                         return *w.refusal;
+                     const QString standing = PeopleState::standing(w.record);
+                     PeopleState::Team& t = people.team(w.record);
+                     Body body(r);
+                     const QString role = body.oneOf(QStringLiteral("role"), givenRoles(), roleText());
+                     if (!body.ok())
+                         return body.refusal();
                      if (standing.isEmpty())
                          return Reply::message(403, QStringLiteral("Only owners and admins can manage members."));
                      const qsizetype m = indexById(t.members, p.at(1));
@@ -117,24 +127,23 @@ void installPeopleRoutes(Server& server, State& state)
                      if (standing == QLatin1String("admin")) {
                          if (member.value(QStringLiteral("role")).toString() == QLatin1String("admin"))
                              return Reply::message(403, QStringLiteral("Only the owner can manage an admin."));
-                         if (roleValue.toString() == QLatin1String("admin"))
+                         if (role == QLatin1String("admin"))
                              return Reply::message(403, QStringLiteral("Only the owner can make someone an admin."));
                      }
-                     member.insert(QStringLiteral("role"), roleValue.toString());
+                     member.insert(QStringLiteral("role"), role);
                      t.members.replace(m, member);
                      return Reply::json(QJsonObject{
-                         {"member", QJsonObject{{"id", member.value(QStringLiteral("id"))}, {"role", roleValue}}}});
+                         {"member", QJsonObject{{"id", member.value(QStringLiteral("id"))}, {"role", role}}}});
                  }));
 
     server.route("DELETE", QStringLiteral("/api/projects/{ws}/members/{id}"),
-                 signedIn(state, [&people, &ws](const Request&, const Params& p) {
-                     const qsizetype i = ws.indexOf(p.at(0));
-                     if (i < 0)
-                         return notFound(QStringLiteral("Workspace not found"));
-                     const QString standing = PeopleState::standing(ws.at(i));
-                     PeopleState::Team& t = people.team(ws.at(i));
-                     if (standing.isEmpty())
-                         return Reply::message(403, QStringLiteral("Only owners and admins can manage members."));
+                 signedIn(state, [&state, &people](const Request&, const Params& p) {
+                     const WorkspaceAccess w =
+                         findManagedWorkspace(state, p.at(0), QStringLiteral("Only owners and admins can manage members."));
+                     if (!w)
+                         return *w.refusal;
+                     const QString standing = PeopleState::standing(w.record);
+                     PeopleState::Team& t = people.team(w.record);
                      const qsizetype m = indexById(t.members, p.at(1));
                      if (m < 0)
                          return notFound(QStringLiteral("Member not found"));
@@ -149,43 +158,40 @@ void installPeopleRoutes(Server& server, State& state)
                  }));
 
     server.route("PUT", QStringLiteral("/api/projects/{ws}/security"),
-                 signedIn(state, [&people, &ws](const Request& r, const Params& p) {
-                     const qsizetype i = ws.indexOf(p.at(0));
-                     if (i < 0)
-                         return notFound(QStringLiteral("Workspace not found"));
-                     if (PeopleState::standing(ws.at(i)) != QLatin1String("owner"))
-                         return Reply::message(403, QStringLiteral("Only the owner can change security settings."));
-                     const QJsonValue on = r.json().value(QStringLiteral("require2fa"));
-                     if (!on.isBool())
-                         return badRequest(QStringLiteral("require2fa must be true or false."));
-                     people.team(ws.at(i)).require2fa = on.toBool();
+                 signedIn(state, [&state, &people](const Request& r, const Params& p) {
+                     const WorkspaceAccess w = findOwnedWorkspace(
+                         state, p.at(0), QStringLiteral("Only the owner can change security settings."));
+                     if (!w)
+                         return *w.refusal;
+                     Body body(r);
+                     const bool on = body.flag(QStringLiteral("require2fa"), QStringLiteral("require2fa must be true or false."));
+                     if (!body.ok())
+                         return body.refusal();
+                     people.team(w.record).require2fa = on;
                      return Reply::json(QJsonObject{{"require2fa", on}});
                  }));
 
     // --- invitations the workspace sends ---
 
     server.route("POST", QStringLiteral("/api/projects/{ws}/invites"),
-                 signedIn(state, [&people, &ws](const Request& r, const Params& p) {
-                     const qsizetype i = ws.indexOf(p.at(0));
-                     if (i < 0)
-                         return notFound(QStringLiteral("Workspace not found"));
-                     const QString standing = PeopleState::standing(ws.at(i));
-                     if (standing.isEmpty())
-                         return Reply::message(403, QStringLiteral("Only owners and admins can invite people."));
-                     const QJsonObject body = r.json();
-                     const QString name = body.value(QStringLiteral("githubUsername")).toString().trimmed();
-                     const QString role = body.value(QStringLiteral("role")).toString();
-                     if (name.isEmpty())
-                         return badRequest(QStringLiteral("githubUsername is required."));
-                     if (!givenRoles().contains(role))
-                         return badRequest(QStringLiteral("role must be admin, developer or viewer."));
+                 signedIn(state, [&state, &people](const Request& r, const Params& p) {
+                     const WorkspaceAccess w =
+                         findManagedWorkspace(state, p.at(0), QStringLiteral("Only owners and admins can invite people."));
+                     if (!w)
+                         return *w.refusal;
+                     const QString standing = PeopleState::standing(w.record);
+                     Body body(r);
+                     const QString name = body.text(QStringLiteral("githubUsername"), githubText());
+                     const QString role = body.oneOf(QStringLiteral("role"), givenRoles(), roleText());
+                     if (!body.ok())
+                         return body.refusal();
                      if (role == QLatin1String("admin") && standing != QLatin1String("owner"))
                          return Reply::message(403, QStringLiteral("Only the owner can invite an admin."));
                      const QString userId = people.userByGithub(name);
                      if (userId.isEmpty())
                          return notFound(QStringLiteral("No Bremlo account is signed in with GitHub as @") + name
                                          + QLatin1Char('.'));
-                     PeopleState::Team& t = people.team(ws.at(i));
+                     PeopleState::Team& t = people.team(w.record);
                      if (isInTeam(t, userId))
                          return Reply::message(409, QLatin1Char('@') + name + QStringLiteral(" is already in this workspace."));
                      for (const QJsonValue& v : t.invites) {
@@ -224,27 +230,27 @@ void installPeopleRoutes(Server& server, State& state)
     // --- ownership transfer offered by the owner ---
 
     server.route("POST", QStringLiteral("/api/projects/{ws}/transfer"),
-                 signedIn(state, [&people, &ws](const Request& r, const Params& p) {
-                     const qsizetype i = ws.indexOf(p.at(0));
-                     if (i < 0)
-                         return notFound(QStringLiteral("Workspace not found"));
-                     if (PeopleState::standing(ws.at(i)) != QLatin1String("owner"))
-                         return Reply::message(403, QStringLiteral("Only the owner can transfer this workspace."));
-                     const QString name = r.json().value(QStringLiteral("githubUsername")).toString().trimmed();
-                     if (name.isEmpty())
-                         return badRequest(QStringLiteral("githubUsername is required."));
+                 signedIn(state, [&state, &people](const Request& r, const Params& p) {
+                     const WorkspaceAccess w =
+                         findOwnedWorkspace(state, p.at(0), QStringLiteral("Only the owner can transfer this workspace."));
+                     if (!w)
+                         return *w.refusal;
+                     Body body(r);
+                     const QString name = body.text(QStringLiteral("githubUsername"), githubText());
+                     if (!body.ok())
+                         return body.refusal();
                      const QString userId = people.userByGithub(name);
                      if (userId.isEmpty())
                          return notFound(QStringLiteral("No Bremlo account is signed in with GitHub as @") + name
                                          + QLatin1Char('.'));
                      if (userId == people.callerId)
                          return badRequest(QStringLiteral("You already own this workspace."));
-                     PeopleState::Team& t = people.team(ws.at(i));
+                     PeopleState::Team& t = people.team(w.record);
                      if (!isInTeam(t, userId))
                          return badRequest(QLatin1Char('@') + name
                                            + QStringLiteral(" must be a member of this workspace before it can be transferred to them."));
                      const QJsonObject offer{{"id", people.newId(QStringLiteral("tr"))},
-                                             {"workspaceId", ws.at(i).value(QStringLiteral("id"))},
+                                             {"workspaceId", w.record.value(QStringLiteral("id"))},
                                              {"toId", userId},
                                              {"status", "pending"}};
                      people.outgoing.append(offer);
@@ -287,9 +293,10 @@ void installPeopleRoutes(Server& server, State& state)
 
     server.route("POST", QStringLiteral("/api/invites/{id}/respond"),
                  signedIn(state, [&people, &ws](const Request& r, const Params& p) {
-                     const QString action = r.json().value(QStringLiteral("action")).toString();
-                     if (action != QLatin1String("accept") && action != QLatin1String("reject"))
-                         return badRequest(QStringLiteral("action must be accept or reject."));
+                     Body body(r);
+                     const QString action = body.oneOf(QStringLiteral("action"), answers(), answerText());
+                     if (!body.ok())
+                         return body.refusal();
                      const qsizetype k = indexById(people.received, p.at(0));
                      if (k < 0)
                          return notFound(QStringLiteral("Invite not found"));
@@ -313,9 +320,10 @@ void installPeopleRoutes(Server& server, State& state)
 
     server.route("POST", QStringLiteral("/api/transfers/{id}/respond"),
                  signedIn(state, [&people, &ws](const Request& r, const Params& p) {
-                     const QString action = r.json().value(QStringLiteral("action")).toString();
-                     if (action != QLatin1String("accept") && action != QLatin1String("reject"))
-                         return badRequest(QStringLiteral("action must be accept or reject."));
+                     Body body(r);
+                     const QString action = body.oneOf(QStringLiteral("action"), answers(), answerText());
+                     if (!body.ok())
+                         return body.refusal();
                      const qsizetype k = indexById(people.transfers, p.at(0));
                      if (k < 0)
                          return notFound(QStringLiteral("Transfer not found"));

@@ -43,6 +43,20 @@ WorkspaceAccess findOwnedWorkspace(const State& state, const QString& slug, cons
     return a;
 }
 
+bool managesWorkspace(const QJsonObject& workspace)
+{
+    return workspace.value(QStringLiteral("isOwner")).toBool()
+           || workspace.value(QStringLiteral("role")).toString() == QLatin1String("admin");
+}
+
+WorkspaceAccess findManagedWorkspace(const State& state, const QString& slug, const QString& notManagerText)
+{
+    WorkspaceAccess a = findWorkspace(state, slug);
+    if (a && !managesWorkspace(a.record))
+        a.refusal = Reply::message(403, notManagerText);
+    return a;
+}
+
 Body::Body(const Request& r) : m_json(r.json()) {}
 
 void Body::refuse(const QString& text)
@@ -86,6 +100,16 @@ bool Body::flag(const QString& key, const QString& badText)
         return false;
     }
     return v.toBool();
+}
+
+QString Body::oneOf(const QString& key, const QStringList& allowed, const QString& badText)
+{
+    const QJsonValue v = m_json.value(key);
+    if (!v.isString() || !allowed.contains(v.toString())) {
+        refuse(badText);
+        return {};
+    }
+    return v.toString();
 }
 
 QString Body::raw(const QString& key) const { return m_json.value(key).toString(); }

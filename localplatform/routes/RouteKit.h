@@ -4,6 +4,7 @@
 #include "State.h"
 
 #include <QJsonObject>
+#include <QStringList>
 
 #include <optional>
 
@@ -35,6 +36,10 @@ struct WorkspaceAccess {
 };
 WorkspaceAccess findWorkspace(const State& state, const QString& slug);
 WorkspaceAccess findOwnedWorkspace(const State& state, const QString& slug, const QString& notOwnerText);
+// The caller owns the workspace or is one of its admins (403 otherwise).
+WorkspaceAccess findManagedWorkspace(const State& state, const QString& slug, const QString& notManagerText);
+// Whether the caller owns the workspace record or is one of its admins.
+bool managesWorkspace(const QJsonObject& workspace);
 
 // The fields of a JSON request body, checked one by one. The first field
 // that fails decides the reply (400 {"message": its text}); later checks
@@ -56,6 +61,8 @@ public:
     // An integral number.
     qint64 integer(const QString& key, const QString& badText);
     bool flag(const QString& key, const QString& badText);
+    // A string that is one of `allowed`, compared as sent.
+    QString oneOf(const QString& key, const QStringList& allowed, const QString& badText);
     // A string, compared as sent (no trimming); "" when absent.
     QString raw(const QString& key) const;
 

@@ -6,6 +6,7 @@
 #include "core/SseConnection.h"
 #include "kit/PaintedItems.h"
 #include "kit/Theme.h"
+#include "kit/feedback/ColorDot.h"
 #include "kit/feedback/PlainTip.h"
 #include "core/Timers.h"
 
@@ -47,34 +48,6 @@ QFont monoFont(int px)
     f.setPixelSize(px);
     return f;
 }
-
-// A filled circle of one colour.
-class Dot : public QWidget {
-public:
-    Dot(int size, QColor color, QWidget* parent = nullptr) : QWidget(parent), m_color(color)
-    {
-        setFixedSize(size, size);
-    }
-    void setColor(QColor c)
-    {
-        m_color = c;
-        update();
-    }
-    QColor color() const { return m_color; }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(m_color);
-        p.drawEllipse(QRectF(rect()));
-    }
-
-private:
-    QColor m_color;
-};
 
 // The rows of the feed, drawn in one widget (at most eight of them). The
 // keyboard reaches it with Tab and walks its rows with Up and Down; assistive
@@ -255,7 +228,7 @@ CliActivityView::CliActivityView(Session* session, QWidget* parent) : QWidget(pa
     auto* mrow = new QHBoxLayout(m_liveMark);
     mrow->setContentsMargins(0, 0, 0, 0);
     mrow->setSpacing(5);
-    m_liveDot = new Dot(6, Off, m_liveMark);
+    m_liveDot = new ColorDot(6, Off, m_liveMark);
     m_liveText = new QLabel(m_liveMark);
     m_liveText->setFont(uiFont(10));
     Theme::setTextColor(m_liveText, Dim);
@@ -350,7 +323,7 @@ void CliActivityView::setLive(bool live)
 {
     const bool changed = m_live != live;
     m_live = live;
-    static_cast<Dot*>(m_liveDot)->setColor(live ? Theme::brand() : Off);
+    static_cast<ColorDot*>(m_liveDot)->setColor(live ? Theme::brand() : Off);
     m_liveText->setText(live ? QStringLiteral("live") : QStringLiteral("offline"));
     m_liveMark->setToolTip(live ? QStringLiteral("Live") : QStringLiteral("Reconnecting"));
     if (changed)

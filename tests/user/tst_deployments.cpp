@@ -4,13 +4,12 @@
 // confirmations, busy keys and the 402 alert, and the build-log sheet.
 #include "Platform.h"
 #include "Server.h"
+#include "TabFixture.h"
 #include "TestWire.h"
 #include "Wait.h"
-#include "core/MemoryTokenStore.h"
 #include "core/Poller.h"
 #include "core/Session.h"
 #include "core/Timers.h"
-#include "core/UrlOpener.h"
 #include "kit/Confirmer.h"
 #include "kit/controls/PrimaryButton.h"
 #include "kit/feedback/LogBox.h"
@@ -35,21 +34,9 @@ using M = SCDeploymentsModel;
 
 namespace {
 
-Workspace acme()
-{
-    Workspace w;
-    w.id = QStringLiteral("w1");
-    w.name = QStringLiteral("Acme");
-    w.slug = QStringLiteral("acme");
-    return w;
-}
-
 CanvasNode service(const QString& slug = QStringLiteral("api"))
 {
-    ServiceItem s;
-    s.id = QStringLiteral("svc-") + slug;
-    s.name = slug;
-    s.slug = slug;
+    ServiceItem s = TabFixture::service(slug);
     s.status = QStringLiteral("running");
     return CanvasNode(s);
 }
@@ -74,19 +61,12 @@ const QString ListPattern = S + QStringLiteral("/deployments");
 class TestDeployments : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<WirePlatform> m_wire;
-    std::unique_ptr<MemoryTokenStore> m_store;
-    std::unique_ptr<Session> m_session;
-    ManualTimers m_timers;
-    ManualConfirmer m_confirmer;
-    QList<QUrl> m_opened;
-    int m_changed = 0;
+    TabFixture fx;
 
-    lp::Server& server() { return m_wire->server(); }
     QList<QByteArray> listTargets()
     {
         QList<QByteArray> out;
-        for (const lp::Request& r : server().journal())
+        for (const lp::Request& r : fx.server().journal())
             if (r.method == "GET" && r.target.contains("/deployments?"))
                 out.append(r.target);
         return out;
@@ -94,46 +74,22 @@ class TestDeployments : public QObject {
 
     std::unique_ptr<DeploymentsTab> tab(const CanvasNode& node = service())
     {
-        auto t = std::make_unique<DeploymentsTab>(TabContext::make(acme(), node, [this] { ++m_changed; }, [] {}),
-                                                  m_session.get());
-        t->resize(720, 900);
-        t->show();
-        return t;
+        return fx.show<DeploymentsTab>(node, {720, 900});
     }
 
 private slots:
     void initTestCase()
     {
-        m_wire = std::make_unique<WirePlatform>();
-        QVERIFY(m_wire->ok());
-        m_store = std::make_unique<MemoryTokenStore>();
-        m_store->setToken(m_wire->platform().issueToken());
-        m_session = std::make_unique<Session>(m_store.get());
-        QTRY_VERIFY_WITH_TIMEOUT(m_session->state().kind == Session::State::Kind::SignedIn, 10000);
-        m_wire->platform().state().servicecore.moveFigures = false;
-        Timers::install(&m_timers);
-        Confirmer::install(&m_confirmer);
-        UrlOpener::install([this](const QUrl& u) {
-            m_opened.append(u);
-            return true;
-        });
+        QVERIFY(fx.ready());
+        fx.state().servicecore.moveFigures = false;
     }
     void cleanupTestCase()
     {
-        UrlOpener::install({});
-        Confirmer::install(nullptr);
-        Timers::install(nullptr);
-        m_session.reset();
+        fx.end();
     }
     void init()
     {
-        server().clearScripts();
-        server().clearJournal();
-        m_timers.clearRequested();
-        while (m_confirmer.answer(false)) {
-        }
-        m_opened.clear();
-        m_changed = 0;
+        fx.reset();
     }
 
     // --- pure rules ---------------------------------------------------------
@@ -345,36 +301,36 @@ private slots:
         QVERIFY(waitUntil([&] { return t->loadsApplied() == 1; }));
         QVERIFY(!t->isLoading());
         QCOMPARE(listTargets(), QList<QByteArray>{"/api/projects/acme/services/api/deployments?limit=100"});
-        QCOMPARE(server().count("GET", S + QStringLiteral("/deployments-summary")), 1);
+        QCOMPARE(fx.server().count("GET", S + QStringLiteral("/deployments-summary")), 1);
         QVERIFY(t->summary());
         QVERIFY(t->summary()->activeReleaseId); // the live release counts
         QVERIFY(!t->list().isEmpty());
         QCOMPARE(t->rows().size(), t->list().size());
         QVERIFY(t->activeBlock());
-        QCOMPARE(m_timers.requested().count(DeploymentsTab::PollMs), 1);
+        QCOMPARE(fx.timers.requested().count(DeploymentsTab::PollMs), 1);
 
         // Typing: each keystroke restarts the 0.3 s wait; one request at the end.
         t->searchField()->setText(QStringLiteral("a"));
-        m_timers.advance(200);
+        fx.timers.advance(200);
         t->searchField()->setText(QStringLiteral("Bump"));
-        m_timers.advance(DeploymentsTab::SettleMs - 1);
+        fx.timers.advance(DeploymentsTab::SettleMs - 1);
         QCOMPARE(listTargets().size(), 1);
-        m_timers.advance(1);
+        fx.timers.advance(1);
         QVERIFY(waitUntil([&] { return t->loadsApplied() == 2; }));
         QCOMPARE(listTargets().size(), 2);
         QCOMPARE(listTargets().last(), QByteArray("/api/projects/acme/services/api/deployments?limit=100&search=Bump"));
         QCOMPARE(t->list().size(), 1);
 
         // The old loop's 15 s wait is gone; the new loop polls 15 s after its pass.
-        m_timers.advance(DeploymentsTab::PollMs - 1);
+        fx.timers.advance(DeploymentsTab::PollMs - 1);
         QCOMPARE(listTargets().size(), 2);
-        m_timers.advance(1);
+        fx.timers.advance(1);
         QVERIFY(waitUntil([&] { return t->loadsApplied() == 3; }));
         QCOMPARE(listTargets().last(), QByteArray("/api/projects/acme/services/api/deployments?limit=100&search=Bump"));
 
         // Gone with the tab.
         t.reset();
-        QCOMPARE(m_timers.pendingCount(), 0);
+        QCOMPARE(fx.timers.pendingCount(), 0);
     }
 
     void staleRepliesAreDropped()
@@ -385,21 +341,21 @@ private slots:
         lp::Reply slow = lp::Reply::json(QJsonObject{
             {"deployments", QJsonArray{QJsonObject{{"id", "stale"}, {"status", "success"}}}}});
         slow.delayMs = 400;
-        server().script("GET", ListPattern, slow);
+        fx.server().script("GET", ListPattern, slow);
         t->setStatusTab(QStringLiteral("Failed"));
-        m_timers.advance(DeploymentsTab::SettleMs);
+        fx.timers.advance(DeploymentsTab::SettleMs);
         QVERIFY(waitUntil([&] { return listTargets().size() == 2; }));
         // A newer filter replaces that loop before its reply is in.
         t->setEnvironment(QStringLiteral("staging"));
-        m_timers.advance(DeploymentsTab::SettleMs);
+        fx.timers.advance(DeploymentsTab::SettleMs);
         QVERIFY(waitUntil([&] { return t->loadsApplied() == 2; }));
         QCOMPARE(listTargets().last(),
                  QByteArray("/api/projects/acme/services/api/deployments?limit=100&status=failed&environment=staging"));
         // Let a later, slower request finish: the stale reply never applies.
         lp::Reply slower = lp::Reply::json(QJsonObject{});
         slower.delayMs = 700;
-        server().script("GET", S + QStringLiteral("/uptime"), slower);
-        sendAndWait(m_session->api(), QStringLiteral("/projects/acme/services/api/uptime"));
+        fx.server().script("GET", S + QStringLiteral("/uptime"), slower);
+        sendAndWait(fx.session->api(), QStringLiteral("/projects/acme/services/api/uptime"));
         QCoreApplication::processEvents();
         QCOMPARE(t->loadsApplied(), 2);
         for (const SCDeployment& d : t->list())
@@ -411,10 +367,10 @@ private slots:
         auto t = tab();
         QVERIFY(waitUntil([&] { return t->loadsApplied() == 1; }));
         const int n = int(t->list().size());
-        server().script("GET", ListPattern, lp::Reply::message(500, QStringLiteral("down")));
-        server().script("GET", S + QStringLiteral("/deployments-summary"), lp::Reply::json(QJsonObject{{"total", "x"}}));
+        fx.server().script("GET", ListPattern, lp::Reply::message(500, QStringLiteral("down")));
+        fx.server().script("GET", S + QStringLiteral("/deployments-summary"), lp::Reply::json(QJsonObject{{"total", "x"}}));
         t->refresh();
-        m_timers.advance(DeploymentsTab::SettleMs);
+        fx.timers.advance(DeploymentsTab::SettleMs);
         QVERIFY(waitUntil([&] { return t->loadsApplied() == 2; }));
         QCOMPARE(int(t->list().size()), n);
         QVERIFY(!t->summary());
@@ -426,16 +382,16 @@ private slots:
         auto t = tab();
         QVERIFY(waitUntil([&] { return t->loadsApplied() == 1; }));
         t->deployButton()->click();
-        QCOMPARE(m_confirmer.asked().last().title, QStringLiteral("Deploy api?"));
-        QCOMPARE(m_confirmer.asked().last().confirm, QStringLiteral("Deploy Now"));
-        QCOMPARE(server().count("POST", S + QStringLiteral("/deploy")), 0);
-        QVERIFY(m_confirmer.answer(true));
+        QCOMPARE(fx.confirmer.asked().last().title, QStringLiteral("Deploy api?"));
+        QCOMPARE(fx.confirmer.asked().last().confirm, QStringLiteral("Deploy Now"));
+        QCOMPARE(fx.server().count("POST", S + QStringLiteral("/deploy")), 0);
+        QVERIFY(fx.confirmer.answer(true));
         QVERIFY(t->isDeploying());
         QVERIFY(!t->deployButton()->isEnabled());
         QVERIFY(waitUntil([&] { return !t->isDeploying(); }));
-        QCOMPARE(server().count("POST", S + QStringLiteral("/deploy")), 1);
+        QCOMPARE(fx.server().count("POST", S + QStringLiteral("/deploy")), 1);
         QCOMPARE(*t->doneText(), QStringLiteral("Deploy started."));
-        QCOMPARE(m_changed, 1);
+        QCOMPARE(fx.changed, 1);
         QCOMPARE(t->loadsApplied(), 2); // the reload finished before the button came back
         QCOMPARE(t->list().first().status, std::optional<QString>(QStringLiteral("queued")));
     }
@@ -446,9 +402,9 @@ private slots:
         QVERIFY(waitUntil([&] { return t->loadsApplied() == 1; }));
         const SCDeployment d = t->list().at(2);
         t->askRedeploy(d);
-        QCOMPARE(m_confirmer.asked().last().title,
+        QCOMPARE(fx.confirmer.asked().last().title,
                  QStringLiteral("Re-deploy commit ") + d.commitHash->left(7) + QStringLiteral("?"));
-        QVERIFY(m_confirmer.answer(true));
+        QVERIFY(fx.confirmer.answer(true));
         QVERIFY(t->isActing(d.id));
         QVERIFY(waitUntil([&] { return !t->isActing(d.id); }));
         QCOMPARE(t->noFunds(), std::optional<QString>(QStringLiteral("deploy")));
@@ -456,7 +412,7 @@ private slots:
         QVERIFY(t->noFundsAlert());
         QVERIFY(t->noFundsAlert()->informativeText().startsWith(
             QStringLiteral("You don't have enough balance to deploy http-api.")));
-        QCOMPARE(m_changed, 0);
+        QCOMPARE(fx.changed, 0);
         t->noFundsAlert()->reject();
         QVERIFY(waitUntil([&] { return !t->noFunds(); }));
     }
@@ -471,12 +427,12 @@ private slots:
         lp::Reply slowB = lp::Reply::json(QJsonObject{});
         slowB.delayMs = 900;
         // The newest script answers first.
-        server().script("POST", S + QStringLiteral("/deployments/{dep}/redeploy"), slowB);
-        server().script("POST", S + QStringLiteral("/deployments/{dep}/redeploy"), slowA);
+        fx.server().script("POST", S + QStringLiteral("/deployments/{dep}/redeploy"), slowB);
+        fx.server().script("POST", S + QStringLiteral("/deployments/{dep}/redeploy"), slowA);
         t->askRedeploy(a);
-        QVERIFY(m_confirmer.answer(true));
+        QVERIFY(fx.confirmer.answer(true));
         t->askRedeploy(b);
-        QVERIFY(m_confirmer.answer(true));
+        QVERIFY(fx.confirmer.answer(true));
         QVERIFY(t->isActing(a.id) && t->isActing(b.id));
         QVERIFY(waitUntil([&] { return !t->isActing(a.id); }));
         QVERIFY(t->isActing(b.id)); // the first to finish leaves the other busy
@@ -487,23 +443,23 @@ private slots:
         QVERIFY(rowB);
         QVERIFY(!rowB->actionButton()->isEnabled());
         t->askRedeploy(b); // refused while its own request runs
-        QCOMPARE(m_confirmer.openCount(), 0);
+        QCOMPARE(fx.confirmer.openCount(), 0);
         QVERIFY(waitUntil([&] { return !t->isActing(b.id); }));
         QCOMPARE(*t->doneText(), QStringLiteral("Re-deploying")); // "{}" reply, the later one
-        QCOMPARE(m_changed, 2);
+        QCOMPARE(fx.changed, 2);
     }
 
     void redeployOfADotIdSendsNothing()
     {
         auto t = tab();
         QVERIFY(waitUntil([&] { return t->loadsApplied() == 1; }));
-        const int posts = server().count("POST", S + QStringLiteral("/deployments/{dep}/redeploy"));
+        const int posts = fx.server().count("POST", S + QStringLiteral("/deployments/{dep}/redeploy"));
         t->askRedeploy(dep(QStringLiteral(".."), QStringLiteral("failed"), QStringLiteral("abc")));
-        QVERIFY(m_confirmer.answer(true));
+        QVERIFY(fx.confirmer.answer(true));
         QVERIFY(waitUntil([&] { return !t->isActing(QStringLiteral("..")); }));
         QVERIFY(t->error());
-        QCOMPARE(server().count("POST", S + QStringLiteral("/deployments/{dep}/redeploy")), posts);
-        for (const lp::Request& r : server().journal())
+        QCOMPARE(fx.server().count("POST", S + QStringLiteral("/deployments/{dep}/redeploy")), posts);
+        for (const lp::Request& r : fx.server().journal())
             QVERIFY(r.method != "POST" || r.target.endsWith("/redeploy") == false);
     }
 
@@ -524,7 +480,7 @@ private slots:
         QVERIFY(t->logSheet()->text().contains(QStringLiteral("npm ERR!")));
 
         // Closed before the reply: the reply opens it again, with the error.
-        server().script("GET", S + QStringLiteral("/deployments/{dep}"),
+        fx.server().script("GET", S + QStringLiteral("/deployments/{dep}"),
                         lp::Reply::raw(403, "{\"error\":\"nope\"}"));
         t->openLogs(failed);
         t->logSheet()->reject();
@@ -542,16 +498,16 @@ private slots:
         const SCDeployment live = *M::active(t->list());
         t->compare(live);
         QCOMPARE(*t->error(), QStringLiteral("Nothing to compare."));
-        QVERIFY(m_opened.isEmpty());
+        QVERIFY(fx.opened.isEmpty());
         SCDeployment other;
         for (const SCDeployment& d : t->list())
             if (d.commitHash && d.commitHash != live.commitHash)
                 other = d;
         t->compare(other);
         QCOMPARE(t->error(), std::optional<QString>(QStringLiteral("Nothing to compare."))); // left as it was
-        QCOMPARE(m_opened.size(), 1);
-        QVERIFY(m_opened.first().toString().contains(QStringLiteral("/compare/") + *live.commitHash + QStringLiteral("...")));
-        QVERIFY(m_opened.first().userInfo().isEmpty());
+        QCOMPARE(fx.opened.size(), 1);
+        QVERIFY(fx.opened.first().toString().contains(QStringLiteral("/compare/") + *live.commitHash + QStringLiteral("...")));
+        QVERIFY(fx.opened.first().userInfo().isEmpty());
     }
 };
 

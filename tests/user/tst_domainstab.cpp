@@ -5,13 +5,12 @@
 // disabled button, one busy key per row, and ids that must not reach a path.
 #include "Platform.h"
 #include "Server.h"
+#include "TabFixture.h"
 #include "TestWire.h"
 #include "Wait.h"
-#include "core/MemoryTokenStore.h"
 #include "core/Poller.h"
 #include "core/Session.h"
 #include "core/Timers.h"
-#include "core/UrlOpener.h"
 #include "kit/Clipboard.h"
 #include "kit/Confirmer.h"
 #include "kit/controls/GhostButton.h"
@@ -35,21 +34,9 @@
 
 namespace {
 
-Workspace acme()
-{
-    Workspace w;
-    w.id = QStringLiteral("w1");
-    w.name = QStringLiteral("Acme");
-    w.slug = QStringLiteral("acme");
-    return w;
-}
-
 CanvasNode apiNode()
 {
-    ServiceItem s;
-    s.id = QStringLiteral("svc-api");
-    s.name = QStringLiteral("api");
-    s.slug = QStringLiteral("api");
+    ServiceItem s = TabFixture::service(QStringLiteral("api"));
     s.port = 8080;
     s.domain = QStringLiteral("api.acme.example");
     return CanvasNode(s);
@@ -82,33 +69,17 @@ const QByteArray Base = "/api/projects/acme/services/api";
 class TestDomainsTab : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<WirePlatform> m_wire;
-    std::unique_ptr<MemoryTokenStore> m_store;
-    std::unique_ptr<Session> m_session;
-    ManualTimers m_timers;
-    ManualConfirmer m_confirmer;
-    QStringList m_copied;
-    int m_changed = 0;
+    TabFixture fx;
 
-    lp::Server& server() { return m_wire->server(); }
-    lp::DomainsState& domains() { return m_wire->platform().state().domains; }
-    QList<lp::Request> sent(const QByteArray& method, const QByteArray& target)
+    lp::DomainsState& domains() { return fx.state().domains; }
+    int countTarget(const QByteArray& target, const QByteArray& method = "GET")
     {
-        QList<lp::Request> out;
-        for (const lp::Request& r : server().journal())
-            if (r.method == method && r.target == target)
-                out.append(r);
-        return out;
+        return int(fx.sentTo(method, target).size());
     }
-    int countTarget(const QByteArray& target, const QByteArray& method = "GET") { return int(sent(method, target).size()); }
 
     std::unique_ptr<DomainsTab> tab()
     {
-        auto t = std::make_unique<DomainsTab>(TabContext::make(acme(), apiNode(), [this] { ++m_changed; }, [] {}),
-                                              m_session.get());
-        t->resize(620, 1600);
-        t->show();
-        return t;
+        return fx.show<DomainsTab>(apiNode(), {620, 1600});
     }
     // The first pass is in.
     std::unique_ptr<DomainsTab> loadedTab()
@@ -135,37 +106,18 @@ class TestDomainsTab : public QObject {
 private slots:
     void initTestCase()
     {
-        m_wire = std::make_unique<WirePlatform>();
-        QVERIFY(m_wire->ok());
-        m_store = std::make_unique<MemoryTokenStore>();
-        m_store->setToken(m_wire->platform().issueToken());
-        m_session = std::make_unique<Session>(m_store.get());
-        QTRY_VERIFY_WITH_TIMEOUT(m_session->state().kind == Session::State::Kind::SignedIn, 10000);
-        Timers::install(&m_timers);
-        Confirmer::install(&m_confirmer);
-        UrlOpener::install([](const QUrl&) { return true; });
-        Clipboard::install([this](const QString& s) { m_copied.append(s); });
+        QVERIFY(fx.ready());
     }
     void cleanupTestCase()
     {
-        Clipboard::install({});
-        UrlOpener::install({});
-        Confirmer::install(nullptr);
-        Timers::install(nullptr);
-        m_session.reset();
+        fx.end();
     }
     void init()
     {
-        server().clearScripts();
-        server().clearJournal();
+        fx.reset();
         domains().services.clear();
         domains().cloudflareConnected = true;
-        domains().fixedNow = m_timers.now();
-        m_timers.clearRequested();
-        while (m_confirmer.answer(false)) {
-        }
-        m_copied.clear();
-        m_changed = 0;
+        domains().fixedNow = fx.timers.now();
     }
 
     // --- pure ---
@@ -283,7 +235,7 @@ private slots:
         m.svc = SCService{};
         m.svc->port = 3000;
         m.newPort = 9000;
-        const TabContext ctx = TabContext::make(acme(), apiNode(), {}, {});
+        const TabContext ctx = fx.context(apiNode());
         QCOMPARE(m.portOptions(ctx), (QList<qint64>{3000, 8080, 9000}));
         m.pub.clear();
         m.svc.reset();
@@ -304,7 +256,7 @@ private slots:
         QCOMPARE(countTarget("/api/cloudflare/status"), 1);
         for (const QByteArray& suffix : {QByteArray("/domains"), QByteArray("/port-domains"), QByteArray("/uptime?hours=168")})
             QCOMPARE(countTarget(Base + suffix), 1);
-        QCOMPARE(m_timers.requested().count(DomainsTab::PollMs), 1);
+        QCOMPARE(fx.timers.requested().count(DomainsTab::PollMs), 1);
         // The sample: 3 generated + 5 custom, 2 of them with a certificate.
         QCOMPARE(t->model().pub.size(), 3);
         QCOMPARE(t->model().custom.size(), 5);
@@ -315,13 +267,13 @@ private slots:
         QCOMPARE(t->routingLine(0)->value(), QStringLiteral("api.acme.example"));
         QCOMPARE(t->dnsTargetLabel()->text(), QStringLiteral("api.acme.example"));
 
-        m_timers.advance(DomainsTab::PollMs);
-        QVERIFY(waitUntil([&] { return m_timers.requested().count(DomainsTab::PollMs) == 2; }));
+        fx.timers.advance(DomainsTab::PollMs);
+        QVERIFY(waitUntil([&] { return fx.timers.requested().count(DomainsTab::PollMs) == 2; }));
         QCOMPARE(countTarget(Base + "/domains"), 2);
         QCOMPARE(countTarget(Base), 1);
         QCOMPARE(countTarget("/api/cloudflare/status"), 1);
         t.reset();
-        QCOMPARE(m_timers.pendingCount(), 0);
+        QCOMPARE(fx.timers.pendingCount(), 0);
     }
 
     void aFailedReadKeepsThePreviousLists()
@@ -329,10 +281,10 @@ private slots:
         auto t = loadedTab();
         QVERIFY(t);
         QCOMPARE(t->model().pub.size(), 3);
-        server().script("GET", S + QStringLiteral("/port-domains"), lp::Reply::message(500, QStringLiteral("boom")));
-        server().script("GET", S + QStringLiteral("/domains"), lp::Reply::raw(200, "{\"domains\": 7}"));
-        m_timers.advance(DomainsTab::PollMs);
-        QVERIFY(waitUntil([&] { return m_timers.requested().count(DomainsTab::PollMs) == 2; }));
+        fx.server().script("GET", S + QStringLiteral("/port-domains"), lp::Reply::message(500, QStringLiteral("boom")));
+        fx.server().script("GET", S + QStringLiteral("/domains"), lp::Reply::raw(200, "{\"domains\": 7}"));
+        fx.timers.advance(DomainsTab::PollMs);
+        QVERIFY(waitUntil([&] { return fx.timers.requested().count(DomainsTab::PollMs) == 2; }));
         QCOMPARE(t->model().pub.size(), 3);
         QCOMPARE(t->model().custom.size(), 5);
         QCOMPARE(t->tiles()->tiles().at(0).value, QStringLiteral("8"));
@@ -350,7 +302,7 @@ private slots:
         t->runRowAction(c.at(0), DomainsTab::RowAction::verify);
         QVERIFY(waitUntil([&] { return idle(*t); }));
         QCOMPARE(countTarget(Base + "/domains/cd-a/verify", "POST"), 1);
-        QCOMPARE(sent("POST", Base + "/domains/cd-a/verify").at(0).body, QByteArray("{}"));
+        QCOMPARE(fx.sentTo("POST", Base + "/domains/cd-a/verify").at(0).body, QByteArray("{}"));
         // The platform wants a second check: the refusal is shown.
         QVERIFY(t->model().err && t->model().err->startsWith(QStringLiteral("No CNAME record found")));
 
@@ -368,18 +320,18 @@ private slots:
         QCOMPARE(t->model().custom.at(2).status, std::optional<QString>(QStringLiteral("verified")));
 
         t->askRemove(c.at(0));
-        QCOMPARE(m_confirmer.asked().last().title, QStringLiteral("Remove cd-a.acme.com?"));
-        QVERIFY(m_confirmer.asked().last().destructive);
-        QVERIFY(m_confirmer.answer(true));
+        QCOMPARE(fx.confirmer.asked().last().title, QStringLiteral("Remove cd-a.acme.com?"));
+        QVERIFY(fx.confirmer.asked().last().destructive);
+        QVERIFY(fx.confirmer.answer(true));
         QVERIFY(waitUntil([&] { return idle(*t) && t->model().custom.size() == 2; }));
         QCOMPARE(countTarget(Base + "/domains/cd-a", "DELETE"), 1);
-        QCOMPARE(sent("DELETE", Base + "/domains/cd-a").at(0).body, QByteArray("{}"));
+        QCOMPARE(fx.sentTo("DELETE", Base + "/domains/cd-a").at(0).body, QByteArray("{}"));
 
         // Add, with the chosen port and the Cloudflare choice.
         t->domainField()->setText(QStringLiteral("  New.acme.com/x\t"));
         t->addDomain();
         QVERIFY(waitUntil([&] { return idle(*t) && countTarget(Base + "/domains", "POST") == 1; }));
-        QCOMPARE(sent("POST", Base + "/domains").at(0).json(),
+        QCOMPARE(fx.sentTo("POST", Base + "/domains").at(0).json(),
                  (QJsonObject{{"domain", "New.acme.com/x"}, {"cloudflareAutoDns", true}, {"port", 8080}}));
         QCOMPARE(t->model().err, std::optional<QString>(QStringLiteral(
                                      "Enter a host name such as app.example.com (lowercase, no scheme or path)")));
@@ -388,7 +340,7 @@ private slots:
         t->domainField()->setText(QStringLiteral("app.acme.com"));
         t->addDomain();
         QVERIFY(waitUntil([&] { return idle(*t) && t->model().custom.size() == 3; }));
-        QCOMPARE(sent("POST", Base + "/domains").at(1).json(),
+        QCOMPARE(fx.sentTo("POST", Base + "/domains").at(1).json(),
                  (QJsonObject{{"domain", "app.acme.com"}, {"cloudflareAutoDns", true}, {"port", 3000}}));
         QCOMPARE(t->statusLine()->done(),
                  std::optional<QString>(QStringLiteral("Domain added · Cloudflare CNAME record created — app.acme.com (acme.com)")));
@@ -403,9 +355,9 @@ private slots:
         QCOMPARE(t->editField()->text(), QStringLiteral(" shop "));
         QTest::keyClick(t->editField(), Qt::Key_Return);
         QVERIFY(waitUntil([&] { return idle(*t) && countTarget(Base + "/port-domains/pd-1/rename", "PUT") == 1; }));
-        QCOMPARE(sent("PUT", Base + "/port-domains/pd-1/rename").at(0).json(), (QJsonObject{{"prefix", "shop"}}));
+        QCOMPARE(fx.sentTo("PUT", Base + "/port-domains/pd-1/rename").at(0).json(), (QJsonObject{{"prefix", "shop"}}));
         QCOMPARE(t->statusLine()->done(), std::optional<QString>(QStringLiteral("Domain updated — shop.bremlo.app")));
-        QCOMPARE(m_changed, 1);
+        QCOMPARE(fx.changed, 1);
         QVERIFY(!t->model().editId);
 
         // Add a port domain through the sheet.
@@ -419,8 +371,8 @@ private slots:
         QVERIFY(sheet->addButton()->isEnabled());
         sheet->addButton()->click();
         QVERIFY(waitUntil([&] { return !t->addPortSheet() && t->model().pub.size() == 2; }));
-        QCOMPARE(sent("POST", Base + "/port-domains").at(0).json(), (QJsonObject{{"port", 9000}, {"name", "Admin"}}));
-        QCOMPARE(m_changed, 1); // adding a port domain does not reload the canvas
+        QCOMPARE(fx.sentTo("POST", Base + "/port-domains").at(0).json(), (QJsonObject{{"port", 9000}, {"name", "Admin"}}));
+        QCOMPARE(fx.changed, 1); // adding a port domain does not reload the canvas
     }
 
     void theSheetShowsARefusalAndKeepsTheFields()
@@ -434,7 +386,7 @@ private slots:
         sheet->labelField()->setText(QStringLiteral("   "));
         sheet->add();
         QVERIFY(waitUntil([&] { return !sheet->isAdding(); }));
-        QCOMPARE(sent("POST", Base + "/port-domains").at(0).json(), (QJsonObject{{"port", 70000}}));
+        QCOMPARE(fx.sentTo("POST", Base + "/port-domains").at(0).json(), (QJsonObject{{"port", 70000}}));
         QCOMPARE(sheet->error(), std::optional<QString>(QStringLiteral("Port must be between 1 and 65535")));
         QCOMPARE(sheet->portField()->text(), QStringLiteral("70000"));
         QVERIFY(sheet->addButton()->isEnabled());
@@ -450,7 +402,7 @@ private slots:
         QVERIFY(t);
         lp::Reply slowAdd = lp::Reply::json(QJsonObject{{"message", "ok"}}, 201);
         slowAdd.delayMs = 300;
-        server().script("POST", S + QStringLiteral("/domains"), slowAdd);
+        fx.server().script("POST", S + QStringLiteral("/domains"), slowAdd);
         t->domainField()->setText(QStringLiteral("app.acme.com"));
         QTest::keyClick(t->domainField(), Qt::Key_Return);
         QVERIFY(t->model().adding);
@@ -468,7 +420,7 @@ private slots:
 
         lp::Reply slowRename = lp::Reply::json(QJsonObject{{"domain", "shop.bremlo.app"}});
         slowRename.delayMs = 300;
-        server().script("PUT", S + QStringLiteral("/port-domains/{id}/rename"), slowRename);
+        fx.server().script("PUT", S + QStringLiteral("/port-domains/{id}/rename"), slowRename);
         t->openEditor(t->model().pub.at(0));
         t->editField()->setText(QStringLiteral("shop"));
         t->setEditPrefix(QStringLiteral("shop"));
@@ -480,7 +432,7 @@ private slots:
         QCOMPARE(countTarget(Base + "/port-domains/pd-1/rename", "PUT"), 1);
 
         // A refused rename keeps the editor open with the typed prefix.
-        server().script("PUT", S + QStringLiteral("/port-domains/{id}/rename"),
+        fx.server().script("PUT", S + QStringLiteral("/port-domains/{id}/rename"),
                         lp::Reply::message(409, QStringLiteral("That subdomain is already taken")));
         t->openEditor(t->model().pub.at(0));
         t->setEditPrefix(QStringLiteral("taken"));
@@ -499,8 +451,8 @@ private slots:
         lp::Reply slow = lp::Reply::json(QJsonObject{{"verified", true}});
         slow.delayMs = 600;
         // The newest script answers first: the slow one goes to the first row.
-        server().script("POST", S + QStringLiteral("/domains/{id}/verify"), lp::Reply::json(QJsonObject{{"verified", true}}));
-        server().script("POST", S + QStringLiteral("/domains/{id}/verify"), slow);
+        fx.server().script("POST", S + QStringLiteral("/domains/{id}/verify"), lp::Reply::json(QJsonObject{{"verified", true}}));
+        fx.server().script("POST", S + QStringLiteral("/domains/{id}/verify"), slow);
         const QList<SCCustomDomain> c = t->model().custom;
         t->runRowAction(c.at(0), DomainsTab::RowAction::verify);
         QVERIFY(waitUntil([&] { return countTarget(Base + "/domains/cd-a/verify", "POST") == 1; }));
@@ -523,13 +475,13 @@ private slots:
         for (const QString& id : {QStringLiteral(".."), QStringLiteral("."), QString()}) {
             SCCustomDomain d = customDomain(id, false);
             t->askRemove(d);
-            QVERIFY(m_confirmer.answer(true));
+            QVERIFY(fx.confirmer.answer(true));
             QVERIFY(waitUntil([&] { return idle(*t); }));
             QVERIFY(t->model().err.has_value());
         }
         // A later request proves the refused ones never arrived.
-        sendAndWait(m_session->api(), QStringLiteral("/projects/acme/services"));
-        for (const lp::Request& r : server().journal())
+        sendAndWait(fx.session->api(), QStringLiteral("/projects/acme/services"));
+        for (const lp::Request& r : fx.server().journal())
             QVERIFY2(r.method != "DELETE", r.target.constData());
         SCPortDomain p = portDomain(QStringLiteral(".."), 3000);
         p.domain = QStringLiteral("web.bremlo.app");
@@ -538,8 +490,8 @@ private slots:
         t->saveEdit(p);
         QVERIFY(waitUntil([&] { return idle(*t); }));
         QVERIFY(t->model().err.has_value());
-        sendAndWait(m_session->api(), QStringLiteral("/projects/acme/services"));
-        for (const lp::Request& r : server().journal())
+        sendAndWait(fx.session->api(), QStringLiteral("/projects/acme/services"));
+        for (const lp::Request& r : fx.server().journal())
             QVERIFY2(r.method != "PUT", r.target.constData());
     }
 
@@ -556,7 +508,7 @@ private slots:
         t->domainField()->setText(QStringLiteral("app.acme.com"));
         t->addDomain();
         QVERIFY(waitUntil([&] { return idle(*t) && t->model().custom.size() == 1; }));
-        QCOMPARE(sent("POST", Base + "/domains").at(0).json().value("cloudflareAutoDns"), QJsonValue(false));
+        QCOMPARE(fx.sentTo("POST", Base + "/domains").at(0).json().value("cloudflareAutoDns"), QJsonValue(false));
         // The first custom domain's target can now be copied.
         QVERIFY(!t->dnsCopyButton()->isHidden());
     }

@@ -4,10 +4,10 @@
 #include "Platform.h"
 #include "Server.h"
 #include "State.h"
+#include "TabFixture.h"
 #include "TestWire.h"
 #include "Wait.h"
 #include "core/Fmt.h"
-#include "core/MemoryTokenStore.h"
 #include "core/Session.h"
 #include "core/Timers.h"
 #include "kit/Confirmer.h"
@@ -29,24 +29,6 @@
 
 namespace {
 
-Workspace acme()
-{
-    Workspace w;
-    w.id = QStringLiteral("ws-acme");
-    w.name = QStringLiteral("Acme");
-    w.slug = QStringLiteral("acme");
-    return w;
-}
-
-ServiceItem service(const QString& slug)
-{
-    ServiceItem s;
-    s.id = QStringLiteral("svc-") + slug;
-    s.name = slug;
-    s.slug = slug;
-    return s;
-}
-
 QJsonObject json(const char* text) { return QJsonDocument::fromJson(text).object(); }
 
 } // namespace
@@ -54,29 +36,14 @@ QJsonObject json(const char* text) { return QJsonDocument::fromJson(text).object
 class TestSecurityMesh : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<WirePlatform> m_wire;
-    std::unique_ptr<MemoryTokenStore> m_store;
-    std::unique_ptr<Session> m_session;
-    ManualTimers m_timers;
-    ManualConfirmer m_confirmer;
+    TabFixture fx;
 
-    lp::Server& server() { return m_wire->server(); }
-    lp::NeighbourState& lpState() { return m_wire->platform().state().neighbours; }
-
-    int count(const QByteArray& method, const QString& path)
-    {
-        int n = 0;
-        for (const lp::Request& r : server().journal())
-            if (r.method == method && QString::fromUtf8(r.path) == path)
-                ++n;
-        return n;
-    }
+    lp::NeighbourState& lpState() { return fx.state().neighbours; }
 
     template <class Tab>
     std::unique_ptr<Tab> open(const QString& slug)
     {
-        const TabContext ctx = TabContext::make(acme(), CanvasNode(service(slug)), [] {}, [] {});
-        auto tab = std::make_unique<Tab>(ctx, m_session.get());
+        auto tab = std::make_unique<Tab>(fx.context(CanvasNode(TabFixture::service(slug))), fx.session.get());
         tab->resize(640, 900);
         QSignalSpy spy(tab.get(), &Tab::loadFinished);
         tab->show();
@@ -87,29 +54,17 @@ class TestSecurityMesh : public QObject {
 private slots:
     void initTestCase()
     {
-        m_wire = std::make_unique<WirePlatform>();
-        QVERIFY(m_wire->ok());
-        m_store = std::make_unique<MemoryTokenStore>();
-        m_store->setToken(m_wire->platform().issueToken());
-        m_session = std::make_unique<Session>(m_store.get());
-        QTRY_VERIFY_WITH_TIMEOUT(m_session->state().kind == Session::State::Kind::SignedIn, 10000);
-        Timers::install(&m_timers);
-        Confirmer::install(&m_confirmer);
+        QVERIFY(fx.ready());
     }
 
     void cleanupTestCase()
     {
-        Confirmer::install(nullptr);
-        Timers::install(nullptr);
-        m_session.reset();
+        fx.end();
     }
 
     void init()
     {
-        server().clearScripts();
-        server().clearJournal();
-        while (m_confirmer.answer(false)) {
-        }
+        fx.reset();
     }
 
     // ---- Security: the form ---------------------------------------------
@@ -199,7 +154,7 @@ private slots:
         const QJsonObject held = lpState().protection.value("acme/api");
         QCOMPARE(held.value("countries").toArray(), (QJsonArray{"RU", "BY"}));
         QCOMPARE(held.value("blockBadBots").toBool(true), false);
-        m_timers.advance(SecurityTab::savedMs);
+        fx.timers.advance(SecurityTab::savedMs);
         QVERIFY(!tab->isSaved());
         QVERIFY(!tab->savedMark()->isVisible());
     }
@@ -207,7 +162,7 @@ private slots:
     void emptySaveReplyCountsAsSuccessAndKeepsSentLists()
     {
         auto tab = open<SecurityTab>(QStringLiteral("api"));
-        server().script("PUT", QStringLiteral("/api/projects/acme/services/api/protection"), lp::Reply::empty(200), 1);
+        fx.server().script("PUT", QStringLiteral("/api/projects/acme/services/api/protection"), lp::Reply::empty(200), 1);
         tab->setIpText(QStringLiteral("10.1.1.1\n10.2.0.0/16"));
         QSignalSpy saved(tab.get(), &SecurityTab::saveFinished);
         tab->save();
@@ -220,7 +175,7 @@ private slots:
     void failedSaveKeepsEditsAndShowsServerText()
     {
         auto tab = open<SecurityTab>(QStringLiteral("api"));
-        server().script("PUT", QStringLiteral("/api/projects/acme/services/api/protection"),
+        fx.server().script("PUT", QStringLiteral("/api/projects/acme/services/api/protection"),
                         lp::Reply::message(402, QStringLiteral("Edge protection needs the Pro plan.")), 1);
         tab->setCountriesText(QStringLiteral("de"));
         QSignalSpy saved(tab.get(), &SecurityTab::saveFinished);
@@ -385,18 +340,18 @@ private slots:
         QVERIFY(s.canAct);
         QCOMPARE(s.tags, (QStringList{"tag:internal", "tag:server"}));
         QCOMPARE(s.hostname, QStringLiteral("storefront"));
-        QCOMPARE(count("GET", "/api/projects/acme/mesh/services"), 1);
-        QCOMPARE(count("GET", "/api/projects/acme/mesh"), 1);
-        QCOMPARE(count("GET", "/api/projects/acme/mesh/policy"), 1);
+        QCOMPARE(fx.count("GET", "/api/projects/acme/mesh/services"), 1);
+        QCOMPARE(fx.count("GET", "/api/projects/acme/mesh"), 1);
+        QCOMPARE(fx.count("GET", "/api/projects/acme/mesh/policy"), 1);
         QSignalSpy spy(tab.get(), &MeshTab::loadFinished);
-        m_timers.advance(MeshTab::pollMs - 1);
-        QCOMPARE(count("GET", "/api/projects/acme/mesh/services"), 1);
-        m_timers.advance(1);
+        fx.timers.advance(MeshTab::pollMs - 1);
+        QCOMPARE(fx.count("GET", "/api/projects/acme/mesh/services"), 1);
+        fx.timers.advance(1);
         QVERIFY(spy.wait(10000));
-        QCOMPARE(count("GET", "/api/projects/acme/mesh/services"), 2);
+        QCOMPARE(fx.count("GET", "/api/projects/acme/mesh/services"), 2);
         // A later failure changes nothing on screen.
-        server().script("GET", QStringLiteral("/api/projects/acme/mesh/services"), lp::Reply::message(500, "down"), 1);
-        m_timers.advance(MeshTab::pollMs);
+        fx.server().script("GET", QStringLiteral("/api/projects/acme/mesh/services"), lp::Reply::message(500, "down"), 1);
+        fx.timers.advance(MeshTab::pollMs);
         QVERIFY(spy.wait(10000));
         QVERIFY(tab->current().row);
         QVERIFY(tab->findChild<QWidget*>(QStringLiteral("turn-off")));
@@ -404,7 +359,7 @@ private slots:
 
     void firstFailureShowsProblemAndRoleDecidesForm()
     {
-        server().script("GET", QStringLiteral("/api/projects/acme/mesh/services"),
+        fx.server().script("GET", QStringLiteral("/api/projects/acme/mesh/services"),
                         lp::Reply::message(503, QStringLiteral("Mesh is restarting.")), 1);
         auto tab = open<MeshTab>(QStringLiteral("api"));
         QCOMPARE(tab->current().problem, std::optional<QString>(QStringLiteral("Mesh is restarting.")));
@@ -438,10 +393,10 @@ private slots:
         QSignalSpy done(tab.get(), &MeshTab::actionFinished);
         tab->setTag(QStringLiteral("tag:internal"));
         tab->ask(MeshTab::Ask::TurnOn);
-        QCOMPARE(m_confirmer.asked().last().title, QStringLiteral("Turn on Mesh for api?"));
-        QCOMPARE(m_confirmer.asked().last().message,
+        QCOMPARE(fx.confirmer.asked().last().title, QStringLiteral("Turn on Mesh for api?"));
+        QCOMPARE(fx.confirmer.asked().last().message,
                  QStringLiteral("The app restarts once, without downtime. It joins the network as api with tag:internal."));
-        QVERIFY(m_confirmer.answer(true));
+        QVERIFY(fx.confirmer.answer(true));
         QVERIFY(tab->current().busy);
         QVERIFY(done.wait(10000));
         QVERIFY(!tab->current().busy);
@@ -455,9 +410,9 @@ private slots:
         QCOMPARE(tab->current().note,
                  std::optional<SFMsg>(SFMsg{false, QStringLiteral("Something does not answer: The device is still starting.")}));
 
-        server().script("PUT", QStringLiteral("/api/projects/acme/mesh/services/api"), lp::Reply::empty(200), 1);
+        fx.server().script("PUT", QStringLiteral("/api/projects/acme/mesh/services/api"), lp::Reply::empty(200), 1);
         tab->ask(MeshTab::Ask::TurnOff);
-        QVERIFY(m_confirmer.answer(true));
+        QVERIFY(fx.confirmer.answer(true));
         QVERIFY(done.wait(10000));
         // An empty reply counts as {}.
         QCOMPARE(tab->current().note, std::optional<SFMsg>(SFMsg{true, QStringLiteral("Mesh is off for this service.")}));
@@ -468,14 +423,14 @@ private slots:
     {
         auto tab = open<MeshTab>(QStringLiteral("storefront"));
         QSignalSpy done(tab.get(), &MeshTab::actionFinished);
-        server().script("POST", QStringLiteral("/api/projects/acme/mesh/services/storefront/check"),
+        fx.server().script("POST", QStringLiteral("/api/projects/acme/mesh/services/storefront/check"),
                         lp::Reply::json(QJsonObject{}), 1);
-        server().clearJournal();
+        fx.server().clearJournal();
         tab->checkNow();
         QVERIFY(done.wait(10000));
         QCOMPARE(tab->current().note->text,
                  QStringLiteral("The check did not run: Unexpected response from /projects/acme/mesh/services/storefront/check."));
-        QCOMPARE(count("GET", "/api/projects/acme/mesh/services"), 0); // no reload
+        QCOMPARE(fx.count("GET", "/api/projects/acme/mesh/services"), 0); // no reload
     }
 };
 

@@ -4,16 +4,15 @@
 // database usage that never polls, and SC::call on the wire.
 #include "Platform.h"
 #include "Server.h"
+#include "TabFixture.h"
 #include "TestWire.h"
 #include "Wait.h"
 #include "core/Fmt.h"
-#include "core/MemoryTokenStore.h"
 #include "core/Poller.h"
 #include "kit/controls/GhostButton.h"
 #include "kit/controls/PrimaryButton.h"
 #include "core/Session.h"
 #include "core/Timers.h"
-#include "core/UrlOpener.h"
 #include "kit/Clipboard.h"
 #include "kit/Confirmer.h"
 #include "kit/controls/PGIcon.h"
@@ -44,21 +43,9 @@
 
 namespace {
 
-Workspace acme()
-{
-    Workspace w;
-    w.id = QStringLiteral("w1");
-    w.name = QStringLiteral("Acme");
-    w.slug = QStringLiteral("acme");
-    return w;
-}
-
 CanvasNode service(const QString& slug = QStringLiteral("api"), const QString& status = QStringLiteral("running"))
 {
-    ServiceItem s;
-    s.id = QStringLiteral("svc-") + slug;
-    s.name = slug;
-    s.slug = slug;
+    ServiceItem s = TabFixture::service(slug);
     s.status = status;
     s.domain = QStringLiteral("api.acme.example");
     return CanvasNode(s);
@@ -81,29 +68,16 @@ const QString S = QStringLiteral("/api/projects/{ws}/services/{svc}");
 class TestServiceCoreTabs : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<WirePlatform> m_wire;
-    std::unique_ptr<MemoryTokenStore> m_store;
-    std::unique_ptr<Session> m_session;
-    ManualTimers m_timers;
-    ManualConfirmer m_confirmer;
-    QList<QUrl> m_opened;
-    QStringList m_copied;
-    int m_changed = 0;
+    TabFixture fx;
 
-    lp::Server& server() { return m_wire->server(); }
-    int count(const QString& suffix, const QByteArray& method = "GET") { return server().count(method, S + suffix); }
+    int count(const QString& suffix, const QByteArray& method = "GET") { return fx.server().count(method, S + suffix); }
     int countTarget(const QByteArray& target)
     {
         int n = 0;
-        for (const lp::Request& r : server().journal())
+        for (const lp::Request& r : fx.server().journal())
             if (r.target == target)
                 ++n;
         return n;
-    }
-
-    TabContext context(const CanvasNode& node)
-    {
-        return TabContext::make(acme(), node, [this] { ++m_changed; }, [] {});
     }
 
     // The first pass and its volume-usage pass are in (so no request of this
@@ -116,48 +90,22 @@ class TestServiceCoreTabs : public QObject {
 
     std::unique_ptr<ServiceOverviewTab> overview(const CanvasNode& node = service())
     {
-        auto tab = std::make_unique<ServiceOverviewTab>(context(node), m_session.get());
-        tab->resize(620, 900);
-        tab->show();
-        return tab;
+        return fx.show<ServiceOverviewTab>(node, {620, 900});
     }
 
 private slots:
     void initTestCase()
     {
-        m_wire = std::make_unique<WirePlatform>();
-        QVERIFY(m_wire->ok());
-        m_store = std::make_unique<MemoryTokenStore>();
-        m_store->setToken(m_wire->platform().issueToken());
-        m_session = std::make_unique<Session>(m_store.get());
-        QTRY_VERIFY_WITH_TIMEOUT(m_session->state().kind == Session::State::Kind::SignedIn, 10000);
-        m_wire->platform().state().servicecore.moveFigures = false;
-        Timers::install(&m_timers);
-        Confirmer::install(&m_confirmer);
-        UrlOpener::install([this](const QUrl& u) {
-            m_opened.append(u);
-            return true;
-        });
-        Clipboard::install([this](const QString& s) { m_copied.append(s); });
+        QVERIFY(fx.ready());
+        fx.state().servicecore.moveFigures = false;
     }
     void cleanupTestCase()
     {
-        Clipboard::install({});
-        UrlOpener::install({});
-        Confirmer::install(nullptr);
-        Timers::install(nullptr);
-        m_session.reset();
+        fx.end();
     }
     void init()
     {
-        server().clearScripts();
-        server().clearJournal();
-        m_timers.clearRequested();
-        while (m_confirmer.answer(false)) {
-        }
-        m_opened.clear();
-        m_copied.clear();
-        m_changed = 0;
+        fx.reset();
     }
 
     void overviewLoadsOnceThenEvery15sFromTheEndOfAPass()
@@ -165,16 +113,16 @@ private slots:
         // A slow first pass: the wait must not start before it ends.
         lp::Reply slow = lp::Reply::json(QJsonObject{});
         slow.delayMs = 300;
-        server().script("GET", S + QStringLiteral("/usage"), slow);
+        fx.server().script("GET", S + QStringLiteral("/usage"), slow);
         auto tab = overview();
         QVERIFY(!tab->spinner()->isHidden());
         QVERIFY(tab->content()->isHidden());
         QVERIFY(waitUntil([&] { return count(QStringLiteral("/uptime")) == 1; }));
-        QVERIFY(!m_timers.requested().contains(ServiceOverviewTab::PollMs)); // still in the pass
+        QVERIFY(!fx.timers.requested().contains(ServiceOverviewTab::PollMs)); // still in the pass
         QVERIFY(waitUntil([&] { return settled(*tab); }));
         QVERIFY(tab->spinner()->isHidden());
         QVERIFY(!tab->content()->isHidden());
-        QCOMPARE(m_timers.requested().count(ServiceOverviewTab::PollMs), 1);
+        QCOMPARE(fx.timers.requested().count(ServiceOverviewTab::PollMs), 1);
         QCOMPARE(countTarget("/api/projects/acme/services/api"), 1);
         for (const char* t : {"/api/projects/acme/services/api/uptime?hours=24",
                               "/api/projects/acme/services/api/metrics/history?hours=24",
@@ -186,18 +134,18 @@ private slots:
         QCOMPARE(tab->model().deps.size(), 8);
         QCOMPARE(tab->deployments()->rowCount(), OverviewDeploymentsCard::MaxRows);
 
-        m_timers.advance(ServiceOverviewTab::PollMs - 1);
+        fx.timers.advance(ServiceOverviewTab::PollMs - 1);
         QCOMPARE(count(QStringLiteral("/uptime")), 1); // never early
-        m_timers.advance(1);
-        QVERIFY(waitUntil([&] { return m_timers.requested().count(ServiceOverviewTab::PollMs) == 2; }));
+        fx.timers.advance(1);
+        QVERIFY(waitUntil([&] { return fx.timers.requested().count(ServiceOverviewTab::PollMs) == 2; }));
         QCOMPARE(count(QStringLiteral("/uptime")), 2);
         QCOMPARE(countTarget("/api/projects/acme/services/api"), 1); // the record only once
 
         // The tab goes away: nothing is left waiting, nothing more is sent.
         tab.reset();
-        QCOMPARE(m_timers.pendingCount(), 0);
-        m_timers.advance(ServiceOverviewTab::PollMs * 3);
-        sendAndWait(m_session->api(), QStringLiteral("/projects/acme/services"));
+        QCOMPARE(fx.timers.pendingCount(), 0);
+        fx.timers.advance(ServiceOverviewTab::PollMs * 3);
+        sendAndWait(fx.session->api(), QStringLiteral("/projects/acme/services"));
         QCOMPARE(count(QStringLiteral("/uptime")), 2);
     }
 
@@ -207,11 +155,11 @@ private slots:
         QVERIFY(waitUntil([&] { return settled(*tab); }));
         QVERIFY(tab->model().uptime);
         const int deps = int(tab->model().deps.size());
-        server().script("GET", S + QStringLiteral("/uptime"), lp::Reply::message(500, QStringLiteral("down")));
-        server().script("GET", S + QStringLiteral("/deployments"), lp::Reply::json(QJsonObject{{"deployments", "x"}}));
-        server().script("GET", S + QStringLiteral("/metrics"), lp::Reply::json(QJsonObject{{"cpuPercent", 1e300}}));
-        m_timers.advance(ServiceOverviewTab::PollMs);
-        QVERIFY(waitUntil([&] { return m_timers.requested().count(ServiceOverviewTab::PollMs) == 2; }));
+        fx.server().script("GET", S + QStringLiteral("/uptime"), lp::Reply::message(500, QStringLiteral("down")));
+        fx.server().script("GET", S + QStringLiteral("/deployments"), lp::Reply::json(QJsonObject{{"deployments", "x"}}));
+        fx.server().script("GET", S + QStringLiteral("/metrics"), lp::Reply::json(QJsonObject{{"cpuPercent", 1e300}}));
+        fx.timers.advance(ServiceOverviewTab::PollMs);
+        QVERIFY(waitUntil([&] { return fx.timers.requested().count(ServiceOverviewTab::PollMs) == 2; }));
         QVERIFY(!tab->model().uptime);                        // cleared
         QCOMPARE(int(tab->model().deps.size()), deps);        // kept
         QCOMPARE(tab->model().latest->cpuPercent, 1e300);     // shown without a trap
@@ -220,7 +168,7 @@ private slots:
 
     void serviceRecordFailureShowsAfterTheFirstPass()
     {
-        server().script("GET", S, lp::Reply::message(404, QStringLiteral("Service not found")));
+        fx.server().script("GET", S, lp::Reply::message(404, QStringLiteral("Service not found")));
         auto tab = overview();
         QVERIFY(waitUntil([&] { return settled(*tab); }));
         QVERIFY(tab->serviceErrorLine()->isShowingError());
@@ -234,7 +182,7 @@ private slots:
             return QJsonObject{{"id", id}, {"name", id}, {"mountPath", "/data"}, {"sizeGB", size},
                                {"status", status}, {"usedGB", used}};
         };
-        m_wire->platform().state().storage.volumes.insert(
+        fx.state().storage.volumes.insert(
             QStringLiteral("acme/api"), QJsonArray{volume("vol-api-data", 10, "active", 3.42),
                                                    volume("vol-api-uploads", 2.5, "active", 0.87),
                                                    volume("vol-api-old", 1, "detached", 0.5)});
@@ -249,18 +197,18 @@ private slots:
                  Fmt::fixed(*tab->model().volUsedGB, 2) + QStringLiteral(" GB / 13.50 GB"));
         QCOMPARE(tab->infoGrid()->allocatedLine()->value(), QStringLiteral("13.50 GB"));
         // The same ids on the next pass: no new usage requests.
-        m_timers.advance(ServiceOverviewTab::PollMs);
+        fx.timers.advance(ServiceOverviewTab::PollMs);
         QVERIFY(waitUntil([&] { return count(QStringLiteral("/uptime")) == 2 && !tab->poller()->isRunning(); }));
         QCOMPARE(count(QStringLiteral("/volumes/{vol}/usage")), 2);
         // New ids, one of them "..": that one is never sent and counts 0.
-        server().script("GET", S + QStringLiteral("/volumes"),
+        fx.server().script("GET", S + QStringLiteral("/volumes"),
                         lp::Reply::json(QJsonObject{{"volumes", QJsonArray{QJsonObject{{"id", ".."}, {"status", "active"}, {"sizeGB", 1}},
                                                                           QJsonObject{{"id", "vol-api-data"}, {"status", "active"}, {"sizeGB", 10}}}}}),
                         -1);
-        m_timers.advance(ServiceOverviewTab::PollMs);
+        fx.timers.advance(ServiceOverviewTab::PollMs);
         QVERIFY(waitUntil([&] { return count(QStringLiteral("/volumes/{vol}/usage")) == 3; }));
         QVERIFY(waitUntil([&] { return qAbs(tab->model().volUsedGB.value_or(0) - 3.42) < 0.15; }));
-        for (const lp::Request& r : server().journal())
+        for (const lp::Request& r : fx.server().journal())
             QVERIFY(!r.target.contains("/volumes/../") && !r.target.contains("/volumes/%2E%2E"));
         QCOMPARE(countTarget("/api/projects/acme/services/api/usage"), 3); // ".." never reached the service
     }
@@ -270,18 +218,18 @@ private slots:
         auto tab = overview();
         QVERIFY(waitUntil([&] { return settled(*tab); }));
         tab->quickActions()->deployButton()->click();
-        QCOMPARE(m_confirmer.openCount(), 1);
-        QCOMPARE(m_confirmer.asked().last().title, QStringLiteral("Deploy api?"));
-        QCOMPARE(m_confirmer.asked().last().confirm, QStringLiteral("Deploy"));
+        QCOMPARE(fx.confirmer.openCount(), 1);
+        QCOMPARE(fx.confirmer.asked().last().title, QStringLiteral("Deploy api?"));
+        QCOMPARE(fx.confirmer.asked().last().confirm, QStringLiteral("Deploy"));
         QCOMPARE(count(QStringLiteral("/deploy"), "POST"), 0); // nothing until confirmed
-        QVERIFY(m_confirmer.answer(true));
+        QVERIFY(fx.confirmer.answer(true));
         QCOMPARE(tab->model().acting, std::optional(SCOverviewModel::Action::deploy));
         QCOMPARE(tab->quickActions()->deployButton()->text(), QStringLiteral("Starting…"));
         QVERIFY(tab->quickActions()->isDeploySpinning());
         QVERIFY(!tab->quickActions()->restartButton()->isEnabled());
         QVERIFY(waitUntil([&] { return !tab->model().acting; }));
         QCOMPARE(count(QStringLiteral("/deploy"), "POST"), 1);
-        QCOMPARE(m_changed, 1);
+        QCOMPARE(fx.changed, 1);
         QVERIFY(tab->actionLine()->done().has_value());
         QVERIFY(!tab->actionLine()->error());
         // The refreshed list starts with the new deployment, still running.
@@ -290,8 +238,8 @@ private slots:
 
         // Cancelling changes nothing.
         tab->ask(SCOverviewModel::Action::restart);
-        QCOMPARE(m_confirmer.asked().last().title, QStringLiteral("Restart api?"));
-        QVERIFY(m_confirmer.answer(false));
+        QCOMPARE(fx.confirmer.asked().last().title, QStringLiteral("Restart api?"));
+        QVERIFY(fx.confirmer.answer(false));
         QVERIFY(!tab->model().pending);
         QCOMPARE(count(QStringLiteral("/restart"), "POST"), 0);
     }
@@ -301,7 +249,7 @@ private slots:
         auto tab = overview(service(QStringLiteral("http-api")));
         QVERIFY(waitUntil([&] { return settled(*tab); }));
         tab->ask(SCOverviewModel::Action::deploy);
-        QVERIFY(m_confirmer.answer(true));
+        QVERIFY(fx.confirmer.answer(true));
         QVERIFY(waitUntil([&] { return !tab->model().acting; }));
         QCOMPARE(tab->model().noFunds, std::optional<QString>(QStringLiteral("deploy")));
         QVERIFY(!tab->actionLine()->error());
@@ -310,7 +258,7 @@ private slots:
         QVERIFY(box->isVisible()); // opened without blocking: the test goes on
         QCOMPARE(box->text(), QStringLiteral("Insufficient Balance"));
         QVERIFY(box->informativeText().startsWith(QStringLiteral("You don't have enough balance to deploy http-api.")));
-        QCOMPARE(m_changed, 0);
+        QCOMPARE(fx.changed, 0);
         // "Add Funds" opens the billing page and dismisses the alert.
         QAbstractButton* add = nullptr;
         for (QAbstractButton* b : box->buttons())
@@ -319,12 +267,12 @@ private slots:
         QVERIFY(add);
         add->click();
         QVERIFY(waitUntil([&] { return !tab->model().noFunds; }));
-        QCOMPARE(m_opened.size(), 1);
-        QVERIFY(m_opened.first().path().endsWith(QStringLiteral("/billing")));
+        QCOMPARE(fx.opened.size(), 1);
+        QVERIFY(fx.opened.first().path().endsWith(QStringLiteral("/billing")));
 
         // Restart answered 402 is an ordinary error line.
         tab->ask(SCOverviewModel::Action::restart);
-        QVERIFY(m_confirmer.answer(true));
+        QVERIFY(fx.confirmer.answer(true));
         QVERIFY(waitUntil([&] { return !tab->model().acting; }));
         QCOMPARE(tab->actionLine()->error(), std::optional<QString>(QStringLiteral("Insufficient balance")));
         QVERIFY(!tab->model().noFunds);
@@ -336,12 +284,12 @@ private slots:
         QVERIFY(waitUntil([&] { return settled(*tab); }));
         lp::Reply slow = lp::Reply::json(QJsonObject{{"ok", true}});
         slow.delayMs = 200;
-        server().script("POST", S + QStringLiteral("/restart"), slow);
+        fx.server().script("POST", S + QStringLiteral("/restart"), slow);
         tab->ask(SCOverviewModel::Action::restart);
-        QVERIFY(m_confirmer.answer(true));
+        QVERIFY(fx.confirmer.answer(true));
         QVERIFY(tab->quickActions()->isRestartSpinning());
         tab.reset();
-        QVERIFY(waitUntil([&] { return m_changed == 1; }));
+        QVERIFY(waitUntil([&] { return fx.changed == 1; }));
         QCOMPARE(count(QStringLiteral("/restart"), "POST"), 1);
     }
 
@@ -353,14 +301,14 @@ private slots:
         QCOMPARE(n->endpointText(), QStringLiteral("api.acme.example"));
         QCOMPARE(n->portText(), QStringLiteral("8080"));
         n->copyButton()->click();
-        QCOMPARE(m_copied, QStringList{QStringLiteral("api.acme.example")});
+        QCOMPARE(fx.copied, QStringList{QStringLiteral("api.acme.example")});
         n->openButton()->click();
-        QCOMPARE(m_opened, QList<QUrl>{QUrl(QStringLiteral("https://api.acme.example"))});
+        QCOMPARE(fx.opened, QList<QUrl>{QUrl(QStringLiteral("https://api.acme.example"))});
     }
 
     void usagePollsEvery30sAndLoadsHistoryPerRange()
     {
-        auto tab = std::make_unique<UsageTab>(context(service()), m_session.get());
+        auto tab = std::make_unique<UsageTab>(fx.context(service()), fx.session.get());
         tab->resize(620, 900);
         tab->show();
         SCServiceUsage* u = tab->serviceUsage();
@@ -369,10 +317,10 @@ private slots:
         QVERIFY(waitUntil([&] { return u->dashboard().has_value() && !u->history().isEmpty(); }));
         QVERIFY(u->spinner()->isHidden());
         QCOMPARE(countTarget("/api/projects/acme/services/api/metrics/history?hours=24"), 1);
-        QCOMPARE(m_timers.requested().count(SCServiceUsage::PollMs), 1);
+        QCOMPARE(fx.timers.requested().count(SCServiceUsage::PollMs), 1);
         QVERIFY(!u->computeChart()->isCollecting());
 
-        m_timers.advance(SCServiceUsage::PollMs);
+        fx.timers.advance(SCServiceUsage::PollMs);
         QVERIFY(waitUntil([&] { return count(QStringLiteral("/usage-dashboard")) == 2; }));
         QCOMPARE(countTarget("/api/projects/acme/services/api/metrics/history?hours=24"), 1); // not with the poll
 
@@ -381,33 +329,33 @@ private slots:
         QCOMPARE(u->costChart()->pills()->hours(), 168);
         QVERIFY(waitUntil([&] { return countTarget("/api/projects/acme/services/api/metrics/history?hours=168") == 1; }));
         // A failed history empties both charts.
-        server().script("GET", S + QStringLiteral("/metrics/history"), lp::Reply::message(500, QStringLiteral("x")));
+        fx.server().script("GET", S + QStringLiteral("/metrics/history"), lp::Reply::message(500, QStringLiteral("x")));
         u->setRange(720);
         QVERIFY(waitUntil([&] { return u->history().isEmpty(); }));
         QVERIFY(u->computeChart()->isCollecting());
         QVERIFY(u->costChart()->isCollecting());
 
         tab.reset();
-        QCOMPARE(m_timers.pendingCount(), 0);
+        QCOMPARE(fx.timers.pendingCount(), 0);
     }
 
     void usageFirstFailureShowsTheErrorUntilASuccess()
     {
-        server().script("GET", S + QStringLiteral("/usage-dashboard"), lp::Reply::message(500, QStringLiteral("Broken")));
-        auto tab = std::make_unique<UsageTab>(context(service()), m_session.get());
+        fx.server().script("GET", S + QStringLiteral("/usage-dashboard"), lp::Reply::message(500, QStringLiteral("Broken")));
+        auto tab = std::make_unique<UsageTab>(fx.context(service()), fx.session.get());
         tab->show();
         SCServiceUsage* u = tab->serviceUsage();
         QVERIFY(waitUntil([&] { return !u->isLoading(); }));
         QVERIFY(u->spinner()->isHidden());
         QCOMPARE(u->errorLine()->error(), std::optional<QString>(QStringLiteral("Broken")));
         QVERIFY(u->content()->isHidden());
-        m_timers.advance(SCServiceUsage::PollMs);
+        fx.timers.advance(SCServiceUsage::PollMs);
         QVERIFY(waitUntil([&] { return u->dashboard().has_value(); }));
         QVERIFY(!u->errorLine()->isShowingError());
         QVERIFY(!u->content()->isHidden());
         // A later failure keeps the content.
-        server().script("GET", S + QStringLiteral("/usage-dashboard"), lp::Reply::message(500, QStringLiteral("Again")));
-        m_timers.advance(SCServiceUsage::PollMs);
+        fx.server().script("GET", S + QStringLiteral("/usage-dashboard"), lp::Reply::message(500, QStringLiteral("Again")));
+        fx.timers.advance(SCServiceUsage::PollMs);
         QVERIFY(waitUntil([&] { return u->error().has_value(); }));
         QVERIFY(!u->content()->isHidden());
         QVERIFY(!u->errorLine()->isShowingError());
@@ -415,45 +363,45 @@ private slots:
 
     void databaseUsageLoadsAndNeverPolls()
     {
-        auto tab = std::make_unique<UsageTab>(context(database()), m_session.get());
+        auto tab = std::make_unique<UsageTab>(fx.context(database()), fx.session.get());
         tab->show();
         SCDatabaseUsage* d = tab->databaseUsage();
         QVERIFY(d);
         QVERIFY(!d->spinner()->isHidden());
         QVERIFY(waitUntil([&] { return d->isLoaded(); }));
         QVERIFY(d->usage() && d->metrics());
-        QVERIFY(m_timers.requested().isEmpty());
-        QCOMPARE(server().count("GET", QStringLiteral("/api/projects/{ws}/databases/{db}/metrics")), 1);
+        QVERIFY(fx.timers.requested().isEmpty());
+        QCOMPARE(fx.server().count("GET", QStringLiteral("/api/projects/{ws}/databases/{db}/metrics")), 1);
         QVERIFY(d->shown(QStringLiteral("minutes")).endsWith(QStringLiteral(" min")));
         QVERIFY(d->shown(QStringLiteral("footer")).startsWith(QStringLiteral("Based on ")));
 
         // Refresh: a failed usage empties it; the button is busy meanwhile.
         lp::Reply slow = lp::Reply::message(500, QStringLiteral("x"));
         slow.delayMs = 150;
-        server().script("GET", QStringLiteral("/api/projects/{ws}/databases/{db}/usage"), slow);
+        fx.server().script("GET", QStringLiteral("/api/projects/{ws}/databases/{db}/usage"), slow);
         d->refreshButton()->click();
         QVERIFY(d->isRefreshing());
         QVERIFY(!d->refreshButton()->isEnabled());
         d->refresh(); // a second press while the first runs does nothing
         QVERIFY(waitUntil([&] { return !d->isRefreshing(); }));
-        QCOMPARE(server().count("GET", QStringLiteral("/api/projects/{ws}/databases/{db}/metrics")), 2);
+        QCOMPARE(fx.server().count("GET", QStringLiteral("/api/projects/{ws}/databases/{db}/metrics")), 2);
         QVERIFY(!d->usage());
         QCOMPARE(d->shown(QStringLiteral("accrued")), QStringLiteral("$0.000000"));
         QCOMPARE(d->shown(QStringLiteral("footer")), QStringLiteral("No usage data available yet."));
-        QVERIFY(m_timers.requested().isEmpty());
+        QVERIFY(fx.timers.requested().isEmpty());
     }
 
     void callOnTheWire()
     {
-        server().script("GET", S + QStringLiteral("/usage"), lp::Reply::message(403, QStringLiteral("Not yours")));
+        fx.server().script("GET", S + QStringLiteral("/usage"), lp::Reply::message(403, QStringLiteral("Not yours")));
         std::optional<Result<SCVolumeUsage>> got;
         QObject owner;
-        SC::call<SCVolumeUsage>(m_session->api(), QStringLiteral("/projects/acme/services/api/usage"), QStringLiteral("GET"),
+        SC::call<SCVolumeUsage>(fx.session->api(), QStringLiteral("/projects/acme/services/api/usage"), QStringLiteral("GET"),
                                 std::nullopt, &owner, [&](const Result<SCVolumeUsage>& r) { got = r; });
         QVERIFY(waitUntil([&] { return got.has_value(); }));
         QCOMPARE(got->error().text(), QStringLiteral("This account is not allowed to do that."));
         got.reset();
-        SC::call<SCVolumeUsage>(m_session->api(), QStringLiteral("/projects/acme/services/storefront/volumes/vol-web-assets/usage"),
+        SC::call<SCVolumeUsage>(fx.session->api(), QStringLiteral("/projects/acme/services/storefront/volumes/vol-web-assets/usage"),
                                 QStringLiteral("GET"), std::nullopt, &owner, [&](const Result<SCVolumeUsage>& r) { got = r; });
         QVERIFY(waitUntil([&] { return got.has_value(); }));
         QVERIFY(got->ok());

@@ -3,13 +3,12 @@
 // the live tail over server-sent events.
 #include "Platform.h"
 #include "Server.h"
+#include "TabFixture.h"
 #include "TestWire.h"
 #include "Wait.h"
-#include "core/MemoryTokenStore.h"
 #include "core/Session.h"
 #include "core/Timers.h"
 #include "kit/FileChooser.h"
-#include "core/UrlOpener.h"
 #include "kit/controls/GhostButton.h"
 #include "kit/controls/PGCopyButton.h"
 #include "user/tabs/serviceops/SOLogPanelView.h"
@@ -25,24 +24,12 @@
 
 namespace {
 
-Workspace acme()
-{
-    Workspace w;
-    w.id = QStringLiteral("w1");
-    w.name = QStringLiteral("Acme");
-    w.slug = QStringLiteral("acme");
-    return w;
-}
-
 TabContext serviceCtx(const QString& slug, const QString& repo = QStringLiteral("https://github.com/acme/api"))
 {
-    ServiceItem s;
-    s.id = QStringLiteral("svc-") + slug;
-    s.name = slug;
-    s.slug = slug;
+    ServiceItem s = TabFixture::service(slug);
     if (!repo.isEmpty())
         s.repoUrl = repo;
-    return TabContext::make(acme(), CanvasNode(s), {}, {});
+    return TabContext::make(TabFixture::acme(), CanvasNode(s), {}, {});
 }
 
 TabContext databaseCtx(const QString& slug)
@@ -51,7 +38,7 @@ TabContext databaseCtx(const QString& slug)
     d.id = QStringLiteral("db-") + slug;
     d.name = slug;
     d.slug = slug;
-    return TabContext::make(acme(), CanvasNode(d), {}, {});
+    return TabContext::make(TabFixture::acme(), CanvasNode(d), {}, {});
 }
 
 QByteArray searchReply(const QString& message, int n, bool more)
@@ -72,18 +59,14 @@ QByteArray searchReply(const QString& message, int n, bool more)
 class TestServiceOpsWire : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<WirePlatform> m_wire;
-    std::unique_ptr<MemoryTokenStore> m_store;
-    std::unique_ptr<Session> m_session;
-    ManualTimers m_timers;
+    TabFixture fx;
 
-    lp::Server& server() { return m_wire->server(); }
-    lp::LogsState& logsState() { return m_wire->platform().state().logs; }
+    lp::LogsState& logsState() { return fx.state().logs; }
 
     QList<lp::Request> requests(const QString& pattern)
     {
         QList<lp::Request> out;
-        for (const lp::Request& r : server().journal())
+        for (const lp::Request& r : fx.server().journal())
             if (lp::Server::match(pattern, r.path))
                 out.append(r);
         return out;
@@ -91,7 +74,7 @@ class TestServiceOpsWire : public QObject {
 
     std::unique_ptr<SOLogHistory> readyHistory(const QString& slug = QStringLiteral("api"))
     {
-        auto h = std::make_unique<SOLogHistory>(serviceCtx(slug), m_session.get());
+        auto h = std::make_unique<SOLogHistory>(serviceCtx(slug), fx.session.get());
         h->resize(900, 600);
         h->show();
         QSignalSpy searched(h.get(), &SOLogHistory::searched);
@@ -104,25 +87,17 @@ private slots:
     void initTestCase()
     {
         qputenv("TZ", "UTC");
-        m_wire = std::make_unique<WirePlatform>();
-        QVERIFY(m_wire->ok());
-        m_store = std::make_unique<MemoryTokenStore>();
-        m_store->setToken(m_wire->platform().issueToken());
-        m_session = std::make_unique<Session>(m_store.get());
-        QTRY_VERIFY_WITH_TIMEOUT(m_session->state().kind == Session::State::Kind::SignedIn, 10000);
-        Timers::install(&m_timers);
+        QVERIFY(fx.ready());
     }
 
     void cleanupTestCase()
     {
-        Timers::install(nullptr);
-        m_session.reset();
+        fx.end();
     }
 
     void init()
     {
-        server().clearScripts();
-        server().clearJournal();
+        fx.reset();
         logsState() = lp::LogsState();
     }
 
@@ -130,7 +105,7 @@ private slots:
 
     void databaseLogs()
     {
-        SODatabaseLogs v(databaseCtx(QStringLiteral("main-db")).base, m_session.get());
+        SODatabaseLogs v(databaseCtx(QStringLiteral("main-db")).base, fx.session.get());
         QCOMPARE(v.shown(), QStringLiteral("spinner"));
         QVERIFY(!v.refreshButton()->isEnabled());
         QSignalSpy loaded(&v, &SODatabaseLogs::loaded);
@@ -138,10 +113,10 @@ private slots:
         QCOMPARE(v.shown(), QStringLiteral("text"));
         QCOMPARE(v.logs().count(QLatin1Char('\n')), 99);
         QVERIFY(v.copyButton()->isVisibleTo(&v));
-        QCOMPARE(server().last().target, QByteArray("/api/projects/acme/databases/main-db/logs?tail=100"));
+        QCOMPARE(fx.server().last().target, QByteArray("/api/projects/acme/databases/main-db/logs?tail=100"));
 
         // A refresh keeps the text while it runs; a failure replaces it with the fixed line.
-        server().script("GET", QStringLiteral("/api/projects/{ws}/databases/{db}/logs"),
+        fx.server().script("GET", QStringLiteral("/api/projects/{ws}/databases/{db}/logs"),
                         lp::Reply::message(500, QStringLiteral("boom")));
         v.refreshButton()->click();
         QCOMPARE(v.shown(), QStringLiteral("text"));
@@ -150,7 +125,7 @@ private slots:
         QCOMPARE(v.logs(), QStringLiteral("Failed to load logs"));
         QVERIFY(v.refreshButton()->isEnabled());
 
-        server().script("GET", QStringLiteral("/api/projects/{ws}/databases/{db}/logs"),
+        fx.server().script("GET", QStringLiteral("/api/projects/{ws}/databases/{db}/logs"),
                         lp::Reply::json(QJsonObject{{"logs", QJsonValue::Null}}));
         v.load();
         QVERIFY(loaded.wait(10000));
@@ -162,7 +137,7 @@ private slots:
 
     void buildLogOfTheFirstDeployment()
     {
-        SOServiceLogs v(serviceCtx(QStringLiteral("api")), m_session.get());
+        SOServiceLogs v(serviceCtx(QStringLiteral("api")), fx.session.get());
         QSignalSpy deps(&v, &SOServiceLogs::depsLoaded);
         QSignalSpy log(&v, &SOServiceLogs::logLoaded);
         QVERIFY(deps.wait(10000));
@@ -183,7 +158,7 @@ private slots:
         QCOMPARE(v.raw(), QStringLiteral("Deployment cancelled by dana"));
 
         // A failed read keeps the fixed line and also says why (F8).
-        server().script("GET", QStringLiteral("/api/projects/{ws}/services/{svc}/deployments/{id}"),
+        fx.server().script("GET", QStringLiteral("/api/projects/{ws}/services/{svc}/deployments/{id}"),
                         lp::Reply::message(500, QStringLiteral("storage offline")));
         log.clear();
         v.select(v.deps().at(1).id);
@@ -206,7 +181,7 @@ private slots:
 
     void runtimeLinesAndFailure()
     {
-        SOServiceLogs v(serviceCtx(QStringLiteral("api")), m_session.get());
+        SOServiceLogs v(serviceCtx(QStringLiteral("api")), fx.session.get());
         QSignalSpy log(&v, &SOServiceLogs::logLoaded);
         v.setMode(SOLogMode::Runtime);
         QTRY_VERIFY_WITH_TIMEOUT(!v.isLoading() && v.rows().size() == 500, 10000);
@@ -225,7 +200,7 @@ private slots:
         QCOMPARE(v.panel()->rowCount(), 1000);
 
         // A failed read: the empty log, with its reason (F8).
-        server().script("GET", QStringLiteral("/api/projects/{ws}/services/{svc}/logs"),
+        fx.server().script("GET", QStringLiteral("/api/projects/{ws}/services/{svc}/logs"),
                         lp::Reply::message(402, QStringLiteral("Upgrade to see runtime logs")));
         log.clear();
         v.setRuntimeLines(200);
@@ -237,13 +212,9 @@ private slots:
 
     void compareOpensTheCodeHost()
     {
-        QList<QUrl> opened;
-        UrlOpener::install([&](const QUrl& u) {
-            opened.append(u);
-            return true;
-        });
+        const QList<QUrl>& opened = fx.opened; // the fixture records what opens
         SOServiceLogs v(serviceCtx(QStringLiteral("api"), QStringLiteral("https://me:ghp_x@github.com/acme/api.git")),
-                        m_session.get());
+                        fx.session.get());
         QSignalSpy deps(&v, &SOServiceLogs::depsLoaded);
         QVERIFY(deps.wait(10000));
         v.compare();
@@ -254,14 +225,13 @@ private slots:
         v.compare();
         QCOMPARE(v.notice(), QStringLiteral("Nothing to compare."));
         QCOMPARE(opened.size(), 1);
-        UrlOpener::install({});
     }
 
     // ---- history ----
 
     void statusGate()
     {
-        auto h = std::make_unique<SOLogHistory>(serviceCtx(QStringLiteral("storefront")), m_session.get());
+        auto h = std::make_unique<SOLogHistory>(serviceCtx(QStringLiteral("storefront")), fx.session.get());
         QCOMPARE(h->shown(), QStringLiteral("spinner"));
         QSignalSpy status(h.get(), &SOLogHistory::statusLoaded);
         QVERIFY(status.wait(10000));
@@ -298,7 +268,7 @@ private slots:
 
         // A failed search keeps the lines and shows why.
         const qsizetype kept = h->lines().size();
-        server().script("GET", QStringLiteral("/api/projects/{ws}/services/{svc}/logs/search"),
+        fx.server().script("GET", QStringLiteral("/api/projects/{ws}/services/{svc}/logs/search"),
                         lp::Reply::message(503, QStringLiteral("Search is busy")));
         h->setRange(QStringLiteral("6h"));
         QVERIFY(searched.wait(10000));
@@ -313,7 +283,7 @@ private slots:
         const QString pattern = QStringLiteral("/api/projects/{ws}/services/{svc}/logs/search");
         lp::Reply stale = lp::Reply::raw(200, searchReply(QStringLiteral("STALE"), 3, false));
         stale.delayMs = 300;
-        server().script("GET", pattern, stale);
+        fx.server().script("GET", pattern, stale);
         h->loadOlder();                      // older page of "1h", answered late
         QVERIFY(waitUntil([&] { return requests(pattern).last().target.contains("to=k500"); }));
         h->setRange(QStringLiteral("6h"));   // a new query before it lands
@@ -321,7 +291,7 @@ private slots:
         QCOMPARE(h->range(), QStringLiteral("6h"));
         lp::Reply later = lp::Reply::raw(200, searchReply(QStringLiteral("LATER"), 2, false));
         later.delayMs = 900;
-        server().script("GET", pattern, later);
+        fx.server().script("GET", pattern, later);
         QVERIFY(h->more());
         h->loadOlder();
         QTRY_VERIFY_WITH_TIMEOUT(h->lines().size() > 0 && h->lines().lines().back().message == QLatin1String("LATER"), 10000);
@@ -395,7 +365,7 @@ private slots:
         s.status = status;
         if (status != 204)
             s.chunks.append({0, "{\"message\":\"no\"}"});
-        server().scriptStream("GET", QStringLiteral("/api/projects/{ws}/services/{svc}/logs/live"), s);
+        fx.server().scriptStream("GET", QStringLiteral("/api/projects/{ws}/services/{svc}/logs/live"), s);
         h->goLive();
         QTRY_COMPARE_WITH_TIMEOUT(h->err(), std::optional<QString>(text), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(h->summary() == QLatin1String("Disconnected"), 10000);
@@ -413,7 +383,7 @@ private slots:
                             "data: {\"t\":\"x\",\"message\":\"no stream\"}\n"
                             "data: not json\n"
                             "data: {\"t\":\"2026-01-01T00:00:02Z\",\"stream\":\"stderr\",\"message\":\"three\"}\n"});
-        server().scriptStream("GET", QStringLiteral("/api/projects/{ws}/services/{svc}/logs/live"), s);
+        fx.server().scriptStream("GET", QStringLiteral("/api/projects/{ws}/services/{svc}/logs/live"), s);
         h->goLive();
         QTRY_VERIFY_WITH_TIMEOUT(h->summary() == QLatin1String("Disconnected"), 10000);
         QCOMPARE(h->lines().size(), 3);

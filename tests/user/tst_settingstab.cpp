@@ -3,12 +3,11 @@
 // migration chain, and the request kit's texts and safety rules.
 #include "Platform.h"
 #include "Server.h"
+#include "TabFixture.h"
 #include "TestWire.h"
 #include "Wait.h"
-#include "core/MemoryTokenStore.h"
 #include "core/Session.h"
 #include "core/Timers.h"
-#include "core/UrlOpener.h"
 #include "kit/Clipboard.h"
 #include "kit/Confirmer.h"
 #include "kit/Theme.h"
@@ -34,51 +33,25 @@
 
 namespace {
 
-Workspace acme()
-{
-    Workspace w;
-    w.id = QStringLiteral("ws-acme");
-    w.name = QStringLiteral("Acme");
-    w.slug = QStringLiteral("acme");
-    return w;
-}
-
 ServiceItem item(const QString& slug, std::optional<QString> repo = std::nullopt,
                  std::optional<QString> nodeName = std::nullopt)
 {
-    ServiceItem s;
-    s.id = QStringLiteral("svc-") + slug;
-    s.name = slug;
-    s.slug = slug;
+    ServiceItem s = TabFixture::service(slug);
     s.repoUrl = std::move(repo);
     s.nodeName = std::move(nodeName);
     return s;
 }
-
-QJsonObject bodyOf(const lp::Request& r) { return QJsonDocument::fromJson(r.body).object(); }
 
 } // namespace
 
 class TestSettingsTab : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<WirePlatform> m_wire;
-    std::unique_ptr<MemoryTokenStore> m_store;
-    std::unique_ptr<Session> m_session;
-    ManualTimers m_timers;
-    ManualConfirmer m_confirmer;
-    QList<QUrl> m_opened;
-    QStringList m_copied;
-    int m_changed = 0;
-    int m_closed = 0;
-
-    lp::Server& server() { return m_wire->server(); }
+    TabFixture fx;
 
     std::unique_ptr<SettingsTab> open(const ServiceItem& svc, bool waitAll = true)
     {
-        const TabContext ctx = TabContext::make(
-            acme(), CanvasNode(svc), [this] { ++m_changed; }, [this] { ++m_closed; });
-        auto tab = std::make_unique<SettingsTab>(ctx, m_session.get());
+        auto tab = std::make_unique<SettingsTab>(fx.context(CanvasNode(svc)), fx.session.get());
         tab->resize(720, 900);
         QSignalSpy done(tab.get(), &SettingsTab::loadFinished);
         QSignalSpy loaded(tab.get(), &SettingsTab::loadedChanged);
@@ -95,7 +68,7 @@ class TestSettingsTab : public QObject {
     {
         QStringList out;
         const QString base = QStringLiteral("/api/projects/acme/services/") + svc;
-        for (const lp::Request& r : server().journal()) {
+        for (const lp::Request& r : fx.server().journal()) {
             const QString t = QString::fromUtf8(r.target);
             if (r.method == "GET"
                 && (t == base || t == QLatin1String("/api/projects/acme/services") || t.startsWith(base + QStringLiteral("/branches"))
@@ -105,63 +78,20 @@ class TestSettingsTab : public QObject {
         return out;
     }
 
-    QList<lp::Request> sent(const QByteArray& method, const QString& path)
-    {
-        QList<lp::Request> out;
-        for (const lp::Request& r : server().journal())
-            if (r.method == method && QString::fromUtf8(r.path) == path)
-                out.append(r);
-        return out;
-    }
-
-    bool waitAction(SettingsTab* tab, const QString& key)
-    {
-        QSignalSpy spy(tab, &SettingsTab::actionFinished);
-        return waitUntil([&] {
-            for (const auto& args : spy)
-                if (args.at(0).toString() == key)
-                    return true;
-            return false;
-        });
-    }
-
 private slots:
     void initTestCase()
     {
-        m_wire = std::make_unique<WirePlatform>();
-        QVERIFY(m_wire->ok());
-        m_store = std::make_unique<MemoryTokenStore>();
-        m_store->setToken(m_wire->platform().issueToken());
-        m_session = std::make_unique<Session>(m_store.get());
-        QTRY_VERIFY_WITH_TIMEOUT(m_session->state().kind == Session::State::Kind::SignedIn, 10000);
-        Timers::install(&m_timers);
-        Confirmer::install(&m_confirmer);
-        UrlOpener::install([this](const QUrl& u) {
-            m_opened.append(u);
-            return true;
-        });
-        Clipboard::install([this](const QString& t) { m_copied.append(t); });
+        QVERIFY(fx.ready());
     }
 
     void cleanupTestCase()
     {
-        Clipboard::install({});
-        UrlOpener::install({});
-        Confirmer::install(nullptr);
-        Timers::install(nullptr);
-        m_session.reset();
+        fx.end();
     }
 
     void init()
     {
-        server().clearScripts();
-        server().clearJournal();
-        while (m_confirmer.answer(false)) {
-        }
-        m_opened.clear();
-        m_copied.clear();
-        m_changed = 0;
-        m_closed = 0;
+        fx.reset();
     }
 
     // ---- loading ----------------------------------------------------------
@@ -195,9 +125,9 @@ private slots:
 
     void failedServiceRequestShowsBannerAndDefaults()
     {
-        server().script("GET", QStringLiteral("/api/projects/acme/services/api"),
+        fx.server().script("GET", QStringLiteral("/api/projects/acme/services/api"),
                         lp::Reply::message(500, QStringLiteral("The database is restarting.")));
-        server().script("GET", QStringLiteral("/api/projects/acme/services"), lp::Reply::message(500, QStringLiteral("x")));
+        fx.server().script("GET", QStringLiteral("/api/projects/acme/services"), lp::Reply::message(500, QStringLiteral("x")));
         auto tab = open(item(QStringLiteral("api")));
         const SettingsForm& f = tab->form();
         QVERIFY(f.loaded);
@@ -270,9 +200,9 @@ private slots:
         QVERIFY(!tab->saveButton(QStringLiteral("health"))->isEnabled()); // every Save waits
         QVERIFY(tab->saveButton(QStringLiteral("general"))->isBusy());
         QVERIFY(waitAction(tab.get(), QStringLiteral("general")));
-        QCOMPARE(bodyOf(sent("PATCH", base).last()), (QJsonObject{{"name", "api"}, {"description", ""}}));
+        QCOMPARE(fx.sent("PATCH", base).last().json(), (QJsonObject{{"name", "api"}, {"description", ""}}));
         QCOMPARE(tab->form().msgs.value(QStringLiteral("general")), (SFMsg{true, QStringLiteral("Saved.")}));
-        QCOMPARE(m_changed, 1);
+        QCOMPARE(fx.changed, 1);
 
         // Build: a cleared build command goes as "", a cleared Dockerfile path not at all.
         tab->setField(QStringLiteral("buildCmd"), QString());
@@ -280,30 +210,30 @@ private slots:
         tab->setField(QStringLiteral("startCmd"), QStringLiteral("node dist/main.js"));
         tab->saveBuild();
         QVERIFY(waitAction(tab.get(), QStringLiteral("build")));
-        QCOMPARE(bodyOf(sent("PATCH", base).last()),
+        QCOMPARE(fx.sent("PATCH", base).last().json(),
                  (QJsonObject{{"startCommand", "node dist/main.js"}, {"branch", "main"}, {"buildCommand", ""}}));
-        QCOMPARE(m_changed, 2);
+        QCOMPARE(fx.changed, 2);
 
         // Health: an empty path goes as null; the numbers as they stand.
         tab->setField(QStringLiteral("hcPath"), QString());
         tab->setHealthNumber(QStringLiteral("hcInt"), 90); // typed: clamped to 60
         tab->saveHealth();
         QVERIFY(waitAction(tab.get(), QStringLiteral("health")));
-        QCOMPARE(bodyOf(sent("PATCH", base).last()),
+        QCOMPARE(fx.sent("PATCH", base).last().json(),
                  (QJsonObject{{"healthCheckPath", QJsonValue::Null},
                               {"healthCheckInterval", 60},
                               {"healthCheckTimeout", 5},
                               {"healthCheckRetries", 3}}));
-        QCOMPARE(m_changed, 2); // health does not reload the canvas
+        QCOMPARE(fx.changed, 2); // health does not reload the canvas
 
         // Resources: asked first, then sent.
         tab->setSteps(1, 2);
         tab->askResources();
-        QCOMPARE(m_confirmer.asked().last().title, QStringLiteral("Apply 1 vCPU and 2 GB?"));
-        QVERIFY(sent("POST", base + QStringLiteral("/resources")).isEmpty());
-        QVERIFY(m_confirmer.answer(true));
+        QCOMPARE(fx.confirmer.asked().last().title, QStringLiteral("Apply 1 vCPU and 2 GB?"));
+        QVERIFY(fx.sent("POST", base + QStringLiteral("/resources")).isEmpty());
+        QVERIFY(fx.confirmer.answer(true));
         QVERIFY(waitAction(tab.get(), QStringLiteral("resources")));
-        QCOMPARE(bodyOf(sent("POST", base + QStringLiteral("/resources")).last()),
+        QCOMPARE(fx.sent("POST", base + QStringLiteral("/resources")).last().json(),
                  (QJsonObject{{"memoryLimit", 2048}, {"cpuLimit", 1}}));
         QVERIFY(tab->form().msgs.value(QStringLiteral("resources")).text.startsWith(QStringLiteral("Limits applied")));
 
@@ -314,11 +244,11 @@ private slots:
         QCOMPARE(tab->form().msgs.value(QStringLiteral("registry")),
                  (SFMsg{false, QStringLiteral("Enter the username and the token to save the registry.")}));
         QVERIFY(!tab->form().saving);
-        QVERIFY(sent("POST", base + QStringLiteral("/registry")).isEmpty());
+        QVERIFY(fx.sent("POST", base + QStringLiteral("/registry")).isEmpty());
         tab->setField(QStringLiteral("regTok"), QStringLiteral("tok-123"));
         tab->saveRegistryPressed();
         QVERIFY(waitAction(tab.get(), QStringLiteral("registry")));
-        QCOMPARE(bodyOf(sent("POST", base + QStringLiteral("/registry")).last()),
+        QCOMPARE(fx.sent("POST", base + QStringLiteral("/registry")).last().json(),
                  (QJsonObject{{"registryUrl", "registry.example.com"},
                               {"registryUsername", " bot "},
                               {"registryPassword", "tok-123"}}));
@@ -327,10 +257,10 @@ private slots:
         // Emptied host with a stored registry: asked, then DELETE.
         tab->setField(QStringLiteral("regUrl"), QString());
         tab->saveRegistryPressed();
-        QCOMPARE(m_confirmer.asked().last().title, QStringLiteral("Clear the private registry credentials?"));
-        QVERIFY(m_confirmer.answer(true));
+        QCOMPARE(fx.confirmer.asked().last().title, QStringLiteral("Clear the private registry credentials?"));
+        QVERIFY(fx.confirmer.answer(true));
         QVERIFY(waitAction(tab.get(), QStringLiteral("registry")));
-        QCOMPARE(sent("DELETE", base + QStringLiteral("/registry")).size(), 1);
+        QCOMPARE(fx.sent("DELETE", base + QStringLiteral("/registry")).size(), 1);
         QCOMPARE(tab->form().msgs.value(QStringLiteral("registry")).text,
                  QStringLiteral("Registry credentials cleared."));
     }
@@ -342,7 +272,7 @@ private slots:
         tab->setField(QStringLiteral("buildCmd"), QStringLiteral("make"));
         tab->saveBuild();
         QVERIFY(waitAction(tab.get(), QStringLiteral("build")));
-        const QJsonObject b = bodyOf(sent("PATCH", QStringLiteral("/api/projects/acme/services/devbox")).last());
+        const QJsonObject b = fx.sent("PATCH", QStringLiteral("/api/projects/acme/services/devbox")).last().json();
         QCOMPARE(b.keys(), (QStringList{"branch", "startCommand"}));
     }
 
@@ -355,13 +285,13 @@ private slots:
         QCOMPARE(tab->form().msgs.value(QStringLiteral("general")), (SFMsg{false, QStringLiteral("Name is required.")}));
         QCOMPARE(tab->form().name, QStringLiteral("   "));
         QCOMPARE(tab->messageLine(QStringLiteral("general"))->error(), std::optional<QString>(QStringLiteral("Name is required.")));
-        QCOMPARE(m_changed, 0);
+        QCOMPARE(fx.changed, 0);
     }
 
     void refusedSwitchSpringsBack()
     {
         auto tab = open(item(QStringLiteral("worker"), QStringLiteral("https://github.com/acme/worker")));
-        server().script("POST", QStringLiteral("/api/projects/acme/services/worker/auto-deploy"),
+        fx.server().script("POST", QStringLiteral("/api/projects/acme/services/worker/auto-deploy"),
                         lp::Reply::message(402, QStringLiteral("Automatic deploys are part of the Pro plan.")));
         tab->toggleAuto(true);
         QVERIFY(tab->form().autoDeploy); // shows the new position at once
@@ -418,13 +348,13 @@ private slots:
             QVERIFY(o.first != QLatin1String("acme"));
         tab->setMoveTarget(QStringLiteral("side-project"));
         tab->pickMove();
-        QCOMPARE(m_confirmer.asked().last().title, QStringLiteral("Move http-api to Side Project?"));
-        QVERIFY(m_confirmer.answer(true));
+        QCOMPARE(fx.confirmer.asked().last().title, QStringLiteral("Move http-api to Side Project?"));
+        QVERIFY(fx.confirmer.answer(true));
         QVERIFY(waitAction(tab.get(), QStringLiteral("move")));
-        QCOMPARE(bodyOf(sent("POST", QStringLiteral("/api/projects/acme/services/http-api/transfer")).last()),
+        QCOMPARE(fx.sent("POST", QStringLiteral("/api/projects/acme/services/http-api/transfer")).last().json(),
                  (QJsonObject{{"targetProject", "side-project"}}));
-        QCOMPARE(m_changed, 1);
-        QCOMPARE(m_closed, 1);
+        QCOMPARE(fx.changed, 1);
+        QCOMPARE(fx.closed, 1);
     }
 
     void refusedMoveKeepsPanelOpen()
@@ -434,48 +364,47 @@ private slots:
         QVERIFY(waitAction(tab.get(), QStringLiteral("move-list")));
         tab->setMoveTarget(QStringLiteral("northwind"));
         tab->pickMove();
-        QVERIFY(m_confirmer.answer(true));
+        QVERIFY(fx.confirmer.answer(true));
         QVERIFY(waitAction(tab.get(), QStringLiteral("move")));
         QCOMPARE(tab->form().mvError, std::optional<QString>(QStringLiteral("Both workspaces have to belong to the same owner.")));
         QVERIFY(tab->form().mvOpen);
         QCOMPARE(tab->form().mvTarget, QStringLiteral("northwind"));
-        QCOMPARE(m_closed, 0);
+        QCOMPARE(fx.closed, 0);
     }
 
     void restartThenDeleteWithRefusal()
     {
         auto tab = open(item(QStringLiteral("worker"), QStringLiteral("https://github.com/acme/worker")));
         tab->askRestart();
-        QVERIFY(m_confirmer.answer(true));
+        QVERIFY(fx.confirmer.answer(true));
         QVERIFY(waitAction(tab.get(), QStringLiteral("danger")));
         QCOMPARE(tab->form().msgs.value(QStringLiteral("danger")), (SFMsg{true, QStringLiteral("Restarting…")}));
-        server().script("DELETE", QStringLiteral("/api/projects/acme/services/worker"), lp::Reply::message(409, QStringLiteral("Stop the cron jobs first.")));
+        fx.server().script("DELETE", QStringLiteral("/api/projects/acme/services/worker"), lp::Reply::message(409, QStringLiteral("Stop the cron jobs first.")));
         tab->askDelete();
-        QVERIFY(m_confirmer.asked().last().destructive);
-        QVERIFY(m_confirmer.answer(true));
+        QVERIFY(fx.confirmer.asked().last().destructive);
+        QVERIFY(fx.confirmer.answer(true));
         QVERIFY(waitAction(tab.get(), QStringLiteral("delete")));
         QCOMPARE(tab->form().msgs.value(QStringLiteral("danger")), (SFMsg{false, QStringLiteral("Stop the cron jobs first.")}));
-        QCOMPARE(m_closed, 0);
+        QCOMPARE(fx.closed, 0);
     }
 
     // A name that would make a dot segment is refused in place; nothing is sent.
     void dotSegmentIsRefusedWithoutSending()
     {
-        const TabContext ctx = TabContext::make(acme(), CanvasNode(item(QStringLiteral(".."))), [this] { ++m_changed; },
-                                                [this] { ++m_closed; });
+        const TabContext ctx = fx.context(CanvasNode(item(QStringLiteral(".."))));
         QVERIFY(ctx.base.endsWith(QStringLiteral("/..")));
-        auto tab = std::make_unique<SettingsTab>(ctx, m_session.get());
+        auto tab = std::make_unique<SettingsTab>(ctx, fx.session.get());
         QSignalSpy loaded(tab.get(), &SettingsTab::loadedChanged);
         tab->show();
         QVERIFY(loaded.wait(10000));
         QCOMPARE(tab->form().problem, std::optional<QString>(QStringLiteral("Invalid name")));
         tab->askDelete();
-        QVERIFY(m_confirmer.answer(true));
+        QVERIFY(fx.confirmer.answer(true));
         QVERIFY(waitAction(tab.get(), QStringLiteral("delete")));
         QCOMPARE(tab->form().msgs.value(QStringLiteral("danger")), (SFMsg{false, QStringLiteral("Invalid name")}));
-        for (const lp::Request& r : server().journal())
+        for (const lp::Request& r : fx.server().journal())
             QVERIFY2(r.method != "DELETE", r.target.constData());
-        QCOMPARE(m_closed, 0);
+        QCOMPARE(fx.closed, 0);
     }
 
     // ---- migration ------------------------------------------------------------------
@@ -491,30 +420,30 @@ private slots:
         QVERIFY(std::any_of(regions.begin(), regions.end(), [](const SFLocation& l) { return !l.id; }));
         QCOMPARE(own.first().name, QStringLiteral("hetzner-box-7"));
 
-        m_timers.clearRequested();
+        fx.timers.clearRequested();
         tab->migrate(own.first());
         QCOMPARE(tab->form().migrating, std::optional<QString>(QStringLiteral("hetzner-box-7")));
         QVERIFY(waitAction(tab.get(), QStringLiteral("preflight")));
-        QCOMPARE(QString::fromUtf8(sent("GET", QStringLiteral("/api/projects/acme/services/api/migrate/preflight")).last().target),
+        QCOMPARE(QString::fromUtf8(fx.sent("GET", QStringLiteral("/api/projects/acme/services/api/migrate/preflight")).last().target),
                  QStringLiteral("/api/projects/acme/services/api/migrate/preflight?targetNodeId=node-box-7"));
-        QCOMPARE(m_confirmer.asked().last().title, QStringLiteral("Databases on the main region"));
-        QVERIFY(m_confirmer.asked().last().message.startsWith(
+        QCOMPARE(fx.confirmer.asked().last().title, QStringLiteral("Databases on the main region"));
+        QVERIFY(fx.confirmer.asked().last().message.startsWith(
             QStringLiteral("main-db is on the private network of the main region, which hetzner-box-7 cannot reach")));
-        const int before = int(m_confirmer.asked().size());
-        QVERIFY(m_confirmer.answer(true)); // OK: the databases move too
-        QCOMPARE(m_timers.requested(), QList<int>{250});
-        m_timers.advance(249);
-        QCOMPARE(int(m_confirmer.asked().size()), before);
-        m_timers.advance(1);
-        QCOMPARE(int(m_confirmer.asked().size()), before + 1);
-        const Confirmation final = m_confirmer.asked().last();
+        const int before = int(fx.confirmer.asked().size());
+        QVERIFY(fx.confirmer.answer(true)); // OK: the databases move too
+        QCOMPARE(fx.timers.requested(), QList<int>{250});
+        fx.timers.advance(249);
+        QCOMPARE(int(fx.confirmer.asked().size()), before);
+        fx.timers.advance(1);
+        QCOMPARE(int(fx.confirmer.asked().size()), before + 1);
+        const Confirmation final = fx.confirmer.asked().last();
         QCOMPARE(final.title, QStringLiteral("Move this service to hetzner-box-7?"));
         QCOMPARE(final.confirm, QStringLiteral("Move"));
         QVERIFY(final.message.endsWith(
             QStringLiteral("\n\n• Custom domains need their DNS records pointed at the new server.")));
-        QVERIFY(m_confirmer.answer(true));
+        QVERIFY(fx.confirmer.answer(true));
         QVERIFY(waitAction(tab.get(), QStringLiteral("migration")));
-        QCOMPARE(bodyOf(sent("POST", QStringLiteral("/api/projects/acme/services/api/migrate")).last()),
+        QCOMPARE(fx.sent("POST", QStringLiteral("/api/projects/acme/services/api/migrate")).last().json(),
                  (QJsonObject{{"targetNodeId", "node-box-7"}, {"withDatabases", true}}));
         QVERIFY(tab->form().migNotes && tab->form().migNotes->ok);
         QCOMPARE(tab->form().migNotes->lines,
@@ -522,7 +451,7 @@ private slots:
                               "The service URL changes once the move completes."}));
         QVERIFY(!tab->form().migrating);
         QVERIFY(!tab->form().showMig);
-        QCOMPARE(m_changed, 1);
+        QCOMPARE(fx.changed, 1);
     }
 
     void migrationElsewhereCancelContinuesWithoutDatabases()
@@ -536,28 +465,28 @@ private slots:
         QVERIFY(std::none_of(regions.begin(), regions.end(), [](const SFLocation& l) { return !l.id; }));
         tab->migrate(regions.first());
         QVERIFY(waitAction(tab.get(), QStringLiteral("preflight")));
-        QCOMPARE(m_confirmer.asked().last().title, QStringLiteral("Move the databases too?"));
-        QCOMPARE(m_confirmer.asked().last().message,
+        QCOMPARE(fx.confirmer.asked().last().title, QStringLiteral("Move the databases too?"));
+        QCOMPARE(fx.confirmer.asked().last().message,
                  QStringLiteral("This service uses events.\n\nOK: move it to EU-Central · Frankfurt as well (faster, same server).\n"
                                 "Cancel: leave it where it is and connect across servers."));
-        QVERIFY(m_confirmer.answer(false)); // Cancel is not an exit here
+        QVERIFY(fx.confirmer.answer(false)); // Cancel is not an exit here
         QVERIFY(tab->form().migrating);
-        m_timers.advance(250);
-        QCOMPARE(m_confirmer.asked().last().title, QStringLiteral("Move this service to EU-Central · Frankfurt?"));
-        QVERIFY(m_confirmer.answer(false)); // Cancel in the last alert ends it
+        fx.timers.advance(250);
+        QCOMPARE(fx.confirmer.asked().last().title, QStringLiteral("Move this service to EU-Central · Frankfurt?"));
+        QVERIFY(fx.confirmer.answer(false)); // Cancel in the last alert ends it
         QVERIFY(!tab->form().migrating);
-        QVERIFY(sent("POST", QStringLiteral("/api/projects/acme/services/worker/migrate")).isEmpty());
+        QVERIFY(fx.sent("POST", QStringLiteral("/api/projects/acme/services/worker/migrate")).isEmpty());
     }
 
     void migrationRefusals()
     {
         auto tab = open(item(QStringLiteral("storefront"), QStringLiteral("https://github.com/acme/storefront")));
-        server().script("GET", QStringLiteral("/api/projects/acme/services/storefront/migrate/preflight"),
+        fx.server().script("GET", QStringLiteral("/api/projects/acme/services/storefront/migrate/preflight"),
                         lp::Reply::json(QJsonObject{{"ok", false}}));
         SFLocation main{std::nullopt, QStringLiteral("EU-Central · Frankfurt"), std::nullopt};
         tab->migrate(main);
         QVERIFY(waitAction(tab.get(), QStringLiteral("preflight")));
-        QCOMPARE(QString::fromUtf8(sent("GET", QStringLiteral("/api/projects/acme/services/storefront/migrate/preflight")).last().target),
+        QCOMPARE(QString::fromUtf8(fx.sent("GET", QStringLiteral("/api/projects/acme/services/storefront/migrate/preflight")).last().target),
                  QStringLiteral("/api/projects/acme/services/storefront/migrate/preflight")); // no query for the main region
         QCOMPARE(tab->form().migNotes->lines, QStringList{QStringLiteral("This service cannot be migrated")});
         QVERIFY(!tab->form().migNotes->ok);
@@ -569,20 +498,20 @@ private slots:
     void emptySuccessBodyCountsAsEmptyObject()
     {
         auto tab = open(item(QStringLiteral("api"), QStringLiteral("https://github.com/acme/api")));
-        server().script("POST", QStringLiteral("/api/projects/acme/services/api/resources"), lp::Reply::empty(200));
-        server().clearJournal();
+        fx.server().script("POST", QStringLiteral("/api/projects/acme/services/api/resources"), lp::Reply::empty(200));
+        fx.server().clearJournal();
         tab->askResources();
-        QVERIFY(m_confirmer.answer(true));
+        QVERIFY(fx.confirmer.answer(true));
         QVERIFY(waitAction(tab.get(), QStringLiteral("resources")));
         QCOMPARE(tab->form().msgs.value(QStringLiteral("resources")), (SFMsg{true, QStringLiteral("Saved.")}));
         // The reload after the change ran.
-        QCOMPARE(sent("GET", QStringLiteral("/api/projects/acme/services/api")).size(), 1);
+        QCOMPARE(fx.sent("GET", QStringLiteral("/api/projects/acme/services/api")).size(), 1);
 
         // Not JSON at all still fails.
-        server().script("POST", QStringLiteral("/api/projects/acme/services/api/resources"),
+        fx.server().script("POST", QStringLiteral("/api/projects/acme/services/api/resources"),
                         lp::Reply::raw(200, "<html>", "text/html"));
         tab->askResources();
-        QVERIFY(m_confirmer.answer(true));
+        QVERIFY(fx.confirmer.answer(true));
         QVERIFY(waitAction(tab.get(), QStringLiteral("resources")));
         QCOMPARE(tab->form().msgs.value(QStringLiteral("resources")).text,
                  QStringLiteral("Unexpected response from /projects/acme/services/api/resources."));
@@ -590,11 +519,11 @@ private slots:
         // The private networking switch: an empty reply takes the requested value.
         SFPrivateNetCard* card = tab->privateNetCard();
         QCOMPARE(card->enabled(), std::optional<bool>(true));
-        server().script("POST", QStringLiteral("/api/projects/acme/network"), lp::Reply::empty(200));
+        fx.server().script("POST", QStringLiteral("/api/projects/acme/network"), lp::Reply::empty(200));
         QSignalSpy changed(card, &SFPrivateNetCard::changed);
         card->request(false);
-        QCOMPARE(m_confirmer.asked().last().title, QStringLiteral("Turn off private networking for Acme?"));
-        QVERIFY(m_confirmer.answer(true));
+        QCOMPARE(fx.confirmer.asked().last().title, QStringLiteral("Turn off private networking for Acme?"));
+        QVERIFY(fx.confirmer.answer(true));
         QVERIFY(changed.wait(10000));
         QCOMPARE(card->enabled(), std::optional<bool>(false));
         QVERIFY(!card->message());
@@ -602,7 +531,7 @@ private slots:
 
     void privateNetworkLoadErrorIsShown()
     {
-        server().script("GET", QStringLiteral("/api/projects"), lp::Reply::message(503, QStringLiteral("Workspaces are unavailable.")), -1);
+        fx.server().script("GET", QStringLiteral("/api/projects"), lp::Reply::message(503, QStringLiteral("Workspaces are unavailable.")), -1);
         auto tab = open(item(QStringLiteral("devbox")));
         SFPrivateNetCard* card = tab->privateNetCard();
         QVERIFY(waitUntil([&] { return card->enabled().has_value(); }));
@@ -617,9 +546,9 @@ private slots:
     {
         auto tab = open(item(QStringLiteral("devbox")), false);
         tab->viewDocs();
-        QCOMPARE(m_opened.size(), 1);
-        QCOMPARE(m_opened.first().path(), QStringLiteral("/bremlocli.md"));
-        QCOMPARE(m_opened.first().scheme(), QStringLiteral("https"));
+        QCOMPARE(fx.opened.size(), 1);
+        QCOMPARE(fx.opened.first().path(), QStringLiteral("/bremlocli.md"));
+        QCOMPARE(fx.opened.first().scheme(), QStringLiteral("https"));
     }
 
     void openHTTPS_data()
@@ -641,7 +570,7 @@ private slots:
         QFETCH(QString, address);
         QFETCH(bool, opened);
         QCOMPARE(SFNet::openHTTPS(address), opened);
-        QCOMPARE(m_opened.size(), opened ? 1 : 0);
+        QCOMPARE(fx.opened.size(), opened ? 1 : 0);
         QVERIFY(!SFNet::openHTTPS(std::nullopt));
     }
 
@@ -705,13 +634,13 @@ private slots:
         QVERIFY(waitUntil([&] { return !card->isLoading(); }));
         QCOMPARE(card->scan()->grade, std::optional<QString>(QStringLiteral("B")));
         card->copyJSON();
-        QCOMPARE(m_copied.size(), 1);
-        QVERIFY(m_copied.first().contains(QStringLiteral("\"critical\" : 0")));
+        QCOMPARE(fx.copied.size(), 1);
+        QVERIFY(fx.copied.first().contains(QStringLiteral("\"critical\" : 0")));
         QVERIFY(card->isCopied());
-        m_timers.advance(1500);
+        fx.timers.advance(1500);
         QVERIFY(!card->isCopied());
 
-        server().script("POST", QStringLiteral("/api/projects/acme/services/api/security/scan"), lp::Reply::empty(500));
+        fx.server().script("POST", QStringLiteral("/api/projects/acme/services/api/security/scan"), lp::Reply::empty(500));
         QSignalSpy changed(card, &SFScanCard::changed);
         card->rescan();
         QVERIFY(changed.wait(10000));
@@ -732,7 +661,7 @@ private slots:
         QVERIFY(waitUntil([&] { return !c->isLoading(); }));
         QCOMPARE(c->collaborators(), (QStringList{"ada-park", "luis-o"}));
         QCOMPARE(c->invitations(), QStringList{"mara-chen"});
-        const QList<lp::Request> journal = server().journal();
+        const QList<lp::Request> journal = fx.server().journal();
         QVERIFY(std::any_of(journal.begin(), journal.end(), [](const lp::Request& r) {
             return r.target == "/api/github/collaborators?repoUrl=https%3A%2F%2Fgithub.com%2Facme%2Fapi";
         }));
@@ -744,13 +673,13 @@ private slots:
         QSignalSpy changed(c, &SFCollaborators::changed);
         c->invite();
         QVERIFY(waitUntil([&] { return !c->isBusy(); }));
-        QCOMPARE(bodyOf(sent("POST", QStringLiteral("/api/github/collaborators")).last()),
+        QCOMPARE(fx.sent("POST", QStringLiteral("/api/github/collaborators")).last().json(),
                  (QJsonObject{{"repoUrl", "https://github.com/acme/api"}, {"username", "grace-h"}, {"permission", "maintain"}}));
         QVERIFY(c->invitations().contains(QStringLiteral("grace-h")));
 
         c->askRemove(QStringLiteral("nobody"));
-        QCOMPARE(m_confirmer.asked().last().title, QStringLiteral("Remove nobody from the repository?"));
-        QVERIFY(m_confirmer.answer(true));
+        QCOMPARE(fx.confirmer.asked().last().title, QStringLiteral("Remove nobody from the repository?"));
+        QVERIFY(fx.confirmer.answer(true));
         QVERIFY(waitUntil([&] { return !c->isBusy(); }));
         QCOMPARE(c->error(), std::optional<QString>(QStringLiteral("nobody is not a collaborator of this repository.")));
         QVERIFY(c->invitations().contains(QStringLiteral("grace-h")));

@@ -3,9 +3,9 @@
 #include "Platform.h"
 #include "Server.h"
 #include "State.h"
+#include "TabFixture.h"
 #include "TestWire.h"
 #include "Wait.h"
-#include "core/MemoryTokenStore.h"
 #include "core/Session.h"
 #include "core/Timers.h"
 #include "kit/Clipboard.h"
@@ -27,24 +27,6 @@ using Pairs = QList<Pair>;
 
 namespace {
 
-Workspace acme()
-{
-    Workspace w;
-    w.id = QStringLiteral("ws-acme");
-    w.name = QStringLiteral("Acme");
-    w.slug = QStringLiteral("acme");
-    return w;
-}
-
-ServiceItem api()
-{
-    ServiceItem s;
-    s.id = QStringLiteral("svc-api");
-    s.name = QStringLiteral("api");
-    s.slug = QStringLiteral("api");
-    return s;
-}
-
 SFEnvVar var(const QString& key, const QString& value, bool secret = false)
 {
     return {std::nullopt, key, value, secret};
@@ -60,15 +42,9 @@ QJsonObject stored(const QString& key, const QString& value, bool secret = false
 class TestVariablesTab : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<WirePlatform> m_wire;
-    std::unique_ptr<MemoryTokenStore> m_store;
-    std::unique_ptr<Session> m_session;
-    ManualTimers m_timers;
-    ManualConfirmer m_confirmer;
-    QStringList m_copied;
+    TabFixture fx;
 
-    lp::Server& server() { return m_wire->server(); }
-    QJsonArray& env() { return m_wire->platform().state().neighbours.env[QStringLiteral("acme/api")]; }
+    QJsonArray& env() { return fx.state().neighbours.env[QStringLiteral("acme/api")]; }
 
     // What the platform holds for acme/api: key -> (value, secret).
     QMap<QString, std::pair<QString, bool>> held()
@@ -84,7 +60,7 @@ class TestVariablesTab : public QObject {
     QStringList envRequests()
     {
         QStringList out;
-        for (const lp::Request& r : server().journal()) {
+        for (const lp::Request& r : fx.server().journal()) {
             const QString path = QString::fromUtf8(r.path);
             if (path.startsWith(QStringLiteral("/api/projects/acme/services/api/env")))
                 out.append(QString::fromLatin1(r.method) + QLatin1Char(' ')
@@ -95,23 +71,9 @@ class TestVariablesTab : public QObject {
 
     std::unique_ptr<VariablesTab> open()
     {
-        const TabContext ctx = TabContext::make(acme(), CanvasNode(api()), [] {}, [] {});
-        auto tab = std::make_unique<VariablesTab>(ctx, m_session.get());
-        tab->resize(640, 700);
-        tab->show();
+        auto tab = fx.show<VariablesTab>(CanvasNode(TabFixture::service(QStringLiteral("api"))), {640, 700});
         [&] { QVERIFY(waitUntil([&] { return tab->state().loaded; })); }();
         return tab;
-    }
-
-    bool waitAction(VariablesTab* tab, const QString& tag, QSignalSpy& spy)
-    {
-        Q_UNUSED(tab);
-        return waitUntil([&] {
-            for (const auto& args : spy)
-                if (args.at(0).toString() == tag)
-                    return true;
-            return false;
-        });
     }
 
     // Runs a raw save of `text` and waits for it to end.
@@ -121,40 +83,25 @@ class TestVariablesTab : public QObject {
         tab->setRawText(text);
         QSignalSpy spy(tab, &VariablesTab::actionFinished);
         tab->askSaveRaw();
-        QCOMPARE(m_confirmer.asked().last().confirm, QStringLiteral("Replace variables"));
-        QVERIFY(m_confirmer.answer(true));
-        QVERIFY(waitAction(tab, QStringLiteral("save"), spy));
+        QCOMPARE(fx.confirmer.asked().last().confirm, QStringLiteral("Replace variables"));
+        QVERIFY(fx.confirmer.answer(true));
+        QVERIFY(waitKey(spy, QStringLiteral("save")));
     }
 
 private slots:
     void initTestCase()
     {
-        m_wire = std::make_unique<WirePlatform>();
-        QVERIFY(m_wire->ok());
-        m_store = std::make_unique<MemoryTokenStore>();
-        m_store->setToken(m_wire->platform().issueToken());
-        m_session = std::make_unique<Session>(m_store.get());
-        QTRY_VERIFY_WITH_TIMEOUT(m_session->state().kind == Session::State::Kind::SignedIn, 10000);
-        Timers::install(&m_timers);
-        Confirmer::install(&m_confirmer);
-        Clipboard::install([this](const QString& t) { m_copied.append(t); });
+        QVERIFY(fx.ready());
     }
 
     void cleanupTestCase()
     {
-        Clipboard::install({});
-        Confirmer::install(nullptr);
-        Timers::install(nullptr);
-        m_session.reset();
+        fx.end();
     }
 
     void init()
     {
-        server().clearScripts();
-        server().clearJournal();
-        while (m_confirmer.answer(false)) {
-        }
-        m_copied.clear();
+        fx.reset();
         env() = QJsonArray{stored("NODE_ENV", "production"), stored("API_KEY", "k-123", true),
                            stored("LOG_LEVEL", "info"), stored("CERT", "-----BEGIN-----\nMIIB\n-----END-----"),
                            stored("QUOTED", "\"x\"")};
@@ -290,7 +237,7 @@ private slots:
             QVERIFY2(text.contains(parts.at(0)), qPrintable(text));
             text.replace(parts.at(0), parts.at(1));
         }
-        server().clearJournal();
+        fx.server().clearJournal();
         rawSave(tab.get(), text);
         QCOMPARE(envRequests(), requests);
         QStringList now;
@@ -314,12 +261,12 @@ private slots:
         text.replace(QStringLiteral("NODE_ENV=production"), QStringLiteral("NODE_ENV=staging"));
         text.replace(QStringLiteral("LOG_LEVEL=info"), QStringLiteral("LOG_LEVEL=debug"));
         text.replace(QStringLiteral("QUOTED=\"\"x\"\""), QString());
-        server().clearJournal();
+        fx.server().clearJournal();
         // The second POST fails; the first is applied.
         int posts = 0;
-        auto c = connect(&server(), &lp::Server::requestReceived, this, [&](const lp::Request& r) {
+        auto c = connect(&fx.server(), &lp::Server::requestReceived, this, [&](const lp::Request& r) {
             if (r.method == "POST" && ++posts == 2) // scripted before this request is answered
-                server().script("POST", QStringLiteral("/api/projects/acme/services/api/env"),
+                fx.server().script("POST", QStringLiteral("/api/projects/acme/services/api/env"),
                                 lp::Reply::message(500, QStringLiteral("Storage is read-only right now.")), 1);
         });
         rawSave(tab.get(), text);
@@ -362,14 +309,14 @@ private slots:
         auto tab = open();
         QString text = tab->state().rawOriginal;
         text.replace(from, to);
-        server().clearJournal();
+        fx.server().clearJournal();
         // A change that is fine goes with it, and is not sent either.
         text.replace(QStringLiteral("NODE_ENV=production"), QStringLiteral("NODE_ENV=dev"));
         rawSave(tab.get(), text);
         QCOMPARE(tab->state().problem, std::optional<QString>(problem));
         QCOMPARE(tab->state().mode, QStringLiteral("raw"));
         // Nothing reached the server: a later request is the only one there.
-        sendAndWait(m_session->api(), QStringLiteral("/projects/acme/services/api"));
+        sendAndWait(fx.session->api(), QStringLiteral("/projects/acme/services/api"));
         QCOMPARE(envRequests(), QStringList{});
         QCOMPARE(held().value("NODE_ENV").first, QStringLiteral("production"));
     }
@@ -396,7 +343,7 @@ private slots:
         tab->setMode(QStringLiteral("raw"));
         tab->setRawText(text);
         tab->askSaveRaw();
-        QVERIFY(m_confirmer.answer(true));
+        QVERIFY(fx.confirmer.answer(true));
         tab.reset(); // the drawer closes while the save runs
         QVERIFY(waitUntil([&] { return envRequests().size() == 2; }));
         QVERIFY(waitUntil([&] { return !held().contains("NODE_ENV"); }));
@@ -429,7 +376,7 @@ private slots:
         QCOMPARE(tab->state().newKey, QStringLiteral("NEWKEY1"));
         tab->setNewValue(QStringLiteral("v"));
         tab->add();
-        QVERIFY(waitAction(tab.get(), QStringLiteral("add"), spy));
+        QVERIFY(waitKey(spy, QStringLiteral("add")));
         QCOMPARE(held().value("NEWKEY1"), std::make_pair(QStringLiteral("v"), false));
         QVERIFY(tab->state().needsRedeploy);
         QVERIFY(!tab->state().showAdd);
@@ -439,7 +386,7 @@ private slots:
         QCOMPARE(tab->state().editValue, QString());
         tab->setEditValue(QStringLiteral("k-789"));
         tab->saveEdit(QStringLiteral("API_KEY"));
-        QVERIFY(waitAction(tab.get(), QStringLiteral("API_KEY"), spy));
+        QVERIFY(waitKey(spy, QStringLiteral("API_KEY")));
         QCOMPARE(held().value("API_KEY"), std::make_pair(QStringLiteral("k-789"), true));
         QVERIFY(!tab->state().editing);
         // The reply never carries a secret's value.
@@ -448,15 +395,15 @@ private slots:
                 QVERIFY(!v.value);
 
         tab->askDelete(QStringLiteral("LOG_LEVEL"));
-        QCOMPARE(m_confirmer.asked().last().title, QStringLiteral("Delete LOG_LEVEL?"));
-        QVERIFY(m_confirmer.answer(true));
-        QVERIFY(waitAction(tab.get(), QStringLiteral("LOG_LEVEL"), spy));
+        QCOMPARE(fx.confirmer.asked().last().title, QStringLiteral("Delete LOG_LEVEL?"));
+        QVERIFY(fx.confirmer.answer(true));
+        QVERIFY(waitKey(spy, QStringLiteral("LOG_LEVEL")));
         QVERIFY(!held().contains("LOG_LEVEL"));
 
         tab->askRedeploy();
-        QCOMPARE(m_confirmer.asked().last().title, QStringLiteral("Redeploy api?"));
-        QVERIFY(m_confirmer.answer(true));
-        QVERIFY(waitAction(tab.get(), QStringLiteral("deploy"), spy));
+        QCOMPARE(fx.confirmer.asked().last().title, QStringLiteral("Redeploy api?"));
+        QVERIFY(fx.confirmer.answer(true));
+        QVERIFY(waitKey(spy, QStringLiteral("deploy")));
         QVERIFY(!tab->state().needsRedeploy);
         QCOMPARE(tab->state().deployMsg, std::optional<SFMsg>(SFMsg{true, QStringLiteral("Deploy started.")}));
     }
@@ -466,12 +413,12 @@ private slots:
         env().append(stored(QStringLiteral(".."), QStringLiteral("x")));
         auto tab = open();
         QSignalSpy spy(tab.get(), &VariablesTab::actionFinished);
-        server().clearJournal();
+        fx.server().clearJournal();
         tab->askDelete(QStringLiteral(".."));
-        QVERIFY(m_confirmer.answer(true));
-        QVERIFY(waitAction(tab.get(), QStringLiteral(".."), spy));
+        QVERIFY(fx.confirmer.answer(true));
+        QVERIFY(waitKey(spy, QStringLiteral("..")));
         QCOMPARE(tab->state().problem, std::optional<QString>(QStringLiteral("Invalid name")));
-        sendAndWait(m_session->api(), QStringLiteral("/projects/acme/services/api"));
+        sendAndWait(fx.session->api(), QStringLiteral("/projects/acme/services/api"));
         QCOMPARE(envRequests(), QStringList{});
     }
 
@@ -480,12 +427,12 @@ private slots:
         env().append(stored(QStringLiteral("DB_PASSWORD"), QStringLiteral("pw")));
         auto tab = open();
         QSignalSpy spy(tab.get(), &VariablesTab::actionFinished);
-        server().script("POST", QStringLiteral("/api/projects/acme/services/api/env"),
+        fx.server().script("POST", QStringLiteral("/api/projects/acme/services/api/env"),
                         lp::Reply::message(422, QString()), 1);
         tab->openAdd();
         tab->setNewKey(QStringLiteral("X"));
         tab->add();
-        QVERIFY(waitAction(tab.get(), QStringLiteral("add"), spy));
+        QVERIFY(waitKey(spy, QStringLiteral("add")));
         QCOMPARE(tab->state().problem, std::optional<QString>(QStringLiteral("Request failed (422).")));
         QVERIFY(tab->state().showAdd);
         QCOMPARE(tab->state().newKey, QStringLiteral("X"));
@@ -497,7 +444,7 @@ private slots:
         QVERIFY(value);
         QCOMPARE(value->text(), QStringLiteral("••••••••••••"));
         tab->copyValue(QStringLiteral("DB_PASSWORD"));
-        QCOMPARE(m_copied, QStringList{QStringLiteral("pw")});
+        QCOMPARE(fx.copied, QStringList{QStringLiteral("pw")});
     }
 };
 

@@ -1,77 +1,51 @@
 // "deployments-tab": a service's Deployments tab against the local platform;
 // "deployments-log-sheet": the build-log sheet of its live release.
 #include "Screens.h"
+#include "TabShot.h"
 
-#include "core/MemoryTokenStore.h"
-#include "core/Session.h"
-#include "kit/Theme.h"
-#include "user/drawer/TabContext.h"
 #include "user/tabs/servicecore/DeploymentsTab.h"
 #include "user/tabs/servicecore/SCLogSheet.h"
 
-#include <QPointer>
-#include <QVBoxLayout>
-
 namespace {
 
-class DeploymentsShot : public QWidget {
+class DeploymentsShot : public TabShot {
 public:
-    DeploymentsShot(const QString& token, bool sheet) : m_sheet(sheet)
+    DeploymentsShot(const QString& token, bool sheet)
+        : TabShot(token, node(),
+                  [](const TabContext& c, Session* s, QWidget* p) { return new DeploymentsTab(c, s, p); }),
+          m_sheet(sheet)
     {
-        setAutoFillBackground(true);
-        QPalette pal = palette();
-        pal.setColor(QPalette::Window, Theme::canvas());
-        setPalette(pal);
-        m_store.setToken(token);
-        m_session = new Session(&m_store);
-        auto* box = new QVBoxLayout(this);
-        box->setContentsMargins(0, 0, 0, 0);
-        QObject::connect(m_session, &Session::stateChanged, this, [this, box] {
-            if (m_tab || m_session->state().kind != Session::State::Kind::SignedIn)
-                return;
-            Workspace ws;
-            ws.id = QStringLiteral("w1");
-            ws.name = QStringLiteral("Acme");
-            ws.slug = QStringLiteral("acme");
-            ServiceItem s;
-            s.id = QStringLiteral("svc-api");
-            s.name = QStringLiteral("api");
-            s.slug = QStringLiteral("api");
-            s.status = QStringLiteral("running");
-            m_tab = new DeploymentsTab(TabContext::make(ws, CanvasNode(s), [] {}, [] {}), m_session, this);
-            box->addWidget(m_tab);
-        });
     }
-    ~DeploymentsShot() override
+
+    static CanvasNode node()
     {
-        delete m_tab;
-        delete m_session;
+        ServiceItem s = api();
+        s.status = QStringLiteral("running");
+        return CanvasNode(s);
     }
 
     bool ready()
     {
-        if (!m_tab || m_tab->isLoading())
+        DeploymentsTab* t = tab<DeploymentsTab>();
+        if (!t || t->isLoading())
             return false;
         if (!m_sheet)
             return true;
         if (!m_opened) {
             m_opened = true;
-            for (const SCDeployment& d : m_tab->list())
+            for (const SCDeployment& d : t->list())
                 if (d.isActive == true) {
-                    m_tab->openLogs(d);
+                    t->openLogs(d);
                     break;
                 }
         }
-        return m_tab->logSheet() && !m_tab->logSheet()->isLoading();
+        return t->logSheet() && !t->logSheet()->isLoading();
     }
-    QWidget* sheet() const { return m_tab ? m_tab->logSheet() : nullptr; }
+    QWidget* sheet() const { return tab<DeploymentsTab>() ? tab<DeploymentsTab>()->logSheet() : nullptr; }
 
 private:
     bool m_sheet;
     bool m_opened = false;
-    MemoryTokenStore m_store;
-    Session* m_session = nullptr;
-    QPointer<DeploymentsTab> m_tab;
 };
 
 ShotRegistrar tabShot("deployments-tab", {720, 1400}, [](ShotEnv& env) {

@@ -3,71 +3,43 @@
 // at its top and scrolled to its end; "settings-migration": the location card
 // with its targets and the first alert of a migration.
 #include "Screens.h"
+#include "TabShot.h"
 
-#include "core/MemoryTokenStore.h"
-#include "core/Session.h"
 #include "kit/frames/TabScroll.h"
-#include "user/drawer/TabContext.h"
 #include "user/tabs/serviceconfig/SettingsTab.h"
 
 #include <QMessageBox>
-#include <QPointer>
 #include <QScrollBar>
-#include <QVBoxLayout>
 
 namespace {
 
-class SettingsShot : public QWidget {
+class SettingsShot : public TabShot {
 public:
     enum class Mode { Tall, Top, Bottom, Migration };
 
-    SettingsShot(const QString& token, Mode mode) : m_mode(mode)
+    SettingsShot(const QString& token, Mode mode)
+        : TabShot(
+              token, node(), [](const TabContext& c, Session* s, QWidget* p) { return new SettingsTab(c, s, p); },
+              [this](QWidget*) { follow(); }),
+          m_mode(mode)
     {
-        m_store.setToken(token);
-        m_session = new Session(&m_store);
-        auto* box = new QVBoxLayout(this);
-        box->setContentsMargins(0, 0, 0, 0);
-        QObject::connect(m_session, &Session::stateChanged, this, [this, box] {
-            if (m_tab || m_session->state().kind != Session::State::Kind::SignedIn)
-                return;
-            Workspace ws;
-            ws.id = QStringLiteral("ws-acme");
-            ws.name = QStringLiteral("Acme");
-            ws.slug = QStringLiteral("acme");
-            ServiceItem s;
-            s.id = QStringLiteral("svc-api");
-            s.name = QStringLiteral("api");
-            s.slug = QStringLiteral("api");
-            s.repoUrl = QStringLiteral("https://github.com/acme/api");
-            s.nodeName = QStringLiteral("fra-1");
-            m_tab = new SettingsTab(TabContext::make(ws, CanvasNode(s), {}, {}), m_session, this);
-            box->addWidget(m_tab);
-            QObject::connect(m_tab, &SettingsTab::loadFinished, this, [this] {
-                m_loaded = true;
-                if (m_mode == Mode::Migration)
-                    m_tab->openMig();
-            });
-            QObject::connect(m_tab, &SettingsTab::actionFinished, this, [this](const QString& key) {
-                if (m_mode == Mode::Migration && key == QLatin1String("locations")) {
-                    const auto offer = m_tab->form().migrationOffer();
-                    if (!offer.second.isEmpty())
-                        m_tab->migrate(offer.second.first());
-                }
-            });
-        });
     }
-    ~SettingsShot() override
+
+    static CanvasNode node()
     {
-        delete m_tab;
-        delete m_session;
+        ServiceItem s = api();
+        s.repoUrl = QStringLiteral("https://github.com/acme/api");
+        s.nodeName = QStringLiteral("fra-1");
+        return CanvasNode(s);
     }
 
     bool ready()
     {
-        if (!m_tab || !m_loaded)
+        SettingsTab* t = tab<SettingsTab>();
+        if (!t || !m_loaded)
             return false;
         if (m_mode == Mode::Bottom || m_mode == Mode::Migration) {
-            QScrollBar* bar = m_tab->scroll()->verticalScrollBar();
+            QScrollBar* bar = t->scroll()->verticalScrollBar();
             bar->setValue(m_mode == Mode::Bottom ? bar->maximum() : bar->maximum() * 62 / 100);
         }
         if (m_mode == Mode::Migration)
@@ -75,13 +47,29 @@ public:
         return true;
     }
 
-    QWidget* alert() const { return m_tab ? m_tab->findChild<QMessageBox*>() : nullptr; }
+    QWidget* alert() const { return tab<SettingsTab>() ? tab<SettingsTab>()->findChild<QMessageBox*>() : nullptr; }
 
 private:
+    // The tab is in: note its load, and for the migration shot walk it to
+    // the first alert.
+    void follow()
+    {
+        SettingsTab* t = tab<SettingsTab>();
+        QObject::connect(t, &SettingsTab::loadFinished, this, [this, t] {
+            m_loaded = true;
+            if (m_mode == Mode::Migration)
+                t->openMig();
+        });
+        QObject::connect(t, &SettingsTab::actionFinished, this, [this, t](const QString& key) {
+            if (m_mode == Mode::Migration && key == QLatin1String("locations")) {
+                const auto offer = t->form().migrationOffer();
+                if (!offer.second.isEmpty())
+                    t->migrate(offer.second.first());
+            }
+        });
+    }
+
     Mode m_mode;
-    MemoryTokenStore m_store;
-    Session* m_session = nullptr;
-    QPointer<SettingsTab> m_tab;
     bool m_loaded = false;
 };
 

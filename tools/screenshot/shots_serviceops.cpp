@@ -3,84 +3,66 @@
 // a search; "logs-live": the live tail following new lines; "logs-database":
 // a database's recent log.
 #include "Screens.h"
+#include "TabShot.h"
 
-#include "core/MemoryTokenStore.h"
-#include "core/Session.h"
-#include "kit/Theme.h"
 #include "user/tabs/LogsTab.h"
 #include "user/tabs/serviceops/SOLogHistory.h"
 #include "user/tabs/serviceops/SOServiceLogs.h"
 
-#include <QPainter>
-#include <QPointer>
-#include <QVBoxLayout>
 
 namespace {
 
-class LogsShot : public QWidget {
+class LogsShot : public TabShot {
 public:
     enum class Show { Build, Runtime, History, Live, Database };
 
-    LogsShot(const QString& token, Show show) : m_show(show)
+    LogsShot(const QString& token, Show show)
+        : TabShot(
+              token, node(show), [](const TabContext& c, Session* s, QWidget* p) { return new LogsTab(c, s, p); },
+              [show](QWidget* tab) { pick(tab, show); }),
+          m_show(show)
     {
-        m_store.setToken(token);
-        m_session = new Session(&m_store);
-        auto* box = new QVBoxLayout(this);
-        box->setContentsMargins(0, 0, 0, 0);
-        setAutoFillBackground(true);
-        QPalette pal = palette();
-        pal.setColor(QPalette::Window, Theme::canvas());
-        setPalette(pal);
-        QObject::connect(m_session, &Session::stateChanged, this, [this, box] {
-            if (m_tab || m_session->state().kind != Session::State::Kind::SignedIn)
-                return;
-            Workspace ws;
-            ws.id = QStringLiteral("w1");
-            ws.name = QStringLiteral("Acme");
-            ws.slug = QStringLiteral("acme");
-            CanvasNode node;
-            if (m_show == Show::Database) {
-                DatabaseItem d;
-                d.id = QStringLiteral("db-main");
-                d.name = d.slug = QStringLiteral("main-db");
-                node = CanvasNode(d);
-            } else {
-                ServiceItem s;
-                s.id = QStringLiteral("svc-api");
-                s.name = s.slug = QStringLiteral("api");
-                s.repoUrl = QStringLiteral("https://github.com/acme/api");
-                node = CanvasNode(s);
-            }
-            m_tab = new LogsTab(TabContext::make(ws, node, {}, {}), m_session, this);
-            box->addWidget(m_tab);
-            auto* logs = m_tab->findChild<SOServiceLogs*>();
-            if (!logs)
-                return;
-            if (m_show == Show::Runtime) {
-                logs->setMode(SOLogMode::Runtime);
-                logs->setLevel(SOLevel::Error);
-            } else if (m_show == Show::History || m_show == Show::Live) {
-                logs->setMode(SOLogMode::History);
-                if (m_show == Show::History)
-                    logs->history()->submit(QStringLiteral("orders"));
-                else
-                    logs->history()->goLive();
-            }
-        });
     }
-    ~LogsShot() override
+
+    static CanvasNode node(Show show)
     {
-        delete m_tab;
-        delete m_session;
+        if (show == Show::Database) {
+            DatabaseItem d;
+            d.id = QStringLiteral("db-main");
+            d.name = d.slug = QStringLiteral("main-db");
+            return CanvasNode(d);
+        }
+        ServiceItem s = api();
+        s.repoUrl = QStringLiteral("https://github.com/acme/api");
+        return CanvasNode(s);
+    }
+
+    // The tab is in: the view the shot shows.
+    static void pick(QWidget* tab, Show show)
+    {
+        auto* logs = tab->findChild<SOServiceLogs*>();
+        if (!logs)
+            return;
+        if (show == Show::Runtime) {
+            logs->setMode(SOLogMode::Runtime);
+            logs->setLevel(SOLevel::Error);
+        } else if (show == Show::History || show == Show::Live) {
+            logs->setMode(SOLogMode::History);
+            if (show == Show::History)
+                logs->history()->submit(QStringLiteral("orders"));
+            else
+                logs->history()->goLive();
+        }
     }
 
     bool ready() const
     {
-        if (!m_tab)
+        LogsTab* t = tab<LogsTab>();
+        if (!t)
             return false;
-        auto* logs = m_tab->findChild<SOServiceLogs*>();
+        auto* logs = t->findChild<SOServiceLogs*>();
         if (m_show == Show::Database)
-            return m_tab->findChild<QWidget*>(QStringLiteral("SODatabaseLogs")) != nullptr;
+            return t->findChild<QWidget*>(QStringLiteral("SODatabaseLogs")) != nullptr;
         if (!logs)
             return false;
         switch (m_show) {
@@ -94,9 +76,6 @@ public:
 
 private:
     Show m_show;
-    MemoryTokenStore m_store;
-    Session* m_session = nullptr;
-    QPointer<LogsTab> m_tab;
 };
 
 QWidget* make(ShotEnv& env, LogsShot::Show show)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Decode.h"
+#include "core/records/ServiceFields.h"
 
 #include <QList>
 #include <QString>
@@ -8,14 +9,7 @@
 #include <optional>
 
 // A service as the canvas lists it; identity is `id`.
-struct ServiceItem {
-    QString id;
-    QString name;
-    QString slug;
-    std::optional<QString> repoUrl;
-    std::optional<QString> branch;
-    std::optional<qint64> port;
-    std::optional<QString> domain;
+struct ServiceItem : ServiceFields {
     std::optional<QString> deploymentType;
     std::optional<QString> status;
     std::optional<QString> lastDeployedAt;
@@ -29,13 +23,7 @@ struct ServiceItem {
 
     static ServiceItem read(const dec::Obj& o)
     {
-        return {o.req<QString>("id"),
-                o.req<QString>("name"),
-                o.req<QString>("slug"),
-                o.opt<QString>("repoUrl"),
-                o.opt<QString>("branch"),
-                o.opt<qint64>("port"),
-                o.opt<QString>("domain"),
+        return {ServiceFields::read(o),
                 o.opt<QString>("deploymentType"),
                 o.opt<QString>("status"),
                 o.opt<QString>("lastDeployedAt"),

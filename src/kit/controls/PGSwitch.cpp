@@ -25,6 +25,12 @@ void PGSwitch::setOn(bool on)
     m_ownerSets = false;
 }
 
+void PGSwitch::setOnColor(const QColor& color)
+{
+    m_onColor = color;
+    update();
+}
+
 // A click or the keyboard: ask, and keep showing what the owner gave.
 void PGSwitch::nextCheckState() { request(!isChecked()); }
 
@@ -58,7 +64,7 @@ void PGSwitch::paintEvent(QPaintEvent*)
     QPainterPath shape;
     shape.addRoundedRect(track, r, r);
     const bool on = isChecked();
-    QColor fill = on ? Theme::brand() : Theme::alpha(QColor(255, 255, 255), 0.16);
+    QColor fill = on ? (m_onColor.isValid() ? m_onColor : Theme::brand()) : Theme::alpha(QColor(255, 255, 255), 0.16);
     if (isDown())
         fill = fill.darker(115);
     p.fillPath(shape, fill);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QColor>
 
 #include <functional>
 
@@ -21,6 +22,8 @@ public:
     bool isOn() const { return isChecked(); }
     // The owner's state; the only way the switch changes what it shows.
     void setOn(bool on);
+    // The track's colour when on (the brand colour unless set).
+    void setOnColor(const QColor& color);
 
     QSize sizeHint() const override { return {trackWidth, trackHeight}; }
 
@@ -37,4 +40,5 @@ private:
 
     std::function<void(bool)> m_set;
     bool m_ownerSets = false;
+    QColor m_onColor;
 };

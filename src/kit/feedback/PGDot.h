@@ -1,10 +1,9 @@
 #pragma once
 
-#include <QColor>
-#include <QWidget>
+#include "kit/feedback/ColorDot.h"
 
 // A 6 × 6 px status dot: `onColor` when on, `off` otherwise.
-class PGDot : public QWidget {
+class PGDot : public ColorDot {
     Q_OBJECT
 public:
     static constexpr int side = 6;
@@ -13,10 +12,6 @@ public:
 
     bool isOn() const { return m_on; }
     void setOn(bool on);
-    QColor color() const { return m_on ? m_onColor : m_off; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     bool m_on;

@@ -6,6 +6,7 @@
 #include "kit/Theme.h"
 #include "kit/controls/ElideLabel.h"
 #include "kit/controls/GhostButton.h"
+#include "kit/feedback/ColorDot.h"
 #include "kit/feedback/PGBusy.h"
 #include "kit/feedback/Spinner.h"
 #include "user/create/CMColor.h"
@@ -51,28 +52,6 @@ protected:
         Theme::drawRounded(p, QRectF(rect()), 9, Theme::alpha(QColor(24, 24, 27), focused ? 1.0 : 0.5),
                            focused ? CMColor::zinc500() : Theme::alpha(Qt::white, 0.1));
     }
-};
-
-// A filled circle (the footer's connection dot, a private repository's mark).
-class Dot : public QWidget {
-public:
-    Dot(const QColor& c, int size, QWidget* parent) : QWidget(parent), m_c(c)
-    {
-        setFixedSize(size, size);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing, true);
-        p.setPen(Qt::NoPen);
-        p.setBrush(m_c);
-        p.drawEllipse(QRectF(rect()));
-    }
-
-private:
-    QColor m_c;
 };
 
 } // namespace
@@ -164,7 +143,7 @@ CMGitHubPage::CMGitHubPage(CreateMenuModel* model, QWidget* parent) : CMPage(mod
     auto* fr = new QHBoxLayout;
     fr->setContentsMargins(12, 6, 12, 6);
     fr->setSpacing(6);
-    fr->addWidget(new Dot(Theme::ok(), 5, m_footer));
+    fr->addWidget(new ColorDot(5, Theme::ok(), m_footer));
     m_footerText = CMText::label(QString(), 10, CMColor::zinc500(), m_footer);
     fr->addWidget(m_footerText);
     fr->addStretch(1);
@@ -201,7 +180,7 @@ void CMGitHubPage::rebuildRows()
             CMText::line(CreateMenuModel::repoSubtitle(repo), PGFont::system(11), CMColor::zinc500(), row));
         h->addLayout(texts, 1);
         if (repo.isPrivate.value_or(false)) {
-            auto* dot = new Dot(Theme::warn(), 6, row);
+            auto* dot = new ColorDot(6, Theme::warn(), row);
             dot->setToolTip(QStringLiteral("Private"));
             dot->setAttribute(Qt::WA_TransparentForMouseEvents, false); // for its tooltip
             h->addWidget(dot);

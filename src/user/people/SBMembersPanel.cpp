@@ -217,43 +217,40 @@ void SBMembersPanel::changeRole(const QString& memberId, const QString& role)
 
 void SBMembersPanel::remove(const QString& memberId)
 {
-    if (!m_session)
-        return;
-    m_removing = memberId;
-    render();
-    Session* session = m_session;
-    Call* call = session->api().send(PeoplePaths::member(m_target.slug, memberId), QStringLiteral("DELETE"),
-                                     std::nullopt, session);
-    call->then(session, [panel = QPointer<SBMembersPanel>(this), session, memberId](const HttpResult& r) {
-        const std::optional<APIError> err = statusError(r);
-        if (err)
-            session->setNotice(err->text());
-        if (!panel)
-            return;
-        if (!err)
-            panel->m_members.removeIf([&](const SBMembers::M& m) { return m.id == memberId; });
-        panel->m_removing.reset();
-        panel->render();
-    });
+    deleteRow(PeoplePaths::member(m_target.slug, memberId), memberId, &SBMembersPanel::m_removing,
+              [memberId](SBMembersPanel* panel) {
+                  panel->m_members.removeIf([&](const SBMembers::M& m) { return m.id == memberId; });
+              });
 }
 
 void SBMembersPanel::cancelInvite(const QString& inviteId)
 {
+    deleteRow(PeoplePaths::invite(inviteId), inviteId, &SBMembersPanel::m_cancelling,
+              [inviteId](SBMembersPanel* panel) {
+                  panel->m_sent.removeIf([&](const SBSentInvites::I& i) { return i.id == inviteId; });
+              });
+}
+
+// One DELETE owned by the session: `busy` names the row while it runs, a
+// success takes the row out (`drop`), a failure is the session's notice.
+void SBMembersPanel::deleteRow(const QString& path, const QString& id, std::optional<QString> SBMembersPanel::*busy,
+                               std::function<void(SBMembersPanel*)> drop)
+{
     if (!m_session)
         return;
-    m_cancelling = inviteId;
+    this->*busy = id;
     render();
     Session* session = m_session;
-    Call* call = session->api().send(PeoplePaths::invite(inviteId), QStringLiteral("DELETE"), std::nullopt, session);
-    call->then(session, [panel = QPointer<SBMembersPanel>(this), session, inviteId](const HttpResult& r) {
+    Call* call = session->api().send(path, QStringLiteral("DELETE"), std::nullopt, session);
+    call->then(session, [panel = QPointer<SBMembersPanel>(this), session, busy, drop = std::move(drop)](const HttpResult& r) {
         const std::optional<APIError> err = statusError(r);
         if (err)
             session->setNotice(err->text());
         if (!panel)
             return;
         if (!err)
-            panel->m_sent.removeIf([&](const SBSentInvites::I& i) { return i.id == inviteId; });
-        panel->m_cancelling.reset();
+            drop(panel);
+        (panel->*busy).reset();
         panel->render();
     });
 }

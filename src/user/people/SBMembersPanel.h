@@ -73,6 +73,8 @@ private:
     QWidget* memberRow(const SBMembers::M& m, QWidget* parent);
     QWidget* securityRow(QWidget* parent);
     void finishLoad();
+    void deleteRow(const QString& path, const QString& id, std::optional<QString> SBMembersPanel::*busy,
+                   std::function<void(SBMembersPanel*)> drop);
 
     Workspace m_target;
     QPointer<Session> m_session;

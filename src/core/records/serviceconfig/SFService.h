@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Decode.h"
+#include "core/records/ServiceFields.h"
 
 #include <QList>
 #include <QString>
@@ -24,14 +25,7 @@ struct SFEnvVar {
 };
 
 // The service record as the configuration tabs read it (GET on the service's path).
-struct SFService {
-    QString id;
-    QString name;
-    QString slug;
-    std::optional<QString> repoUrl;
-    std::optional<QString> branch;
-    std::optional<qint64> port;
-    std::optional<QString> domain;
+struct SFService : ServiceFields {
     std::optional<QString> status;
     std::optional<QString> lastError;
     std::optional<QString> description;
@@ -53,13 +47,7 @@ struct SFService {
 
     static SFService read(const dec::Obj& o)
     {
-        return {o.req<QString>("id"),
-                o.req<QString>("name"),
-                o.req<QString>("slug"),
-                o.opt<QString>("repoUrl"),
-                o.opt<QString>("branch"),
-                o.opt<qint64>("port"),
-                o.opt<QString>("domain"),
+        return {ServiceFields::read(o),
                 o.opt<QString>("status"),
                 o.opt<QString>("lastError"),
                 o.opt<QString>("description"),

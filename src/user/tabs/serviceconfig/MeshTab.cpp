@@ -16,6 +16,7 @@
 #include "kit/frames/TabScroll.h"
 #include "user/tabs/serviceconfig/SFControls.h"
 #include "user/tabs/serviceconfig/SFMeshPolicyText.h"
+#include "user/tabs/serviceconfig/SFText.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -28,16 +29,6 @@
 #include <memory>
 
 namespace {
-
-QLabel* textLabel(const QString& text, qreal px, const QColor& color, QFont::Weight weight = QFont::Normal,
-                  bool mono = false)
-{
-    auto* l = new QLabel(text);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(mono ? PGFont::mono(px, weight) : PGFont::system(px, weight));
-    Theme::setTextColor(l, color);
-    return l;
-}
 
 // A wrapping text with monospaced runs; `parts` alternate plain and mono.
 QLabel* mixedText(const QStringList& parts, qreal px, qreal monoPx, const QColor& color, const QColor& monoColor)
@@ -591,7 +582,7 @@ void MeshTab::refresh(bool force)
     } else {
         auto* card = new Card(std::nullopt, 14);
         card->body()->addWidget(meshHead(QStringLiteral("Put this service on the workspace's private network, over HTTPS.")));
-        card->body()->addWidget(textLabel(s.available ? QStringLiteral("Mesh is not available for this service yet.")
+        card->body()->addWidget(SFText::label(s.available ? QStringLiteral("Mesh is not available for this service yet.")
                                                       : QStringLiteral("Mesh for services is not available yet."),
                                           12, Theme::muted()));
         v->addWidget(card);
@@ -616,7 +607,7 @@ QWidget* MeshTab::offView()
                             QStringLiteral(". The app's own settings, ports and domains stay as they are.")},
                            11.5, 11, Theme::muted(), Theme::text()));
     if (!s.canAct) {
-        b->addWidget(textLabel(QStringLiteral("An admin of this workspace can turn Mesh on for this service."), 11,
+        b->addWidget(SFText::label(QStringLiteral("An admin of this workspace can turn Mesh on for this service."), 11,
                                Theme::faint()));
         return card;
     }
@@ -632,7 +623,7 @@ QWidget* MeshTab::offView()
     nc->setContentsMargins(0, 0, 0, 0);
     nc->setSpacing(4);
     nc->addWidget(new SFField(QStringLiteral("Name in the network"), m_nameInput));
-    m_nameHint = textLabel(QString(), 10.5, Theme::faint());
+    m_nameHint = SFText::label(QString(), 10.5, Theme::faint());
     nc->addWidget(m_nameHint);
     fl->addWidget(nameCol, 1, Qt::AlignTop);
     QList<PGSelect::Option> options;
@@ -666,7 +657,7 @@ QWidget* MeshTab::offView()
     b->addLayout(opts);
 
     auto* row = hbox(10);
-    row->addWidget(textLabel(QStringLiteral("The app restarts once, without downtime."), 11, Theme::faint()));
+    row->addWidget(SFText::label(QStringLiteral("The app restarts once, without downtime."), 11, Theme::faint()));
     row->addStretch(1);
     m_turnOn = new PGButton(QStringLiteral("Turn on Mesh"), PGButton::Kind::Lime, [this] { ask(Ask::TurnOn); });
     m_turnOn->setSymbol(QStringLiteral("power"));
@@ -691,7 +682,7 @@ QWidget* MeshTab::onView(const SFMeshAgent& a)
     auto* top = hbox(8);
     auto* titleCol = new QVBoxLayout;
     titleCol->setSpacing(4);
-    titleCol->addWidget(textLabel(QStringLiteral("Mesh"), 13, Theme::text(), QFont::DemiBold));
+    titleCol->addWidget(SFText::label(QStringLiteral("Mesh"), 13, Theme::text(), QFont::DemiBold));
     const auto [label, tone] = state(a.status);
     auto* pill = new Pill(label, tone);
     pill->setObjectName(QStringLiteral("mesh-state"));
@@ -728,15 +719,15 @@ QWidget* MeshTab::onView(const SFMeshAgent& a)
     if (a.tag)
         facts->addWidget(new Pill(*a.tag, Theme::muted()));
     if (a.ipv4) {
-        auto* ip = textLabel(*a.ipv4, 11, Theme::muted(), QFont::Normal, true);
+        auto* ip = SFText::label(*a.ipv4, 11, Theme::muted(), QFont::Normal, true);
         ip->setTextInteractionFlags(Qt::TextSelectableByMouse);
         facts->addWidget(ip);
     }
-    facts->addWidget(textLabel(QStringLiteral("· on since ") + sfRel(a.since, now), 11, Theme::muted()));
+    facts->addWidget(SFText::label(QStringLiteral("· on since ") + sfRel(a.since, now), 11, Theme::muted()));
     facts->addStretch(1);
     dev->body()->addLayout(facts);
     if (a.statusReason && !a.statusReason->isEmpty()) {
-        auto* reason = textLabel(*a.statusReason, 11.5, Theme::warn());
+        auto* reason = SFText::label(*a.statusReason, 11.5, Theme::warn());
         reason->setWordWrap(true);
         dev->body()->addWidget(reason);
     }
@@ -763,22 +754,22 @@ QWidget* MeshTab::onView(const SFMeshAgent& a)
     auto* ch = hbox(8);
     auto* chCol = new QVBoxLayout;
     chCol->setSpacing(2);
-    chCol->addWidget(textLabel(QStringLiteral("Last check"), 13, Theme::text(), QFont::DemiBold));
+    chCol->addWidget(SFText::label(QStringLiteral("Last check"), 13, Theme::text(), QFont::DemiBold));
     if (a.lastGateAt) {
         const bool manual = a.lastGate && a.lastGate->at && a.lastGate->manual.value_or(false);
-        chCol->addWidget(textLabel((manual ? QStringLiteral("Checked ") : QStringLiteral("At the last deploy "))
+        chCol->addWidget(SFText::label((manual ? QStringLiteral("Checked ") : QStringLiteral("At the last deploy "))
                                        + sfRel(a.lastGateAt, now),
                                    11, Theme::muted()));
     }
     ch->addLayout(chCol);
     ch->addStretch(1);
     if (a.lastGateAt)
-        ch->addWidget(textLabel(Fmt::stamp(a.lastGateAt), 10.5, Theme::faint()), 0, Qt::AlignTop);
+        ch->addWidget(SFText::label(Fmt::stamp(a.lastGateAt), 10.5, Theme::faint()), 0, Qt::AlignTop);
     chk->body()->addLayout(ch);
     const CheckView cv = checkRows(a.lastGate ? a.lastGate->report : std::nullopt,
                                    a.lastGate ? a.lastGate->reason : std::nullopt);
     if (cv.line) {
-        auto* line = textLabel(*cv.line, 11.5, cv.lineBad ? Theme::bad() : Theme::muted());
+        auto* line = SFText::label(*cv.line, 11.5, cv.lineBad ? Theme::bad() : Theme::muted());
         line->setWordWrap(true);
         line->setTextInteractionFlags(Qt::TextSelectableByMouse);
         chk->body()->addWidget(line);
@@ -790,21 +781,21 @@ QWidget* MeshTab::onView(const SFMeshAgent& a)
             auto* rh = hbox(8);
             rh->setContentsMargins(0, 6, 0, 6);
             const bool good = r.ok.value_or(false);
-            auto* mark = textLabel(good ? QStringLiteral("✓") : QStringLiteral("✕"), 10, good ? Theme::ok() : Theme::bad(),
+            auto* mark = SFText::label(good ? QStringLiteral("✓") : QStringLiteral("✕"), 10, good ? Theme::ok() : Theme::bad(),
                                    QFont::Bold);
             mark->setContentsMargins(0, 2, 0, 0);
             rh->addWidget(mark, 0, Qt::AlignTop);
-            auto* title = textLabel(r.title, 11.5, Theme::muted());
+            auto* title = SFText::label(r.title, 11.5, Theme::muted());
             title->setFixedWidth(64);
             rh->addWidget(title, 0, Qt::AlignTop);
             auto* col = new QVBoxLayout;
             col->setSpacing(2);
-            auto* text = textLabel(r.text.isEmpty() ? QStringLiteral("—") : r.text, 11.5, Theme::text());
+            auto* text = SFText::label(r.text.isEmpty() ? QStringLiteral("—") : r.text, 11.5, Theme::text());
             text->setWordWrap(true);
             text->setTextInteractionFlags(Qt::TextSelectableByMouse);
             col->addWidget(text);
             if (r.note)
-                col->addWidget(textLabel(*r.note, 11, Theme::faint()));
+                col->addWidget(SFText::label(*r.note, 11, Theme::faint()));
             rh->addLayout(col, 1);
             rows->addLayout(rh);
             if (i + 1 < cv.rows.size())
@@ -821,11 +812,11 @@ QWidget* MeshTab::onView(const SFMeshAgent& a)
     auto* ph = hbox(8);
     auto* pCol = new QVBoxLayout;
     pCol->setSpacing(4);
-    pCol->addWidget(textLabel(QStringLiteral("Public domain"), 13, Theme::text(), QFont::DemiBold));
+    pCol->addWidget(SFText::label(QStringLiteral("Public domain"), 13, Theme::text(), QFont::DemiBold));
     if (priv)
         pCol->addWidget(new Pill(QStringLiteral("Mesh only"), Theme::text()), 0, Qt::AlignLeft);
     else
-        pCol->addWidget(textLabel(QStringLiteral("Reachable from the internet as well"), 11, Theme::muted()));
+        pCol->addWidget(SFText::label(QStringLiteral("Reachable from the internet as well"), 11, Theme::muted()));
     ph->addLayout(pCol);
     ph->addStretch(1);
     if (s.canAct) {
@@ -847,7 +838,7 @@ QWidget* MeshTab::onView(const SFMeshAgent& a)
         ph->addWidget(btn, 0, Qt::AlignTop);
     }
     pub->body()->addLayout(ph);
-    auto* pubText = textLabel(priv ? QStringLiteral("Its ") + serviceDomain()
+    auto* pubText = SFText::label(priv ? QStringLiteral("Its ") + serviceDomain()
                                          + QStringLiteral(" address and custom domains answer 404 to everyone; devices in "
                                                           "the network reach it at its Mesh address. Domains and "
                                                           "certificates are kept, so turning this off brings them "

@@ -13,6 +13,7 @@
 #include "user/tabs/serviceconfig/SFHead.h"
 #include "user/tabs/serviceconfig/SFInput.h"
 #include "user/tabs/serviceconfig/SFNet.h"
+#include "user/tabs/serviceconfig/SFText.h"
 #include "user/tabs/serviceconfig/SettingsForm.h"
 
 #include <QCoreApplication>
@@ -22,14 +23,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QLabel* plain(const QString& text, qreal px, const QColor& color)
-{
-    auto* l = new QLabel(text);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(PGFont::system(px));
-    Theme::setTextColor(l, color);
-    return l;
-}
 const QString kPath = QStringLiteral("/github/collaborators");
 } // namespace
 
@@ -51,7 +44,7 @@ SFCollaborators::SFCollaborators(const API& api, const QString& repoUrl, QWidget
     lr->setContentsMargins(0, 0, 0, 0);
     lr->setSpacing(6);
     lr->addWidget(new PGBusy);
-    lr->addWidget(plain(QStringLiteral("Loading…"), 11, Theme::faint()));
+    lr->addWidget(SFText::label(QStringLiteral("Loading…"), 11, Theme::faint()));
     lr->addStretch(1);
     addContent(m_loadingRow);
     m_rowsSlot = new QVBoxLayout;
@@ -76,7 +69,7 @@ SFCollaborators::SFCollaborators(const API& api, const QString& repoUrl, QWidget
     m_invite->setSymbol(QStringLiteral("plus"));
     inviteRow->addWidget(m_invite);
     body()->addLayout(inviteRow);
-    addContent(plain(QStringLiteral("Uses your connected GitHub token · you must have admin on the repo."), 10,
+    addContent(SFText::label(QStringLiteral("Uses your connected GitHub token · you must have admin on the repo."), 10,
                      Theme::faint()));
     rebuildRows();
     refresh();
@@ -182,7 +175,7 @@ void SFCollaborators::rebuildRows()
     v->setSpacing(2);
     for (const QString& login : m_collabs) {
         auto* h = new QHBoxLayout;
-        h->addWidget(plain(login, 12, Theme::text()));
+        h->addWidget(SFText::label(login, 12, Theme::text()));
         h->addStretch(1);
         h->addWidget(new PGIcon(QStringLiteral("trash"), Theme::faint(), QStringLiteral("Remove"),
                                 [this, login] { askRemove(login); }));
@@ -194,15 +187,15 @@ void SFCollaborators::rebuildRows()
         auto* clock = new QLabel;
         clock->setPixmap(Icons::pixmap(QStringLiteral("clock"), Theme::warn(), 10, 2.0));
         h->addWidget(clock);
-        h->addWidget(plain(login, 12, Theme::text()));
-        h->addWidget(plain(QStringLiteral("pending"), 10, Theme::warn()));
+        h->addWidget(SFText::label(login, 12, Theme::text()));
+        h->addWidget(SFText::label(QStringLiteral("pending"), 10, Theme::warn()));
         h->addStretch(1);
         h->addWidget(new PGIcon(QStringLiteral("trash"), Theme::faint(), QStringLiteral("Cancel invite"),
                                 [this, login] { askRemove(login); }));
         v->addLayout(h);
     }
     if (m_collabs.isEmpty() && m_invites.isEmpty())
-        v->addWidget(plain(QStringLiteral("No collaborators."), 11, Theme::faint()));
+        v->addWidget(SFText::label(QStringLiteral("No collaborators."), 11, Theme::faint()));
     m_rowsSlot->addWidget(m_rows);
 }
 

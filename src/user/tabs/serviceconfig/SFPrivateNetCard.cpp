@@ -10,22 +10,12 @@
 #include "kit/feedback/Pill.h"
 #include "user/tabs/serviceconfig/SFNet.h"
 #include "user/tabs/serviceconfig/SFSwitch.h"
+#include "user/tabs/serviceconfig/SFText.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
-
-namespace {
-QLabel* plain(const QString& text, qreal px, const QColor& color, QFont::Weight weight = QFont::Normal)
-{
-    auto* l = new QLabel(text);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(PGFont::system(px, weight));
-    Theme::setTextColor(l, color);
-    return l;
-}
-} // namespace
 
 SFPrivateNetCard::SFPrivateNetCard(const API& api, const Workspace& workspace, QWidget* parent)
     : Card(std::nullopt, 14, parent), m_api(api), m_workspace(workspace)
@@ -35,7 +25,7 @@ SFPrivateNetCard::SFPrivateNetCard(const API& api, const Workspace& workspace, Q
     auto* icon = new QLabel;
     icon->setPixmap(Icons::pixmap(QStringLiteral("network"), Theme::info(), 12, 2.0));
     head->addWidget(icon);
-    head->addWidget(plain(QStringLiteral("Private networking"), 13, Theme::text(), QFont::DemiBold));
+    head->addWidget(SFText::label(QStringLiteral("Private networking"), 13, Theme::text(), QFont::DemiBold));
     head->addWidget(new Pill(QStringLiteral("PROJECT"), Theme::muted()));
     head->addStretch(1);
     m_spinner = new PGBusy;
@@ -61,9 +51,9 @@ SFPrivateNetCard::SFPrivateNetCard(const API& api, const Workspace& workspace, Q
                      + QStringLiteral(" (no public hop). Redeploy a service to inject ")
                      + code(QStringLiteral("DATABASE_URL_INTERNAL")) + QStringLiteral(". Other projects can't reach it."));
     addContent(explain);
-    m_applying = plain(QStringLiteral("applying…"), 11, Theme::faint());
+    m_applying = SFText::label(QStringLiteral("applying…"), 11, Theme::faint());
     addContent(m_applying);
-    m_msgLabel = plain(QString(), 11, Theme::info());
+    m_msgLabel = SFText::label(QString(), 11, Theme::info());
     m_msgLabel->setWordWrap(true);
     m_msgLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     addContent(m_msgLabel);

@@ -12,6 +12,7 @@
 #include "kit/feedback/Pill.h"
 #include "kit/feedback/StatusLine.h"
 #include "user/tabs/serviceconfig/SFNet.h"
+#include "user/tabs/serviceconfig/SFText.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -32,15 +33,6 @@
 namespace {
 
 const QColor orange() { return QColor(251, 146, 60); }
-
-QLabel* plain(const QString& text, qreal px, const QColor& color, QFont::Weight weight = QFont::Normal)
-{
-    auto* l = new QLabel(text);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(PGFont::system(px, weight));
-    Theme::setTextColor(l, color);
-    return l;
-}
 
 QString jsonString(const QString& s)
 {
@@ -225,7 +217,7 @@ SFScanCard::SFScanCard(const API& api, const QString& base, QWidget* parent)
     lr->setContentsMargins(0, 0, 0, 0);
     lr->setSpacing(6);
     lr->addWidget(new PGBusy);
-    lr->addWidget(plain(QStringLiteral("Loading security status…"), 11.5, Theme::faint()));
+    lr->addWidget(SFText::label(QStringLiteral("Loading security status…"), 11.5, Theme::faint()));
     lr->addStretch(1);
     addContent(m_loadingRow);
 
@@ -235,7 +227,7 @@ SFScanCard::SFScanCard(const API& api, const QString& base, QWidget* parent)
     h->setSpacing(6);
     m_shield = new QLabel;
     h->addWidget(m_shield);
-    h->addWidget(plain(QStringLiteral("Security"), 13, Theme::text(), QFont::DemiBold));
+    h->addWidget(SFText::label(QStringLiteral("Security"), 13, Theme::text(), QFont::DemiBold));
     m_grade = new Pill;
     h->addWidget(m_grade);
     h->addStretch(1);
@@ -248,7 +240,7 @@ SFScanCard::SFScanCard(const API& api, const QString& base, QWidget* parent)
     addContent(m_header);
     m_errLine = new StatusLine;
     addContent(m_errLine);
-    m_none = plain(QStringLiteral("No scan yet. It runs automatically on your next deploy, or click Re-scan."), 11,
+    m_none = SFText::label(QStringLiteral("No scan yet. It runs automatically on your next deploy, or click Re-scan."), 11,
                    Theme::muted());
     m_none->setWordWrap(true);
     addContent(m_none);
@@ -381,13 +373,13 @@ void SFScanCard::rebuildDetails()
 
     auto* line = new QHBoxLayout;
     line->setSpacing(6);
-    line->addWidget(plain(s.imageScanned == true ? QStringLiteral("Image CVEs + config checks")
+    line->addWidget(SFText::label(s.imageScanned == true ? QStringLiteral("Image CVEs + config checks")
                                                  : QStringLiteral("Config checks only"),
                           11, Theme::muted()));
-    line->addWidget(plain(QStringLiteral("·"), 11, Theme::faint()));
-    line->addWidget(plain(Fmt::stamp(s.createdAt), 11, Theme::muted()));
-    line->addWidget(plain(QStringLiteral("·"), 11, Theme::faint()));
-    line->addWidget(plain(s.trigger.value_or(QString()).toUpper(), 11, Theme::faint()));
+    line->addWidget(SFText::label(QStringLiteral("·"), 11, Theme::faint()));
+    line->addWidget(SFText::label(Fmt::stamp(s.createdAt), 11, Theme::muted()));
+    line->addWidget(SFText::label(QStringLiteral("·"), 11, Theme::faint()));
+    line->addWidget(SFText::label(s.trigger.value_or(QString()).toUpper(), 11, Theme::faint()));
     line->addStretch(1);
     v->addLayout(line);
 

@@ -8,7 +8,4 @@ class SFSwitch : public PGSwitch {
     Q_OBJECT
 public:
     explicit SFSwitch(bool on = false, std::function<void(bool)> set = {}, QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 };

@@ -10,6 +10,7 @@
 #include "kit/frames/TabScroll.h"
 #include "user/tabs/serviceconfig/SFControls.h"
 #include "user/tabs/serviceconfig/SFScanCard.h"
+#include "user/tabs/serviceconfig/SFText.h"
 
 #include <QAbstractButton>
 #include <QGraphicsOpacityEffect>
@@ -21,15 +22,6 @@
 #include <limits>
 
 namespace {
-
-QLabel* textLabel(const QString& text, qreal px, const QColor& color, QFont::Weight weight = QFont::Normal)
-{
-    auto* l = new QLabel(text);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(PGFont::system(px, weight));
-    Theme::setTextColor(l, color);
-    return l;
-}
 
 // Dims and disables a part of the editor that does not apply.
 void setActive(QWidget* w, bool on)
@@ -49,7 +41,7 @@ QWidget* switchRow(const QString& label, SFSwitch* sw)
     auto* w = new QWidget;
     auto* h = new QHBoxLayout(w);
     h->setContentsMargins(0, 0, 0, 0);
-    h->addWidget(textLabel(label, 12, Theme::text()));
+    h->addWidget(SFText::label(label, 12, Theme::text()));
     h->addStretch(1);
     h->addWidget(sw);
     return w;
@@ -67,7 +59,7 @@ QWidget* modeRow(PGSegmented* seg)
     auto* w = new QWidget;
     auto* h = new QHBoxLayout(w);
     h->setContentsMargins(0, 0, 0, 0);
-    h->addWidget(textLabel(QStringLiteral("Mode"), 12, Theme::text()));
+    h->addWidget(SFText::label(QStringLiteral("Mode"), 12, Theme::text()));
     h->addStretch(1);
     h->addWidget(seg);
     return w;
@@ -158,7 +150,7 @@ void SecurityTab::build()
 
     m_spinner = new SFSpinner;
     m_scroll->addWidget(m_spinner);
-    m_stateText = textLabel(QString(), 12, Theme::muted());
+    m_stateText = SFText::label(QString(), 12, Theme::muted());
     m_stateText->setWordWrap(true);
     m_scroll->addWidget(m_stateText);
 
@@ -301,7 +293,7 @@ void SecurityTab::build()
     auto* saveRow = new QHBoxLayout;
     saveRow->setSpacing(10);
     saveRow->addStretch(1);
-    m_savedMark = textLabel(QStringLiteral("✓ Saved & applied"), 11.5, Theme::ok());
+    m_savedMark = SFText::label(QStringLiteral("✓ Saved & applied"), 11.5, Theme::ok());
     saveRow->addWidget(m_savedMark);
     m_save = new PGButton(QStringLiteral("Save && Apply"), PGButton::Kind::Lime, [this] { save(); });
     m_save->setSymbol(QStringLiteral("shield"));

@@ -126,6 +126,7 @@ private:
     void load();
     void loadStep(int step);
     void runSave(const QString& key, std::function<void(Finish)> work);
+    void savePatch(const QString& key, const QJsonObject& body, bool changesCanvas);
     void confirmAsk(const Ask& ask);
     void saveResources();
     void saveRegistry(bool clear);

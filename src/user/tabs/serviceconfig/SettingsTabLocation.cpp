@@ -13,6 +13,7 @@
 #include "kit/feedback/Spinner.h"
 #include "kit/frames/Card.h"
 #include "user/tabs/serviceconfig/SFControls.h"
+#include "user/tabs/serviceconfig/SFText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,15 +21,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel* plain(const QString& text, qreal px, const QColor& color, QFont::Weight weight = QFont::Normal)
-{
-    auto* l = new QLabel(text);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(PGFont::system(px, weight));
-    Theme::setTextColor(l, color);
-    return l;
-}
 
 // A rounded box: no fill with a border line, or the bad tint.
 class NotesBox : public QWidget {
@@ -67,7 +59,7 @@ public:
             icon->setPixmap(Icons::pixmap(QStringLiteral("server.rack"), Theme::ok(), 10, 2.0));
             h->addWidget(icon);
         }
-        auto* name = plain(loc.name, 11.5, Theme::text());
+        auto* name = SFText::label(loc.name, 11.5, Theme::text());
         name->setAttribute(Qt::WA_TransparentForMouseEvents);
         h->addWidget(name);
         h->addStretch(1);
@@ -96,8 +88,8 @@ QWidget* SettingsTab::buildLocation()
                                 Theme::info()));
     auto* col = new QVBoxLayout;
     col->setSpacing(1);
-    col->addWidget(plain(QStringLiteral("Current Region"), 10.5, Theme::faint()));
-    m_region = plain(QString(), 13, Theme::text());
+    col->addWidget(SFText::label(QStringLiteral("Current Region"), 10.5, Theme::faint()));
+    m_region = SFText::label(QString(), 13, Theme::text());
     col->addWidget(m_region);
     m_locationBody->addLayout(col);
     auto* migrate = new PGButton(QStringLiteral("Migrate"), PGButton::Kind::Ghost, [this] { openMig(); });
@@ -150,7 +142,7 @@ void SettingsTab::refreshMigration()
         auto group = [&](const QString& title, const QList<SFLocation>& list) {
             if (list.isEmpty())
                 return;
-            QLabel* t = plain(title.toUpper(), 9.5, Theme::faint(), QFont::DemiBold);
+            QLabel* t = SFText::label(title.toUpper(), 9.5, Theme::faint(), QFont::DemiBold);
             QFont font = t->font();
             font.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
             t->setFont(font);
@@ -170,7 +162,7 @@ void SettingsTab::refreshMigration()
         else if (regions.isEmpty() && own.isEmpty())
             empty = QStringLiteral("No other server is online.");
         if (empty) {
-            QLabel* e = plain(*empty, 10.5, Theme::faint());
+            QLabel* e = SFText::label(*empty, 10.5, Theme::faint());
             e->setAlignment(Qt::AlignCenter);
             v->addWidget(e);
         }
@@ -190,7 +182,7 @@ void SettingsTab::refreshMigration()
                 icon->setPixmap(Icons::pixmap(QStringLiteral("exclamationmark.triangle"), Theme::warn(), 10, 2.0));
                 h->addWidget(icon, 0, Qt::AlignTop);
             }
-            QLabel* line = plain(f.migNotes->lines.at(i), 11, f.migNotes->ok ? Theme::text() : Theme::bad());
+            QLabel* line = SFText::label(f.migNotes->lines.at(i), 11, f.migNotes->ok ? Theme::text() : Theme::bad());
             line->setWordWrap(true);
             line->setTextInteractionFlags(Qt::TextSelectableByMouse);
             h->addWidget(line, 1);

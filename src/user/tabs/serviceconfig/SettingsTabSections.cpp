@@ -15,6 +15,7 @@
 #include "kit/panel/SBSolidButton.h"
 #include "kit/panel/SBTextButton.h"
 #include "user/tabs/serviceconfig/SFControls.h"
+#include "user/tabs/serviceconfig/SFText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,16 +24,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel* textLabel(const QString& text, qreal px, const QColor& color, QWidget* parent = nullptr,
-                  QFont::Weight weight = QFont::Normal)
-{
-    auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(PGFont::system(px, weight));
-    Theme::setTextColor(l, color);
-    return l;
-}
 
 QWidget* row(std::initializer_list<QWidget*> items, int spacing = 8)
 {
@@ -101,25 +92,30 @@ QWidget* SettingsTab::buildGeneral()
     return s;
 }
 
-void SettingsTab::saveGeneral()
+void SettingsTab::saveGeneral() { savePatch(QStringLiteral("general"), f.generalBody(), true); }
+
+// A section saved with one PATCH of the service: on success the form reloads
+// (and, when `changesCanvas`, the canvas reloads its lists) before the
+// section says "Saved.".
+void SettingsTab::savePatch(const QString& key, const QJsonObject& body, bool changesCanvas)
 {
-    const QJsonObject body = f.generalBody();
     QPointer<SettingsTab> self(this);
     const TabContext c = ctx;
-    runSave(QStringLiteral("general"), [this, self, c, body](Finish done) {
-        SFNet::send(api(), c.base, QStringLiteral("PATCH"), body, m_sessionObj, [self, c, done](const HttpResult& r) {
-            if (!r.ok())
-                return done(r.error());
-            auto finish = [c, done] {
-                if (c.onChanged)
-                    c.onChanged();
-                done(std::optional<QString>());
-            };
-            if (self)
-                self->reload(self->m_sessionObj, finish);
-            else
-                finish();
-        });
+    runSave(key, [this, self, c, body, changesCanvas](Finish done) {
+        SFNet::send(api(), c.base, QStringLiteral("PATCH"), body, m_sessionObj,
+                    [self, c, done, changesCanvas](const HttpResult& r) {
+                        if (!r.ok())
+                            return done(r.error());
+                        auto finish = [c, done, changesCanvas] {
+                            if (changesCanvas && c.onChanged)
+                                c.onChanged();
+                            done(std::optional<QString>());
+                        };
+                        if (self)
+                            self->reload(self->m_sessionObj, finish);
+                        else
+                            finish();
+                    });
     });
 }
 
@@ -156,8 +152,8 @@ QWidget* SettingsTab::buildBuild()
         h->addWidget(sw, 0, Qt::AlignVCenter);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(0);
-        texts->addWidget(textLabel(title, 11.5, Theme::text()));
-        texts->addWidget(textLabel(sub, 9.5, Theme::faint()));
+        texts->addWidget(SFText::label(title, 11.5, Theme::text()));
+        texts->addWidget(SFText::label(sub, 9.5, Theme::faint()));
         h->addLayout(texts);
         return w;
     };
@@ -175,27 +171,7 @@ QWidget* SettingsTab::buildBuild()
     return s;
 }
 
-void SettingsTab::saveBuild()
-{
-    const QJsonObject body = f.buildBody(isRepo());
-    QPointer<SettingsTab> self(this);
-    const TabContext c = ctx;
-    runSave(QStringLiteral("build"), [this, self, c, body](Finish done) {
-        SFNet::send(api(), c.base, QStringLiteral("PATCH"), body, m_sessionObj, [self, c, done](const HttpResult& r) {
-            if (!r.ok())
-                return done(r.error());
-            auto finish = [c, done] {
-                if (c.onChanged)
-                    c.onChanged();
-                done(std::optional<QString>());
-            };
-            if (self)
-                self->reload(self->m_sessionObj, finish);
-            else
-                finish();
-        });
-    });
-}
+void SettingsTab::saveBuild() { savePatch(QStringLiteral("build"), f.buildBody(isRepo()), true); }
 
 namespace {
 // Flips a switch at once and sends it; a refusal turns it back and reports
@@ -278,7 +254,7 @@ QWidget* SettingsTab::buildHealth()
     h->addWidget(new SFField(QStringLiteral("Timeout (s)"), m_hcTo), 1);
     h->addWidget(new SFField(QStringLiteral("Retries"), m_hcRetry), 1);
     s->addContent(r);
-    auto* note = textLabel(QStringLiteral("A failed health check marks the service unhealthy and may trigger a restart."),
+    auto* note = SFText::label(QStringLiteral("A failed health check marks the service unhealthy and may trigger a restart."),
                            10.5, Theme::faint());
     note->setWordWrap(true);
     s->addContent(note);
@@ -286,22 +262,7 @@ QWidget* SettingsTab::buildHealth()
     return s;
 }
 
-void SettingsTab::saveHealth()
-{
-    const QJsonObject body = f.healthBody();
-    QPointer<SettingsTab> self(this);
-    const TabContext c = ctx;
-    runSave(QStringLiteral("health"), [this, self, c, body](Finish done) {
-        SFNet::send(api(), c.base, QStringLiteral("PATCH"), body, m_sessionObj, [self, done](const HttpResult& r) {
-            if (!r.ok())
-                return done(r.error());
-            if (self)
-                self->reload(self->m_sessionObj, [done] { done(std::optional<QString>()); });
-            else
-                done(std::optional<QString>());
-        });
-    });
-}
+void SettingsTab::saveHealth() { savePatch(QStringLiteral("health"), f.healthBody(), false); }
 
 // ---- resources ---------------------------------------------------------------
 
@@ -317,7 +278,7 @@ QWidget* SettingsTab::buildResources()
         auto* h = new QHBoxLayout(w);
         h->setContentsMargins(0, 0, 0, 0);
         h->setSpacing(8);
-        auto* cap = textLabel(caption, 11, Theme::muted());
+        auto* cap = SFText::label(caption, 11, Theme::muted());
         cap->setFixedWidth(34);
         h->addWidget(cap);
         slider = new QSlider(Qt::Horizontal);
@@ -327,7 +288,7 @@ QWidget* SettingsTab::buildResources()
         slider->setAccessibleName(caption);
         Theme::setRole(slider, QPalette::Highlight, Theme::ok());
         h->addWidget(slider, 1);
-        value = textLabel(QString(), 12, Theme::text(), nullptr, QFont::DemiBold);
+        value = SFText::label(QString(), 12, Theme::text(), QFont::DemiBold);
         value->setFixedWidth(70);
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         h->addWidget(value);
@@ -347,10 +308,10 @@ QWidget* SettingsTab::buildResources()
     auto* cv = new QVBoxLayout(cost);
     cv->setContentsMargins(0, 0, 0, 0);
     cv->setSpacing(1);
-    cv->addWidget(textLabel(QStringLiteral("Est. cost"), 11, Theme::faint()));
-    m_costMain = textLabel(QString(), 11, Theme::text(), nullptr, QFont::Medium);
+    cv->addWidget(SFText::label(QStringLiteral("Est. cost"), 11, Theme::faint()));
+    m_costMain = SFText::label(QString(), 11, Theme::text(), QFont::Medium);
     cv->addWidget(m_costMain);
-    m_costFull = textLabel(QString(), 11, Theme::faint());
+    m_costFull = SFText::label(QString(), 11, Theme::faint());
     cv->addWidget(m_costFull);
 
     auto* r = new QWidget;
@@ -498,7 +459,7 @@ QWidget* SettingsTab::buildWorkspace()
                             QStringLiteral("Move this service to another workspace."), Theme::info());
     m_moveOpen = new PGButton(QStringLiteral("Move"), PGButton::Kind::Ghost, [this] { openMove(); });
     s->setTrailing(m_moveOpen);
-    auto* note = textLabel(QStringLiteral("The domain, container, volumes and history come with it. Nothing restarts. "
+    auto* note = SFText::label(QStringLiteral("The domain, container, volumes and history come with it. Nothing restarts. "
                                           "Both workspaces have to belong to the same owner."),
                            11, Theme::muted());
     note->setWordWrap(true);
@@ -614,8 +575,8 @@ QWidget* SettingsTab::buildDanger()
     auto* head = new QHBoxLayout;
     head->setSpacing(6);
     head->addWidget(iconLabel(QStringLiteral("exclamationmark.triangle"), Theme::bad(), 13));
-    head->addWidget(textLabel(QStringLiteral("Danger Zone"), 13, Theme::bad(), nullptr, QFont::DemiBold));
-    head->addWidget(textLabel(QStringLiteral("Irreversible actions"), 10, Theme::faint()));
+    head->addWidget(SFText::label(QStringLiteral("Danger Zone"), 13, Theme::bad(), QFont::DemiBold));
+    head->addWidget(SFText::label(QStringLiteral("Irreversible actions"), 10, Theme::faint()));
     head->addStretch(1);
     col->addLayout(head);
 
@@ -626,8 +587,8 @@ QWidget* SettingsTab::buildDanger()
         h->addWidget(iconLabel(icon, tone));
         auto* texts = new QVBoxLayout;
         texts->setSpacing(1);
-        texts->addWidget(textLabel(title, 12, Theme::text()));
-        texts->addWidget(textLabel(sub, 10.5, Theme::faint()));
+        texts->addWidget(SFText::label(title, 12, Theme::text()));
+        texts->addWidget(SFText::label(sub, 10.5, Theme::faint()));
         h->addLayout(texts);
         h->addStretch(1);
         h->addWidget(button);

@@ -9,12 +9,14 @@
 #include "kit/controls/ElideLabel.h"
 #include "kit/controls/PGButton.h"
 #include "kit/controls/PGSelect.h"
+#include "kit/feedback/ColorDot.h"
 #include "kit/feedback/PGBanner.h"
 #include "kit/feedback/StatusLine.h"
 #include "kit/frames/Card.h"
 #include "kit/panel/SBSolidButton.h"
 #include "user/tabs/serviceconfig/SFCollaborators.h"
 #include "user/tabs/serviceconfig/SFControls.h"
+#include "user/tabs/serviceconfig/SFText.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -24,15 +26,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel* plain(const QString& text, qreal px, const QColor& color, QFont::Weight weight = QFont::Normal)
-{
-    auto* l = new QLabel(text);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(PGFont::system(px, weight));
-    Theme::setTextColor(l, color);
-    return l;
-}
 
 class ChipFrame : public QWidget {
 public:
@@ -45,30 +38,6 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         Theme::drawRounded(p, QRectF(rect()), 7, Theme::surface(), Theme::border());
     }
-};
-
-class Dot : public QWidget {
-public:
-    Dot() { setFixedSize(5, 5); }
-    void setColor(const QColor& c)
-    {
-        m_color = c;
-        update();
-    }
-    QColor color() const { return m_color; }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(m_color);
-        p.drawEllipse(QRectF(rect()));
-    }
-
-private:
-    QColor m_color;
 };
 
 // What a recent change says: its action, else the method and the path's last part.
@@ -109,7 +78,7 @@ QWidget* SettingsTab::buildChips()
         h->addWidget(icon);
         auto* col = new QVBoxLayout;
         col->setSpacing(1);
-        col->addWidget(plain(chips.at(i).second, 10, Theme::faint()));
+        col->addWidget(SFText::label(chips.at(i).second, 10, Theme::faint()));
         auto* valueRow = new QHBoxLayout;
         valueRow->setSpacing(4);
         auto* value = new ElideLabel(Qt::ElideMiddle);
@@ -117,7 +86,7 @@ QWidget* SettingsTab::buildChips()
         Theme::setTextColor(value, Theme::text());
         value->setMinimumWidth(10);
         valueRow->addWidget(value, 1);
-        auto* dot = new Dot;
+        auto* dot = new ColorDot(5, QColor());
         valueRow->addWidget(dot, 0, Qt::AlignVCenter);
         col->addLayout(valueRow);
         h->addLayout(col, 1);
@@ -147,7 +116,7 @@ void SettingsTab::refreshChips()
     };
     for (int i = 0; i < 5; ++i) {
         static_cast<ElideLabel*>(m_chips.at(i).value)->setFullText(shown[i].value);
-        auto* dot = static_cast<Dot*>(m_chips.at(i).dot);
+        auto* dot = static_cast<ColorDot*>(m_chips.at(i).dot);
         dot->setVisible(shown[i].dot.has_value());
         dot->setColor(shown[i].dot.value_or(false) ? Theme::ok() : Theme::faint());
     }
@@ -180,7 +149,7 @@ void SettingsTab::refreshRecent()
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(4);
     if (f.audit.isEmpty())
-        v->addWidget(plain(QStringLiteral("No recent changes."), 11, Theme::faint()));
+        v->addWidget(SFText::label(QStringLiteral("No recent changes."), 11, Theme::faint()));
     for (int i = 0; i < f.audit.size() && i < 5; ++i) {
         const SFAuditRow& r = f.audit.at(i);
         auto* h = new QHBoxLayout;
@@ -190,7 +159,7 @@ void SettingsTab::refreshRecent()
         what->setFullText(describe(r));
         h->addWidget(what, 1);
         const auto when = Fmt::date(r.createdAt);
-        h->addWidget(plain(when ? Fmt::ago(*when) : Fmt::dash(), 11, Theme::faint()));
+        h->addWidget(SFText::label(when ? Fmt::ago(*when) : Fmt::dash(), 11, Theme::faint()));
         v->addLayout(h);
     }
     m_recent->addContent(m_recentRows);
@@ -206,8 +175,8 @@ QWidget* SettingsTab::buildTips()
                                QStringLiteral("Keep your base images up to date.")}) {
         auto* h = new QHBoxLayout;
         h->setSpacing(6);
-        h->addWidget(plain(QStringLiteral("✓"), 11, Theme::ok()), 0, Qt::AlignTop);
-        QLabel* t = plain(tip, 11, Theme::muted());
+        h->addWidget(SFText::label(QStringLiteral("✓"), 11, Theme::ok()), 0, Qt::AlignTop);
+        QLabel* t = SFText::label(tip, 11, Theme::muted());
         t->setWordWrap(true);
         h->addWidget(t, 1);
         card->body()->addLayout(h);

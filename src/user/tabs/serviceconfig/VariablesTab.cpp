@@ -8,11 +8,13 @@
 #include "kit/Theme.h"
 #include "kit/controls/ElideLabel.h"
 #include "kit/controls/PGButton.h"
+#include "kit/feedback/ColorDot.h"
 #include "kit/feedback/Empty.h"
 #include "kit/feedback/Pill.h"
 #include "kit/feedback/StatusLine.h"
 #include "kit/frames/TabScroll.h"
 #include "user/tabs/serviceconfig/SFControls.h"
+#include "user/tabs/serviceconfig/SFText.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -24,16 +26,6 @@
 namespace {
 
 const QString bullets = QStringLiteral("••••••••••••");
-
-QLabel* textLabel(const QString& text, qreal px, const QColor& color, QFont::Weight weight = QFont::Normal,
-                  bool mono = false)
-{
-    auto* l = new QLabel(text);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(mono ? PGFont::mono(px, weight) : PGFont::system(px, weight));
-    Theme::setTextColor(l, color);
-    return l;
-}
 
 // The redeploy banner's frame: a warm tint with a hairline.
 class WarnStrip : public QWidget {
@@ -47,24 +39,6 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         Theme::drawTinted(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, Theme::warn(), 0.08, 0.30);
     }
-};
-
-class Dot : public QWidget {
-public:
-    explicit Dot(const QColor& c) : m_c(c) { setFixedSize(7, 7); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(m_c);
-        p.drawEllipse(rect());
-    }
-
-private:
-    QColor m_c;
 };
 
 // The raw editor's frame: the canvas colour with a hairline.
@@ -223,7 +197,7 @@ void VariablesTab::build()
     auto* hl = new QHBoxLayout(head);
     hl->setContentsMargins(0, 0, 0, 0);
     hl->setSpacing(8);
-    auto* title = textLabel(QStringLiteral("ENVIRONMENT VARIABLES"), 10, Theme::faint(), QFont::DemiBold);
+    auto* title = SFText::label(QStringLiteral("ENVIRONMENT VARIABLES"), 10, Theme::faint(), QFont::DemiBold);
     QFont tf = title->font();
     tf.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
     title->setFont(tf);
@@ -243,7 +217,7 @@ void VariablesTab::build()
     auto* rl = new QHBoxLayout(m_redeploy);
     rl->setContentsMargins(10, 6, 10, 6);
     rl->setSpacing(8);
-    rl->addWidget(new Dot(Theme::warn()));
+    rl->addWidget(new ColorDot(7, Theme::warn()));
     m_redeployText = new QLabel;
     m_redeployText->setTextFormat(Qt::RichText); // the name is escaped below
     m_redeployText->setFont(PGFont::system(12));
@@ -279,7 +253,7 @@ void VariablesTab::build()
     m_keyInput->setFixedWidth(180);
     connect(m_keyInput, &QLineEdit::textEdited, this, [this](const QString& t) { setNewKey(t); });
     line1->addWidget(m_keyInput);
-    line1->addWidget(textLabel(QStringLiteral("="), 12, Theme::faint()));
+    line1->addWidget(SFText::label(QStringLiteral("="), 12, Theme::faint()));
     m_valueInput = new SFInput(QStringLiteral("VALUE"), true);
     connect(m_valueInput, &QLineEdit::textEdited, this, [this](const QString& t) { setNewValue(t); });
     line1->addWidget(m_valueInput, 1);
@@ -291,8 +265,8 @@ void VariablesTab::build()
     line2->setSpacing(8);
     m_secretSwitch = new SFSwitch(false, [this](bool on) { setNewSecret(on); });
     line2->addWidget(m_secretSwitch);
-    line2->addWidget(textLabel(QStringLiteral("Secret"), 11.5, Theme::text()));
-    line2->addWidget(textLabel(QStringLiteral("encrypted, never shown again"), 10.5, Theme::faint()));
+    line2->addWidget(SFText::label(QStringLiteral("Secret"), 11.5, Theme::text()));
+    line2->addWidget(SFText::label(QStringLiteral("encrypted, never shown again"), 10.5, Theme::faint()));
     line2->addStretch(1);
     line2->addWidget(new PGButton(QStringLiteral("Cancel"), PGButton::Kind::Ghost, [this] { cancelAdd(); }));
     m_addGo = new PGButton(QStringLiteral("Add"), PGButton::Kind::Lime, [this] { add(); });
@@ -327,7 +301,7 @@ void VariablesTab::build()
     rv->addWidget(frame);
     auto* hintRow = new QHBoxLayout;
     hintRow->setSpacing(10);
-    m_rawHint = textLabel(QString(), 10.5, Theme::faint());
+    m_rawHint = SFText::label(QString(), 10.5, Theme::faint());
     m_rawHint->setWordWrap(true);
     hintRow->addWidget(m_rawHint, 1, Qt::AlignTop);
     m_rawSave = new PGButton(QStringLiteral("Save"), PGButton::Kind::Lime, [this] { askSaveRaw(); });
@@ -420,7 +394,7 @@ void VariablesTab::rebuildList()
         key->setFixedWidth(170);
         key->setTextInteractionFlags(Qt::TextSelectableByMouse);
         h->addWidget(key);
-        h->addWidget(textLabel(QStringLiteral("="), 11.5, Theme::faint()));
+        h->addWidget(SFText::label(QStringLiteral("="), 11.5, Theme::faint()));
         if (s.editing == v.key) {
             QWidget* field = nullptr;
             if (secret || pw) {
