@@ -1,8 +1,8 @@
 // Raw transfers against the local platform: files streamed up and down with
-// every byte checked, progress, Cancel (in the transfer, the file browser and
-// the Storage tab), what a cancelled or failed download leaves on disk,
-// refused redirects, 401 and capped error bodies, upload batches that outlive
-// their sheet, and the preview's limits.
+// every byte checked, what an abandoned or failed transfer leaves behind,
+// refused redirects, 401 and capped error bodies, what the file browser and
+// the Storage tab show while transfers run, upload batches that outlive their
+// sheet, and the preview's limits.
 #include "Platform.h"
 #include "Server.h"
 #include "TestWire.h"
@@ -17,14 +17,12 @@
 #include "user/drawer/TabContext.h"
 #include "user/tabs/storage/SFFileBrowser.h"
 #include "user/tabs/storage/SFTransfer.h"
-#include "user/tabs/storage/SFTransferRow.h"
 #include "user/tabs/storage/SFUploadBatch.h"
 #include "user/tabs/storage/StorageTab.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QJsonObject>
-#include <QProgressBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -150,11 +148,9 @@ class TestSFTransfer : public QObject {
         files().insert(path, node);
     }
 
-    // Runs a transfer to its end; its error and every progress report.
-    Error finish(SFTransfer* t, QList<QPair<qint64, qint64>>* progress = nullptr)
+    // Runs a transfer to its end; its error.
+    Error finish(SFTransfer* t)
     {
-        if (progress)
-            connect(t, &SFTransfer::progress, this, [progress](qint64 d, qint64 n) { progress->append({d, n}); });
         QSignalSpy done(t, &SFTransfer::finished);
         if (!done.wait(60000))
             return APIError::transport(QStringLiteral("no report"));
@@ -225,12 +221,9 @@ private slots:
         QVERIFY(!sha.isEmpty());
 
         QObject owner;
-        QList<QPair<qint64, qint64>> up;
         const QString uploadPath = SFFileBrowser::uploadPath(base, QStringLiteral("exports"), QStringLiteral("dataset.bin"));
-        const Error upError = finish(SFTransfer::upload(m_session->api(), uploadPath, src, &owner), &up);
+        const Error upError = finish(SFTransfer::upload(m_session->api(), uploadPath, src, &owner));
         QVERIFY2(!upError, qPrintable(upError ? upError->text() : QString()));
-        QVERIFY(!up.isEmpty());
-        QCOMPARE(up.last(), qMakePair(size, size));
         const lp::Request post = sent("POST", wireBase + QStringLiteral("/files/upload")).first();
         QCOMPARE(post.header("Content-Length"), QByteArray::number(size));
         QCOMPARE(post.header("Content-Type"), QByteArray("application/x-bremlo-upload"));
@@ -241,17 +234,11 @@ private slots:
         QCOMPARE(node.sha256, sha);
         QVERIFY(node.content.isEmpty());
 
-        QList<QPair<qint64, qint64>> down;
         const QString dest = local(QStringLiteral("back.bin"));
         const QString downloadPath = SFFileBrowser::contentPath(base, QStringLiteral("exports/dataset.bin"), true);
-        const Error downError = finish(SFTransfer::download(m_session->api(), downloadPath, dest, &owner), &down);
+        const Error downError = finish(SFTransfer::download(m_session->api(), downloadPath, dest, &owner));
         QVERIFY2(!downError, qPrintable(downError ? downError->text() : QString()));
         QVERIFY(holdsGenerated(dest, size));
-        QVERIFY(down.size() >= 2);
-        QCOMPARE(down.first(), qMakePair(qint64(0), size)); // the whole size is known from the start
-        QCOMPARE(down.last(), qMakePair(size, size));
-        for (qsizetype i = 1; i < down.size(); ++i)
-            QVERIFY(down.at(i).first >= down.at(i - 1).first);
         QCOMPARE(leftInDir(), (QStringList{"back.bin", "dataset.bin"}));
     }
 
@@ -285,15 +272,18 @@ private slots:
             QCOMPARE(node.content, readAll(src));
     }
 
-    // ---- cancel and failures leave the destination as it was -------------------------
+    // ---- abandoned and failed downloads leave the destination as it was -------------------
 
-    void cancelMidwayLeavesNothing_data()
+    // The owner going away (the session that started it) stops the download
+    // once some bytes are in the temporary file: nothing is reported and
+    // nothing is left under the chosen name.
+    void ownerGoneLeavesNothing_data()
     {
         QTest::addColumn<bool>("existing");
         QTest::newRow("new name") << false;
         QTest::newRow("existing file") << true;
     }
-    void cancelMidwayLeavesNothing()
+    void ownerGoneLeavesNothing()
     {
         QFETCH(bool, existing);
         addGenerated(QStringLiteral("exports/huge.iso"), 4096 * MiB);
@@ -303,33 +293,16 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("original");
         }
-        QObject owner;
-        auto* t = SFTransfer::download(m_session->api(), SFFileBrowser::contentPath(base, QStringLiteral("exports/huge.iso"), true), dest, &owner);
-        // Cancelled once some bytes are on disk (in the temporary file).
-        connect(t, &SFTransfer::progress, t, [t](qint64 done, qint64) {
-            if (done >= 4 * MiB)
-                t->cancel();
-        });
-        const Error e = finish(t);
-        QVERIFY(e);
-        QVERIFY(e->isCancelled());
+        auto owner = std::make_unique<QObject>();
+        auto* t = SFTransfer::download(m_session->api(), SFFileBrowser::contentPath(base, QStringLiteral("exports/huge.iso"), true),
+                                       dest, owner.get());
+        QSignalSpy finished(t, &SFTransfer::finished);
+        QVERIFY(waitUntil([&] { return t->bytesDone() > 4 * MiB; }));
+        owner.reset();
+        QVERIFY(finished.isEmpty());
         QCOMPARE(leftInDir(), existing ? QStringList{"huge.iso"} : QStringList{});
         if (existing)
             QCOMPARE(readAll(dest), QByteArray("original"));
-    }
-
-    // The owner going away stops the download the same way.
-    void ownerGoneLeavesNothing()
-    {
-        addGenerated(QStringLiteral("exports/huge.iso"), 4096 * MiB);
-        auto owner = std::make_unique<QObject>();
-        auto* t = SFTransfer::download(m_session->api(), SFFileBrowser::contentPath(base, QStringLiteral("exports/huge.iso"), true),
-                                       local(QStringLiteral("gone.iso")), owner.get());
-        QSignalSpy finished(t, &SFTransfer::finished);
-        QVERIFY(waitUntil([&] { return t->bytesDone() > 2 * MiB; }));
-        owner.reset();
-        QVERIFY(finished.isEmpty());
-        QCOMPARE(leftInDir(), QStringList());
     }
 
     void failedDownloadKeepsExistingFile_data()
@@ -418,42 +391,32 @@ private slots:
 
     // ---- the file browser -------------------------------------------------------------
 
-    void browserDownloadShowsProgressAndCancels()
+    // While a download runs, its entry's row spinner is all that shows it; a
+    // success shows nothing and does not list the folder again.
+    void browserDownloadMarksItsRowOnly()
     {
-        addGenerated(QStringLiteral("exports/huge.iso"), 4096 * MiB);
         auto b = openBrowser();
         QSignalSpy listed(b.get(), &SFFileBrowser::listed);
         b->load(QStringLiteral("exports"));
         QVERIFY(listed.wait(10000));
-        SFFileEntry huge;
+        SFFileEntry big;
         for (const auto& e : b->entries())
-            if (e.name == QLatin1String("huge.iso"))
-                huge = e;
-        QCOMPARE(huge.name, QStringLiteral("huge.iso"));
-        const QString dest = local(QStringLiteral("huge.iso"));
+            if (e.name == QLatin1String("big-dataset.bin"))
+                big = e;
+        QCOMPARE(big.name, QStringLiteral("big-dataset.bin"));
+        const QString dest = local(QStringLiteral("big.bin"));
         m_chooser.answerWith(dest);
-        b->download(huge);
-        QCOMPARE(b->transfers().size(), 1);
-        const int id = b->transfers().first().id;
-        QVERIFY(b->transferStrip()->isVisible());
-        SFTransferRow* row = b->transferRow(id);
-        QVERIFY(row);
-        QCOMPARE(row->title(), QStringLiteral("Downloading huge.iso"));
-        QVERIFY(waitUntil([&] { return b->transfers().first().done > 2 * MiB; }));
-        QCOMPARE(b->transfers().first().total, 4096 * MiB);
-        QVERIFY(row->amount().endsWith(QStringLiteral(" of 4.29 GB")));
-        QCOMPARE(row->bar()->maximum(), 1000);
-        QCOMPARE(b->busy(), std::optional<QString>(QStringLiteral("huge.iso")));
-        // The row's Cancel really stops it.
-        QSignalSpy finished(b.get(), &SFFileBrowser::actionFinished);
-        row->cancelButton()->click();
-        QVERIFY(waitUntil([&] { return !finished.isEmpty(); }));
-        QCOMPARE(finished.first().at(0).toString(), QStringLiteral("download"));
-        QVERIFY(b->transfers().isEmpty());
-        QVERIFY(!b->transferStrip()->isVisible());
-        QVERIFY(!b->problem()); // a cancel is no failure
+        server().clearJournal();
+        listed.clear();
+        b->download(big);
+        QCOMPARE(b->busy(), std::optional<QString>(QStringLiteral("big-dataset.bin")));
+        QVERIFY(!b->isUploading());
+        QVERIFY(waitAction(b.get(), QStringLiteral("download")));
         QVERIFY(!b->busy());
-        QCOMPARE(leftInDir(), QStringList());
+        QVERIFY(!b->problem());
+        QCOMPARE(QFileInfo(dest).size(), 48 * MiB);
+        QVERIFY(listed.isEmpty());
+        QVERIFY(sent("GET", wireBase + QStringLiteral("/files")).isEmpty());
     }
 
     void browserFailedDownloadShowsItsError()
@@ -465,67 +428,60 @@ private slots:
         b->download(SFFileEntry{QStringLiteral("README.txt"), QStringLiteral("file"), 10.0, std::nullopt});
         QVERIFY(waitAction(b.get(), QStringLiteral("download")));
         QCOMPARE(b->problem(), std::optional<QString>(QStringLiteral("No such file")));
-        QVERIFY(b->transfers().isEmpty());
+        QVERIFY(!b->busy());
         QVERIFY(!QFile::exists(dest));
     }
 
-    // A cancel in the middle of the body: the platform stores nothing.
-    void cancelledUploadStoresNothing()
+    // An upload abandoned in the middle of its body (its owner went away):
+    // the platform stores nothing.
+    void abandonedUploadStoresNothing()
     {
+        const qint64 size = 64 * MiB;
         const QString src = local(QStringLiteral("cut.bin"));
-        writeFile(src, 64 * MiB, lp::generatedBytes);
-        QObject owner;
-        auto* t = SFTransfer::upload(m_session->api(), SFFileBrowser::uploadPath(base, QString(), QStringLiteral("cut.bin")), src, &owner);
-        connect(t, &SFTransfer::progress, t, [t](qint64 done, qint64) {
-            if (done > 0)
-                t->cancel();
-        });
-        const Error e = finish(t);
-        QVERIFY(e);
-        QVERIFY(e->isCancelled());
+        writeFile(src, size, lp::generatedBytes);
+        auto owner = std::make_unique<QObject>();
+        auto* t = SFTransfer::upload(m_session->api(), SFFileBrowser::uploadPath(base, QString(), QStringLiteral("cut.bin")), src,
+                                     owner.get());
+        QSignalSpy finished(t, &SFTransfer::finished);
+        QVERIFY(waitUntil([&] { return t->bytesDone() > 0; }));
+        QVERIFY(t->bytesDone() < size);
+        owner.reset();
+        QVERIFY(finished.isEmpty());
         // A later request has been answered: the cut-off body was dropped by then.
         QVERIFY(!sendAndWait(m_session->api(), base + QStringLiteral("/files")).value().body.contains("cut.bin"));
         QVERIFY(!files().contains(QStringLiteral("cut.bin")));
     }
 
-    void browserUploadShowsProgressAndCancelStopsTheBatch()
+    // The Upload button's spinner is the only sign of a running batch: it
+    // is disabled and busy until the batch ends and the folder is listed.
+    void browserUploadShowsTheButtonSpinner()
     {
         auto b = openBrowser();
-        const QString big = local(QStringLiteral("big.bin"));
-        const QString after = local(QStringLiteral("after.txt"));
-        writeFile(big, 8 * MiB, lp::generatedBytes);
-        writeFile(after, 10, lp::generatedBytes);
-        // The platform takes the body but is slow to answer.
-        lp::Reply slow = lp::Reply::json(QJsonObject{{"ok", true}});
-        slow.delayMs = 30000;
-        server().script("POST", wireBase + QStringLiteral("/files/upload"), slow);
+        const QString one = local(QStringLiteral("big.bin"));
+        const QString two = local(QStringLiteral("after.txt"));
+        writeFile(one, 8 * MiB, lp::generatedBytes);
+        writeFile(two, 10, lp::generatedBytes);
+        PGButton* upload = nullptr;
+        for (PGButton* button : b->findChildren<PGButton*>())
+            if (button->text() == QLatin1String("Upload"))
+                upload = button;
+        QVERIFY(upload);
+        QVERIFY(upload->isEnabled());
+        QVERIFY(!upload->isBusy());
         QSignalSpy listed(b.get(), &SFFileBrowser::listed);
-        b->upload({big, after});
+        b->upload({one, two});
         QVERIFY(b->isUploading());
-        QCOMPARE(b->transfers().size(), 1);
-        const int id = b->transfers().first().id;
-        SFTransferRow* row = b->transferRow(id);
-        QVERIFY(row && row->isVisible());
-        QCOMPARE(row->title(), QStringLiteral("Uploading big.bin (1 of 2)"));
-        // The whole body is sent; the answer is still to come.
-        QVERIFY(waitUntil([&] { return !sent("POST", wireBase + QStringLiteral("/files/upload")).isEmpty(); }));
-        QVERIFY(waitUntil([&] { return b->transfers().first().done == 8 * MiB; }));
-        QCOMPARE(b->transfers().first().total, 8 * MiB);
-        QCOMPARE(row->bar()->maximum(), 1000);
-        QCOMPARE(row->bar()->value(), 1000);
-        QSignalSpy finished(b.get(), &SFFileBrowser::actionFinished);
-        row->cancelButton()->click();
-        QVERIFY(waitUntil([&] { return !finished.isEmpty(); }));
-        QCOMPARE(finished.first().at(0).toString(), QStringLiteral("upload"));
-        QVERIFY(!b->isUploading());
-        QVERIFY(!b->problem()); // a cancel is no failure
-        QVERIFY(b->transfers().isEmpty());
-        QVERIFY(!b->transferStrip()->isVisible());
+        QVERIFY(!upload->isEnabled());
+        QVERIFY(upload->isBusy());
+        QVERIFY(!b->busy()); // no entry row is marked
+        QVERIFY(waitAction(b.get(), QStringLiteral("upload")));
         QVERIFY(!listed.isEmpty()); // the folder was listed again
-        // The second file was never sent.
-        const auto posts = sent("POST", wireBase + QStringLiteral("/files/upload"));
-        QCOMPARE(posts.size(), 1);
-        QVERIFY(posts.first().query.endsWith("name=big.bin"));
+        QVERIFY(!b->isUploading());
+        QVERIFY(upload->isEnabled());
+        QVERIFY(!upload->isBusy());
+        QVERIFY(!b->problem());
+        QCOMPARE(files().value(QStringLiteral("big.bin")).size(), 8 * MiB);
+        QCOMPARE(files().value(QStringLiteral("after.txt")).content, lp::generatedBytes(0, 10));
     }
 
     // The batch belongs to the session: closing the sheet does not stop it.
@@ -592,7 +548,10 @@ private slots:
 
     // ---- the Storage tab's snapshot download ------------------------------------------------
 
-    void snapshotDownloadShowsProgressAndCancels()
+    // While a snapshot downloads, its volume's "Snapshot now" button shows
+    // the spinner and it and Restore are disabled; the end clears them and
+    // names the saved file.
+    void snapshotDownloadShowsTheVolumeSpinner()
     {
         Workspace w;
         w.id = QStringLiteral("ws-acme");
@@ -618,49 +577,38 @@ private slots:
         QCOMPARE(v.id, volumeId);
         const SFSnapshot snap = tab->snaps().value(v.id).first();
         server().scriptStream("GET", QStringLiteral("/api/projects/acme/services/api/volumes/{v}/snapshots/{s}/download"),
-                              lp::Stream::generated(2048 * MiB, "application/gzip"));
+                              lp::Stream::generated(32 * MiB, "application/gzip"));
+        // The shown "Snapshot now" button and Restore buttons of the current build.
+        auto shown = [&](const QString& name) {
+            QList<QAbstractButton*> out;
+            for (QAbstractButton* button : tab->findChildren<QAbstractButton*>())
+                if (button->isVisibleTo(tab.get()) && (button->text() == name || button->toolTip() == name))
+                    out.append(button);
+            return out;
+        };
         const QString dest = local(QStringLiteral("snap.tar.gz"));
         m_chooser.answerWith(dest);
-        tab->downloadSnapshot(v, snap);
-        QCOMPARE(tab->downloads().size(), 1);
-        const int id = tab->downloads().first().id;
-        QVERIFY(waitUntil([&] { return tab->downloads().first().done > MiB; }));
-        SFTransferRow* row = tab->downloadRow(id);
-        QVERIFY(row);
-        QCOMPARE(row->title(), QStringLiteral("Downloading snap.tar.gz"));
-        QVERIFY(row->isVisible());
         QSignalSpy actions(tab.get(), &StorageTab::actionFinished);
-        row->cancelButton()->click();
+        tab->downloadSnapshot(v, snap);
+        QCOMPARE(tab->snapBusy(), std::optional<QString>(v.id));
+        const auto now = shown(QStringLiteral("Snapshot now"));
+        QCOMPARE(now.size(), 1);
+        QVERIFY(!now.first()->isEnabled());
+        QVERIFY(static_cast<PGButton*>(now.first())->isBusy());
+        const auto restores = shown(QStringLiteral("Restore"));
+        QVERIFY(!restores.isEmpty());
+        for (QAbstractButton* r : restores)
+            QVERIFY(!r->isEnabled());
         QVERIFY(waitUntil([&] { return !actions.isEmpty(); }));
         QCOMPARE(actions.first().at(0).toString(), QStringLiteral("download"));
-        QVERIFY(tab->downloads().isEmpty());
-        QVERIFY(!tab->problem());
-        QVERIFY(!tab->notice());
         QVERIFY(!tab->snapBusy());
-        QCOMPARE(leftInDir(), QStringList());
-    }
-
-    // ---- figures shown ----------------------------------------------------------------------
-
-    void amounts_data()
-    {
-        QTest::addColumn<qint64>("done");
-        QTest::addColumn<qint64>("total");
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("permille");
-        QTest::newRow("unknown total") << qint64(1500000) << qint64(-1) << "1.5 MB" << -1;
-        QTest::newRow("half") << qint64(24000000) << qint64(48000000) << "24 MB of 48 MB" << 500;
-        QTest::newRow("empty file") << qint64(0) << qint64(0) << "0 bytes of 0 bytes" << 1000;
-        QTest::newRow("huge") << qint64(1) << (qint64(1) << 41) << "1 byte of 2.2 TB" << 0;
-    }
-    void amounts()
-    {
-        QFETCH(qint64, done);
-        QFETCH(qint64, total);
-        QFETCH(QString, text);
-        QFETCH(int, permille);
-        QCOMPARE(SFTransferRow::permille(done, total), permille);
-        QCOMPARE(SFTransferRow::amountText(done, total), text);
+        QVERIFY(!tab->problem());
+        QCOMPARE(tab->notice(), std::optional<QString>(QStringLiteral("Snapshot saved to snap.tar.gz.")));
+        QCOMPARE(QFileInfo(dest).size(), 32 * MiB);
+        const auto after = shown(QStringLiteral("Snapshot now"));
+        QCOMPARE(after.size(), 1);
+        QVERIFY(after.first()->isEnabled());
+        QVERIFY(!static_cast<PGButton*>(after.first())->isBusy());
     }
 };
 

@@ -712,20 +712,21 @@ private slots:
         QFile::remove(dest);
     }
 
-    void cancelledDownloadLeavesNothing()
+    // A download whose owner goes away before the reply arrives stops
+    // without a report and leaves nothing behind.
+    void abandonedDownloadLeavesNothing()
     {
         const QString dest = m_dir.filePath(QStringLiteral("never.bin"));
         const QString path = QStringLiteral("/projects/acme/services/api/volumes/x/snapshots/y/download");
         lp::Reply slow = lp::Reply::raw(200, QByteArray(1 << 20, 'a'), "application/octet-stream");
         slow.delayMs = 3000;
         server().script("GET", QStringLiteral("/api") + path, slow);
-        QObject owner;
-        auto* t = SFTransfer::download(m_session->api(), path, dest, &owner);
+        auto owner = std::make_unique<QObject>();
+        auto* t = SFTransfer::download(m_session->api(), path, dest, owner.get());
         QSignalSpy done(t, &SFTransfer::finished);
         QVERIFY(waitUntil([&] { return !sent("GET", QStringLiteral("/api") + path).isEmpty(); }));
-        t->cancel();
-        QVERIFY(done.count() == 1 || done.wait(10000));
-        QVERIFY(done.first().at(0).value<std::optional<APIError>>()->isCancelled());
+        owner.reset();
+        QVERIFY(done.isEmpty());
         QVERIFY(!QFile::exists(dest));
         QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("never.bin*")}, QDir::Files | QDir::Hidden).size(), 0);
     }

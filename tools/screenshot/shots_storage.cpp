@@ -1,20 +1,16 @@
 // "storage-tab": a service's Storage tab with its volumes, the first one with
 // SFTP access just turned on (its one-time password held); "storage-add": the
 // same tab with the New Volume form open; "storage-files": the file browser of
-// the first volume in its exports folder; "storage-preview": an image preview;
-// "storage-transfer": the file browser while a large download is on its way.
+// the first volume in its exports folder; "storage-preview": an image preview.
 #include "Screens.h"
 
-#include "Platform.h"
 #include "core/MemoryTokenStore.h"
 #include "core/Session.h"
-#include "kit/FileChooser.h"
 #include "user/drawer/TabContext.h"
 #include "user/tabs/storage/SFFileBrowser.h"
 #include "user/tabs/storage/StorageTab.h"
 
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 namespace {
@@ -140,85 +136,6 @@ QWidget* makeFiles(ShotEnv& env, bool preview)
     env.ready = [shot] { return shot->ready(); };
     return shot;
 }
-
-// The exports folder with a download of a large file on its way: the platform
-// sends it slowly, so it is still moving when the screen is grabbed.
-class TransferShot : public QWidget {
-public:
-    TransferShot(ShotEnv& env)
-    {
-        const QString volume = QStringLiteral("vol_7f3a9c21e4b8d05a6c19");
-        lp::StorageState::FileNode node;
-        node.generated = 120LL * 1000 * 1000;
-        node.mtime = 1765500000;
-        env.platform->state().storage.files[volume].insert(QStringLiteral("exports/events-2026.parquet"), node);
-        lp::Stream slow;
-        slow.headers = {{"Content-Type", "application/octet-stream"}};
-        slow.contentLength = node.generated;
-        slow.fill = QByteArray(64 * 1024, 'p');
-        slow.fillEveryMs = 10;
-        slow.fillBytes = node.generated;
-        env.platform->server().scriptStream("GET", QStringLiteral("/api/projects/acme/services/api/volumes/") + volume
-                                                       + QStringLiteral("/files/content"),
-                                            slow, -1);
-        m_chooser.answerWith(m_dir.filePath(QStringLiteral("events-2026.parquet")));
-        FileChooser::install(&m_chooser);
-
-        m_store.setToken(env.token);
-        m_session = new Session(&m_store);
-        auto* box = new QVBoxLayout(this);
-        box->setContentsMargins(0, 0, 0, 0);
-        QObject::connect(m_session, &Session::stateChanged, this, [this, box, volume] {
-            if (m_browser || m_session->state().kind != Session::State::Kind::SignedIn)
-                return;
-            SFVolume v;
-            v.id = volume;
-            v.name = QStringLiteral("uploads");
-            v.mountPath = QStringLiteral("/app/uploads");
-            m_browser = new SFFileBrowser(m_session->api(), QStringLiteral("/projects/acme/services/api/volumes/") + v.id, v,
-                                          m_session, this);
-            m_browser->setWindowFlags(Qt::Widget);
-            box->addWidget(m_browser);
-            QObject::connect(m_browser, &SFFileBrowser::listed, this, [this] {
-                if (m_step == 0) {
-                    m_step = 1;
-                    m_browser->load(QStringLiteral("exports"));
-                } else if (m_step == 1) {
-                    m_step = 2;
-                    for (const SFFileEntry& e : m_browser->entries())
-                        if (e.name == QLatin1String("events-2026.parquet"))
-                            m_browser->download(e);
-                }
-            });
-        });
-    }
-    ~TransferShot() override
-    {
-        FileChooser::install(nullptr);
-        delete m_browser;
-        delete m_session;
-    }
-    bool ready() const
-    {
-        return m_browser && m_step == 2 && !m_browser->transfers().isEmpty()
-            && m_browser->transfers().first().done > 20LL * 1000 * 1000;
-    }
-
-private:
-    QTemporaryDir m_dir;
-    ScriptedFileChooser m_chooser;
-    MemoryTokenStore m_store;
-    Session* m_session = nullptr;
-    QPointer<SFFileBrowser> m_browser;
-    int m_step = 0;
-};
-
-ShotRegistrar transfer("storage-transfer", {700, 540}, [](ShotEnv& env) {
-    auto* shot = new TransferShot(env);
-    env.settleMs = 1000;
-    env.ready = [shot] { return shot->ready(); };
-    return static_cast<QWidget*>(shot);
-});
 
 ShotRegistrar files("storage-files", {700, 540}, [](ShotEnv& env) { return makeFiles(env, false); });
 ShotRegistrar preview("storage-preview", {700, 540}, [](ShotEnv& env) { return makeFiles(env, true); });

@@ -29,7 +29,6 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollArea>
-#include <QSet>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
@@ -346,15 +345,6 @@ void SFFileBrowser::build()
     tools->addWidget(m_uploadButton);
     col->addLayout(tools);
     col->addWidget(new SFDivider);
-
-    // Uploads and downloads on their way, each with its progress and Cancel.
-    m_transferBox = new QWidget;
-    m_transferBox->setObjectName(QStringLiteral("transfers"));
-    m_transferList = new QVBoxLayout(m_transferBox);
-    m_transferList->setContentsMargins(Pad, 8, Pad, 6);
-    m_transferList->setSpacing(6);
-    m_transferBox->hide();
-    col->addWidget(m_transferBox);
 
     m_banner = new SFBanner(QString(), Theme::bad(), QStringLiteral("exclamationmark.triangle.fill"));
     auto* bannerBox = new QWidget;
@@ -781,22 +771,12 @@ void SFFileBrowser::downloadAt(const QString& entryPath, const QString& name)
             return;
         self->m_busy = name;
         self->refresh();
+        // The entry's row spinner is the only sign of a running download.
         auto* t = SFTransfer::download(api, path, file, owner);
-        QPointer<SFTransfer> transfer(t);
-        const int id = self->addTransfer(SFTransferRow::Direction::Down, QStringLiteral("Downloading ") + name, [transfer] {
-            if (transfer)
-                transfer->cancel();
-        });
-        QObject::connect(t, &SFTransfer::progress, self.data(), [self, id](qint64 done, qint64 total) {
-            self->updateTransfer(id, done, total);
-        });
-        QObject::connect(t, &SFTransfer::finished, self.data(), [self, id](const std::optional<APIError>& e) {
-            self->removeTransfer(id);
+        QObject::connect(t, &SFTransfer::finished, self.data(), [self](const std::optional<APIError>& e) {
             self->m_busy.reset();
-            // A download the user cancelled is no failure to report.
-            const bool failed = e && !e->isCancelled();
             self->finishAction(QStringLiteral("download"),
-                               failed ? std::optional<QString>(SFNet::text(*e, QStringLiteral("Download failed"))) : std::nullopt);
+                               e ? std::optional<QString>(SFNet::text(*e, QStringLiteral("Download failed"))) : std::nullopt);
         });
     });
 }
@@ -811,14 +791,6 @@ void SFFileBrowser::chooseUpload()
     });
 }
 
-QString SFFileBrowser::uploadTitle(const QString& fileName, int index, int count)
-{
-    QString t = QStringLiteral("Uploading ") + fileName;
-    if (count > 1)
-        t += QStringLiteral(" (%1 of %2)").arg(index + 1).arg(count);
-    return t;
-}
-
 void SFFileBrowser::upload(const QStringList& files)
 {
     if (!m_longLived)
@@ -830,28 +802,13 @@ void SFFileBrowser::upload(const QStringList& files)
     QList<SFUploadBatch::Item> items;
     for (const QString& f : files)
         items.append({f, uploadPath(m_base, m_path, QFileInfo(f).fileName())});
+    // The Upload button's spinner is the only sign of a running batch.
     auto* batch = new SFUploadBatch(m_api, items, m_longLived);
-    QPointer<SFUploadBatch> guard(batch);
-    const int count = int(files.size());
-    const int id = addTransfer(SFTransferRow::Direction::Up,
-                               uploadTitle(files.isEmpty() ? QString() : QFileInfo(files.first()).fileName(), 0, count),
-                               [guard] {
-                                   if (guard)
-                                       guard->cancel();
-                               });
-    connect(batch, &SFUploadBatch::fileStarted, this, [this, id, count](int index, const QString& file) {
-        const QFileInfo info(file);
-        setTransferTitle(id, uploadTitle(info.fileName(), index, count));
-        updateTransfer(id, 0, info.size());
-    });
-    connect(batch, &SFUploadBatch::progress, this, [this, id](qint64 done, qint64 total) { updateTransfer(id, done, total); });
-    connect(batch, &SFUploadBatch::finished, this, [this, id](const std::optional<APIError>& e) {
-        removeTransfer(id);
-        // A cancel is the user's own choice: the folder is listed again
-        // (the files sent before it are there), with no error.
-        const std::optional<QString> text = e && !e->isCancelled()
-            ? std::optional<QString>(SFNet::text(*e, QStringLiteral("Upload failed")))
-            : std::nullopt;
+    connect(batch, &SFUploadBatch::finished, this, [this](const std::optional<APIError>& e) {
+        // The folder is listed again either way (files sent before a
+        // failure stay on the volume), then the error is shown.
+        const std::optional<QString> text = e ? std::optional<QString>(SFNet::text(*e, QStringLiteral("Upload failed")))
+                                              : std::nullopt;
         QPointer<SFFileBrowser> self(this);
         reloadThen([self, text] {
             self->m_uploading = false;
@@ -859,85 +816,6 @@ void SFFileBrowser::upload(const QStringList& files)
         });
     });
     batch->start();
-}
-
-// ---- transfers on their way ------------------------------------------------------------
-
-int SFFileBrowser::addTransfer(SFTransferRow::Direction direction, const QString& title, std::function<void()> cancel)
-{
-    Running r;
-    r.id = m_nextTransfer++;
-    r.direction = direction;
-    r.title = title;
-    r.cancel = std::move(cancel);
-    m_transfers.append(r);
-    refreshTransfers();
-    return r.id;
-}
-
-void SFFileBrowser::setTransferTitle(int id, const QString& title)
-{
-    for (Running& r : m_transfers)
-        if (r.id == id)
-            r.title = title;
-    if (SFTransferRow* row = m_transferRows.value(id))
-        row->setTitle(title);
-}
-
-void SFFileBrowser::updateTransfer(int id, qint64 done, qint64 total)
-{
-    for (Running& r : m_transfers) {
-        if (r.id == id) {
-            r.done = done;
-            r.total = total;
-        }
-    }
-    if (SFTransferRow* row = m_transferRows.value(id))
-        row->setProgress(done, total);
-}
-
-void SFFileBrowser::removeTransfer(int id)
-{
-    m_transfers.removeIf([id](const Running& r) { return r.id == id; });
-    refreshTransfers();
-}
-
-void SFFileBrowser::cancelTransfer(int id)
-{
-    for (const Running& r : std::as_const(m_transfers)) {
-        if (r.id == id && r.cancel) {
-            const auto cancel = r.cancel; // may remove the entry on its way
-            cancel();
-            return;
-        }
-    }
-}
-
-void SFFileBrowser::refreshTransfers()
-{
-    QSet<int> live;
-    for (const Running& r : std::as_const(m_transfers)) {
-        live.insert(r.id);
-        SFTransferRow* row = m_transferRows.value(r.id);
-        if (!row) {
-            const int id = r.id;
-            row = new SFTransferRow(r.direction, r.title, [this, id] { cancelTransfer(id); });
-            m_transferRows.insert(id, row);
-            m_transferList->addWidget(row);
-        }
-        row->setTitle(r.title);
-        row->setProgress(r.done, r.total);
-    }
-    for (auto it = m_transferRows.begin(); it != m_transferRows.end();) {
-        if (live.contains(it.key())) {
-            ++it;
-            continue;
-        }
-        it.value()->hide();
-        it.value()->deleteLater();
-        it = m_transferRows.erase(it);
-    }
-    m_transferBox->setVisible(!m_transfers.isEmpty());
 }
 
 // ---- drag and drop ----------------------------------------------------------------------

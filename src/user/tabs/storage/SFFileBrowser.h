@@ -2,10 +2,8 @@
 
 #include "core/API.h"
 #include "core/records/storage/SFStorageRecords.h"
-#include "user/tabs/storage/SFTransferRow.h"
 
 #include <QDialog>
-#include <QHash>
 #include <QImage>
 #include <QPointer>
 
@@ -18,7 +16,6 @@ class QHBoxLayout;
 class QLabel;
 class QListView;
 class QStackedWidget;
-class QVBoxLayout;
 class RequestScope;
 class SFFileModel;
 
@@ -41,17 +38,6 @@ public:
         Kind kind;
         QString folder; // where the entry lives / the folder is made
         std::optional<SFFileEntry> entry;
-    };
-
-    // An upload batch or a download started from this sheet and still
-    // running, as its row shows it.
-    struct Running {
-        int id = 0;
-        SFTransferRow::Direction direction = SFTransferRow::Direction::Down;
-        QString title;
-        qint64 done = 0;
-        qint64 total = -1;
-        std::function<void()> cancel;
     };
 
     // `longLived` owns work that must finish when the sheet closes (changes,
@@ -80,10 +66,6 @@ public:
     std::optional<Prompt> prompt() const { return m_prompt; }
     bool hasPreview() const { return m_preview.has_value(); }
     QImage previewImage() const { return m_preview ? m_preview->second : QImage(); }
-    const QList<Running>& transfers() const { return m_transfers; }
-    // The title of an upload's row: "Uploading a.txt", or with "(2 of 3)"
-    // in a batch of several files.
-    static QString uploadTitle(const QString& fileName, int index, int count);
 
     // Actions (the controls call these; so do the tests).
     void load(const QString& folder);
@@ -100,12 +82,9 @@ public:
     void askDelete(const SFFileEntry& e);
     void download(const SFFileEntry& e);
     void closePreview();
-    void cancelTransfer(int id); // as its row's Cancel does
 
     QListView* listView() const { return m_list; }
     QWidget* previewOverlay() const { return m_overlay; }
-    QWidget* transferStrip() const { return m_transferBox; }
-    SFTransferRow* transferRow(int id) const { return m_transferRows.value(id); }
 
 signals:
     void listed();                             // a listing ended (either way)
@@ -125,11 +104,6 @@ private:
     void removeAt(const QString& entryPath, const QString& name);
     void downloadAt(const QString& entryPath, const QString& name);
     void previewAt(const QString& entryPath, const QString& name);
-    int addTransfer(SFTransferRow::Direction direction, const QString& title, std::function<void()> cancel);
-    void setTransferTitle(int id, const QString& title);
-    void updateTransfer(int id, qint64 done, qint64 total);
-    void removeTransfer(int id);
-    void refreshTransfers();
     void reloadThen(std::function<void()> then);
     void finishAction(const QString& key, const std::optional<QString>& problem);
     void build();
@@ -154,8 +128,6 @@ private:
     bool m_dropping = false;
     std::optional<std::pair<QString, QImage>> m_preview;
     std::optional<Prompt> m_prompt;
-    QList<Running> m_transfers;
-    int m_nextTransfer = 1;
 
     SFFileModel* m_model = nullptr;
     QListView* m_list = nullptr;
@@ -167,9 +139,6 @@ private:
     PGBanner* m_banner = nullptr;
     QLabel* m_footer = nullptr;
     QWidget* m_overlay = nullptr;
-    QWidget* m_transferBox = nullptr;
-    QVBoxLayout* m_transferList = nullptr;
-    QHash<int, SFTransferRow*> m_transferRows;
     QLabel* m_overlayImage = nullptr;
     QLabel* m_overlayName = nullptr;
 };

@@ -3,7 +3,6 @@
 #include "core/AppEvents.h"
 #include "user/tabs/serviceconfig/SFNet.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QNetworkReply>
 #include <QSaveFile>
@@ -14,9 +13,13 @@ SFTransfer::SFTransfer(const API& api, QObject* owner) : QObject(owner), m_api(a
 SFTransfer::~SFTransfer()
 {
     // The owner went away: stop the network side without reporting. A
-    // download's QSaveFile (a child) is discarded uncommitted.
+    // download's QSaveFile (a child) is discarded uncommitted. An upload's
+    // file must outlive its reply, which still reads from it until it is
+    // gone: it goes with the reply.
     if (m_reply) {
         m_reply->disconnect(this);
+        if (m_body)
+            m_body->setParent(m_reply);
         m_reply->abort();
         m_reply->deleteLater();
     }
@@ -31,8 +34,6 @@ SFTransfer* SFTransfer::upload(const API& api, const QString& path, const QStrin
         QTimer::singleShot(0, t, [t, text] { t->finish(APIError::transport(text)); });
         return t;
     }
-    t->m_source = file;
-    t->m_total = file->size();
     t->start(path, "POST", file);
     return t;
 }
@@ -68,13 +69,9 @@ void SFTransfer::start(const QString& path, const QByteArray& method, QFile* bod
         return;
     }
     m_reply = API::startTransfer(built.value(), body);
+    m_body = body;
     if (body) {
-        connect(m_reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64) {
-            if (sent == m_done)
-                return;
-            m_done = sent;
-            reportProgress(false);
-        });
+        connect(m_reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64) { m_done = sent; });
     }
     m_reply->setReadBufferSize(ReadBlock);
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &SFTransfer::onMetaData);
@@ -103,17 +100,12 @@ void SFTransfer::onMetaData()
     const int s = status();
     if (m_destination.isEmpty() || m_target || s < 200 || s > 299)
         return;
-    bool known = false;
-    const qint64 length = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
-    m_total = known && length >= 0 ? length : -1;
     m_target = new QSaveFile(m_destination, this);
     m_target->setDirectWriteFallback(false);
     if (!m_target->open(QIODevice::WriteOnly)) {
         m_writeError = APIError::transport(m_target->errorString());
         m_reply->abort();
-        return;
     }
-    reportProgress(true);
 }
 
 void SFTransfer::onReadyRead()
@@ -142,7 +134,6 @@ void SFTransfer::onReadyRead()
                 return;
             }
             m_done += block.size();
-            reportProgress(false);
         } else if (!good && m_errorBody.size() < ErrorBodyCap) {
             m_errorBody.append(block.left(ErrorBodyCap - m_errorBody.size()));
         }
@@ -165,8 +156,6 @@ void SFTransfer::onFinished()
     if (m_tooLarge)
         return fail(APIError::transport(QStringLiteral("The reply was larger than %1 bytes.").arg(m_maxBytes)));
     if (networkFailure) {
-        if (m_cancelled)
-            return fail(APIError::cancelled());
         if (m_timedOut || err == QNetworkReply::OperationCanceledError || err == QNetworkReply::TimeoutError)
             return fail(APIError::timedOut());
         return fail(APIError::transport(reply->errorString()));
@@ -186,21 +175,7 @@ void SFTransfer::onFinished()
         if (!m_target->commit())
             return fail(APIError::transport(m_target->errorString()));
     }
-    if (m_source)
-        m_done = m_total; // the platform has taken the whole body
-    if (!m_fetch)
-        reportProgress(true);
     finish(std::nullopt);
-}
-
-void SFTransfer::reportProgress(bool always)
-{
-    // Often enough to move a bar smoothly, not once per block.
-    const bool complete = m_total >= 0 && m_done >= m_total;
-    if (!always && !complete && m_sinceProgress.isValid() && m_sinceProgress.elapsed() < ProgressEveryMs)
-        return;
-    m_sinceProgress.start();
-    emit progress(m_done, m_total);
 }
 
 void SFTransfer::fail(const APIError& error)
@@ -208,17 +183,6 @@ void SFTransfer::fail(const APIError& error)
     if (m_target)
         m_target->cancelWriting();
     finish(error);
-}
-
-void SFTransfer::cancel()
-{
-    if (m_ended)
-        return;
-    m_cancelled = true;
-    if (m_reply)
-        m_reply->abort(); // reports through onFinished
-    else
-        QTimer::singleShot(0, this, [this] { finish(APIError::cancelled()); });
 }
 
 void SFTransfer::finish(const std::optional<APIError>& error)

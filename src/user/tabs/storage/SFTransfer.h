@@ -3,7 +3,6 @@
 #include "core/API.h"
 #include "core/APIError.h"
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 
@@ -21,11 +20,12 @@ class QTimer;
 // header, the upload's content type and the longer time-outs differ. Bodies
 // never sit in memory: the reply is read in bounded blocks and an error body
 // is kept only up to 64 KB. A download writes through QSaveFile, so a failed
-// or cancelled one leaves nothing under the chosen name (an existing file
+// or abandoned one leaves nothing under the chosen name (an existing file
 // stays as it was).
 //
 // The transfer belongs to `owner`: when the owner goes, the transfer is
-// aborted and reports nothing. It reports `finished` exactly once and then
+// aborted and reports nothing (a download's temporary file is discarded).
+// There are no progress reports: it reports `finished` exactly once and then
 // deletes itself.
 class SFTransfer : public QObject {
     Q_OBJECT
@@ -35,7 +35,6 @@ public:
     static constexpr int IdleMs = 120000;           // longest wait for more data
     static constexpr int WholeMs = 6 * 3600 * 1000; // longest whole transfer
     static constexpr const char* UploadType = "application/x-bremlo-upload";
-    static constexpr int ProgressEveryMs = 100; // progress reports at most this often
 
     static SFTransfer* upload(const API& api, const QString& path, const QString& localFile, QObject* owner);
     static SFTransfer* download(const API& api, const QString& path, const QString& destination, QObject* owner);
@@ -52,17 +51,10 @@ public:
 
     ~SFTransfer() override;
 
-    // Stops the transfer; it then finishes with the cancelled error.
-    void cancel();
-
+    // Bytes sent, or written to the temporary file, so far.
     qint64 bytesDone() const { return m_done; }
-    qint64 bytesTotal() const { return m_total; } // -1 when unknown
 
 signals:
-    // Bytes sent or written so far, and the whole (-1 when unknown): when a
-    // download's file is opened, as bytes move (at most every
-    // ProgressEveryMs), and once more before a success is reported.
-    void progress(qint64 done, qint64 total);
     // No error: the transfer succeeded.
     void finished(const std::optional<APIError>& error);
 
@@ -73,13 +65,12 @@ private:
     void onReadyRead();
     void onFinished();
     void fail(const APIError& error);
-    void reportProgress(bool always);
     void finish(const std::optional<APIError>& error);
     int status() const;
 
     API m_api;
     QPointer<QNetworkReply> m_reply;
-    QFile* m_source = nullptr;
+    QFile* m_body = nullptr; // an upload's body, read by the reply
     QSaveFile* m_target = nullptr;
     QString m_destination;
     QTimer* m_deadline = nullptr;
@@ -89,9 +80,6 @@ private:
     qint64 m_maxBytes = 0;
     bool m_tooLarge = false;
     qint64 m_done = 0;
-    qint64 m_total = -1;
-    QElapsedTimer m_sinceProgress;
-    bool m_cancelled = false;
     bool m_timedOut = false;
     bool m_ended = false;
     std::optional<APIError> m_writeError;

@@ -22,34 +22,17 @@ void SFUploadBatch::start()
 
 void SFUploadBatch::next()
 {
-    if (m_cancelled)
-        return finish(APIError::cancelled());
     ++m_index;
     if (m_index >= m_items.size())
         return finish(std::nullopt);
     const Item item = m_items.at(m_index);
     // The transfer is this batch's: it goes when the batch goes.
     SFTransfer* t = SFTransfer::upload(m_api, item.path, item.localFile, this);
-    m_current = t;
-    connect(t, &SFTransfer::progress, this, &SFUploadBatch::progress);
     connect(t, &SFTransfer::finished, this, [this](const std::optional<APIError>& e) {
-        m_current = nullptr;
         if (e)
             return finish(e);
         next();
     });
-    emit fileStarted(m_index, item.localFile);
-}
-
-void SFUploadBatch::cancel()
-{
-    if (m_ended)
-        return;
-    m_cancelled = true;
-    if (m_current)
-        m_current->cancel(); // finishes the batch through its own report
-    else
-        QTimer::singleShot(0, this, [this] { finish(APIError::cancelled()); });
 }
 
 void SFUploadBatch::finish(const std::optional<APIError>& error)

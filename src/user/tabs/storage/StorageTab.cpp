@@ -6,7 +6,6 @@
 #include "user/tabs/storage/SFFileBrowser.h"
 #include "user/tabs/storage/SFFileName.h"
 #include "user/tabs/storage/SFTransfer.h"
-#include "user/tabs/storage/SFTransferRow.h"
 
 #include <QFileInfo>
 #include "core/RequestScope.h"
@@ -621,49 +620,20 @@ void StorageTab::downloadSnapshot(const SFVolume& v, const SFSnapshot& s)
     FileChooser::current()->chooseSave({proposed, {}}, this, [self, path, vid](const QString& file) {
         if (!self || file.isEmpty())
             return;
+        // The volume's "Snapshot now" spinner is the sign of the download.
         self->m_snapBusy = vid;
+        self->refresh();
         // The download belongs to the session: it completes even when the
         // tab goes away, and the file is committed only when whole.
         auto* t = SFTransfer::download(self->api(), path, file, self->m_sessionObj);
-        Download d;
-        d.id = self->m_nextDownload++;
-        d.volumeId = vid;
-        d.title = QStringLiteral("Downloading ") + QFileInfo(file).fileName();
-        d.transfer = t;
-        self->m_downloads.append(d);
-        self->refresh();
-        const int id = d.id;
-        QObject::connect(t, &SFTransfer::progress, self.data(), [self, id](qint64 done, qint64 total) {
-            for (Download& x : self->m_downloads) {
-                if (x.id == id) {
-                    x.done = done;
-                    x.total = total;
-                }
-            }
-            if (SFTransferRow* row = self->m_downloadRows.value(id))
-                row->setProgress(done, total);
-        });
-        QObject::connect(t, &SFTransfer::finished, self.data(), [self, file, id](const std::optional<APIError>& e) {
-            self->m_downloads.removeIf([id](const Download& x) { return x.id == id; });
+        QObject::connect(t, &SFTransfer::finished, self.data(), [self, file](const std::optional<APIError>& e) {
             self->m_snapBusy.reset();
-            if (e && e->isCancelled()) // the user's own choice: nothing to report
-                return self->report(QStringLiteral("download"), std::nullopt);
             if (e)
                 return self->report(QStringLiteral("download"), SFNet::text(*e, QStringLiteral("Download failed")));
             self->m_notice = QStringLiteral("Snapshot saved to ") + QFileInfo(file).fileName() + QStringLiteral(".");
             self->report(QStringLiteral("download"), std::nullopt);
         });
     });
-}
-
-void StorageTab::cancelDownload(int id)
-{
-    for (const Download& d : std::as_const(m_downloads)) {
-        if (d.id == id && d.transfer) {
-            d.transfer->cancel();
-            return;
-        }
-    }
 }
 
 void StorageTab::saveRetention(const SFVolume& v, qint64 days)

@@ -23,8 +23,6 @@ class RequestScope;
 class SFInput;
 class SFIntInput;
 class SFFileBrowser;
-class SFTransfer;
-class SFTransferRow;
 class Stat;
 class TabScroll;
 
@@ -74,17 +72,6 @@ public:
     static QString nextSnapshotLabel(const SFVolume& v, const QDateTime& now);
     // The name the save dialog proposes for a snapshot archive.
     static QString snapshotFileName(const SFVolume& v, const SFSnapshot& s);
-    // A snapshot download on its way, shown in its volume's snapshot block
-    // with its progress and a Cancel.
-    struct Download {
-        int id = 0;
-        QString volumeId;
-        QString title;
-        qint64 done = 0;
-        qint64 total = -1;
-        QPointer<SFTransfer> transfer;
-    };
-
     static constexpr int snapshotReloadMs = 1800;
     static constexpr int snapshotsShown = 5;
 
@@ -107,8 +94,6 @@ public:
     std::optional<QString> snapBusy() const { return m_snapBusy; }
     std::optional<qint64> retentionEdit() const { return m_retentionEdit; }
     bool isExpanded(const QString& volumeId) const { return m_allSnaps.contains(volumeId); }
-    const QList<Download>& downloads() const { return m_downloads; }
-    SFTransferRow* downloadRow(int id) const { return m_downloadRows.value(id); }
 
     double totalGB() const;
     double totalCost() const;
@@ -143,7 +128,6 @@ public:
     void restore(const SFVolume& v, const SFSnapshot& s);
     void deleteSnapshot(const SFVolume& v, const SFSnapshot& s);
     void downloadSnapshot(const SFVolume& v, const SFSnapshot& s);
-    void cancelDownload(int id); // as its row's Cancel does
     void saveRetention(const SFVolume& v, qint64 days);
     void setRetentionEdit(std::optional<qint64> days);
     void toggleAllSnaps(const QString& volumeId);
@@ -209,9 +193,6 @@ private:
     std::optional<QString> m_snapBusy;
     std::optional<qint64> m_retentionEdit;
     QSet<QString> m_revealed; // volumes whose password row is revealed
-    QList<Download> m_downloads;
-    int m_nextDownload = 1;
-    QHash<int, QPointer<SFTransferRow>> m_downloadRows; // rows of the current build
 
     TabScroll* m_scroll = nullptr;
     PGButton* m_headRemount = nullptr;

@@ -17,7 +17,6 @@
 #include "core/Timers.h"
 #include "kit/frames/TabScroll.h"
 #include "user/tabs/serviceconfig/SFControls.h"
-#include "user/tabs/storage/SFTransferRow.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -240,7 +239,6 @@ void StorageTab::refreshTop()
 
 void StorageTab::refreshArea()
 {
-    m_downloadRows.clear(); // the rows are built again below
     while (QLayoutItem* item = m_areaLayout->takeAt(0)) {
         if (QWidget* w = item->widget()) {
             w->hide();
@@ -588,15 +586,6 @@ QWidget* StorageTab::snapshotsBlock(const SFVolume& v)
             more->setObjectName(QStringLiteral("moreSnapshots"));
             col->addWidget(more);
         }
-    }
-    for (const Download& d : std::as_const(m_downloads)) {
-        if (d.volumeId != v.id)
-            continue;
-        const int id = d.id;
-        auto* row = new SFTransferRow(SFTransferRow::Direction::Down, d.title, [this, id] { cancelDownload(id); });
-        row->setProgress(d.done, d.total);
-        m_downloadRows.insert(id, row);
-        col->addWidget(row);
     }
     auto* caption = text(QStringLiteral("Read-only snapshots don't disrupt the app. Restore restarts the container. DB volumes: "
                                         "prefer a managed-DB backup (hot snapshots aren't crash-consistent)."),
