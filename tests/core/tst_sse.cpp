@@ -41,6 +41,9 @@ class TestSse : public QObject {
 private slots:
     void init() { AppEvents::instance()->disconnect(); }
     void cleanup() { Timers::install(nullptr); }
+    // Streams aborted by the tests finish in Qt's network thread; let them
+    // end before the application does.
+    void cleanupTestCase() { QTest::qWait(300); }
 
     // --- the reader ---
 

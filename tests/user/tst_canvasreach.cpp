@@ -134,6 +134,9 @@ private slots:
         Timers::install(nullptr);
         Clipboard::install({});
         m_f.reset();
+        // Requests aborted with the views finish in Qt's network thread;
+        // let them end before the application does.
+        QTest::qWait(300);
     }
     void init()
     {

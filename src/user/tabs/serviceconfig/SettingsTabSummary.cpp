@@ -226,7 +226,7 @@ void SettingsTab::refresh()
             f.branch = v.toString();
             refresh();
         });
-        m_branch->parentWidget()->layout()->replaceWidget(m_branch, fresh);
+        delete m_branch->parentWidget()->layout()->replaceWidget(m_branch, fresh); // the old layout item is ours to free
         m_branch->hide();
         m_branch->deleteLater();
         m_branch = fresh;
@@ -286,7 +286,7 @@ void SettingsTab::refresh()
         auto* fresh = new PGSelect(options, f.mvTarget, std::nullopt, m_movePanel);
         fresh->setAccessibleName(QStringLiteral("Target workspace"));
         connect(fresh, &PGSelect::picked, this, [this](const QVariant& v) { setMoveTarget(v.toString()); });
-        m_movePanel->layout()->replaceWidget(m_moveTarget, fresh);
+        delete m_movePanel->layout()->replaceWidget(m_moveTarget, fresh); // the old layout item is ours to free
         m_moveTarget->hide();
         m_moveTarget->deleteLater();
         m_moveTarget = fresh;

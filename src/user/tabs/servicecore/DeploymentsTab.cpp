@@ -511,7 +511,7 @@ void DeploymentsTab::rebuildBranchMenu()
     auto* row = static_cast<QHBoxLayout*>(m_filterRow->layout());
     if (m_branchMenu) {
         const bool focused = m_branchMenu->hasFocus();
-        row->replaceWidget(m_branchMenu, menu);
+        delete row->replaceWidget(m_branchMenu, menu); // the old layout item is ours to free
         m_branchMenu->hide();
         m_branchMenu->deleteLater();
         if (focused)
