@@ -46,7 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } else {
         FUZZ_REQUIRE(e->text() == QStringLiteral("Request failed (%1).").arg(reply.status), "not the generic text");
     }
-    FUZZ_REQUIRE(e->status() == (e->kind() == APIError::Kind::Http ? reply.status : 0), "the status was lost");
+    // A refusal and a 403 keep the status they came with.
+    const bool keepsStatus = e->kind() == APIError::Kind::Http || e->kind() == APIError::Kind::Forbidden;
+    FUZZ_REQUIRE(e->status() == (keepsStatus ? reply.status : 0), "the status was lost");
 
     // Every other error has a text too.
     for (const APIError& other : {APIError::decoding(QString::fromUtf8(reply.body)), APIError::transport(QString()),
