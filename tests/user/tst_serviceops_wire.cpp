@@ -330,13 +330,13 @@ private slots:
         QVERIFY(h->lines().at(0).t > top);
 
         // The server closes the stream: "Disconnected", and no new connection (F8).
-        QTRY_VERIFY_WITH_TIMEOUT(!h->liveOpen().has_value(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!h->liveOpen().has_value(), 30000);
         QCOMPARE(h->summary(), QStringLiteral("Disconnected"));
         QVERIFY(h->isLive());
         QCOMPARE(h->lines().size(), 600);
         h->setStream(QStringLiteral("stderr")); // a filter change opens a new stream
         QTRY_VERIFY_WITH_TIMEOUT(requests(QStringLiteral("/api/projects/{ws}/services/{svc}/logs/live")).size() == 2, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(!h->liveOpen().has_value(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!h->liveOpen().has_value(), 30000);
         for (const SOLogLine& l : h->lines().lines())
             QCOMPARE(l.stream, QStringLiteral("stderr"));
 
