@@ -1,6 +1,7 @@
 #pragma once
 
 #include "state/AuthState.h"
+#include "state/BillingState.h"
 #include "state/CanvasState.h"
 #include "state/PeopleState.h"
 #include "state/PreviewState.h"
@@ -28,6 +29,7 @@ namespace lp {
 struct State {
     QUrl origin; // "https://127.0.0.1:<port>" once the server listens
     AuthState auth;
+    BillingState billing;
     CanvasState canvas;
     PeopleState people;
     ServiceConfigState serviceConfig;

@@ -10,6 +10,7 @@
 #include "core/API.h"
 #include "core/Decode.h"
 #include "core/records/ContainerStat.h"
+#include "core/records/CurrentSubscription.h"
 #include "core/records/DatabaseItem.h"
 #include "core/records/Logs.h"
 #include "core/records/Me.h"
@@ -196,6 +197,7 @@ QList<Member> members()
     const QString svc = QStringLiteral("/api/projects/{ws}/services/{svc}");
     return {
         {"auth.json", "user", as<Me::User>()},
+        {"billing.json", "current", as<CurrentSubscription>()},
         {"canvas.json", "projects", eachValue([](const QJsonValue& p) {
              return wrappedList<ServiceList, SFServiceRows>("services")(p.toObject().value("services"))
                  && wrappedList<DatabaseList>("databases")(p.toObject().value("databases"));
@@ -258,6 +260,7 @@ QList<Route> routes()
     return {
         // Account, workspaces, shell.
         {"/api/auth/me", "/auth/me", as<Me>()},
+        {"/api/subscription/current", "/subscription/current", as<CurrentSubscription>()},
         {"/api/projects", "/projects", as<WorkspaceList, SFWorkspaceNames, SFNetworkList>()},
         {P + "/delete-code", "/projects/acme/delete-code", as<SBDeleteCode>()},
         {"/api/subscription/usage-limits", "/subscription/usage-limits", where<UsageLimits>(aSpend)},
