@@ -78,12 +78,14 @@ QList<lp::Request> TabFixture::sentTo(const QByteArray& method, const QByteArray
     return out;
 }
 
-bool waitKey(QSignalSpy& spy, const QString& key)
+bool waitKey(QSignalSpy& spy, const QString& key, int timeoutMs)
 {
-    return waitUntil([&] {
-        for (const auto& args : spy)
-            if (args.at(0).toString() == key)
-                return true;
-        return false;
-    });
+    return waitUntil(
+        [&] {
+            for (const auto& args : spy)
+                if (args.at(0).toString() == key)
+                    return true;
+            return false;
+        },
+        timeoutMs);
 }

@@ -60,20 +60,37 @@ struct TabFixture : SignedIn {
         return tab;
     }
 
+    // show(), then waits until the tab reports the end of its first load
+    // (Tab::loadFinished). A load that does not end in time fails the
+    // running test case; the tab is returned either way.
+    template <class Tab>
+    std::unique_ptr<Tab> showLoaded(const CanvasNode& node, QSize size, int timeoutMs = 10000)
+    {
+        auto tab = std::make_unique<Tab>(context(node), session.get());
+        tab->resize(size);
+        QSignalSpy done(tab.get(), &Tab::loadFinished);
+        tab->show();
+        [&] { QVERIFY2(!done.isEmpty() || done.wait(timeoutMs), "the tab did not finish its first load"); }();
+        return tab;
+    }
+
     // The journal's requests of `method` to `path` (still encoded, no query).
     QList<lp::Request> sent(const QByteArray& method, const QString& path);
     int count(const QByteArray& method, const QString& path) { return int(sent(method, path).size()); }
     // The journal's requests of `method` to exactly `target` (path and query).
     QList<lp::Request> sentTo(const QByteArray& method, const QByteArray& target);
+    int countTo(const QByteArray& method, const QByteArray& target) { return int(sentTo(method, target).size()); }
 };
 
-// Waits until `spy` has recorded a signal whose first argument is `key`.
-[[nodiscard]] bool waitKey(QSignalSpy& spy, const QString& key);
+// Waits until `spy` has recorded a signal whose first argument is `key`
+// (at most timeoutMs; long transfers pass a longer time).
+[[nodiscard]] bool waitKey(QSignalSpy& spy, const QString& key, int timeoutMs = 20000);
 
-// Waits until `tab` reports the end of its action `key` (actionFinished).
-template <class Tab>
-[[nodiscard]] bool waitAction(Tab* tab, const QString& key)
+// Waits until `view` reports the end of its action `key` (actionFinished):
+// a tab, or any view with the same signal.
+template <class View>
+[[nodiscard]] bool waitAction(View* view, const QString& key, int timeoutMs = 20000)
 {
-    QSignalSpy spy(tab, &Tab::actionFinished);
-    return waitKey(spy, key);
+    QSignalSpy spy(view, &View::actionFinished);
+    return waitKey(spy, key, timeoutMs);
 }

@@ -7,17 +7,13 @@
 // save replace the set), the domains popover and the database card.
 #include "Platform.h"
 #include "Server.h"
+#include "TabFixture.h"
 #include "TestWire.h"
 #include "Wait.h"
-#include "core/MemoryTokenStore.h"
 #include "core/Session.h"
-#include "core/Timers.h"
-#include "core/UrlOpener.h"
-#include "kit/Confirmer.h"
 #include "kit/Theme.h"
 #include "kit/controls/PrimaryButton.h"
 #include "kit/feedback/StatusLine.h"
-#include "user/drawer/TabContext.h"
 #include "user/tabs/previews/PreviewsModel.h"
 #include "user/tabs/previews/PreviewsTab.h"
 #include "user/tabs/previews/SCBranchPicker.h"
@@ -48,21 +44,9 @@
 
 namespace {
 
-Workspace acme()
+CanvasNode serviceNode(const QString& slug)
 {
-    Workspace w;
-    w.id = QStringLiteral("w1");
-    w.name = QStringLiteral("Acme");
-    w.slug = QStringLiteral("acme");
-    return w;
-}
-
-CanvasNode service(const QString& slug)
-{
-    ServiceItem s;
-    s.id = QStringLiteral("svc-") + slug;
-    s.name = slug;
-    s.slug = slug;
+    ServiceItem s = TabFixture::service(slug);
     s.port = 8080;
     return CanvasNode(s);
 }
@@ -99,33 +83,15 @@ const QByteArray Wire = "/api/projects/acme/services/api";
 class TestPreviews : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<WirePlatform> m_wire;
-    std::unique_ptr<MemoryTokenStore> m_store;
-    std::unique_ptr<Session> m_session;
-    ManualTimers m_timers;
-    ManualConfirmer m_confirmer;
-    QList<QUrl> m_opened;
+    TabFixture fx;
 
-    lp::Server& server() { return m_wire->server(); }
-    lp::PreviewState& previews() { return m_wire->platform().state().previews; }
-    QList<lp::Request> sent(const QByteArray& method, const QByteArray& target)
-    {
-        QList<lp::Request> out;
-        for (const lp::Request& r : server().journal())
-            if (r.method == method && r.target == target)
-                out.append(r);
-        return out;
-    }
-    int count(const QByteArray& method, const QByteArray& target) { return int(sent(method, target).size()); }
+    lp::PreviewState& previews() { return fx.state().previews; }
     // A later request proves that none of the refused ones arrived.
-    void settle() { sendAndWait(m_session->api(), QStringLiteral("/projects/acme/services")); }
+    void settle() { sendAndWait(fx.session->api(), QStringLiteral("/projects/acme/services")); }
 
     std::unique_ptr<PreviewsTab> tab(const QString& slug = QStringLiteral("api"))
     {
-        auto t = std::make_unique<PreviewsTab>(TabContext::make(acme(), service(slug), [] {}, [] {}), m_session.get());
-        t->resize(640, 1400);
-        t->show();
-        return t;
+        return fx.show<PreviewsTab>(serviceNode(slug), {640, 1400});
     }
     std::unique_ptr<PreviewsTab> loadedTab()
     {
@@ -149,35 +115,17 @@ class TestPreviews : public QObject {
 private slots:
     void initTestCase()
     {
-        m_wire = std::make_unique<WirePlatform>();
-        QVERIFY(m_wire->ok());
-        m_store = std::make_unique<MemoryTokenStore>();
-        m_store->setToken(m_wire->platform().issueToken());
-        m_session = std::make_unique<Session>(m_store.get());
-        QTRY_VERIFY_WITH_TIMEOUT(m_session->state().kind == Session::State::Kind::SignedIn, 10000);
-        Timers::install(&m_timers);
-        Confirmer::install(&m_confirmer);
-        UrlOpener::install([this](const QUrl& u) {
-            m_opened.append(u);
-            return true;
-        });
+        QVERIFY(fx.ready());
     }
     void cleanupTestCase()
     {
-        UrlOpener::install({});
-        Confirmer::install(nullptr);
-        Timers::install(nullptr);
-        m_session.reset();
+        fx.end();
     }
     void init()
     {
-        server().clearScripts();
-        server().clearJournal();
+        fx.reset();
         previews().services.clear();
-        previews().fixedNow = m_timers.now();
-        while (m_confirmer.answer(false)) {
-        }
-        m_opened.clear();
+        previews().fixedNow = fx.timers.now();
     }
 
     // --- pure ---
@@ -291,7 +239,7 @@ private slots:
         QFETCH(qint64, inMs);
         QFETCH(QString, text);
         QFETCH(bool, warn);
-        const QDateTime now = m_timers.now();
+        const QDateTime now = fx.timers.now();
         const auto e = PreviewsModel::expiry(now.addMSecs(inMs).toString(Qt::ISODateWithMs), now);
         QVERIFY(e);
         QCOMPARE(e->text, text);
@@ -301,27 +249,27 @@ private slots:
     }
     void expiryNeedsAParsableTime()
     {
-        QVERIFY(!PreviewsModel::expiry(std::nullopt, m_timers.now()));
-        QVERIFY(!PreviewsModel::expiry(QStringLiteral("2026-01-01"), m_timers.now()));
-        QVERIFY(!PreviewsModel::expiry(QStringLiteral("tomorrow"), m_timers.now()));
+        QVERIFY(!PreviewsModel::expiry(std::nullopt, fx.timers.now()));
+        QVERIFY(!PreviewsModel::expiry(QStringLiteral("2026-01-01"), fx.timers.now()));
+        QVERIFY(!PreviewsModel::expiry(QStringLiteral("tomorrow"), fx.timers.now()));
     }
 
     // The badge reads the clock when built and again every minute.
     void expiryBadgeRedrawsEveryMinute()
     {
-        const QString at = m_timers.now().addSecs(3 * 3600 + 30).toString(Qt::ISODate);
-        m_timers.clearRequested();
+        const QString at = fx.timers.now().addSecs(3 * 3600 + 30).toString(Qt::ISODate);
+        fx.timers.clearRequested();
         SCExpiryBadge badge(at);
         QCOMPARE(badge.shown().text, QStringLiteral("Deleted in 3h 0m"));
         QVERIFY(!badge.shown().warn);
-        QCOMPARE(m_timers.requested(), QList<int>{SCExpiryBadge::RedrawMs});
-        m_timers.advance(59 * 1000);
+        QCOMPARE(fx.timers.requested(), QList<int>{SCExpiryBadge::RedrawMs});
+        fx.timers.advance(59 * 1000);
         QCOMPARE(badge.shown().text, QStringLiteral("Deleted in 3h 0m"));
-        m_timers.advance(1000);
+        fx.timers.advance(1000);
         QCOMPARE(badge.shown().text, QStringLiteral("Deleted in 2h 59m"));
         QVERIFY(badge.shown().warn);
         QCOMPARE(badge.toolTip(), badge.shown().tooltip);
-        m_timers.advance(3 * 3600 * 1000);
+        fx.timers.advance(3 * 3600 * 1000);
         QCOMPARE(badge.shown().text, QStringLiteral("Deleting…"));
     }
 
@@ -400,17 +348,17 @@ private slots:
         QVERIFY(!t->statusLine()->isVisible());
         QVERIFY(t->settingsButton());
         settle();
-        QCOMPARE(count("GET", "/api/projects/acme/services/storefront/previews"), 0);
+        QCOMPARE(fx.countTo("GET", "/api/projects/acme/services/storefront/previews"), 0);
 
         // A service record that cannot be read: the same, without an error.
-        server().script("GET", S, lp::Reply::message(500, QStringLiteral("boom")));
+        fx.server().script("GET", S, lp::Reply::message(500, QStringLiteral("boom")));
         auto u = tab();
         QCOMPARE(u->subtitle()->text(), QStringLiteral("Enable PR Previews in Settings to see previews here"));
         QVERIFY(u->spinner()->isVisible());
         QVERIFY(waitUntil([&] { return u->model().enabled.has_value(); }));
         QCOMPARE(u->model().enabled, std::optional<bool>(false));
         QVERIFY(!u->model().err);
-        QCOMPARE(count("GET", Wire + "/previews"), 0);
+        QCOMPARE(fx.countTo("GET", Wire + "/previews"), 0);
     }
 
     void listsRowsAndKeepsTheListOnAFailedReload()
@@ -437,11 +385,11 @@ private slots:
 
         // Open goes through the https rule.
         running->button(QStringLiteral("open"))->click();
-        QCOMPARE(m_opened, QList<QUrl>{QUrl(QStringLiteral("https://pr-12-api.bremlo.app"))});
+        QCOMPARE(fx.opened, QList<QUrl>{QUrl(QStringLiteral("https://pr-12-api.bremlo.app"))});
 
         // A reply with a wrong type fails the reload and keeps the list.
-        server().script("GET", S + QStringLiteral("/previews"),
-                        lp::Reply::json(QJsonObject{{"previews", QJsonArray{QJsonObject{{"id", "x"}, {"prNumber", "12"}}}}}));
+        fx.server().script("GET", S + QStringLiteral("/previews"),
+                           lp::Reply::json(QJsonObject{{"previews", QJsonArray{QJsonObject{{"id", "x"}, {"prNumber", "12"}}}}}));
         bool done = false;
         t->reload([&] { done = true; });
         QVERIFY(waitUntil([&] { return done; }));
@@ -455,7 +403,7 @@ private slots:
         QVERIFY(t->model().err);
 
         // An empty reply: "No active PR previews", no notice.
-        server().script("GET", S + QStringLiteral("/previews"), lp::Reply::json(QJsonObject{{"previews", QJsonValue()}}));
+        fx.server().script("GET", S + QStringLiteral("/previews"), lp::Reply::json(QJsonObject{{"previews", QJsonValue()}}));
         done = false;
         t->reload([&] { done = true; });
         QVERIFY(waitUntil([&] { return done; }));
@@ -475,23 +423,23 @@ private slots:
         QVERIFY(waitUntil([&] { return !t->model().syncing; }));
         QCOMPARE(t->model().done, std::optional<QString>(QStringLiteral("Imported 2 pull requests")));
         QCOMPARE(t->model().previews.size(), 8);
-        QCOMPARE(count("POST", Wire + "/previews/sync"), 1);
-        QCOMPARE(sent("POST", Wire + "/previews/sync").at(0).body, QByteArray("{}"));
+        QCOMPARE(fx.countTo("POST", Wire + "/previews/sync"), 1);
+        QCOMPARE(fx.sentTo("POST", Wire + "/previews/sync").at(0).body, QByteArray("{}"));
 
         // No message: the list is reloaded, no success line.
-        server().script("POST", S + QStringLiteral("/previews/sync"), lp::Reply::json(QJsonObject{}));
-        const int reads = count("GET", Wire + "/previews");
+        fx.server().script("POST", S + QStringLiteral("/previews/sync"), lp::Reply::json(QJsonObject{}));
+        const int reads = fx.countTo("GET", Wire + "/previews");
         t->sync();
         QVERIFY(waitUntil([&] { return !t->model().syncing; }));
         QVERIFY(!t->model().done && !t->model().err);
-        QCOMPARE(count("GET", Wire + "/previews"), reads + 1);
+        QCOMPARE(fx.countTo("GET", Wire + "/previews"), reads + 1);
 
         // A refusal with an empty message reads as the client words it.
-        server().script("POST", S + QStringLiteral("/previews/sync"), lp::Reply::json(QJsonObject{{"message", ""}}, 500));
+        fx.server().script("POST", S + QStringLiteral("/previews/sync"), lp::Reply::json(QJsonObject{{"message", ""}}, 500));
         t->sync();
         QVERIFY(waitUntil([&] { return !t->model().syncing; }));
         QCOMPARE(t->model().err, std::optional<QString>(QStringLiteral("Request failed (500).")));
-        QCOMPARE(count("GET", Wire + "/previews"), reads + 1);
+        QCOMPARE(fx.countTo("GET", Wire + "/previews"), reads + 1);
     }
 
     void branchPickerAndDeploy()
@@ -506,7 +454,7 @@ private slots:
         t->togglePicker();
         t->togglePicker();
         settle();
-        QCOMPARE(count("GET", Wire + "/branches"), 1);
+        QCOMPARE(fx.countTo("GET", Wire + "/branches"), 1);
 
         // Blank names cannot deploy; Return never does.
         t->setBranchInput(QStringLiteral(" \t "));
@@ -516,21 +464,21 @@ private slots:
         QVERIFY(t->picker()->deployButton()->isEnabled());
         QTest::keyClick(t->picker()->field(), Qt::Key_Return);
         settle();
-        QCOMPARE(count("POST", Wire + "/previews/branch"), 0);
+        QCOMPARE(fx.countTo("POST", Wire + "/previews/branch"), 0);
 
         t->picker()->deployButton()->click();
         QVERIFY(t->model().branchDeploying);
         QCOMPARE(t->picker()->deployButton()->text(), QStringLiteral("Deploying…"));
         QVERIFY(waitUntil([&] { return !t->model().branchDeploying; }));
-        QCOMPARE(sent("POST", Wire + "/previews/branch").at(0).json(), (QJsonObject{{"branch", "develop"}}));
+        QCOMPARE(fx.sentTo("POST", Wire + "/previews/branch").at(0).json(), (QJsonObject{{"branch", "develop"}}));
         QCOMPARE(t->model().done, std::optional<QString>(QStringLiteral("Deploying a preview of develop")));
         QVERIFY(!t->model().pickerOpen);
         QVERIFY(t->model().branchInput.isEmpty());
         QCOMPARE(t->model().previews.size(), 7);
 
         // A refusal keeps the name and the panel.
-        server().script("POST", S + QStringLiteral("/previews/branch"),
-                        lp::Reply::message(404, QStringLiteral("Branch main was not found")));
+        fx.server().script("POST", S + QStringLiteral("/previews/branch"),
+                           lp::Reply::message(404, QStringLiteral("Branch main was not found")));
         t->togglePicker();
         t->setBranchInput(QStringLiteral("main"));
         t->deployBranch();
@@ -544,10 +492,10 @@ private slots:
     {
         auto t = loadedTab();
         QVERIFY(t);
-        server().script("GET", S + QStringLiteral("/branches"),
-                        lp::Reply::json(QJsonObject{{"branches", QJsonArray{QJsonObject{{"title", "main"}}}}}));
+        fx.server().script("GET", S + QStringLiteral("/branches"),
+                           lp::Reply::json(QJsonObject{{"branches", QJsonArray{QJsonObject{{"title", "main"}}}}}));
         t->togglePicker();
-        QVERIFY(waitUntil([&] { return count("GET", Wire + "/branches") == 1; }));
+        QVERIFY(waitUntil([&] { return fx.countTo("GET", Wire + "/branches") == 1; }));
         settle();
         QVERIFY(t->model().branchList.isEmpty());
         QVERIFY(!t->picker()->menuButton()->isVisible());
@@ -555,7 +503,7 @@ private slots:
         t->togglePicker();
         t->togglePicker();
         QVERIFY(waitUntil([&] { return !t->model().branchList.isEmpty(); }));
-        QCOMPARE(count("GET", Wire + "/branches"), 2);
+        QCOMPARE(fx.countTo("GET", Wire + "/branches"), 2);
     }
 
     void everyActionSendsItsRequest()
@@ -566,10 +514,10 @@ private slots:
         t->row(12)->button(QStringLiteral("extend"))->click();
         QVERIFY(t->model().busy.contains(12));
         QVERIFY(waitUntil([&] { return idle(*t); }));
-        QCOMPARE(sent("POST", Wire + "/previews/12/extend").size(), 1);
-        QCOMPARE(sent("POST", Wire + "/previews/12/extend").at(0).body, QByteArray("{}"));
+        QCOMPARE(fx.sentTo("POST", Wire + "/previews/12/extend").size(), 1);
+        QCOMPARE(fx.sentTo("POST", Wire + "/previews/12/extend").at(0).body, QByteArray("{}"));
         QCOMPARE(t->model().done, std::optional<QString>(QStringLiteral("Preview kept one more day")));
-        QCOMPARE(find(*t, 12)->expiresAt, std::optional<QString>(m_timers.now().addSecs(qint64(43.2 * 3600)).toString(Qt::ISODateWithMs)));
+        QCOMPARE(find(*t, 12)->expiresAt, std::optional<QString>(fx.timers.now().addSecs(qint64(43.2 * 3600)).toString(Qt::ISODateWithMs)));
 
         t->row(9)->button(QStringLiteral("redeploy"))->click();
         QVERIFY(waitUntil([&] { return idle(*t); }));
@@ -577,34 +525,34 @@ private slots:
 
         // Merge asks first; Cancel sends nothing.
         t->row(12)->button(QStringLiteral("merge"))->click();
-        QCOMPARE(m_confirmer.asked().last().title, QStringLiteral("Merge PR #12 into the base branch?"));
-        QCOMPARE(m_confirmer.asked().last().confirm, QStringLiteral("Merge"));
+        QCOMPARE(fx.confirmer.asked().last().title, QStringLiteral("Merge PR #12 into the base branch?"));
+        QCOMPARE(fx.confirmer.asked().last().confirm, QStringLiteral("Merge"));
         QVERIFY(t->model().confirm);
-        QVERIFY(m_confirmer.answer(false));
+        QVERIFY(fx.confirmer.answer(false));
         QVERIFY(!t->model().confirm);
         settle();
-        QCOMPARE(count("POST", Wire + "/previews/12/merge"), 0);
+        QCOMPARE(fx.countTo("POST", Wire + "/previews/12/merge"), 0);
         // An empty reply gives the tab's words, and the list is read again.
-        server().script("POST", S + QStringLiteral("/previews/{pr}/merge"), lp::Reply::json(QJsonObject{}));
-        const int reads = count("GET", Wire + "/previews");
+        fx.server().script("POST", S + QStringLiteral("/previews/{pr}/merge"), lp::Reply::json(QJsonObject{}));
+        const int reads = fx.countTo("GET", Wire + "/previews");
         t->row(12)->button(QStringLiteral("merge"))->click();
-        QVERIFY(m_confirmer.answer(true));
+        QVERIFY(fx.confirmer.answer(true));
         QVERIFY(waitUntil([&] { return idle(*t); }));
-        QCOMPARE(sent("POST", Wire + "/previews/12/merge").at(0).json(), (QJsonObject{{"method", "merge"}}));
+        QCOMPARE(fx.sentTo("POST", Wire + "/previews/12/merge").at(0).json(), (QJsonObject{{"method", "merge"}}));
         QCOMPARE(t->model().done, std::optional<QString>(QStringLiteral("PR merged")));
-        QCOMPARE(count("GET", Wire + "/previews"), reads + 1);
+        QCOMPARE(fx.countTo("GET", Wire + "/previews"), reads + 1);
 
         // Create PR names the branch alone.
         t->row(9001)->button(QStringLiteral("createPr"))->click();
-        QCOMPARE(m_confirmer.asked().last().title, QStringLiteral("Open a GitHub PR from \"experiment/search-v2\"?"));
-        QVERIFY(m_confirmer.answer(true));
+        QCOMPARE(fx.confirmer.asked().last().title, QStringLiteral("Open a GitHub PR from \"experiment/search-v2\"?"));
+        QVERIFY(fx.confirmer.answer(true));
         QVERIFY(waitUntil([&] { return idle(*t); }));
-        QCOMPARE(sent("POST", Wire + "/previews/create-pr").at(0).json(), (QJsonObject{{"branch", "experiment/search-v2"}}));
+        QCOMPARE(fx.sentTo("POST", Wire + "/previews/create-pr").at(0).json(), (QJsonObject{{"branch", "experiment/search-v2"}}));
         QVERIFY(t->model().done->startsWith(QStringLiteral("Opened PR #")));
 
         // Redeploy refused with 402: an ordinary error line.
-        server().script("POST", S + QStringLiteral("/previews/{pr}/redeploy"),
-                        lp::Reply::message(402, QStringLiteral("Top up first")));
+        fx.server().script("POST", S + QStringLiteral("/previews/{pr}/redeploy"),
+                           lp::Reply::message(402, QStringLiteral("Top up first")));
         t->run(PreviewsModel::Action::redeploy, *find(*t, 15));
         QVERIFY(waitUntil([&] { return idle(*t); }));
         QCOMPARE(t->model().err, std::optional<QString>(QStringLiteral("Top up first")));
@@ -616,20 +564,20 @@ private slots:
         auto t = loadedTab();
         QVERIFY(t);
         t->row(15)->button(QStringLiteral("delete"))->click();
-        QCOMPARE(m_confirmer.asked().last().title, QStringLiteral("Delete preview for PR #15?"));
-        QVERIFY(m_confirmer.asked().last().destructive);
-        const int reads = count("GET", Wire + "/previews");
-        QVERIFY(m_confirmer.answer(true));
+        QCOMPARE(fx.confirmer.asked().last().title, QStringLiteral("Delete preview for PR #15?"));
+        QVERIFY(fx.confirmer.asked().last().destructive);
+        const int reads = fx.countTo("GET", Wire + "/previews");
+        QVERIFY(fx.confirmer.answer(true));
         QVERIFY(waitUntil([&] { return idle(*t); }));
-        QCOMPARE(count("DELETE", Wire + "/previews/15"), 1);
+        QCOMPARE(fx.countTo("DELETE", Wire + "/previews/15"), 1);
         QVERIFY(!find(*t, 15));
         QVERIFY(!t->row(15));
         QVERIFY(!t->model().done && !t->model().err);
         settle();
-        QCOMPARE(count("GET", Wire + "/previews"), reads);
+        QCOMPARE(fx.countTo("GET", Wire + "/previews"), reads);
 
-        server().script("DELETE", S + QStringLiteral("/previews/{pr}"),
-                        lp::Reply::json(QJsonObject{{"error", "Preview is locked"}}, 404));
+        fx.server().script("DELETE", S + QStringLiteral("/previews/{pr}"),
+                           lp::Reply::json(QJsonObject{{"error", "Preview is locked"}}, 404));
         t->deletePreview(*find(*t, 12));
         QVERIFY(waitUntil([&] { return idle(*t); }));
         QCOMPARE(t->model().err, std::optional<QString>(QStringLiteral("Preview is locked")));
@@ -644,10 +592,10 @@ private slots:
         lp::Reply slow = lp::Reply::json(QJsonObject{{"message", "slow"}});
         slow.delayMs = 600;
         // The newest script answers first: the slow one goes to PR 12.
-        server().script("POST", S + QStringLiteral("/previews/{pr}/extend"), lp::Reply::json(QJsonObject{{"message", "quick"}}));
-        server().script("POST", S + QStringLiteral("/previews/{pr}/extend"), slow);
+        fx.server().script("POST", S + QStringLiteral("/previews/{pr}/extend"), lp::Reply::json(QJsonObject{{"message", "quick"}}));
+        fx.server().script("POST", S + QStringLiteral("/previews/{pr}/extend"), slow);
         t->run(PreviewsModel::Action::extend, *find(*t, 12));
-        QVERIFY(waitUntil([&] { return count("POST", Wire + "/previews/12/extend") == 1; }));
+        QVERIFY(waitUntil([&] { return fx.countTo("POST", Wire + "/previews/12/extend") == 1; }));
         t->run(PreviewsModel::Action::extend, *find(*t, 15));
         QVERIFY(!t->row(12)->button(QStringLiteral("extend"))->isEnabled());
         QVERIFY(!t->row(12)->button(QStringLiteral("delete"))->isEnabled());
@@ -662,8 +610,8 @@ private slots:
         t->run(PreviewsModel::Action::extend, *find(*t, 12));
         t->deletePreview(*find(*t, 12));
         QVERIFY(waitUntil([&] { return idle(*t); }));
-        QCOMPARE(count("POST", Wire + "/previews/12/extend"), 1);
-        QCOMPARE(count("DELETE", Wire + "/previews/12"), 0);
+        QCOMPARE(fx.countTo("POST", Wire + "/previews/12/extend"), 1);
+        QCOMPARE(fx.countTo("DELETE", Wire + "/previews/12"), 0);
     }
 
     void domainsPopoverListsDeletesAndHandsBackAdd()
@@ -691,7 +639,7 @@ private slots:
         pop->askDelete(ds.at(1).id);
         pop->itemButton(ds.at(1).id, QStringLiteral("confirm"))->click();
         QVERIFY(waitUntil([&] { return pop->domains().size() == 1; }));
-        QCOMPARE(count("DELETE", Wire + "/previews/12/domains/" + ds.at(1).id.toUtf8()), 1);
+        QCOMPARE(fx.countTo("DELETE", Wire + "/previews/12/domains/" + ds.at(1).id.toUtf8()), 1);
 
         // An id from the server that would climb out of the path is refused.
         SCPreviewDomain bad = ds.at(1);
@@ -700,7 +648,7 @@ private slots:
         QVERIFY(waitUntil([&] { return !pop->isDeleting(QStringLiteral("..")); }));
         QVERIFY(pop->error());
         settle();
-        for (const lp::Request& r : server().journal())
+        for (const lp::Request& r : fx.server().journal())
             QVERIFY2(!(r.method == "DELETE" && !r.target.contains("/domains/pvd-")), r.target.constData());
 
         // Add closes the popover and opens the sheet for the same preview.
@@ -716,10 +664,10 @@ private slots:
         sheet->labelField()->setText(QStringLiteral("  Admin  "));
         QTest::keyClick(sheet->portField(), Qt::Key_Return);
         settle();
-        QCOMPARE(count("POST", Wire + "/previews/12/domains"), 0);
+        QCOMPARE(fx.countTo("POST", Wire + "/previews/12/domains"), 0);
         sheet->addButton()->click();
         QVERIFY(waitUntil([&] { return !t->addPortSheet(); }));
-        QCOMPARE(sent("POST", Wire + "/previews/12/domains").at(0).json(), (QJsonObject{{"port", 3001}, {"name", "Admin"}}));
+        QCOMPARE(fx.sentTo("POST", Wire + "/previews/12/domains").at(0).json(), (QJsonObject{{"port", 3001}, {"name", "Admin"}}));
         QCOMPARE(t->model().done, std::optional<QString>(QStringLiteral("Domain added.")));
         QVERIFY(!t->model().addDomainFor);
     }
@@ -730,14 +678,14 @@ private slots:
         QJsonArray five;
         for (int i = 0; i < 5; ++i)
             five.append(QJsonObject{{"id", QStringLiteral("d%1").arg(i)}, {"domain", QStringLiteral("d%1.bremlo.app").arg(i)}});
-        server().script("GET", S + QStringLiteral("/previews/{pr}/domains"), lp::Reply::json(QJsonObject{{"domains", five}}));
-        SCPreviewDomainsPopover full(m_session->api(), Base + QStringLiteral("/previews/12"), m_session.get(), {});
+        fx.server().script("GET", S + QStringLiteral("/previews/{pr}/domains"), lp::Reply::json(QJsonObject{{"domains", five}}));
+        SCPreviewDomainsPopover full(fx.session->api(), Base + QStringLiteral("/previews/12"), fx.session.get(), {});
         QVERIFY(waitUntil([&] { return !full.isLoading(); }));
         QCOMPARE(full.countText(), QStringLiteral("DOMAINS (5/5)"));
         QVERIFY(!full.addButton()->isEnabled());
 
-        server().script("GET", S + QStringLiteral("/previews/{pr}/domains"), lp::Reply::message(500, QStringLiteral("x")));
-        SCPreviewDomainsPopover failed(m_session->api(), Base + QStringLiteral("/previews/12"), m_session.get(), {});
+        fx.server().script("GET", S + QStringLiteral("/previews/{pr}/domains"), lp::Reply::message(500, QStringLiteral("x")));
+        SCPreviewDomainsPopover failed(fx.session->api(), Base + QStringLiteral("/previews/12"), fx.session.get(), {});
         QVERIFY(waitUntil([&] { return !failed.isLoading(); }));
         QCOMPARE(failed.countText(), QStringLiteral("DOMAINS (0/5)"));
         QVERIFY(!failed.error());
@@ -778,7 +726,7 @@ private slots:
         QVERIFY(sheet->isSaving());
         QVERIFY(!sheet->addButton()->isEnabled());
         QVERIFY(waitUntil([&] { return !sheet->isSaving(); }));
-        QCOMPARE(sent("POST", Wire + "/previews/12/env").at(0).json(),
+        QCOMPARE(fx.sentTo("POST", Wire + "/previews/12/env").at(0).json(),
                  (QJsonObject{{"key", "DB_URL"}, {"value", " postgres://x "}, {"isSecret", true}}));
         QCOMPARE(sheet->vars().size(), 5);
         QVERIFY(sheet->keyField()->text().isEmpty() && sheet->valueField()->text().isEmpty());
@@ -795,12 +743,12 @@ private slots:
         // Delete asks, then removes the row without a reload.
         const SCPreviewEnv plain = sheet->vars().at(1);
         sheet->rowButton(plain.id, QStringLiteral("delete"))->click();
-        QCOMPARE(m_confirmer.asked().last().title, QStringLiteral("Delete ") + plain.key + QStringLiteral("?"));
-        const int reads = count("GET", Wire + "/previews/12/env");
-        QVERIFY(m_confirmer.answer(true));
+        QCOMPARE(fx.confirmer.asked().last().title, QStringLiteral("Delete ") + plain.key + QStringLiteral("?"));
+        const int reads = fx.countTo("GET", Wire + "/previews/12/env");
+        QVERIFY(fx.confirmer.answer(true));
         QVERIFY(waitUntil([&] { return sheet->vars().size() == 4; }));
-        QCOMPARE(count("DELETE", Wire + "/previews/12/env/" + plain.id.toUtf8()), 1);
-        QCOMPARE(count("GET", Wire + "/previews/12/env"), reads);
+        QCOMPARE(fx.countTo("DELETE", Wire + "/previews/12/env/" + plain.id.toUtf8()), 1);
+        QCOMPARE(fx.countTo("GET", Wire + "/previews/12/env"), reads);
 
         // An id that would climb out of the path never reaches the server.
         SCPreviewEnv bad = plain;
@@ -808,8 +756,8 @@ private slots:
         sheet->remove(bad);
         QVERIFY(waitUntil([&] { return sheet->error().has_value() && sheet->error() != QStringLiteral("NODE_ENV already exists."); }));
         settle();
-        QCOMPARE(count("DELETE", Wire + "/previews/12/env"), 0);
-        QCOMPARE(count("DELETE", Wire + "/previews/12/env/."), 0);
+        QCOMPARE(fx.countTo("DELETE", Wire + "/previews/12/env"), 0);
+        QCOMPARE(fx.countTo("DELETE", Wire + "/previews/12/env/."), 0);
 
         // Close hands the sheet back.
         sheet->closeButton()->click();
@@ -819,7 +767,7 @@ private slots:
 
     void envRawSaveKeepsSecrets()
     {
-        SCPreviewEnvSheet sheet(m_session->api(), Base + QStringLiteral("/previews/12"), 12, m_session.get(), {});
+        SCPreviewEnvSheet sheet(fx.session->api(), Base + QStringLiteral("/previews/12"), 12, fx.session.get(), {});
         QVERIFY(waitUntil([&] { return !sheet.isLoading(); }));
         QVERIFY(sheet.canEditRaw());
         sheet.showRaw();
@@ -830,7 +778,7 @@ private slots:
         QVERIFY(waitUntil([&] { return !sheet.isSaving(); }));
         QVERIFY(!sheet.error());
         QVERIFY(!sheet.isRaw());
-        const QJsonObject body = sent("PUT", Wire + "/previews/12/env").at(0).json();
+        const QJsonObject body = fx.sentTo("PUT", Wire + "/previews/12/env").at(0).json();
         QCOMPARE(body.value("envVariables").toArray().size(), 5);
         QCOMPARE(body.value("envVariables").toArray().at(0).toObject(),
                  (QJsonObject{{"key", "DATABASE_URL"}, {"value", ""}, {"isSecret", true}}));
@@ -842,7 +790,7 @@ private slots:
                  QStringLiteral("postgres://preview:s3cret@main-db.internal:5432/pr_12"));
 
         // A refused save keeps the text and the raw mode.
-        server().script("PUT", S + QStringLiteral("/previews/{pr}/env"), lp::Reply::message(400, QStringLiteral("Entry 1: bad")));
+        fx.server().script("PUT", S + QStringLiteral("/previews/{pr}/env"), lp::Reply::message(400, QStringLiteral("Entry 1: bad")));
         sheet.showRaw();
         sheet.setRawText(QStringLiteral("A=1"));
         sheet.saveRaw();
@@ -856,8 +804,8 @@ private slots:
     // would replace every variable with what was typed.
     void aFailedLoadCannotReplaceTheSet()
     {
-        server().script("GET", S + QStringLiteral("/previews/{pr}/env"), lp::Reply::message(503, QStringLiteral("Try later")));
-        SCPreviewEnvSheet sheet(m_session->api(), Base + QStringLiteral("/previews/12"), 12, m_session.get(), {});
+        fx.server().script("GET", S + QStringLiteral("/previews/{pr}/env"), lp::Reply::message(503, QStringLiteral("Try later")));
+        SCPreviewEnvSheet sheet(fx.session->api(), Base + QStringLiteral("/previews/12"), 12, fx.session.get(), {});
         QVERIFY(waitUntil([&] { return !sheet.isLoading(); }));
         QCOMPARE(sheet.error(), std::optional<QString>(QStringLiteral("Try later")));
         QVERIFY(sheet.vars().isEmpty());
@@ -869,7 +817,7 @@ private slots:
         sheet.saveRaw();
         QVERIFY(!sheet.saveButton()->isEnabled());
         settle();
-        QCOMPARE(count("PUT", Wire + "/previews/12/env"), 0);
+        QCOMPARE(fx.countTo("PUT", Wire + "/previews/12/env"), 0);
 
         // A successful load (after an add) makes the raw editor available again.
         sheet.keyField()->setText(QStringLiteral("NEW_KEY"));
@@ -885,7 +833,7 @@ private slots:
 
     void databaseCardChoosesAndReverts()
     {
-        SCPreviewDbCard card(Base, m_session.get());
+        SCPreviewDbCard card(Base, fx.session.get());
         QVERIFY(!card.isLoaded());
         QVERIFY(waitUntil([&] { return card.isLoaded(); }));
         QVERIFY(card.isCardShown());
@@ -899,24 +847,24 @@ private slots:
 
         card.chooseSource(QStringLiteral("db-main"));
         QVERIFY(waitUntil([&] { return !card.isSaving(); }));
-        QCOMPARE(sent("PUT", Wire + "/preview-db").at(0).json(), (QJsonObject{{"sourceId", "db-main"}}));
+        QCOMPARE(fx.sentTo("PUT", Wire + "/preview-db").at(0).json(), (QJsonObject{{"sourceId", "db-main"}}));
         QCOMPARE(card.sourceId(), QStringLiteral("db-main"));
         card.chooseSource(QString());
         QVERIFY(waitUntil([&] { return !card.isSaving(); }));
-        QCOMPARE(sent("PUT", Wire + "/preview-db").at(1).json(), (QJsonObject{{"sourceId", QJsonValue()}}));
+        QCOMPARE(fx.sentTo("PUT", Wire + "/preview-db").at(1).json(), (QJsonObject{{"sourceId", QJsonValue()}}));
 
         card.modeCell(QStringLiteral("shared"))->click();
         QCOMPARE(card.mode(), QStringLiteral("shared")); // applied at once
         QVERIFY(waitUntil([&] { return !card.isSaving(); }));
-        QCOMPARE(sent("PUT", Wire + "/preview-db").at(2).json(), (QJsonObject{{"mode", "shared"}}));
+        QCOMPARE(fx.sentTo("PUT", Wire + "/preview-db").at(2).json(), (QJsonObject{{"mode", "shared"}}));
 
         // A refused change returns to the previous choice with the server's words.
-        server().script("PUT", S + QStringLiteral("/preview-db"), lp::Reply::message(409, QStringLiteral("Busy copying")));
+        fx.server().script("PUT", S + QStringLiteral("/preview-db"), lp::Reply::message(409, QStringLiteral("Busy copying")));
         card.chooseMode(QStringLiteral("readonly"));
         QVERIFY(waitUntil([&] { return !card.isSaving(); }));
         QCOMPARE(card.mode(), QStringLiteral("shared"));
         QCOMPARE(card.error(), std::optional<QString>(QStringLiteral("Busy copying")));
-        server().script("PUT", S + QStringLiteral("/preview-db"), lp::Reply::json(QJsonObject{{"message", ""}}, 500));
+        fx.server().script("PUT", S + QStringLiteral("/preview-db"), lp::Reply::json(QJsonObject{{"message", ""}}, 500));
         card.chooseSource(QStringLiteral("db-main"));
         QCOMPARE(card.sourceId(), QStringLiteral("db-main")); // shown at once
         QVERIFY(waitUntil([&] { return !card.isSaving(); }));
@@ -926,25 +874,25 @@ private slots:
 
     void databaseCardTakesNoRoomWithoutChoices()
     {
-        server().script("GET", S + QStringLiteral("/preview-db"),
-                        lp::Reply::json(QJsonObject{{"supported", true}, {"databases", QJsonArray()}}));
-        SCPreviewDbCard none(Base, m_session.get());
+        fx.server().script("GET", S + QStringLiteral("/preview-db"),
+                           lp::Reply::json(QJsonObject{{"supported", true}, {"databases", QJsonArray()}}));
+        SCPreviewDbCard none(Base, fx.session.get());
         QVERIFY(waitUntil([&] { return none.isLoaded(); }));
         QVERIFY(!none.isCardShown());
         QVERIFY(none.isHidden());
 
-        server().script("GET", S + QStringLiteral("/preview-db"), lp::Reply::json(QJsonObject{{"message", ""}}, 500));
-        SCPreviewDbCard failed(Base, m_session.get());
+        fx.server().script("GET", S + QStringLiteral("/preview-db"), lp::Reply::json(QJsonObject{{"message", ""}}, 500));
+        SCPreviewDbCard failed(Base, fx.session.get());
         QVERIFY(waitUntil([&] { return failed.isLoaded(); }));
         QCOMPARE(failed.error(), std::optional<QString>(QStringLiteral("Request failed (500).")));
         QVERIFY(!failed.isCardShown());
         QVERIFY(!failed.isHidden());
 
         // Without a Pro plan "clone" is locked and says so.
-        server().script("GET", S + QStringLiteral("/preview-db"),
-                        lp::Reply::json(QJsonObject{{"supported", true}, {"mode", "clone"},
-                                                    {"databases", QJsonArray{QJsonObject{{"id", "d1"}, {"name", "pg"}}}}}));
-        SCPreviewDbCard locked(Base, m_session.get());
+        fx.server().script("GET", S + QStringLiteral("/preview-db"),
+                           lp::Reply::json(QJsonObject{{"supported", true}, {"mode", "clone"},
+                                                       {"databases", QJsonArray{QJsonObject{{"id", "d1"}, {"name", "pg"}}}}}));
+        SCPreviewDbCard locked(Base, fx.session.get());
         QVERIFY(waitUntil([&] { return locked.isLoaded(); }));
         QVERIFY(locked.isLocked(QStringLiteral("clone")));
         QVERIFY(!locked.modeCell(QStringLiteral("clone"))->isEnabled());
@@ -954,10 +902,10 @@ private slots:
         locked.chooseMode(QStringLiteral("clone"));
         QVERIFY(!locked.isSaving());
 
-        server().script("GET", S + QStringLiteral("/preview-db"),
-                        lp::Reply::json(QJsonObject{{"supported", true}, {"pro", true},
-                                                    {"databases", QJsonArray{QJsonObject{{"id", "d9"}}}}}));
-        SCPreviewDbCard pro(Base, m_session.get());
+        fx.server().script("GET", S + QStringLiteral("/preview-db"),
+                           lp::Reply::json(QJsonObject{{"supported", true}, {"pro", true},
+                                                       {"databases", QJsonArray{QJsonObject{{"id", "d9"}}}}}));
+        SCPreviewDbCard pro(Base, fx.session.get());
         QVERIFY(waitUntil([&] { return pro.isLoaded(); }));
         QCOMPARE(pro.mode(), QStringLiteral("shared"));
         QVERIFY(!pro.isLocked(QStringLiteral("clone")));

@@ -5,16 +5,13 @@
 // sheet, and the preview's limits.
 #include "Platform.h"
 #include "Server.h"
+#include "TabFixture.h"
 #include "TestWire.h"
 #include "Wait.h"
 #include "core/AppEvents.h"
-#include "core/MemoryTokenStore.h"
 #include "core/Session.h"
-#include "core/Timers.h"
-#include "kit/Confirmer.h"
 #include "kit/FileChooser.h"
 #include "kit/controls/PGButton.h"
-#include "user/drawer/TabContext.h"
 #include "user/tabs/storage/SFFileBrowser.h"
 #include "user/tabs/storage/SFTransfer.h"
 #include "user/tabs/storage/SFUploadBatch.h"
@@ -34,6 +31,8 @@ const QString volumeId = QStringLiteral("vol_7f3a9c21e4b8d05a6c19");
 const QString base = QStringLiteral("/projects/acme/services/api/volumes/") + volumeId;
 const QString wireBase = QStringLiteral("/api") + base;
 constexpr qint64 MiB = 1024 * 1024;
+// How long a transfer of many megabytes may take to end.
+constexpr int TransferMs = 60000;
 
 SFVolume volume()
 {
@@ -117,27 +116,13 @@ using Error = std::optional<APIError>;
 class TestSFTransfer : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<WirePlatform> m_wire;
-    std::unique_ptr<MemoryTokenStore> m_store;
-    std::unique_ptr<Session> m_session;
-    ManualTimers m_timers;
-    ManualConfirmer m_confirmer;
+    TabFixture fx;
     ScriptedFileChooser m_chooser;
     std::unique_ptr<QTemporaryDir> m_dir;
 
-    lp::Server& server() { return m_wire->server(); }
-    auto& files() { return m_wire->platform().state().storage.files[volumeId]; }
+    auto& files() { return fx.state().storage.files[volumeId]; }
     QString local(const QString& name) const { return m_dir->filePath(name); }
     QStringList leftInDir() const { return QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden | QDir::System); }
-
-    QList<lp::Request> sent(const QByteArray& method, const QString& path)
-    {
-        QList<lp::Request> out;
-        for (const lp::Request& r : server().journal())
-            if (r.method == method && QString::fromUtf8(r.path) == path)
-                out.append(r);
-        return out;
-    }
 
     // A file of the volume whose bytes are generated as it is downloaded.
     void addGenerated(const QString& path, qint64 size)
@@ -152,59 +137,36 @@ class TestSFTransfer : public QObject {
     Error finish(SFTransfer* t)
     {
         QSignalSpy done(t, &SFTransfer::finished);
-        if (!done.wait(60000))
+        if (!done.wait(TransferMs))
             return APIError::transport(QStringLiteral("no report"));
         return done.first().at(0).value<Error>();
     }
 
     std::unique_ptr<SFFileBrowser> openBrowser()
     {
-        auto b = std::make_unique<SFFileBrowser>(m_session->api(), base, volume(), m_session.get());
+        auto b = std::make_unique<SFFileBrowser>(fx.session->api(), base, volume(), fx.session.get());
         b->setProperty("noDialogs", true);
         b->show();
         [&] { QVERIFY(waitUntil([&] { return !b->isLoading(); })); }();
         return b;
     }
 
-    bool waitAction(SFFileBrowser* b, const QString& key, int timeoutMs = 60000)
-    {
-        QSignalSpy spy(b, &SFFileBrowser::actionFinished);
-        return waitUntil(
-            [&] {
-                for (const auto& args : spy)
-                    if (args.at(0).toString() == key)
-                        return true;
-                return false;
-            },
-            timeoutMs);
-    }
-
 private slots:
     void initTestCase()
     {
-        m_wire = std::make_unique<WirePlatform>();
-        QVERIFY(m_wire->ok());
-        m_store = std::make_unique<MemoryTokenStore>();
-        m_store->setToken(m_wire->platform().issueToken());
-        m_session = std::make_unique<Session>(m_store.get());
-        QTRY_VERIFY_WITH_TIMEOUT(m_session->state().kind == Session::State::Kind::SignedIn, 10000);
-        Timers::install(&m_timers);
-        Confirmer::install(&m_confirmer);
+        QVERIFY(fx.ready());
         FileChooser::install(&m_chooser);
     }
 
     void cleanupTestCase()
     {
         FileChooser::install(nullptr);
-        Confirmer::install(nullptr);
-        Timers::install(nullptr);
-        m_session.reset();
+        fx.end();
     }
 
     void init()
     {
-        server().clearScripts();
-        server().clearJournal();
+        fx.reset();
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
     }
@@ -222,9 +184,9 @@ private slots:
 
         QObject owner;
         const QString uploadPath = SFFileBrowser::uploadPath(base, QStringLiteral("exports"), QStringLiteral("dataset.bin"));
-        const Error upError = finish(SFTransfer::upload(m_session->api(), uploadPath, src, &owner));
+        const Error upError = finish(SFTransfer::upload(fx.session->api(), uploadPath, src, &owner));
         QVERIFY2(!upError, qPrintable(upError ? upError->text() : QString()));
-        const lp::Request post = sent("POST", wireBase + QStringLiteral("/files/upload")).first();
+        const lp::Request post = fx.sent("POST", wireBase + QStringLiteral("/files/upload")).first();
         QCOMPARE(post.header("Content-Length"), QByteArray::number(size));
         QCOMPARE(post.header("Content-Type"), QByteArray("application/x-bremlo-upload"));
         QCOMPARE(post.header("Accept"), QByteArray("*/*"));
@@ -236,7 +198,7 @@ private slots:
 
         const QString dest = local(QStringLiteral("back.bin"));
         const QString downloadPath = SFFileBrowser::contentPath(base, QStringLiteral("exports/dataset.bin"), true);
-        const Error downError = finish(SFTransfer::download(m_session->api(), downloadPath, dest, &owner));
+        const Error downError = finish(SFTransfer::download(fx.session->api(), downloadPath, dest, &owner));
         QVERIFY2(!downError, qPrintable(downError ? downError->text() : QString()));
         QVERIFY(holdsGenerated(dest, size));
         QCOMPARE(leftInDir(), (QStringList{"back.bin", "dataset.bin"}));
@@ -262,7 +224,7 @@ private slots:
             return b;
         });
         QObject owner;
-        const Error e = finish(SFTransfer::upload(m_session->api(), SFFileBrowser::uploadPath(base, QString(), QStringLiteral("other.bin")), src, &owner));
+        const Error e = finish(SFTransfer::upload(fx.session->api(), SFFileBrowser::uploadPath(base, QString(), QStringLiteral("other.bin")), src, &owner));
         QVERIFY2(!e, qPrintable(e ? e->text() : QString()));
         const lp::StorageState::FileNode node = files().value(QStringLiteral("other.bin"));
         QCOMPARE(node.size(), size);
@@ -294,7 +256,7 @@ private slots:
             f.write("original");
         }
         auto owner = std::make_unique<QObject>();
-        auto* t = SFTransfer::download(m_session->api(), SFFileBrowser::contentPath(base, QStringLiteral("exports/huge.iso"), true),
+        auto* t = SFTransfer::download(fx.session->api(), SFFileBrowser::contentPath(base, QStringLiteral("exports/huge.iso"), true),
                                        dest, owner.get());
         QSignalSpy finished(t, &SFTransfer::finished);
         QVERIFY(waitUntil([&] { return t->bytesDone() > 4 * MiB; }));
@@ -329,29 +291,29 @@ private slots:
         }
         const QString content = wireBase + QStringLiteral("/files/content");
         // A redirect to a file the platform would serve: following it would succeed.
-        const QByteArray elsewhere = m_wire->platform().origin().toString().toUtf8() + "/api" + base.toUtf8()
+        const QByteArray elsewhere = fx.platform().origin().toString().toUtf8() + "/api" + base.toUtf8()
             + "/files/content?path=README.txt&download=1";
         if (scripted == 500) {
-            server().script("GET", content, lp::Reply::message(500, QStringLiteral("disk offline")));
+            fx.server().script("GET", content, lp::Reply::message(500, QStringLiteral("disk offline")));
         } else if (scripted == 302) {
             lp::Reply r = lp::Reply::empty(302);
             r.headers.append({"Location", elsewhere});
-            server().script("GET", content, r);
+            fx.server().script("GET", content, r);
         } else if (scripted == 502) {
             // 40 MB of error text: only the first 64 KB is kept, so its message is never read.
-            server().scriptStream("GET", content,
-                                  lp::Stream::sized(40 * MiB, "{\"message\":\"hidden\",\"pad\":\"", QByteArray(64 * 1024, 'x'), "\"}", true, 502));
+            fx.server().scriptStream("GET", content,
+                                     lp::Stream::sized(40 * MiB, "{\"message\":\"hidden\",\"pad\":\"", QByteArray(64 * 1024, 'x'), "\"}", true, 502));
         } else if (scripted == -1) {
-            server().scriptStream("GET", content, lp::Stream::resetMidBody(8 * MiB, QByteArray(2 * MiB, 'y'), 200));
+            fx.server().scriptStream("GET", content, lp::Stream::resetMidBody(8 * MiB, QByteArray(2 * MiB, 'y'), 200));
         }
         QObject owner;
-        const Error e = finish(SFTransfer::download(m_session->api(), SFFileBrowser::contentPath(base, entry, true), dest, &owner));
+        const Error e = finish(SFTransfer::download(fx.session->api(), SFFileBrowser::contentPath(base, entry, true), dest, &owner));
         QVERIFY(e);
         if (!text.isEmpty())
             QCOMPARE(e->text(), text);
         QCOMPARE(readAll(dest), QByteArray("original"));
         QCOMPARE(leftInDir(), QStringList{"keep.bin"});
-        QCOMPARE(sent("GET", content).size(), 1); // nothing followed the redirect
+        QCOMPARE(fx.sent("GET", content).size(), 1); // nothing followed the redirect
     }
 
     // ---- 401 -----------------------------------------------------------------------
@@ -381,12 +343,12 @@ private slots:
         QCOMPARE(ended.first().at(0).toString(), QStringLiteral("stale-token"));
         QVERIFY(!files().contains(QStringLiteral("up.bin")));
         // Without a token nothing is posted and no Authorization header is sent.
-        server().clearJournal();
+        fx.server().clearJournal();
         const Error anonymous = finish(SFTransfer::download(API(), SFFileBrowser::contentPath(base, QStringLiteral("README.txt"), true),
                                                             local(QStringLiteral("y.bin")), &owner));
         QCOMPARE(anonymous->text(), QStringLiteral("Your session has ended. Sign in again."));
         QCOMPARE(ended.size(), 1);
-        QVERIFY(!server().last().hasHeader("Authorization"));
+        QVERIFY(!fx.server().last().hasHeader("Authorization"));
     }
 
     // ---- the file browser -------------------------------------------------------------
@@ -406,17 +368,17 @@ private slots:
         QCOMPARE(big.name, QStringLiteral("big-dataset.bin"));
         const QString dest = local(QStringLiteral("big.bin"));
         m_chooser.answerWith(dest);
-        server().clearJournal();
+        fx.server().clearJournal();
         listed.clear();
         b->download(big);
         QCOMPARE(b->busy(), std::optional<QString>(QStringLiteral("big-dataset.bin")));
         QVERIFY(!b->isUploading());
-        QVERIFY(waitAction(b.get(), QStringLiteral("download")));
+        QVERIFY(waitAction(b.get(), QStringLiteral("download"), TransferMs));
         QVERIFY(!b->busy());
         QVERIFY(!b->problem());
         QCOMPARE(QFileInfo(dest).size(), 48 * MiB);
         QVERIFY(listed.isEmpty());
-        QVERIFY(sent("GET", wireBase + QStringLiteral("/files")).isEmpty());
+        QVERIFY(fx.sent("GET", wireBase + QStringLiteral("/files")).isEmpty());
     }
 
     void browserFailedDownloadShowsItsError()
@@ -424,9 +386,9 @@ private slots:
         auto b = openBrowser();
         const QString dest = local(QStringLiteral("README.txt"));
         m_chooser.answerWith(dest);
-        server().script("GET", wireBase + QStringLiteral("/files/content"), lp::Reply::message(404, QStringLiteral("No such file")));
+        fx.server().script("GET", wireBase + QStringLiteral("/files/content"), lp::Reply::message(404, QStringLiteral("No such file")));
         b->download(SFFileEntry{QStringLiteral("README.txt"), QStringLiteral("file"), 10.0, std::nullopt});
-        QVERIFY(waitAction(b.get(), QStringLiteral("download")));
+        QVERIFY(waitAction(b.get(), QStringLiteral("download"), TransferMs));
         QCOMPARE(b->problem(), std::optional<QString>(QStringLiteral("No such file")));
         QVERIFY(!b->busy());
         QVERIFY(!QFile::exists(dest));
@@ -440,7 +402,7 @@ private slots:
         const QString src = local(QStringLiteral("cut.bin"));
         writeFile(src, size, lp::generatedBytes);
         auto owner = std::make_unique<QObject>();
-        auto* t = SFTransfer::upload(m_session->api(), SFFileBrowser::uploadPath(base, QString(), QStringLiteral("cut.bin")), src,
+        auto* t = SFTransfer::upload(fx.session->api(), SFFileBrowser::uploadPath(base, QString(), QStringLiteral("cut.bin")), src,
                                      owner.get());
         QSignalSpy finished(t, &SFTransfer::finished);
         QVERIFY(waitUntil([&] { return t->bytesDone() > 0; }));
@@ -448,7 +410,7 @@ private slots:
         owner.reset();
         QVERIFY(finished.isEmpty());
         // A later request has been answered: the cut-off body was dropped by then.
-        QVERIFY(!sendAndWait(m_session->api(), base + QStringLiteral("/files")).value().body.contains("cut.bin"));
+        QVERIFY(!sendAndWait(fx.session->api(), base + QStringLiteral("/files")).value().body.contains("cut.bin"));
         QVERIFY(!files().contains(QStringLiteral("cut.bin")));
     }
 
@@ -474,7 +436,7 @@ private slots:
         QVERIFY(!upload->isEnabled());
         QVERIFY(upload->isBusy());
         QVERIFY(!b->busy()); // no entry row is marked
-        QVERIFY(waitAction(b.get(), QStringLiteral("upload")));
+        QVERIFY(waitAction(b.get(), QStringLiteral("upload"), TransferMs));
         QVERIFY(!listed.isEmpty()); // the folder was listed again
         QVERIFY(!b->isUploading());
         QVERIFY(upload->isEnabled());
@@ -506,7 +468,7 @@ private slots:
     void batchOfNothingFinishes()
     {
         QObject owner;
-        auto* batch = new SFUploadBatch(m_session->api(), {}, &owner);
+        auto* batch = new SFUploadBatch(fx.session->api(), {}, &owner);
         QSignalSpy done(batch, &SFUploadBatch::finished);
         batch->start();
         QVERIFY(done.wait(5000));
@@ -520,10 +482,10 @@ private slots:
     void previewStopsPastItsLimitUnannounced()
     {
         auto b = openBrowser();
-        server().scriptStream("GET", wireBase + QStringLiteral("/files/content"),
-                              lp::Stream::sized(SFFileBrowser::PreviewLimit + MiB, QByteArray("\x89PNG", 4), "p", {}, false));
+        fx.server().scriptStream("GET", wireBase + QStringLiteral("/files/content"),
+                                 lp::Stream::sized(SFFileBrowser::PreviewLimit + MiB, QByteArray("\x89PNG", 4), "p", {}, false));
         b->openEntry(SFFileEntry{QStringLiteral("unsized.png"), QStringLiteral("file"), std::nullopt, std::nullopt});
-        QVERIFY(waitAction(b.get(), QStringLiteral("preview")));
+        QVERIFY(waitAction(b.get(), QStringLiteral("preview"), TransferMs));
         QVERIFY(!b->hasPreview());
         QCOMPARE(b->problem(), std::optional<QString>(QStringLiteral("Preview failed")));
     }
@@ -533,15 +495,15 @@ private slots:
     void previewRefusesHugeDimensions()
     {
         auto b = openBrowser();
-        server().script("GET", wireBase + QStringLiteral("/files/content"), lp::Reply::raw(200, hugePng(60000), "image/png"));
+        fx.server().script("GET", wireBase + QStringLiteral("/files/content"), lp::Reply::raw(200, hugePng(60000), "image/png"));
         b->openEntry(SFFileEntry{QStringLiteral("bomb.png"), QStringLiteral("file"), 100.0, std::nullopt});
-        QVERIFY(waitAction(b.get(), QStringLiteral("preview")));
+        QVERIFY(waitAction(b.get(), QStringLiteral("preview"), TransferMs));
         QVERIFY(!b->hasPreview());
         QCOMPARE(b->problem(), std::optional<QString>(QStringLiteral("Preview failed")));
         // The same file at a small size decodes.
-        server().script("GET", wireBase + QStringLiteral("/files/content"), lp::Reply::raw(200, hugePng(4), "image/png"));
+        fx.server().script("GET", wireBase + QStringLiteral("/files/content"), lp::Reply::raw(200, hugePng(4), "image/png"));
         b->openEntry(SFFileEntry{QStringLiteral("ok.png"), QStringLiteral("file"), 100.0, std::nullopt});
-        QVERIFY(waitAction(b.get(), QStringLiteral("preview")));
+        QVERIFY(waitAction(b.get(), QStringLiteral("preview"), TransferMs));
         QVERIFY(b->hasPreview());
         QCOMPARE(b->previewImage().size(), QSize(4, 4));
     }
@@ -553,31 +515,19 @@ private slots:
     // names the saved file.
     void snapshotDownloadShowsTheVolumeSpinner()
     {
-        Workspace w;
-        w.id = QStringLiteral("ws-acme");
-        w.name = QStringLiteral("Acme");
-        w.slug = QStringLiteral("acme");
-        ServiceItem s;
-        s.id = QStringLiteral("svc-api");
-        s.name = QStringLiteral("api");
-        s.slug = QStringLiteral("api");
-        const TabContext ctx = TabContext::make(w, CanvasNode(s), [] {}, [] {});
         // The volume list is scripted: this test is about the download.
-        server().script("GET", QStringLiteral("/api/projects/acme/services/api/volumes"),
-                        lp::Reply::raw(200, R"({"volumes":[{"id":")" + volumeId.toUtf8()
-                                                + R"(","name":"uploads","mountPath":"/app/uploads","sizeGB":10,"status":"active"}]})"),
-                        -1);
-        auto tab = std::make_unique<StorageTab>(ctx, m_session.get());
-        tab->resize(720, 900);
-        QSignalSpy loaded(tab.get(), &StorageTab::loadFinished);
-        tab->show();
-        QVERIFY(loaded.wait(10000));
+        fx.server().script("GET", QStringLiteral("/api/projects/acme/services/api/volumes"),
+                           lp::Reply::raw(200, R"({"volumes":[{"id":")" + volumeId.toUtf8()
+                                                   + R"(","name":"uploads","mountPath":"/app/uploads","sizeGB":10,"status":"active"}]})"),
+                           -1);
+        auto tab = fx.showLoaded<StorageTab>(CanvasNode(TabFixture::service(QStringLiteral("api"))), {720, 900});
+        QVERIFY(!QTest::currentTestFailed());
         QVERIFY(waitUntil([&] { return !tab->snaps().value(volumeId).isEmpty(); }));
         const SFVolume v = tab->volumes().first();
         QCOMPARE(v.id, volumeId);
         const SFSnapshot snap = tab->snaps().value(v.id).first();
-        server().scriptStream("GET", QStringLiteral("/api/projects/acme/services/api/volumes/{v}/snapshots/{s}/download"),
-                              lp::Stream::generated(32 * MiB, "application/gzip"));
+        fx.server().scriptStream("GET", QStringLiteral("/api/projects/acme/services/api/volumes/{v}/snapshots/{s}/download"),
+                                 lp::Stream::generated(32 * MiB, "application/gzip"));
         // The shown "Snapshot now" button and Restore buttons of the current build.
         auto shown = [&](const QString& name) {
             QList<QAbstractButton*> out;

@@ -3,12 +3,9 @@
 // a dialog is open), upload batches, previews and their size cap.
 #include "Platform.h"
 #include "Server.h"
-#include "TestWire.h"
+#include "TabFixture.h"
 #include "Wait.h"
-#include "core/MemoryTokenStore.h"
 #include "core/Session.h"
-#include "core/Timers.h"
-#include "kit/Confirmer.h"
 #include "kit/FileChooser.h"
 #include "user/tabs/serviceconfig/SFNet.h"
 #include "user/tabs/storage/SFFileBrowser.h"
@@ -43,19 +40,13 @@ SFVolume volume()
 class TestStorageFiles : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<WirePlatform> m_wire;
-    std::unique_ptr<MemoryTokenStore> m_store;
-    std::unique_ptr<Session> m_session;
-    ManualTimers m_timers;
-    ManualConfirmer m_confirmer;
+    TabFixture fx;
     ScriptedFileChooser m_chooser;
     QTemporaryDir m_dir;
 
-    lp::Server& server() { return m_wire->server(); }
-
     std::unique_ptr<SFFileBrowser> open()
     {
-        auto b = std::make_unique<SFFileBrowser>(m_session->api(), base, volume(), m_session.get());
+        auto b = std::make_unique<SFFileBrowser>(fx.session->api(), base, volume(), fx.session.get());
         b->setProperty("noDialogs", true);
         [&] { QVERIFY(waitUntil([&] { return !b->isLoading(); })); }();
         return b;
@@ -66,26 +57,6 @@ class TestStorageFiles : public QObject {
         QSignalSpy listed(b, &SFFileBrowser::listed);
         b->load(folder);
         return listed.wait(10000);
-    }
-
-    bool waitAction(SFFileBrowser* b, const QString& key)
-    {
-        QSignalSpy spy(b, &SFFileBrowser::actionFinished);
-        return waitUntil([&] {
-            for (const auto& args : spy)
-                if (args.at(0).toString() == key)
-                    return true;
-            return false;
-        });
-    }
-
-    QList<lp::Request> sent(const QByteArray& method, const QString& path)
-    {
-        QList<lp::Request> out;
-        for (const lp::Request& r : server().journal())
-            if (r.method == method && QString::fromUtf8(r.path) == path)
-                out.append(r);
-        return out;
     }
 
     SFFileEntry entry(SFFileBrowser* b, const QString& name)
@@ -108,14 +79,7 @@ class TestStorageFiles : public QObject {
 private slots:
     void initTestCase()
     {
-        m_wire = std::make_unique<WirePlatform>();
-        QVERIFY(m_wire->ok());
-        m_store = std::make_unique<MemoryTokenStore>();
-        m_store->setToken(m_wire->platform().issueToken());
-        m_session = std::make_unique<Session>(m_store.get());
-        QTRY_VERIFY_WITH_TIMEOUT(m_session->state().kind == Session::State::Kind::SignedIn, 10000);
-        Timers::install(&m_timers);
-        Confirmer::install(&m_confirmer);
+        QVERIFY(fx.ready());
         FileChooser::install(&m_chooser);
     }
 
@@ -123,17 +87,12 @@ private slots:
     {
         SFPanels::installOpen({});
         FileChooser::install(nullptr);
-        Confirmer::install(nullptr);
-        Timers::install(nullptr);
-        m_session.reset();
+        fx.end();
     }
 
     void init()
     {
-        server().clearScripts();
-        server().clearJournal();
-        while (m_confirmer.answer(false)) {
-        }
+        fx.reset();
     }
 
     // ---- rules ---------------------------------------------------------------
@@ -179,14 +138,14 @@ private slots:
         QVERIFY(!entry(b.get(), QStringLiteral("2026-11")).name.isEmpty());
         QVERIFY(go(b.get(), QStringLiteral("exports/2026-11")));
         QVERIFY(b->entries().isEmpty());
-        QCOMPARE(sent("GET", wireBase + QStringLiteral("/files")).last().query, QByteArray("path=exports%2F2026-11"));
+        QCOMPARE(fx.sent("GET", wireBase + QStringLiteral("/files")).last().query, QByteArray("path=exports%2F2026-11"));
         b->goToSegment(0);
         QVERIFY(waitUntil([&] { return !b->isLoading() && b->path() == QLatin1String("exports"); }));
         b->up();
         QVERIFY(waitUntil([&] { return !b->isLoading() && b->path().isEmpty(); }));
         // A failed listing keeps the folder and entries it showed.
         const int before = int(b->entries().size());
-        server().script("GET", wireBase + QStringLiteral("/files"), lp::Reply::message(500, QStringLiteral("disk offline")));
+        fx.server().script("GET", wireBase + QStringLiteral("/files"), lp::Reply::message(500, QStringLiteral("disk offline")));
         QVERIFY(go(b.get(), QStringLiteral("avatars")));
         QCOMPARE(b->problem(), std::optional<QString>(QStringLiteral("disk offline")));
         QCOMPARE(b->path(), QString());
@@ -205,18 +164,18 @@ private slots:
         QVERIFY(go(b.get(), QString()));
         b->submitPrompt(QStringLiteral("  orders.csv "));
         QVERIFY(waitAction(b.get(), QStringLiteral("rename")));
-        const QJsonObject body = bodyOf(sent("POST", wireBase + QStringLiteral("/files/rename")).first());
+        const QJsonObject body = bodyOf(fx.sent("POST", wireBase + QStringLiteral("/files/rename")).first());
         QCOMPARE(body.value("from").toString(), QStringLiteral("exports/orders-2026-12.csv"));
         QCOMPARE(body.value("to").toString(), QStringLiteral("exports/orders.csv"));
         QVERIFY(!b->problem());
         // Same or empty names send nothing.
-        server().clearJournal();
+        fx.server().clearJournal();
         b->beginRename(entry(b.get(), QStringLiteral("README.txt")));
         b->submitPrompt(QStringLiteral("README.txt"));
         b->beginRename(entry(b.get(), QStringLiteral("README.txt")));
         b->submitPrompt(QStringLiteral("   "));
         QVERIFY(go(b.get(), QString()));
-        QVERIFY(sent("POST", wireBase + QStringLiteral("/files/rename")).isEmpty());
+        QVERIFY(fx.sent("POST", wireBase + QStringLiteral("/files/rename")).isEmpty());
     }
 
     void deleteKeepsPathWhenListingLandsDuringConfirmation()
@@ -224,14 +183,14 @@ private slots:
         auto b = open();
         QVERIFY(go(b.get(), QStringLiteral("avatars")));
         b->askDelete(entry(b.get(), QStringLiteral("grace.png")));
-        QCOMPARE(m_confirmer.asked().last().title, QStringLiteral("Delete \"grace.png\"?"));
+        QCOMPARE(fx.confirmer.asked().last().title, QStringLiteral("Delete \"grace.png\"?"));
         QVERIFY(go(b.get(), QString()));
-        QVERIFY(m_confirmer.answer(true));
+        QVERIFY(fx.confirmer.answer(true));
         QVERIFY(waitAction(b.get(), QStringLiteral("delete")));
-        QCOMPARE(sent("DELETE", wireBase + QStringLiteral("/files")).first().query, QByteArray("path=avatars%2Fgrace.png"));
+        QCOMPARE(fx.sent("DELETE", wireBase + QStringLiteral("/files")).first().query, QByteArray("path=avatars%2Fgrace.png"));
         b->askDelete(entry(b.get(), QStringLiteral("exports")));
-        QCOMPARE(m_confirmer.asked().last().title, QStringLiteral("Delete \"exports\" and everything inside it?"));
-        QVERIFY(m_confirmer.answer(false));
+        QCOMPARE(fx.confirmer.asked().last().title, QStringLiteral("Delete \"exports\" and everything inside it?"));
+        QVERIFY(fx.confirmer.answer(false));
     }
 
     void uploadBatchKeepsItsFolderAndStopsAtFailure()
@@ -242,15 +201,15 @@ private slots:
         const QString two = writeFile(QStringLiteral("two.txt"), "22");
         const QString three = writeFile(QStringLiteral("three.txt"), "333");
         const QString uploads = wireBase + QStringLiteral("/files/upload");
-        server().script("POST", uploads, lp::Reply::message(507, QStringLiteral("Volume full")), 1);
+        fx.server().script("POST", uploads, lp::Reply::message(507, QStringLiteral("Volume full")), 1);
         // The first upload is answered by the platform; the scripted reply is
         // used by the second one.
-        server().script("POST", uploads, lp::Reply::json(QJsonObject{{"ok", true}}), 1);
+        fx.server().script("POST", uploads, lp::Reply::json(QJsonObject{{"ok", true}}), 1);
         b->upload({one, two, three});
         QVERIFY(b->isUploading());
         b->load(QString()); // the user browses away while the batch runs
         QVERIFY(waitAction(b.get(), QStringLiteral("upload")));
-        const auto posts = sent("POST", uploads);
+        const auto posts = fx.sent("POST", uploads);
         QCOMPARE(posts.size(), 2);
         QCOMPARE(posts.at(0).query, QByteArray("path=exports&name=one.txt"));
         QCOMPARE(posts.at(1).query, QByteArray("path=exports&name=two.txt"));
@@ -269,11 +228,11 @@ private slots:
         QVERIFY(!entry(b.get(), QStringLiteral("panel.txt")).name.isEmpty());
         QCOMPARE(entry(b.get(), QStringLiteral("panel.txt")).size, std::optional<double>(5));
         // A cancelled panel sends nothing.
-        server().clearJournal();
+        fx.server().clearJournal();
         SFPanels::installOpen([](QWidget*, QObject*, std::function<void(const QStringList&)> done) { done({}); });
         b->chooseUpload();
         QVERIFY(!b->isUploading());
-        QVERIFY(sent("POST", wireBase + QStringLiteral("/files/upload")).isEmpty());
+        QVERIFY(fx.sent("POST", wireBase + QStringLiteral("/files/upload")).isEmpty());
     }
 
     void mkdirInCurrentFolder()
@@ -283,7 +242,7 @@ private slots:
         b->beginMkdir();
         b->submitPrompt(QStringLiteral("\treports "));
         QVERIFY(waitAction(b.get(), QStringLiteral("mkdir")));
-        QCOMPARE(bodyOf(sent("POST", wireBase + QStringLiteral("/files/mkdir")).first()).value("path").toString(),
+        QCOMPARE(bodyOf(fx.sent("POST", wireBase + QStringLiteral("/files/mkdir")).first()).value("path").toString(),
                  QStringLiteral("exports/reports"));
         QVERIFY(entry(b.get(), QStringLiteral("reports")).isDir());
     }
@@ -301,7 +260,7 @@ private slots:
         b->closePreview();
         QVERIFY(!b->hasPreview());
         // Bytes that are no image.
-        server().script("GET", wireBase + QStringLiteral("/files/content"), lp::Reply::raw(200, "not an image", "image/png"));
+        fx.server().script("GET", wireBase + QStringLiteral("/files/content"), lp::Reply::raw(200, "not an image", "image/png"));
         b->openEntry(entry(b.get(), QStringLiteral("ada.png")));
         QVERIFY(waitAction(b.get(), QStringLiteral("preview")));
         QVERIFY(!b->hasPreview());
@@ -311,9 +270,9 @@ private slots:
     void fetchAbortsBeyondItsCap()
     {
         const QString path = base + QStringLiteral("/files/content?path=big.png");
-        server().script("GET", wireBase + QStringLiteral("/files/content"), lp::Reply::raw(200, QByteArray(200000, 'x'), "image/png"));
+        fx.server().script("GET", wireBase + QStringLiteral("/files/content"), lp::Reply::raw(200, QByteArray(200000, 'x'), "image/png"));
         QObject owner;
-        auto* t = SFTransfer::fetch(m_session->api(), path, 100000, &owner);
+        auto* t = SFTransfer::fetch(fx.session->api(), path, 100000, &owner);
         bool tooLarge = false;
         connect(t, &SFTransfer::finished, this, [&tooLarge, t] { tooLarge = t->isTooLarge(); });
         QSignalSpy done(t, &SFTransfer::finished);
@@ -321,8 +280,8 @@ private slots:
         QVERIFY(done.first().at(0).value<std::optional<APIError>>());
         QVERIFY(tooLarge);
         // Within the cap the body arrives whole.
-        server().script("GET", wireBase + QStringLiteral("/files/content"), lp::Reply::raw(200, QByteArray(90000, 'y'), "image/png"));
-        auto* ok = SFTransfer::fetch(m_session->api(), path, 100000, &owner);
+        fx.server().script("GET", wireBase + QStringLiteral("/files/content"), lp::Reply::raw(200, QByteArray(90000, 'y'), "image/png"));
+        auto* ok = SFTransfer::fetch(fx.session->api(), path, 100000, &owner);
         QByteArray body;
         connect(ok, &SFTransfer::finished, this, [&body, ok] { body = ok->body(); });
         QSignalSpy okDone(ok, &SFTransfer::finished);
@@ -356,7 +315,7 @@ private slots:
         QVERIFY(waitAction(b.get(), QStringLiteral("download")));
         QVERIFY(!b->problem());
         QCOMPARE(QFileInfo(dest).size(), 48 * 1024 * 1024);
-        QCOMPARE(sent("GET", wireBase + QStringLiteral("/files/content")).last().query,
+        QCOMPARE(fx.sent("GET", wireBase + QStringLiteral("/files/content")).last().query,
                  QByteArray("path=exports%2Fbig-dataset.bin&download=1"));
         SFFileEntry evil{QStringLiteral("../../.bashrc"), QStringLiteral("file"), 1.0, std::nullopt};
         m_chooser.cancelNext();

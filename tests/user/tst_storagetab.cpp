@@ -3,49 +3,25 @@
 // and the connection command.
 #include "Platform.h"
 #include "Server.h"
-#include "TestWire.h"
+#include "TabFixture.h"
 #include "Wait.h"
-#include "core/MemoryTokenStore.h"
-#include "core/Session.h"
-#include "core/Timers.h"
-#include "kit/Clipboard.h"
-#include "kit/Confirmer.h"
-#include "kit/FileChooser.h"
 #include "core/AppEvents.h"
+#include "core/Session.h"
+#include "kit/FileChooser.h"
+#include "kit/feedback/Stat.h"
 #include "user/tabs/storage/SFFileName.h"
 #include "user/tabs/storage/SFTransfer.h"
-
-#include <QTemporaryDir>
-#include "kit/feedback/Stat.h"
-#include "user/drawer/TabContext.h"
 #include "user/tabs/storage/StorageTab.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
 
 namespace {
-
-Workspace acme()
-{
-    Workspace w;
-    w.id = QStringLiteral("ws-acme");
-    w.name = QStringLiteral("Acme");
-    w.slug = QStringLiteral("acme");
-    return w;
-}
-
-ServiceItem item(const QString& slug)
-{
-    ServiceItem s;
-    s.id = QStringLiteral("svc-") + slug;
-    s.name = slug;
-    s.slug = slug;
-    return s;
-}
 
 SFVolume vol(const QString& id, const QString& name)
 {
@@ -79,79 +55,31 @@ QByteArray volumeJson(const QString& id, const QString& status, const QString& e
 class TestStorageTab : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<WirePlatform> m_wire;
-    std::unique_ptr<MemoryTokenStore> m_store;
-    std::unique_ptr<Session> m_session;
-    ManualTimers m_timers;
-    ManualConfirmer m_confirmer;
+    TabFixture fx;
     ScriptedFileChooser m_chooser;
-    QStringList m_copied;
     QTemporaryDir m_dir;
-
-    lp::Server& server() { return m_wire->server(); }
 
     std::unique_ptr<StorageTab> open()
     {
-        const TabContext ctx = TabContext::make(acme(), CanvasNode(item(QStringLiteral("api"))), [] {}, [] {});
-        auto tab = std::make_unique<StorageTab>(ctx, m_session.get());
-        tab->resize(720, 900);
-        QSignalSpy done(tab.get(), &StorageTab::loadFinished);
-        tab->show();
-        [&] { QVERIFY(done.wait(10000)); }();
-        return tab;
-    }
-
-    QList<lp::Request> sent(const QByteArray& method, const QString& path)
-    {
-        QList<lp::Request> out;
-        for (const lp::Request& r : server().journal())
-            if (r.method == method && QString::fromUtf8(r.path) == path)
-                out.append(r);
-        return out;
-    }
-
-    bool waitAction(StorageTab* tab, const QString& key)
-    {
-        QSignalSpy spy(tab, &StorageTab::actionFinished);
-        return waitUntil([&] {
-            for (const auto& args : spy)
-                if (args.at(0).toString() == key)
-                    return true;
-            return false;
-        });
+        return fx.showLoaded<StorageTab>(CanvasNode(TabFixture::service(QStringLiteral("api"))), {720, 900});
     }
 
 private slots:
     void initTestCase()
     {
-        m_wire = std::make_unique<WirePlatform>();
-        QVERIFY(m_wire->ok());
-        m_store = std::make_unique<MemoryTokenStore>();
-        m_store->setToken(m_wire->platform().issueToken());
-        m_session = std::make_unique<Session>(m_store.get());
-        QTRY_VERIFY_WITH_TIMEOUT(m_session->state().kind == Session::State::Kind::SignedIn, 10000);
-        Timers::install(&m_timers);
-        Confirmer::install(&m_confirmer);
+        QVERIFY(fx.ready());
         FileChooser::install(&m_chooser);
-        Clipboard::install([this](const QString& t) { m_copied.append(t); });
     }
 
     void cleanupTestCase()
     {
-        Clipboard::install({});
         FileChooser::install(nullptr);
-        Confirmer::install(nullptr);
-        Timers::install(nullptr);
-        m_session.reset();
+        fx.end();
     }
 
     void init()
     {
-        server().clearScripts();
-        server().clearJournal();
-        while (m_confirmer.answer(false)) {
-        }
-        m_copied.clear();
+        fx.reset();
     }
 
     // ---- records -------------------------------------------------------------
@@ -280,10 +208,10 @@ private slots:
 
     void loadShowsTotalsAndAsksUsageOnlyForActive()
     {
-        server().script("GET", volumes,
-                        lp::Reply::raw(200, "{\"volumes\":[" + volumeJson("a", "provisioning", R"(,"sizeGB":10)") + ","
-                                                + volumeJson("b", "active", R"(,"sizeGB":2.5,"estimatedMonthlyCost":1)") + "]}"));
-        server().script("GET", volumes + QStringLiteral("/b/usage"), lp::Reply::raw(200, R"({"pct":74.9})"));
+        fx.server().script("GET", volumes,
+                           lp::Reply::raw(200, "{\"volumes\":[" + volumeJson("a", "provisioning", R"(,"sizeGB":10)") + ","
+                                                   + volumeJson("b", "active", R"(,"sizeGB":2.5,"estimatedMonthlyCost":1)") + "]}"));
+        fx.server().script("GET", volumes + QStringLiteral("/b/usage"), lp::Reply::raw(200, R"({"pct":74.9})"));
         auto tab = open();
         QCOMPARE(tab->volumes().size(), 2);
         QCOMPARE(tab->stats().at(0)->value(), QStringLiteral("12.5 GB"));
@@ -291,8 +219,8 @@ private slots:
         QCOMPARE(tab->stats().at(3)->value(), QStringLiteral("Manual"));
         QCOMPARE(tab->primary()->id, QStringLiteral("b"));
         QVERIFY(waitUntil([&] { return tab->usage().contains(QStringLiteral("b")); }));
-        QVERIFY(sent("GET", volumes + QStringLiteral("/a/usage")).isEmpty());
-        QCOMPARE(sent("GET", volumes + QStringLiteral("/b/usage")).size(), 1);
+        QVERIFY(fx.sent("GET", volumes + QStringLiteral("/a/usage")).isEmpty());
+        QCOMPARE(fx.sent("GET", volumes + QStringLiteral("/b/usage")).size(), 1);
     }
 
     void failedReloadKeepsCardsAndNotice()
@@ -300,7 +228,7 @@ private slots:
         auto tab = open();
         const int before = int(tab->volumes().size());
         QVERIFY(before > 0);
-        server().script("GET", volumes, lp::Reply::message(500, QStringLiteral("Disk service down")));
+        fx.server().script("GET", volumes, lp::Reply::message(500, QStringLiteral("Disk service down")));
         QSignalSpy done(tab.get(), &StorageTab::loadFinished);
         tab->load();
         QVERIFY(done.wait(10000));
@@ -324,7 +252,7 @@ private slots:
         tab->create();
         QVERIFY(tab->isCreating());
         QVERIFY(waitAction(tab.get(), QStringLiteral("create")));
-        const auto posts = sent("POST", volumes);
+        const auto posts = fx.sent("POST", volumes);
         QCOMPARE(posts.size(), 1);
         const QJsonObject b = bodyOf(posts.first());
         QCOMPARE(b.value("name").toString(), QStringLiteral("media"));
@@ -350,7 +278,7 @@ private slots:
         QVERIFY(tab->isAddShown());
         tab->load();
         QVERIFY(QSignalSpy(tab.get(), &StorageTab::loadFinished).wait(10000));
-        QVERIFY(sent("POST", volumes).isEmpty());
+        QVERIFY(fx.sent("POST", volumes).isEmpty());
     }
 
     void createReplies_data()
@@ -375,7 +303,7 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(QString, notice);
         QFETCH(QString, problem);
-        server().script("POST", volumes, lp::Reply::raw(status, body));
+        fx.server().script("POST", volumes, lp::Reply::raw(status, body));
         auto tab = open();
         tab->toggleAdd();
         tab->setNameField(QStringLiteral("x"));
@@ -394,25 +322,25 @@ private slots:
         QVERIFY(waitAction(tab.get(), QStringLiteral("remount")));
         QCOMPARE(tab->notice(), std::optional<QString>(QStringLiteral("Volumes remounted into the running service.")));
         QVERIFY(!tab->isRemounting());
-        QCOMPARE(bodyOf(sent("POST", volumes + QStringLiteral("/remount")).first()), QJsonObject());
+        QCOMPARE(bodyOf(fx.sent("POST", volumes + QStringLiteral("/remount")).first()), QJsonObject());
     }
 
     void accessPasswordLivesOnlyInTheTab()
     {
-        server().script("GET", volumes, lp::Reply::raw(200, "{\"volumes\":[" + volumeJson("v1", "active") + "]}"));
+        fx.server().script("GET", volumes, lp::Reply::raw(200, "{\"volumes\":[" + volumeJson("v1", "active") + "]}"));
         auto tab = open();
         const SFVolume v = tab->volumes().first();
-        server().script("POST", volumes + QStringLiteral("/v1/access"),
-                        lp::Reply::raw(200, "{\"volume\":" + volumeJson("v1", "active", R"(,"access":{"enabled":true,"password":"s3cret"})") + "}"));
-        server().script("GET", volumes,
-                        lp::Reply::raw(200, "{\"volumes\":[" + volumeJson("v1", "active", R"(,"access":{"enabled":true,"protocol":"ftp","host":"h","port":21,"username":"u"})") + "]}"),
-                        -1);
+        fx.server().script("POST", volumes + QStringLiteral("/v1/access"),
+                           lp::Reply::raw(200, "{\"volume\":" + volumeJson("v1", "active", R"(,"access":{"enabled":true,"password":"s3cret"})") + "}"));
+        fx.server().script("GET", volumes,
+                           lp::Reply::raw(200, "{\"volumes\":[" + volumeJson("v1", "active", R"(,"access":{"enabled":true,"protocol":"ftp","host":"h","port":21,"username":"u"})") + "]}"),
+                           -1);
         tab->toggleAccess(v, true);
         QCOMPARE(tab->busyId(), std::optional<QString>(QStringLiteral("v1")));
         QVERIFY(waitAction(tab.get(), QStringLiteral("access")));
         QVERIFY(!tab->busyId());
         QCOMPARE(tab->passwords().value(QStringLiteral("v1")), QStringLiteral("s3cret"));
-        QCOMPARE(bodyOf(sent("POST", volumes + QStringLiteral("/v1/access")).first()),
+        QCOMPARE(bodyOf(fx.sent("POST", volumes + QStringLiteral("/v1/access")).first()),
                  (QJsonObject{{"enabled", true}, {"protocol", "sftp"}}));
         // The row shows bullets, never the password, until revealed.
         auto* row = tab->findChild<QWidget*>(QStringLiteral("password"));
@@ -420,19 +348,19 @@ private slots:
 
         // A failed disable keeps the password and shows the message.
         const SFVolume on = tab->volumes().first();
-        server().script("POST", volumes + QStringLiteral("/v1/access"), lp::Reply::message(500, QStringLiteral("busy")));
+        fx.server().script("POST", volumes + QStringLiteral("/v1/access"), lp::Reply::message(500, QStringLiteral("busy")));
         tab->ask({StorageTab::Ask::Kind::DisableAccess, on, std::nullopt});
-        QCOMPARE(m_confirmer.asked().last().title, QStringLiteral("Disable SFTP access to \"n-v1\"?"));
-        QVERIFY(m_confirmer.answer(true));
+        QCOMPARE(fx.confirmer.asked().last().title, QStringLiteral("Disable SFTP access to \"n-v1\"?"));
+        QVERIFY(fx.confirmer.answer(true));
         QVERIFY(waitAction(tab.get(), QStringLiteral("access")));
         QCOMPARE(tab->problem(), std::optional<QString>(QStringLiteral("busy")));
         QVERIFY(tab->passwords().contains(QStringLiteral("v1")));
 
         // Turning off sends the volume's own protocol and drops the password.
-        server().script("POST", volumes + QStringLiteral("/v1/access"), lp::Reply::raw(200, "{}"));
+        fx.server().script("POST", volumes + QStringLiteral("/v1/access"), lp::Reply::raw(200, "{}"));
         tab->toggleAccess(on, false);
         QVERIFY(waitAction(tab.get(), QStringLiteral("access")));
-        QCOMPARE(bodyOf(sent("POST", volumes + QStringLiteral("/v1/access")).last()).value("protocol").toString(),
+        QCOMPARE(bodyOf(fx.sent("POST", volumes + QStringLiteral("/v1/access")).last()).value("protocol").toString(),
                  QStringLiteral("ftp"));
         QVERIFY(tab->passwords().isEmpty());
     }
@@ -450,8 +378,8 @@ private slots:
         QVERIFY(waitAction(tab.get(), QStringLiteral("access")));
         QVERIFY(tab->passwords().contains(v.id));
         tab->ask({StorageTab::Ask::Kind::DeleteVolume, v, std::nullopt});
-        QCOMPARE(m_confirmer.asked().last().confirm, QStringLiteral("Delete volume"));
-        QVERIFY(m_confirmer.answer(true));
+        QCOMPARE(fx.confirmer.asked().last().confirm, QStringLiteral("Delete volume"));
+        QVERIFY(fx.confirmer.answer(true));
         QCOMPARE(tab->busyId(), std::optional<QString>(v.id));
         QVERIFY(waitAction(tab.get(), QStringLiteral("delete")));
         QCOMPARE(tab->notice(), std::optional<QString>(QStringLiteral("Volume deleted. It unmounts on the next deploy.")));
@@ -464,22 +392,22 @@ private slots:
     {
         auto tab = open();
         tab->ask({StorageTab::Ask::Kind::DeleteVolume, tab->volumes().first(), std::nullopt});
-        QVERIFY(m_confirmer.answer(false));
+        QVERIFY(fx.confirmer.answer(false));
         tab->load();
         QVERIFY(QSignalSpy(tab.get(), &StorageTab::loadFinished).wait(10000));
-        for (const auto& r : server().journal())
+        for (const auto& r : fx.server().journal())
             QVERIFY(r.method != "DELETE");
     }
 
     void dotIdIsRefusedUnsent()
     {
-        server().script("GET", volumes, lp::Reply::raw(200, "{\"volumes\":[" + volumeJson("..", "active") + "]}"));
+        fx.server().script("GET", volumes, lp::Reply::raw(200, "{\"volumes\":[" + volumeJson("..", "active") + "]}"));
         auto tab = open();
         tab->ask({StorageTab::Ask::Kind::DeleteVolume, tab->volumes().first(), std::nullopt});
-        QVERIFY(m_confirmer.answer(true));
+        QVERIFY(fx.confirmer.answer(true));
         QVERIFY(waitAction(tab.get(), QStringLiteral("delete")));
         QCOMPARE(tab->problem(), std::optional<QString>(QStringLiteral("Invalid name")));
-        for (const auto& r : server().journal())
+        for (const auto& r : fx.server().journal())
             QVERIFY(r.method != "DELETE");
     }
 
@@ -509,7 +437,7 @@ private slots:
         QFETCH(QString, label);
         const auto v = dec::parse<SFVolume>(volume);
         QVERIFY(v);
-        QCOMPARE(StorageTab::nextSnapshotLabel(*v, m_timers.now()), label);
+        QCOMPARE(StorageTab::nextSnapshotLabel(*v, fx.timers.now()), label);
     }
 
     void saveNames_data()
@@ -555,8 +483,8 @@ private slots:
         for (int i = 0; i < 6; ++i)
             list += (i ? "," : "") + QStringLiteral(R"({"id":"s%1","status":"completed","createdAt":"2026-01-01T00:00:00Z"})").arg(i).toUtf8();
         list += "]}";
-        server().script("GET", volumes, lp::Reply::raw(200, "{\"volumes\":[" + volumeJson("v1", "active") + "]}"));
-        server().script("GET", volumes + QStringLiteral("/v1/snapshots"), lp::Reply::raw(200, list));
+        fx.server().script("GET", volumes, lp::Reply::raw(200, "{\"volumes\":[" + volumeJson("v1", "active") + "]}"));
+        fx.server().script("GET", volumes + QStringLiteral("/v1/snapshots"), lp::Reply::raw(200, list));
         auto tab = open();
         QVERIFY(waitUntil([&] { return tab->snaps().value(QStringLiteral("v1")).size() == 6; }));
         // Rows of the current drawing (replaced ones are hidden until deleted).
@@ -579,12 +507,12 @@ private slots:
         QTRY_COMPARE(rows(), 6);
         // A delete removes the row at once, without a reload; at five the button goes.
         const SFVolume v = tab->volumes().first();
-        server().clearJournal();
-        server().script("DELETE", volumes + QStringLiteral("/v1/snapshots/s2"), lp::Reply::empty(204));
+        fx.server().clearJournal();
+        fx.server().script("DELETE", volumes + QStringLiteral("/v1/snapshots/s2"), lp::Reply::empty(204));
         tab->deleteSnapshot(v, tab->snaps().value(QStringLiteral("v1")).at(2));
         QVERIFY(waitAction(tab.get(), QStringLiteral("deleteSnapshot")));
         QCOMPARE(tab->snaps().value(QStringLiteral("v1")).size(), 5);
-        QVERIFY(sent("GET", volumes + QStringLiteral("/v1/snapshots")).isEmpty());
+        QVERIFY(fx.sent("GET", volumes + QStringLiteral("/v1/snapshots")).isEmpty());
         QTRY_COMPARE(rows(), 5);
         QTRY_VERIFY(!more());
     }
@@ -595,7 +523,7 @@ private slots:
         const SFVolume v = tab->volumes().first();
         tab->setDaily(v, false);
         QVERIFY(waitAction(tab.get(), QStringLiteral("schedule")));
-        const auto patches = sent("PATCH", volumes + QLatin1Char('/') + v.id);
+        const auto patches = fx.sent("PATCH", volumes + QLatin1Char('/') + v.id);
         QCOMPARE(patches.size(), 1);
         const QJsonObject b = bodyOf(patches.first());
         QVERIFY(b.contains("snapshotSchedule"));
@@ -612,7 +540,7 @@ private slots:
         const SFVolume v = tab->volumes().first();
         tab->setRetentionEdit(120);
         QCOMPARE(tab->retentionEdit(), std::optional<qint64>(90));
-        server().script("PATCH", volumes + QLatin1Char('/') + v.id, lp::Reply::message(500, QStringLiteral("nope")));
+        fx.server().script("PATCH", volumes + QLatin1Char('/') + v.id, lp::Reply::message(500, QStringLiteral("nope")));
         tab->saveRetention(v, 30);
         QVERIFY(waitAction(tab.get(), QStringLiteral("retention")));
         QCOMPARE(tab->problem(), std::optional<QString>(QStringLiteral("nope")));
@@ -628,16 +556,16 @@ private slots:
         auto tab = open();
         const SFVolume v = tab->volumes().first();
         QVERIFY(waitUntil([&] { return tab->snaps().contains(v.id) && tab->usage().contains(v.id); }));
-        server().clearJournal();
-        m_timers.clearRequested();
+        fx.server().clearJournal();
+        fx.timers.clearRequested();
         tab->snapshotNow(v);
         QCOMPARE(tab->snapBusy(), std::optional<QString>(v.id));
-        QVERIFY(waitUntil([&] { return m_timers.requested().contains(StorageTab::snapshotReloadMs); }));
-        QVERIFY(sent("GET", volumes + QLatin1Char('/') + v.id + QStringLiteral("/snapshots")).isEmpty());
+        QVERIFY(waitUntil([&] { return fx.timers.requested().contains(StorageTab::snapshotReloadMs); }));
+        QVERIFY(fx.sent("GET", volumes + QLatin1Char('/') + v.id + QStringLiteral("/snapshots")).isEmpty());
         QCOMPARE(tab->snapBusy(), std::optional<QString>(v.id));
-        m_timers.advance(StorageTab::snapshotReloadMs);
+        fx.timers.advance(StorageTab::snapshotReloadMs);
         QVERIFY(!tab->snapBusy());
-        QVERIFY(waitUntil([&] { return !sent("GET", volumes + QLatin1Char('/') + v.id + QStringLiteral("/snapshots")).isEmpty(); }));
+        QVERIFY(waitUntil([&] { return !fx.sent("GET", volumes + QLatin1Char('/') + v.id + QStringLiteral("/snapshots")).isEmpty(); }));
     }
 
     // ---- transfers -----------------------------------------------------------
@@ -655,18 +583,18 @@ private slots:
         QVERIFY(waitAction(tab.get(), QStringLiteral("download")));
         QCOMPARE(tab->notice(), std::optional<QString>(QStringLiteral("Snapshot saved to snap.tar.gz.")));
         QCOMPARE(QFileInfo(dest).size(), 256 * 1024);
-        const lp::Request r = sent("GET", volumes + QLatin1Char('/') + v.id + QStringLiteral("/snapshots/") + s.id + QStringLiteral("/download")).first();
+        const lp::Request r = fx.sent("GET", volumes + QLatin1Char('/') + v.id + QStringLiteral("/snapshots/") + s.id + QStringLiteral("/download")).first();
         QCOMPARE(r.header("Accept"), QByteArray("*/*"));
         QVERIFY(r.header("Authorization").startsWith("Bearer "));
         QVERIFY(!r.hasHeader("Content-Type"));
         // A cancelled save dialog sends nothing.
         m_chooser.cancelNext();
-        server().clearJournal();
+        fx.server().clearJournal();
         tab->downloadSnapshot(v, s);
         QVERIFY(!tab->snapBusy());
         tab->load();
         QVERIFY(QSignalSpy(tab.get(), &StorageTab::loadFinished).wait(10000));
-        for (const auto& q : server().journal())
+        for (const auto& q : fx.server().journal())
             QVERIFY(!q.path.endsWith("/download"));
     }
 
@@ -696,9 +624,9 @@ private slots:
         lp::Reply reply = lp::Reply::raw(status, body);
         if (status == 302)
             reply.headers.append(qMakePair(QByteArray("Location"), QByteArray("https://elsewhere.example/file")));
-        server().script("GET", QStringLiteral("/api") + path, reply);
+        fx.server().script("GET", QStringLiteral("/api") + path, reply);
         QObject owner;
-        auto* t = SFTransfer::download(m_session->api(), path, dest, &owner);
+        auto* t = SFTransfer::download(fx.session->api(), path, dest, &owner);
         QSignalSpy done(t, &SFTransfer::finished);
         QVERIFY(done.wait(10000));
         const auto e = done.first().at(0).value<std::optional<APIError>>();
@@ -720,11 +648,11 @@ private slots:
         const QString path = QStringLiteral("/projects/acme/services/api/volumes/x/snapshots/y/download");
         lp::Reply slow = lp::Reply::raw(200, QByteArray(1 << 20, 'a'), "application/octet-stream");
         slow.delayMs = 3000;
-        server().script("GET", QStringLiteral("/api") + path, slow);
+        fx.server().script("GET", QStringLiteral("/api") + path, slow);
         auto owner = std::make_unique<QObject>();
-        auto* t = SFTransfer::download(m_session->api(), path, dest, owner.get());
+        auto* t = SFTransfer::download(fx.session->api(), path, dest, owner.get());
         QSignalSpy done(t, &SFTransfer::finished);
-        QVERIFY(waitUntil([&] { return !sent("GET", QStringLiteral("/api") + path).isEmpty(); }));
+        QVERIFY(waitUntil([&] { return !fx.sent("GET", QStringLiteral("/api") + path).isEmpty(); }));
         owner.reset();
         QVERIFY(done.isEmpty());
         QVERIFY(!QFile::exists(dest));
@@ -740,13 +668,13 @@ private slots:
             f.write(QByteArray(300000, 'z'));
         }
         const QString path = QStringLiteral("/projects/acme/services/api/volumes/x/files/upload?name=up.bin");
-        server().script("POST", QStringLiteral("/api/projects/acme/services/api/volumes/x/files/upload"), lp::Reply::empty(204));
+        fx.server().script("POST", QStringLiteral("/api/projects/acme/services/api/volumes/x/files/upload"), lp::Reply::empty(204));
         QObject owner;
-        auto* t = SFTransfer::upload(m_session->api(), path, src, &owner);
+        auto* t = SFTransfer::upload(fx.session->api(), path, src, &owner);
         QSignalSpy done(t, &SFTransfer::finished);
         QVERIFY(done.wait(10000));
         QVERIFY(!done.first().at(0).value<std::optional<APIError>>());
-        const auto posts = sent("POST", QStringLiteral("/api/projects/acme/services/api/volumes/x/files/upload"));
+        const auto posts = fx.sent("POST", QStringLiteral("/api/projects/acme/services/api/volumes/x/files/upload"));
         QCOMPARE(posts.size(), 1);
         QCOMPARE(posts.first().header("Content-Type"), QByteArray(SFTransfer::UploadType));
         QCOMPARE(posts.first().header("Accept"), QByteArray("*/*"));
@@ -758,7 +686,7 @@ private slots:
     void unauthorizedTransferEndsTheSession()
     {
         const QString path = QStringLiteral("/projects/acme/services/api/volumes/x/snapshots/y/download");
-        server().script("GET", QStringLiteral("/api") + path, lp::Reply::message(401, QStringLiteral("expired")));
+        fx.server().script("GET", QStringLiteral("/api") + path, lp::Reply::message(401, QStringLiteral("expired")));
         QSignalSpy ended(AppEvents::instance(), &AppEvents::sessionEnded);
         QObject owner;
         API api(QStringLiteral("stale-token"));
