@@ -8,6 +8,7 @@
 #include "state/NeighbourState.h"
 #include "state/ServiceConfigState.h"
 #include "state/CreateState.h"
+#include "state/DatabaseState.h"
 #include "state/DomainsState.h"
 #include "state/ServiceCoreState.h"
 #include "state/LogsState.h"
@@ -31,6 +32,7 @@ struct State {
     AuthState auth;
     BillingState billing;
     CanvasState canvas;
+    DatabaseState databases; // details of the canvas's databases
     PeopleState people;
     ServiceConfigState serviceConfig;
     CreateState create;
