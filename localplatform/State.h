@@ -8,6 +8,7 @@
 #include "state/ServiceConfigState.h"
 #include "state/CreateState.h"
 #include "state/DomainsState.h"
+#include "state/ExplorerState.h"
 #include "state/ServiceCoreState.h"
 #include "state/LogsState.h"
 #include "state/StorageState.h"
@@ -40,6 +41,7 @@ struct State {
     StorageState storage;
     ShellState shell;
     WorkspacesState workspaces;
+    ExplorerState explorer;
 
     // A workspace's slug changed (a rename): what other areas keep under the
     // old slug moves to the new one.
