@@ -13,6 +13,7 @@
 #include "kit/Confirmer.h"
 #include "kit/controls/GhostButton.h"
 #include "kit/controls/PrimaryButton.h"
+#include "user/tabs/database/DBSegmented.h"
 #include "user/tabs/explorer/DBEditCell.h"
 #include "user/tabs/explorer/DBGrid.h"
 #include "user/tabs/explorer/DBGridArea.h"
@@ -181,10 +182,13 @@ private slots:
         QVERIFY(grid->editor());
         grid->editor()->setText(QStringLiteral("G. Hopper"));
         emit grid->editor()->textEdited(grid->editor()->text());
+        QPointer<DBEditCell> editor = grid->editor();
         QSignalSpy spy(tab->model(), &DBStudioModel::finished);
         QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
-        QCoreApplication::sendEvent(grid->editor(), &out);
-        QCoreApplication::sendEvent(grid->editor() ? grid->editor() : grid, &out);
+        QCoreApplication::sendEvent(editor, &out);
+        QVERIFY(!grid->editor());
+        if (editor) // taken away, but not yet deleted: a second loss of focus saves nothing
+            QCoreApplication::sendEvent(editor, &out);
         QVERIFY(waitKey(spy, QStringLiteral("page")));
         QCOMPARE(queries(), QStringList{"UPDATE \"users\" SET \"name\" = 'G. Hopper' WHERE \"id\" = 2"});
     }
@@ -208,9 +212,12 @@ private slots:
         QCOMPARE(queries(), QStringList{"DELETE FROM \"memberships\" WHERE \"team_id\" = 1 AND \"user_id\" = 2"});
         QCOMPARE(tab->model()->rows().size(), 4);
 
-        // Cancel sends nothing.
+        // Cancel sends nothing (a later reload shows no statement went out).
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, trash.center());
         QVERIFY(fx.confirmer.answer(false));
+        spy.clear();
+        tab->view()->gridArea()->refresh();
+        QVERIFY(waitKey(spy, QStringLiteral("page")));
         QCOMPARE(queries().size(), 1);
     }
 
@@ -268,7 +275,8 @@ private slots:
         QCOMPARE(full->model(), tab->model());
         QCOMPARE(full->fullscreenButton()->text(), QStringLiteral("Exit"));
         QCOMPARE(full->gridArea()->grid()->gridModel()->rowCount(), 8);
-        QVERIFY(tab->fullscreenSheet()->isWindowModal() || tab->fullscreenSheet()->windowModality() == Qt::WindowModal);
+        QCOMPARE(tab->fullscreenSheet()->windowModality(), Qt::WindowModal);
+        QVERIFY(tab->fullscreenSheet()->isVisible());
         QTest::keyClick(tab->fullscreenSheet(), Qt::Key_Escape);
         QVERIFY(!tab->isFullscreen());
     }
@@ -276,8 +284,8 @@ private slots:
     void queryRunsWithCtrlReturn()
     {
         auto tab = openTab();
-        tab->view()->modeSwitch()->setValue(1);
-        tab->model()->setMode(DBStudioModel::Mode::Sql);
+        tab->view()->modeSwitch()->segments().at(1)->click();
+        QCOMPARE(tab->model()->mode(), DBStudioModel::Mode::Sql);
         DBQueryEditor* q = tab->view()->queryEditor();
         QCOMPARE(q->editor()->placeholderText(), QStringLiteral("SELECT * FROM ..."));
         QCOMPARE(q->resultText(), QStringLiteral("Run a query to see results"));
@@ -286,6 +294,7 @@ private slots:
         q->editor()->setPlainText(QStringLiteral("SELECT * FROM memberships"));
         QVERIFY(q->runButton()->isEnabled());
         tab->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(tab.get()));
         q->editor()->setFocus();
         QSignalSpy spy(tab->model(), &DBStudioModel::finished);
         QTest::keyClick(q->editor(), Qt::Key_Return, Qt::ControlModifier);

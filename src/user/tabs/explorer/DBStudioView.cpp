@@ -7,9 +7,9 @@
 #include "kit/Theme.h"
 #include "kit/controls/GhostButton.h"
 #include "kit/controls/Label.h"
-#include "kit/controls/PGSegmented.h"
 #include "kit/feedback/PlainTip.h"
 #include "kit/frames/Divider.h"
+#include "user/tabs/database/DBSegmented.h"
 #include "user/tabs/explorer/DBGridArea.h"
 #include "user/tabs/explorer/DBQueryEditor.h"
 
@@ -98,9 +98,15 @@ DBStudioView::DBStudioView(DBStudioModel* model, Session* session, bool fullscre
 
     auto* head = new QHBoxLayout;
     head->setSpacing(8);
-    m_mode = new PGSegmented({{int(DBStudioModel::Mode::Table), mongo ? QStringLiteral("Collections") : QStringLiteral("Table editor")},
-                              {int(DBStudioModel::Mode::Sql), mongo ? QStringLiteral("Query") : QStringLiteral("SQL editor")}},
-                             int(model->mode()), this);
+    m_mode = new DBSegmented(
+        {{int(DBStudioModel::Mode::Table), mongo ? QStringLiteral("Collections") : QStringLiteral("Table editor")},
+         {int(DBStudioModel::Mode::Sql), mongo ? QStringLiteral("Query") : QStringLiteral("SQL editor")}},
+        int(model->mode()),
+        [this](const QVariant& v) {
+            m_model->setMode(v.toInt() == int(DBStudioModel::Mode::Sql) ? DBStudioModel::Mode::Sql
+                                                                        : DBStudioModel::Mode::Table);
+        },
+        this);
     head->addWidget(m_mode);
     head->addStretch(1);
     m_full = new GhostButton(fullscreen ? QStringLiteral("Exit") : QStringLiteral("Fullscreen"), this);
@@ -166,10 +172,6 @@ DBStudioView::DBStudioView(DBStudioModel* model, Session* session, bool fullscre
     m_query = new DBQueryEditor(model, session, fullscreen, this);
     m_stack->addWidget(m_query);
 
-    connect(m_mode, &PGSegmented::picked, this, [this](const QVariant& v) {
-        m_model->setMode(v.toInt() == int(DBStudioModel::Mode::Sql) ? DBStudioModel::Mode::Sql
-                                                                    : DBStudioModel::Mode::Table);
-    });
     connect(m_full, &QAbstractButton::clicked, this, [this] {
         if (toggleFullscreen)
             toggleFullscreen();

@@ -6,7 +6,7 @@ class DBGridArea;
 class DBQueryEditor;
 class DBStudioModel;
 class GhostButton;
-class PGSegmented;
+class DBSegmented;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -27,7 +27,7 @@ public:
     std::function<void()> toggleFullscreen;
 
     DBStudioModel* model() const { return m_model; }
-    PGSegmented* modeSwitch() const { return m_mode; }
+    DBSegmented* modeSwitch() const { return m_mode; }
     GhostButton* fullscreenButton() const { return m_full; }
     QLineEdit* search() const { return m_search; }
     QListWidget* tableList() const { return m_list; }
@@ -47,7 +47,7 @@ private:
     DBStudioModel* m_model;
     Session* m_session;
     bool m_fullscreen;
-    PGSegmented* m_mode;
+    DBSegmented* m_mode;
     GhostButton* m_full;
     QStackedLayout* m_stack;
     QLineEdit* m_search;

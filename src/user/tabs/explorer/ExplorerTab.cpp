@@ -1,6 +1,7 @@
 #include "user/tabs/explorer/ExplorerTab.h"
 
 #include "core/Session.h"
+#include "core/database/DBEngine.h"
 #include "core/database/DBStudioModel.h"
 #include "kit/Theme.h"
 #include "user/tabs/explorer/DBInsertSheet.h"
@@ -53,10 +54,7 @@ ExplorerTab::~ExplorerTab()
 
 QString ExplorerTab::databaseType(const CanvasNode& node)
 {
-    const DatabaseItem* db = node.database();
-    if (!db || !db->dbType)
-        return QStringLiteral("postgresql");
-    return db->dbType->toLower();
+    return DBEngine::of(node);
 }
 
 QString ExplorerTab::modelBase() const
