@@ -93,6 +93,39 @@ private slots:
         fx.state().explorer.load();
     }
 
+    // The insert sheet's placeholder per column, decoded as the server sends it.
+    void placeholders_data()
+    {
+        QTest::addColumn<QByteArray>("column");
+        QTest::addColumn<QString>("placeholder");
+        QTest::newRow("default text") << QByteArray(R"({"name":"a","default":"'free'::text","nullable":false})")
+                                      << "default: 'free'::text";
+        QTest::newRow("default number") << QByteArray(R"({"name":"a","default":0})") << "default: 0";
+        QTest::newRow("default bool") << QByteArray(R"({"name":"a","default":true})") << "default: true";
+        QTest::newRow("nullable") << QByteArray(R"({"name":"a","nullable":true})") << "NULL";
+        QTest::newRow("nullable, empty default") << QByteArray(R"({"name":"a","nullable":true,"default":""})") << "NULL";
+        QTest::newRow("nullable, null default") << QByteArray(R"({"name":"a","nullable":true,"default":null})") << "NULL";
+        QTest::newRow("required") << QByteArray(R"({"name":"a","nullable":false})") << "";
+        QTest::newRow("nullable absent") << QByteArray(R"({"name":"a"})") << "";
+    }
+    void placeholders()
+    {
+        QFETCH(QByteArray, column);
+        QFETCH(QString, placeholder);
+        const auto c = dec::parse<DBColumn>(column);
+        QVERIFY(c);
+        QCOMPARE(DBInsertSheet::placeholder(*c), placeholder);
+    }
+
+    void columnsNeedNames()
+    {
+        QVERIFY(!dec::parse<DBColumnList>(R"({"columns":[{"type":"text"}]})"));
+        QVERIFY(!dec::parse<DBColumnList>(R"({"table":"t"})"));
+        QVERIFY(!dec::parse<DBColumnList>(R"({"columns":[{"name":"a","isPrimaryKey":"yes"}]})"));
+        QVERIFY(dec::parse<DBTableList>(R"({"tables":[{"name":"a","columnCount":null}]})"));
+        QVERIFY(!dec::parse<DBTableList>(R"({"tables":[{"name":"a","columnCount":1.5}]})"));
+    }
+
     void browserListsAndOpensTables()
     {
         auto tab = openTab();

@@ -7,6 +7,7 @@
 #include "user/tabs/explorer/DBEditCell.h"
 #include "user/tabs/explorer/DBGridModel.h"
 
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
@@ -137,13 +138,11 @@ DBGrid::DBGrid(QWidget* parent) : QTableView(parent), m_model(new DBGridModel(th
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setFrameShape(QFrame::NoFrame);
-    setContextMenuPolicy(Qt::CustomContextMenu);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(QStringLiteral("Rows"));
     Theme::setRole(this, QPalette::Base, Qt::transparent);
     Theme::setRole(viewport(), QPalette::Base, Qt::transparent);
     viewport()->setAutoFillBackground(false);
-    connect(this, &QWidget::customContextMenuRequested, this, &DBGrid::showMenu);
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
         if (index.data(DBGridModel::GutterRole).toBool() && onDelete)
             onDelete(index.row());
@@ -233,6 +232,16 @@ QStringList DBGrid::menuEntries() const
     if (m_model->canEdit())
         out.append(QStringLiteral("Edit"));
     return out;
+}
+
+void DBGrid::contextMenuEvent(QContextMenuEvent* e)
+{
+    // From the keyboard the menu is for the current cell.
+    QPoint pos = e->pos(); // the viewport's coordinates
+    if (e->reason() == QContextMenuEvent::Keyboard && currentIndex().isValid())
+        pos = visualRect(currentIndex()).center();
+    showMenu(pos);
+    e->accept();
 }
 
 void DBGrid::showMenu(const QPoint& pos)

@@ -3,7 +3,6 @@
 #include "core/Fmt.h"
 #include "core/Session.h"
 #include "core/database/DBStudioModel.h"
-#include "kit/Confirmer.h"
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
@@ -11,6 +10,7 @@
 #include "kit/controls/Label.h"
 #include "kit/feedback/Spinner.h"
 #include "kit/frames/Divider.h"
+#include "user/tabs/database/DBAsk.h"
 #include "user/tabs/explorer/DBGrid.h"
 
 #include <QHBoxLayout>
@@ -159,14 +159,16 @@ void DBGridArea::askDelete(int row)
     QPointer<DBStudioModel> model(m_model);
     Session* session = m_session;
     const DBWriteTarget t = *target;
-    Confirmer::confirm(window(),
-                       {QStringLiteral("Delete this row?"),
-                        QStringLiteral("The row is deleted from ") + t.table + QStringLiteral(" at once."),
-                        QStringLiteral("Delete"), true},
-                       this, [model, session, t] {
-                           if (model)
-                               model->deleteTarget(session->api(), t);
-                       });
+    DBAsk ask;
+    ask.title = QStringLiteral("Delete this row?");
+    ask.message = QStringLiteral("The row is deleted from ") + t.table + QStringLiteral(" at once.");
+    ask.button = QStringLiteral("Delete");
+    ask.destructive = true;
+    ask.run = [model, session, t] {
+        if (model)
+            model->deleteTarget(session->api(), t);
+    };
+    DBAsk::present(window(), ask, this);
 }
 
 void DBGridArea::previousPage()
