@@ -164,6 +164,25 @@ private slots:
         QCOMPARE(fx.copied, QStringList{QString()});
     }
 
+    // The keyboard reaches what the mouse does: Return on a table opens it,
+    // Return on a cell edits it.
+    void keyboardOpensAndEdits()
+    {
+        auto tab = openTab();
+        QListWidget* list = tab->view()->tableList();
+        list->setCurrentRow(2);
+        QSignalSpy spy(tab->model(), &DBStudioModel::finished);
+        QTest::keyClick(list, Qt::Key_Return);
+        QVERIFY(waitKey(spy, QStringLiteral("page")));
+        QCOMPARE(tab->model()->selected(), QStringLiteral("memberships"));
+        DBGrid* grid = tab->view()->gridArea()->grid();
+        grid->setCurrentIndex(grid->gridModel()->index(0, grid->gridModel()->columnOf(QStringLiteral("role"))));
+        QTest::keyClick(grid, Qt::Key_Return);
+        QVERIFY(grid->editor());
+        QCOMPARE(grid->editor()->text(), QStringLiteral("owner"));
+        QCOMPARE(tab->model()->editing()->col, QStringLiteral("role"));
+    }
+
     void returnSavesOnce()
     {
         auto tab = openTab();

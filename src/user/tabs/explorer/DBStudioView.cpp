@@ -13,6 +13,7 @@
 #include "user/tabs/explorer/DBGridArea.h"
 #include "user/tabs/explorer/DBQueryEditor.h"
 
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -182,7 +183,8 @@ DBStudioView::DBStudioView(DBStudioModel* model, Session* session, bool fullscre
         connect(sc, &QShortcut::activated, m_full, &QAbstractButton::click);
     }
     connect(m_search, &QLineEdit::textEdited, this, [this](const QString& t) { m_model->setFilter(t); });
-    connect(m_list, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) { openTable(item->text()); });
+    // Clicks open a table, and so do Return and Enter on the current one.
+    m_list->installEventFilter(this);
     connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { openTable(item->text()); });
     connect(model, &DBStudioModel::modeChanged, this, &DBStudioView::showMode);
     connect(model, &DBStudioModel::tablesChanged, this, &DBStudioView::showTables);
@@ -195,6 +197,18 @@ DBStudioView::DBStudioView(DBStudioModel* model, Session* session, bool fullscre
     m_search->setText(model->filter());
     showMode();
     showTables();
+}
+
+bool DBStudioView::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == m_list && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_list->currentItem()) {
+            openTable(m_list->currentItem()->text());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, e);
 }
 
 void DBStudioView::openTable(const QString& name)

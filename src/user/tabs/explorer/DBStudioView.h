@@ -40,6 +40,9 @@ public:
     // Opens a table as a click on its row does.
     void openTable(const QString& name);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
 private:
     void showMode();
     void showTables();
