@@ -10,6 +10,7 @@
 #include "state/CreateState.h"
 #include "state/DatabaseState.h"
 #include "state/DomainsState.h"
+#include "state/ExplorerState.h"
 #include "state/ServiceCoreState.h"
 #include "state/LogsState.h"
 #include "state/StorageState.h"
@@ -44,6 +45,7 @@ struct State {
     StorageState storage;
     ShellState shell;
     WorkspacesState workspaces;
+    ExplorerState explorer;
 
     // A workspace's slug changed (a rename): what other areas keep under the
     // old slug moves to the new one.

@@ -19,6 +19,7 @@ void installAllRoutes(Server& server, State& state)
     installStorageRoutes(server, state);
     installWorkspaceRoutes(server, state);
     installPeopleRoutes(server, state);
+    installExplorerRoutes(server, state);
 }
 
 } // namespace lp

@@ -17,9 +17,12 @@
 #include "core/records/Metrics.h"
 #include "core/records/ServiceItem.h"
 #include "core/records/Workspace.h"
+#include "core/database/DBReplies.h"
 #include "core/records/database/DBDetail.h"
 #include "core/records/database/DBUserInfo.h"
 #include "core/records/create/CMBranchList.h"
+#include "core/records/database/DBColumn.h"
+#include "core/records/database/DBTable.h"
 #include "core/records/create/CMGitHubStatus.h"
 #include "core/records/create/CMLocation.h"
 #include "core/records/create/CMRepo.h"
@@ -160,6 +163,12 @@ bool anAnswer(const SFPreflight& r) { return r.ok.has_value(); }
 bool someUsers(const DBUserList& r) { return !r.users.isEmpty(); }
 bool aSpend(const UsageLimits& r) { return r.spend.has_value(); }
 bool aSwitch(const MeshStatus& r) { return r.enabled.has_value(); }
+// A page of the Data Explorer: read as the explorer reads it, with every key present.
+bool aPage(const QJsonValue& v)
+{
+    const DBPage p = DBPage::read(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
+    return v.isObject() && p.rows && !p.rows->isEmpty() && p.fields && p.totalRows;
+}
 // The sidebar matches ids, a node's drawer slugs.
 bool idsAndSlugs(const MeshWorkspaces& r) { return !r.workspaces.isEmpty() && r.ids() && r.slugs(); }
 
@@ -237,6 +246,11 @@ QList<Member> members()
         {"shell.json", "audit", {}, "/api/audit"},
         {"shell.json", "activity", {}, "/api/events/activity"},
         {"previews.json", "services", {}, "/api/projects/{ws}/services/{svc}/previews"},
+        {"explorer.json", "acme/main-db", {}, "/api/projects/{ws}/databases/{db}/tables/{table}/data"},
+        {"explorer.json", "acme/events", {}, "/api/projects/{ws}/databases/{db}/tables/{table}/data"},
+        {"explorer.json", "northwind/orders-db", {}, "/api/projects/{ws}/databases/{db}/tables/{table}"},
+        {"explorer.json", "team-blog/posts", {}, "/api/projects/{ws}/databases/{db}/tables"},
+        {"explorer.json", "legacy-tools/archive", {}, "/api/projects/{ws}/databases/{db}/tables"},
         {"storage.json", "volumes", eachValue(wrapped<SFVolumeList>("volumes"))},
         {"storage.json", "snapshots", eachValue(under("snapshots", where<SFSnapshotList>(someSnapshots)))},
         {"workspaces.json", "projects", wrapped<WorkspaceList>("projects")},
@@ -349,6 +363,15 @@ QList<Route> routes()
         {D + "/metrics", d + "/metrics", as<SCMetrics>()},
         {D + "/usage", d + "/usage", as<SCUsage>()},
         {D + "/logs", d + "/logs?tail=100", as<Logs>()},
+
+        // A database's Data Explorer (SQL tables and MongoDB collections).
+        {D + "/tables", d + "/tables", as<DBTableList>()},
+        {D + "/tables", "/projects/acme/databases/events/tables", as<DBTableList>()},
+        {D + "/tables/{table}", d + "/tables/users", as<DBColumnList>()},
+        {D + "/tables/{table}", d + "/tables/active_users", as<DBColumnList>()},
+        {D + "/tables/{table}", "/projects/acme/databases/events/tables/events", as<DBColumnList>()},
+        {D + "/tables/{table}/data", d + "/tables/orders/data?limit=50&offset=50", aPage},
+        {D + "/tables/{table}/data", "/projects/acme/databases/events/tables/sessions/data?limit=50&offset=0", aPage},
     };
 }
 

@@ -17,7 +17,7 @@
 #include "user/drawer/TabContext.h"
 #include "user/canvas/NodeDrawer.h"
 #include "user/canvas/SymbolButton.h"
-#include "user/tabs/ExplorerTab.h"
+#include "user/tabs/explorer/ExplorerTab.h"
 #include "user/tabs/LogsTab.h"
 #include "user/tabs/UsageTab.h"
 

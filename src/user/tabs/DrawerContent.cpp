@@ -8,7 +8,7 @@
 #include "user/tabs/database/DbVariablesTab.h"
 #include "user/tabs/servicecore/DeploymentsTab.h"
 #include "user/tabs/servicecore/DomainsTab.h"
-#include "user/tabs/ExplorerTab.h"
+#include "user/tabs/explorer/ExplorerTab.h"
 #include "user/tabs/LogsTab.h"
 #include "user/tabs/serviceconfig/MeshTab.h"
 #include "user/tabs/previews/PreviewsTab.h"

@@ -1,0 +1,393 @@
+// The Data Explorer tab on the local platform: the table browser, the grid's
+// editor (saves exactly once; Escape saves nothing), deleting behind a
+// confirmation, the insert-row sheet, the fullscreen sheet over the same
+// model, and the query editor run with Ctrl+Return.
+#include "Platform.h"
+#include "Server.h"
+#include "State.h"
+#include "TabFixture.h"
+#include "Wait.h"
+#include "core/Session.h"
+#include "core/database/DBStudioModel.h"
+#include "core/records/DatabaseItem.h"
+#include "kit/Confirmer.h"
+#include "kit/controls/GhostButton.h"
+#include "kit/controls/PrimaryButton.h"
+#include "user/tabs/database/DBSegmented.h"
+#include "user/tabs/explorer/DBEditCell.h"
+#include "user/tabs/explorer/DBGrid.h"
+#include "user/tabs/explorer/DBGridArea.h"
+#include "user/tabs/explorer/DBGridModel.h"
+#include "user/tabs/explorer/DBInsertSheet.h"
+#include "user/tabs/explorer/DBQueryEditor.h"
+#include "user/tabs/explorer/DBStudioView.h"
+#include "user/tabs/explorer/ExplorerTab.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+CanvasNode databaseNode(const QString& slug = QStringLiteral("main-db"), const QString& type = QStringLiteral("postgresql"))
+{
+    DatabaseItem d;
+    d.id = QStringLiteral("db-") + slug;
+    d.name = slug;
+    d.slug = slug;
+    d.status = QStringLiteral("running");
+    d.dbType = type;
+    return CanvasNode(d);
+}
+
+} // namespace
+
+class TestExplorerTab : public QObject {
+    Q_OBJECT
+
+    TabFixture fx;
+
+    QStringList queries()
+    {
+        QStringList out;
+        for (const lp::Request& r : fx.server().journal())
+            if (r.method == "POST" && r.path.endsWith("/query"))
+                out.append(r.json().value(QStringLiteral("query")).toString());
+        return out;
+    }
+
+    std::unique_ptr<ExplorerTab> openTab(const CanvasNode& node = databaseNode())
+    {
+        auto tab = fx.show<ExplorerTab>(node, {900, 620});
+        [&] { QVERIFY(waitUntil([&] { return tab->model()->tablesLoaded(); })); }();
+        return tab;
+    }
+
+    bool openTable(ExplorerTab* tab, const QString& name)
+    {
+        QSignalSpy spy(tab->model(), &DBStudioModel::finished);
+        tab->view()->openTable(name);
+        return waitKey(spy, QStringLiteral("page"));
+    }
+
+    // Double-clicks the cell of (row, field) in the drawer's grid.
+    void doubleClick(DBGrid* grid, int row, const QString& field)
+    {
+        const QModelIndex index = grid->gridModel()->index(row, grid->gridModel()->columnOf(field));
+        const QRect r = grid->visualRect(index);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, r.center());
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(fx.ready()); }
+    void cleanupTestCase() { fx.end(); }
+    void init()
+    {
+        fx.reset();
+        fx.state().explorer.load();
+    }
+
+    // The insert sheet's placeholder per column, decoded as the server sends it.
+    void placeholders_data()
+    {
+        QTest::addColumn<QByteArray>("column");
+        QTest::addColumn<QString>("placeholder");
+        QTest::newRow("default text") << QByteArray(R"({"name":"a","default":"'free'::text","nullable":false})")
+                                      << "default: 'free'::text";
+        QTest::newRow("default number") << QByteArray(R"({"name":"a","default":0})") << "default: 0";
+        QTest::newRow("default bool") << QByteArray(R"({"name":"a","default":true})") << "default: true";
+        QTest::newRow("nullable") << QByteArray(R"({"name":"a","nullable":true})") << "NULL";
+        QTest::newRow("nullable, empty default") << QByteArray(R"({"name":"a","nullable":true,"default":""})") << "NULL";
+        QTest::newRow("nullable, null default") << QByteArray(R"({"name":"a","nullable":true,"default":null})") << "NULL";
+        QTest::newRow("required") << QByteArray(R"({"name":"a","nullable":false})") << "";
+        QTest::newRow("nullable absent") << QByteArray(R"({"name":"a"})") << "";
+    }
+    void placeholders()
+    {
+        QFETCH(QByteArray, column);
+        QFETCH(QString, placeholder);
+        const auto c = dec::parse<DBColumn>(column);
+        QVERIFY(c);
+        QCOMPARE(DBInsertSheet::placeholder(*c), placeholder);
+    }
+
+    void columnsNeedNames()
+    {
+        QVERIFY(!dec::parse<DBColumnList>(R"({"columns":[{"type":"text"}]})"));
+        QVERIFY(!dec::parse<DBColumnList>(R"({"table":"t"})"));
+        QVERIFY(!dec::parse<DBColumnList>(R"({"columns":[{"name":"a","isPrimaryKey":"yes"}]})"));
+        QVERIFY(dec::parse<DBTableList>(R"({"tables":[{"name":"a","columnCount":null}]})"));
+        QVERIFY(!dec::parse<DBTableList>(R"({"tables":[{"name":"a","columnCount":1.5}]})"));
+    }
+
+    void browserListsAndOpensTables()
+    {
+        auto tab = openTab();
+        DBStudioView* v = tab->view();
+        QCOMPARE(v->listedTables().first(), QStringLiteral("users 6"));
+        QCOMPARE(v->gridArea()->placeholderText(), QStringLiteral("Select a table"));
+        QTest::keyClicks(v->search(), QStringLiteral("ZZZ"));
+        QCOMPARE(v->listNote(), QStringLiteral("No tables"));
+        v->search()->clear();
+        tab->model()->setFilter({});
+        QVERIFY(openTable(tab.get(), QStringLiteral("orders")));
+        DBGridArea* g = v->gridArea();
+        QCOMPARE(g->rangeText(), QStringLiteral("1–50 of 120"));
+        QCOMPARE(g->counterText(), QStringLiteral("1 / 3"));
+        QVERIFY(!g->previousButton()->isEnabled());
+        QVERIFY(g->insertButton()->isVisibleTo(g));
+        QCOMPARE(g->grid()->gridModel()->columnCount(), 7); // gutter + six fields
+        QCOMPARE(g->grid()->columnWidth(1), DBGrid::CellWidth);
+        QCOMPARE(g->grid()->columnWidth(0), DBGrid::Gutter);
+        QSignalSpy spy(tab->model(), &DBStudioModel::finished);
+        g->nextButton()->click();
+        g->nextButton()->click(); // disabled while loading
+        QVERIFY(waitKey(spy, QStringLiteral("page")));
+        QCOMPARE(g->rangeText(), QStringLiteral("51–100 of 120"));
+        QCOMPARE(fx.count("GET", "/api/projects/acme/databases/main-db/tables/orders/data"), 2);
+
+        QVERIFY(openTable(tab.get(), QStringLiteral("audit_log")));
+        QCOMPARE(g->badgeText(), QStringLiteral("read-only (no primary key)"));
+        QVERIFY(!g->insertButton()->isVisibleTo(g));
+        QCOMPARE(g->grid()->gridModel()->columnCount(), 4); // no gutter
+        QCOMPARE(g->grid()->menuEntries(), QStringList{"Copy value"});
+        doubleClick(g->grid(), 0, QStringLiteral("actor"));
+        QVERIFY(!g->grid()->editor());
+        // A null cell copies as the empty text.
+        g->grid()->copyValue(2, g->grid()->gridModel()->columnOf(QStringLiteral("actor")));
+        QCOMPARE(fx.copied, QStringList{QString()});
+    }
+
+    // The keyboard reaches what the mouse does: Return on a table opens it,
+    // Return on a cell edits it.
+    void keyboardOpensAndEdits()
+    {
+        auto tab = openTab();
+        QListWidget* list = tab->view()->tableList();
+        list->setCurrentRow(2);
+        QSignalSpy spy(tab->model(), &DBStudioModel::finished);
+        QTest::keyClick(list, Qt::Key_Return);
+        QVERIFY(waitKey(spy, QStringLiteral("page")));
+        QCOMPARE(tab->model()->selected(), QStringLiteral("memberships"));
+        DBGrid* grid = tab->view()->gridArea()->grid();
+        grid->setCurrentIndex(grid->gridModel()->index(0, grid->gridModel()->columnOf(QStringLiteral("role"))));
+        QTest::keyClick(grid, Qt::Key_Return);
+        QVERIFY(grid->editor());
+        QCOMPARE(grid->editor()->text(), QStringLiteral("owner"));
+        QCOMPARE(tab->model()->editing()->col, QStringLiteral("role"));
+    }
+
+    void returnSavesOnce()
+    {
+        auto tab = openTab();
+        QVERIFY(openTable(tab.get(), QStringLiteral("users")));
+        DBGrid* grid = tab->view()->gridArea()->grid();
+        doubleClick(grid, 0, QStringLiteral("plan"));
+        QVERIFY(grid->editor());
+        QCOMPARE(grid->editor()->text(), QStringLiteral("pro"));
+        grid->editor()->selectAll();
+        QTest::keyClicks(grid->editor(), QStringLiteral("team"));
+        QSignalSpy spy(tab->model(), &DBStudioModel::finished);
+        QTest::keyClick(grid->editor(), Qt::Key_Return);
+        QVERIFY(!grid->editor());
+        QVERIFY(waitKey(spy, QStringLiteral("page")));
+        QCOMPARE(queries(), QStringList{"UPDATE \"users\" SET \"plan\" = 'team' WHERE \"id\" = 1"});
+        QCOMPARE(tab->model()->rows().first().value("plan"), DBCell::str("team"));
+    }
+
+    void escapeSavesNothing()
+    {
+        auto tab = openTab();
+        QVERIFY(openTable(tab.get(), QStringLiteral("users")));
+        DBGrid* grid = tab->view()->gridArea()->grid();
+        doubleClick(grid, 1, QStringLiteral("name"));
+        QPointer<DBEditCell> editor = grid->editor();
+        QVERIFY(editor);
+        QTest::keyClicks(editor, QStringLiteral("x"));
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QVERIFY(!tab->model()->editing());
+        QVERIFY(!grid->editor());
+        // Focus moving on afterwards saves nothing either.
+        tab->view()->search()->setFocus();
+        QCoreApplication::processEvents();
+        QVERIFY(waitUntil([&] { return !editor; }));
+        // A later request shows that no statement went out in between.
+        QSignalSpy spy(tab->model(), &DBStudioModel::finished);
+        tab->view()->gridArea()->refresh();
+        QVERIFY(waitKey(spy, QStringLiteral("page")));
+        QVERIFY(queries().isEmpty());
+    }
+
+    void clickingElsewhereSaves()
+    {
+        auto tab = openTab();
+        QVERIFY(openTable(tab.get(), QStringLiteral("users")));
+        DBGrid* grid = tab->view()->gridArea()->grid();
+        tab->activateWindow();
+        doubleClick(grid, 1, QStringLiteral("name"));
+        QVERIFY(grid->editor());
+        grid->editor()->setText(QStringLiteral("G. Hopper"));
+        emit grid->editor()->textEdited(grid->editor()->text());
+        QPointer<DBEditCell> editor = grid->editor();
+        QSignalSpy spy(tab->model(), &DBStudioModel::finished);
+        QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
+        QCoreApplication::sendEvent(editor, &out);
+        QVERIFY(!grid->editor());
+        if (editor) // taken away, but not yet deleted: a second loss of focus saves nothing
+            QCoreApplication::sendEvent(editor, &out);
+        QVERIFY(waitKey(spy, QStringLiteral("page")));
+        QCOMPARE(queries(), QStringList{"UPDATE \"users\" SET \"name\" = 'G. Hopper' WHERE \"id\" = 2"});
+    }
+
+    void deleteAsksFirst()
+    {
+        auto tab = openTab();
+        QVERIFY(openTable(tab.get(), QStringLiteral("memberships")));
+        DBGrid* grid = tab->view()->gridArea()->grid();
+        const QRect trash = grid->visualRect(grid->gridModel()->index(1, 0));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, trash.center());
+        QCOMPARE(fx.confirmer.openCount(), 1);
+        const Confirmation c = fx.confirmer.asked().last();
+        QCOMPARE(c.title, QStringLiteral("Delete this row?"));
+        QCOMPARE(c.message, QStringLiteral("The row is deleted from memberships at once."));
+        QCOMPARE(c.confirm, QStringLiteral("Delete"));
+        QVERIFY(c.destructive);
+        QSignalSpy spy(tab->model(), &DBStudioModel::finished);
+        QVERIFY(fx.confirmer.answer(true));
+        QVERIFY(waitKey(spy, QStringLiteral("page")));
+        QCOMPARE(queries(), QStringList{"DELETE FROM \"memberships\" WHERE \"team_id\" = 1 AND \"user_id\" = 2"});
+        QCOMPARE(tab->model()->rows().size(), 4);
+
+        // Cancel sends nothing (a later reload shows no statement went out).
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, trash.center());
+        QVERIFY(fx.confirmer.answer(false));
+        spy.clear();
+        tab->view()->gridArea()->refresh();
+        QVERIFY(waitKey(spy, QStringLiteral("page")));
+        QCOMPARE(queries().size(), 1);
+    }
+
+    void insertSheet()
+    {
+        auto tab = openTab();
+        QVERIFY(openTable(tab.get(), QStringLiteral("users")));
+        tab->view()->gridArea()->insertButton()->click();
+        DBInsertSheet* sheet = tab->insertSheet();
+        QVERIFY(sheet);
+        QVERIFY(sheet->isVisible());
+        QCOMPARE(sheet->titleText(), QStringLiteral("Insert row · users"));
+        QCOMPARE(sheet->field(QStringLiteral("plan"))->placeholderText(), QStringLiteral("default: 'free'::text"));
+        QCOMPARE(sheet->field(QStringLiteral("name"))->placeholderText(), QStringLiteral("NULL"));
+        QCOMPARE(sheet->field(QStringLiteral("email"))->placeholderText(), QString());
+
+        // A refusal keeps the sheet and its values.
+        QTest::keyClicks(sheet->field(QStringLiteral("name")), QStringLiteral("Alan"));
+        QSignalSpy spy(tab->model(), &DBStudioModel::finished);
+        sheet->insertButton()->click();
+        QCOMPARE(sheet->insertButton()->text(), QStringLiteral("Inserting…"));
+        QVERIFY(!sheet->insertButton()->isEnabled());
+        QVERIFY(waitKey(spy, QStringLiteral("insert")));
+        QCOMPARE(tab->insertSheet(), sheet);
+        QCOMPARE(sheet->insertButton()->text(), QStringLiteral("Insert"));
+        QCOMPARE(tab->view()->gridArea()->errorText(),
+                 QStringLiteral("null value in column \"email\" violates not-null constraint"));
+
+        QTest::keyClicks(sheet->field(QStringLiteral("email")), QStringLiteral("alan@acme.dev"));
+        spy.clear();
+        sheet->insertButton()->click();
+        QVERIFY(waitKey(spy, QStringLiteral("page")));
+        QVERIFY(!tab->insertSheet());
+        QCOMPARE(queries().last(), QStringLiteral("INSERT INTO \"users\" (\"email\", \"name\") VALUES ('alan@acme.dev', 'Alan')"));
+        QCOMPARE(tab->model()->total(), 9);
+
+        // Escape closes a new, blank sheet without inserting.
+        tab->view()->gridArea()->insertButton()->click();
+        QVERIFY(tab->insertSheet());
+        QCOMPARE(tab->insertSheet()->field(QStringLiteral("email"))->text(), QString());
+        QTest::keyClick(tab->insertSheet(), Qt::Key_Escape);
+        QVERIFY(!tab->model()->inserting());
+        QVERIFY(!tab->insertSheet());
+        QCOMPARE(queries().size(), 2);
+    }
+
+    void fullscreenSharesTheModel()
+    {
+        auto tab = openTab();
+        QVERIFY(openTable(tab.get(), QStringLiteral("users")));
+        tab->view()->fullscreenButton()->click();
+        QVERIFY(tab->isFullscreen());
+        DBStudioView* full = tab->fullscreenView();
+        QVERIFY(full);
+        QCOMPARE(full->model(), tab->model());
+        QCOMPARE(full->fullscreenButton()->text(), QStringLiteral("Exit"));
+        QCOMPARE(full->gridArea()->grid()->gridModel()->rowCount(), 8);
+        QCOMPARE(tab->fullscreenSheet()->windowModality(), Qt::WindowModal);
+        QVERIFY(tab->fullscreenSheet()->isVisible());
+        QTest::keyClick(tab->fullscreenSheet(), Qt::Key_Escape);
+        QVERIFY(!tab->isFullscreen());
+    }
+
+    void queryRunsWithCtrlReturn()
+    {
+        auto tab = openTab();
+        tab->view()->modeSwitch()->segments().at(1)->click();
+        QCOMPARE(tab->model()->mode(), DBStudioModel::Mode::Sql);
+        DBQueryEditor* q = tab->view()->queryEditor();
+        QCOMPARE(q->editor()->placeholderText(), QStringLiteral("SELECT * FROM ..."));
+        QCOMPARE(q->resultText(), QStringLiteral("Run a query to see results"));
+        QTest::keyClicks(q->editor(), QStringLiteral("   "));
+        QVERIFY(!q->runButton()->isEnabled());
+        q->editor()->setPlainText(QStringLiteral("SELECT * FROM memberships"));
+        QVERIFY(q->runButton()->isEnabled());
+        tab->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(tab.get()));
+        q->editor()->setFocus();
+        QSignalSpy spy(tab->model(), &DBStudioModel::finished);
+        QTest::keyClick(q->editor(), Qt::Key_Return, Qt::ControlModifier);
+        QVERIFY(waitKey(spy, QStringLiteral("query")));
+        QCOMPARE(queries(), QStringList{"SELECT * FROM memberships"});
+        QCOMPARE(q->grid()->gridModel()->rowCount(), 5);
+        QCOMPARE(q->grid()->gridModel()->columnCount(), 3); // read-only: no gutter
+        QCOMPARE(q->footerText(), QStringLiteral("5 rows"));
+
+        q->editor()->setPlainText(QStringLiteral("DELETE FROM memberships WHERE role = 'nobody'"));
+        spy.clear();
+        q->runButton()->click();
+        QVERIFY(waitKey(spy, QStringLiteral("query")));
+        QCOMPARE(q->resultText(), QStringLiteral("✓ Query executed — no rows"));
+
+        q->editor()->setPlainText(QStringLiteral("DROP TABLE users"));
+        spy.clear();
+        q->runButton()->click();
+        QVERIFY(waitKey(spy, QStringLiteral("query")));
+        QCOMPARE(q->errorText(), QStringLiteral("syntax error at or near \"DROP\""));
+        QCOMPARE(q->resultText(), QStringLiteral("Run a query to see results"));
+    }
+
+    void mongoCollections()
+    {
+        auto tab = openTab(databaseNode(QStringLiteral("events"), QStringLiteral("MongoDB")));
+        DBQueryEditor* q = tab->view()->queryEditor();
+        QCOMPARE(tab->model()->mode(), DBStudioModel::Mode::Sql);
+        QVERIFY(waitUntil([&] { return q->chips().size() == 2; }));
+        QCOMPARE(q->chips(), QStringList({"events", "sessions"}));
+        tab->model()->mongoTemplate(QStringLiteral("sessions"));
+        QCOMPARE(q->editor()->toPlainText(),
+                 QStringLiteral("{\"collection\":\"sessions\",\"filter\":{},\"limit\":50,\"operation\":\"find\"}"));
+        QSignalSpy spy(tab->model(), &DBStudioModel::finished);
+        q->run();
+        QVERIFY(waitKey(spy, QStringLiteral("query")));
+        QCOMPARE(q->grid()->gridModel()->rowCount(), 2);
+        QCOMPARE(tab->view()->search()->placeholderText(), QStringLiteral("Search collections"));
+        QVERIFY(queries().size() == 1);
+    }
+};
+
+QTEST_MAIN(TestExplorerTab)
+#include "tst_explorertab.moc"
