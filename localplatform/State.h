@@ -11,6 +11,7 @@
 #include "state/DomainsState.h"
 #include "state/ServiceCoreState.h"
 #include "state/LogsState.h"
+#include "state/MonitoringState.h"
 #include "state/StorageState.h"
 #include "state/ShellState.h"
 #include "state/WorkspacesState.h"
@@ -38,6 +39,7 @@ struct State {
     PreviewState previews;
     ServiceCoreState servicecore;
     LogsState logs;
+    MonitoringState monitoring;
     NeighbourState neighbours;
     StorageState storage;
     ShellState shell;
