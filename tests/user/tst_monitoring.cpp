@@ -31,6 +31,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -866,6 +867,28 @@ private slots:
         t->rowButtons().at(1)->setFocus();
         QTest::keyClick(t->rowButtons().at(1), Qt::Key_Space);
         QCOMPARE(v->expanded(), std::optional<QString>(second));
+    }
+
+    // Names from the server are text: no markup, no keyboard mnemonic.
+    void namesStayText()
+    {
+        const QByteArray body = R"({"totals":{},"projects":[{"projectId":"p","projectName":"R&D <b>x</b>","transferPending":true,"transferTo":"<i>a</i>"}]})";
+        server().script("GET", QStringLiteral("/api/projects/billing/monitoring"), lp::Reply::raw(200, body), 1);
+        auto v = openPane();
+        MonitoringRowButton* row = v->projects()->rowButtons().value(0);
+        QVERIFY(row);
+        QCOMPARE(row->text(), QStringLiteral("R&&D <b>x</b>"));
+        QVERIFY(QKeySequence::mnemonic(row->text()).isEmpty());
+        bool shown = false;
+        for (QLabel* l : row->findChildren<QLabel*>())
+            if (l->text() == QStringLiteral("R&D <b>x</b>")) {
+                shown = true;
+                QCOMPARE(l->textFormat(), Qt::PlainText);
+            }
+        QVERIFY(shown);
+        QWidget* chip = row->findChild<QWidget*>(QStringLiteral("transferChip"));
+        QVERIFY(chip);
+        QVERIFY(chip->toolTip().contains(QStringLiteral("&lt;i&gt;a&lt;/i&gt;")));
     }
 
     void resourcePanel()

@@ -10,7 +10,9 @@
 #include "core/Nav.h"
 #include "core/Session.h"
 #include "kit/frames/Screen.h"
+#include "user/monitoring/MonitoringCharts.h"
 #include "user/monitoring/MonitoringView.h"
+#include "user/monitoring/PGLineChart.h"
 
 #include <QPointer>
 #include <QScrollArea>
@@ -50,6 +52,13 @@ public:
             m_opened = true;
             m_view->toggleExpanded(QStringLiteral("ws-acme"));
             return false;
+        }
+        if (m_kind == Kind::Figures && m_view->charts()) {
+            // The pointer over the last measured day of the cost chart.
+            PGLineChart* cost = m_view->charts()->costChart();
+            const QDate last = QDate::currentDate();
+            if (!cost->hover())
+                cost->setHover(double(last.toJulianDay()));
         }
         if (m_kind == Kind::Open) {
             QScrollBar* bar = m_view->screen()->scrollArea()->verticalScrollBar();

@@ -217,7 +217,7 @@ QWidget* MonitoringProjects::projectRow(const PGMonitor::Project& p, double shar
     line->setSpacing(14);
     auto* button = new MonitoringRowButton(line, row);
     button->setObjectName(QStringLiteral("projectRowButton"));
-    button->setText(p.projectName);
+    button->setText(QString(p.projectName).replace(QLatin1Char('&'), QStringLiteral("&&"))); // no mnemonic
 
     // Name cell.
     auto* name = new QHBoxLayout;
@@ -228,8 +228,9 @@ QWidget* MonitoringProjects::projectRow(const PGMonitor::Project& p, double shar
     auto* nameLine = new QHBoxLayout;
     nameLine->setSpacing(6);
     auto* nameLabel = Label::plain(p.projectName, PGFont::system(13, QFont::Medium), Theme::text(), button);
-    nameLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    nameLine->addWidget(nameLabel, 1);
+    // The chip follows the name; a long name gives way before the chip does.
+    nameLabel->setMinimumWidth(1);
+    nameLine->addWidget(nameLabel, 0);
     if (const std::optional<MonitoringMath::Transfer> t = MonitoringMath::transfer(p)) {
         auto* chip = new PGChip(t->text, Theme::warn(), false, button);
         chip->setObjectName(QStringLiteral("transferChip"));
@@ -237,6 +238,7 @@ QWidget* MonitoringProjects::projectRow(const PGMonitor::Project& p, double shar
         chip->setAttribute(Qt::WA_TransparentForMouseEvents, false);
         nameLine->addWidget(chip, 0);
     }
+    nameLine->addStretch(1);
     texts->addLayout(nameLine);
     texts->addWidget(Label::plain(MonitoringMath::resourceCounts(p), PGFont::system(11), Theme::muted(), button));
     name->addLayout(texts, 1);
