@@ -13,6 +13,7 @@
 #include "state/ExplorerState.h"
 #include "state/ServiceCoreState.h"
 #include "state/LogsState.h"
+#include "state/MonitoringState.h"
 #include "state/StorageState.h"
 #include "state/ShellState.h"
 #include "state/WorkspacesState.h"
@@ -41,6 +42,7 @@ struct State {
     PreviewState previews;
     ServiceCoreState servicecore;
     LogsState logs;
+    MonitoringState monitoring;
     NeighbourState neighbours;
     StorageState storage;
     ShellState shell;

@@ -13,6 +13,7 @@ void installAllRoutes(Server& server, State& state)
     installPreviewRoutes(server, state);
     installServiceCoreRoutes(server, state);
     installLogsRoutes(server, state);
+    installMonitoringRoutes(server, state);
     installShellRoutes(server, state);
     installServiceConfigRoutes(server, state);
     installNeighbourRoutes(server, state);

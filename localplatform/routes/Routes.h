@@ -16,6 +16,7 @@ void installDomainsRoutes(Server& server, State& state);
 void installPreviewRoutes(Server& server, State& state);
 void installServiceCoreRoutes(Server& server, State& state);
 void installLogsRoutes(Server& server, State& state);
+void installMonitoringRoutes(Server& server, State& state);
 void installNeighbourRoutes(Server& server, State& state);
 void installStorageRoutes(Server& server, State& state);
 void installShellRoutes(Server& server, State& state);

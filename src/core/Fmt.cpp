@@ -4,9 +4,9 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <vector>
 
 namespace {
 
@@ -25,14 +25,22 @@ const QRegularExpression& isoPattern()
     return re;
 }
 
+// printf's "%.*f", always with a "." and no grouping: std::to_chars rounds
+// exactly as printf does but never reads the C locale, which the
+// application sets from the user's environment (a German user would
+// otherwise get "2,50").
 QString numberText(double value, int decimals)
 {
-    const int n = std::snprintf(nullptr, 0, "%.*f", decimals, value);
-    if (n <= 0)
+    if (std::isnan(value))
+        return std::signbit(value) ? QStringLiteral("-nan") : QStringLiteral("nan");
+    if (std::isinf(value))
+        return value < 0 ? QStringLiteral("-inf") : QStringLiteral("inf");
+    // The largest double has 309 integer digits.
+    std::array<char, 400> buf{};
+    const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::fixed, decimals);
+    if (r.ec != std::errc())
         return {};
-    std::vector<char> buf(size_t(n) + 1);
-    std::snprintf(buf.data(), buf.size(), "%.*f", decimals, value);
-    return QString::fromLatin1(buf.data(), n);
+    return QString::fromLatin1(buf.data(), r.ptr - buf.data());
 }
 
 bool hasNonZeroDigit(const QString& s)

@@ -27,6 +27,7 @@
 #include "core/records/create/CMLocation.h"
 #include "core/records/create/CMRepo.h"
 #include "core/records/create/CMTemplate.h"
+#include "core/records/monitoring/PGMonitor.h"
 #include "core/records/mesh/MeshWorkspaces.h"
 #include "core/records/previews/SCPreview.h"
 #include "core/records/previews/SCPreviewDb.h"
@@ -162,6 +163,11 @@ bool bothLists(const SFCollaboratorList& r) { return r.collaborators && r.invita
 bool anAnswer(const SFPreflight& r) { return r.ok.has_value(); }
 bool someUsers(const DBUserList& r) { return !r.users.isEmpty(); }
 bool aSpend(const UsageLimits& r) { return r.spend.has_value(); }
+// The monitoring pane shows nothing without totals; its table reads the projects.
+bool aPeriodOfFigures(const PGMonitor& r)
+{
+    return r.totals && r.period && r.series && !r.series->isEmpty() && r.projects && !r.projects->isEmpty();
+}
 bool aSwitch(const MeshStatus& r) { return r.enabled.has_value(); }
 // A page of the Data Explorer: read as the explorer reads it, with every key present.
 bool aPage(const QJsonValue& v)
@@ -240,6 +246,7 @@ QList<Member> members()
         {"servicecore.json", "services", {}, svc + "/usage"},
         {"servicecore.json", "databases", {}, "/api/projects/{ws}/databases/{db}/usage"},
         {"databases.json", "databases", {}, "/api/projects/{ws}/databases/{db}"},
+        {"monitoring.json", "projects", {}, "/api/projects/billing/monitoring"},
         {"shell.json", "usageLimits", where<UsageLimits>(aSpend)},
         {"shell.json", "meshWorkspaces", under("workspaces", where<MeshWorkspaces>(idsAndSlugs))},
         {"shell.json", "meshStatus", eachValue(where<MeshStatus>(aSwitch))},
@@ -282,6 +289,8 @@ QList<Route> routes()
         {"/api/projects", "/projects", as<WorkspaceList, SFWorkspaceNames, SFNetworkList>()},
         {P + "/delete-code", "/projects/acme/delete-code", as<SBDeleteCode>()},
         {"/api/subscription/usage-limits", "/subscription/usage-limits", where<UsageLimits>(aSpend)},
+        {"/api/projects/billing/monitoring", "/projects/billing/monitoring", where<PGMonitor>(aPeriodOfFigures)},
+        {"/api/projects/billing/monitoring", "/projects/billing/monitoring?refresh=1", where<PGMonitor>(aPeriodOfFigures)},
         {"/api/audit", "/audit?source=cli&limit=8", as<CliActivitySeed>()},
         {"/api/audit", "/audit?search=api&writesOnly=1&limit=6", where<SFAuditList>(someLogs)},
 

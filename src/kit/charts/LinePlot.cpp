@@ -1,21 +1,22 @@
-#include "user/tabs/servicecore/SCLineChart.h"
+#include "kit/charts/LinePlot.h"
 
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
 
-SCLineChart::SCLineChart(QWidget* parent) : QWidget(parent)
+LinePlot::LinePlot(QWidget* parent) : QWidget(parent), m_grid(Theme::border())
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFont(PGFont::system(9));
 }
 
-void SCLineChart::setData(QList<Series> series, QList<YTick> ticks, QList<XMark> xMarks)
+void LinePlot::setData(QList<Series> series, QList<YTick> ticks, QList<XMark> xMarks)
 {
     m_series = std::move(series);
     m_ticks = std::move(ticks);
@@ -23,7 +24,13 @@ void SCLineChart::setData(QList<Series> series, QList<YTick> ticks, QList<XMark>
     update();
 }
 
-QList<QPointF> SCLineChart::thin(const QList<QPointF>& points, int maxPoints)
+void LinePlot::setGridColor(const QColor& c)
+{
+    m_grid = c;
+    update();
+}
+
+QList<QPointF> LinePlot::thin(const QList<QPointF>& points, int maxPoints)
 {
     if (maxPoints < 2 || points.size() <= maxPoints)
         return points;
@@ -37,11 +44,8 @@ QList<QPointF> SCLineChart::thin(const QList<QPointF>& points, int maxPoints)
     return out;
 }
 
-void SCLineChart::paintEvent(QPaintEvent*)
+QRectF LinePlot::plotRect() const
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setFont(font());
     const QFontMetrics fm(font());
     int leftW = 0, rightW = 0;
     for (const YTick& t : m_ticks) {
@@ -52,25 +56,38 @@ void SCLineChart::paintEvent(QPaintEvent*)
     const int padR = rightW ? rightW + 6 : 4;
     const int padB = m_xMarks.isEmpty() ? fm.height() / 2 : fm.height() + 4;
     const int padT = fm.height() / 2;
-    const QRectF plot(padL, padT, std::max(1, width() - padL - padR), std::max(1, height() - padT - padB));
-    auto map = [&](const QPointF& v) {
-        const double x = std::isfinite(v.x()) ? std::clamp(v.x(), 0.0, 1.0) : 0.0;
-        const double y = std::isfinite(v.y()) ? std::clamp(v.y(), -0.05, 1.05) : 0.0;
-        return QPointF(plot.left() + x * plot.width(), plot.bottom() - y * plot.height());
-    };
+    return QRectF(padL, padT, std::max(1, width() - padL - padR), std::max(1, height() - padT - padB));
+}
+
+QPointF LinePlot::map(const QPointF& v) const
+{
+    const QRectF plot = plotRect();
+    const double x = std::isfinite(v.x()) ? std::clamp(v.x(), 0.0, 1.0) : 0.0;
+    const double y = std::isfinite(v.y()) ? std::clamp(v.y(), -0.05, 1.05) : 0.0;
+    return QPointF(plot.left() + x * plot.width(), plot.bottom() - y * plot.height());
+}
+
+void LinePlot::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setFont(font());
+    const QFontMetrics fm(font());
+    const QRectF plot = plotRect();
+    const int padL = int(plot.left());
 
     // Grid and y labels.
     for (const YTick& t : m_ticks) {
         const qreal y = map({0, t.pos}).y();
         if (t.grid) {
-            p.setPen(QPen(Theme::border(), 1));
+            p.setPen(QPen(m_grid, 1));
             p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
         }
         p.setPen(Theme::faint());
         if (!t.left.isEmpty())
             p.drawText(QRectF(0, y - fm.height() / 2.0, padL - 6, fm.height()), Qt::AlignRight | Qt::AlignVCenter, t.left);
         if (!t.right.isEmpty())
-            p.drawText(QRectF(plot.right() + 6, y - fm.height() / 2.0, rightW, fm.height()),
+            p.drawText(QRectF(plot.right() + 6, y - fm.height() / 2.0, width() - plot.right() - 6, fm.height()),
                        Qt::AlignLeft | Qt::AlignVCenter, t.right);
     }
     // X labels.
@@ -89,11 +106,24 @@ void SCLineChart::paintEvent(QPaintEvent*)
         const QList<QPointF> pts = thin(s.points, maxPoints);
         QPainterPath area;
         area.moveTo(map({pts.first().x(), 0}));
-        for (const QPointF& v : pts)
-            area.lineTo(map(v));
+        qreal top = plot.bottom();
+        for (const QPointF& v : pts) {
+            const QPointF at = map(v);
+            top = std::min(top, at.y());
+            area.lineTo(at);
+        }
         area.lineTo(map({pts.last().x(), 0}));
         area.closeSubpath();
-        p.fillPath(area, s.areaFill);
+        if (s.areaGradient) {
+            QLinearGradient g(0, top, 0, map({0, 0}).y());
+            g.setColorAt(0, s.areaFill);
+            QColor clear = s.areaFill;
+            clear.setAlphaF(0);
+            g.setColorAt(1, clear);
+            p.fillPath(area, g);
+        } else {
+            p.fillPath(area, s.areaFill);
+        }
     }
     for (const Series& s : m_series) {
         if (s.points.size() < 2)
@@ -104,10 +134,15 @@ void SCLineChart::paintEvent(QPaintEvent*)
         for (const QPointF& v : pts)
             line.append(map(v));
         QPen pen(s.color, s.width);
-        pen.setCapStyle(Qt::RoundCap);
-        pen.setJoinStyle(Qt::RoundJoin);
-        if (s.dashed)
-            pen.setDashPattern({3 / s.width, 3 / s.width});
+        pen.setCapStyle(s.round ? Qt::RoundCap : Qt::FlatCap);
+        pen.setJoinStyle(s.round ? Qt::RoundJoin : Qt::MiterJoin);
+        if (s.dashed) {
+            // Qt measures dashes in pen widths.
+            QList<qreal> pattern = s.dash.isEmpty() ? QList<qreal>{3, 3} : s.dash;
+            for (qreal& d : pattern)
+                d /= s.width;
+            pen.setDashPattern(pattern);
+        }
         p.setPen(pen);
         p.drawPolyline(line);
     }

@@ -1,4 +1,4 @@
-#include "user/tabs/servicecore/SCGroup.h"
+#include "kit/frames/CellGroup.h"
 
 #include "kit/Theme.h"
 
@@ -11,26 +11,32 @@ namespace {
 // The hairline edge, drawn over the cells so the rounded corners show it.
 class Edge : public QWidget {
 public:
-    explicit Edge(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+    Edge(qreal radius, QWidget* parent) : QWidget(parent), m_radius(radius)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        Theme::drawRounded(p, QRectF(rect()), 8, QColor(), Theme::border());
+        Theme::drawRounded(p, QRectF(rect()), m_radius, QColor(), Theme::border());
     }
+
+private:
+    qreal m_radius;
 };
 } // namespace
 
-SCGroup::SCGroup(QWidget* parent) : QWidget(parent), m_edge(new Edge(this))
+CellGroup::CellGroup(qreal radius, QWidget* parent) : QWidget(parent), m_edge(new Edge(radius, this)), m_radius(radius)
 {
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(1, 1, 1, 1);
     box->setSpacing(0);
 }
 
-void SCGroup::setContent(QWidget* content)
+void CellGroup::setContent(QWidget* content)
 {
     if (m_content) {
         m_content->hide();
@@ -41,20 +47,20 @@ void SCGroup::setContent(QWidget* content)
     m_edge->raise();
 }
 
-void SCGroup::resizeEvent(QResizeEvent* e)
+void CellGroup::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
     m_edge->setGeometry(rect());
     m_edge->raise();
     // Round the corners of the cells too, so their surface never covers the edge.
     QPainterPath path;
-    path.addRoundedRect(QRectF(rect()).adjusted(-0.5, -0.5, 0.5, 0.5), 8.5, 8.5);
+    path.addRoundedRect(QRectF(rect()).adjusted(-0.5, -0.5, 0.5, 0.5), m_radius + 0.5, m_radius + 0.5);
     setMask(QRegion(path.toFillPolygon().toPolygon()));
 }
 
-void SCGroup::paintEvent(QPaintEvent*)
+void CellGroup::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    Theme::drawRounded(p, QRectF(rect()), 8, Theme::border(), Theme::border());
+    Theme::drawRounded(p, QRectF(rect()), m_radius, Theme::border(), Theme::border());
 }

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+// The API path of the usage-monitoring pane (see WorkspacePaths for the rule
+// every path builder follows).
+namespace MonitoringPaths {
+// "/projects/billing/monitoring", with "?refresh=1" when the user asks the
+// server to compute fresh figures.
+QString monitoring(bool refresh);
+} // namespace MonitoringPaths

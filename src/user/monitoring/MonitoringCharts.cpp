@@ -1,0 +1,240 @@
+#include "user/monitoring/MonitoringCharts.h"
+
+#include "core/Nav.h"
+#include "core/PGMon.h"
+#include "kit/PGFont.h"
+#include "kit/Theme.h"
+#include "kit/controls/Label.h"
+#include "kit/controls/PGSegmented.h"
+#include "kit/frames/PGRule.h"
+#include "user/monitoring/MonitoringMath.h"
+#include "user/monitoring/MonitoringRowButton.h"
+#include "user/monitoring/MonitoringView.h"
+#include "user/monitoring/PGLegend.h"
+#include "user/monitoring/PGLineChart.h"
+#include "user/monitoring/PGMonColors.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int ChartHeight = 210;
+
+// A consumer's bar: a faint track across the width and the bar over it, a
+// fraction of the track wide but at least 3 px.
+class ConsumerBar : public QWidget {
+public:
+    ConsumerBar(double fraction, const QColor& color, QWidget* parent)
+        : QWidget(parent), m_fraction(fraction), m_color(color)
+    {
+        setFixedHeight(5);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Theme::alpha(Qt::white, 0.05));
+        p.drawRoundedRect(QRectF(rect()), 2.5, 2.5);
+        const qreal w = std::max(3.0, width() * m_fraction);
+        p.setBrush(m_color);
+        p.drawRoundedRect(QRectF(0, 0, std::min<qreal>(w, width()), height()), 2.5, 2.5);
+    }
+
+private:
+    double m_fraction;
+    QColor m_color;
+};
+
+QList<PGSegmented::Option> rangeChips()
+{
+    QList<PGSegmented::Option> out;
+    for (int days : MonitoringMath::ranges())
+        out.append({days, QString::number(days) + QLatin1Char('D')});
+    return out;
+}
+
+QString plainFigure(double v) { return PGMon::fmt(v, 2); }
+QString dollarFigure(double v) { return QLatin1Char('$') + PGMon::fmt(v, 2); }
+
+QWidget* surfaceCell(QWidget* parent)
+{
+    auto* cell = new QWidget(parent);
+    Theme::setBackground(cell, Theme::surface());
+    return cell;
+}
+
+} // namespace
+
+MonitoringCharts::MonitoringCharts(MonitoringView* pane, const PGMonitor& reply, const PGMonitor::Totals& totals,
+                                   QWidget* parent)
+    : CellGroup(10, parent), m_pane(pane), m_series(reply.series.value_or(QList<PGMonitor::Point>())),
+      m_projected(reply.costProjected.value_or(QList<PGMonitor::Proj>()))
+{
+    setObjectName(QStringLiteral("monitoringCharts"));
+    auto* row = new QWidget(this);
+    auto* box = new QHBoxLayout(row);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(1);
+    box->addWidget(resourceCell(), 1);
+    box->addWidget(costCell(totals), 1);
+    box->addWidget(consumersCell(reply.topConsumers.value_or(QList<PGMonitor::Consumer>())));
+    setContent(row);
+    updateRanges();
+}
+
+QWidget* MonitoringCharts::resourceCell()
+{
+    QWidget* cell = surfaceCell(this);
+    auto* col = new QVBoxLayout(cell);
+    col->setContentsMargins(14, 14, 14, 14);
+    col->setSpacing(10);
+    auto* header = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    left->setSpacing(4);
+    left->addWidget(Label::plain(QStringLiteral("Resource usage"), PGFont::system(13, QFont::DemiBold), Theme::text(), cell));
+    left->addWidget(new PGLegend({{QStringLiteral("vCPU-min"), PGMon::lime(), false},
+                                  {QStringLiteral("Memory GB-min"), PGMon::blue(), false}},
+                                 cell));
+    header->addLayout(left);
+    header->addStretch(1);
+    m_resChips = new PGSegmented(rangeChips(), m_pane->resRange(), cell);
+    m_resChips->setObjectName(QStringLiteral("resourceRange"));
+    connect(m_resChips, &PGSegmented::picked, this, [this](const QVariant& v) { m_pane->setResRange(v.toInt()); });
+    header->addWidget(m_resChips, 0, Qt::AlignTop);
+    col->addLayout(header);
+    m_resChart = new PGLineChart({}, {}, false, ChartHeight, cell);
+    m_resChart->setObjectName(QStringLiteral("resourceChart"));
+    m_resChart->setAccessibleName(QStringLiteral("Resource usage"));
+    col->addWidget(m_resChart);
+    col->addStretch(1);
+    return cell;
+}
+
+QWidget* MonitoringCharts::costCell(const PGMonitor::Totals& totals)
+{
+    QWidget* cell = surfaceCell(this);
+    auto* col = new QVBoxLayout(cell);
+    col->setContentsMargins(14, 14, 14, 14);
+    col->setSpacing(10);
+    auto* header = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    left->setSpacing(4);
+    auto* titleLine = new QHBoxLayout;
+    titleLine->setSpacing(0);
+    titleLine->addWidget(Label::plain(QStringLiteral("Cost"), PGFont::system(13, QFont::DemiBold), Theme::text(), cell),
+                         0, Qt::AlignBaseline);
+    titleLine->addSpacing(6);
+    m_soFar = Label::plain(QLatin1Char('$') + PGMon::fmt(totals.costSoFar.value_or(0), 2) + QStringLiteral(" \u2192 "),
+                           PGFont::system(11), Theme::muted(), cell);
+    m_soFar->setObjectName(QStringLiteral("costSoFar"));
+    titleLine->addWidget(m_soFar, 0, Qt::AlignBaseline);
+    m_projectedLabel = Label::plain(QLatin1Char('$') + PGMon::fmt(totals.projected.value_or(0), 2), PGFont::system(11),
+                                    Theme::brand(), cell);
+    m_projectedLabel->setObjectName(QStringLiteral("costProjected"));
+    titleLine->addWidget(m_projectedLabel, 0, Qt::AlignBaseline);
+    titleLine->addStretch(1);
+    left->addLayout(titleLine);
+    left->addWidget(new PGLegend({{QStringLiteral("So far"), PGMon::lime(), false},
+                                  {QStringLiteral("Projected"), PGMon::lime(), true}},
+                                 cell));
+    header->addLayout(left);
+    header->addStretch(1);
+    m_costChips = new PGSegmented(rangeChips(), m_pane->costRange(), cell);
+    m_costChips->setObjectName(QStringLiteral("costRange"));
+    connect(m_costChips, &PGSegmented::picked, this, [this](const QVariant& v) { m_pane->setCostRange(v.toInt()); });
+    header->addWidget(m_costChips, 0, Qt::AlignTop);
+    col->addLayout(header);
+    m_costChart = new PGLineChart({}, {}, true, ChartHeight, cell);
+    m_costChart->setObjectName(QStringLiteral("costChart"));
+    m_costChart->setAccessibleName(QStringLiteral("Cost"));
+    col->addWidget(m_costChart);
+    col->addStretch(1);
+    return cell;
+}
+
+QWidget* MonitoringCharts::consumersCell(const QList<PGMonitor::Consumer>& consumers)
+{
+    QWidget* cell = surfaceCell(this);
+    cell->setFixedWidth(260);
+    auto* col = new QVBoxLayout(cell);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    auto* heading = new QVBoxLayout;
+    heading->setContentsMargins(14, 14, 14, 8);
+    heading->setSpacing(3);
+    heading->addWidget(Label::plain(QStringLiteral("Top consumers"), PGFont::system(13, QFont::DemiBold), Theme::text(), cell));
+    heading->addWidget(Label::plain(QStringLiteral("Share of vCPU-minutes"), PGFont::system(11), Theme::muted(), cell));
+    col->addLayout(heading);
+    if (consumers.isEmpty()) {
+        auto* none = Label::plain(QStringLiteral("No usage yet."), PGFont::system(12), Theme::faint(), cell);
+        none->setContentsMargins(14, 14, 14, 14);
+        col->addWidget(none);
+    }
+    const QList<MonitoringMath::ConsumerRow> rows = MonitoringMath::consumerRows(consumers);
+    for (qsizetype i = 0; i < consumers.size(); ++i) {
+        const QString name = consumers.at(i).projectName.value_or(QString());
+        const QString rank = QString::number(i + 1);
+        m_consumerTexts.append(rank + QLatin1Char(' ') + name + QLatin1Char(' ') + rows.at(i).share);
+        auto* entry = new QWidget(cell);
+        auto* v = new QVBoxLayout(entry);
+        v->setContentsMargins(14, 8, 14, 8);
+        v->setSpacing(6);
+        auto* line = new QHBoxLayout;
+        line->setSpacing(8);
+        auto* rankLabel = Label::plain(rank, PGFont::mono(10), Theme::faint(), entry);
+        rankLabel->setFixedWidth(14);
+        line->addWidget(rankLabel);
+        auto* nameLabel = Label::plain(name, PGFont::system(12), Theme::text(), entry);
+        nameLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        line->addWidget(nameLabel, 1);
+        line->addWidget(Label::plain(rows.at(i).share, PGFont::mono(11), Theme::muted(), entry));
+        v->addLayout(line);
+        auto* track = new QHBoxLayout;
+        track->setContentsMargins(22, 0, 0, 0);
+        const QList<QColor>& colors = PGMon::consumerColors();
+        track->addWidget(new ConsumerBar(rows.at(i).bar, colors.at(i % colors.size()), entry));
+        v->addLayout(track);
+        col->addWidget(entry);
+        col->addWidget(new PGRule(cell));
+    }
+    col->addStretch(1);
+
+    auto* body = new QHBoxLayout;
+    body->setContentsMargins(14, 10, 14, 10);
+    body->addWidget(Label::plain(QStringLiteral("View projects \u2192"), PGFont::system(11), Theme::muted(), cell));
+    body->addStretch(1);
+    m_viewProjects = new MonitoringRowButton(body, cell);
+    m_viewProjects->setObjectName(QStringLiteral("viewProjects"));
+    m_viewProjects->setText(QStringLiteral("View projects \u2192"));
+    connect(m_viewProjects, &QAbstractButton::clicked, this, [this] {
+        if (Nav* nav = m_pane->nav())
+            nav->setUserPane(UserPane::canvas);
+    });
+    col->addWidget(m_viewProjects);
+    return cell;
+}
+
+void MonitoringCharts::updateRanges()
+{
+    const MonitoringMath::Chart res = MonitoringMath::resourceChart(m_series, m_pane->resRange());
+    m_resChart->setData(res.dates, {{QStringLiteral("vCPU-min"), res.series.value(0), PGMon::lime(), false, true, plainFigure},
+                                    {QStringLiteral("Memory GB-min"), res.series.value(1), PGMon::blue(), false, true,
+                                     plainFigure}});
+    m_resChips->setValue(m_pane->resRange());
+    const MonitoringMath::Chart cost = MonitoringMath::costChart(m_series, m_projected, m_pane->costRange());
+    m_costChart->setData(cost.dates, {{QStringLiteral("So far"), cost.series.value(0), PGMon::lime(), false, true, dollarFigure},
+                                      {QStringLiteral("Projected"), cost.series.value(1), PGMon::lime(), true, false,
+                                       dollarFigure}});
+    m_costChips->setValue(m_pane->costRange());
+}
+
+QString MonitoringCharts::costSummary() const { return m_soFar->text() + m_projectedLabel->text(); }
