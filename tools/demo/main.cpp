@@ -5,6 +5,7 @@
 // The demo keeps its settings, its single-instance socket and its keyring
 // item apart from the product's. The tokens its platform issued are kept in
 // the demo's data folder, so a sign-in stays valid from one run to the next.
+#include "core/AppEvents.h"
 #include "core/Config.h"
 #include "core/Nav.h"
 #include "Platform.h"
@@ -69,6 +70,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("bremlo-demo"));
     QApplication::setApplicationDisplayName(QStringLiteral("Bremlo (demo)"));
     Theme::apply(app);
+    AppEvents::followApplicationState();
     QTextStream err(stderr);
 
     SingleInstance single(QStringLiteral("org.bremlo.Bremlo-demo"));
