@@ -23,9 +23,9 @@ struct BillingState {
     struct Checkout {
         QString kind;     // "topup", "subscription", "trial" or "addon"
         double amount = 0; // topup
-        QString plan;     // subscription
-        QString interval; // subscription, addon
-        QString addon;    // addon kind
+        QString plan = {};     // subscription
+        QString interval = {}; // subscription, addon
+        QString addon = {};    // addon kind
     };
     QHash<QString, Checkout> checkouts; // by id
 

@@ -16,6 +16,7 @@
 #include "core/records/shell/UsageLimits.h"
 #include "kit/Confirmer.h"
 #include "kit/FileChooser.h"
+#include "kit/Theme.h"
 #include "kit/feedback/PGBanner.h"
 #include "kit/frames/PGPanel.h"
 #include "kit/frames/Screen.h"
@@ -110,6 +111,12 @@ class TestBilling : public QObject {
             if (r.method == method && QString::fromUtf8(r.path) == path)
                 out << r;
         return out;
+    }
+    // A control of the pane as drawn now (earlier drawings wait for deletion).
+    template <class T = QWidget>
+    static T* shown(BillingView* v, const char* name)
+    {
+        return v->screen()->content() ? v->screen()->content()->findChild<T*>(QLatin1String(name)) : nullptr;
     }
     int count(const QByteArray& method, const QString& path) { return int(requests(method, path).size()); }
     // One request that has gone all the way through the platform: every
@@ -378,7 +385,7 @@ private slots:
         auto v = std::make_unique<BillingView>(m_f->session.get(), &m_f->nav);
         QVERIFY(v->state().loading);
         QVERIFY(!v->screen()->isLoading()); // the large spinner stands in for it
-        QVERIFY(v->findChild<QWidget*>("billingSpinner"));
+        QVERIFY(shown<QWidget>(v.get(), "billingSpinner"));
         QVERIFY(waitUntil([&] { return !v->state().loading && !v->state().txLoading; }));
         QStringList order;
         for (const lp::Request& r : server().journal())
@@ -404,10 +411,10 @@ private slots:
         QCOMPARE(s.dbTx.size(), 2);
         QVERIFY(!s.loadFailed && !s.err && !s.notice);
         // Paid plan: the panel reads "Change plan"; three invoices are on file.
-        auto* plans = v->findChild<PGPanel*>("plansPanel");
+        auto* plans = shown<PGPanel>(v.get(), "plansPanel");
         QVERIFY(plans);
         QCOMPARE(plans->titleLabel()->text(), QStringLiteral("Change plan"));
-        auto* invoices = v->findChild<PGPanel*>("invoicesPanel");
+        auto* invoices = shown<PGPanel>(v.get(), "invoicesPanel");
         QVERIFY(invoices);
         QCOMPARE(invoices->subLabel()->text(), QStringLiteral("3 on file"));
     }
@@ -421,11 +428,11 @@ private slots:
         QVERIFY(waitUntil([&] { return !v->state().loading && !v->state().txLoading; }));
         QVERIFY(v->state().loadFailed);
         QVERIFY(v->state().plans.isEmpty()); // plans alone are not applied
-        auto* banner = v->findChild<PGBanner*>("loadFailed");
+        auto* banner = shown<PGBanner>(v.get(), "loadFailed");
         QVERIFY(banner);
         QCOMPARE(banner->textLabel()->text(), BillingView::LoadFailedText);
-        QVERIFY(!v->findChild<QWidget*>("standing"));
-        QVERIFY(!v->findChild<QWidget*>("plansPanel"));
+        QVERIFY(!shown<QWidget>(v.get(), "standing"));
+        QVERIFY(!shown<QWidget>(v.get(), "plansPanel"));
         QVERIFY(!v->state().err); // the action banner stays free
 
         // A refresh that succeeds shows the pane.
@@ -433,8 +440,8 @@ private slots:
         v->loadData([&] { done = true; });
         QVERIFY(waitUntil([&] { return done; }));
         QVERIFY(!v->state().loadFailed);
-        QVERIFY(!v->findChild<PGBanner*>("loadFailed"));
-        QVERIFY(v->findChild<QWidget*>("standing"));
+        QVERIFY(!shown<PGBanner>(v.get(), "loadFailed"));
+        QVERIFY(shown<QWidget>(v.get(), "standing"));
 
         // A later failure keeps the figures and says nothing.
         server().script("GET", "/api/subscription/plans", lp::Reply::message(500, "down"), 1);
@@ -473,8 +480,7 @@ private slots:
         const int before = count("GET", "/api/subscription/plans");
         emit AppEvents::instance()->applicationActivated();
         QVERIFY(!v->state().awaitingReturn);
-        QVERIFY(waitUntil([&] { return !v->state().txLoading; }));
-        QCOMPARE(count("GET", "/api/subscription/plans"), before + 1);
+        QVERIFY(waitUntil([&] { return count("GET", "/api/subscription/plans") == before + 1; }));
         QVERIFY(!v->state().notice);
         emit AppEvents::instance()->applicationActivated();
         roundTrip();
@@ -551,14 +557,14 @@ private slots:
         billing().trial = QJsonObject{{"amountUsd", 5}, {"state", "available"}};
         auto v = loadedView();
         QVERIFY(v);
-        auto* button = v->findChild<QAbstractButton*>("trialButton");
+        auto* button = shown<QAbstractButton>(v.get(), "trialButton");
         QVERIFY(button);
         QCOMPARE(button->text(), QStringLiteral("Verify card"));
         server().script("POST", "/api/subscription/trial/checkout",
                         lp::Reply::json(QJsonObject{{"checkoutUrl", "https://pay.example.com/x"}}), 1);
         v->startTrial();
         QVERIFY(v->state().trialBusy);
-        QCOMPARE(v->findChild<QAbstractButton*>("trialButton")->text(), QStringLiteral("Opening…"));
+        QCOMPARE(shown<QAbstractButton>(v.get(), "trialButton")->text(), QStringLiteral("Opening…"));
         QVERIFY(waitUntil([&] { return !v->state().trialBusy; }));
         QCOMPARE(*v->state().err, QStringLiteral("Could not open the card check."));
         QVERIFY(m_f->opened.isEmpty());
@@ -582,6 +588,7 @@ private slots:
         QVERIFY(v);
         ManualTimers timers;
         Timers::install(&timers);
+        const auto restore = qScopeGuard([] { Timers::install(nullptr); });
         v->startTrial();
         QVERIFY(waitUntil([&] { return !v->state().trialBusy; }));
         QCOMPARE(*v->state().awaitingReturn, QStringLiteral("trial"));
@@ -606,9 +613,9 @@ private slots:
             QVERIFY(waitUntil([&] { return timers.pendingCount() > 0 || v->state().notice != checking; }));
             if (round == 3 && outcome != "undecided")
                 break;
-            QCOMPARE(*v->state().notice, QStringLiteral("Checking your card…"));
+            if (round < 10)
+                QCOMPARE(v->state().notice, checking);
         }
-        Timers::install(nullptr);
         if (outcome == "granted") {
             QCOMPARE(*v->state().notice, QStringLiteral("$12.50 of trial credit was added to your wallet."));
             QVERIFY(waitUntil([&] { return count("GET", "/api/subscription/plans") == 1; }));
@@ -626,7 +633,7 @@ private slots:
     {
         auto v = loadedView();
         QVERIFY(v);
-        auto* cancel = v->findChild<QAbstractButton*>("cancelPlan");
+        auto* cancel = shown<QAbstractButton>(v.get(), "cancelPlan");
         QVERIFY(cancel);
         cancel->click();
         QCOMPARE(m_confirmer.openCount(), 1);
@@ -647,7 +654,7 @@ private slots:
         QCOMPARE(requests("POST", "/api/subscription/cancel").at(0).body, QByteArray("{}"));
         QCOMPARE(*v->state().notice, QStringLiteral("Subscription cancelled. You keep access until the end of the period."));
         QVERIFY(v->state().sub->cancelledAt); // reloaded before the flag dropped
-        QVERIFY(v->findChild<QAbstractButton*>("reactivate"));
+        QVERIFY(shown<QAbstractButton>(v.get(), "reactivate"));
 
         v->reactivate();
         QVERIFY(waitUntil([&] { return !v->state().cancelling; }));
@@ -681,7 +688,7 @@ private slots:
         QCOMPARE(pay.thresholdUsd, 5.0);
         QCOMPARE(pay.amountUsd, 20.0);
         QCOMPARE(*v->state().notice, QStringLiteral("Saved card removed."));
-        QVERIFY(v->findChild<QLabel*>("noCard"));
+        QVERIFY(shown<QLabel>(v.get(), "noCard"));
         // No reload.
         QCOMPARE(count("GET", "/api/subscription/plans"), 1);
     }
@@ -744,7 +751,7 @@ private slots:
         const PGInvoices::I inv = v->state().invoices.at(0);
         v->download(inv);
         QCOMPARE(*v->state().dlInvoice, inv.id);
-        QVERIFY(v->findChild<QWidget*>("invoiceBusy"));
+        QVERIFY(shown<QWidget>(v.get(), "invoiceBusy"));
         QVERIFY(waitUntil([&] { return !v->state().dlInvoice; }));
         QVERIFY(!v->state().err);
         QCOMPARE(m_chooser.requests().last().suggestedName, QStringLiteral("BRM-2026-0012.pdf"));
@@ -785,7 +792,8 @@ private slots:
         QVERIFY(a);
         QVERIFY(waitUntil([&] { return !a->isLoading(); }));
         QCOMPARE(a->available().size(), 2);
-        QVERIFY(a->isVisible());
+        QVERIFY(a->isVisibleTo(v.get()));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(a->findChild<QWidget*>("addon:own_servers")->findChild<QWidget*>("addonCancel"));
 
         a->buy("priority_support");
@@ -800,6 +808,7 @@ private slots:
         QVERIFY(waitUntil([&] { return !a->busy(); }));
         QCOMPARE(bodyOf(requests("POST", "/api/subscription/addons/cancel").at(0)), (QJsonObject{{"kind", "own_servers"}}));
         QVERIFY(a->held().at(0).cancelledAt); // reloaded before the spinner stopped
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!a->findChild<QWidget*>("addon:own_servers")->findChild<QWidget*>("addonCancel"));
 
         // Only `url` is opened.

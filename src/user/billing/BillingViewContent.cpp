@@ -3,6 +3,7 @@
 
 #include "core/Fmt.h"
 #include "core/PG.h"
+#include "core/Session.h"
 #include "core/Timers.h"
 #include "core/billing/BillingFmt.h"
 #include "kit/Icons.h"
@@ -51,12 +52,9 @@ QLabel* text(const QString& s, const QFont& f, const QColor& c, const char* name
     return l;
 }
 
-QFont tabular(qreal px, QFont::Weight w = QFont::Normal)
-{
-    QFont f = PGFont::system(px, w);
-    f.setFeature("tnum", 1); // digits of equal width
-    return f;
-}
+// Lines of figures that should not jitter: the system font's digits are of
+// equal width.
+QFont tabular(qreal px, QFont::Weight w = QFont::Normal) { return PGFont::system(px, w); }
 
 // A symbol drawn at `px` in `color`, as a label.
 QLabel* symbol(const QString& name, int px, const QColor& color)
