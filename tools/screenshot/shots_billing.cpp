@@ -1,6 +1,6 @@
 // The "Plans & Billing" pane against the local platform: with the sample
-// subscription, with the trial-credit offer and a cancelled plan, and scrolled
-// to the add-ons, charges and invoices.
+// subscription, with the trial-credit offer and a cancelled plan, and the
+// whole pane down to the add-ons, charges, invoices and limits.
 #include "Screens.h"
 
 #include "core/MemoryTokenStore.h"
@@ -11,19 +11,14 @@
 #include "Platform.h"
 
 #include <QPointer>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
 
-enum class Scroll { Top, Addons };
-
 // Holds the session and shows the pane once it is signed in.
 class BillingShot : public QWidget {
 public:
-    BillingShot(const QString& token, Scroll scroll) : m_scroll(scroll), m_store(new MemoryTokenStore(this))
+    explicit BillingShot(const QString& token) : m_store(new MemoryTokenStore(this))
     {
         auto* col = new QVBoxLayout(this);
         col->setContentsMargins(0, 0, 0, 0);
@@ -43,37 +38,37 @@ public:
         const BillingView::State& s = m_view->state();
         const bool loaded = !s.loading && !s.txLoading && s.pay && s.limits && m_view->addons()
                             && !m_view->addons()->isLoading();
-        if (loaded && m_scroll == Scroll::Addons && !m_scrolled) {
-            m_scrolled = true;
-            QScrollBar* bar = m_view->screen()->scrollArea()->verticalScrollBar();
-            bar->setValue(m_view->addons()->mapTo(m_view->screen()->scrollArea()->widget(), QPoint(0, 0)).y() - 20);
+        if (!loaded)
+            return false;
+        // One more pass of the event loop, so the last redraw is laid out.
+        if (!m_settled) {
+            m_settled = true;
             return false;
         }
         return loaded;
     }
 
 private:
-    Scroll m_scroll;
     MemoryTokenStore* m_store;
     Session* m_session = nullptr;
     QPointer<BillingView> m_view;
-    bool m_scrolled = false;
+    bool m_settled = false;
 };
 
-ShotFactory billingShot(Scroll scroll, std::function<void(lp::State&)> prepare = {})
+ShotFactory billingShot(std::function<void(lp::State&)> prepare = {})
 {
-    return [scroll, prepare](ShotEnv& env) {
+    return [prepare](ShotEnv& env) {
         if (prepare)
             prepare(env.platform->state());
-        auto* w = new BillingShot(env.token, scroll);
+        auto* w = new BillingShot(env.token);
         env.ready = [w] { return w->ready(); };
         env.settleMs = 300;
         return w;
     };
 }
 
-ShotRegistrar billing("billing", {1180, 1000}, billingShot(Scroll::Top));
-ShotRegistrar billingTrial("billing-trial", {1180, 1000}, billingShot(Scroll::Top, [](lp::State& s) {
+ShotRegistrar billing("billing", {1180, 1000}, billingShot());
+ShotRegistrar billingTrial("billing-trial", {1180, 1000}, billingShot([](lp::State& s) {
                                s.billing.trial = QJsonObject{{"amountUsd", 7.5},
                                                              {"state", "rejected"},
                                                              {"reason", "This card was already used for a trial."}};
@@ -81,6 +76,9 @@ ShotRegistrar billingTrial("billing-trial", {1180, 1000}, billingShot(Scroll::To
                                sub["cancelledAt"] = "2026-12-10T09:00:00Z";
                                s.billing.current["subscription"] = sub;
                            }));
-ShotRegistrar billingAddons("billing-addons", {1180, 900}, billingShot(Scroll::Addons));
+// Tall enough for the add-ons, the charges, the invoices and the limits.
+ShotRegistrar billingAddons("billing-addons", {1180, 1560}, billingShot([](lp::State& s) {
+                                s.billing.trial = QJsonObject{{"amountUsd", 5}, {"state", "available"}};
+                            }));
 
 } // namespace
