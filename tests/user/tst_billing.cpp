@@ -21,6 +21,7 @@
 #include "kit/frames/PGPanel.h"
 #include "kit/frames/Screen.h"
 #include "user/billing/BillingView.h"
+#include "user/billing/InvoiceList.h"
 #include "user/billing/PGAddonsSection.h"
 #include "user/billing/PGUsageBar.h"
 
@@ -765,6 +766,22 @@ private slots:
         v->download(inv);
         QVERIFY(waitUntil([&] { return !v->state().dlInvoice; }));
         QCOMPARE(*v->state().err, QStringLiteral("Failed to download invoice"));
+        // The painted rows: the button of the second row by mouse, then by keyboard.
+        v->dismissError();
+        auto* list = shown<InvoiceList>(v.get(), "invoiceList");
+        QVERIFY(list);
+        QCOMPARE(list->paintedCount(), 3);
+        QTest::mouseClick(list, Qt::LeftButton, {}, list->buttonRect(1).center());
+        QCOMPARE(*v->state().dlInvoice, v->state().invoices.at(1).id);
+        QVERIFY(waitUntil([&] { return !v->state().dlInvoice; }));
+        QCOMPARE(m_chooser.requests().last().suggestedName, QStringLiteral("BRM-2026-0011.pdf"));
+        list = shown<InvoiceList>(v.get(), "invoiceList");
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(*v->state().dlInvoice, v->state().invoices.at(2).id);
+        QVERIFY(waitUntil([&] { return !v->state().dlInvoice; }));
         // An id escaped as one segment.
         PGInvoices::I odd = inv;
         odd.id = QStringLiteral("a/b c");

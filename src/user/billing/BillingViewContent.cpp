@@ -24,6 +24,7 @@
 #include "kit/frames/PGRule.h"
 #include "kit/frames/Screen.h"
 #include "user/billing/BillingFrame.h"
+#include "user/billing/InvoiceList.h"
 #include "user/billing/PGAddonsSection.h"
 #include "user/billing/PGUsageBar.h"
 #include "user/billing/TopupChip.h"
@@ -742,44 +743,9 @@ QWidget* BillingView::invoicesPanel()
         panel->setContent(empty);
         return panel;
     }
-    auto* rows = new QWidget;
-    auto* col = new QVBoxLayout(rows);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
-    for (const PGInvoices::I& inv : list) {
-        auto* row = new QWidget;
-        row->setObjectName(QStringLiteral("invoice:") + inv.id);
-        auto* l = new QHBoxLayout(row);
-        l->setContentsMargins(14, 8, 14, 8);
-        l->setSpacing(10);
-        l->addWidget(symbol(QStringLiteral("doc.text"), 12, Theme::faint()));
-        auto* words = new QVBoxLayout;
-        words->setSpacing(1);
-        words->addWidget(text(inv.number, PGFont::mono(11.5), Theme::alpha(Theme::text(), 0.9)));
-        words->addWidget(text(BillingFmt::dayOf(inv.date) + QStringLiteral(" · ") + inv.description.value_or(QString()),
-                              PGFont::system(11), Theme::faint(), "invoiceLine"));
-        l->addLayout(words, 1);
-        l->addWidget(text(BillingFmt::usd2(inv.amountUsd), PGFont::mono(11.5), Theme::alpha(Theme::text(), 0.9),
-                          "invoiceAmount"));
-        if (m_state.dlInvoice == inv.id) {
-            auto* box = new QWidget;
-            box->setFixedWidth(26);
-            auto* bl = new QHBoxLayout(box);
-            bl->setContentsMargins(0, 0, 0, 0);
-            auto* busy = new PGBusy;
-            busy->setObjectName(QStringLiteral("invoiceBusy"));
-            bl->addWidget(busy, 0, Qt::AlignCenter);
-            l->addWidget(box);
-        } else {
-            const PGInvoices::I copy = inv;
-            auto* dl = new PGIcon(QStringLiteral("arrow.down.to.line"), Theme::muted(), QStringLiteral("Download PDF"),
-                                  [this, copy] { download(copy); });
-            dl->setObjectName(QStringLiteral("downloadInvoice"));
-            l->addWidget(dl);
-        }
-        col->addWidget(row);
-        col->addWidget(new PGRule);
-    }
+    auto* rows = new InvoiceList([this](const PGInvoices::I& inv) { download(inv); });
+    rows->setInvoices(list);
+    rows->setBusy(m_state.dlInvoice);
     auto* scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
