@@ -2,12 +2,41 @@
 
 #include "SampleData.h"
 
+#include <QDateTime>
+#include <QRandomGenerator>
+
+#include <cmath>
+
 namespace lp {
+
+namespace {
+
+QString dollars(double amount)
+{
+    const QString digits = QString::asprintf("%.2f", std::fabs(amount));
+    return (amount < 0 ? QStringLiteral("-$") : QStringLiteral("$")) + digits;
+}
+
+QString nowText() { return QDateTime::currentDateTimeUtc().toString(Qt::ISODate); }
+
+QString randomId(const char* prefix)
+{
+    return QLatin1String(prefix) + QString::number(QRandomGenerator::global()->generate64(), 36);
+}
+
+} // namespace
 
 void BillingState::load()
 {
     const QJsonObject all = loadObject(QStringLiteral(":/lp/data/billing.json"));
     current = all.value(QStringLiteral("current")).toObject();
+    plans = all.value(QStringLiteral("plans")).toArray();
+    payment = all.value(QStringLiteral("payment")).toObject();
+    trial = all.value(QStringLiteral("trial")).toObject();
+    invoices = all.value(QStringLiteral("invoices")).toArray();
+    transactions = all.value(QStringLiteral("transactions")).toObject();
+    addons = all.value(QStringLiteral("addons")).toObject();
+    checkouts.clear();
 }
 
 QString BillingState::plan() const
@@ -16,6 +45,133 @@ QString BillingState::plan() const
         return QStringLiteral("FREE");
     return current.value(QStringLiteral("subscription")).toObject().value(QStringLiteral("plan")).toString(
         QStringLiteral("FREE"));
+}
+
+QJsonObject BillingState::findPlan(const QString& id) const
+{
+    for (const QJsonValue& p : plans)
+        if (p.toObject().value(QStringLiteral("id")).toString() == id)
+            return p.toObject();
+    return {};
+}
+
+double BillingState::balance() const
+{
+    return current.value(QStringLiteral("wallet")).toObject().value(QStringLiteral("balance")).toDouble();
+}
+
+QString BillingState::startCheckout(const Checkout& c)
+{
+    QString id;
+    do {
+        id = randomId("cs_");
+    } while (checkouts.contains(id));
+    checkouts.insert(id, c);
+    return id;
+}
+
+void BillingState::addBalance(double amount, const QString& type, const QString& description)
+{
+    const double after = std::round((balance() + amount) * 100.0) / 100.0;
+    QJsonObject wallet = current.value(QStringLiteral("wallet")).toObject();
+    wallet[QStringLiteral("balance")] = after;
+    wallet[QStringLiteral("balanceFormatted")] = dollars(after);
+    current[QStringLiteral("wallet")] = wallet;
+
+    QJsonArray list = transactions.value(QStringLiteral("deployments")).toArray();
+    list.prepend(QJsonObject{{"id", randomId("tx_")},
+                             {"type", type},
+                             {"amount", amount},
+                             {"amountFormatted", (amount >= 0 ? QStringLiteral("+") : QString()) + dollars(amount)},
+                             {"description", description},
+                             {"balanceAfterFormatted", dollars(after)},
+                             {"createdAt", nowText()}});
+    transactions[QStringLiteral("deployments")] = list;
+}
+
+void BillingState::addInvoice(double amount, const QString& description)
+{
+    const QString number =
+        QStringLiteral("BRM-%1-%2").arg(QDate::currentDate().year()).arg(invoices.size() + 10, 4, 10, QLatin1Char('0'));
+    invoices.prepend(QJsonObject{{"id", randomId("in_")},
+                                 {"number", number},
+                                 {"date", nowText()},
+                                 {"amountUsd", amount},
+                                 {"description", description}});
+}
+
+void BillingState::saveCard()
+{
+    payment[QStringLiteral("hasCard")] = true;
+    payment[QStringLiteral("brand")] = QStringLiteral("visa");
+    payment[QStringLiteral("last4")] = QStringLiteral("4242");
+}
+
+bool BillingState::complete(const QString& id)
+{
+    const auto it = checkouts.constFind(id);
+    if (it == checkouts.constEnd())
+        return false;
+    const Checkout c = *it;
+    checkouts.remove(id);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    if (c.kind == QLatin1String("topup")) {
+        saveCard();
+        addBalance(c.amount, QStringLiteral("manual_topup"), QStringLiteral("Top-up"));
+        addInvoice(c.amount, QStringLiteral("Wallet top-up"));
+    } else if (c.kind == QLatin1String("trial")) {
+        saveCard();
+        const double amount = trial.value(QStringLiteral("amountUsd")).toDouble();
+        trial[QStringLiteral("state")] = QStringLiteral("granted");
+        trial.remove(QStringLiteral("reason"));
+        addBalance(amount, QStringLiteral("trial_credit"), QStringLiteral("Trial credit"));
+    } else if (c.kind == QLatin1String("subscription")) {
+        saveCard();
+        const QJsonObject p = findPlan(c.plan);
+        const bool yearly = c.interval == QLatin1String("yearly");
+        const double monthly = p.value(QStringLiteral("price")).toDouble();
+        const double price = yearly ? p.value(QStringLiteral("yearlyPrice")).toDouble(monthly * 10) : monthly;
+        const double credits = (yearly ? p.value(QStringLiteral("yearlyCredits")) : p.value(QStringLiteral("includedCredits")))
+                                   .toDouble() / 10000.0;
+        const QDateTime end = yearly ? now.addYears(1) : now.addMonths(1);
+        current[QStringLiteral("hasSubscription")] = true;
+        current[QStringLiteral("subscription")] = QJsonObject{
+            {"id", randomId("sub_")},
+            {"plan", c.plan},
+            {"planName", p.value(QStringLiteral("name"))},
+            {"priceUsd", price},
+            {"priceFormatted", dollars(price)},
+            {"status", QStringLiteral("active")},
+            {"interval", c.interval},
+            {"currentPeriodStart", now.toString(Qt::ISODate)},
+            {"currentPeriodEnd", end.toString(Qt::ISODate)},
+            {"daysRemaining", double(now.daysTo(end))},
+        };
+        addInvoice(price, p.value(QStringLiteral("name")).toString() + (yearly ? QStringLiteral(" plan, yearly")
+                                                                               : QStringLiteral(" plan, monthly")));
+        if (credits > 0)
+            addBalance(credits, QStringLiteral("subscription_credit"),
+                       p.value(QStringLiteral("name")).toString() + QStringLiteral(" plan credits"));
+    } else if (c.kind == QLatin1String("addon")) {
+        QJsonObject offer;
+        for (const QJsonValue& a : addons.value(QStringLiteral("available")).toArray())
+            if (a.toObject().value(QStringLiteral("kind")).toString() == c.addon)
+                offer = a.toObject();
+        const bool yearly = c.interval == QLatin1String("yearly");
+        const double price = offer.value(yearly ? QStringLiteral("yearlyUsd") : QStringLiteral("monthlyUsd")).toDouble();
+        QJsonArray held;
+        for (const QJsonValue& h : addons.value(QStringLiteral("held")).toArray())
+            if (h.toObject().value(QStringLiteral("kind")).toString() != c.addon)
+                held.append(h);
+        held.append(QJsonObject{{"kind", c.addon},
+                                {"status", QStringLiteral("active")},
+                                {"interval", c.interval},
+                                {"priceUsd", price},
+                                {"currentPeriodEnd", (yearly ? now.addYears(1) : now.addMonths(1)).toString(Qt::ISODate)}});
+        addons[QStringLiteral("held")] = held;
+        addInvoice(price, offer.value(QStringLiteral("name")).toString() + QStringLiteral(" add-on"));
+    }
+    return true;
 }
 
 } // namespace lp

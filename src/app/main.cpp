@@ -1,4 +1,5 @@
 // bremlo: the desktop client of the Bremlo platform.
+#include "core/AppEvents.h"
 #include "app/MainWindow.h"
 #include "core/Nav.h"
 #include "core/SecretStoreTokenStore.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationDisplayName(QStringLiteral("Bremlo"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.bremlo.Bremlo"));
     Theme::apply(app);
+    AppEvents::followApplicationState();
 
     // A second launch (also a "bremlo:" link after the browser sign-in) only
     // brings the running window forward; the link itself is not read.

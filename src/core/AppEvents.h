@@ -11,6 +11,11 @@ class AppEvents : public QObject {
 public:
     static AppEvents* instance();
 
+    // Emits applicationActivated() each time the application becomes the
+    // active one (QGuiApplication::applicationStateChanged). The app calls it
+    // once at start; tests emit the signal themselves instead.
+    static void followApplicationState();
+
     // Notification names as the platform knows them.
     static constexpr const char* SessionEndedName = "org.bremlo.mac.sessionEnded";
     static constexpr const char* AdminForbiddenName = "org.bremlo.mac.adminForbidden";
@@ -28,6 +33,9 @@ signals:
     // `tab` is the drawer tab's display name; `nodeId` the node it is meant for.
     void openDrawerTab(const QString& tab, const QString& nodeId);
     void meshChanged();
+    // The application became active again (the user came back to it, for
+    // example from a page opened in the browser).
+    void applicationActivated();
 
 private:
     AppEvents() = default;

@@ -21,7 +21,7 @@ public:
         label.replace(QLatin1Char('&'), QStringLiteral("&&"));
         QPushButton* yes =
             box->addButton(label, c.destructive ? QMessageBox::DestructiveRole : QMessageBox::AcceptRole);
-        QPushButton* no = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+        QPushButton* no = box->addButton(QString(c.cancel).replace(QLatin1Char('&'), QStringLiteral("&&")), QMessageBox::RejectRole);
         // Return takes the named button, unless it destroys something.
         box->setDefaultButton(c.destructive ? no : yes);
         box->setEscapeButton(no);

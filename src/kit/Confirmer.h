@@ -16,6 +16,7 @@ struct Confirmation {
     QString message;
     QString confirm;          // the named button ("Delete", "Restart"...)
     bool destructive = false; // the named button in the bad colour
+    QString cancel = QStringLiteral("Cancel"); // the button that asks nothing ("Keep it"...)
 };
 
 // A result the user acknowledges: a title, a message and one "OK" button.

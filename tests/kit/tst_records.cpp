@@ -356,14 +356,16 @@ private slots:
                            {"priceFormatted", "$20.00"},
                            {"interval", "month"},
                            {"currentPeriodEnd", "2026-02-01T00:00:00Z"},
-                           {"daysRemaining", i64(14)},
+                           {"daysRemaining", 14.0},
                            {"cancelledAt", QVariant()},
                            {"balance", 12.5},
                            {"balanceFormatted", "$12.50"},
                            {"wallet.hasSubscription", true},
                            {"canUseWallet", false}};
-        QTest::newRow("daysRemaining fractional") << QByteArray(R"({"subscription":{"daysRemaining":2.5}})") << false
-                                                  << none;
+        QTest::newRow("daysRemaining fractional") << QByteArray(R"({"subscription":{"daysRemaining":12.5}})") << true
+                                                  << QVariantMap{{"daysRemaining", 12.5}};
+        QTest::newRow("daysRemaining a string") << QByteArray(R"({"subscription":{"daysRemaining":"12"}})") << false
+                                                << none;
         QTest::newRow("wallet balance a string") << QByteArray(R"({"wallet":{"balance":"12"}})") << false << none;
         QTest::newRow("wallet an array") << QByteArray(R"({"wallet":[]})") << false << none;
         QTest::newRow("hasSubscription a string") << QByteArray(R"({"hasSubscription":"yes"})") << false << none;

@@ -11,6 +11,8 @@
 #include "core/Decode.h"
 #include "core/records/ContainerStat.h"
 #include "core/records/CurrentSubscription.h"
+#include "core/records/billing/BillingRecords.h"
+#include "core/records/billing/PGAddons.h"
 #include "core/records/DatabaseItem.h"
 #include "core/records/Logs.h"
 #include "core/records/Me.h"
@@ -195,6 +197,7 @@ QList<Exempt> exempt()
          "a snapshot archive, saved to disk as sent"},
         {"/api/projects/{ws}/services/{svc}/volumes/{id}/files/content", false,
          "a file's bytes, previewed or saved as sent"},
+        {"/api/subscription/invoices/{id}/pdf", false, "an invoice's PDF, saved as sent"},
     };
 }
 
@@ -216,6 +219,12 @@ QList<Member> members()
     return {
         {"auth.json", "user", as<Me::User>()},
         {"billing.json", "current", as<CurrentSubscription>()},
+        {"billing.json", "plans", wrapped<PGPlans>("plans")},
+        {"billing.json", "payment", as<PGPay>()},
+        {"billing.json", "trial", as<PGTrial>()},
+        {"billing.json", "invoices", wrapped<PGInvoices>("invoices")},
+        {"billing.json", "transactions", eachValue(wrapped<PGTxList>("transactions"))},
+        {"billing.json", "addons", as<PGAddons>()},
         {"canvas.json", "projects", eachValue([](const QJsonValue& p) {
              return wrappedList<ServiceList, SFServiceRows>("services")(p.toObject().value("services"))
                  && wrappedList<DatabaseList>("databases")(p.toObject().value("databases"));
@@ -291,6 +300,16 @@ QList<Route> routes()
         {"/api/subscription/usage-limits", "/subscription/usage-limits", where<UsageLimits>(aSpend)},
         {"/api/projects/billing/monitoring", "/projects/billing/monitoring", where<PGMonitor>(aPeriodOfFigures)},
         {"/api/projects/billing/monitoring", "/projects/billing/monitoring?refresh=1", where<PGMonitor>(aPeriodOfFigures)},
+        // Plans & Billing.
+        {"/api/subscription/plans", "/subscription/plans", as<PGPlans>()},
+        {"/api/subscription/payment-status", "/subscription/payment-status", as<PGPay>()},
+        {"/api/subscription/trial", "/subscription/trial", as<PGTrial>()},
+        {"/api/subscription/invoices", "/subscription/invoices", as<PGInvoices>()},
+        {"/api/subscription/wallet/transactions", "/subscription/wallet/transactions?limit=10&offset=0&type=deployments",
+         as<PGTxList>()},
+        {"/api/subscription/wallet/transactions", "/subscription/wallet/transactions?limit=10&offset=0&type=databases",
+         as<PGTxList>()},
+        {"/api/subscription/addons", "/subscription/addons", as<PGAddons>()},
         {"/api/audit", "/audit?source=cli&limit=8", as<CliActivitySeed>()},
         {"/api/audit", "/audit?search=api&writesOnly=1&limit=6", where<SFAuditList>(someLogs)},
 

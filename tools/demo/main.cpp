@@ -5,11 +5,13 @@
 // The demo keeps its settings, its single-instance socket and its keyring
 // item apart from the product's. The tokens its platform issued are kept in
 // the demo's data folder, so a sign-in stays valid from one run to the next.
+#include "core/AppEvents.h"
 #include "core/Config.h"
 #include "core/Nav.h"
 #include "Platform.h"
 #include "core/SecretStoreTokenStore.h"
 #include "core/Session.h"
+#include "core/Timers.h"
 #include "kit/Theme.h"
 #include "core/UrlOpener.h"
 #include "app/MainWindow.h"
@@ -69,6 +71,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("bremlo-demo"));
     QApplication::setApplicationDisplayName(QStringLiteral("Bremlo (demo)"));
     Theme::apply(app);
+    AppEvents::followApplicationState();
     QTextStream err(stderr);
 
     SingleInstance single(QStringLiteral("org.bremlo.Bremlo-demo"));
@@ -89,9 +92,21 @@ int main(int argc, char** argv)
     err.flush();
 
     // The platform approves sign-ins by itself: nothing needs a browser.
-    UrlOpener::install([&err](const QUrl& url) {
+    UrlOpener::install([&err, &platform](const QUrl& url) {
         err << "bremlo-demo: would open " << url.toString() << "\n";
         err.flush();
+        // The platform's checkout pages stand in for the payment provider:
+        // the demo pays a moment later and comes back to the app, as a user
+        // finishing the payment in the browser would.
+        const QUrl origin = platform.origin();
+        if (url.host() == origin.host() && url.port() == origin.port()
+            && url.path().startsWith(QLatin1String("/checkout/"))) {
+            const QString id = url.path().mid(int(qstrlen("/checkout/")));
+            Timers::current()->after(1500, &platform, [&platform, id] {
+                platform.state().billing.complete(id);
+                emit AppEvents::instance()->applicationActivated();
+            });
+        }
         return true;
     });
 

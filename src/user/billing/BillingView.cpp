@@ -1,16 +1,600 @@
 #include "user/billing/BillingView.h"
 
-#include "kit/feedback/Empty.h"
+#include "core/AppEvents.h"
 #include "core/Nav.h"
+#include "core/PG.h"
 #include "core/Session.h"
+#include "core/Timers.h"
+#include "core/billing/BillingFmt.h"
+#include "core/paths/BillingPaths.h"
+#include "kit/Confirmer.h"
+#include "kit/PGSave.h"
+#include "kit/frames/Screen.h"
+#include "user/billing/PGAddonsSection.h"
 
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
-BillingView::BillingView(Session* session, Nav* nav, QWidget* parent) : QWidget(parent), m_session(session), m_nav(nav)
+#include <array>
+
+const QString BillingView::LoadFailedText = QStringLiteral("Billing could not be loaded. Refresh to try again.");
+
+namespace {
+
+constexpr int kTrialRounds = 10;
+constexpr int kTrialWaitMs = 2000;
+
+const QString kGet = QStringLiteral("GET");
+const QString kPost = QStringLiteral("POST");
+
+} // namespace
+
+bool BillingView::State::paid() const { return sub && sub->plan != QStringLiteral("FREE"); }
+
+bool BillingView::State::showsTrial() const
 {
+    return trial && (trial->state == QStringLiteral("available") || trial->state == QStringLiteral("rejected"));
+}
+
+// One run of loadData(): the replies of each stage are applied in a fixed
+// order as they arrive, whatever order they arrive in.
+struct BillingView::LoadRun {
+    std::function<void()> done;
+    std::optional<Result<PGPlans>> plans;
+    std::optional<Result<CurrentSubscription>> current;
+    // Stage 2: arrived (outer) with a record or none (inner).
+    std::optional<std::optional<PGPay>> pay;
+    std::optional<std::optional<PGTrial>> trial;
+    std::optional<std::optional<PGInvoices>> invoices;
+    std::optional<std::optional<UsageLimits>> limits;
+    int next2 = 0;
+    // Stage 3.
+    std::optional<std::optional<PGTxList>> deploy;
+    std::optional<std::optional<PGTxList>> db;
+    bool stage3Done = false;
+};
+
+BillingView::BillingView(Session* session, Nav* nav, QWidget* parent)
+    : QWidget(parent), m_session(session), m_nav(nav), m_screen(new Screen(QStringLiteral("Billing"), this))
+{
+    setObjectName(QStringLiteral("billing"));
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
-    col->addStretch(1);
-    col->addWidget(new Empty(QStringLiteral("Plans & Billing"), this));
-    col->addStretch(1);
+    col->addWidget(m_screen);
+    m_screen->setSubtitle(QStringLiteral("Wallet, plan, payment method and what you've been charged for."));
+    connect(m_screen, &Screen::refreshRequested, this, [this] { loadData(); });
+    // Coming back from a checkout page in the browser.
+    connect(AppEvents::instance(), &AppEvents::applicationActivated, this, &BillingView::onActivated);
+    rebuild();
+    loadData();
+}
+
+BillingView::~BillingView() = default;
+
+// --- loading ---
+
+void BillingView::loadData(std::function<void()> done)
+{
+    if (!m_session)
+        return;
+    auto run = std::make_shared<LoadRun>();
+    run->done = std::move(done);
+    const API api = m_session->api();
+    PG::fetch<PGPlans>(api, BillingPaths::plans(), kGet, std::nullopt, this, [this, run](const Result<PGPlans>& r) {
+        run->plans = r;
+        stage1Done(run);
+    });
+    PG::fetch<CurrentSubscription>(api, BillingPaths::current(), kGet, std::nullopt, this,
+                                   [this, run](const Result<CurrentSubscription>& r) {
+                                       run->current = r;
+                                       stage1Done(run);
+                                   });
+}
+
+void BillingView::stage1Done(const std::shared_ptr<LoadRun>& run)
+{
+    if (!run->plans || !run->current)
+        return;
+    if (run->plans->ok() && run->current->ok()) {
+        m_state.plans = run->plans->value().plans;
+        m_state.sub = run->current->value().subscription;
+        m_state.wallet = run->current->value().wallet;
+        m_everLoaded = true;
+        m_state.loadFailed = false;
+    } else if (!m_everLoaded) {
+        // Empty figures would read as "no plan, no money": say the load failed.
+        m_state.loadFailed = true;
+    }
+    m_state.loading = false;
+    changed();
+
+    if (!m_session)
+        return;
+    const API api = m_session->api();
+    PG::fetch<std::optional<PGPay>>(api, BillingPaths::paymentStatus(), kGet, std::nullopt, this,
+                                    [this, run](const Result<std::optional<PGPay>>& r) {
+                                        run->pay = r.ok() ? r.value() : std::nullopt;
+                                        advanceStage2(run);
+                                    });
+    PG::fetch<std::optional<PGTrial>>(api, BillingPaths::trial(), kGet, std::nullopt, this,
+                                      [this, run](const Result<std::optional<PGTrial>>& r) {
+                                          run->trial = r.ok() ? r.value() : std::nullopt;
+                                          advanceStage2(run);
+                                      });
+    PG::fetch<std::optional<PGInvoices>>(api, BillingPaths::invoices(), kGet, std::nullopt, this,
+                                         [this, run](const Result<std::optional<PGInvoices>>& r) {
+                                             run->invoices = r.ok() ? r.value() : std::nullopt;
+                                             advanceStage2(run);
+                                         });
+    PG::fetch<std::optional<UsageLimits>>(api, BillingPaths::usageLimits(), kGet, std::nullopt, this,
+                                          [this, run](const Result<std::optional<UsageLimits>>& r) {
+                                              std::optional<UsageLimits> l = r.ok() ? r.value() : std::nullopt;
+                                              if (l && !l->complete())
+                                                  l.reset(); // without the spending the card cannot be drawn
+                                              run->limits = l;
+                                              advanceStage2(run);
+                                          });
+}
+
+void BillingView::advanceStage2(const std::shared_ptr<LoadRun>& run)
+{
+    bool any = false;
+    while (run->next2 < 4) {
+        switch (run->next2) {
+        case 0:
+            if (!run->pay)
+                goto wait;
+            if (*run->pay)
+                m_state.pay = **run->pay;
+            break;
+        case 1:
+            if (!run->trial)
+                goto wait;
+            if (*run->trial)
+                m_state.trial = **run->trial;
+            break;
+        case 2:
+            if (!run->invoices)
+                goto wait;
+            if (*run->invoices)
+                m_state.invoices = (*run->invoices)->invoices;
+            break;
+        case 3:
+            if (!run->limits)
+                goto wait;
+            if (*run->limits)
+                m_state.limits = **run->limits;
+            break;
+        }
+        ++run->next2;
+        any = true;
+    }
+wait:
+    if (any)
+        changed();
+    if (run->next2 < 4 || !m_session)
+        return;
+
+    m_state.txLoading = true;
+    changed();
+    const API api = m_session->api();
+    PG::fetch<std::optional<PGTxList>>(api, BillingPaths::transactions(QStringLiteral("deployments")), kGet,
+                                       std::nullopt, this, [this, run](const Result<std::optional<PGTxList>>& r) {
+                                           run->deploy = r.ok() ? r.value() : std::nullopt;
+                                           advanceStage3(run);
+                                       });
+    PG::fetch<std::optional<PGTxList>>(api, BillingPaths::transactions(QStringLiteral("databases")), kGet,
+                                       std::nullopt, this, [this, run](const Result<std::optional<PGTxList>>& r) {
+                                           run->db = r.ok() ? r.value() : std::nullopt;
+                                           advanceStage3(run);
+                                       });
+}
+
+void BillingView::advanceStage3(const std::shared_ptr<LoadRun>& run)
+{
+    if (!run->deploy || !run->db || run->stage3Done)
+        return;
+    run->stage3Done = true;
+    if (*run->deploy)
+        m_state.deployTx = (*run->deploy)->transactions;
+    if (*run->db)
+        m_state.dbTx = (*run->db)->transactions;
+    m_state.txLoading = false;
+    changed();
+    if (run->done)
+        run->done();
+}
+
+// --- the return from the browser ---
+
+void BillingView::onActivated()
+{
+    if (!m_state.awaitingReturn)
+        return;
+    const QString kind = *m_state.awaitingReturn;
+    m_state.awaitingReturn.reset(); // one checkout is handled once
+    if (kind == QStringLiteral("trial"))
+        watchTrial();
+    else
+        loadData();
+}
+
+void BillingView::watchTrial()
+{
+    m_state.notice = QStringLiteral("Checking your card…");
+    changed();
+    trialRound(1);
+}
+
+void BillingView::trialRound(int round)
+{
+    Timers::current()->after(kTrialWaitMs, this, [this, round] {
+        if (!m_session)
+            return;
+        PG::fetch<std::optional<PGTrial>>(
+            m_session->api(), BillingPaths::trial(), kGet, std::nullopt, this,
+            [this, round](const Result<std::optional<PGTrial>>& r) {
+                // A failure, an unreadable reply and null only use up a round.
+                if (r.ok() && r.value()) {
+                    const PGTrial t = *r.value();
+                    m_state.trial = t;
+                    if (t.state == QStringLiteral("granted")) {
+                        m_state.notice = QStringLiteral("$") + PG::num(t.amountUsd)
+                                         + QStringLiteral(" of trial credit was added to your wallet.");
+                        changed();
+                        loadData();
+                        return;
+                    }
+                    if (t.state == QStringLiteral("rejected")) {
+                        m_state.notice.reset();
+                        m_state.err = t.reason.value_or(QStringLiteral("The card was not accepted for the trial."));
+                        changed();
+                        return;
+                    }
+                    changed();
+                }
+                if (round >= kTrialRounds) {
+                    m_state.notice = QStringLiteral(
+                        "Your card is saved. The trial credit can take a minute to appear — refresh this page shortly.");
+                    changed();
+                    return;
+                }
+                trialRound(round + 1);
+            });
+    });
+}
+
+// --- actions ---
+//
+// Each action's request belongs to the session: it runs to its end even when
+// the pane closes, and the pane is reached through `self`.
+
+void BillingView::startTrial()
+{
+    if (!m_session)
+        return;
+    m_state.trialBusy = true;
+    m_state.err.reset();
+    changed();
+    QPointer<BillingView> self(this);
+    const QString fallback = QStringLiteral("Could not open the card check.");
+    PG::fetch<PGCheckout>(m_session->api(), BillingPaths::trialCheckout(), kPost, QJsonObject{}, m_session,
+                          [self, fallback](const Result<PGCheckout>& r) {
+                              std::optional<QString> err;
+                              bool opened = false;
+                              if (!r.ok())
+                                  err = r.error().textOr(fallback);
+                              else if (PG::openHTTPS(r->url)) // the card check opens `url` only
+                                  opened = true;
+                              else
+                                  err = fallback;
+                              if (!self)
+                                  return;
+                              if (opened)
+                                  self->m_state.awaitingReturn = QStringLiteral("trial");
+                              if (err)
+                                  self->m_state.err = err;
+                              self->m_state.trialBusy = false;
+                              self->changed();
+                          });
+}
+
+void BillingView::subscribe(const QString& planId)
+{
+    if (!m_session)
+        return;
+    m_state.subscribing = planId;
+    m_state.err.reset();
+    changed();
+    QPointer<BillingView> self(this);
+    const QString fallback = QStringLiteral("Could not start checkout.");
+    const QJsonObject body{{"plan", planId}, {"interval", m_state.interval}};
+    PG::fetch<PGCheckout>(m_session->api(), BillingPaths::checkoutSubscription(), kPost, body, m_session,
+                          [self, fallback](const Result<PGCheckout>& r) {
+                              std::optional<QString> err;
+                              bool opened = false;
+                              bool reload = false;
+                              if (!r.ok())
+                                  err = r.error().textOr(fallback);
+                              else if (r->checkoutUrl) {
+                                  opened = PG::openHTTPS(r->checkoutUrl);
+                                  if (!opened)
+                                      err = fallback;
+                              } else if (r->message) {
+                                  reload = true; // the change was made without a payment
+                              }
+                              if (!self)
+                                  return;
+                              if (opened)
+                                  self->m_state.awaitingReturn = QStringLiteral("subscription");
+                              if (err)
+                                  self->m_state.err = err;
+                              if (reload) {
+                                  self->loadData([self] {
+                                      if (!self)
+                                          return;
+                                      self->m_state.subscribing.reset();
+                                      self->changed();
+                                  });
+                                  return;
+                              }
+                              self->m_state.subscribing.reset();
+                              self->changed();
+                          });
+}
+
+void BillingView::addFunds()
+{
+    if (!m_session)
+        return;
+    const std::optional<double> amount = BillingFmt::parseAmount(m_state.topupAmount);
+    if (const auto refusal = BillingFmt::topupRefusal(amount)) {
+        m_state.err = refusal;
+        changed();
+        return;
+    }
+    m_state.addingFunds = true;
+    m_state.err.reset();
+    changed();
+    QPointer<BillingView> self(this);
+    const QString fallback = QStringLiteral("Could not start the top-up.");
+    PG::fetch<PGCheckout>(m_session->api(), BillingPaths::checkoutTopup(), kPost, QJsonObject{{"amount", *amount}},
+                          m_session, [self, fallback](const Result<PGCheckout>& r) {
+                              std::optional<QString> err;
+                              bool opened = false;
+                              if (!r.ok())
+                                  err = r.error().textOr(fallback);
+                              else if (r->checkoutUrl) {
+                                  opened = PG::openHTTPS(r->checkoutUrl);
+                                  if (!opened)
+                                      err = fallback;
+                              }
+                              if (!self)
+                                  return;
+                              if (opened)
+                                  self->m_state.awaitingReturn = QStringLiteral("topup");
+                              if (err)
+                                  self->m_state.err = err;
+                              self->m_state.addingFunds = false;
+                              self->changed();
+                          });
+}
+
+void BillingView::simpleAction(const QString& path, const QString& okText, const QString& fallback)
+{
+    if (!m_session)
+        return;
+    m_state.cancelling = true;
+    m_state.err.reset();
+    changed();
+    QPointer<BillingView> self(this);
+    PG::data(m_session->api(), path, kPost, std::nullopt, m_session,
+             [self, okText, fallback](const Result<QByteArray>& r) {
+                 if (!self)
+                     return;
+                 if (!r.ok()) {
+                     self->m_state.err = r.error().textOr(fallback);
+                     self->m_state.cancelling = false;
+                     self->changed();
+                     return;
+                 }
+                 self->m_state.notice = okText;
+                 self->changed();
+                 self->loadData([self] {
+                     if (!self)
+                         return;
+                     self->m_state.cancelling = false;
+                     self->changed();
+                 });
+             });
+}
+
+void BillingView::cancel()
+{
+    simpleAction(BillingPaths::cancel(),
+                 QStringLiteral("Subscription cancelled. You keep access until the end of the period."),
+                 QStringLiteral("Could not cancel the subscription."));
+}
+
+void BillingView::reactivate()
+{
+    simpleAction(BillingPaths::reactivate(), QStringLiteral("Subscription reactivated."),
+                 QStringLiteral("Could not reactivate the subscription."));
+}
+
+void BillingView::removeCard()
+{
+    if (!m_session || !m_state.pay)
+        return;
+    m_state.autoBusy = true;
+    m_state.err.reset();
+    changed();
+    QPointer<BillingView> self(this);
+    const PGPay before = *m_state.pay;
+    PG::data(m_session->api(), BillingPaths::paymentMethod(), QStringLiteral("DELETE"), std::nullopt, m_session,
+             [self, before](const Result<QByteArray>& r) {
+                 if (!self)
+                     return;
+                 if (!r.ok()) {
+                     self->m_state.err = r.error().textOr(QStringLiteral("Could not remove the card."));
+                 } else {
+                     const PGPay former = self->m_state.pay.value_or(before);
+                     self->m_state.pay = PGPay{false, std::nullopt, std::nullopt, false, former.thresholdUsd,
+                                               former.amountUsd};
+                     self->m_state.notice = QStringLiteral("Saved card removed.");
+                 }
+                 self->m_state.autoBusy = false;
+                 self->changed();
+             });
+}
+
+void BillingView::setAuto(const QJsonObject& body, std::function<void()> done)
+{
+    if (!m_session || !m_state.pay) {
+        if (done)
+            done();
+        return;
+    }
+    const PGPay read = *m_state.pay;
+    const bool isSwitch = body.contains(QStringLiteral("enabled"));
+    // Amount changes may overlap; only the reply of the newest one is shown,
+    // whatever order the replies arrive in.
+    const quint64 seq = isSwitch ? 0 : ++m_amountSeq;
+    QPointer<BillingView> self(this);
+    PG::fetch<PGAutoCharge>(m_session->api(), BillingPaths::autoCharge(), kPost, body, m_session,
+                            [self, read, isSwitch, seq, done](const Result<PGAutoCharge>& r) {
+                                if (!self)
+                                    return;
+                                if (!r.ok()) {
+                                    if (isSwitch)
+                                        self->m_state.err = r.error().textOr(QStringLiteral("Could not change auto top-up."));
+                                } else if (isSwitch || seq == self->m_amountSeq) {
+                                    self->m_state.pay = PGPay{read.hasCard, read.last4, read.brand,
+                                                              r->autoChargeEnabled, r->thresholdUsd, r->amountUsd};
+                                }
+                                if (done)
+                                    done();
+                                self->changed();
+                            });
+}
+
+void BillingView::download(const PGInvoices::I& invoice)
+{
+    if (!m_session)
+        return;
+    m_state.dlInvoice = invoice.id;
+    changed();
+    QPointer<BillingView> self(this);
+    const QString name = BillingFmt::invoiceFileName(invoice.number);
+    PG::data(m_session->api(), BillingPaths::invoicePdf(invoice.id), kGet, std::nullopt, m_session,
+             [self, name](const Result<QByteArray>& r) {
+                 if (!self)
+                     return;
+                 auto finish = [self](std::optional<QString> err) {
+                     if (!self)
+                         return;
+                     if (err)
+                         self->m_state.err = err;
+                     self->m_state.dlInvoice.reset();
+                     self->changed();
+                 };
+                 if (!r.ok()) {
+                     // A refusal of the server is worded here; its own text is not shown.
+                     const APIError& e = r.error();
+                     finish(e.status() != 0 ? QStringLiteral("Failed to download invoice")
+                                            : e.textOr(QStringLiteral("Download failed.")));
+                     return;
+                 }
+                 PG::save(r.value(), name, QStringLiteral("application/pdf"), self.data(),
+                          [finish](const Result<bool>& saved) {
+                              finish(saved.ok() ? std::nullopt
+                                                : std::optional<QString>(
+                                                      saved.error().textOr(QStringLiteral("Download failed."))));
+                          });
+             });
+}
+
+void BillingView::askCancel()
+{
+    QPointer<BillingView> self(this);
+    Confirmer::confirm(this,
+                       {QStringLiteral("Cancel your subscription?"),
+                        QStringLiteral("You keep access until the end of the current period."),
+                        QStringLiteral("Cancel subscription"), true, QStringLiteral("Keep it")},
+                       this, [self] {
+                           if (self)
+                               self->cancel();
+                       });
+}
+
+void BillingView::askRemoveCard()
+{
+    QPointer<BillingView> self(this);
+    Confirmer::confirm(this,
+                       {QStringLiteral("Remove your saved card?"), QStringLiteral("This also turns off auto top-up."),
+                        QStringLiteral("Remove card"), true, QStringLiteral("Cancel")},
+                       this, [self] {
+                           if (self)
+                               self->removeCard();
+                       });
+}
+
+// --- what the controls set ---
+
+void BillingView::setTopupAmount(const QString& text)
+{
+    m_state.topupAmount = BillingFmt::filterAmount(text);
+    updateTopupControls();
+}
+
+void BillingView::setInterval(const QString& interval)
+{
+    m_state.interval = interval;
+    changed();
+}
+
+void BillingView::setTxTab(const QString& tab)
+{
+    m_state.txTab = tab;
+    changed();
+}
+
+void BillingView::dismissNotice()
+{
+    m_state.notice.reset();
+    changed();
+}
+
+void BillingView::dismissError()
+{
+    m_state.err.reset();
+    changed();
+}
+
+// --- drawing ---
+
+void BillingView::changed() { rebuild(); }
+
+void BillingView::rebuild()
+{
+    // Keep the focused control and the scroll position across the redraw.
+    QString focused;
+    if (QWidget* f = focusWidget(); f && m_screen->content() && m_screen->content()->isAncestorOf(f))
+        focused = f->objectName();
+    QScrollBar* bar = m_screen->scrollArea()->verticalScrollBar();
+    const int scroll = bar->value();
+
+    m_screen->setLoading(m_state.loading ? false : m_state.txLoading);
+    // The add-ons section keeps its own state: it moves to the new content.
+    if (m_addons)
+        m_addons->setParent(this);
+    QWidget* content = buildContent();
+    m_screen->setContent(content);
+
+    if (!focused.isEmpty()) {
+        if (auto* w = content->findChild<QWidget*>(focused))
+            w->setFocus();
+    }
+    bar->setValue(scroll);
 }
