@@ -3,7 +3,7 @@
 
 #include <QDateTime>
 
-// What the signed-in window reads: usage limits, Mesh availability and
+// What the signed-in window reads: the plan, usage limits, Mesh availability and
 // status, the command-line audit log and the live activity stream.
 namespace lp {
 
@@ -26,6 +26,8 @@ void installShellRoutes(Server& server, State& state)
     ShellState& shell = state.shell;
     shell.load();
 
+    server.route("GET", QStringLiteral("/api/subscription/current"),
+                 signedIn(state, [&shell](const Request&, const Params&) { return Reply::json(shell.subscription); }));
     server.route("GET", QStringLiteral("/api/subscription/usage-limits"),
                  signedIn(state, [&shell](const Request&, const Params&) { return Reply::json(shell.usageLimits); }));
 

@@ -8,12 +8,18 @@ void ShellState::load()
 {
     const QJsonObject all = loadObject(QStringLiteral(":/lp/data/shell.json"));
     usageLimits = all.value(QStringLiteral("usageLimits")).toObject();
+    subscription = all.value(QStringLiteral("subscription")).toObject();
     meshWorkspaces = all.value(QStringLiteral("meshWorkspaces")).toArray();
     const QJsonObject status = all.value(QStringLiteral("meshStatus")).toObject();
     for (auto it = status.begin(); it != status.end(); ++it)
         meshStatus.insert(it.key(), it.value().toObject());
     audit = all.value(QStringLiteral("audit")).toArray();
     activity = all.value(QStringLiteral("activity")).toArray();
+}
+
+QString ShellState::plan() const
+{
+    return subscription.value(QStringLiteral("subscription")).toObject().value(QStringLiteral("plan")).toString();
 }
 
 QJsonArray ShellState::auditFor(const QString& source, int limit) const

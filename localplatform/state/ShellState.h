@@ -7,11 +7,12 @@
 
 namespace lp {
 
-// What the signed-in window reads: the account's usage limits, where Mesh is
+// What the signed-in window reads: the account's plan and usage limits, where Mesh is
 // available and each workspace's Mesh status, the command-line audit log and
 // the live activity that the event stream sends.
 struct ShellState {
     QJsonObject usageLimits;              // reply of GET /subscription/usage-limits
+    QJsonObject subscription;             // reply of GET /subscription/current: the plan held and the wallet
     QJsonArray meshWorkspaces;            // [{"id": workspace id}]
     QHash<QString, QJsonObject> meshStatus; // by workspace slug; none gives 404
     QJsonArray audit;                     // audit records, newest first
@@ -27,6 +28,9 @@ struct ShellState {
 
     // Loads data/shell.json.
     void load();
+
+    // The plan the account holds ("PRO", "HOBBY"...); empty without one.
+    QString plan() const;
 
     // Audit records of one source, the newest `limit` of them.
     QJsonArray auditFor(const QString& source, int limit) const;

@@ -10,6 +10,7 @@
 #include "core/API.h"
 #include "core/Decode.h"
 #include "core/records/ContainerStat.h"
+#include "core/records/CurrentSubscription.h"
 #include "core/records/DatabaseItem.h"
 #include "core/records/Logs.h"
 #include "core/records/Me.h"
@@ -225,6 +226,7 @@ QList<Member> members()
         {"serviceconfig.json", "collaborators", {}, "/api/github/collaborators"},
         {"servicecore.json", "services", {}, svc + "/usage"},
         {"servicecore.json", "databases", {}, "/api/projects/{ws}/databases/{db}/usage"},
+        {"shell.json", "subscription", as<CurrentSubscription>()},
         {"shell.json", "usageLimits", where<UsageLimits>(aSpend)},
         {"shell.json", "meshWorkspaces", under("workspaces", where<MeshWorkspaces>(idsAndSlugs))},
         {"shell.json", "meshStatus", eachValue(where<MeshStatus>(aSwitch))},
@@ -260,6 +262,7 @@ QList<Route> routes()
         {"/api/auth/me", "/auth/me", as<Me>()},
         {"/api/projects", "/projects", as<WorkspaceList, SFWorkspaceNames, SFNetworkList>()},
         {P + "/delete-code", "/projects/acme/delete-code", as<SBDeleteCode>()},
+        {"/api/subscription/current", "/subscription/current", as<CurrentSubscription>()},
         {"/api/subscription/usage-limits", "/subscription/usage-limits", where<UsageLimits>(aSpend)},
         {"/api/audit", "/audit?source=cli&limit=8", as<CliActivitySeed>()},
         {"/api/audit", "/audit?search=api&writesOnly=1&limit=6", where<SFAuditList>(someLogs)},
