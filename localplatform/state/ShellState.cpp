@@ -22,6 +22,11 @@ QString ShellState::plan() const
     return subscription.value(QStringLiteral("subscription")).toObject().value(QStringLiteral("plan")).toString();
 }
 
+double ShellState::walletBalance() const
+{
+    return subscription.value(QStringLiteral("wallet")).toObject().value(QStringLiteral("balance")).toDouble(0);
+}
+
 QJsonArray ShellState::auditFor(const QString& source, int limit) const
 {
     QJsonArray out;

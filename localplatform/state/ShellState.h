@@ -31,6 +31,8 @@ struct ShellState {
 
     // The plan the account holds ("PRO", "HOBBY"...); empty without one.
     QString plan() const;
+    // The prepaid balance in dollars (0 without a wallet).
+    double walletBalance() const;
 
     // Audit records of one source, the newest `limit` of them.
     QJsonArray auditFor(const QString& source, int limit) const;

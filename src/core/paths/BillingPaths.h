@@ -6,4 +6,5 @@
 // the rule every path builder follows).
 namespace BillingPaths {
 QString usageLimits(); // "/subscription/usage-limits"
+QString currentSubscription(); // "/subscription/current"
 } // namespace BillingPaths
