@@ -7,6 +7,7 @@
 #include "state/NeighbourState.h"
 #include "state/ServiceConfigState.h"
 #include "state/CreateState.h"
+#include "state/DatabaseSettingsState.h"
 #include "state/DatabaseState.h"
 #include "state/DomainsState.h"
 #include "state/ServiceCoreState.h"
@@ -31,6 +32,7 @@ struct State {
     AuthState auth;
     CanvasState canvas;
     DatabaseState databases; // details of the canvas's databases
+    DatabaseSettingsState databaseSettings; // migrations under way and how the last ones ended
     PeopleState people;
     ServiceConfigState serviceConfig;
     CreateState create;

@@ -58,10 +58,10 @@ bool DatabaseSettingsState::finish(State& state, const QString& id)
     extra.nodeName = location.value(QStringLiteral("name")).toString(m.target);
     const QString country = location.value(QStringLiteral("countryCode")).toString();
     edit(state, ws, slug, [&](QJsonObject& r) {
-        if (country.size() == 2)
-            r.insert(QStringLiteral("countryCode"), country);
-        else
+        if (country.isEmpty())
             r.remove(QStringLiteral("countryCode"));
+        else
+            r.insert(QStringLiteral("countryCode"), country); // "own" for a server of the user's own
     });
     dbs.setStatus(ws, slug, QStringLiteral("running"));
     return true;

@@ -18,6 +18,7 @@
 #include "core/records/ServiceItem.h"
 #include "core/records/Workspace.h"
 #include "core/records/database/DBDetail.h"
+#include "core/records/database/DBSettingsReplies.h"
 #include "core/records/database/DBUserInfo.h"
 #include "core/records/create/CMBranchList.h"
 #include "core/records/create/CMGitHubStatus.h"
@@ -229,6 +230,7 @@ QList<Member> members()
         {"serviceconfig.json", "collaborators", {}, "/api/github/collaborators"},
         {"servicecore.json", "services", {}, svc + "/usage"},
         {"servicecore.json", "databases", {}, "/api/projects/{ws}/databases/{db}/usage"},
+        {"databases.json", "databases", {}, "/api/projects/{ws}/databases/{db}"},
         {"shell.json", "subscription", as<CurrentSubscription>()},
         {"shell.json", "usageLimits", where<UsageLimits>(aSpend)},
         {"shell.json", "meshWorkspaces", under("workspaces", where<MeshWorkspaces>(idsAndSlugs))},
@@ -344,6 +346,7 @@ QList<Route> routes()
         {D, d, as<DBDetail>()},
         {D, "/projects/acme/databases/cache", as<DBDetail>()},  // redis: no database name
         {D, "/projects/acme/databases/events", as<DBDetail>()}, // still being created
+        {D + "/migration", d + "/migration", as<DBMigration>()},
         {D + "/users", d + "/users", where<DBUserList>(someUsers)},
         {D + "/metrics", d + "/metrics", as<SCMetrics>()},
         {D + "/usage", d + "/usage", as<SCUsage>()},

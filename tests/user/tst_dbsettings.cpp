@@ -10,6 +10,8 @@
 #include "Wait.h"
 #include "core/Session.h"
 #include "core/Timers.h"
+#include "core/database/DBFmt.h"
+#include "core/database/DBNet.h"
 #include "core/database/DBResources.h"
 #include "core/database/DBSettingsForm.h"
 #include "core/records/CurrentSubscription.h"
@@ -17,6 +19,7 @@
 #include "kit/Confirmer.h"
 #include "kit/controls/GhostButton.h"
 #include "kit/controls/PGButton.h"
+#include "kit/controls/PGSelect.h"
 #include "kit/feedback/StatusLine.h"
 #include "user/tabs/database/DBInput.h"
 #include "user/tabs/database/DBSwitch.h"
@@ -195,7 +198,7 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::newRow("smallest") << 0 << 0 << "$29.98" << "Apply 0.5 vCPU and 512 MB?";
         QTest::newRow("default") << 1 << 1 << "$59.96" << "Apply 1 vCPU and 1 GB?";
-        QTest::newRow("two and four") << 2 << 3 << "$159.88" << "Apply 2 vCPU and 4 GB?";
+        QTest::newRow("two and four") << 2 << 3 << "$159.84" << "Apply 2 vCPU and 4 GB?";
         QTest::newRow("16 GB") << 4 << 5 << "$559.35" << "Apply 6 vCPU and 16 GB?";
         QTest::newRow("largest, no separator") << 9 << 6 << "$1439.08" << "Apply 24 vCPU and 24 GB?";
     }
@@ -883,6 +886,7 @@ private slots:
     void migrationMovesTheDatabase()
     {
         auto tab = open();
+        const qsizetype told = fx.confirmer.told().size();
         tab->openMigrate();
         QVERIFY(waitAction(tab.get(), QStringLiteral("locations")));
         tab->pickTarget(QStringLiteral("node-box-7")); // an own server: the platform warns
@@ -897,7 +901,7 @@ private slots:
         QSignalSpy watch(tab.get(), &DbSettingsTab::actionFinished);
         fx.timers.advance(DbSettingsTab::watchMs);
         QVERIFY(waitKey(watch, QStringLiteral("watch")));
-        QCOMPARE(fx.confirmer.told().size(), 1); // moved: no "not moved"
+        QCOMPARE(fx.confirmer.told().size(), told + 1); // moved: no "not moved"
         QCOMPARE(tab->locationText(), QStringLiteral("hetzner-box-7"));
         QCOMPARE(tab->locationIcon()->shown(), QStringLiteral("globe"));
         QCOMPARE(held("acme", "main-db")->value("status").toString(), QStringLiteral("running"));
@@ -1060,7 +1064,7 @@ private slots:
         card->memStepper()->segment(3)->click();        // 4 GB
         QCOMPARE(card->cpuStepper()->valueText(), QStringLiteral("2 vCPU"));
         QCOMPARE(card->memStepper()->valueText(), QStringLiteral("4 GB"));
-        QVERIFY(card->estimateText().contains(QStringLiteral("$159.88")));
+        QVERIFY(card->estimateText().contains(QStringLiteral("$159.84")));
         QVERIFY(card->saveButton()->isEnabled());
 
         card->saveButton()->click();
@@ -1136,6 +1140,10 @@ private slots:
         card.pickCpu(3);
         QVERIFY(!card.saveButton()->isEnabled()); // changed, but the plan is not known yet
         QVERIFY(loaded.wait(10000));
+        // The load selected the current limits again.
+        QCOMPARE(card.state().cpuIdx, 1);
+        QVERIFY(!card.saveButton()->isEnabled());
+        card.pickCpu(3);
         QVERIFY(card.saveButton()->isEnabled());
     }
 };

@@ -64,7 +64,7 @@ DBLocationRow::DBLocationRow(const DBLocation& location, bool selected, QWidget*
     auto* h = new QHBoxLayout(this);
     h->setContentsMargins(10, 10, 10, 10);
     h->setSpacing(10);
-    auto* tile = new DBPlaceIcon(30, 6, 14, 12, this);
+    auto* tile = new DBPlaceIcon(30, 6, 14, 12, true, this);
     tile->setCountry(location.countryCode);
     h->addWidget(tile);
     auto* texts = new QVBoxLayout;

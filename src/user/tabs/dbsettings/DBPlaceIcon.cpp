@@ -8,8 +8,8 @@
 
 #include <QPainter>
 
-DBPlaceIcon::DBPlaceIcon(int side, int radius, int glyph, int symbol, QWidget* parent)
-    : QWidget(parent), m_side(side), m_radius(radius), m_glyph(glyph), m_symbol(symbol)
+DBPlaceIcon::DBPlaceIcon(int side, int radius, int glyph, int symbol, bool rackForOwn, QWidget* parent)
+    : QWidget(parent), m_side(side), m_radius(radius), m_glyph(glyph), m_symbol(symbol), m_rackForOwn(rackForOwn)
 {
     setFixedSize(side, side);
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -17,7 +17,7 @@ DBPlaceIcon::DBPlaceIcon(int side, int radius, int glyph, int symbol, QWidget* p
 
 void DBPlaceIcon::setCountry(const std::optional<QString>& countryCode)
 {
-    m_own = countryCode == QStringLiteral("own");
+    m_own = m_rackForOwn && countryCode == QStringLiteral("own");
     m_flag = m_own ? std::nullopt : DBFmt::flag(countryCode);
     update();
 }

@@ -6,15 +6,17 @@
 #include <optional>
 
 // The tile that shows where a database runs or may run: a rounded square on
-// the raised colour holding the country's flag, the server-rack symbol for a
-// server of the user's own (country code "own"), or the globe when there is
-// no flag. Where no installed font draws flags, the country letters stand in.
+// the raised colour holding the country's flag, or the globe when there is
+// no flag; a tile of the offered locations shows the server-rack symbol for a
+// server of the user's own (country code "own"). Where no installed font
+// draws flags, the country letters stand in.
 class DBPlaceIcon : public QWidget {
     Q_OBJECT
 public:
-    // `side` and `radius` of the tile, `glyph` the flag's text size and
-    // `symbol` the size of the rack and globe symbols.
-    DBPlaceIcon(int side, int radius, int glyph, int symbol, QWidget* parent = nullptr);
+    // `side` and `radius` of the tile, `glyph` the flag's text size, `symbol`
+    // the size of the rack and globe symbols; `rackForOwn` shows the rack for
+    // a server of the user's own.
+    DBPlaceIcon(int side, int radius, int glyph, int symbol, bool rackForOwn, QWidget* parent = nullptr);
 
     void setCountry(const std::optional<QString>& countryCode);
     // What the tile shows: the flag text, "server.rack" or "globe".
@@ -30,6 +32,7 @@ private:
     int m_radius;
     int m_glyph;
     int m_symbol;
+    bool m_rackForOwn;
     std::optional<QString> m_flag;
     bool m_own = false;
 };

@@ -5,6 +5,8 @@
 #include "core/database/DBNet.h"
 #include "core/paths/WorkspacePaths.h"
 #include "user/tabs/database/DBAsk.h"
+#include "user/tabs/database/DBInput.h"
+#include "user/tabs/dbsettings/DBMigrateSheet.h"
 
 #include <QPointer>
 

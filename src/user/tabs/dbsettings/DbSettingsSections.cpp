@@ -180,7 +180,7 @@ QWidget* DbSettingsTab::buildLocation()
 
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
-    m_place = new DBPlaceIcon(34, 7, 16, 14, w);
+    m_place = new DBPlaceIcon(34, 7, 16, 14, false, w);
     row->addWidget(m_place, 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);

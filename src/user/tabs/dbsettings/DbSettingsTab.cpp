@@ -21,6 +21,8 @@ DbSettingsTab::~DbSettingsTab() = default;
 
 const API& DbSettingsTab::api() const { return session()->api(); }
 
+DBMigrateSheet* DbSettingsTab::migrateSheet() const { return m_sheet; }
+
 std::optional<DBDetail::D> DbSettingsTab::db() const
 {
     if (m_detail->data)

@@ -83,7 +83,7 @@ public:
     DBPlaceIcon* locationIcon() const { return m_place; }
     GhostButton* migrateButton() const { return m_migrate; }
     StatusLine* locationLine() const { return m_locationLine; }
-    DBMigrateSheet* migrateSheet() const { return m_sheet; }
+    DBMigrateSheet* migrateSheet() const; // none while the sheet is closed
     GhostButton* moveButton() const { return m_moveOpen; }
     QWidget* pickerRow() const { return m_pickerRow; }
     PGSelect* targetPicker() const { return m_target; }
