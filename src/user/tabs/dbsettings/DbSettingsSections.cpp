@@ -5,6 +5,7 @@
 #include "kit/Theme.h"
 #include "kit/controls/GhostButton.h"
 #include "kit/controls/Label.h"
+#include "kit/controls/PGButton.h"
 #include "kit/controls/PGSelect.h"
 #include "kit/feedback/Spinner.h"
 #include "kit/feedback/StatusLine.h"
@@ -126,7 +127,7 @@ QWidget* DbSettingsTab::buildGeneral()
     connect(m_nameField, &QLineEdit::textEdited, this, [this](const QString& t) { setName(t); });
     connect(m_nameField, &QLineEdit::returnPressed, this, [this] { rename(); });
     nameRow->addWidget(m_nameField, 1);
-    m_saveName = new GhostButton(QStringLiteral("Save"), w);
+    m_saveName = new PGButton(QStringLiteral("Save"), PGButton::Kind::Ghost, w);
     connect(m_saveName, &QAbstractButton::clicked, this, [this] { rename(); });
     nameRow->addWidget(m_saveName);
     nameBlock->addLayout(nameRow);
@@ -188,7 +189,7 @@ QWidget* DbSettingsTab::buildLocation()
     texts->addWidget(m_locationName);
     texts->addWidget(Label::plain(QStringLiteral("Current location"), PGFont::system(11), Theme::faint(), w));
     row->addLayout(texts, 1);
-    m_migrate = new GhostButton(QStringLiteral("Migrate"), w);
+    m_migrate = new PGButton(QStringLiteral("Migrate"), PGButton::Kind::Ghost, w);
     connect(m_migrate, &QAbstractButton::clicked, this, [this] { openMigrate(); });
     row->addWidget(m_migrate, 0, Qt::AlignVCenter);
     col->addLayout(row);
@@ -225,7 +226,7 @@ QWidget* DbSettingsTab::buildWorkspace()
     ph->setContentsMargins(0, 0, 0, 0);
     ph->setSpacing(8);
     // The picker is made by refreshTargets(), first in this row.
-    m_moveGo = new GhostButton(QStringLiteral("Move"), m_pickerRow);
+    m_moveGo = new PGButton(QStringLiteral("Move"), PGButton::Kind::Ghost, m_pickerRow);
     connect(m_moveGo, &QAbstractButton::clicked, this, [this] { runTransfer(); });
     ph->addWidget(m_moveGo, 0, Qt::AlignVCenter);
     auto* cancel = new SBTextButton(QStringLiteral("Cancel"), m_pickerRow);
@@ -259,7 +260,7 @@ QWidget* DbSettingsTab::buildDanger()
         titled(QStringLiteral("Restart Database"), QStringLiteral("Restart the database container"), box), 1);
     m_restartSpin = new Spinner(12, box);
     restartRow->addWidget(m_restartSpin, 0, Qt::AlignVCenter);
-    m_restart = new GhostButton(QStringLiteral("Restart"), box);
+    m_restart = new PGButton(QStringLiteral("Restart"), PGButton::Kind::Ghost, box);
     connect(m_restart, &QAbstractButton::clicked, this, [this] { askRestart(); });
     restartRow->addWidget(m_restart, 0, Qt::AlignVCenter);
     bv->addLayout(restartRow);
@@ -294,6 +295,16 @@ QWidget* DbSettingsTab::buildDeletePanel()
     m_deleteInstruction = DBRichText::label(QString(), PGFont::system(11), Theme::muted());
     v->addWidget(m_deleteInstruction);
     m_deleteField = new DBInput(true, QStringLiteral("Type confirmation code..."), panel);
+    // The field of a deletion wears the bad colour's border.
+    const QColor edge = Theme::alpha(Theme::bad(), 0.35);
+    m_deleteField->setStyleSheet(QStringLiteral("QLineEdit { background: %1; border: 1px solid rgba(%2, %3, %4, %5); "
+                                                "border-radius: 6px; padding: 0 7px; color: %6; }")
+                                     .arg(DBInput::fill().name())
+                                     .arg(edge.red())
+                                     .arg(edge.green())
+                                     .arg(edge.blue())
+                                     .arg(edge.alpha())
+                                     .arg(Theme::text().name()));
     connect(m_deleteField, &QLineEdit::textEdited, this, [this](const QString& t) { setDeleteInput(t); });
     connect(m_deleteField, &QLineEdit::returnPressed, this, [this] { deleteDatabase(); });
     v->addWidget(m_deleteField);

@@ -17,6 +17,7 @@ class DBResourcesCard;
 class DBSwitch;
 class DBTintButton;
 class GhostButton;
+class PGButton;
 class PGSelect;
 class Poller;
 class QAbstractButton;
@@ -75,21 +76,21 @@ public:
     TabScroll* scroll() const { return m_scroll; }
     DBResourcesCard* resourcesCard() const { return m_resources; }
     DBInput* nameField() const { return m_nameField; }
-    GhostButton* saveNameButton() const { return m_saveName; }
+    PGButton* saveNameButton() const { return m_saveName; }
     QString typeText() const;
     DBSwitch* privateSwitch() const { return m_private; }
     StatusLine* generalLine() const { return m_general; }
     QString locationText() const;
     DBPlaceIcon* locationIcon() const { return m_place; }
-    GhostButton* migrateButton() const { return m_migrate; }
+    PGButton* migrateButton() const { return m_migrate; }
     StatusLine* locationLine() const { return m_locationLine; }
     DBMigrateSheet* migrateSheet() const; // none while the sheet is closed
     GhostButton* moveButton() const { return m_moveOpen; }
     QWidget* pickerRow() const { return m_pickerRow; }
     PGSelect* targetPicker() const { return m_target; }
-    GhostButton* moveGoButton() const { return m_moveGo; }
+    PGButton* moveGoButton() const { return m_moveGo; }
     StatusLine* transferLine() const { return m_transferLine; }
-    GhostButton* restartButton() const { return m_restart; }
+    PGButton* restartButton() const { return m_restart; }
     DBTintButton* deleteButton() const { return m_delete; }
     QWidget* deletePanel() const { return m_deletePanel; }
     QString deleteInstruction() const;
@@ -139,7 +140,7 @@ private:
     TabScroll* m_scroll = nullptr;
     DBResourcesCard* m_resources = nullptr;
     DBInput* m_nameField = nullptr;
-    GhostButton* m_saveName = nullptr;
+    PGButton* m_saveName = nullptr;
     QLabel* m_type = nullptr;
     QLabel* m_privateNote = nullptr;
     Spinner* m_privateSpin = nullptr;
@@ -147,16 +148,16 @@ private:
     StatusLine* m_general = nullptr;
     DBPlaceIcon* m_place = nullptr;
     QLabel* m_locationName = nullptr;
-    GhostButton* m_migrate = nullptr;
+    PGButton* m_migrate = nullptr;
     StatusLine* m_locationLine = nullptr;
     QPointer<DBMigrateSheet> m_sheet;
     GhostButton* m_moveOpen = nullptr;
     QWidget* m_pickerRow = nullptr;
     PGSelect* m_target = nullptr;
     QString m_targetsKey;
-    GhostButton* m_moveGo = nullptr;
+    PGButton* m_moveGo = nullptr;
     StatusLine* m_transferLine = nullptr;
-    GhostButton* m_restart = nullptr;
+    PGButton* m_restart = nullptr;
     Spinner* m_restartSpin = nullptr;
     DBTintButton* m_delete = nullptr;
     QWidget* m_deletePanel = nullptr;
