@@ -1060,6 +1060,16 @@ private slots:
     {
         auto tab = open();
         DBResourcesCard* card = tab->resourcesCard();
+        // The seventh segment is 12 vCPU; minus and plus stop at the ends.
+        QCOMPARE(card->cpuStepper()->segment(6)->accessibleName(), QStringLiteral("CPU 12 vCPU"));
+        card->cpuStepper()->segment(6)->click();
+        QCOMPARE(card->state().cpuIdx, 6);
+        card->cpuStepper()->segment(0)->click();
+        QVERIFY(!card->cpuStepper()->minusButton()->isEnabled());
+        card->memStepper()->segment(6)->click();
+        QVERIFY(!card->memStepper()->plusButton()->isEnabled());
+        QCOMPARE(card->memStepper()->valueText(), QStringLiteral("24 GB"));
+        card->cpuStepper()->plusButton()->click();      // 1 vCPU
         card->cpuStepper()->plusButton()->click();      // 2 vCPU
         card->memStepper()->segment(3)->click();        // 4 GB
         QCOMPARE(card->cpuStepper()->valueText(), QStringLiteral("2 vCPU"));

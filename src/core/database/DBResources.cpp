@@ -10,6 +10,22 @@
 int DBResources::cpuCount() { return int(ResourceSteps::cpu().size()); }
 int DBResources::memCount() { return int(ResourceSteps::mem().size()); }
 
+QStringList DBResources::cpuLabels()
+{
+    QStringList out;
+    for (double v : ResourceSteps::cpu())
+        out.append(ResourceSteps::cpuLabel(v));
+    return out;
+}
+
+QStringList DBResources::memLabels()
+{
+    QStringList out;
+    for (double v : ResourceSteps::mem())
+        out.append(ResourceSteps::memLabel(v));
+    return out;
+}
+
 double DBResources::cpu() const { return ResourceSteps::cpu().at(std::clamp(cpuIdx, 0, cpuCount() - 1)); }
 
 qint64 DBResources::mem() const

@@ -4,6 +4,7 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -25,6 +26,9 @@ struct DBResources {
 
     static int cpuCount();
     static int memCount();
+    // The label of every step, in order ("0.5 vCPU"..., "512 MB"...).
+    static QStringList cpuLabels();
+    static QStringList memLabels();
 
     double cpu() const; // the selected CPU step, in vCPU
     qint64 mem() const; // the selected memory step, in MB

@@ -49,14 +49,14 @@ private:
 // selection, else the raised colour with a border line.
 class Segment : public QAbstractButton {
 public:
-    Segment(int index, QWidget* parent) : QAbstractButton(parent)
+    Segment(const QString& name, QWidget* parent) : QAbstractButton(parent)
     {
         setFixedHeight(8);
         setMinimumWidth(4);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::NoFocus);
-        setAccessibleName(QStringLiteral("Option %1").arg(index + 1));
+        setAccessibleName(name);
     }
     void setLit(bool lit)
     {
@@ -85,9 +85,9 @@ private:
 
 } // namespace
 
-DBResourceStepper::DBResourceStepper(const QString& icon, const QString& label, int count,
+DBResourceStepper::DBResourceStepper(const QString& icon, const QString& label, const QStringList& options,
                                      std::function<void(int)> onPick, QWidget* parent)
-    : QWidget(parent), m_count(count), m_onPick(std::move(onPick))
+    : QWidget(parent), m_count(int(options.size())), m_onPick(std::move(onPick))
 {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
@@ -114,8 +114,8 @@ DBResourceStepper::DBResourceStepper(const QString& icon, const QString& label, 
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(0, 0, 0, 0);
     bar->setSpacing(3);
-    for (int i = 0; i < count; ++i) {
-        auto* s = new Segment(i, this);
+    for (int i = 0; i < m_count; ++i) {
+        auto* s = new Segment(label + QStringLiteral(" ") + options.at(i), this);
         connect(s, &QAbstractButton::clicked, this, [this, i] {
             if (m_onPick)
                 m_onPick(i);

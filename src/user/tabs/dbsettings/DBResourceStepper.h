@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QList>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -17,8 +18,10 @@ class QLabel;
 class DBResourceStepper : public QWidget {
     Q_OBJECT
 public:
-    DBResourceStepper(const QString& icon, const QString& label, int count, std::function<void(int)> onPick,
-                      QWidget* parent = nullptr);
+    // One segment per entry of `options` (their labels name the segments
+    // for screen readers).
+    DBResourceStepper(const QString& icon, const QString& label, const QStringList& options,
+                      std::function<void(int)> onPick, QWidget* parent = nullptr);
 
     int index() const { return m_index; }
     int count() const { return m_count; }

@@ -92,9 +92,9 @@ DBResourcesCard::DBResourcesCard(Session* session, const QString& base, QWidget*
     auto* sv = new QVBoxLayout(m_steppers);
     sv->setContentsMargins(0, 0, 0, 0);
     sv->setSpacing(14);
-    m_cpu = new DBResourceStepper(QStringLiteral("cpu"), QStringLiteral("CPU"), DBResources::cpuCount(),
+    m_cpu = new DBResourceStepper(QStringLiteral("cpu"), QStringLiteral("CPU"), DBResources::cpuLabels(),
                                   [this](int i) { pickCpu(i); }, m_steppers);
-    m_mem = new DBResourceStepper(QStringLiteral("memorychip"), QStringLiteral("RAM"), DBResources::memCount(),
+    m_mem = new DBResourceStepper(QStringLiteral("memorychip"), QStringLiteral("RAM"), DBResources::memLabels(),
                                   [this](int i) { pickMem(i); }, m_steppers);
     sv->addWidget(m_cpu);
     sv->addWidget(m_mem);
