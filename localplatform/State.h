@@ -8,6 +8,7 @@
 #include "state/NeighbourState.h"
 #include "state/ServiceConfigState.h"
 #include "state/CreateState.h"
+#include "state/DatabaseSettingsState.h"
 #include "state/DatabaseState.h"
 #include "state/DomainsState.h"
 #include "state/ExplorerState.h"
@@ -35,6 +36,7 @@ struct State {
     BillingState billing;
     CanvasState canvas;
     DatabaseState databases; // details of the canvas's databases
+    DatabaseSettingsState databaseSettings; // migrations under way and how the last ones ended
     PeopleState people;
     ServiceConfigState serviceConfig;
     CreateState create;

@@ -84,10 +84,17 @@ void installCanvasRoutes(Server& server, State& state)
                          return Reply::json(QJsonObject{{"ok", true}});
                      }));
     }
+    // A database restarts only while the wallet has money (402 with no words
+    // of its own otherwise: the client says what to do).
+    const BillingState& billing = state.billing;
     server.route("POST", QStringLiteral("/api/projects/{ws}/databases/{db}/restart"),
-                 signedIn(state, [&canvas](const Request&, const Params& p) {
-                     if (!setStatus(canvas.project(p.at(0)).databases, p.at(1), QStringLiteral("running")))
+                 signedIn(state, [&canvas, &billing](const Request&, const Params& p) {
+                     QJsonArray& list = canvas.project(p.at(0)).databases;
+                     if (CanvasState::indexOf(list, p.at(1)) < 0)
                          return notFound(QStringLiteral("Database not found"));
+                     if (billing.balance() <= 0)
+                         return Reply::json(QJsonObject{}, 402);
+                     setStatus(list, p.at(1), QStringLiteral("running"));
                      return Reply::json(QJsonObject{{"ok", true}});
                  }));
 }

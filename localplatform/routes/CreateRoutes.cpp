@@ -27,14 +27,7 @@ bool knownWorkspace(const State& state, const QString& slug)
 // A slug for `name` that no service or database of the workspace has yet.
 QString uniqueSlug(const CanvasState::Project& p, const QString& name)
 {
-    QString base = name.toLower();
-    base.replace(QRegularExpression(QStringLiteral("[^a-z0-9]+")), QStringLiteral("-"));
-    while (base.startsWith(QLatin1Char('-')))
-        base.remove(0, 1);
-    while (base.endsWith(QLatin1Char('-')))
-        base.chop(1);
-    if (base.isEmpty())
-        base = QStringLiteral("node");
+    const QString base = CanvasState::slugOf(name);
     QString slug = base;
     for (int n = 2; CanvasState::indexOf(p.services, slug) >= 0 || CanvasState::indexOf(p.databases, slug) >= 0; ++n)
         slug = base + QLatin1Char('-') + QString::number(n);

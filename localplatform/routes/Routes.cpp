@@ -8,6 +8,7 @@ void installAllRoutes(Server& server, State& state)
     installBillingRoutes(server, state);
     installCanvasRoutes(server, state);
     installDatabaseRoutes(server, state);
+    installDatabaseSettingsRoutes(server, state);
     installCreateRoutes(server, state);
     installDomainsRoutes(server, state);
     installPreviewRoutes(server, state);

@@ -3,6 +3,7 @@
 #include "SampleData.h"
 
 #include <QCryptographicHash>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +18,17 @@ void CanvasState::load()
         projects.insert(it.key(), {p.value(QStringLiteral("services")).toArray(),
                                    p.value(QStringLiteral("databases")).toArray()});
     }
+}
+
+QString CanvasState::slugOf(const QString& name)
+{
+    QString base = name.toLower();
+    base.replace(QRegularExpression(QStringLiteral("[^a-z0-9]+")), QStringLiteral("-"));
+    while (base.startsWith(QLatin1Char('-')))
+        base.remove(0, 1);
+    while (base.endsWith(QLatin1Char('-')))
+        base.chop(1);
+    return base.isEmpty() ? QStringLiteral("node") : base;
 }
 
 qsizetype CanvasState::indexOf(const QJsonArray& list, const QString& slug)

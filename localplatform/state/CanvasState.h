@@ -29,6 +29,9 @@ struct CanvasState {
     // The workspace's services and databases now live under another slug.
     void moveWorkspace(const QString& oldSlug, const QString& newSlug);
     void dropWorkspace(const QString& slug) { projects.remove(slug); }
+    // The slug a service or database called `name` gets: lower-case letters
+    // and digits, every other run of characters one "-" ("node" when none).
+    static QString slugOf(const QString& name);
     // The index of the record with `slug` in a list, -1 when none.
     static qsizetype indexOf(const QJsonArray& list, const QString& slug);
     // One stats list for the records of a list: running ones get figures.

@@ -21,6 +21,7 @@
 #include "core/records/Workspace.h"
 #include "core/database/DBReplies.h"
 #include "core/records/database/DBDetail.h"
+#include "core/records/database/DBSettingsReplies.h"
 #include "core/records/database/DBUserInfo.h"
 #include "core/records/create/CMBranchList.h"
 #include "core/records/database/DBColumn.h"
@@ -387,6 +388,7 @@ QList<Route> routes()
         {D, d, as<DBDetail>()},
         {D, "/projects/acme/databases/cache", as<DBDetail>()},  // redis: no database name
         {D, "/projects/acme/databases/events", as<DBDetail>()}, // still being created
+        {D + "/migration", d + "/migration", as<DBMigration>()},
         {D + "/users", d + "/users", where<DBUserList>(someUsers)},
         {D + "/metrics", d + "/metrics", as<SCMetrics>()},
         {D + "/usage", d + "/usage", as<SCUsage>()},

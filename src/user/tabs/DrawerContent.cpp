@@ -4,7 +4,6 @@
 #include "user/tabs/CronTab.h"
 #include "user/tabs/DbBackupsTab.h"
 #include "user/tabs/database/DbConnectTab.h"
-#include "user/tabs/DbSettingsTab.h"
 #include "user/tabs/database/DbVariablesTab.h"
 #include "user/tabs/servicecore/DeploymentsTab.h"
 #include "user/tabs/servicecore/DomainsTab.h"
@@ -22,6 +21,7 @@
 #include "user/tabs/UsageTab.h"
 #include "user/tabs/serviceconfig/VariablesTab.h"
 #include "user/tabs/VisitorsTab.h"
+#include "user/tabs/dbsettings/DbSettingsTab.h"
 #include "user/tabs/serviceconfig/SettingsTab.h"
 
 TabView* DrawerContent::build(DrawerTab tab, const TabContext& ctx, Session* session, QWidget* parent)

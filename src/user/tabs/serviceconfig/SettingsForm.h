@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ResourceSteps.h"
 #include "core/records/CanvasNode.h"
 #include "core/records/Metrics.h"
 #include "core/records/serviceconfig/SFService.h"
@@ -15,20 +16,8 @@
 #include <optional>
 #include <utility>
 
-// The sizes a service can be given: ten CPU steps (vCPU) and seven memory
-// steps (MB), with the prices behind the cost estimate.
-namespace SFSteps {
-const QList<double>& cpu();
-const QList<double>& mem();
-constexpr double vcpuMonth = 40.0032; // dollars per vCPU-month
-constexpr double gbMonth = 19.9584;   // dollars per GB-month
-// "0.5 vCPU", "2 vCPU".
-QString cpuLabel(double vcpu);
-// "512 MB", "1 GB", "24 GB" (GB truncated).
-QString memLabel(double mb);
-// The position of the step nearest to `value`; a tie goes to the lower one.
-int nearest(const QList<double>& steps, double value);
-} // namespace SFSteps
+// The sizes a service can be given (shared with the database Settings tab).
+namespace SFSteps = ResourceSteps;
 
 // The state of a service's Settings tab: the form filled from the service
 // record, the loaded side data, and the running actions. The tab draws it.

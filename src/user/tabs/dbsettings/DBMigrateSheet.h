@@ -1,0 +1,69 @@
+#pragma once
+
+#include "core/records/database/DBLocation.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QList>
+
+#include <functional>
+#include <optional>
+
+class DBNote;
+class QAbstractButton;
+class QVBoxLayout;
+
+// One location of the migration sheet: a plain button over the whole row
+// with the place's tile, its name over its second line, and a check mark
+// when chosen.
+class DBLocationRow : public QAbstractButton {
+    Q_OBJECT
+public:
+    DBLocationRow(const DBLocation& location, bool selected, QWidget* parent = nullptr);
+    QString key() const { return m_key; }
+    bool isSelected() const { return m_selected; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_key;
+    bool m_selected;
+};
+
+// The sheet of a database's migration (440 × 520): the locations on offer
+// (every one but where the database runs), the warning once one is chosen,
+// and "Cancel" (also Escape) beside "Start Migration". It shows what the
+// Settings tab holds and reports the user's choices; the tab closes it.
+class DBMigrateSheet : public QDialog {
+    Q_OBJECT
+public:
+    struct Handlers {
+        std::function<void(const QString& key)> pick;
+        std::function<void()> start;
+        std::function<void()> cancel;
+    };
+
+    DBMigrateSheet(Handlers handlers, QWidget* parent);
+
+    // Shows `offered` with `target` chosen; `migrating` while the start
+    // request runs.
+    void setContent(const QList<DBLocation>& offered, const std::optional<QString>& target, bool migrating);
+
+    QList<DBLocationRow*> rows() const;
+    QAbstractButton* startButton() const { return m_start; }
+    QAbstractButton* cancelButton() const { return m_cancel; }
+    bool isWarningShown() const { return m_warning != nullptr; }
+    bool isEmptyShown() const { return m_empty != nullptr; }
+
+    void reject() override; // Escape, the close button: Cancel
+
+private:
+    Handlers m_handlers;
+    QVBoxLayout* m_list = nullptr;
+    QAbstractButton* m_start = nullptr;
+    QAbstractButton* m_cancel = nullptr;
+    QWidget* m_warning = nullptr;
+    QWidget* m_empty = nullptr;
+    QString m_key; // what the list shows now
+};

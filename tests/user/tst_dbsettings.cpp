@@ -1,0 +1,1162 @@
+// A database's Settings tab: the resources card's steps and figures, the
+// general settings (rename, private-only access), the migration and its
+// watch, the move to another workspace and the danger zone, against the
+// local platform; and the values the tab derives from its state.
+#include "Platform.h"
+#include "Server.h"
+#include "State.h"
+#include "TabFixture.h"
+#include "TestWire.h"
+#include "Wait.h"
+#include "core/Session.h"
+#include "core/Timers.h"
+#include "core/database/DBFmt.h"
+#include "core/database/DBNet.h"
+#include "core/database/DBResources.h"
+#include "core/database/DBSettingsForm.h"
+#include "core/records/CurrentSubscription.h"
+#include "core/records/database/DBSettingsReplies.h"
+#include "kit/Confirmer.h"
+#include "kit/controls/GhostButton.h"
+#include "kit/controls/PGButton.h"
+#include "kit/controls/PGSelect.h"
+#include "kit/feedback/StatusLine.h"
+#include "user/tabs/database/DBInput.h"
+#include "user/tabs/database/DBSwitch.h"
+#include "user/tabs/dbsettings/DBMigrateSheet.h"
+#include "user/tabs/dbsettings/DBPlaceIcon.h"
+#include "user/tabs/dbsettings/DBResourceStepper.h"
+#include "user/tabs/dbsettings/DBResourcesCard.h"
+#include "user/tabs/dbsettings/DBTintButton.h"
+#include "user/tabs/dbsettings/DbSettingsTab.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+namespace {
+
+DatabaseItem mainDb()
+{
+    DatabaseItem d;
+    d.id = QStringLiteral("db-main");
+    d.name = QStringLiteral("main-db");
+    d.slug = QStringLiteral("main-db");
+    d.status = QStringLiteral("running");
+    d.dbType = QStringLiteral("postgresql");
+    d.dbVersion = QStringLiteral("16");
+    d.countryCode = QStringLiteral("de");
+    return d;
+}
+
+DBDetail::D record(std::optional<QString> nodeId = std::nullopt, std::optional<QString> nodeName = std::nullopt,
+                   std::optional<QString> country = std::nullopt, std::optional<QString> status = std::nullopt)
+{
+    DBDetail::D d;
+    d.id = QStringLiteral("db-1");
+    d.name = QStringLiteral("orders");
+    d.slug = QStringLiteral("orders");
+    d.nodeId = std::move(nodeId);
+    d.nodeName = std::move(nodeName);
+    d.countryCode = std::move(country);
+    d.status = std::move(status);
+    return d;
+}
+
+DBLocation location(std::optional<QString> id, const QString& name, std::optional<QString> country = std::nullopt,
+                    std::optional<QString> suffix = std::nullopt)
+{
+    DBLocation l;
+    l.id = std::move(id);
+    l.name = name;
+    l.countryCode = std::move(country);
+    l.domainSuffix = std::move(suffix);
+    return l;
+}
+
+QJsonObject bodyOf(const lp::Request& r) { return QJsonDocument::fromJson(r.body).object(); }
+
+using OptD = std::optional<double>;
+using OptS = std::optional<QString>;
+
+} // namespace
+
+class TestDbSettings : public QObject {
+    Q_OBJECT
+
+    TabFixture fx;
+    // The platform's data as it started, put back before every case.
+    QHash<QString, lp::CanvasState::Project> m_projects;
+    QHash<QString, lp::DatabaseState::Extra> m_extras;
+    QJsonObject m_subscription;
+
+    const QString base = QStringLiteral("/api/projects/acme/databases/main-db");
+
+    std::unique_ptr<DbSettingsTab> open(const DatabaseItem& item = mainDb())
+    {
+        auto tab = std::make_unique<DbSettingsTab>(fx.context(CanvasNode(item)), fx.session.get());
+        tab->resize(640, 1400);
+        QSignalSpy loaded(tab.get(), &DbSettingsTab::loaded);
+        QSignalSpy card(tab->resourcesCard(), &DBResourcesCard::loaded);
+        tab->show();
+        [&] {
+            QVERIFY(loaded.wait(10000));
+            QVERIFY(card.count() > 0 || card.wait(10000));
+        }();
+        fx.server().clearJournal();
+        return tab;
+    }
+
+    std::optional<QJsonObject> held(const QString& ws, const QString& slug)
+    {
+        return fx.state().databases.find(ws, slug);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(fx.ready());
+        m_projects = fx.state().canvas.projects;
+        m_extras = fx.state().databases.extras;
+        m_subscription = fx.state().billing.current;
+    }
+
+    void cleanupTestCase() { fx.end(); }
+
+    void init()
+    {
+        fx.reset();
+        fx.state().canvas.projects = m_projects;
+        fx.state().databases.extras = m_extras;
+        fx.state().billing.current = m_subscription;
+        fx.state().databaseSettings.running.clear();
+        fx.state().databaseSettings.lastFailure.clear();
+        fx.state().databaseSettings.migrationMs = -1;
+    }
+
+    // ---- the resources card's figures ----------------------------------------
+
+    void limitsSelectNearestSteps_data()
+    {
+        QTest::addColumn<bool>("hasSettings");
+        QTest::addColumn<OptD>("mem");
+        QTest::addColumn<OptD>("cpu");
+        QTest::addColumn<int>("memIdx");
+        QTest::addColumn<qint64>("curMem");
+        QTest::addColumn<int>("cpuIdx");
+        QTest::addColumn<double>("curCpu");
+        QTest::addColumn<bool>("dirty");
+        // Starting from the card's first values (index 1 and 1, 1 vCPU and 1024 MB).
+        QTest::newRow("no settings") << false << OptD(4096) << OptD(8) << 1 << qint64(1024) << 1 << 1.0 << false;
+        QTest::newRow("exact steps") << true << OptD(4096) << OptD(8) << 3 << qint64(4096) << 5 << 8.0 << false;
+        QTest::newRow("3 vCPU picks 2") << true << OptD(1024) << OptD(3) << 1 << qint64(1024) << 2 << 3.0 << true;
+        QTest::newRow("768 MB picks 512") << true << OptD(768) << OptD(1) << 0 << qint64(768) << 1 << 1.0 << true;
+        QTest::newRow("1536 MB picks 1024") << true << OptD(1536) << OptD(1) << 1 << qint64(1536) << 1 << 1.0 << true;
+        QTest::newRow("above and below the tables") << true << OptD(100000) << OptD(100) << 6 << qint64(100000) << 9
+                                                    << 100.0 << true;
+        QTest::newRow("0.25 vCPU picks 0.5") << true << OptD(512) << OptD(0.25) << 0 << qint64(512) << 0 << 0.25 << true;
+        QTest::newRow("1023.9 MB truncates") << true << OptD(1023.9) << OptD(1) << 1 << qint64(1023) << 1 << 1.0 << true;
+        QTest::newRow("absent limits are the defaults") << true << OptD() << OptD() << 1 << qint64(1024) << 1 << 1.0
+                                                        << false;
+        QTest::newRow("zero and below change nothing") << true << OptD(0) << OptD(-2) << 1 << qint64(1024) << 1 << 1.0
+                                                       << false;
+        // No whole number of MB: the value never reaches an integer cast.
+        QTest::newRow("memory beyond 64 bits") << true << OptD(1e300) << OptD(1) << 1 << qint64(1024) << 1 << 1.0
+                                               << false;
+        QTest::newRow("infinite memory") << true << OptD(std::numeric_limits<double>::infinity()) << OptD(1) << 1
+                                         << qint64(1024) << 1 << 1.0 << false;
+        QTest::newRow("not a number") << true << OptD(std::nan("")) << OptD(std::nan("")) << 1 << qint64(1024) << 1
+                                      << 1.0 << false;
+    }
+
+    void limitsSelectNearestSteps()
+    {
+        QFETCH(bool, hasSettings);
+        QFETCH(OptD, mem);
+        QFETCH(OptD, cpu);
+        DBResources s;
+        s.applyLimits(hasSettings, mem, cpu);
+        QTEST(s.memIdx, "memIdx");
+        QTEST(s.curMem, "curMem");
+        QTEST(s.cpuIdx, "cpuIdx");
+        QTEST(s.curCpu, "curCpu");
+        QTEST(s.dirty(), "dirty");
+    }
+
+    void figuresAndWords_data()
+    {
+        QTest::addColumn<int>("cpuIdx");
+        QTest::addColumn<int>("memIdx");
+        QTest::addColumn<QString>("estimate");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("smallest") << 0 << 0 << "$29.98" << "Apply 0.5 vCPU and 512 MB?";
+        QTest::newRow("default") << 1 << 1 << "$59.96" << "Apply 1 vCPU and 1 GB?";
+        QTest::newRow("two and four") << 2 << 3 << "$159.84" << "Apply 2 vCPU and 4 GB?";
+        QTest::newRow("16 GB") << 4 << 5 << "$559.35" << "Apply 6 vCPU and 16 GB?";
+        QTest::newRow("largest, no separator") << 9 << 6 << "$1439.08" << "Apply 24 vCPU and 24 GB?";
+    }
+
+    void figuresAndWords()
+    {
+        QFETCH(int, cpuIdx);
+        QFETCH(int, memIdx);
+        DBResources s;
+        s.setCpuIdx(cpuIdx);
+        s.setMemIdx(memIdx);
+        QTEST(s.monthlyText(), "estimate");
+        QTEST(s.confirmTitle(), "title");
+        const QJsonObject body = s.body();
+        QCOMPARE(body.value("cpuLimit").toDouble(), s.cpu());
+        QVERIFY(body.value("memoryLimitMB").isDouble());
+        QCOMPARE(body.value("memoryLimitMB").toInteger(), s.mem());
+    }
+
+    void stepsStopAtTheEnds()
+    {
+        DBResources s;
+        s.setCpuIdx(-4);
+        QCOMPARE(s.cpuIdx, 0);
+        s.setCpuIdx(99);
+        QCOMPARE(s.cpuIdx, 9);
+        s.setMemIdx(7);
+        QCOMPARE(s.memIdx, 6);
+        QCOMPARE(DBResources::memLabel(512), QStringLiteral("512 MB"));
+        QCOMPARE(DBResources::memLabel(1024), QStringLiteral("1 GB"));
+        QCOMPARE(DBResources::memLabel(2048), QStringLiteral("2 GB"));
+        QCOMPARE(DBResources::memLabel(16384), QStringLiteral("16 GB"));
+        QCOMPARE(DBResources::memLabel(24576), QStringLiteral("24 GB"));
+    }
+
+    void planUnlocksOnlyPro_data()
+    {
+        QTest::addColumn<QByteArray>("reply"); // empty: the request failed
+        QTest::addColumn<bool>("pro");
+        QTest::newRow("PRO") << QByteArray(R"({"subscription":{"plan":"PRO"}})") << true;
+        QTest::newRow("letter case") << QByteArray(R"({"subscription":{"plan":"Pro"}})") << false;
+        QTest::newRow("other plan") << QByteArray(R"({"subscription":{"plan":"HOBBY"}})") << false;
+        QTest::newRow("no plan") << QByteArray(R"({"subscription":{}})") << false;
+        QTest::newRow("no subscription") << QByteArray(R"({"hasSubscription":false})") << false;
+        QTest::newRow("failed") << QByteArray() << false;
+    }
+
+    void planUnlocksOnlyPro()
+    {
+        QFETCH(QByteArray, reply);
+        DBResources s;
+        QVERIFY(!s.isPro);
+        s.applyPlan(reply.isEmpty() ? std::nullopt : dec::parse<CurrentSubscription>(reply));
+        QVERIFY(s.isPro.has_value());
+        QTEST(*s.isPro, "pro");
+    }
+
+    void savedReplyBecomesCurrent_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<qint64>("curMem");
+        QTest::addColumn<double>("curCpu");
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<bool>("dirty");
+        // Sent: 2 vCPU and 4096 MB; current before: 1 vCPU and 1024 MB.
+        QTest::newRow("echo, recreated") << QByteArray(R"({"applied":true,"memoryLimitMB":4096,"cpuLimit":2})")
+                                         << qint64(4096) << 2.0 << "Applied — database recreated with new limits." << false;
+        QTest::newRow("only applied") << QByteArray(R"({"applied":true})") << qint64(4096) << 2.0
+                                      << "Applied — database recreated with new limits." << false;
+        QTest::newRow("empty") << QByteArray("{}") << qint64(4096) << 2.0 << "Saved. Start the database to apply."
+                               << false;
+        QTest::newRow("stored otherwise") << QByteArray(R"({"applied":false,"memoryLimitMB":3000})") << qint64(3000)
+                                          << 2.0 << "Saved. Start the database to apply." << true;
+        QTest::newRow("beyond a whole MB") << QByteArray(R"({"memoryLimitMB":1e300})") << qint64(1024) << 2.0
+                                           << "Saved. Start the database to apply." << true;
+    }
+
+    void savedReplyBecomesCurrent()
+    {
+        QFETCH(QByteArray, reply);
+        DBResources s;
+        s.isPro = true;
+        s.setCpuIdx(2);
+        s.setMemIdx(3);
+        s.busy = true;
+        const auto r = dec::parse<DBResourcesReply>(reply);
+        QVERIFY(r);
+        s.applySaved(*r);
+        QTEST(s.curMem, "curMem");
+        QTEST(s.curCpu, "curCpu");
+        QTEST(s.notice.value_or(QString()), "notice");
+        QTEST(s.dirty(), "dirty");
+        QVERIFY(!s.busy);
+        QCOMPARE(s.cpuIdx, 2); // the selection stays
+    }
+
+    // ---- the tab's derived values ----------------------------------------------
+
+    void locationLine_data()
+    {
+        QTest::addColumn<bool>("loaded");
+        QTest::addColumn<OptS>("nodeId");
+        QTest::addColumn<OptS>("nodeName");
+        QTest::addColumn<OptS>("country");
+        QTest::addColumn<OptS>("nodeCountry");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<OptS>("shownCountry");
+        QTest::newRow("not loaded") << false << OptS() << OptS() << OptS() << OptS("se") << "EU-Central · Frankfurt"
+                                    << OptS("se");
+        QTest::newRow("not loaded, no country") << false << OptS() << OptS() << OptS() << OptS()
+                                                << "EU-Central · Frankfurt" << OptS("de");
+        QTest::newRow("default place") << true << OptS() << OptS() << OptS() << OptS() << "EU-Central · Frankfurt"
+                                       << OptS("de");
+        QTest::newRow("named node") << true << OptS("n-1") << OptS("fra-02") << OptS("fi") << OptS("de") << "fra-02"
+                                    << OptS("fi");
+        QTest::newRow("node without name") << true << OptS("n-1") << OptS() << OptS() << OptS() << "Unknown" << OptS();
+        QTest::newRow("node country") << true << OptS("n-1") << OptS() << OptS() << OptS("us") << "Unknown"
+                                      << OptS("us");
+    }
+
+    void locationLine()
+    {
+        QFETCH(bool, loaded);
+        QFETCH(OptS, nodeId);
+        QFETCH(OptS, nodeName);
+        QFETCH(OptS, country);
+        QFETCH(OptS, nodeCountry);
+        DatabaseItem item = mainDb();
+        item.countryCode = nodeCountry;
+        const std::optional<DBDetail::D> db = loaded ? std::optional(record(nodeId, nodeName, country)) : std::nullopt;
+        QTEST(DBSettingsForm::locationName(db), "name");
+        QTEST(DBSettingsForm::locationCountry(db, CanvasNode(item)), "shownCountry");
+    }
+
+    void migrateButtonFollowsStatus_data()
+    {
+        QTest::addColumn<bool>("loaded");
+        QTest::addColumn<OptS>("status");
+        QTest::addColumn<bool>("polling");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("not loaded") << false << OptS() << false << "Migrate" << false;
+        QTest::newRow("running") << true << OptS("running") << false << "Migrate" << true;
+        QTest::newRow("creating") << true << OptS("creating") << false << "Migrate" << false;
+        QTest::newRow("deploying") << true << OptS("deploying") << false << "Migrate" << false;
+        QTest::newRow("migrating") << true << OptS("migrating") << false << "Migrating..." << false;
+        QTest::newRow("watched") << true << OptS("running") << true << "Migrating..." << false;
+        QTest::newRow("stopped") << true << OptS("stopped") << false << "Migrate" << true;
+    }
+
+    void migrateButtonFollowsStatus()
+    {
+        QFETCH(bool, loaded);
+        QFETCH(OptS, status);
+        QFETCH(bool, polling);
+        DBSettingsForm f;
+        if (polling)
+            f.polling = QStringLiteral("n-2");
+        const std::optional<DBDetail::D> db =
+            loaded ? std::optional(record(QStringLiteral("n-1"), std::nullopt, std::nullopt, status)) : std::nullopt;
+        QTEST(f.migrateLabel(db, CanvasNode(mainDb())), "label");
+        QTEST(f.canMigrate(db, CanvasNode(mainDb())), "enabled");
+    }
+
+    void sheetOffersEveryOtherPlace()
+    {
+        DBSettingsForm f;
+        f.locations = {location(QStringLiteral("n-1"), "Frankfurt", "de", "bremlo.app"),
+                       location(std::nullopt, "Automatic placement"),
+                       location(QStringLiteral("n-2"), "Amsterdam", "nl", "bremlo.app"),
+                       location(QStringLiteral("box"), "basement", "own", "acme.example"),
+                       location(std::nullopt, "Another default")};
+        auto names = [](const QList<DBLocation>& list) {
+            QStringList out;
+            for (const DBLocation& l : list)
+                out << l.name;
+            return out;
+        };
+        QCOMPARE(names(f.offered(record(QStringLiteral("n-1")))),
+                 QStringList({"Automatic placement", "Amsterdam", "basement", "Another default"}));
+        // Without a node the database is at the default place: every location
+        // without an id shares its key and is left out.
+        QCOMPARE(names(f.offered(record())), QStringList({"Frankfurt", "Amsterdam", "basement"}));
+        QCOMPARE(DBSettingsForm::rowDetail(f.locations.at(3)), QStringLiteral("Your server"));
+        QCOMPARE(DBSettingsForm::rowDetail(f.locations.at(2)), QStringLiteral("bremlo.app"));
+        QCOMPARE(DBSettingsForm::rowDetail(f.locations.at(1)), QString());
+        QVERIFY(DBSettingsForm::migrateBody(QStringLiteral("local")).value("targetNodeId").isNull());
+        QCOMPARE(DBSettingsForm::migrateBody(QStringLiteral("n-2")).value("targetNodeId").toString(), QStringLiteral("n-2"));
+    }
+
+    void migrationTexts()
+    {
+        QVERIFY(!DBSettingsForm::migrationStarted(*dec::parse<DBMigrateReply>("{}")));
+        QVERIFY(!DBSettingsForm::migrationStarted(*dec::parse<DBMigrateReply>(R"({"warnings":[]})")));
+        QCOMPARE(*DBSettingsForm::migrationStarted(*dec::parse<DBMigrateReply>(R"({"targetNode":"Amsterdam","warnings":["a","b"]})")),
+                 QStringLiteral("Migration to Amsterdam started.\n\n• a\n• b"));
+        QCOMPARE(*DBSettingsForm::migrationStarted(*dec::parse<DBMigrateReply>(R"({"warnings":["a"]})")),
+                 QStringLiteral("Migration to the new location started.\n\n• a"));
+
+        const QString fixed = QStringLiteral("The database was not moved and is still running where it was.\n\n");
+        const QString tail = QStringLiteral("\n\nA pre-migration backup was kept under Backups if the copy got that far.");
+        QCOMPARE(DBSettingsForm::notMoved(*dec::parse<DBMigration>(R"({"nodeId":"n-1","lastFailure":{"message":"m"}})"), "n-2"),
+                 OptS(fixed + "m" + tail));
+        QCOMPARE(DBSettingsForm::notMoved(*dec::parse<DBMigration>(R"({"nodeId":"n-1","lastFailure":{}})"), "n-2"),
+                 OptS(fixed + tail));
+        QCOMPARE(DBSettingsForm::notMoved(*dec::parse<DBMigration>(R"({"nodeId":"n-2","lastFailure":{"message":"m"}})"), "n-2"),
+                 OptS());
+        QCOMPARE(DBSettingsForm::notMoved(*dec::parse<DBMigration>(R"({"nodeId":"n-1"})"), "n-2"), OptS());
+        // The default place: no node id on either side.
+        QCOMPARE(DBSettingsForm::notMoved(*dec::parse<DBMigration>(R"({"lastFailure":{"message":"m"}})"), "local"), OptS());
+    }
+
+    void moveTexts()
+    {
+        QCOMPARE(DBSettingsForm::movedMessage(*dec::parse<DBTransferReply>("{}")),
+                 QStringLiteral("The database is in the other workspace now."));
+        QCOMPARE(DBSettingsForm::movedMessage(*dec::parse<DBTransferReply>(R"({"notes":[]})")),
+                 QStringLiteral("The database is in the other workspace now."));
+        QCOMPARE(DBSettingsForm::movedMessage(*dec::parse<DBTransferReply>(R"({"notes":["one","two"]})")),
+                 QStringLiteral("· one\n· two"));
+        WorkspaceList list;
+        for (const char* slug : {"acme", "north", "acme", "blog"})
+            list.projects.append(Workspace{slug, slug, slug, {}, {}, {}, {}, {}, {}});
+        const QList<Workspace> targets = DBSettingsForm::moveTargets(list, QStringLiteral("acme"));
+        QCOMPARE(targets.size(), 2);
+        QCOMPARE(targets.at(0).slug, QStringLiteral("north"));
+        QCOMPARE(targets.at(1).slug, QStringLiteral("blog"));
+    }
+
+    void generalValues_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("busy");
+        QTest::addColumn<bool>("canSave");
+        QTest::newRow("unchanged") << "orders" << false << false;
+        QTest::newRow("changed") << "orders-2" << false << true;
+        QTest::newRow("blanks only") << " \t " << false << false;
+        QTest::newRow("surrounding blanks") << " orders " << false << true;
+        QTest::newRow("busy") << "orders-2" << true << false;
+        QTest::newRow("a line break is no blank") << "\n" << false << true;
+    }
+
+    void generalValues()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, busy);
+        DBSettingsForm f;
+        f.name = typed;
+        f.nameBusy = busy;
+        QTEST(f.canRename(record(), CanvasNode(mainDb())), "canSave");
+    }
+
+    void typeLineFallsBack()
+    {
+        DatabaseItem bare = mainDb();
+        bare.dbType.reset();
+        bare.dbVersion.reset();
+        QCOMPARE(DBSettingsForm::typeLine(std::nullopt, CanvasNode(bare)), QStringLiteral("PostgreSQL "));
+        QCOMPARE(DBSettingsForm::typeLine(std::nullopt, CanvasNode(mainDb())), QStringLiteral("postgresql 16"));
+        DBDetail::D d = record();
+        d.dbType = QStringLiteral("mysql");
+        QCOMPARE(DBSettingsForm::typeLine(d, CanvasNode(mainDb())), QStringLiteral("mysql 16"));
+        QCOMPARE(DBSettingsForm::trimBlanks(QStringLiteral(" \tname\n\t ")), QStringLiteral("name\n"));
+    }
+
+    void deleteCodes()
+    {
+        static const QRegularExpression shape(QStringLiteral("^[a-z0-9]{6}$"));
+        QSet<QString> seen;
+        for (int i = 0; i < 50; ++i) {
+            const QString code = DBSettingsForm::drawDeleteCode();
+            QVERIFY2(shape.match(code).hasMatch(), qPrintable(code));
+            seen.insert(code);
+        }
+        QVERIFY(seen.size() > 45);
+        // The same seed gives the same code; every character of the alphabet comes up.
+        QRandomGenerator a(7), b(7);
+        QCOMPARE(DBSettingsForm::drawDeleteCode(&a), DBSettingsForm::drawDeleteCode(&b));
+        QRandomGenerator c(11);
+        QSet<QChar> chars;
+        for (int i = 0; i < 400; ++i)
+            for (QChar ch : DBSettingsForm::drawDeleteCode(&c))
+                chars.insert(ch);
+        QCOMPARE(chars.size(), 36);
+
+        DBSettingsForm f;
+        QVERIFY(!f.deleteMatches()); // an empty code never matches
+        f.deleteCode = QStringLiteral("ab12cd");
+        for (const char* typed : {"AB12CD", " ab12cd", "ab12cd ", "ab12c"}) {
+            f.deleteInput = QString::fromLatin1(typed);
+            QVERIFY2(!f.deleteMatches(), typed);
+        }
+        f.deleteInput = QStringLiteral("ab12cd");
+        QVERIFY(f.deleteMatches());
+    }
+
+    void restartWording_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("402 without words") << 402 << QByteArray() << "Insufficient balance to restart main-db. Top up your wallet first.";
+        QTest::newRow("402 with an empty message") << 402 << QByteArray(R"({"message":""})")
+                                                   << "Insufficient balance to restart main-db. Top up your wallet first.";
+        QTest::newRow("402 with words") << 402 << QByteArray(R"({"message":"Wallet empty"})") << "Wallet empty";
+        QTest::newRow("500 without words") << 500 << QByteArray() << "Request failed (500).";
+        QTest::newRow("403 error text") << 403 << QByteArray(R"({"error":"Not yours"})") << "Not yours";
+    }
+
+    void restartWording()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        const std::optional<APIError> e = DBNet::check(status, body);
+        QVERIFY(e);
+        QTEST(DBSettingsForm::restartFailure(*e, QStringLiteral("main-db")), "text");
+    }
+
+    void repliesDecodeStrictly()
+    {
+        QVERIFY(!dec::parse<DBRenameReply>("{}"));
+        QVERIFY(dec::parse<DBRenameReply>(R"({"database":{}})"));
+        QVERIFY(!dec::parse<DBRenameReply>(R"({"database":{"slug":7}})"));
+        QVERIFY(!dec::parse<DBPrivateReply>(R"({"message":"x"})"));
+        QVERIFY(dec::parse<DBPrivateReply>(R"({"privateOnly":false})"));
+        QVERIFY(!dec::parse<DBMigrateReply>(R"({"warnings":"a"})"));
+        QVERIFY(!dec::parse<DBTransferReply>(R"({"notes":[1]})"));
+        QVERIFY(!dec::parse<DBResourcesReply>(R"({"memoryLimitMB":"1024"})"));
+    }
+
+    // ---- the tab against the platform --------------------------------------------
+
+    void buildingSendsNothing()
+    {
+        {
+            DbSettingsTab tab(fx.context(CanvasNode(mainDb())), fx.session.get());
+            const DBSettingsForm& f = tab.form();
+            QVERIFY(f.name.isEmpty() && !f.privateOnly && !f.migrateOpen && !f.deleteOpen && f.deleteCode.isEmpty());
+            QVERIFY(!tab.detail()->data && tab.detail()->error.isEmpty() && !tab.detail()->loading);
+            QVERIFY(!tab.privateSwitch()->isEnabled());
+            QVERIFY(!tab.migrateButton()->isEnabled());
+        }
+        // A later request reaches the server; nothing came before it.
+        DbSettingsTab other(fx.context(CanvasNode(mainDb())), fx.session.get());
+        QCOMPARE(fx.server().journal().size(), 0);
+    }
+
+    void loadFillsTheSections()
+    {
+        auto tab = open();
+        QCOMPARE(tab->nameField()->text(), QStringLiteral("main-db"));
+        QVERIFY(!tab->saveNameButton()->isEnabled()); // unchanged name
+        QCOMPARE(tab->typeText(), QStringLiteral("postgresql 16"));
+        QVERIFY(tab->privateSwitch()->isEnabled());
+        QVERIFY(!tab->privateSwitch()->isOn());
+        QCOMPARE(tab->locationText(), QStringLiteral("fra-02"));
+        QVERIFY(tab->migrateButton()->isEnabled());
+        // The card read the PRO plan and the limits (1 vCPU, 1024 MB).
+        const DBResources& r = tab->resourcesCard()->state();
+        QCOMPARE(r.isPro, std::optional<bool>(true));
+        QCOMPARE(r.cpuIdx, 1);
+        QCOMPARE(r.memIdx, 1);
+        QVERIFY(!tab->resourcesCard()->saveButton()->isEnabled());
+    }
+
+    void renameKeepingTheSlug()
+    {
+        auto tab = open();
+        tab->setName(QStringLiteral("  Main DB\t"));
+        QVERIFY(tab->saveNameButton()->isEnabled());
+        tab->rename();
+        QCOMPARE(tab->saveNameButton()->text(), QStringLiteral("Saving…"));
+        QVERIFY(!tab->saveNameButton()->isEnabled());
+        QVERIFY(waitAction(tab.get(), QStringLiteral("rename")));
+        const auto sent = fx.sent("PATCH", base);
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(bodyOf(sent.first()), QJsonObject({{"name", "Main DB"}}));
+        QCOMPARE(tab->generalLine()->done(), OptS("Saved."));
+        QCOMPARE(fx.changed, 1);
+        QCOMPARE(fx.confirmer.openTold(), 0);
+        QCOMPARE(tab->nameField()->text(), QStringLiteral("  Main DB\t")); // what was typed stays
+        QCOMPARE(held("acme", "main-db")->value("name").toString(), QStringLiteral("Main DB"));
+    }
+
+    void renameWithANewSlugAlertsThenCloses()
+    {
+        auto tab = open();
+        tab->setName(QStringLiteral("Primary DB"));
+        tab->rename();
+        QVERIFY(waitAction(tab.get(), QStringLiteral("rename")));
+        QCOMPARE(fx.changed, 1);
+        QCOMPARE(fx.closed, 0);
+        QVERIFY(!tab->generalLine()->done());
+        QCOMPARE(fx.confirmer.told().last().title, QStringLiteral("Renamed"));
+        QCOMPARE(fx.confirmer.told().last().message,
+                 QStringLiteral("The database is now Primary DB (primary-db). Open it again from the canvas."));
+        QVERIFY(fx.confirmer.dismiss());
+        QCOMPARE(fx.closed, 1);
+        QVERIFY(held("acme", "primary-db"));
+        QVERIFY(!held("acme", "main-db"));
+    }
+
+    void renameRefusedShowsTheServersWords()
+    {
+        auto tab = open();
+        tab->setName(QStringLiteral("Cache"));
+        tab->rename();
+        QVERIFY(waitAction(tab.get(), QStringLiteral("rename")));
+        QCOMPARE(tab->generalLine()->error(),
+                 OptS("Another service or database in this workspace is already called cache."));
+        QCOMPARE(fx.changed, 0);
+        QVERIFY(tab->saveNameButton()->isEnabled());
+
+        // A reply without "database" does not decode.
+        fx.server().script("PATCH", QStringLiteral("/api/projects/{ws}/databases/{db}"), lp::Reply::json(QJsonObject{}));
+        tab->rename();
+        QVERIFY(waitAction(tab.get(), QStringLiteral("rename")));
+        QCOMPARE(tab->generalLine()->error(),
+                 OptS("Unexpected response from /projects/acme/databases/main-db."));
+    }
+
+    void blankNameSendsNothing()
+    {
+        auto tab = open();
+        tab->setName(QStringLiteral(" \t"));
+        QVERIFY(!tab->saveNameButton()->isEnabled());
+        tab->rename();
+        QVERIFY(!tab->form().nameBusy);
+        // Return sends an unchanged name all the same.
+        tab->setName(QStringLiteral("main-db"));
+        QTest::keyClick(tab->nameField(), Qt::Key_Return);
+        QVERIFY(waitAction(tab.get(), QStringLiteral("rename")));
+        QCOMPARE(fx.count("PATCH", base), 1);
+    }
+
+    void renameEndingAfterTheTabClosed()
+    {
+        auto tab = open();
+        tab->setName(QStringLiteral("Renamed Later"));
+        fx.server().script("PATCH", QStringLiteral("/api/projects/{ws}/databases/{db}"),
+                           [] {
+                               lp::Reply r = lp::Reply::json(QJsonObject{
+                                   {"database", QJsonObject{{"name", "Renamed Later"}, {"slug", "renamed-later"}}}});
+                               r.delayMs = 200;
+                               return r;
+                           }());
+        tab->rename();
+        tab.reset();
+        // The session's request still tells the canvas, and the drawer that
+        // showed the old slug closes.
+        QVERIFY(waitUntil([&] { return fx.changed == 1; }));
+        QCOMPARE(fx.closed, 1);
+        QCOMPARE(fx.confirmer.openTold(), 0);
+    }
+
+    void privateSwitchAsksFirst()
+    {
+        auto tab = open();
+        tab->privateSwitch()->click();
+        QCOMPARE(fx.confirmer.openCount(), 1);
+        Confirmation asked = fx.confirmer.asked().last();
+        QCOMPARE(asked.title, QStringLiteral("Turn on private-only access?"));
+        QCOMPARE(asked.confirm, QStringLiteral("Turn on"));
+        QVERIFY(asked.destructive);
+        QVERIFY(asked.message.endsWith(QStringLiteral("reach the database via main-db.internal.")));
+        QVERIFY(!tab->privateSwitch()->isOn()); // the switch waits for the answer
+        QVERIFY(fx.confirmer.answer(false));
+        QCOMPARE(fx.count("POST", base + "/private"), 0);
+
+        tab->confirmPrivate();
+        QVERIFY(fx.confirmer.answer(true));
+        QVERIFY(tab->form().privateBusy);
+        QVERIFY(!tab->privateSwitch()->isEnabled());
+        QVERIFY(waitAction(tab.get(), QStringLiteral("private")));
+        QCOMPARE(bodyOf(fx.sent("POST", base + "/private").first()), QJsonObject({{"privateOnly", true}}));
+        QVERIFY(tab->privateSwitch()->isOn());
+        QCOMPARE(tab->generalLine()->done(), OptS("Public listener dropped. Reach it at main-db.internal."));
+
+        tab->confirmPrivate();
+        asked = fx.confirmer.asked().last();
+        QCOMPARE(asked.title, QStringLiteral("Turn off private-only access?"));
+        QCOMPARE(asked.confirm, QStringLiteral("Turn off"));
+        QVERIFY(!asked.destructive);
+        QCOMPARE(asked.message, QStringLiteral("The database becomes reachable on its public host and port again."));
+    }
+
+    void privateSwitchShowsTheServersValue()
+    {
+        auto tab = open();
+        // Asked for on, the server keeps it off and says nothing.
+        fx.server().script("POST", QStringLiteral("/api/projects/{ws}/databases/{db}/private"),
+                           lp::Reply::json(QJsonObject{{"privateOnly", false}, {"message", ""}}));
+        tab->setPrivate(true);
+        QVERIFY(waitAction(tab.get(), QStringLiteral("private")));
+        QVERIFY(!tab->privateSwitch()->isOn());
+        QVERIFY(!tab->generalLine()->done() && !tab->generalLine()->error());
+
+        fx.server().script("POST", QStringLiteral("/api/projects/{ws}/databases/{db}/private"),
+                           lp::Reply::json(QJsonObject{{"message", ""}}, 500));
+        tab->setPrivate(true);
+        QVERIFY(waitAction(tab.get(), QStringLiteral("private")));
+        QCOMPARE(tab->generalLine()->error(), OptS("Request failed (500)."));
+        QVERIFY(!tab->privateSwitch()->isOn());
+        QVERIFY(tab->privateSwitch()->isEnabled());
+    }
+
+    void failedLoadLeavesTheSwitchUsable()
+    {
+        fx.server().script("GET", QStringLiteral("/api/projects/{ws}/databases/{db}"),
+                           lp::Reply::message(500, QStringLiteral("boom")), 5);
+        auto tab = std::make_unique<DbSettingsTab>(fx.context(CanvasNode(mainDb())), fx.session.get());
+        QSignalSpy loaded(tab.get(), &DbSettingsTab::loaded);
+        tab->show();
+        QVERIFY(loaded.wait(10000));
+        QCOMPARE(tab->nameField()->text(), QStringLiteral("main-db")); // the node's name
+        QVERIFY(tab->privateSwitch()->isEnabled());
+        QVERIFY(!tab->privateSwitch()->isOn());
+        QVERIFY(!tab->migrateButton()->isEnabled()); // no record to move
+        QCOMPARE(tab->locationText(), QStringLiteral("EU-Central · Frankfurt"));
+        QCOMPARE(tab->locationIcon()->shown(), *DBFmt::flag(QStringLiteral("de")));
+    }
+
+    // ---- danger zone ---------------------------------------------------------------
+
+    void restartAsksThenReports()
+    {
+        auto tab = open();
+        tab->askRestart();
+        const Confirmation asked = fx.confirmer.asked().last();
+        QCOMPARE(asked.title, QStringLiteral("Restart main-db?"));
+        QCOMPARE(asked.message, QStringLiteral("Restarts the database. Open connections are dropped."));
+        QCOMPARE(asked.confirm, QStringLiteral("Restart"));
+        QVERIFY(!asked.destructive);
+        QVERIFY(fx.confirmer.answer(true));
+        QVERIFY(!tab->restartButton()->isEnabled());
+        QVERIFY(waitAction(tab.get(), QStringLiteral("restart")));
+        QCOMPARE(tab->dangerLine()->done(), OptS("Restart started."));
+        QCOMPARE(fx.changed, 1);
+        QVERIFY(tab->restartButton()->isEnabled());
+
+        // An empty wallet: the platform refuses without words of its own.
+        fx.state().billing.current.insert(QStringLiteral("wallet"), QJsonObject{{"balance", 0}});
+        tab->restart();
+        QVERIFY(!tab->dangerLine()->done()); // a new restart clears the line
+        QVERIFY(waitAction(tab.get(), QStringLiteral("restart")));
+        QCOMPARE(tab->dangerLine()->error(),
+                 OptS("Insufficient balance to restart main-db. Top up your wallet first."));
+        QCOMPARE(fx.changed, 1);
+    }
+
+    void deleteNeedsTheCodeTypedBack()
+    {
+        auto tab = open();
+        QVERIFY(tab->deletePanel()->isHidden());
+        tab->deleteButton()->click();
+        QVERIFY(!tab->deletePanel()->isHidden());
+        QVERIFY(tab->deleteButton()->isHidden());
+        const QString code = tab->form().deleteCode;
+        QVERIFY(QRegularExpression(QStringLiteral("^[a-z0-9]{6}$")).match(code).hasMatch());
+        QVERIFY(tab->deleteInstruction().contains(code));
+        QVERIFY(tab->deleteField()->text().isEmpty());
+
+        for (const QString& wrong : {code.toUpper(), QLatin1Char(' ') + code, code + QLatin1Char(' '), code.left(5)}) {
+            if (wrong == code)
+                continue; // a code of digits only reads the same in upper case
+            tab->deleteField()->clear();
+            QTest::keyClicks(tab->deleteField(), wrong);
+            QCOMPARE(tab->form().deleteInput, wrong);
+            QVERIFY2(!tab->confirmDeleteButton()->isEnabled(), qPrintable(wrong));
+        }
+        tab->deleteDatabase(); // refused: nothing sent
+        QCOMPARE(fx.count("DELETE", base), 0);
+
+        // Cancel forgets the code; the next opening draws a new one.
+        tab->cancelDelete();
+        QVERIFY(tab->form().deleteCode.isEmpty() && tab->form().deleteInput.isEmpty());
+        tab->openDelete();
+        QVERIFY(tab->form().deleteCode != code);
+        QVERIFY(tab->deleteField()->text().isEmpty());
+
+        // A refused deletion keeps the panel, the code and what was typed.
+        const QString second = tab->form().deleteCode;
+        fx.server().script("DELETE", QStringLiteral("/api/projects/{ws}/databases/{db}"),
+                           lp::Reply::message(409, QStringLiteral("Backups are running")));
+        tab->setDeleteInput(second);
+        QVERIFY(tab->confirmDeleteButton()->isEnabled());
+        tab->confirmDeleteButton()->click();
+        QCOMPARE(tab->confirmDeleteButton()->text(), QStringLiteral("Deleting…"));
+        QVERIFY(!tab->confirmDeleteButton()->isEnabled());
+        QVERIFY(waitAction(tab.get(), QStringLiteral("delete")));
+        QCOMPARE(tab->dangerLine()->error(), OptS("Backups are running"));
+        QVERIFY(tab->form().deleteOpen);
+        QCOMPARE(tab->form().deleteCode, second);
+        QCOMPARE(tab->deleteField()->text(), second);
+        QCOMPARE(fx.changed + fx.closed, 0);
+
+        tab->confirmDeleteButton()->click();
+        QVERIFY(waitAction(tab.get(), QStringLiteral("delete")));
+        QCOMPARE(fx.count("DELETE", base), 2);
+        QVERIFY(!tab->form().deleteOpen && tab->form().deleteCode.isEmpty());
+        QCOMPARE(fx.changed, 1);
+        QCOMPARE(fx.closed, 1);
+        QVERIFY(!held("acme", "main-db"));
+        // The code never leaves the client.
+        QVERIFY(!fx.sent("DELETE", base).last().body.contains(second.toUtf8()));
+    }
+
+    void deleteEndingAfterTheTabClosed()
+    {
+        auto tab = open();
+        tab->openDelete();
+        tab->setDeleteInput(tab->form().deleteCode);
+        fx.server().script("DELETE", QStringLiteral("/api/projects/{ws}/databases/{db}"),
+                           [] {
+                               lp::Reply r = lp::Reply::json(QJsonObject{{"ok", true}});
+                               r.delayMs = 200;
+                               return r;
+                           }());
+        tab->deleteDatabase();
+        tab.reset();
+        QVERIFY(waitUntil([&] { return fx.closed == 1; }));
+        QCOMPARE(fx.changed, 1);
+    }
+
+    // ---- the migration -------------------------------------------------------------
+
+    void migrationIsWatchedUntilItEnds()
+    {
+        auto tab = open();
+        tab->openMigrate();
+        QVERIFY(waitAction(tab.get(), QStringLiteral("locations")));
+        QCOMPARE(fx.count("GET", QStringLiteral("/api/nodes/available")), 1);
+        DBMigrateSheet* sheet = tab->migrateSheet();
+        QVERIFY(sheet);
+        QVERIFY(!sheet->startButton()->isEnabled());
+        QVERIFY(!sheet->isWarningShown());
+        QStringList keys;
+        for (DBLocationRow* row : sheet->rows())
+            keys << row->key();
+        QVERIFY(keys.contains(QStringLiteral("node-iad-2")));
+        QVERIFY(!keys.contains(QStringLiteral("node-sgp-1"))); // offline: not offered
+
+        // The failing node: the database stays where it was.
+        for (DBLocationRow* row : sheet->rows())
+            if (row->key() == QLatin1String("node-iad-2"))
+                row->click();
+        QCOMPARE(tab->form().migrateTarget, OptS("node-iad-2"));
+        QVERIFY(tab->migrateSheet()->isWarningShown());
+        QVERIFY(tab->migrateSheet()->startButton()->isEnabled());
+        tab->migrateSheet()->startButton()->click();
+        QCOMPARE(tab->migrateSheet()->startButton()->text(), QStringLiteral("Migrating..."));
+        QVERIFY(waitAction(tab.get(), QStringLiteral("migrate")));
+        QCOMPARE(bodyOf(fx.sent("POST", base + "/migrate").first()), QJsonObject({{"targetNodeId", "node-iad-2"}}));
+        QVERIFY(!tab->migrateSheet());
+        QCOMPARE(tab->form().polling, OptS("node-iad-2"));
+        QCOMPARE(tab->migrateButton()->text(), QStringLiteral("Migrating..."));
+        QVERIFY(!tab->migrateButton()->isEnabled());
+        QCOMPARE(fx.changed, 1);
+        QCOMPARE(fx.confirmer.openTold(), 0); // no warnings
+
+        // Each pass waits 3 s, then reads the database.
+        QCOMPARE(fx.count("GET", base), 0);
+        fx.timers.advance(DbSettingsTab::watchMs - 1);
+        QCOMPARE(fx.count("GET", base), 0);
+        fx.timers.advance(1);
+        QVERIFY(waitUntil([&] { return fx.count("GET", base) == 1; }));
+        QVERIFY(waitUntil([&] { return fx.timers.pendingCount() > 0; })); // still migrating: the next wait
+        QCOMPARE(fx.count("GET", base + "/migration"), 0);
+
+        QVERIFY(lp::DatabaseSettingsState::finish(fx.state(), QStringLiteral("db-main")));
+        QSignalSpy watch(tab.get(), &DbSettingsTab::actionFinished);
+        fx.timers.advance(DbSettingsTab::watchMs);
+        QVERIFY(waitKey(watch, QStringLiteral("watch")));
+        QCOMPARE(fx.count("GET", base + "/migration"), 1);
+        QCOMPARE(fx.count("GET", base), 3); // two watch passes and the reload
+        QCOMPARE(fx.confirmer.told().last().title, QStringLiteral("Database not moved"));
+        QVERIFY(fx.confirmer.told().last().message.contains(fx.state().databaseSettings.failureText));
+        QCOMPARE(fx.changed, 2);
+        QVERIFY(!tab->form().polling);
+        QCOMPARE(tab->migrateButton()->text(), QStringLiteral("Migrate"));
+        QVERIFY(tab->migrateButton()->isEnabled());
+        QCOMPARE(tab->locationText(), QStringLiteral("fra-02"));
+    }
+
+    void migrationMovesTheDatabase()
+    {
+        auto tab = open();
+        const qsizetype told = fx.confirmer.told().size();
+        tab->openMigrate();
+        QVERIFY(waitAction(tab.get(), QStringLiteral("locations")));
+        tab->pickTarget(QStringLiteral("node-box-7")); // an own server: the platform warns
+        tab->startMigration();
+        QVERIFY(waitAction(tab.get(), QStringLiteral("migrate")));
+        QCOMPARE(fx.confirmer.told().last().title, QStringLiteral("Migration started"));
+        QVERIFY(fx.confirmer.told().last().message.startsWith(
+            QStringLiteral("Migration to hetzner-box-7 started.\n\n• ")));
+        QCOMPARE(held("acme", "main-db")->value("status").toString(), QStringLiteral("migrating"));
+
+        QVERIFY(lp::DatabaseSettingsState::finish(fx.state(), QStringLiteral("db-main")));
+        QSignalSpy watch(tab.get(), &DbSettingsTab::actionFinished);
+        fx.timers.advance(DbSettingsTab::watchMs);
+        QVERIFY(waitKey(watch, QStringLiteral("watch")));
+        QCOMPARE(fx.confirmer.told().size(), told + 1); // moved: no "not moved"
+        QCOMPARE(tab->locationText(), QStringLiteral("hetzner-box-7"));
+        QCOMPARE(tab->locationIcon()->shown(), QStringLiteral("globe"));
+        QCOMPARE(held("acme", "main-db")->value("status").toString(), QStringLiteral("running"));
+    }
+
+    void migrationToTheDefaultPlaceSendsNull()
+    {
+        auto tab = open();
+        tab->openMigrate();
+        QVERIFY(waitAction(tab.get(), QStringLiteral("locations")));
+        tab->pickTarget(QStringLiteral("local"));
+        tab->startMigration();
+        QVERIFY(waitAction(tab.get(), QStringLiteral("migrate")));
+        QVERIFY(bodyOf(fx.sent("POST", base + "/migrate").first()).value("targetNodeId").isNull());
+        QCOMPARE(tab->form().polling, OptS("local"));
+    }
+
+    void migrationWatchEndsQuietlyOnAFailedRead()
+    {
+        auto tab = open();
+        tab->openMigrate();
+        QVERIFY(waitAction(tab.get(), QStringLiteral("locations")));
+        tab->pickTarget(QStringLiteral("node-ams-1"));
+        tab->startMigration();
+        QVERIFY(waitAction(tab.get(), QStringLiteral("migrate")));
+        fx.server().script("GET", QStringLiteral("/api/projects/{ws}/databases/{db}"),
+                           lp::Reply::message(502, QStringLiteral("Bad gateway")));
+        QSignalSpy watch(tab.get(), &DbSettingsTab::actionFinished);
+        fx.timers.advance(DbSettingsTab::watchMs);
+        QVERIFY(waitKey(watch, QStringLiteral("watch")));
+        QVERIFY(!tab->form().polling);
+        QCOMPARE(fx.count("GET", base + "/migration"), 0);
+        QCOMPARE(fx.confirmer.openTold(), 0);
+        QVERIFY(tab->locationLine()->isHidden() || !tab->locationLine()->error());
+        // The cached record still says the database runs: the button is usable.
+        QVERIFY(tab->migrateButton()->isEnabled());
+        QCOMPARE(fx.timers.pendingCount(), 0);
+    }
+
+    void migrationWatchStopsWithTheTab()
+    {
+        auto tab = open();
+        tab->openMigrate();
+        QVERIFY(waitAction(tab.get(), QStringLiteral("locations")));
+        tab->pickTarget(QStringLiteral("node-ams-1"));
+        tab->startMigration();
+        QVERIFY(waitAction(tab.get(), QStringLiteral("migrate")));
+        tab.reset();
+        fx.timers.advance(DbSettingsTab::watchMs * 3);
+        // A later request reaches the server; the watch sent nothing before it.
+        QVERIFY(fx.session->api().send(QStringLiteral("/projects"), fx.session.get()));
+        QVERIFY(waitUntil([&] { return fx.count("GET", QStringLiteral("/api/projects")) == 1; }));
+        QCOMPARE(fx.count("GET", base), 0);
+    }
+
+    void migrationRefusedClosesTheSheet()
+    {
+        auto tab = open();
+        fx.server().script("GET", QStringLiteral("/api/nodes/available"), lp::Reply::json(QJsonObject{{"nodes", 1}}));
+        tab->openMigrate();
+        QVERIFY(waitAction(tab.get(), QStringLiteral("locations")));
+        QCOMPARE(tab->locationLine()->error(), OptS("Unexpected response from /nodes/available."));
+        QVERIFY(!tab->migrateSheet());
+
+        tab->openMigrate();
+        QVERIFY(waitAction(tab.get(), QStringLiteral("locations")));
+        QVERIFY(!tab->locationLine()->error());
+        tab->pickTarget(QStringLiteral("node-ams-1"));
+        fx.server().script("POST", QStringLiteral("/api/projects/{ws}/databases/{db}/migrate"),
+                           lp::Reply::json(QJsonObject{{"message", ""}}, 409));
+        tab->startMigration();
+        QVERIFY(waitAction(tab.get(), QStringLiteral("migrate")));
+        QVERIFY(!tab->migrateSheet());
+        QCOMPARE(tab->locationLine()->error(), OptS("Request failed (409)."));
+        QVERIFY(!tab->form().polling);
+        QCOMPARE(fx.changed, 0);
+    }
+
+    void noOtherPlaceLeavesStartDisabled()
+    {
+        auto tab = open();
+        fx.server().script("GET", QStringLiteral("/api/nodes/available"),
+                           lp::Reply::json(QJsonObject{{"locations", QJsonArray{QJsonObject{
+                                                                          {"id", "node-fra-02"}, {"name", "fra-02"}}}}}));
+        tab->openMigrate();
+        QVERIFY(waitAction(tab.get(), QStringLiteral("locations")));
+        QVERIFY(tab->migrateSheet()->isEmptyShown());
+        QVERIFY(tab->migrateSheet()->rows().isEmpty());
+        QVERIFY(!tab->migrateSheet()->startButton()->isEnabled());
+        QTest::keyClick(tab->migrateSheet(), Qt::Key_Escape);
+        QVERIFY(!tab->form().migrateOpen);
+        QVERIFY(!tab->migrateSheet());
+    }
+
+    // ---- moving to another workspace -----------------------------------------------
+
+    void moveToAnotherWorkspace()
+    {
+        auto tab = open();
+        QVERIFY(tab->pickerRow()->isHidden());
+        tab->moveButton()->click();
+        QVERIFY(!tab->pickerRow()->isHidden());
+        QVERIFY(tab->moveButton()->isHidden());
+        QVERIFY(!tab->moveGoButton()->isEnabled());
+        QVERIFY(waitAction(tab.get(), QStringLiteral("workspaces")));
+        QStringList slugs;
+        for (const Workspace& w : tab->form().transferOptions)
+            slugs << w.slug;
+        QVERIFY(!slugs.isEmpty());
+        QVERIFY(!slugs.contains(QStringLiteral("acme")));
+        QCOMPARE(tab->targetPicker()->count(), slugs.size() + 1);
+        QCOMPARE(tab->targetPicker()->itemText(0), QStringLiteral("Choose a workspace…"));
+
+        // A viewer cannot add to a workspace: the refusal shows, the choice stays.
+        tab->setTransferTarget(QStringLiteral("audit-sandbox"));
+        QVERIFY(tab->moveGoButton()->isEnabled());
+        tab->runTransfer();
+        QCOMPARE(tab->moveGoButton()->text(), QStringLiteral("Moving…"));
+        QVERIFY(waitAction(tab.get(), QStringLiteral("transfer")));
+        QCOMPARE(tab->transferLine()->error(), OptS("Viewers cannot add databases to Audit Sandbox."));
+        QCOMPARE(tab->form().transferTarget, QStringLiteral("audit-sandbox"));
+        QVERIFY(!tab->pickerRow()->isHidden());
+
+        tab->setTransferTarget(QStringLiteral("northwind"));
+        tab->runTransfer();
+        QVERIFY(waitAction(tab.get(), QStringLiteral("transfer")));
+        QCOMPARE(bodyOf(fx.sent("POST", base + "/transfer").last()), QJsonObject({{"targetProject", "northwind"}}));
+        QCOMPARE(fx.changed, 1);
+        QCOMPARE(fx.closed, 0);
+        QCOMPARE(fx.confirmer.told().last().title, QStringLiteral("Moved."));
+        QCOMPARE(fx.confirmer.told().last().message, QStringLiteral("· Read-only users keep their logins."));
+        QVERIFY(fx.confirmer.dismiss());
+        QCOMPARE(fx.closed, 1);
+        QVERIFY(held("northwind", "main-db"));
+        QVERIFY(!held("acme", "main-db"));
+    }
+
+    void moveCancelAndLoadFailure()
+    {
+        auto tab = open();
+        fx.server().script("GET", QStringLiteral("/api/projects"), lp::Reply::message(500, QStringLiteral("down")));
+        tab->openTransfer();
+        QVERIFY(waitAction(tab.get(), QStringLiteral("workspaces")));
+        QCOMPARE(tab->transferLine()->error(), OptS("Could not load your workspaces"));
+        QVERIFY(!tab->pickerRow()->isHidden());
+        QCOMPARE(tab->targetPicker()->count(), 1);
+        tab->cancelTransfer();
+        QVERIFY(tab->pickerRow()->isHidden());
+        QVERIFY(!tab->transferLine()->error());
+        QVERIFY(tab->form().transferTarget.isEmpty());
+    }
+
+    // ---- the resources card ----------------------------------------------------------
+
+    void resourcesSaveAfterConfirmation()
+    {
+        auto tab = open();
+        DBResourcesCard* card = tab->resourcesCard();
+        // The seventh segment is 12 vCPU; minus and plus stop at the ends.
+        QCOMPARE(card->cpuStepper()->segment(6)->accessibleName(), QStringLiteral("CPU 12 vCPU"));
+        card->cpuStepper()->segment(6)->click();
+        QCOMPARE(card->state().cpuIdx, 6);
+        card->cpuStepper()->segment(0)->click();
+        QVERIFY(!card->cpuStepper()->minusButton()->isEnabled());
+        card->memStepper()->segment(6)->click();
+        QVERIFY(!card->memStepper()->plusButton()->isEnabled());
+        QCOMPARE(card->memStepper()->valueText(), QStringLiteral("24 GB"));
+        card->cpuStepper()->plusButton()->click();      // 1 vCPU
+        card->cpuStepper()->plusButton()->click();      // 2 vCPU
+        card->memStepper()->segment(3)->click();        // 4 GB
+        QCOMPARE(card->cpuStepper()->valueText(), QStringLiteral("2 vCPU"));
+        QCOMPARE(card->memStepper()->valueText(), QStringLiteral("4 GB"));
+        QVERIFY(card->estimateText().contains(QStringLiteral("$159.84")));
+        QVERIFY(card->saveButton()->isEnabled());
+
+        card->saveButton()->click();
+        Confirmation asked = fx.confirmer.asked().last();
+        QCOMPARE(asked.title, QStringLiteral("Apply 2 vCPU and 4 GB?"));
+        QCOMPARE(asked.confirm, QStringLiteral("Save"));
+        QVERIFY(!asked.destructive);
+        QVERIFY(fx.confirmer.answer(false));
+        QCOMPARE(fx.count("POST", base + "/resources"), 0);
+
+        card->askSave();
+        QSignalSpy saved(card, &DBResourcesCard::saved);
+        QVERIFY(fx.confirmer.answer(true));
+        QVERIFY(card->saveButton()->isBusy());
+        QVERIFY(saved.wait(10000));
+        QCOMPARE(bodyOf(fx.sent("POST", base + "/resources").first()),
+                 QJsonObject({{"memoryLimitMB", 4096}, {"cpuLimit", 2}}));
+        QCOMPARE(card->notes(), QStringList{QStringLiteral("Applied — database recreated with new limits.")});
+        QVERIFY(!card->saveButton()->isEnabled()); // nothing changed any more
+        QCOMPARE(card->state().curMem, qint64(4096));
+
+        // A refused save keeps the selection and the limits.
+        card->pickMem(0);
+        fx.server().script("POST", QStringLiteral("/api/projects/{ws}/databases/{db}/resources"),
+                           lp::Reply::message(500, QStringLiteral("Scheduler busy")));
+        card->askSave();
+        QVERIFY(fx.confirmer.answer(true));
+        QVERIFY(saved.wait(10000));
+        QCOMPARE(card->notes(), QStringList{QStringLiteral("Scheduler busy")});
+        QCOMPARE(card->state().memIdx, 0);
+        QCOMPARE(card->state().curMem, qint64(4096));
+    }
+
+    void resourcesLockedWithoutPro()
+    {
+        fx.state().billing.current = QJsonObject{{"subscription", QJsonObject{{"plan", "HOBBY"}}}};
+        auto tab = open();
+        DBResourcesCard* card = tab->resourcesCard();
+        QCOMPARE(card->state().isPro, std::optional<bool>(false));
+        QVERIFY(card->isBadgeShown());
+        QVERIFY(!card->areSteppersEnabled());
+        QVERIFY(card->saveButton()->isHidden());
+        QCOMPARE(card->notes(), QStringList{QStringLiteral(
+                                    "Resource selection is a PRO feature. Upgrade your plan to customize CPU & RAM.")});
+        card->pickCpu(5);
+        QCOMPARE(card->state().cpuIdx, 1);
+        card->askSave();
+        QCOMPARE(fx.confirmer.openCount(), 0);
+        // The platform refuses the same.
+        const QString path = QStringLiteral("/projects/acme/databases/main-db/resources");
+        Result<HttpReply> r = APIError::local(QString());
+        fx.session->api().send(path, QStringLiteral("POST"), QJsonObject{{"memoryLimitMB", 512}, {"cpuLimit", 0.5}},
+                               fx.session.get())
+            ->then(fx.session.get(), [&](const HttpResult& h) { r = DBNet::judge(h); });
+        QVERIFY(waitUntil([&] { return r.ok() || r.error().kind() != APIError::Kind::Local; }));
+        QVERIFY(r.error().isHttp(402));
+    }
+
+    void resourcesBeforeThePlanIsKnown()
+    {
+        fx.server().script("GET", QStringLiteral("/api/subscription/current"), [] {
+            lp::Reply r = lp::Reply::json(QJsonObject{{"subscription", QJsonObject{{"plan", "PRO"}}}});
+            r.delayMs = 400;
+            return r;
+        }());
+        DBResourcesCard card(fx.session.get(), QStringLiteral("/projects/acme/databases/main-db"));
+        QSignalSpy loaded(&card, &DBResourcesCard::loaded);
+        card.show();
+        QVERIFY(!card.state().isPro);
+        QVERIFY(!card.isBadgeShown());
+        QVERIFY(card.areSteppersEnabled());
+        QVERIFY(!card.saveButton()->isHidden());
+        card.pickCpu(3);
+        QVERIFY(!card.saveButton()->isEnabled()); // changed, but the plan is not known yet
+        QVERIFY(loaded.wait(10000));
+        // The load selected the current limits again.
+        QCOMPARE(card.state().cpuIdx, 1);
+        QVERIFY(!card.saveButton()->isEnabled());
+        card.pickCpu(3);
+        QVERIFY(card.saveButton()->isEnabled());
+    }
+};
+
+QTEST_MAIN(TestDbSettings)
+#include "tst_dbsettings.moc"
