@@ -1,6 +1,7 @@
 #pragma once
 
 #include "state/AuthState.h"
+#include "state/BackupState.h"
 #include "state/CanvasState.h"
 #include "state/PeopleState.h"
 #include "state/PreviewState.h"
@@ -40,6 +41,7 @@ struct State {
     StorageState storage;
     ShellState shell;
     WorkspacesState workspaces;
+    BackupState backups;
 
     // A workspace's slug changed (a rename): what other areas keep under the
     // old slug moves to the new one.

@@ -17,6 +17,7 @@ void installAllRoutes(Server& server, State& state)
     installStorageRoutes(server, state);
     installWorkspaceRoutes(server, state);
     installPeopleRoutes(server, state);
+    installBackupRoutes(server, state);
 }
 
 } // namespace lp
