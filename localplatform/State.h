@@ -8,6 +8,7 @@
 #include "state/NeighbourState.h"
 #include "state/ServiceConfigState.h"
 #include "state/CreateState.h"
+#include "state/DatabaseState.h"
 #include "state/DomainsState.h"
 #include "state/ServiceCoreState.h"
 #include "state/LogsState.h"
@@ -30,6 +31,7 @@ struct State {
     QUrl origin; // "https://127.0.0.1:<port>" once the server listens
     AuthState auth;
     CanvasState canvas;
+    DatabaseState databases; // details of the canvas's databases
     PeopleState people;
     ServiceConfigState serviceConfig;
     CreateState create;

@@ -6,6 +6,7 @@ void installAllRoutes(Server& server, State& state)
 {
     installAuthRoutes(server, state);
     installCanvasRoutes(server, state);
+    installDatabaseRoutes(server, state);
     installCreateRoutes(server, state);
     installDomainsRoutes(server, state);
     installPreviewRoutes(server, state);

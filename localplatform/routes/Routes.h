@@ -19,6 +19,7 @@ void installNeighbourRoutes(Server& server, State& state);
 void installStorageRoutes(Server& server, State& state);
 void installShellRoutes(Server& server, State& state);
 void installWorkspaceRoutes(Server& server, State& state);
+void installDatabaseRoutes(Server& server, State& state);
 void installBackupRoutes(Server& server, State& state);
 
 // Installs every area's routes (the one place that lists them).

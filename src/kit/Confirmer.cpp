@@ -38,6 +38,26 @@ public:
         });
         box->open();
     }
+
+    void tell(QWidget* parent, const Acknowledgement& a, QObject* context, std::function<void()> onOk) override
+    {
+        auto* box = new QMessageBox(parent);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setIcon(QMessageBox::NoIcon);
+        box->setWindowTitle(a.title);
+        box->setText(a.title);
+        box->setInformativeText(a.message);
+        box->setTextFormat(Qt::PlainText);
+        QPushButton* ok = box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        box->setDefaultButton(ok);
+        box->setEscapeButton(ok);
+        QPointer<QObject> ctx(context);
+        QObject::connect(box, &QMessageBox::finished, box, [ctx, onOk] {
+            if (ctx && onOk)
+                onOk();
+        });
+        box->open();
+    }
 };
 
 Confirmer*& installed()
@@ -61,6 +81,27 @@ void Confirmer::confirm(QWidget* parent, const Confirmation& c, QObject* context
                         std::function<void()> onCancel)
 {
     current()->ask(parent, c, context, std::move(onConfirm), std::move(onCancel));
+}
+
+void Confirmer::acknowledge(QWidget* parent, const Acknowledgement& a, QObject* context, std::function<void()> onOk)
+{
+    current()->tell(parent, a, context, std::move(onOk));
+}
+
+void ManualConfirmer::tell(QWidget*, const Acknowledgement& a, QObject* context, std::function<void()> onOk)
+{
+    m_told.append(a);
+    m_openTold.append({a, context, std::move(onOk)});
+}
+
+bool ManualConfirmer::dismiss()
+{
+    if (m_openTold.isEmpty())
+        return false;
+    Told t = m_openTold.takeFirst();
+    if (t.context && t.onOk)
+        t.onOk();
+    return true;
 }
 
 void ManualConfirmer::ask(QWidget*, const Confirmation& c, QObject* context, std::function<void()> onConfirm,

@@ -18,6 +18,12 @@ struct Confirmation {
     bool destructive = false; // the named button in the bad colour
 };
 
+// A result the user acknowledges: a title, a message and one "OK" button.
+struct Acknowledgement {
+    QString title;
+    QString message;
+};
+
 // Asks a confirmation without a nested event loop: the question opens
 // non-modally over `parent` and answers through the callbacks, which run only
 // while `context` lives. Tests install a ManualConfirmer and answer by hand.
@@ -26,6 +32,9 @@ public:
     virtual ~Confirmer() = default;
     virtual void ask(QWidget* parent, const Confirmation& c, QObject* context, std::function<void()> onConfirm,
                      std::function<void()> onCancel = {}) = 0;
+    // Shows an acknowledgement non-modally; `onOk` (when set) runs once it is
+    // dismissed, only while `context` lives.
+    virtual void tell(QWidget* parent, const Acknowledgement& a, QObject* context, std::function<void()> onOk) = 0;
 
     static Confirmer* current();
     static void install(Confirmer* confirmer); // nullptr restores the dialog one
@@ -33,6 +42,9 @@ public:
     // Shorthand for current()->ask(...).
     static void confirm(QWidget* parent, const Confirmation& c, QObject* context, std::function<void()> onConfirm,
                         std::function<void()> onCancel = {});
+    // Shorthand for current()->tell(...).
+    static void acknowledge(QWidget* parent, const Acknowledgement& a, QObject* context,
+                            std::function<void()> onOk = {});
 };
 
 // Records every question; answer() runs the newest one's callback.
@@ -47,6 +59,13 @@ public:
 
     void ask(QWidget* parent, const Confirmation& c, QObject* context, std::function<void()> onConfirm,
              std::function<void()> onCancel = {}) override;
+    void tell(QWidget* parent, const Acknowledgement& a, QObject* context, std::function<void()> onOk) override;
+
+    // Dismisses the oldest open acknowledgement (its "OK"). Returns false when
+    // none is open.
+    bool dismiss();
+    QList<Acknowledgement> told() const { return m_told; } // every acknowledgement, in order
+    int openTold() const { return int(m_openTold.size()); }
 
     // Answers the oldest open question (true = the named button). Returns
     // false when nothing was asked.
@@ -55,6 +74,13 @@ public:
     int openCount() const { return int(m_open.size()); }
 
 private:
+    struct Told {
+        Acknowledgement acknowledgement;
+        QPointer<QObject> context;
+        std::function<void()> onOk;
+    };
     QList<Asked> m_open;
     QList<Confirmation> m_all;
+    QList<Told> m_openTold;
+    QList<Acknowledgement> m_told;
 };

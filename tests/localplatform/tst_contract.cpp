@@ -16,6 +16,8 @@
 #include "core/records/Metrics.h"
 #include "core/records/ServiceItem.h"
 #include "core/records/Workspace.h"
+#include "core/records/database/DBDetail.h"
+#include "core/records/database/DBUserInfo.h"
 #include "core/records/create/CMBranchList.h"
 #include "core/records/create/CMGitHubStatus.h"
 #include "core/records/create/CMLocation.h"
@@ -154,6 +156,7 @@ bool aScan(const SFScanReply& r) { return r.scan.has_value(); }
 bool someSnapshots(const SFSnapshotList& r) { return r.snapshots && !r.snapshots->isEmpty(); }
 bool bothLists(const SFCollaboratorList& r) { return r.collaborators && r.invitations; }
 bool anAnswer(const SFPreflight& r) { return r.ok.has_value(); }
+bool someUsers(const DBUserList& r) { return !r.users.isEmpty(); }
 bool aSpend(const UsageLimits& r) { return r.spend.has_value(); }
 bool aSwitch(const MeshStatus& r) { return r.enabled.has_value(); }
 // The sidebar matches ids, a node's drawer slugs.
@@ -335,6 +338,10 @@ QList<Route> routes()
         {V + "/files", v + "/files?path=exports", as<SFFileList>()},
 
         // A database.
+        {D, d, as<DBDetail>()},
+        {D, "/projects/acme/databases/cache", as<DBDetail>()},  // redis: no database name
+        {D, "/projects/acme/databases/events", as<DBDetail>()}, // still being created
+        {D + "/users", d + "/users", where<DBUserList>(someUsers)},
         {D + "/metrics", d + "/metrics", as<SCMetrics>()},
         {D + "/usage", d + "/usage", as<SCUsage>()},
         {D + "/logs", d + "/logs?tail=100", as<Logs>()},

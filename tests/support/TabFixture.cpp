@@ -19,6 +19,8 @@ void TabFixture::reset()
     timers.clearRequested();
     while (confirmer.answer(false)) {
     }
+    while (confirmer.dismiss()) {
+    }
     opened.clear();
     copied.clear();
     changed = 0;

@@ -1,0 +1,23 @@
+#include "user/tabs/database/DBBox.h"
+
+#include "kit/Theme.h"
+
+#include <QPainter>
+#include <QVBoxLayout>
+
+DBBox::DBBox(QWidget* parent) : QFrame(parent)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(1, 1, 1, 1); // content stays inside the border
+    m_column->setSpacing(0);
+}
+
+void DBBox::addWidget(QWidget* w) { m_column->addWidget(w); }
+
+void DBBox::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    Theme::drawRounded(p, QRectF(rect()), 8, Theme::surface(), Theme::border());
+}

@@ -1,0 +1,42 @@
+#include "user/tabs/database/DBNote.h"
+
+#include "kit/Icons.h"
+#include "kit/PGFont.h"
+#include "kit/Theme.h"
+#include "kit/controls/Label.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+DBNote::DBNote(const QString& text, const std::optional<QString>& title, const QColor& tone, const QString& icon,
+               QWidget* parent)
+    : QFrame(parent), m_text(text), m_tone(tone)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(10, 10, 10, 10);
+    row->setSpacing(8);
+    auto* symbol = new QLabel(this);
+    const int px = PGFont::symbolPx(11);
+    symbol->setPixmap(Icons::pixmap(icon, tone, px, devicePixelRatioF()));
+    symbol->setFixedSize(px, px + 1);
+    symbol->setAlignment(Qt::AlignBottom);
+    row->addWidget(symbol, 0, Qt::AlignTop);
+    auto* column = new QVBoxLayout;
+    column->setSpacing(3);
+    if (title)
+        column->addWidget(Label::plain(*title, PGFont::system(12, QFont::Medium), Theme::text(), this));
+    QLabel* body = Label::plain(text, PGFont::system(11), Theme::muted(), this);
+    body->setWordWrap(true);
+    column->addWidget(body);
+    row->addLayout(column, 1);
+}
+
+void DBNote::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    Theme::drawTinted(p, QRectF(rect()), 8, m_tone, 0.08, 0.25);
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "core/records/database/DBUserInfo.h"
+
+#include <QFrame>
+#include <QList>
+#include <QPointer>
+
+#include <functional>
+#include <optional>
+
+class DBInput;
+class GhostButton;
+class QAbstractButton;
+class QVBoxLayout;
+class Session;
+class StatusLine;
+
+// The read-only users card of the Connect tab: the database's SELECT-only
+// logins with their connection strings (password hidden until revealed),
+// a form that makes a new one with an optional label, and a delete after a
+// confirmation. It loads the list when it is made. Creating and deleting
+// belong to the session, so they finish when the card is gone; the card
+// hears of them only while it lives.
+class DBReadonlyUsers : public QFrame {
+    Q_OBJECT
+public:
+    DBReadonlyUsers(Session* session, const QString& base, QWidget* parent = nullptr);
+
+    // Spaces and tabs trimmed from both ends (line ends stay).
+    static QString trimLabel(const QString& label);
+
+    const QList<DBUserInfo>& users() const { return m_users; }
+    bool isLoading() const { return m_loading; }
+    bool isCreating() const { return m_creating; }
+    bool isFormShown() const { return m_showForm; }
+    QString label() const { return m_label; }
+    std::optional<QString> deleting() const { return m_deleting; }
+    std::optional<QString> error() const { return m_error; }
+    std::optional<QString> done() const { return m_done; }
+
+    // What the controls do (tests drive them like the user would).
+    void load();
+    void toggleForm();
+    void setLabel(const QString& label);
+    void create();
+    void askRemove(const DBUserInfo& user);
+
+    GhostButton* newButton() const { return m_new; }
+    GhostButton* createButton() const { return m_create; }
+    DBInput* labelInput() const { return m_input; }
+    StatusLine* statusLine() const { return m_status; }
+    // The rows on screen, in list order (empty while loading or empty).
+    QList<QWidget*> rows() const { return m_rows; }
+    QWidget* listArea() const { return m_list; }
+
+signals:
+    // An action ended: "load", "create" or "remove".
+    void actionFinished(const QString& tag);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void reload(std::function<void()> then);
+    void remove(const DBUserInfo& user);
+    void refresh();
+    void rebuildList();
+    QWidget* makeRow(const DBUserInfo& user);
+
+    QPointer<Session> m_session;
+    QString m_base;
+    QList<DBUserInfo> m_users;
+    bool m_loading = true;
+    bool m_creating = false;
+    QString m_label;
+    bool m_showForm = false;
+    std::optional<QString> m_deleting;
+    std::optional<QString> m_error;
+    std::optional<QString> m_done;
+
+    GhostButton* m_new = nullptr;
+    QWidget* m_form = nullptr;
+    DBInput* m_input = nullptr;
+    GhostButton* m_create = nullptr;
+    QWidget* m_createSpin = nullptr;
+    StatusLine* m_status = nullptr;
+    QWidget* m_list = nullptr;
+    QVBoxLayout* m_listLayout = nullptr;
+    QList<QWidget*> m_rows;
+};

@@ -1,0 +1,227 @@
+#include "user/tabs/database/DbVariablesTab.h"
+
+#include "core/Session.h"
+#include "core/database/DBFmt.h"
+#include "kit/Icons.h"
+#include "kit/PGFont.h"
+#include "kit/Theme.h"
+#include "kit/controls/GhostButton.h"
+#include "kit/controls/Label.h"
+#include "kit/feedback/Empty.h"
+#include "kit/feedback/StatusLine.h"
+#include "kit/frames/TabScroll.h"
+#include "user/tabs/database/DBBox.h"
+#include "user/tabs/database/DBCopyButton.h"
+#include "user/tabs/database/DBEnvRow.h"
+#include "user/tabs/database/DBHeader.h"
+#include "user/tabs/database/DBInput.h"
+#include "user/tabs/database/DBRule.h"
+#include "user/tabs/database/DBSegmented.h"
+#include "user/tabs/database/DBSpinner.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// The raw text's frame: the input fill in an 8 px rounded rectangle with a
+// 1 px border, 200 to 420 px high, scrolling both ways.
+class RawBox : public QScrollArea {
+public:
+    explicit RawBox(QWidget* parent) : QScrollArea(parent)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setMinimumHeight(200);
+        setMaximumHeight(420);
+        viewport()->setAutoFillBackground(false);
+        setViewportMargins(1, 1, 1, 1);
+    }
+
+};
+
+// The rounded frame drawn around the raw box.
+class RawFrame : public QWidget {
+public:
+    RawFrame(QWidget* inner, QWidget* parent) : QWidget(parent)
+    {
+        auto* l = new QVBoxLayout(this);
+        l->setContentsMargins(1, 1, 1, 1);
+        l->addWidget(inner);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        Theme::drawRounded(p, QRectF(rect()), 8, DBInput::fill(), Theme::border());
+    }
+};
+
+bool codePointLess(const QString& a, const QString& b)
+{
+    const QList<uint> x = a.normalized(QString::NormalizationForm_C).toUcs4();
+    const QList<uint> y = b.normalized(QString::NormalizationForm_C).toUcs4();
+    return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end());
+}
+
+} // namespace
+
+DbVariablesTab::DbVariablesTab(const TabContext& context, Session* session, QWidget* parent)
+    : TabView(context, session, parent), m_detail(new Loader<DBDetail>(this))
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_scroll = new TabScroll(this);
+    outer->addWidget(m_scroll);
+
+    auto* head = new QHBoxLayout;
+    head->addWidget(new DBHeader(QStringLiteral("Environment Variables"), Theme::faint()));
+    head->addStretch(1);
+    m_mode = new DBSegmented({{false, QStringLiteral("Simple")}, {true, QStringLiteral("Raw")}}, false,
+                             [this](const QVariant& v) { setRaw(v.toBool()); });
+    head->addWidget(m_mode);
+    m_scroll->addLayout(head);
+    m_status = new StatusLine;
+    m_scroll->addWidget(m_status);
+    m_content = new QWidget;
+    m_scroll->addWidget(m_content);
+
+    connect(m_detail, &LoaderBase::dataChanged, this, &DbVariablesTab::rebuild);
+    connect(m_detail, &LoaderBase::errorChanged, this, &DbVariablesTab::rebuild);
+    rebuild();
+    if (session)
+        m_detail->load(session->api(), ctx.base);
+}
+
+bool DbVariablesTab::isSecret(const QString& name)
+{
+    static const char* const words[] = {"pass", "secret", "token", "key", "url", "uri", "dsn"};
+    const QString lower = name.toLower();
+    for (const char* w : words)
+        if (lower.contains(QLatin1String(w)))
+            return true;
+    return false;
+}
+
+QList<DbVariablesTab::Pair> DbVariablesTab::vars(const std::optional<DBDetail>& detail)
+{
+    QList<Pair> out;
+    if (!detail || !detail->database.environmentVariables)
+        return out;
+    const QMap<QString, DBLoose>& env = *detail->database.environmentVariables;
+    for (auto it = env.begin(); it != env.end(); ++it)
+        out.append({it.key(), it.value().text});
+    std::stable_sort(out.begin(), out.end(), [](const Pair& a, const Pair& b) { return codePointLess(a.first, b.first); });
+    return out;
+}
+
+QString DbVariablesTab::rawText(const QList<Pair>& vars, bool reveal)
+{
+    QStringList lines;
+    for (const Pair& p : vars)
+        lines.append(p.first + QLatin1Char('=') + (reveal || !isSecret(p.first) ? p.second : DBFmt::bullets(8)));
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString DbVariablesTab::copyAllText(const QList<Pair>& vars) { return rawText(vars, true); }
+
+bool DbVariablesTab::rawHidden(const QList<Pair>& vars, bool reveal)
+{
+    if (reveal)
+        return false;
+    return std::any_of(vars.begin(), vars.end(), [](const Pair& p) { return isSecret(p.first); });
+}
+
+void DbVariablesTab::setRaw(bool raw)
+{
+    m_raw = raw;
+    m_mode->setValue(raw);
+    rebuild(); // the Simple rows start hidden again
+}
+
+void DbVariablesTab::toggleRawReveal()
+{
+    m_revealRaw = !m_revealRaw;
+    rebuild();
+}
+
+void DbVariablesTab::rebuild()
+{
+    m_status->setStatus(m_detail->hasError() ? std::optional<QString>(m_detail->error) : std::nullopt, std::nullopt);
+    m_rows.clear();
+    m_rawLabel = nullptr;
+    m_rawReveal = nullptr;
+    m_copyAll = nullptr;
+
+    QWidget* view = nullptr;
+    if (!m_detail->data && !m_detail->hasError())
+        view = new DBSpinner;
+    else if (!m_raw)
+        view = buildSimple();
+    else
+        view = buildRaw();
+
+    QWidget* old = m_content;
+    delete m_scroll->column()->replaceWidget(old, view);
+    m_content = view;
+    old->hide();
+    old->deleteLater();
+}
+
+QWidget* DbVariablesTab::buildSimple()
+{
+    auto* box = new DBBox;
+    const QList<Pair> list = vars(m_detail->data);
+    if (list.isEmpty())
+        box->addWidget(new Empty(QStringLiteral("No environment variables"), box));
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (i > 0)
+            box->addWidget(new DBRule(false, box));
+        auto* row = new DBEnvRow(list.at(i).first, list.at(i).second, isSecret(list.at(i).first), box);
+        box->addWidget(row);
+        m_rows.append(row);
+    }
+    return box;
+}
+
+QWidget* DbVariablesTab::buildRaw()
+{
+    const QList<Pair> list = vars(m_detail->data);
+    auto* view = new QWidget;
+    auto* column = new QVBoxLayout(view);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+
+    auto* scroller = new RawBox(view);
+    const QString text = rawText(list, m_revealRaw);
+    m_rawLabel = Label::plain(text.isEmpty() ? QStringLiteral(" ") : text, PGFont::mono(11), Theme::text(), scroller);
+    m_rawLabel->setContentsMargins(12, 12, 12, 12);
+    m_rawLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_rawLabel->setTextInteractionFlags(rawHidden(list, m_revealRaw) ? Qt::NoTextInteraction : Qt::TextSelectableByMouse);
+    scroller->setWidget(m_rawLabel);
+    m_rawLabel->setAutoFillBackground(false);
+    column->addWidget(new RawFrame(scroller, view));
+
+    auto* foot = new QHBoxLayout;
+    foot->addWidget(Label::plain(QStringLiteral("Read-only."), PGFont::system(11), Theme::faint(), view));
+    foot->addStretch(1);
+    m_rawReveal = new GhostButton(m_revealRaw ? QStringLiteral("Hide") : QStringLiteral("Reveal"), view);
+    m_rawReveal->setIcon(Icons::get(m_revealRaw ? QStringLiteral("eye.slash") : QStringLiteral("eye"), Theme::text()));
+    connect(m_rawReveal, &QAbstractButton::clicked, this, &DbVariablesTab::toggleRawReveal);
+    foot->addWidget(m_rawReveal);
+    auto* copy = new DBCopyButton(copyAllText(list), QStringLiteral("Copy all"), view);
+    m_copyAll = copy;
+    foot->addWidget(copy);
+    column->addLayout(foot);
+    return view;
+}

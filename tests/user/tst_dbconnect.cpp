@@ -1,0 +1,501 @@
+// The Connect tab, its read-only users card and the Variables tab of a
+// database, against the local platform.
+#include "Platform.h"
+#include "Server.h"
+#include "State.h"
+#include "TabFixture.h"
+#include "Wait.h"
+#include "core/database/DBFmt.h"
+#include "kit/controls/GhostButton.h"
+#include "kit/feedback/Empty.h"
+#include "kit/feedback/StatusLine.h"
+#include "user/tabs/database/DBCopyButton.h"
+#include "user/tabs/database/DBEnvRow.h"
+#include "user/tabs/database/DBEyeButton.h"
+#include "user/tabs/database/DBInput.h"
+#include "user/tabs/database/DBNote.h"
+#include "user/tabs/database/DBReadonlyUsers.h"
+#include "user/tabs/database/DBSegmented.h"
+#include "user/tabs/database/DBSpinner.h"
+#include "user/tabs/database/DBValueField.h"
+#include "user/tabs/database/DbConnectTab.h"
+#include "user/tabs/database/DbVariablesTab.h"
+
+#include <QAbstractButton>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString Base = QStringLiteral("/api/projects/acme/databases/main-db");
+
+DatabaseItem database(const QString& slug, std::optional<QString> type)
+{
+    DatabaseItem d;
+    d.id = QStringLiteral("db-") + slug;
+    d.name = slug;
+    d.slug = slug;
+    d.dbType = std::move(type);
+    return d;
+}
+
+CanvasNode mainDb() { return CanvasNode(database(QStringLiteral("main-db"), QStringLiteral("postgresql"))); }
+
+QStringList shown(const QList<DBValueField*>& fields)
+{
+    QStringList out;
+    for (const DBValueField* f : fields)
+        out.append(f->shownText());
+    return out;
+}
+
+lp::Reply detailReply(const QJsonObject& database) { return lp::Reply::json(QJsonObject{{"database", database}}); }
+
+QJsonObject minimal() { return {{"id", "db-main"}, {"name", "main-db"}, {"slug", "main-db"}}; }
+
+} // namespace
+
+class TestDBConnect : public QObject {
+    Q_OBJECT
+
+    TabFixture fx;
+
+    lp::DatabaseState& dbs() { return fx.state().databases; }
+
+    std::unique_ptr<DbConnectTab> connectTab(const CanvasNode& node = mainDb())
+    {
+        auto tab = fx.show<DbConnectTab>(node, {560, 900});
+        [&] {
+            QVERIFY(waitUntil([&] { return !tab->detail()->loading && (tab->detail()->data || tab->detail()->hasError()); }));
+            if (tab->usersCard())
+                QVERIFY(waitUntil([&] { return !tab->usersCard()->isLoading(); }));
+        }();
+        return tab;
+    }
+
+    std::unique_ptr<DbVariablesTab> variablesTab()
+    {
+        auto tab = fx.show<DbVariablesTab>(mainDb(), {560, 900});
+        [&] { QVERIFY(waitUntil([&] { return !tab->detail()->loading && (tab->detail()->data || tab->detail()->hasError()); })); }();
+        return tab;
+    }
+
+    // Runs an action of the users card and waits for it to end.
+    template <class F>
+    bool act(DBReadonlyUsers* card, const QString& tag, F&& f)
+    {
+        QSignalSpy spy(card, &DBReadonlyUsers::actionFinished);
+        f();
+        return waitKey(spy, tag);
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(fx.ready()); }
+    void cleanupTestCase() { fx.end(); }
+    void init() { fx.reset(); }
+
+    // ---- Connect --------------------------------------------------------
+
+    void connectShowsTheDetails()
+    {
+        auto tab = connectTab();
+        const QList<DBValueField*> fields = tab->stateView()->findChildren<DBValueField*>();
+        QCOMPARE(fields.size(), 6);
+        const lp::DatabaseState::Extra& e = dbs().extras.value("db-main");
+        const QString url = dbs().detail("acme", "main-db")->value("database").toObject().value("connection").toObject()
+                                .value("connectionString").toString();
+        QVERIFY(url.contains(e.password));
+        QCOMPARE(shown(fields), (QStringList{DBFmt::maskURL(url), e.host, "5432", e.user, DBFmt::bullets(24), e.database}));
+        QVERIFY(!shown(fields).join(' ').contains(e.password));
+        // Copying the hidden password copies the real one.
+        fields.at(4)->copyButton()->click();
+        QCOMPARE(fx.copied, QStringList{e.password});
+        QVERIFY(tab->stateView()->findChildren<DBNote*>().isEmpty());
+        QVERIFY(tab->usersCard());
+        QCOMPARE(tab->usersCard()->users().size(), 2);
+        QCOMPARE(fx.count("GET", Base), 1);
+    }
+
+    void connectNotesPrivateOnlyAccess()
+    {
+        QVERIFY(dbs().setPrivateOnly("acme", "main-db", true));
+        auto tab = connectTab();
+        const QList<DBNote*> notes = tab->stateView()->findChildren<DBNote*>();
+        QCOMPARE(notes.size(), 1);
+        QCOMPARE(notes.first()->text(), DbConnectTab::privateNote("main-db"));
+        QVERIFY(notes.first()->text().endsWith(QStringLiteral("via main-db.internal.")));
+        QVERIFY(dbs().setPrivateOnly("acme", "main-db", false));
+    }
+
+    void connectWithoutDetails_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("failed") << QByteArray(R"({"message":"Database is asleep"})") << 503 << "Database is asleep";
+        QTest::newRow("no connection") << QJsonDocument(QJsonObject{{"database", minimal()}}).toJson() << 200 << QString();
+        QTest::newRow("undecodable") << QByteArray(R"({"database":{"id":"x","name":"n","slug":"s","port":"1"}})") << 200
+                                     << "Unexpected response from /projects/acme/databases/main-db.";
+    }
+    void connectWithoutDetails()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(int, status);
+        QFETCH(QString, error);
+        fx.server().script("GET", Base, lp::Reply::raw(status, reply));
+        auto tab = connectTab();
+        const QList<Empty*> empties = tab->stateView()->findChildren<Empty*>();
+        QCOMPARE(empties.size(), 1);
+        QCOMPARE(empties.first()->text(), QStringLiteral("Connection info not available"));
+        StatusLine* line = tab->stateView()->findChild<StatusLine*>();
+        QVERIFY(line);
+        QCOMPARE(line->error().value_or(QString()), error);
+        QVERIFY(tab->usersCard()); // the card stays
+    }
+
+    void connectWithEmptyConnection()
+    {
+        QJsonObject d = minimal();
+        d.insert("connection", QJsonObject{});
+        fx.server().script("GET", Base, detailReply(d));
+        auto tab = connectTab();
+        const QList<DBValueField*> fields = tab->stateView()->findChildren<DBValueField*>();
+        const QString dash = QStringLiteral("—");
+        QCOMPARE(shown(fields), (QStringList{DBFmt::bullets(24), dash, dash, dash, DBFmt::bullets(24), dash}));
+        for (const DBValueField* f : fields)
+            QVERIFY(!f->copyButton());
+    }
+
+    void connectPortHasNoGrouping()
+    {
+        QJsonObject d = minimal();
+        d.insert("connection", QJsonObject{{"host", "h"}, {"port", 65432}, {"connectionString", "postgresql://h:65432/x"}});
+        fx.server().script("GET", Base, detailReply(d));
+        auto tab = connectTab();
+        const QList<DBValueField*> fields = tab->stateView()->findChildren<DBValueField*>();
+        QCOMPARE(fields.at(2)->shownText(), QStringLiteral("65432"));
+        QCOMPARE(fields.at(0)->shownText(), QStringLiteral("postgresql://h:65432/x")); // nothing to hide
+    }
+
+    void connectForRedisHasNoUsersCard_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("card");
+        QTest::newRow("redis") << "redis" << false;
+        QTest::newRow("Redis") << "Redis" << false;
+        QTest::newRow("REDIS") << "REDIS" << false;
+        QTest::newRow("mysql") << "mysql" << true;
+        QTest::newRow("none") << QString() << true;
+    }
+    void connectForRedisHasNoUsersCard()
+    {
+        QFETCH(QString, type);
+        QFETCH(bool, card);
+        auto tab = connectTab(CanvasNode(database("main-db", type.isNull() ? std::nullopt : std::optional<QString>(type))));
+        QCOMPARE(tab->usersCard() != nullptr, card);
+        QCOMPARE(fx.count("GET", Base + "/users"), card ? 1 : 0);
+    }
+
+    // ---- read-only users ------------------------------------------------
+
+    void usersCreateWithALabel()
+    {
+        auto tab = connectTab();
+        DBReadonlyUsers* card = tab->usersCard();
+        QVERIFY(!card->isFormShown());
+        card->newButton()->click();
+        QVERIFY(card->isFormShown());
+        card->setLabel(QStringLiteral(" \tanalytics two  "));
+        QVERIFY(act(card, "create", [&] { card->createButton()->click(); }));
+        const QList<lp::Request> posts = fx.sent("POST", Base + "/users");
+        QCOMPARE(posts.size(), 1);
+        QCOMPARE(posts.first().json(), (QJsonObject{{"label", "analytics two"}}));
+        QVERIFY(card->done().value_or(QString()).startsWith(QStringLiteral("Read-only user created: ro_main_db_")));
+        QVERIFY(!card->isFormShown());
+        QVERIFY(card->label().isEmpty());
+        QVERIFY(!card->isCreating());
+        QCOMPARE(card->users().size(), 3);
+        QCOMPARE(card->users().last().label.value_or(QString()), QStringLiteral("analytics two"));
+        QCOMPARE(card->rows().size(), 3);
+        QCOMPARE(fx.count("GET", Base + "/users"), 2); // reloaded
+        dbs().removeUser(*dbs().find("acme", "main-db"), card->users().last().id);
+    }
+
+    void usersCreateBlankLabelSendsEmptyBody()
+    {
+        auto tab = connectTab();
+        DBReadonlyUsers* card = tab->usersCard();
+        card->toggleForm();
+        card->setLabel(QStringLiteral("   "));
+        QVERIFY(act(card, "create", [&] {
+            card->create();
+            card->create(); // Return pressed twice quickly
+            emit card->labelInput()->returnPressed();
+        }));
+        const QList<lp::Request> posts = fx.sent("POST", Base + "/users");
+        QCOMPARE(posts.size(), 1);
+        QCOMPARE(posts.first().body, QByteArray("{}"));
+        dbs().removeUser(*dbs().find("acme", "main-db"), card->users().last().id);
+    }
+
+    void usersCreateFailureKeepsTheForm()
+    {
+        fx.server().script("POST", Base + "/users", lp::Reply::raw(500, R"({"message":"","error":"x"})"));
+        auto tab = connectTab();
+        DBReadonlyUsers* card = tab->usersCard();
+        card->toggleForm();
+        card->setLabel("bi");
+        QVERIFY(act(card, "create", [&] { card->create(); }));
+        QCOMPARE(card->error().value_or(QString()), QStringLiteral("Request failed (500)."));
+        QVERIFY(card->isFormShown());
+        QCOMPARE(card->label(), QStringLiteral("bi"));
+        QVERIFY(card->createButton()->isEnabled());
+
+        // A reply without "user" fails with the decoding text.
+        fx.server().script("POST", Base + "/users", lp::Reply::json(QJsonObject{{"ok", true}}, 201));
+        QVERIFY(act(card, "create", [&] { card->create(); }));
+        QCOMPARE(card->error().value_or(QString()), QStringLiteral("Unexpected response from /projects/acme/databases/main-db/users."));
+    }
+
+    void usersDeleteAsksFirst()
+    {
+        // A server id that needs escaping.
+        QJsonObject record = *dbs().find("acme", "main-db");
+        dbs().extra(record).users.append(QJsonObject{{"id", "ru x/9"}, {"username", "ro_odd"}, {"label", ""}});
+        auto tab = connectTab();
+        DBReadonlyUsers* card = tab->usersCard();
+        QCOMPARE(card->users().size(), 3);
+        const DBUserInfo odd = card->users().last();
+
+        card->askRemove(odd);
+        QCOMPARE(fx.confirmer.asked().last().title, QStringLiteral("Delete read-only user \"ro_odd\"?"));
+        QCOMPARE(fx.confirmer.asked().last().message, QStringLiteral("Anything using its connection string will lose access."));
+        QCOMPARE(fx.confirmer.asked().last().confirm, QStringLiteral("Delete"));
+        QVERIFY(fx.confirmer.asked().last().destructive);
+        QVERIFY(fx.confirmer.answer(false));
+        QTest::qWait(20);
+        QCOMPARE(fx.server().journal().size(), 2); // the two loads only
+
+        QVERIFY(act(card, "remove", [&] {
+            card->askRemove(odd);
+            QVERIFY(fx.confirmer.answer(true));
+            QCOMPARE(card->deleting().value_or(QString()), QStringLiteral("ru x/9"));
+        }));
+        QCOMPARE(fx.count("DELETE", Base + "/users/ru%20x%2F9"), 1);
+        QVERIFY(!card->deleting());
+        QCOMPARE(card->users().size(), 2);
+        QVERIFY(!card->error());
+    }
+
+    void usersDeleteFailureKeepsTheRow()
+    {
+        fx.server().script("DELETE", Base + "/users/{id}", lp::Reply::raw(403, R"({"error":"Only the owner can do that"})"));
+        auto tab = connectTab();
+        DBReadonlyUsers* card = tab->usersCard();
+        QVERIFY(act(card, "remove", [&] {
+            card->askRemove(card->users().first());
+            QVERIFY(fx.confirmer.answer(true));
+        }));
+        QCOMPARE(card->error().value_or(QString()), QStringLiteral("Only the owner can do that"));
+        QVERIFY(!card->deleting());
+        QCOMPARE(card->users().size(), 2);
+        QCOMPARE(fx.count("GET", Base + "/users"), 1); // no reload after a failure
+    }
+
+    void usersRows()
+    {
+        QJsonObject record = *dbs().find("acme", "main-db");
+        QJsonArray saved = dbs().extra(record).users;
+        dbs().extra(record).users = QJsonArray{QJsonObject{{"id", "u1"}, {"username", "ro_bare"}, {"label", ""}}};
+        auto tab = connectTab();
+        DBReadonlyUsers* card = tab->usersCard();
+        QCOMPARE(card->rows().size(), 1);
+        QWidget* row = card->rows().first();
+        DBValueField* field = row->findChild<DBValueField*>();
+        QVERIFY(field);
+        QCOMPARE(field->shownText(), DBFmt::bullets(24));
+        QVERIFY(!field->copyButton());
+        QStringList pills;
+        for (QLabel* l : row->findChildren<QLabel*>())
+            if (l->inherits("Pill"))
+                pills.append(l->text());
+        QCOMPARE(pills, QStringList{"read-only"});
+        dbs().extra(record).users = saved;
+    }
+
+    void usersFirstLoadFailure()
+    {
+        fx.server().script("GET", Base + "/users", lp::Reply::message(500, "users unavailable"));
+        auto tab = connectTab();
+        DBReadonlyUsers* card = tab->usersCard();
+        QCOMPARE(card->error().value_or(QString()), QStringLiteral("users unavailable"));
+        const QList<Empty*> empties = card->listArea()->findChildren<Empty*>();
+        QCOMPARE(empties.size(), 1);
+        QVERIFY(empties.first()->text().startsWith(QStringLiteral("No read-only users yet.")));
+    }
+
+    void usersRefusedForRedisByTheServer()
+    {
+        auto* card = new DBReadonlyUsers(fx.session.get(), "/projects/acme/databases/cache");
+        QSignalSpy spy(card, &DBReadonlyUsers::actionFinished);
+        QVERIFY(waitKey(spy, "load"));
+        QVERIFY(card->error().value_or(QString()).contains(QStringLiteral("Redis")));
+        delete card;
+    }
+
+    // ---- Variables ------------------------------------------------------
+
+    void secretNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("secret");
+        for (const char* n : {"PGPASSWORD", "DATABASE_URL", "MONGO_URI", "API_KEY", "AUTH_TOKEN", "SENTRY_DSN",
+                              "client_secret", "MONKEY_COUNT", "TURKEY", "Password"})
+            QTest::newRow(n) << QString::fromLatin1(n) << true;
+        for (const char* n : {"PORT", "PGHOST", "DB_NAME", "USER"})
+            QTest::newRow(n) << QString::fromLatin1(n) << false;
+    }
+    void secretNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, secret);
+        QCOMPARE(DbVariablesTab::isSecret(name), secret);
+    }
+
+    void variablesOrderAndText()
+    {
+        const auto d = dec::parse<DBDetail>(R"({"database":{"id":"d","name":"n","slug":"s","environmentVariables":
+            {"db_name":"x","DB_PORT":5432,"DB_HOST":"h","NULLED":null,"DB_PASSWORD":"p=q","MULTI":"a\nb","OK":true}}})");
+        QVERIFY(d);
+        const QList<DbVariablesTab::Pair> vars = DbVariablesTab::vars(d);
+        QStringList names;
+        for (const auto& p : vars)
+            names.append(p.first);
+        QCOMPARE(names, (QStringList{"DB_HOST", "DB_PASSWORD", "DB_PORT", "MULTI", "NULLED", "OK", "db_name"}));
+        const QString hidden = DbVariablesTab::rawText(vars, false);
+        QCOMPARE(hidden, "DB_HOST=h\nDB_PASSWORD=" + DBFmt::bullets(8) + "\nDB_PORT=5432\nMULTI=a\nb\nNULLED=\nOK=true\ndb_name=x");
+        QCOMPARE(DbVariablesTab::copyAllText(vars), "DB_HOST=h\nDB_PASSWORD=p=q\nDB_PORT=5432\nMULTI=a\nb\nNULLED=\nOK=true\ndb_name=x");
+        QVERIFY(DbVariablesTab::rawHidden(vars, false));
+        QVERIFY(!DbVariablesTab::rawHidden(vars, true));
+        QVERIFY(!DbVariablesTab::rawHidden({{"PORT", "1"}}, false));
+        QVERIFY(DbVariablesTab::vars(std::nullopt).isEmpty());
+    }
+
+    void variablesSimpleView()
+    {
+        auto tab = variablesTab();
+        QVERIFY(!tab->isRaw());
+        QList<QWidget*> rows = tab->rows();
+        QVERIFY(rows.size() >= 8);
+        QStringList keys;
+        for (QWidget* w : rows)
+            keys.append(static_cast<DBEnvRow*>(w)->key());
+        QStringList sorted = keys;
+        std::sort(sorted.begin(), sorted.end());
+        QCOMPARE(keys, sorted);
+        auto* pw = static_cast<DBEnvRow*>(rows.at(keys.indexOf("PGPASSWORD")));
+        QCOMPARE(pw->shownValue(), DBFmt::bullets(12));
+        QVERIFY(!pw->isValueSelectable());
+        pw->copyButton()->click();
+        QCOMPARE(fx.copied, QStringList{dbs().extras.value("db-main").password});
+        pw->eye()->click();
+        QCOMPARE(pw->shownValue(), dbs().extras.value("db-main").password);
+        auto* pool = static_cast<DBEnvRow*>(rows.at(keys.indexOf("DB_POOL_SIZE")));
+        QCOMPARE(pool->shownValue(), QStringLiteral("20"));
+        QVERIFY(!pool->eye());
+        QCOMPARE(static_cast<DBEnvRow*>(rows.at(keys.indexOf("DB_READ_REPLICA")))->shownValue(), QStringLiteral("false"));
+
+        // Raw and back: every row starts hidden again.
+        tab->modePicker()->segments().at(1)->click();
+        QVERIFY(tab->isRaw());
+        tab->modePicker()->segments().at(0)->click();
+        QVERIFY(!tab->isRaw());
+        rows = tab->rows();
+        QCOMPARE(static_cast<DBEnvRow*>(rows.at(keys.indexOf("PGPASSWORD")))->shownValue(), DBFmt::bullets(12));
+    }
+
+    void variablesRawView()
+    {
+        auto tab = variablesTab();
+        tab->setRaw(true);
+        QLabel* text = tab->rawLabel();
+        QVERIFY(text);
+        const QString password = dbs().extras.value("db-main").password;
+        QVERIFY(text->text().contains("PGPASSWORD=" + DBFmt::bullets(8)));
+        QVERIFY(!text->text().contains(password));
+        QCOMPARE(text->textInteractionFlags(), Qt::NoTextInteraction);
+        QCOMPARE(tab->rawRevealButton()->text(), QStringLiteral("Reveal"));
+        static_cast<QAbstractButton*>(tab->copyAllButton())->click();
+        QCOMPARE(fx.copied.size(), 1);
+        QVERIFY(fx.copied.first().contains("PGPASSWORD=" + password));
+
+        tab->rawRevealButton()->click();
+        QVERIFY(tab->isRawRevealed());
+        QVERIFY(tab->rawLabel()->text().contains("PGPASSWORD=" + password));
+        QVERIFY(tab->rawLabel()->textInteractionFlags() & Qt::TextSelectableByMouse);
+        QCOMPARE(tab->rawRevealButton()->text(), QStringLiteral("Hide"));
+        // The reveal outlives a trip to Simple and back.
+        tab->setRaw(false);
+        tab->setRaw(true);
+        QVERIFY(tab->isRawRevealed());
+    }
+
+    void variablesRawEmpty()
+    {
+        QJsonObject d = minimal();
+        d.insert("environmentVariables", QJsonObject{});
+        fx.server().script("GET", Base, detailReply(d));
+        auto tab = variablesTab();
+        QCOMPARE(tab->contentView()->findChildren<Empty*>().first()->text(), QStringLiteral("No environment variables"));
+        tab->setRaw(true);
+        QCOMPARE(tab->rawLabel()->text(), QStringLiteral(" "));
+        static_cast<QAbstractButton*>(tab->copyAllButton())->click();
+        QCOMPARE(fx.copied, QStringList{QString()});
+    }
+
+    void variablesFailedFirstLoad()
+    {
+        fx.server().script("GET", Base, lp::Reply::message(404, "Database not found"));
+        auto tab = variablesTab();
+        QCOMPARE(tab->statusLine()->error().value_or(QString()), QStringLiteral("Database not found"));
+        QCOMPARE(tab->contentView()->findChildren<Empty*>().first()->text(), QStringLiteral("No environment variables"));
+        tab->setRaw(true);
+        QCOMPARE(tab->rawLabel()->text(), QStringLiteral(" "));
+    }
+
+    void variablesSpinnerBeforeTheReply()
+    {
+        lp::Reply slow = detailReply(minimal());
+        slow.delayMs = 300;
+        fx.server().script("GET", Base, slow);
+        auto tab = fx.show<DbVariablesTab>(mainDb(), {560, 700});
+        QVERIFY(qobject_cast<DBSpinner*>(tab->contentView()));
+        tab->setRaw(true);
+        QVERIFY(qobject_cast<DBSpinner*>(tab->contentView()));
+        QVERIFY(waitUntil([&] { return tab->detail()->data.has_value(); }));
+        QVERIFY(tab->rawLabel());
+    }
+
+    // ---- the local platform's record follows the canvas -----------------
+
+    void detailFollowsTheCanvas()
+    {
+        QVERIFY(dbs().rename("acme", "main-db", "Main DB"));
+        QCOMPARE(dbs().detail("acme", "main-db")->value("database").toObject().value("name").toString(), QStringLiteral("Main DB"));
+        QCOMPARE(fx.state().canvas.project("acme").databases.at(0).toObject().value("name").toString(), QStringLiteral("Main DB"));
+        QVERIFY(dbs().rename("acme", "main-db", "main-db"));
+        QVERIFY(dbs().setResources("acme", "main-db", QJsonObject{{"cpuLimit", 2}}));
+        QCOMPARE(dbs().detail("acme", "main-db")->value("database").toObject().value("settings").toObject().value("cpuLimit").toDouble(), 2.0);
+        QVERIFY(dbs().setResources("acme", "main-db", QJsonObject{{"cpuLimit", 1}}));
+        QVERIFY(!dbs().rename("acme", "nope", "x"));
+        QVERIFY(!dbs().detail("nope", "main-db"));
+    }
+};
+
+QTEST_MAIN(TestDBConnect)
+#include "tst_dbconnect.moc"
