@@ -25,10 +25,12 @@
 #include "kit/FileChooser.h"
 #include "kit/Theme.h"
 #include "kit/controls/GhostButton.h"
+#include "kit/feedback/StatusLine.h"
 #include "user/tabs/database/DBSegmented.h"
 #include "user/tabs/dbbackups/DBBackupRow.h"
 #include "user/tabs/dbbackups/DBBackupsModel.h"
 #include "user/tabs/dbbackups/DBBar.h"
+#include "user/tabs/dbbackups/DBCloneColumns.h"
 #include "user/tabs/dbbackups/DBCloneForm.h"
 #include "user/tabs/dbbackups/DBCopiesCard.h"
 #include "user/tabs/dbbackups/DBPitrCard.h"
@@ -69,6 +71,26 @@ DBBackup backup(const QString& id, std::optional<QString> filename = std::nullop
     b.id = id;
     b.filename = std::move(filename);
     return b;
+}
+
+DBCopyJob job(const QString& id, const QString& status)
+{
+    DBCopyJob j;
+    j.id = id;
+    j.status = status;
+    return j;
+}
+
+DBAnonColumn column(const QString& table, const QString& name, std::optional<bool> textLike,
+                    std::optional<QString> suggested = std::nullopt, std::optional<bool> generated = std::nullopt)
+{
+    DBAnonColumn c;
+    c.table = table;
+    c.column = name;
+    c.textLike = textLike;
+    c.suggested = std::move(suggested);
+    c.generated = generated;
+    return c;
 }
 
 DBProgress progress(const QString& phase)
@@ -263,7 +285,7 @@ private slots:
         DBProgress d = progress("dumping");
         d.percent = 42.7;
         QCOMPARE(DBBackupText::progressAmount(d), QStringLiteral("42%"));
-        QCOMPARE(DBBackupText::progressFraction(d), std::optional<double>(0.427));
+        QVERIFY(qFuzzyCompare(*DBBackupText::progressFraction(d), 0.427));
         d.percent.reset();
         d.dumpedBytes = 3670016;
         QCOMPARE(DBBackupText::progressAmount(d), QStringLiteral("3.5 MB"));
@@ -391,10 +413,10 @@ private slots:
     void cloneRulesKeepColumnsApart()
     {
         const QList<DBAnonColumn> cols{
-            {QStringLiteral("a"), QStringLiteral("b.c"), {}, {}, {}, true, QStringLiteral("email")},
-            {QStringLiteral("a.b"), QStringLiteral("c"), {}, {}, {}, true, QStringLiteral("hash")},
-            {QStringLiteral("a.b"), QStringLiteral("c"), {}, {}, {}, true, QStringLiteral("name")}, // a second suggestion
-            {QStringLiteral("users"), QStringLiteral("email"), {}, {}, {}, true, std::nullopt},
+            column("a", "b.c", true, QStringLiteral("email")),
+            column("a.b", "c", true, QStringLiteral("hash")),
+            column("a.b", "c", true, QStringLiteral("name")), // a second suggestion
+            column("users", "email", true),
         };
         DBCloneRules rules = DBCloneRules::suggested(cols);
         QCOMPARE(rules.strategy("a", "b.c"), QStringLiteral("email"));
@@ -411,9 +433,8 @@ private slots:
 
     void cloneFilterAndOffers()
     {
-        const QList<DBAnonColumn> cols{{QStringLiteral("Users"), QStringLiteral("Email"), {}, {}, {}, true, {}},
-                                       {QStringLiteral("orders"), QStringLiteral("total"), {}, {}, {}, {}, {}},
-                                       {QStringLiteral("users"), QStringLiteral("search"), {}, {}, true, {}, {}}};
+        const QList<DBAnonColumn> cols{column("Users", "Email", true), column("orders", "total", std::nullopt),
+                                       column("users", "search", std::nullopt, std::nullopt, true)};
         QCOMPARE(DBCloneRules::shown(cols, QStringLiteral("s.em")).size(), 1);
         QCOMPARE(DBCloneRules::shown(cols, QStringLiteral(" total")).size(), 0); // not trimmed
         QCOMPARE(DBCloneRules::shown(cols, QString()).size(), 3);
@@ -505,7 +526,7 @@ private slots:
         QCOMPARE(fx.count("GET", wire + "/backups"), 1);
         QVERIFY(m->progress().isEmpty());
         QVERIFY(m->error() == std::nullopt);
-        QVERIFY(fx.session->isSignedIn());
+        QCOMPARE(fx.session->state().kind, Session::State::Kind::SignedIn);
     }
 
     // stop() while reading keeps the last event; during the hold it ends the
@@ -543,8 +564,9 @@ private slots:
         QVERIFY(m->creating());
         QVERIFY(waitUntil([&] { return !m->creating(); }));
         QVERIFY(m->error() == std::nullopt);
+        QVERIFY(waitUntil([&] { return fx.server().journal().size() >= 3; }));
         const QList<lp::Request> j = fx.server().journal();
-        QVERIFY(j.size() >= 3);
+        QCOMPARE(j.at(2).path, (wire + "/backups/" + m->followed().value(0) + "/progress").toUtf8());
         QCOMPARE(j.at(0).method, QByteArray("POST"));
         QCOMPARE(j.at(1).path, (wire + "/backups").toUtf8());
         QCOMPARE(m->followed().size(), 1);
@@ -646,13 +668,13 @@ private slots:
         chooser.answerWith(path);
         lp::Reply r = lp::Reply::raw(status, body, "text/html");
         if (status == 302)
-            r.headers.append({"Location", "https://elsewhere.example/file"});
+            r.headers.append(qMakePair(QByteArray("Location"), QByteArray("https://elsewhere.example/file")));
         fx.server().script("GET", D + QStringLiteral("/backups/{id}/download"), r);
         m->download(api(), backup(QStringLiteral("bk_main_0614")), nullptr);
         QVERIFY(waitUntil([&] { return !m->isDownloading("bk_main_0614"); }));
         QCOMPARE(m->error(), std::optional<QString>(text));
         QVERIFY(!QFile::exists(path));
-        QVERIFY(fx.session->isSignedIn());
+        QCOMPARE(fx.session->state().kind, Session::State::Kind::SignedIn);
     }
 
     // Of a refusal whose body has no end only the first 64 KiB are read.
@@ -816,14 +838,14 @@ private slots:
         QVERIFY(waitUntil([&] { return m->copies().has_value(); }));
         fx.server().clearJournal();
         DBCopies running = *m->copies();
-        running.jobs = {DBCopyJob{QStringLiteral("j"), {}, QStringLiteral("running")}};
+        running.jobs = {job(QStringLiteral("j"), QStringLiteral("running"))};
         m->setCopies(running);
         fx.timers.advance(DBCopiesCard::PollMs);
         QVERIFY(waitUntil([&] { return fx.count("GET", wire + "/copies") == 1; }));
         QVERIFY(waitUntil([&] { return fx.timers.pendingCount() > 0; }));
 
         DBCopies idle = *m->copies();
-        idle.jobs = {DBCopyJob{QStringLiteral("j"), {}, QStringLiteral("done")}};
+        idle.jobs = {job(QStringLiteral("j"), QStringLiteral("done"))};
         m->setCopies(idle);
         fx.server().clearJournal();
         fx.timers.advance(DBCopiesCard::PollMs);
@@ -899,12 +921,13 @@ private slots:
         QVERIFY(!running->restoreButton());
         QCOMPARE(running->lineKind(), QStringLiteral("details"));
 
-        tab->row("bk_main_0613")->deleteButton()->click();
+        QVERIFY(tab->row("bk_main_premig"));
+        tab->row("bk_main_premig")->deleteButton()->click();
         QCOMPARE(fx.confirmer.asked().last().title, QStringLiteral("Delete this backup?"));
         QCOMPARE(fx.confirmer.asked().last().message,
-                 QStringLiteral("main-db/2026-12-13T06-00-00Z.sql.gz is deleted. This cannot be undone."));
+                 QStringLiteral("main-db/before-schema-migration-2026-12-10.sql.gz is deleted. This cannot be undone."));
         QVERIFY(fx.confirmer.answer(false));
-        QVERIFY(tab->row("bk_main_0613"));
+        QVERIFY(tab->row("bk_main_premig"));
 
         tab->row("bk_main_0614")->restoreButton()->click();
         QCOMPARE(fx.confirmer.asked().last().title, QStringLiteral("Restore this backup into a NEW database?"));

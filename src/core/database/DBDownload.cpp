@@ -101,8 +101,13 @@ void DBDownload::onReadyRead()
                 QNetworkReply* r = m_reply;
                 m_reply = nullptr;
                 r->disconnect(this);
-                r->abort();
-                r->deleteLater();
+                QMetaObject::invokeMethod(
+                    r,
+                    [r] {
+                        r->abort();
+                        r->deleteLater();
+                    },
+                    Qt::QueuedConnection);
                 return finish(refusalText(s, m_errorBody));
             }
         }

@@ -102,6 +102,13 @@ void DBProgressStream::dropReply()
     QNetworkReply* r = m_reply;
     m_reply = nullptr;
     r->disconnect(this);
-    r->abort();
-    r->deleteLater();
+    // This may run inside one of the reply's own signals: it is aborted on
+    // the next turn (nothing of it reaches this stream any more).
+    QMetaObject::invokeMethod(
+        r,
+        [r] {
+            r->abort();
+            r->deleteLater();
+        },
+        Qt::QueuedConnection);
 }

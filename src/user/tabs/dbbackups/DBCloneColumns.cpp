@@ -32,7 +32,8 @@ int DBCloneColumns::columnCount(const QModelIndex& parent) const { return parent
 
 QString DBCloneColumns::label(const QString& value)
 {
-    static const DBAnonColumn text{QString(), QString(), {}, {}, false, true, {}};
+    DBAnonColumn text;
+    text.textLike = true;
     for (const DBCloneRules::Strategy& s : DBCloneRules::offered(text))
         if (s.value == value)
             return s.label;

@@ -6,7 +6,7 @@
 #include <QWidget>
 
 class DBBackupsModel;
-class DBCloneForm;
+#include "user/tabs/dbbackups/DBCloneForm.h"
 class GhostButton;
 class Poller;
 class QVBoxLayout;
