@@ -236,6 +236,7 @@ QList<Member> members()
         {"serviceconfig.json", "collaborators", {}, "/api/github/collaborators"},
         {"servicecore.json", "services", {}, svc + "/usage"},
         {"servicecore.json", "databases", {}, "/api/projects/{ws}/databases/{db}/usage"},
+        {"databases.json", "databases", {}, "/api/projects/{ws}/databases/{db}"},
         {"shell.json", "usageLimits", where<UsageLimits>(aSpend)},
         {"shell.json", "meshWorkspaces", under("workspaces", where<MeshWorkspaces>(idsAndSlugs))},
         {"shell.json", "meshStatus", eachValue(where<MeshStatus>(aSwitch))},

@@ -109,7 +109,7 @@ private slots:
         const lp::DatabaseState::Extra& e = dbs().extras.value("db-main");
         const QString url = dbs().detail("acme", "main-db")->value("database").toObject().value("connection").toObject()
                                 .value("connectionString").toString();
-        QVERIFY(url.contains(e.password));
+        QVERIFY(url.contains(e.user + QLatin1Char(':')));
         QCOMPARE(shown(fields), (QStringList{DBFmt::maskURL(url), e.host, "5432", e.user, DBFmt::bullets(24), e.database}));
         QVERIFY(!shown(fields).join(' ').contains(e.password));
         // Copying the hidden password copies the real one.

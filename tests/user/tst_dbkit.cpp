@@ -52,7 +52,11 @@ private slots:
         QVERIFY(wire->ok());
     }
     void cleanupTestCase() { wire.reset(); }
-    void init() { wire->server().clearScripts(); }
+    void init()
+    {
+        wire->server().clearScripts();
+        wire->server().clearJournal();
+    }
 
     // ---- DBNet ----------------------------------------------------------
 
@@ -186,7 +190,7 @@ private slots:
     {
         lp::Server& s = wire->server();
         lp::Reply redirect = lp::Reply::empty(302);
-        redirect.headers.append({"Location", "https://elsewhere.example/file"});
+        redirect.headers.append(qMakePair(QByteArray("Location"), QByteArray("https://elsewhere.example/file")));
         s.script("GET", "/api/x/download", redirect);
         s.script("GET", "/api/x/progress", lp::Reply::message(401, "expired"));
         QSignalSpy ended(AppEvents::instance(), &AppEvents::sessionEnded);
@@ -395,7 +399,7 @@ private slots:
         QCOMPARE(DBFmt::localHour(-1), now);
         Timers::install(nullptr);
 
-        QCOMPARE(DBFmt::iso(QDateTime(QDate(2026, 1, 31), QTime(10, 30), QTimeZone::fromSecondsAheadOfUtc(3600))),
+        QCOMPARE(DBFmt::iso(QDateTime(QDate(2026, 1, 31), QTime(10, 30), QTimeZone(3600))),
                  QStringLiteral("2026-01-31T09:30:00.000Z"));
     }
 
