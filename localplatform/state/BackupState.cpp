@@ -77,6 +77,7 @@ void BackupState::load()
             j.anonymizedFields = o.value(QStringLiteral("anonymizedFields")).toInteger();
             j.startedMs = minutesAgo(o, "minutesAgo", t);
             j.runMs = qint64(o.value(QStringLiteral("runSeconds")).toDouble() * 1000);
+            j.source = o.value(QStringLiteral("source")).toObject();
             j.target = o.value(QStringLiteral("target")).toObject();
             d.jobs.append(j);
         }

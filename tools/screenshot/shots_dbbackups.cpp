@@ -2,8 +2,8 @@
 // picture: the schedule, point-in-time recovery and copies cards, then the
 // backups with the running one following its live progress;
 // "db-backups-top": the same at drawer size; "db-backups-clone": the copies
-// card with the clone form open and anonymisation on; "db-backups-mysql":
-// the tab of the MySQL sample (no recovery card, the plan's note).
+// card with the clone form open and anonymisation on; "db-backups-mongodb":
+// the tab of the MongoDB sample (no recovery card, no backups yet).
 #include "Screens.h"
 #include "TabShot.h"
 
@@ -28,11 +28,11 @@ CanvasNode db(const QString& slug, const QString& type)
     return CanvasNode(d);
 }
 
-enum class Mode { Tall, Top, Clone, MySql };
+enum class Mode { Tall, Top, Clone, MongoDb };
 
 QWidget* make(ShotEnv& env, Mode mode)
 {
-    const CanvasNode node = mode == Mode::MySql ? db(QStringLiteral("orders-db"), QStringLiteral("mysql"))
+    const CanvasNode node = mode == Mode::MongoDb ? db(QStringLiteral("events"), QStringLiteral("mongodb"))
                                                 : db(QStringLiteral("main-db"), QStringLiteral("postgresql"));
     auto* shot = new TabShot(env.token, node, [](const TabContext& c, Session* s, QWidget* p) {
         return new DbBackupsTab(c, s, p);
@@ -54,7 +54,7 @@ QWidget* make(ShotEnv& env, Mode mode)
             }
             return t->copiesCard()->form() && t->copiesCard()->form()->state().cols.has_value();
         }
-        if (mode == Mode::MySql)
+        if (mode == Mode::MongoDb)
             return true;
         if (!*followed) {
             *followed = true;
@@ -68,6 +68,6 @@ QWidget* make(ShotEnv& env, Mode mode)
 ShotRegistrar tall("db-backups", {720, 1900}, [](ShotEnv& env) { return make(env, Mode::Tall); });
 ShotRegistrar top("db-backups-top", {720, 900}, [](ShotEnv& env) { return make(env, Mode::Top); });
 ShotRegistrar clone("db-backups-clone", {720, 1500}, [](ShotEnv& env) { return make(env, Mode::Clone); });
-ShotRegistrar mysql("db-backups-mysql", {720, 900}, [](ShotEnv& env) { return make(env, Mode::MySql); });
+ShotRegistrar mongodb("db-backups-mongodb", {720, 900}, [](ShotEnv& env) { return make(env, Mode::MongoDb); });
 
 } // namespace

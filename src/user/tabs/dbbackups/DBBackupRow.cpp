@@ -143,10 +143,28 @@ QWidget* DBBackupRow::detailsLine(const DBBackup& b, const std::optional<DBProgr
     return box;
 }
 
+namespace {
+
+// A 240 px column at the leading edge of a line that takes the row's width.
+QWidget* fixedColumn(QWidget* parent, QWidget** inner)
+{
+    auto* holder = new QWidget(parent);
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* box = new QWidget(holder);
+    box->setFixedWidth(240);
+    row->addWidget(box);
+    row->addStretch(1);
+    *inner = box;
+    return holder;
+}
+
+} // namespace
+
 QWidget* DBBackupRow::progressView(const DBProgress& p)
 {
-    auto* box = new QWidget(this);
-    box->setFixedWidth(240);
+    QWidget* box = nullptr;
+    QWidget* holder = fixedColumn(this, &box);
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(3);
@@ -158,13 +176,13 @@ QWidget* DBBackupRow::progressView(const DBProgress& p)
     column->addWidget(new DBBar(DBBackupText::progressFraction(p), box));
     if (const std::optional<QString> detail = DBBackupText::uploadDetail(p))
         column->addWidget(text(*detail, 10, Theme::faint(), box));
-    return box;
+    return holder;
 }
 
 QWidget* DBBackupRow::downloadView(const DBDownloadState& d)
 {
-    auto* box = new QWidget(this);
-    box->setFixedWidth(240);
+    QWidget* box = nullptr;
+    QWidget* holder = fixedColumn(this, &box);
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(3);
@@ -174,7 +192,7 @@ QWidget* DBBackupRow::downloadView(const DBDownloadState& d)
     head->addWidget(text(DBBackupText::downloadAmount(d.fraction, d.bytes), 10, Theme::faint(), box));
     column->addLayout(head);
     column->addWidget(new DBBar(d.fraction, box));
-    return box;
+    return holder;
 }
 
 void DBBackupRow::rebuildActions(const DBBackup& b, bool downloading)

@@ -271,7 +271,8 @@ void DBPitrCard::rebuild()
             restoreRow->addWidget(restore);
             auto* status = new StatusLine(content);
             status->setDone(m_state.done);
-            restoreRow->addWidget(status, 1);
+            restoreRow->addWidget(status);
+            restoreRow->addStretch(1);
             rows->addLayout(restoreRow);
             m_restore = restore;
 
