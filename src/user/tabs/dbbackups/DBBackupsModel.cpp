@@ -4,87 +4,13 @@
 #include "core/database/DBBackupText.h"
 #include "core/database/DBDownload.h"
 #include "core/database/DBNet.h"
-#include "core/database/DBProgressStream.h"
 #include "core/database/DBTransport.h"
 #include "core/paths/BackupPaths.h"
 #include "kit/FileChooser.h"
+#include "user/tabs/dbbackups/DBFollow.h"
 
 #include <QFileInfo>
 #include <QWidget>
-
-// Following one backup: its progress stream, then the list reloaded, then
-// (after a final event) the event held on screen for a while. It belongs to
-// the model; cancelling it while it reads changes nothing, cancelling it
-// while it ends finishes the end at once.
-class DBFollow : public QObject {
-public:
-    enum class Stage { Reading, Reloading, Holding };
-
-    DBFollow(DBBackupsModel* model, const API& api, const QString& id)
-        : QObject(model), m_model(model), m_api(api), m_id(id)
-    {
-    }
-
-    const QString& id() const { return m_id; }
-    bool isReading() const { return m_stage == Stage::Reading; }
-
-    void start()
-    {
-        auto* stream = new DBProgressStream(m_api, BackupPaths::progress(m_model->base(), m_id), this);
-        m_stream = stream;
-        connect(stream, &DBProgressStream::progress, this, [this](const DBProgress& p) { m_model->setProgress(m_id, p); });
-        connect(stream, &DBProgressStream::ended, this, [this](bool final) { ended(final); });
-        stream->start();
-    }
-
-    void cancel()
-    {
-        if (m_stage == Stage::Reading) {
-            if (m_stream)
-                m_stream->cancel();
-        } else {
-            // The end was under way: its final event, or the last event of a
-            // stream that stopped reporting, goes at once.
-            m_model->dropProgress(m_id);
-        }
-        deleteLater();
-    }
-
-private:
-    void ended(bool final)
-    {
-        m_stage = Stage::Reloading;
-        m_final = final;
-        QPointer<DBFollow> self(this);
-        m_model->loadBackups(m_api, [self] {
-            if (self)
-                self->reloaded();
-        });
-    }
-
-    void reloaded()
-    {
-        if (!m_final) {
-            // The stream ended without its final event: what it last said
-            // is stale, so the row and the list's polling go on without it.
-            m_model->dropProgress(m_id);
-            m_model->endFollow(this);
-            return;
-        }
-        m_stage = Stage::Holding;
-        Timers::current()->after(DBBackupsModel::HoldMs, this, [this] {
-            m_model->dropProgress(m_id);
-            m_model->endFollow(this);
-        });
-    }
-
-    DBBackupsModel* m_model;
-    API m_api;
-    QString m_id;
-    QPointer<DBProgressStream> m_stream;
-    Stage m_stage = Stage::Reading;
-    bool m_final = false;
-};
 
 namespace {
 
