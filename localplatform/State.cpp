@@ -7,8 +7,13 @@ void State::workspaceRenamed(const QString& oldSlug, const QString& newSlug)
     if (oldSlug == newSlug)
         return;
     canvas.moveWorkspace(oldSlug, newSlug);
+    backups.moveWorkspace(oldSlug, newSlug);
 }
 
-void State::workspaceDeleted(const QString& slug) { canvas.dropWorkspace(slug); }
+void State::workspaceDeleted(const QString& slug)
+{
+    canvas.dropWorkspace(slug);
+    backups.dropWorkspace(slug);
+}
 
 } // namespace lp

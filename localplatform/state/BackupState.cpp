@@ -87,6 +87,25 @@ void BackupState::load()
         databases[it.key()].columns = it.value().toArray();
 }
 
+void BackupState::moveWorkspace(const QString& oldSlug, const QString& newSlug)
+{
+    const QString prefix = oldSlug + QLatin1Char('/');
+    for (const QString& k : databases.keys())
+        if (k.startsWith(prefix))
+            databases.insert(newSlug + QLatin1Char('/') + k.mid(prefix.size()), databases.take(k));
+    if (proWorkspaces.remove(oldSlug))
+        proWorkspaces.insert(newSlug);
+}
+
+void BackupState::dropWorkspace(const QString& slug)
+{
+    const QString prefix = slug + QLatin1Char('/');
+    for (const QString& k : databases.keys())
+        if (k.startsWith(prefix))
+            databases.remove(k);
+    proWorkspaces.remove(slug);
+}
+
 void BackupState::advance(Backup& b, qint64 now)
 {
     if ((b.status != QLatin1String("running") && b.status != QLatin1String("pending")) || b.runMs <= 0)

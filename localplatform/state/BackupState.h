@@ -75,6 +75,9 @@ struct BackupState {
     static QString key(const QString& ws, const QString& db) { return ws + QLatin1Char('/') + db; }
     Database& database(const QString& ws, const QString& db) { return databases[key(ws, db)]; }
     static qint64 now();
+    // What a workspace's databases keep now lives under another slug, or is gone.
+    void moveWorkspace(const QString& oldSlug, const QString& newSlug);
+    void dropWorkspace(const QString& slug);
 
     // A backup as of `now`: a running one whose time is up is completed
     // (its size set), and stays so.

@@ -900,6 +900,46 @@ private slots:
         QVERIFY(!form.canClone());
     }
 
+    // ---- a row -------------------------------------------------------------------
+
+    // The line under the name: live progress while a non-final event is in,
+    // the details again once it is final (with the off-site warning), the
+    // download while one runs.
+    void rowLineFollowsState()
+    {
+        DBBackupRow row({});
+        DBBackup b = backup(QStringLiteral("bk"), QStringLiteral("f.sql"));
+        b.status = QStringLiteral("running");
+        DBProgress p = progress("uploading");
+        p.percent = 61.9;
+        p.totalBytes = 10485760;
+        p.processedBytes = 5242880;
+        row.setBackup(b, p, std::nullopt);
+        QCOMPARE(row.lineKind(), QStringLiteral("progress"));
+        QCOMPARE(row.lineTexts(), (QStringList{"Encrypting & uploading", "61%", "5.0 / 10.0 MB processed"}));
+        QVERIFY(!row.restoreButton());
+        QVERIFY(row.deleteButton());
+
+        b.status = QStringLiteral("completed");
+        DBProgress last = progress("failed");
+        last.error = QStringLiteral("bucket unreachable");
+        row.setBackup(b, last, std::nullopt);
+        QCOMPARE(row.lineKind(), QStringLiteral("details"));
+        QVERIFY(row.lineTexts().contains(QStringLiteral("\u2022 off-site copy failed")));
+        QVERIFY(row.restoreButton());
+        QVERIFY(row.downloadButton());
+        last.error = QString();
+        row.setBackup(b, last, std::nullopt);
+        QVERIFY(!row.lineTexts().contains(QStringLiteral("\u2022 off-site copy failed")));
+
+        row.setBackup(b, std::nullopt, DBDownloadState{0.427, 100});
+        QCOMPARE(row.lineKind(), QStringLiteral("download"));
+        QCOMPARE(row.lineTexts(), (QStringList{"Downloading", "42%"}));
+        QVERIFY(!row.downloadButton());
+        QVERIFY(row.cancelButton());
+        QCOMPARE(row.cancelButton()->accessibleName(), QStringLiteral("Cancel download"));
+    }
+
     // ---- the tab ------------------------------------------------------------------
 
     void tabShowsRowsAndAsks()
