@@ -292,6 +292,26 @@ private slots:
         QVERIFY(!card->error());
     }
 
+    void usersDeleteOfADotIdSendsNothing()
+    {
+        QJsonObject record = *dbs().find("acme", "main-db");
+        const QJsonArray saved = dbs().extra(record).users;
+        dbs().extra(record).users.append(QJsonObject{{"id", ".."}, {"username", "ro_dots"}});
+        auto tab = connectTab();
+        DBReadonlyUsers* card = tab->usersCard();
+        QCOMPARE(card->users().size(), 3);
+        QVERIFY(act(card, "remove", [&] {
+            card->askRemove(card->users().last());
+            QVERIFY(fx.confirmer.answer(true));
+        }));
+        QCOMPARE(card->error().value_or(QString()), QStringLiteral("The address of the request is not valid."));
+        QVERIFY(!card->deleting());
+        QCOMPARE(card->users().size(), 3);
+        for (const lp::Request& r : fx.server().journal())
+            QCOMPARE(r.method, QByteArray("GET")); // nothing deleted, neither the parent nor the list
+        dbs().extra(record).users = saved;
+    }
+
     void usersDeleteFailureKeepsTheRow()
     {
         fx.server().script("DELETE", Base + "/users/{id}", lp::Reply::raw(403, R"({"error":"Only the owner can do that"})"));

@@ -423,10 +423,11 @@ private slots:
         QVERIFY(!d->meshOn());
         QCOMPARE(names(d->tabs()), Ordinary);
 
-        // A database never asks: its drawer starts no request at all.
+        // A database never asks: its drawer starts no request of its own
+        // (its Connect tab loads the database's details, with requests of its own).
         auto db = drawer(databaseNode());
         QCOMPARE(db->tab(), DrawerTab(DrawerTab::connect));
-        QVERIFY(db->findChildren<Call*>().isEmpty());
+        QVERIFY(db->findChildren<Call*>(Qt::FindDirectChildrenOnly).isEmpty());
         auto svc = drawer(serviceNode()); // while a service's drawer asks at once
         // (its Overview tab loads on its own, with requests of its own)
         QCOMPARE(svc->findChildren<Call*>(Qt::FindDirectChildrenOnly).size(), 1);

@@ -8,7 +8,8 @@
 // on, the strong border colour when off) with a white 14 px knob. It shows
 // the state its owner gives (setOn) and never changes it itself: a click, the
 // keyboard or the accessibility Toggle action calls `action` once. Disabled,
-// it ignores presses and draws at half opacity.
+// it ignores presses and draws at half opacity. It has no text: its owner
+// names it for screen readers (setAccessibleName) after the label beside it.
 class DBSwitch : public QAbstractButton {
     Q_OBJECT
 public:
