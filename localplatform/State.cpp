@@ -8,12 +8,14 @@ void State::workspaceRenamed(const QString& oldSlug, const QString& newSlug)
         return;
     canvas.moveWorkspace(oldSlug, newSlug);
     explorer.moveWorkspace(oldSlug, newSlug);
+    backups.moveWorkspace(oldSlug, newSlug);
 }
 
 void State::workspaceDeleted(const QString& slug)
 {
     canvas.dropWorkspace(slug);
     explorer.dropWorkspace(slug);
+    backups.dropWorkspace(slug);
 }
 
 } // namespace lp

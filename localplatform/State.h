@@ -2,6 +2,7 @@
 
 #include "state/AuthState.h"
 #include "state/BillingState.h"
+#include "state/BackupState.h"
 #include "state/CanvasState.h"
 #include "state/PeopleState.h"
 #include "state/PreviewState.h"
@@ -50,6 +51,7 @@ struct State {
     ShellState shell;
     WorkspacesState workspaces;
     ExplorerState explorer;
+    BackupState backups;
 
     // A workspace's slug changed (a rename): what other areas keep under the
     // old slug moves to the new one.

@@ -22,6 +22,7 @@ void installAllRoutes(Server& server, State& state)
     installWorkspaceRoutes(server, state);
     installPeopleRoutes(server, state);
     installExplorerRoutes(server, state);
+    installBackupRoutes(server, state);
 }
 
 } // namespace lp

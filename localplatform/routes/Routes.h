@@ -24,6 +24,7 @@ void installWorkspaceRoutes(Server& server, State& state);
 void installDatabaseRoutes(Server& server, State& state);
 void installExplorerRoutes(Server& server, State& state);
 void installDatabaseSettingsRoutes(Server& server, State& state);
+void installBackupRoutes(Server& server, State& state);
 
 // Installs every area's routes (the one place that lists them).
 void installAllRoutes(Server& server, State& state);

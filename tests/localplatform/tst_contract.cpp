@@ -26,6 +26,11 @@
 #include "core/records/create/CMBranchList.h"
 #include "core/records/database/DBColumn.h"
 #include "core/records/database/DBTable.h"
+#include "core/records/database/DBAnonColumn.h"
+#include "core/records/database/DBBackup.h"
+#include "core/records/database/DBCopies.h"
+#include "core/records/database/DBPitr.h"
+#include "core/records/database/DBSchedule.h"
 #include "core/records/create/CMGitHubStatus.h"
 #include "core/records/create/CMLocation.h"
 #include "core/records/create/CMRepo.h"
@@ -199,6 +204,9 @@ QList<Exempt> exempt()
         {"/api/projects/{ws}/services/{svc}/volumes/{id}/files/content", false,
          "a file's bytes, previewed or saved as sent"},
         {"/api/subscription/invoices/{id}/pdf", false, "an invoice's PDF, saved as sent"},
+        {"/api/projects/{ws}/databases/{db}/backups/{id}/progress", true,
+         "server-sent events, read by a backup's progress stream"},
+        {"/api/projects/{ws}/databases/{db}/backups/{id}/download", false, "a backup file, saved to disk as sent"},
     };
 }
 
@@ -271,6 +279,12 @@ QList<Member> members()
         {"storage.json", "volumes", eachValue(wrapped<SFVolumeList>("volumes"))},
         {"storage.json", "snapshots", eachValue(under("snapshots", where<SFSnapshotList>(someSnapshots)))},
         {"workspaces.json", "projects", wrapped<WorkspaceList>("projects")},
+        {"backups.json", "proWorkspaces", {}, {}, "the plan behind the backups' pro flags and their 402s"},
+        {"backups.json", "backups", {}, "/api/projects/{ws}/databases/{db}/backups"},
+        {"backups.json", "schedules", {}, "/api/projects/{ws}/databases/{db}/backup-schedule"},
+        {"backups.json", "pitr", {}, "/api/projects/{ws}/databases/{db}/pitr"},
+        {"backups.json", "copies", {}, "/api/projects/{ws}/databases/{db}/copies"},
+        {"backups.json", "columns", eachValue(wrapped<DBAnonColumns>("columns"))},
     };
 }
 
@@ -402,6 +416,12 @@ QList<Route> routes()
         {D + "/tables/{table}", "/projects/acme/databases/events/tables/events", as<DBColumnList>()},
         {D + "/tables/{table}/data", d + "/tables/orders/data?limit=50&offset=50", aPage},
         {D + "/tables/{table}/data", "/projects/acme/databases/events/tables/sessions/data?limit=50&offset=0", aPage},
+        {D + "/backups", d + "/backups", as<DBBackupList>()},
+        {D + "/backup-schedule", d + "/backup-schedule", as<DBSchedule>()},
+        {D + "/pitr", d + "/pitr", as<DBPitr>()},
+        {D + "/pitr", "/projects/northwind/databases/orders-db/pitr", as<DBPitr>()},
+        {D + "/copies", d + "/copies", as<DBCopies>()},
+        {D + "/columns", d + "/columns", as<DBAnonColumns>()},
     };
 }
 

@@ -2,7 +2,7 @@
 
 #include "user/tabs/AppConnectTab.h"
 #include "user/tabs/CronTab.h"
-#include "user/tabs/DbBackupsTab.h"
+#include "user/tabs/dbbackups/DbBackupsTab.h"
 #include "user/tabs/database/DbConnectTab.h"
 #include "user/tabs/database/DbVariablesTab.h"
 #include "user/tabs/servicecore/DeploymentsTab.h"
