@@ -589,8 +589,10 @@ private slots:
     {
         auto t = loadedTab();
         QVERIFY(t);
+        // Long enough that the quick one ends first even on a loaded,
+        // sanitized run.
         lp::Reply slow = lp::Reply::json(QJsonObject{{"message", "slow"}});
-        slow.delayMs = 600;
+        slow.delayMs = 3000;
         // The newest script answers first: the slow one goes to PR 12.
         fx.server().script("POST", S + QStringLiteral("/previews/{pr}/extend"), lp::Reply::json(QJsonObject{{"message", "quick"}}));
         fx.server().script("POST", S + QStringLiteral("/previews/{pr}/extend"), slow);
