@@ -13,7 +13,7 @@ namespace {
 // takes clicks.
 class Segment : public QAbstractButton {
 public:
-    Segment(const QString& label, QWidget* parent) : QAbstractButton(parent)
+    Segment(const QString& label, PGSegmented::Look look, QWidget* parent) : QAbstractButton(parent), m_look(look)
     {
         setText(label);
         setFont(PGFont::system(11, QFont::Medium));
@@ -43,18 +43,21 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
+        const bool raised = m_look == PGSegmented::Look::Raised;
         if (m_selected) {
             QPainterPath shape;
-            shape.addRoundedRect(QRectF(rect()), 5, 5);
-            p.fillPath(shape, Theme::alpha(QColor(255, 255, 255), 0.08));
+            const qreal r = raised ? 4 : 5;
+            shape.addRoundedRect(QRectF(rect()), r, r);
+            p.fillPath(shape, raised ? Theme::borderStrong() : Theme::alpha(QColor(255, 255, 255), 0.08));
         }
         p.setFont(font());
-        p.setPen(m_selected ? Theme::text() : Theme::faint());
+        p.setPen(m_selected ? Theme::text() : raised ? Theme::muted() : Theme::faint());
         p.drawText(QRectF(rect()).adjusted(8, 0, -8, 0),
                    Qt::AlignCenter | Qt::TextSingleLine | Qt::TextHideMnemonic, text());
     }
 
 private:
+    PGSegmented::Look m_look;
     bool m_selected = false;
 };
 
@@ -62,7 +65,13 @@ QString escapedMnemonic(QString s) { return s.replace(QLatin1Char('&'), QLatin1S
 } // namespace
 
 PGSegmented::PGSegmented(const QList<Option>& options, const QVariant& value, QWidget* parent)
-    : QWidget(parent), m_options(options), m_value(value)
+    : PGSegmented(options, value, Look::Plain, Selects::Itself, parent)
+{
+}
+
+PGSegmented::PGSegmented(const QList<Option>& options, const QVariant& value, Look look, Selects selects,
+                         QWidget* parent)
+    : QWidget(parent), m_options(options), m_value(value), m_look(look)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout(this);
@@ -70,8 +79,13 @@ PGSegmented::PGSegmented(const QList<Option>& options, const QVariant& value, QW
     row->setSpacing(2);
     row->setSizeConstraint(QLayout::SetFixedSize);
     for (const auto& [optionValue, label] : options) {
-        auto* seg = new Segment(escapedMnemonic(label), this);
-        connect(seg, &QAbstractButton::clicked, this, [this, v = optionValue] {
+        auto* seg = new Segment(escapedMnemonic(label), look, this);
+        connect(seg, &QAbstractButton::clicked, this, [this, selects, v = optionValue] {
+            if (selects == Selects::ByOwner) {
+                if (v != m_value)
+                    emit picked(v);
+                return;
+            }
             setValue(v);
             emit picked(v);
         });
@@ -97,6 +111,10 @@ void PGSegmented::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    if (m_look == Look::Raised) {
+        Theme::drawRounded(p, QRectF(rect()), 6, Theme::raised(), Theme::border());
+        return;
+    }
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), 7, 7);
     p.fillPath(shape, Theme::canvas());

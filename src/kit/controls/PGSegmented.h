@@ -18,7 +18,17 @@ class PGSegmented : public QWidget {
 public:
     using Option = std::pair<QVariant, QString>; // value, label
 
+    // Plain: on the canvas colour, the selection a faint fill. Raised: on the
+    // raised surface, the selection on the strong border colour.
+    enum class Look { Plain, Raised };
+    // Who changes the value: the control itself on a click, or only its
+    // owner (a click on another option then just reports it through picked(),
+    // a click on the selected one reports nothing).
+    enum class Selects { Itself, ByOwner };
+
     explicit PGSegmented(const QList<Option>& options, const QVariant& value = {}, QWidget* parent = nullptr);
+    PGSegmented(const QList<Option>& options, const QVariant& value, Look look, Selects selects,
+                QWidget* parent = nullptr);
 
     QList<Option> options() const { return m_options; }
     QVariant value() const { return m_value; }
@@ -38,4 +48,5 @@ private:
     QList<Option> m_options;
     QList<QAbstractButton*> m_segments;
     QVariant m_value;
+    Look m_look = Look::Plain;
 };
