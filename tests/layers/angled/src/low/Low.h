@@ -1,0 +1,3 @@
+#pragma once
+// The lower area reaching up into the higher one, written with angle brackets.
+#include <high/High.h>
