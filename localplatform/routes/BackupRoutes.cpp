@@ -37,13 +37,12 @@ Found find(State& state, const QString& ws, const QString& db)
         f.refusal = *w.refusal;
         return f;
     }
-    const QJsonArray& list = state.canvas.project(ws).databases;
-    const qsizetype i = CanvasState::indexOf(list, db);
-    if (i < 0) {
+    const CanvasDatabase* rec = state.canvas.database(ws, db);
+    if (!rec) {
         f.refusal = notFound(QStringLiteral("Database not found"));
         return f;
     }
-    f.record = list.at(i).toObject();
+    f.record = rec->toJson();
     f.engine = f.record.value(QStringLiteral("dbType")).toString(QStringLiteral("postgresql")).toLower();
     f.data = &state.backups.database(ws, db);
     f.pro = state.backups.proWorkspaces.contains(ws);

@@ -11,19 +11,6 @@ namespace {
 
 QString nowStamp() { return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs); }
 
-// Sets the status of the record `slug` in `list`; false when there is none.
-bool setStatus(QJsonArray& list, const QString& slug, const QString& status, bool deployed = false)
-{
-    const qsizetype i = CanvasState::indexOf(list, slug);
-    if (i < 0)
-        return false;
-    QJsonObject r = list.at(i).toObject();
-    r.insert(QStringLiteral("status"), status);
-    if (deployed)
-        r.insert(QStringLiteral("lastDeployedAt"), nowStamp());
-    list.replace(i, r);
-    return true;
-}
 
 } // namespace
 
@@ -34,21 +21,21 @@ void installCanvasRoutes(Server& server, State& state)
 
     server.route("GET", QStringLiteral("/api/projects/{ws}/services"),
                  signedIn(state, [&canvas](const Request&, const Params& p) {
-                     return Reply::json(QJsonObject{{"services", canvas.project(p.at(0)).services}});
+                     return Reply::json(QJsonObject{{"services", canvas.servicesJson(p.at(0))}});
                  }));
     server.route("GET", QStringLiteral("/api/projects/{ws}/databases"),
                  signedIn(state, [&canvas](const Request&, const Params& p) {
-                     return Reply::json(QJsonObject{{"databases", canvas.project(p.at(0)).databases}});
+                     return Reply::json(QJsonObject{{"databases", canvas.databasesJson(p.at(0))}});
                  }));
     server.route("GET", QStringLiteral("/api/projects/{ws}/services/stats"),
                  signedIn(state, [&canvas](const Request&, const Params& p) {
                      return Reply::json(
-                         QJsonObject{{"stats", canvas.stats(canvas.project(p.at(0)).services, QStringLiteral("s"))}});
+                         QJsonObject{{"stats", canvas.serviceStats(p.at(0))}});
                  }));
     server.route("GET", QStringLiteral("/api/projects/{ws}/databases/stats"),
                  signedIn(state, [&canvas](const Request&, const Params& p) {
                      return Reply::json(
-                         QJsonObject{{"stats", canvas.stats(canvas.project(p.at(0)).databases, QStringLiteral("d"))}});
+                         QJsonObject{{"stats", canvas.databaseStats(p.at(0))}});
                  }));
 
     // Operations. The reply body is not read by the client; 404 for an
@@ -70,17 +57,20 @@ void installCanvasRoutes(Server& server, State& state)
         ServiceCoreState& core = state.servicecore;
         server.route("POST", QStringLiteral("/api/projects/{ws}/services/{svc}/") + QLatin1String(op.suffix),
                      signedIn(state, [&canvas, &core, status, deployed, charged](const Request&, const Params& p) {
-                         QJsonArray& list = canvas.project(p.at(0)).services;
-                         const qsizetype i = CanvasState::indexOf(list, p.at(1));
-                         if (i < 0)
+                         const CanvasService* svc = canvas.service(p.at(0), p.at(1));
+                         if (!svc)
                              return notFound(QStringLiteral("Service not found"));
                          // A wallet without balance refuses what would run the service.
                          const QString key = ServiceCoreState::key(p.at(0), p.at(1));
                          if (charged && core.noFunds(key))
                              return Reply::message(402, QStringLiteral("Insufficient balance"));
                          if (deployed)
-                             core.startDeployment(key, list.at(i).toObject());
-                         setStatus(list, p.at(1), status, deployed);
+                             core.startDeployment(key, svc->toJson());
+                         canvas.updateService(p.at(0), p.at(1), [&](CanvasService& s) {
+                             s.status = status;
+                             if (deployed)
+                                 s.lastDeployedAt = nowStamp();
+                         });
                          return Reply::json(QJsonObject{{"ok", true}});
                      }));
     }
@@ -89,12 +79,11 @@ void installCanvasRoutes(Server& server, State& state)
     const BillingState& billing = state.billing;
     server.route("POST", QStringLiteral("/api/projects/{ws}/databases/{db}/restart"),
                  signedIn(state, [&canvas, &billing](const Request&, const Params& p) {
-                     QJsonArray& list = canvas.project(p.at(0)).databases;
-                     if (CanvasState::indexOf(list, p.at(1)) < 0)
+                     if (!canvas.database(p.at(0), p.at(1)))
                          return notFound(QStringLiteral("Database not found"));
                      if (billing.balance() <= 0)
                          return Reply::json(QJsonObject{}, 402);
-                     setStatus(list, p.at(1), QStringLiteral("running"));
+                     canvas.updateDatabase(p.at(0), p.at(1), [](CanvasDatabase& d) { d.status = QStringLiteral("running"); });
                      return Reply::json(QJsonObject{{"ok", true}});
                  }));
 }

@@ -24,16 +24,6 @@ bool knownWorkspace(const State& state, const QString& slug)
     return state.canvas.projects.contains(slug) || state.workspaces.indexOf(slug) >= 0;
 }
 
-// A slug for `name` that no service or database of the workspace has yet.
-QString uniqueSlug(const CanvasState::Project& p, const QString& name)
-{
-    const QString base = CanvasState::slugOf(name);
-    QString slug = base;
-    for (int n = 2; CanvasState::indexOf(p.services, slug) >= 0 || CanvasState::indexOf(p.databases, slug) >= 0; ++n)
-        slug = base + QLatin1Char('-') + QString::number(n);
-    return slug;
-}
-
 QString portText() { return QStringLiteral("port must be a whole number from 1 to 65535."); }
 
 // A creation route: signed in (as an administrator when `admin`) and for
@@ -105,18 +95,18 @@ Reply created(const State& state, const QString& key, const QJsonObject& node, i
 Reply addService(State& state, const QString& ws, const QString& name, const QString& type, const QJsonObject& fields,
                  const QJsonObject& loc, int extraDelayMs = 0)
 {
-    CanvasState::Project& proj = state.canvas.project(ws);
     QJsonObject svc{{"id", state.create.newId(QStringLiteral("svc-"))},
                     {"name", name},
-                    {"slug", uniqueSlug(proj, name)},
+                    {"slug", state.canvas.uniqueSlug(ws, name)},
                     {"status", QStringLiteral("deploying")},
                     {"serviceType", type},
                     {"createdAt", nowStamp()}};
     for (auto it = fields.begin(); it != fields.end(); ++it)
         svc.insert(it.key(), it.value());
     placeOn(svc, loc);
-    proj.services.append(svc);
-    return created(state, QStringLiteral("service"), svc, extraDelayMs);
+    const CanvasService record = CanvasService::fromJson(svc);
+    state.canvas.addService(ws, record);
+    return created(state, QStringLiteral("service"), record.toJson(), extraDelayMs);
 }
 
 const QHash<QString, QStringList>& dbVersions()
@@ -277,18 +267,18 @@ void installCreateRoutes(Server& server, State& state)
         const Placement at = placement(create, body);
         if (at.refusal)
             return *at.refusal;
-        CanvasState::Project& proj = state.canvas.project(ws);
         QJsonObject db{{"id", create.newId(QStringLiteral("db-"))},
                        {"name", name},
-                       {"slug", uniqueSlug(proj, name)},
+                       {"slug", state.canvas.uniqueSlug(ws, name)},
                        {"status", QStringLiteral("creating")},
                        {"dbType", type},
                        {"dbVersion", version},
                        {"port", dbPorts().value(type)},
                        {"createdAt", nowStamp()}};
         placeOn(db, at.location);
-        proj.databases.append(db);
-        return created(state, QStringLiteral("database"), db);
+        const CanvasDatabase record = CanvasDatabase::fromJson(db);
+        state.canvas.addDatabase(ws, record);
+        return created(state, QStringLiteral("database"), record.toJson());
     }));
 
     server.route("POST", QStringLiteral("/api/projects/{ws}/marketplace"), creation(state, [&state](const Request& r, const QString& ws) {

@@ -74,17 +74,12 @@ void installDatabaseSettingsRoutes(Server& server, State& state)
                               if (!body.ok())
                                   return body.refusal();
                               const QString slug = CanvasState::slugOf(name);
-                              const CanvasState::Project& project = state.canvas.project(p.at(0));
-                              if (slug != p.at(1)
-                                  && (CanvasState::indexOf(project.databases, slug) >= 0
-                                      || CanvasState::indexOf(project.services, slug) >= 0))
+                              if (slug != p.at(1) && state.canvas.hasNode(p.at(0), slug))
                                   return Reply::message(409, QStringLiteral("Another service or database in this "
                                                                             "workspace is already called %1.")
                                                                  .arg(slug));
                               dbs.rename(p.at(0), p.at(1), name);
-                              DatabaseSettingsState::edit(state, p.at(0), p.at(1), [&](QJsonObject& rec) {
-                                  rec.insert(QStringLiteral("slug"), slug);
-                              });
+                              state.canvas.updateDatabase(p.at(0), p.at(1), [&](CanvasDatabase& d) { d.slug = slug; });
                               return Reply::json(QJsonObject{
                                   {"database", QJsonObject{{"id", record.value(QStringLiteral("id"))},
                                                            {"name", name},
@@ -207,8 +202,7 @@ void installDatabaseSettingsRoutes(Server& server, State& state)
                      if (isViewer(target))
                          return Reply::message(403, QStringLiteral("Viewers cannot add databases to %1.")
                                                         .arg(target.value(QStringLiteral("name")).toString()));
-                     const CanvasState::Project& there = state.canvas.project(to);
-                     if (CanvasState::indexOf(there.services, p.at(1)) >= 0 || !dbs.move(p.at(0), p.at(1), to))
+                     if (state.canvas.service(to, p.at(1)) || !dbs.move(p.at(0), p.at(1), to))
                          return Reply::message(409, QStringLiteral("%1 already has a service or database called %2.")
                                                         .arg(target.value(QStringLiteral("name")).toString(), p.at(1)));
                      QJsonArray notes;

@@ -70,11 +70,10 @@ void installDomainsRoutes(Server& server, State& state)
     using SvcHandler = std::function<Reply(const Request&, DomainsState::Lists&, const QJsonObject& rec, const Params&)>;
     auto service = [&state, &canvas, &dom](SvcHandler h) {
         return signedIn(state, [&canvas, &dom, h](const Request& r, const Params& p) {
-            const QJsonArray& list = canvas.project(p.at(0)).services;
-            const qsizetype i = CanvasState::indexOf(list, p.at(1));
-            if (i < 0)
+            const CanvasService* svc = canvas.service(p.at(0), p.at(1));
+            if (!svc)
                 return notFound(QStringLiteral("Service not found"));
-            const QJsonObject rec = list.at(i).toObject();
+            const QJsonObject rec = svc->toJson();
             return h(r, dom.of(ServiceCoreState::key(p.at(0), p.at(1)), rec), rec, p);
         });
     };

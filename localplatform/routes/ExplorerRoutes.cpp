@@ -26,13 +26,12 @@ Found database(State& state, const Params& p)
         f.refusal = *w.refusal;
         return f;
     }
-    const QJsonArray& list = state.canvas.project(p.at(0)).databases;
-    const qsizetype i = CanvasState::indexOf(list, p.at(1));
-    if (i < 0) {
+    const CanvasDatabase* db = state.canvas.database(p.at(0), p.at(1));
+    if (!db) {
         f.refusal = notFound(QStringLiteral("Database not found"));
         return f;
     }
-    const QJsonObject rec = list.at(i).toObject();
+    const QJsonObject rec = db->toJson();
     if (rec.value(QStringLiteral("dbType")).toString().toLower() == QLatin1String("redis")) {
         f.refusal = badRequest(QStringLiteral("The data explorer is not available for Redis"));
         return f;

@@ -13,12 +13,12 @@ namespace {
 
 bool knownService(State& state, const QString& ws, const QString& svc)
 {
-    return CanvasState::indexOf(state.canvas.project(ws).services, svc) >= 0;
+    return state.canvas.service(ws, svc) != nullptr;
 }
 
 bool knownDatabase(State& state, const QString& ws, const QString& db)
 {
-    return CanvasState::indexOf(state.canvas.project(ws).databases, db) >= 0;
+    return state.canvas.database(ws, db) != nullptr;
 }
 
 // The time range "15m", "1h", "6h", "24h", "7d" in seconds; 0 when unknown.

@@ -17,7 +17,7 @@ QString nowStamp() { return QDateTime::currentDateTimeUtc().toString(Qt::ISODate
 
 bool hasService(State& state, const QString& ws, const QString& svc)
 {
-    return state.canvas.projects.contains(ws) && CanvasState::indexOf(state.canvas.project(ws).services, svc) >= 0;
+    return state.canvas.service(ws, svc) != nullptr;
 }
 
 bool isStringList(const QJsonValue& v)
@@ -151,8 +151,8 @@ void installNeighbourRoutes(Server& server, State& state)
                          return notFound(QStringLiteral("Workspace not found"));
                      ++n.meshPass;
                      QJsonArray rows;
-                     for (const QJsonValue& v : state.canvas.project(p.at(0)).services) {
-                         const QString slug = v.toObject().value(QStringLiteral("slug")).toString();
+                     for (const CanvasService& svc : state.canvas.project(p.at(0)).services) {
+                         const QString slug = svc.slug;
                          const QString k = NeighbourState::key(p.at(0), slug);
                          QJsonObject row{{"slug", slug}, {"allowed", n.meshAllowed.value(k, true)}};
                          if (n.meshAgents.contains(k)) {

@@ -2,6 +2,7 @@
 #include "Routes.h"
 
 #include <QJsonArray>
+#include <algorithm>
 #include <QRegularExpression>
 
 // A service's PR Previews tab: the previews of pull requests and branches
@@ -19,6 +20,11 @@ qsizetype indexOfId(const QJsonArray& list, const QString& id)
         if (list.at(i).toObject().value(QStringLiteral("id")).toString() == id)
             return i;
     return -1;
+}
+
+bool hasDatabaseId(const QList<CanvasDatabase>& list, const QString& id)
+{
+    return std::any_of(list.cbegin(), list.cend(), [&](const CanvasDatabase& d) { return d.id == id; });
 }
 
 // The preview with that PR number ("12"), or -1.
@@ -83,8 +89,8 @@ QJsonArray publicList(const QJsonArray& list)
 QJsonObject dbSetting(const State& state, const QString& ws, const PreviewState::Service& s, const QJsonObject& rec)
 {
     QJsonArray dbs;
-    for (const QJsonValue& v : state.canvas.projects.value(ws).databases) {
-        const QJsonObject d = v.toObject();
+    for (const CanvasDatabase& db : state.canvas.projects.value(ws).databases) {
+        const QJsonObject d = db.toJson();
         QJsonObject out{{"id", d.value(QStringLiteral("id"))}};
         for (const char* k : {"name", "slug", "dbType"})
             if (d.contains(QLatin1String(k)))
@@ -116,13 +122,10 @@ void installPreviewRoutes(Server& server, State& state)
     using SvcHandler = std::function<Reply(const Request&, PreviewState::Service&, const QJsonObject& rec, const Params&)>;
     auto service = [&state, &canvas, &pv](SvcHandler h) {
         return signedIn(state, [&canvas, &pv, h](const Request& r, const Params& p) {
-            if (!canvas.projects.contains(p.at(0)))
+            const CanvasService* svc = canvas.service(p.at(0), p.at(1));
+            if (!svc)
                 return notFound(QStringLiteral("Service not found"));
-            const QJsonArray& list = canvas.project(p.at(0)).services;
-            const qsizetype i = CanvasState::indexOf(list, p.at(1));
-            if (i < 0)
-                return notFound(QStringLiteral("Service not found"));
-            const QJsonObject rec = list.at(i).toObject();
+            const QJsonObject rec = svc->toJson();
             return h(r, pv.of(ServiceCoreState::key(p.at(0), p.at(1)), rec), rec, p);
         });
     };
@@ -304,8 +307,8 @@ void installPreviewRoutes(Server& server, State& state)
                              s.db.remove(QStringLiteral("sourceId"));
                          } else if (!v.isString()) {
                              return badRequest(QStringLiteral("sourceId must be a database id or null."));
-                         } else if (CanvasState::indexOf(state.canvas.projects.value(p.at(0)).databases, v.toString()) < 0 &&
-                                    indexOfId(state.canvas.projects.value(p.at(0)).databases, v.toString()) < 0) {
+                         } else if (!state.canvas.database(p.at(0), v.toString())
+                                    && !hasDatabaseId(state.canvas.projects.value(p.at(0)).databases, v.toString())) {
                              return notFound(QStringLiteral("Database not found"));
                          } else {
                              s.db.insert(QStringLiteral("sourceId"), v.toString());

@@ -32,15 +32,11 @@ void audit(State& state, const QByteArray& method, const QString& ws, const QStr
     state.shell.audit.prepend(r);
 }
 
-// The canvas record of a service, or -1.
-qsizetype serviceIndex(State& state, const QString& ws, const QString& svc)
+// The canvas record of a service, or nullptr.
+const CanvasService* findService(const State& state, const QString& ws, const QString& svc)
 {
-    if (!state.canvas.projects.contains(ws))
-        return -1;
-    return CanvasState::indexOf(state.canvas.project(ws).services, svc);
+    return state.canvas.service(ws, svc);
 }
-
-bool isRepo(const QJsonObject& item) { return !item.value(QStringLiteral("repoUrl")).toString().isEmpty(); }
 
 // The service record as the configuration tabs read it.
 QJsonObject serviceRecord(State& state, const QString& ws, const QString& svc, const QJsonObject& item)
@@ -72,28 +68,24 @@ void installServiceConfigRoutes(Server& server, State& state)
 
     // The service record; a migration in progress ends after a few reads.
     server.route("GET", base, signedIn(state, [&state, &sc](const Request&, const Params& p) {
-                     const qsizetype i = serviceIndex(state, p.at(0), p.at(1));
-                     if (i < 0)
+                     if (!findService(state, p.at(0), p.at(1)))
                          return notFound(QStringLiteral("Service not found"));
-                     QJsonArray& list = state.canvas.project(p.at(0)).services;
                      const QString key = ServiceConfigState::key(p.at(0), p.at(1));
                      if (sc.migratingPasses.contains(key) && --sc.migratingPasses[key] <= 0) {
                          sc.migratingPasses.remove(key);
-                         QJsonObject item = list.at(i).toObject();
-                         item.insert(QStringLiteral("status"), QStringLiteral("running"));
-                         list.replace(i, item);
+                         state.canvas.updateService(p.at(0), p.at(1),
+                                                    [](CanvasService& s) { s.status = QStringLiteral("running"); });
                      }
-                     return Reply::json(
-                         QJsonObject{{"service", serviceRecord(state, p.at(0), p.at(1), list.at(i).toObject())}});
+                     return Reply::json(QJsonObject{
+                         {"service", serviceRecord(state, p.at(0), p.at(1), findService(state, p.at(0), p.at(1))->toJson())}});
                  }));
 
     server.route("PATCH", base, signedIn(state, [&state, &sc](const Request& r, const Params& p) {
-                     const qsizetype i = serviceIndex(state, p.at(0), p.at(1));
-                     if (i < 0)
+                     const CanvasService* found = findService(state, p.at(0), p.at(1));
+                     if (!found)
                          return notFound(QStringLiteral("Service not found"));
                      const QJsonObject body = r.json();
-                     QJsonArray& list = state.canvas.project(p.at(0)).services;
-                     QJsonObject item = list.at(i).toObject();
+                     CanvasService item = *found;
                      QJsonObject& cfg = sc.configs[ServiceConfigState::key(p.at(0), p.at(1))];
                      if (body.contains(QStringLiteral("name"))) {
                          const QString name = body.value(QStringLiteral("name")).toString().trimmed();
@@ -101,7 +93,7 @@ void installServiceConfigRoutes(Server& server, State& state)
                              return badRequest(QStringLiteral("Name is required."));
                          if (name.size() > 48)
                              return badRequest(QStringLiteral("Name must be 48 characters or fewer."));
-                         item.insert(QStringLiteral("name"), name);
+                         item.name = name;
                      }
                      for (const char* k : {"description", "startCommand", "buildCommand", "dockerfilePath"}) {
                          const QJsonValue v = body.value(QLatin1String(k));
@@ -115,9 +107,9 @@ void installServiceConfigRoutes(Server& server, State& state)
                          const QString b = body.value(QStringLiteral("branch")).toString();
                          if (b.isEmpty())
                              return badRequest(QStringLiteral("Branch is required."));
-                         if (isRepo(item) && !sc.branches.contains(b))
+                         if (item.isRepo() && !sc.branches.contains(b))
                              return badRequest(QStringLiteral("Branch %1 does not exist in the repository.").arg(b));
-                         item.insert(QStringLiteral("branch"), b);
+                         item.branch = b;
                      }
                      if (body.contains(QStringLiteral("healthCheckPath"))) {
                          const QJsonValue v = body.value(QStringLiteral("healthCheckPath"));
@@ -142,29 +134,28 @@ void installServiceConfigRoutes(Server& server, State& state)
                                                    .arg(QLatin1String(rg.key)).arg(rg.min).arg(rg.max));
                          cfg.insert(QLatin1String(rg.key), v);
                      }
-                     list.replace(i, item);
+                     state.canvas.updateService(p.at(0), p.at(1), [&](CanvasService& s) { s = item; });
                      audit(state, "PATCH", p.at(0), p.at(1), QString(), QStringLiteral("service.update"));
-                     return Reply::json(QJsonObject{{"service", serviceRecord(state, p.at(0), p.at(1), item)}});
+                     return Reply::json(QJsonObject{{"service", serviceRecord(state, p.at(0), p.at(1), item.toJson())}});
                  }));
 
     server.route("DELETE", base, signedIn(state, [&state, &sc](const Request&, const Params& p) {
-                     const qsizetype i = serviceIndex(state, p.at(0), p.at(1));
-                     if (i < 0)
+                     if (!findService(state, p.at(0), p.at(1)))
                          return notFound(QStringLiteral("Service not found"));
                      if (!state.workspaces.isOwned(state.workspaces.indexOf(p.at(0))))
                          return Reply::message(403, QStringLiteral("Only the workspace owner can delete services."));
-                     state.canvas.project(p.at(0)).services.removeAt(i);
+                     state.canvas.removeService(p.at(0), p.at(1));
                      sc.configs.remove(ServiceConfigState::key(p.at(0), p.at(1)));
                      audit(state, "DELETE", p.at(0), p.at(1), QString(), QStringLiteral("service.delete"));
                      return Reply::json(QJsonObject{{"ok", true}});
                  }));
 
     server.route("GET", base + QStringLiteral("/branches"), signedIn(state, [&state, &sc](const Request&, const Params& p) {
-                     const qsizetype i = serviceIndex(state, p.at(0), p.at(1));
-                     if (i < 0)
+                     const CanvasService* svc = findService(state, p.at(0), p.at(1));
+                     if (!svc)
                          return notFound(QStringLiteral("Service not found"));
                      QJsonArray out;
-                     if (isRepo(state.canvas.project(p.at(0)).services.at(i).toObject()))
+                     if (svc->isRepo())
                          for (const QString& b : sc.branches)
                              out.append(QJsonObject{{"name", b}});
                      return Reply::json(QJsonObject{{"branches", out}});
@@ -173,32 +164,29 @@ void installServiceConfigRoutes(Server& server, State& state)
     // The switches: previews need a plan that has them; deploys on push need a repository.
     server.route("POST", base + QStringLiteral("/auto-deploy"),
                  signedIn(state, [&state](const Request& r, const Params& p) {
-                     const qsizetype i = serviceIndex(state, p.at(0), p.at(1));
-                     if (i < 0)
+                     const CanvasService* svc = findService(state, p.at(0), p.at(1));
+                     if (!svc)
                          return notFound(QStringLiteral("Service not found"));
                      const QJsonValue on = r.json().value(QStringLiteral("enabled"));
                      if (!on.isBool())
                          return badRequest(QStringLiteral("enabled must be true or false."));
-                     QJsonArray& list = state.canvas.project(p.at(0)).services;
-                     QJsonObject item = list.at(i).toObject();
-                     if (on.toBool() && !isRepo(item))
+                     if (on.toBool() && !svc->isRepo())
                          return badRequest(QStringLiteral("Automatic deploys need a connected Git repository."));
-                     item.insert(QStringLiteral("autoDeployEnabled"), on.toBool());
-                     list.replace(i, item);
+                     state.canvas.updateService(p.at(0), p.at(1), [&](CanvasService& s) { s.autoDeployEnabled = on.toBool(); });
                      audit(state, "POST", p.at(0), p.at(1), QStringLiteral("/auto-deploy"), QString());
                      return Reply::json(QJsonObject{{"autoDeployEnabled", on.toBool()}});
                  }));
     server.route("POST", base + QStringLiteral("/pr-preview"),
                  signedIn(state, [&state, &sc](const Request& r, const Params& p) {
-                     const qsizetype i = serviceIndex(state, p.at(0), p.at(1));
-                     if (i < 0)
+                     const CanvasService* svc = findService(state, p.at(0), p.at(1));
+                     if (!svc)
                          return notFound(QStringLiteral("Service not found"));
                      const QJsonValue on = r.json().value(QStringLiteral("enabled"));
                      if (!on.isBool())
                          return badRequest(QStringLiteral("enabled must be true or false."));
                      if (on.toBool() && !sc.proWorkspaces.contains(p.at(0)))
                          return Reply::message(402, QStringLiteral("Pull-request previews are part of the Pro plan."));
-                     if (on.toBool() && !isRepo(state.canvas.project(p.at(0)).services.at(i).toObject()))
+                     if (on.toBool() && !svc->isRepo())
                          return badRequest(QStringLiteral("Previews need a connected Git repository."));
                      sc.configs[ServiceConfigState::key(p.at(0), p.at(1))].insert(QStringLiteral("prPreviewEnabled"),
                                                                                   on.toBool());
@@ -208,7 +196,7 @@ void installServiceConfigRoutes(Server& server, State& state)
 
     server.route("POST", base + QStringLiteral("/resources"),
                  signedIn(state, [&state, &sc](const Request& r, const Params& p) {
-                     if (serviceIndex(state, p.at(0), p.at(1)) < 0)
+                     if (!findService(state, p.at(0), p.at(1)))
                          return notFound(QStringLiteral("Service not found"));
                      const QJsonObject body = r.json();
                      const QJsonValue mem = body.value(QStringLiteral("memoryLimit"));
@@ -233,7 +221,7 @@ void installServiceConfigRoutes(Server& server, State& state)
 
     server.route("POST", base + QStringLiteral("/registry"),
                  signedIn(state, [&state, &sc](const Request& r, const Params& p) {
-                     if (serviceIndex(state, p.at(0), p.at(1)) < 0)
+                     if (!findService(state, p.at(0), p.at(1)))
                          return notFound(QStringLiteral("Service not found"));
                      const QJsonObject body = r.json();
                      for (const char* k : {"registryUrl", "registryUsername", "registryPassword"})
@@ -251,7 +239,7 @@ void installServiceConfigRoutes(Server& server, State& state)
                  }));
     server.route("DELETE", base + QStringLiteral("/registry"),
                  signedIn(state, [&state, &sc](const Request&, const Params& p) {
-                     if (serviceIndex(state, p.at(0), p.at(1)) < 0)
+                     if (!findService(state, p.at(0), p.at(1)))
                          return notFound(QStringLiteral("Service not found"));
                      QJsonObject& cfg = sc.configs[ServiceConfigState::key(p.at(0), p.at(1))];
                      for (const char* k : {"registryUrl", "registryUsername", "registryPassword"})
@@ -263,8 +251,7 @@ void installServiceConfigRoutes(Server& server, State& state)
     // Moving to another workspace of the same owner.
     server.route("POST", base + QStringLiteral("/transfer"),
                  signedIn(state, [&state, &sc](const Request& r, const Params& p) {
-                     const qsizetype i = serviceIndex(state, p.at(0), p.at(1));
-                     if (i < 0)
+                     if (!findService(state, p.at(0), p.at(1)))
                          return notFound(QStringLiteral("Service not found"));
                      const QString target = r.json().value(QStringLiteral("targetProject")).toString();
                      if (target.isEmpty())
@@ -277,12 +264,8 @@ void installServiceConfigRoutes(Server& server, State& state)
                          return badRequest(QStringLiteral("The service is already in this workspace."));
                      if (!state.workspaces.isOwned(from) || !state.workspaces.isOwned(to))
                          return Reply::message(403, QStringLiteral("Both workspaces have to belong to the same owner."));
-                     QJsonArray& dest = state.canvas.project(target).services;
-                     if (CanvasState::indexOf(dest, p.at(1)) >= 0)
+                     if (!state.canvas.moveService(p.at(0), p.at(1), target))
                          return Reply::message(409, QStringLiteral("The target workspace already has a service named %1.").arg(p.at(1)));
-                     QJsonArray& src = state.canvas.project(p.at(0)).services;
-                     dest.append(src.at(i));
-                     src.removeAt(i);
                      const QString oldKey = ServiceConfigState::key(p.at(0), p.at(1));
                      if (sc.configs.contains(oldKey))
                          sc.configs.insert(ServiceConfigState::key(target, p.at(1)), sc.configs.take(oldKey));
@@ -293,8 +276,7 @@ void installServiceConfigRoutes(Server& server, State& state)
     // Locations and migration.
     server.route("GET", base + QStringLiteral("/migrate/preflight"),
                  signedIn(state, [&state, &sc](const Request& r, const Params& p) {
-                     const qsizetype i = serviceIndex(state, p.at(0), p.at(1));
-                     if (i < 0)
+                     if (!findService(state, p.at(0), p.at(1)))
                          return notFound(QStringLiteral("Service not found"));
                      const QString key = ServiceConfigState::key(p.at(0), p.at(1));
                      const QString target = r.queryItem(QStringLiteral("targetNodeId"));
@@ -314,7 +296,7 @@ void installServiceConfigRoutes(Server& server, State& state)
                      if (node.value(QStringLiteral("kind")).toString() == QLatin1String("own") && !deps.isEmpty())
                          out.insert(QStringLiteral("unreachable"), QJsonArray{deps.first()});
                      QJsonArray warnings;
-                     if (!state.canvas.project(p.at(0)).services.at(i).toObject().value(QStringLiteral("domain")).toString().isEmpty())
+                     if (!findService(state, p.at(0), p.at(1))->domain.value_or(QString()).isEmpty())
                          warnings.append(QStringLiteral("Custom domains need their DNS records pointed at the new server."));
                      out.insert(QStringLiteral("warnings"), warnings);
                      return Reply::json(out);
@@ -322,8 +304,7 @@ void installServiceConfigRoutes(Server& server, State& state)
 
     server.route("POST", base + QStringLiteral("/migrate"),
                  signedIn(state, [&state, &sc](const Request& r, const Params& p) {
-                     const qsizetype i = serviceIndex(state, p.at(0), p.at(1));
-                     if (i < 0)
+                     if (!findService(state, p.at(0), p.at(1)))
                          return notFound(QStringLiteral("Service not found"));
                      const QJsonObject body = r.json();
                      const QJsonValue target = body.value(QStringLiteral("targetNodeId"));
@@ -340,14 +321,10 @@ void installServiceConfigRoutes(Server& server, State& state)
                      const QString key = ServiceConfigState::key(p.at(0), p.at(1));
                      if (sc.migratingPasses.contains(key))
                          return Reply::message(409, QStringLiteral("A migration of this service is already running."));
-                     QJsonArray& list = state.canvas.project(p.at(0)).services;
-                     QJsonObject item = list.at(i).toObject();
-                     item.insert(QStringLiteral("status"), QStringLiteral("migrating"));
-                     if (target.isString())
-                         item.insert(QStringLiteral("nodeName"), name);
-                     else
-                         item.remove(QStringLiteral("nodeName"));
-                     list.replace(i, item);
+                     state.canvas.updateService(p.at(0), p.at(1), [&](CanvasService& s) {
+                         s.status = QStringLiteral("migrating");
+                         s.nodeName = target.isString() ? std::optional<QString>(name) : std::nullopt;
+                     });
                      if (target.isString())
                          sc.serviceNodes.insert(key, target.toString());
                      else
@@ -366,18 +343,17 @@ void installServiceConfigRoutes(Server& server, State& state)
 
     // The security scan.
     server.route("GET", base + QStringLiteral("/security"), signedIn(state, [&state, &sc](const Request&, const Params& p) {
-                     if (serviceIndex(state, p.at(0), p.at(1)) < 0)
+                     if (!findService(state, p.at(0), p.at(1)))
                          return notFound(QStringLiteral("Service not found"));
                      const auto it = sc.scans.constFind(ServiceConfigState::key(p.at(0), p.at(1)));
                      return Reply::json(QJsonObject{{"scan", it == sc.scans.constEnd() ? QJsonValue() : QJsonValue(*it)}});
                  }));
     server.route("POST", base + QStringLiteral("/security/scan"),
                  signedIn(state, [&state, &sc](const Request&, const Params& p) {
-                     const qsizetype i = serviceIndex(state, p.at(0), p.at(1));
-                     if (i < 0)
+                     const CanvasService* svc = findService(state, p.at(0), p.at(1));
+                     if (!svc)
                          return notFound(QStringLiteral("Service not found"));
-                     if (state.canvas.project(p.at(0)).services.at(i).toObject().value(QStringLiteral("status")).toString()
-                         != QLatin1String("running"))
+                     if (svc->status.value_or(QString()) != QLatin1String("running"))
                          return Reply::message(409, QStringLiteral("Only a running service can be scanned."));
                      const QString key = ServiceConfigState::key(p.at(0), p.at(1));
                      QJsonObject scan = sc.scans.value(key);

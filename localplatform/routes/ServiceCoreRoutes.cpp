@@ -11,14 +11,6 @@ namespace lp {
 
 namespace {
 
-// The canvas record of a service or database, or an empty object when the
-// workspace has none with that slug.
-QJsonObject record(const QJsonArray& list, const QString& slug)
-{
-    const qsizetype i = CanvasState::indexOf(list, slug);
-    return i < 0 ? QJsonObject() : list.at(i).toObject();
-}
-
 int hoursOf(const Request& r, int fallback)
 {
     bool ok = false;
@@ -74,10 +66,10 @@ void installServiceCoreRoutes(Server& server, State& state)
     using SvcHandler = std::function<Reply(const Request&, const QString& key, const QJsonObject& rec, const Params&)>;
     auto service = [&state, &canvas](SvcHandler h) {
         return signedIn(state, [&canvas, h](const Request& r, const Params& p) {
-            const QJsonObject rec = record(canvas.project(p.at(0)).services, p.at(1));
-            if (rec.isEmpty())
+            const CanvasService* svc = canvas.service(p.at(0), p.at(1));
+            if (!svc)
                 return notFound(QStringLiteral("Service not found"));
-            return h(r, ServiceCoreState::key(p.at(0), p.at(1)), rec, p);
+            return h(r, ServiceCoreState::key(p.at(0), p.at(1)), svc->toJson(), p);
         });
     };
     const QString S = QStringLiteral("/api/projects/{ws}/services/{svc}");
@@ -154,7 +146,7 @@ void installServiceCoreRoutes(Server& server, State& state)
     // Databases.
     auto database = [&state, &canvas](std::function<Reply(const QString& key)> h) {
         return signedIn(state, [&canvas, h](const Request&, const Params& p) {
-            if (record(canvas.project(p.at(0)).databases, p.at(1)).isEmpty())
+            if (!canvas.database(p.at(0), p.at(1)))
                 return notFound(QStringLiteral("Database not found"));
             return h(ServiceCoreState::key(p.at(0), p.at(1)));
         });

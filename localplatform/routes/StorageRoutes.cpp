@@ -69,8 +69,7 @@ void installStorageRoutes(Server& server, State& state)
 
     // Is the service known? Volumes of an unknown service are a 404.
     auto known = [&state](const Params& p) {
-        return state.canvas.projects.contains(p.at(0))
-            && CanvasState::indexOf(state.canvas.project(p.at(0)).services, p.at(1)) >= 0;
+        return state.canvas.service(p.at(0), p.at(1)) != nullptr;
     };
 
     server.route("GET", base, signedIn(state, [&st, known](const Request&, const Params& p) {

@@ -10,13 +10,133 @@
 
 namespace lp {
 
+namespace {
+
+std::optional<QString> optText(const QJsonObject& o, const char* key)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    return v.isString() ? std::optional<QString>(v.toString()) : std::nullopt;
+}
+
+std::optional<qint64> optWhole(const QJsonObject& o, const char* key)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (!v.isDouble())
+        return std::nullopt;
+    const double d = v.toDouble();
+    if (!std::isfinite(d) || d != std::trunc(d) || std::fabs(d) > 9007199254740991.0)
+        return std::nullopt;
+    return qint64(d);
+}
+
+std::optional<bool> optBool(const QJsonObject& o, const char* key)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    return v.isBool() ? std::optional<bool>(v.toBool()) : std::nullopt;
+}
+
+template <class T>
+void put(QJsonObject& o, const char* key, const std::optional<T>& v)
+{
+    if (v)
+        o.insert(QLatin1String(key), QJsonValue(*v));
+}
+
+template <class R>
+qsizetype indexOf(const QList<R>& list, const QString& slug)
+{
+    for (qsizetype i = 0; i < list.size(); ++i)
+        if (list.at(i).slug == slug)
+            return i;
+    return -1;
+}
+
+} // namespace
+
+CanvasService CanvasService::fromJson(const QJsonObject& o)
+{
+    CanvasService s;
+    s.id = o.value(QStringLiteral("id")).toString();
+    s.name = o.value(QStringLiteral("name")).toString();
+    s.slug = o.value(QStringLiteral("slug")).toString();
+    s.repoUrl = optText(o, "repoUrl");
+    s.branch = optText(o, "branch");
+    s.port = optWhole(o, "port");
+    s.domain = optText(o, "domain");
+    s.deploymentType = optText(o, "deploymentType");
+    s.status = optText(o, "status");
+    s.lastDeployedAt = optText(o, "lastDeployedAt");
+    s.createdAt = optText(o, "createdAt");
+    s.autoDeployEnabled = optBool(o, "autoDeployEnabled");
+    s.serviceType = optText(o, "serviceType");
+    s.cpuSaturatedSince = optText(o, "cpuSaturatedSince");
+    s.templateId = optText(o, "templateId");
+    s.countryCode = optText(o, "countryCode");
+    s.nodeName = optText(o, "nodeName");
+    s.nodeId = optText(o, "nodeId");
+    return s;
+}
+
+QJsonObject CanvasService::toJson() const
+{
+    QJsonObject o{{"id", id}, {"name", name}, {"slug", slug}};
+    put(o, "repoUrl", repoUrl);
+    put(o, "branch", branch);
+    put(o, "port", port);
+    put(o, "domain", domain);
+    put(o, "deploymentType", deploymentType);
+    put(o, "status", status);
+    put(o, "lastDeployedAt", lastDeployedAt);
+    put(o, "createdAt", createdAt);
+    put(o, "autoDeployEnabled", autoDeployEnabled);
+    put(o, "serviceType", serviceType);
+    put(o, "cpuSaturatedSince", cpuSaturatedSince);
+    put(o, "templateId", templateId);
+    put(o, "countryCode", countryCode);
+    put(o, "nodeName", nodeName);
+    put(o, "nodeId", nodeId);
+    return o;
+}
+
+CanvasDatabase CanvasDatabase::fromJson(const QJsonObject& o)
+{
+    CanvasDatabase d;
+    d.id = o.value(QStringLiteral("id")).toString();
+    d.name = o.value(QStringLiteral("name")).toString();
+    d.slug = o.value(QStringLiteral("slug")).toString();
+    d.status = optText(o, "status");
+    d.port = optWhole(o, "port");
+    d.host = optText(o, "host");
+    d.dbType = optText(o, "dbType");
+    d.dbVersion = optText(o, "dbVersion");
+    d.createdAt = optText(o, "createdAt");
+    d.countryCode = optText(o, "countryCode");
+    return d;
+}
+
+QJsonObject CanvasDatabase::toJson() const
+{
+    QJsonObject o{{"id", id}, {"name", name}, {"slug", slug}};
+    put(o, "status", status);
+    put(o, "port", port);
+    put(o, "host", host);
+    put(o, "dbType", dbType);
+    put(o, "dbVersion", dbVersion);
+    put(o, "createdAt", createdAt);
+    put(o, "countryCode", countryCode);
+    return o;
+}
+
 void CanvasState::load()
 {
     const QJsonObject all = loadObject(QStringLiteral(":/lp/data/canvas.json")).value(QStringLiteral("projects")).toObject();
     for (auto it = all.begin(); it != all.end(); ++it) {
         const QJsonObject p = it.value().toObject();
-        projects.insert(it.key(), {p.value(QStringLiteral("services")).toArray(),
-                                   p.value(QStringLiteral("databases")).toArray()});
+        Project& proj = projects[it.key()];
+        for (const QJsonValue& v : p.value(QStringLiteral("services")).toArray())
+            proj.services.append(CanvasService::fromJson(v.toObject()));
+        for (const QJsonValue& v : p.value(QStringLiteral("databases")).toArray())
+            proj.databases.append(CanvasDatabase::fromJson(v.toObject()));
     }
 }
 
@@ -31,35 +151,159 @@ QString CanvasState::slugOf(const QString& name)
     return base.isEmpty() ? QStringLiteral("node") : base;
 }
 
-qsizetype CanvasState::indexOf(const QJsonArray& list, const QString& slug)
+QString CanvasState::uniqueSlug(const QString& ws, const QString& name) const
 {
-    for (qsizetype i = 0; i < list.size(); ++i)
-        if (list.at(i).toObject().value(QStringLiteral("slug")).toString() == slug)
-            return i;
-    return -1;
+    const QString base = slugOf(name);
+    QString slug = base;
+    for (int n = 2; hasNode(ws, slug); ++n)
+        slug = base + QLatin1Char('-') + QString::number(n);
+    return slug;
 }
 
-QJsonArray CanvasState::stats(const QJsonArray& records, const QString& salt)
+const CanvasService* CanvasState::service(const QString& ws, const QString& slug) const
+{
+    const auto p = projects.constFind(ws);
+    if (p == projects.cend())
+        return nullptr;
+    const qsizetype i = indexOf(p->services, slug);
+    return i < 0 ? nullptr : &p->services.at(i);
+}
+
+const CanvasDatabase* CanvasState::database(const QString& ws, const QString& slug) const
+{
+    const auto p = projects.constFind(ws);
+    if (p == projects.cend())
+        return nullptr;
+    const qsizetype i = indexOf(p->databases, slug);
+    return i < 0 ? nullptr : &p->databases.at(i);
+}
+
+bool CanvasState::hasNode(const QString& ws, const QString& slug) const
+{
+    return service(ws, slug) || database(ws, slug);
+}
+
+bool CanvasState::updateService(const QString& ws, const QString& slug, const std::function<void(CanvasService&)>& change)
+{
+    auto p = projects.find(ws);
+    if (p == projects.end())
+        return false;
+    const qsizetype i = indexOf(p->services, slug);
+    if (i < 0)
+        return false;
+    change(p->services[i]);
+    return true;
+}
+
+bool CanvasState::updateDatabase(const QString& ws, const QString& slug, const std::function<void(CanvasDatabase&)>& change)
+{
+    auto p = projects.find(ws);
+    if (p == projects.end())
+        return false;
+    const qsizetype i = indexOf(p->databases, slug);
+    if (i < 0)
+        return false;
+    change(p->databases[i]);
+    return true;
+}
+
+bool CanvasState::removeService(const QString& ws, const QString& slug)
+{
+    auto p = projects.find(ws);
+    if (p == projects.end())
+        return false;
+    const qsizetype i = indexOf(p->services, slug);
+    if (i < 0)
+        return false;
+    p->services.removeAt(i);
+    return true;
+}
+
+bool CanvasState::removeDatabase(const QString& ws, const QString& slug)
+{
+    auto p = projects.find(ws);
+    if (p == projects.end())
+        return false;
+    const qsizetype i = indexOf(p->databases, slug);
+    if (i < 0)
+        return false;
+    p->databases.removeAt(i);
+    return true;
+}
+
+bool CanvasState::moveService(const QString& ws, const QString& slug, const QString& toWs)
+{
+    const CanvasService* s = service(ws, slug);
+    if (!s || ws == toWs || service(toWs, slug))
+        return false;
+    const CanvasService moved = *s;
+    removeService(ws, slug);
+    addService(toWs, moved);
+    return true;
+}
+
+bool CanvasState::moveDatabase(const QString& ws, const QString& slug, const QString& toWs)
+{
+    const CanvasDatabase* d = database(ws, slug);
+    if (!d || ws == toWs || database(toWs, slug))
+        return false;
+    const CanvasDatabase moved = *d;
+    removeDatabase(ws, slug);
+    addDatabase(toWs, moved);
+    return true;
+}
+
+QJsonArray CanvasState::servicesJson(const QString& ws)
+{
+    QJsonArray out;
+    for (const CanvasService& s : project(ws).services)
+        out.append(s.toJson());
+    return out;
+}
+
+QJsonArray CanvasState::databasesJson(const QString& ws)
+{
+    QJsonArray out;
+    for (const CanvasDatabase& d : project(ws).databases)
+        out.append(d.toJson());
+    return out;
+}
+
+QJsonArray CanvasState::serviceStats(const QString& ws)
+{
+    QList<Running> nodes;
+    for (const CanvasService& s : project(ws).services)
+        nodes.append({s.id, s.slug, s.status.value_or(QString())});
+    return stats(nodes, QStringLiteral("s"));
+}
+
+QJsonArray CanvasState::databaseStats(const QString& ws)
+{
+    QList<Running> nodes;
+    for (const CanvasDatabase& d : project(ws).databases)
+        nodes.append({d.id, d.slug, d.status.value_or(QString())});
+    return stats(nodes, QStringLiteral("d"));
+}
+
+QJsonArray CanvasState::stats(const QList<Running>& nodes, const QString& salt)
 {
     const quint64 pass = moveFigures ? statsPass++ : 0;
     QJsonArray out;
-    for (const QJsonValue& v : records) {
-        const QJsonObject r = v.toObject();
-        const QString status = r.value(QStringLiteral("status")).toString().toLower();
+    for (const Running& r : nodes) {
+        const QString status = r.status.toLower();
         if (status != QLatin1String("running") && status != QLatin1String("active")
             && status != QLatin1String("building") && status != QLatin1String("deploying"))
             continue; // nothing runs: no container, no figures
-        const QString id = r.value(QStringLiteral("id")).toString();
         // A stable base per record, a slow wave per pass.
-        const QByteArray h = QCryptographicHash::hash((salt + id).toUtf8(), QCryptographicHash::Sha1);
+        const QByteArray h = QCryptographicHash::hash((salt + r.id).toUtf8(), QCryptographicHash::Sha1);
         const double seed = double(quint8(h.at(0))) / 255.0, seed2 = double(quint8(h.at(1))) / 255.0;
         const double wave = std::sin(double(pass) * 0.7 + seed * 6.28);
         const double cpu = std::max(0.0, 4 + seed * 60 + wave * 12);
         const double limit = (seed2 < 0.5 ? 512.0 : 1024.0) * 1024 * 1024;
         const double usage = std::clamp(limit * (0.2 + seed2 * 0.6 + wave * 0.05), 0.0, limit);
         out.append(QJsonObject{
-            {"id", id},
-            {"slug", r.value(QStringLiteral("slug"))},
+            {"id", r.id},
+            {"slug", r.slug},
             {"cpuPercent", std::round(cpu * 100) / 100},
             {"memoryUsage", std::floor(usage)},
             {"memoryLimit", limit},

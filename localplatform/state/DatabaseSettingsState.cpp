@@ -13,11 +13,10 @@ namespace {
 bool locate(const State& state, const QString& id, QString* ws, QString* slug)
 {
     for (auto it = state.canvas.projects.begin(); it != state.canvas.projects.end(); ++it) {
-        for (const QJsonValue& v : it->databases) {
-            const QJsonObject r = v.toObject();
-            if (r.value(QStringLiteral("id")).toString() == id) {
+        for (const CanvasDatabase& d : it->databases) {
+            if (d.id == id) {
                 *ws = it.key();
-                *slug = r.value(QStringLiteral("slug")).toString();
+                *slug = d.slug;
                 return true;
             }
         }
@@ -57,28 +56,11 @@ bool DatabaseSettingsState::finish(State& state, const QString& id)
     extra.nodeId = m.target;
     extra.nodeName = location.value(QStringLiteral("name")).toString(m.target);
     const QString country = location.value(QStringLiteral("countryCode")).toString();
-    edit(state, ws, slug, [&](QJsonObject& r) {
-        if (country.isEmpty())
-            r.remove(QStringLiteral("countryCode"));
-        else
-            r.insert(QStringLiteral("countryCode"), country); // "own" for a server of the user's own
+    state.canvas.updateDatabase(ws, slug, [&](CanvasDatabase& d) {
+        // "own" for a server of the user's own
+        d.countryCode = country.isEmpty() ? std::nullopt : std::optional<QString>(country);
     });
     dbs.setStatus(ws, slug, QStringLiteral("running"));
-    return true;
-}
-
-bool DatabaseSettingsState::edit(State& state, const QString& ws, const QString& slug,
-                                 const std::function<void(QJsonObject&)>& f)
-{
-    if (!state.canvas.projects.contains(ws))
-        return false;
-    QJsonArray& list = state.canvas.project(ws).databases;
-    const qsizetype i = CanvasState::indexOf(list, slug);
-    if (i < 0)
-        return false;
-    QJsonObject r = list.at(i).toObject();
-    f(r);
-    list.replace(i, r);
     return true;
 }
 

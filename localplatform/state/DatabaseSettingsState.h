@@ -33,11 +33,6 @@ struct DatabaseSettingsState {
     // Ends the migration of database `id`: on the new node, or back where it
     // was for the failing node. False when none is under way.
     static bool finish(State& state, const QString& id);
-
-    // Changes the canvas record of database `slug` in `ws` (its identity, name,
-    // slug and place live there; DatabaseState reads them from it). False when
-    // there is none.
-    static bool edit(State& state, const QString& ws, const QString& slug, const std::function<void(QJsonObject&)>& f);
 };
 
 } // namespace lp

@@ -86,13 +86,10 @@ QString DatabaseState::engine(const QJsonObject& record)
 
 std::optional<QJsonObject> DatabaseState::find(const QString& ws, const QString& slug) const
 {
-    if (!canvas || !canvas->projects.contains(ws))
+    const CanvasDatabase* d = canvas ? canvas->database(ws, slug) : nullptr;
+    if (!d)
         return std::nullopt;
-    const QJsonArray& list = canvas->projects.value(ws).databases;
-    const qsizetype i = CanvasState::indexOf(list, slug);
-    if (i < 0)
-        return std::nullopt;
-    return list.at(i).toObject();
+    return d->toJson();
 }
 
 DatabaseState::Extra& DatabaseState::extra(const QJsonObject& record)
@@ -166,43 +163,34 @@ std::optional<QJsonObject> DatabaseState::detail(const QString& ws, const QStrin
     return QJsonObject{{"database", d}};
 }
 
-template <class F>
-bool DatabaseState::change(const QString& ws, const QString& slug, F&& f)
-{
-    if (!canvas || !canvas->projects.contains(ws))
-        return false;
-    QJsonArray& list = canvas->project(ws).databases;
-    const qsizetype i = CanvasState::indexOf(list, slug);
-    if (i < 0)
-        return false;
-    QJsonObject r = list.at(i).toObject();
-    f(r);
-    list.replace(i, r);
-    return true;
-}
-
 bool DatabaseState::rename(const QString& ws, const QString& slug, const QString& name)
 {
-    return change(ws, slug, [&](QJsonObject& r) { r.insert(QStringLiteral("name"), name); });
+    return canvas && canvas->updateDatabase(ws, slug, [&](CanvasDatabase& d) { d.name = name; });
 }
 
 bool DatabaseState::setStatus(const QString& ws, const QString& slug, const QString& status)
 {
-    return change(ws, slug, [&](QJsonObject& r) { r.insert(QStringLiteral("status"), status); });
+    return canvas && canvas->updateDatabase(ws, slug, [&](CanvasDatabase& d) { d.status = status; });
 }
 
 bool DatabaseState::setPrivateOnly(const QString& ws, const QString& slug, bool on)
 {
-    return change(ws, slug, [&](QJsonObject& r) { extra(r).settings.insert(QStringLiteral("privateOnly"), on); });
+    const std::optional<QJsonObject> r = find(ws, slug);
+    if (!r)
+        return false;
+    extra(*r).settings.insert(QStringLiteral("privateOnly"), on);
+    return true;
 }
 
 bool DatabaseState::setResources(const QString& ws, const QString& slug, const QJsonObject& settings)
 {
-    return change(ws, slug, [&](QJsonObject& r) {
-        QJsonObject& s = extra(r).settings;
-        for (auto it = settings.begin(); it != settings.end(); ++it)
-            s.insert(it.key(), it.value());
-    });
+    const std::optional<QJsonObject> r = find(ws, slug);
+    if (!r)
+        return false;
+    QJsonObject& s = extra(*r).settings;
+    for (auto it = settings.begin(); it != settings.end(); ++it)
+        s.insert(it.key(), it.value());
+    return true;
 }
 
 bool DatabaseState::remove(const QString& ws, const QString& slug)
@@ -210,24 +198,15 @@ bool DatabaseState::remove(const QString& ws, const QString& slug)
     const std::optional<QJsonObject> r = find(ws, slug);
     if (!r)
         return false;
-    QJsonArray& list = canvas->project(ws).databases;
-    list.removeAt(CanvasState::indexOf(list, slug));
+    canvas->removeDatabase(ws, slug);
     extras.remove(r->value(QStringLiteral("id")).toString());
     return true;
 }
 
 bool DatabaseState::move(const QString& ws, const QString& slug, const QString& toWs)
 {
-    const std::optional<QJsonObject> r = find(ws, slug);
-    if (!r || ws == toWs)
-        return false;
-    QJsonArray& target = canvas->project(toWs).databases;
-    if (CanvasState::indexOf(target, slug) >= 0)
-        return false;
-    QJsonArray& list = canvas->project(ws).databases;
-    list.removeAt(CanvasState::indexOf(list, slug));
-    target.append(*r); // the id stays, and with it the details
-    return true;
+    // The id stays, and with it the details.
+    return canvas && canvas->moveDatabase(ws, slug, toWs);
 }
 
 QJsonObject DatabaseState::addUser(const QJsonObject& record, const QString& label)

@@ -69,11 +69,6 @@ struct DatabaseState {
     // user name are new.
     QJsonObject addUser(const QJsonObject& record, const QString& label);
     bool removeUser(const QJsonObject& record, const QString& userId);
-
-private:
-    // Applies `change` to the canvas record; false when there is none.
-    template <class F>
-    bool change(const QString& ws, const QString& slug, F&& f);
 };
 
 } // namespace lp

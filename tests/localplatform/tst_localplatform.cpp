@@ -1,5 +1,7 @@
 #include "Platform.h"
+#include "SampleData.h"
 #include "Server.h"
+#include "state/CanvasState.h"
 
 #include <QtTest>
 #include <QWebSocket>
@@ -737,6 +739,37 @@ private slots:
             QCOMPARE(isAdmin, admin);
             QCOMPARE(me.json().value("user").toObject().value("isAdmin").toBool(), admin);
         }
+    }
+
+    // The canvas keeps its records typed: every member of the sample data
+    // survives the round trip (a member the record lacks would vanish from
+    // every list route), and other areas' changes go through its functions.
+    void canvasRecordsAreTypedAndLossless()
+    {
+        const QJsonObject all = lp::loadObject(QStringLiteral(":/lp/data/canvas.json")).value("projects").toObject();
+        QVERIFY(!all.isEmpty());
+        for (const QJsonValue& p : all) {
+            for (const QJsonValue& v : p.toObject().value("services").toArray())
+                QCOMPARE(lp::CanvasService::fromJson(v.toObject()).toJson(), v.toObject());
+            for (const QJsonValue& v : p.toObject().value("databases").toArray())
+                QCOMPARE(lp::CanvasDatabase::fromJson(v.toObject()).toJson(), v.toObject());
+        }
+
+        lp::CanvasState canvas;
+        canvas.addService("a", lp::CanvasService::fromJson({{"id", "s1"}, {"name", "Web"}, {"slug", "web"}}));
+        canvas.addDatabase("a", lp::CanvasDatabase::fromJson({{"id", "d1"}, {"name", "db"}, {"slug", "db"}}));
+        canvas.addService("b", lp::CanvasService::fromJson({{"id", "s2"}, {"name", "Web"}, {"slug", "web"}}));
+        QCOMPARE(canvas.uniqueSlug("a", "Web"), QStringLiteral("web-2"));
+        QCOMPARE(canvas.uniqueSlug("a", "DB"), QStringLiteral("db-2"));
+        QVERIFY(canvas.updateService("a", "web", [](lp::CanvasService& s) { s.status = QStringLiteral("stopped"); }));
+        QCOMPARE(canvas.servicesJson("a").at(0).toObject().value("status").toString(), QStringLiteral("stopped"));
+        QVERIFY(!canvas.updateService("a", "nope", [](lp::CanvasService&) {}));
+        QVERIFY(!canvas.moveService("a", "web", "b")); // "b" has a service called web
+        QVERIFY(canvas.moveDatabase("a", "db", "b"));
+        QCOMPARE(canvas.database("b", "db")->id, QStringLiteral("d1"));
+        QVERIFY(!canvas.database("a", "db"));
+        QVERIFY(canvas.removeService("b", "web"));
+        QVERIFY(!canvas.service("b", "web"));
     }
 };
 

@@ -270,7 +270,7 @@ private slots:
     // The empty-state line is told to assistive technology, with its hint.
     void emptyStateLine()
     {
-        m_f->canvas().projects.insert(QStringLiteral("empty"), {QJsonArray{}, QJsonArray{}});
+        m_f->canvas().projects.insert(QStringLiteral("empty"), {});
         Workspace ws;
         ws.id = QStringLiteral("ws-empty");
         ws.name = QStringLiteral("Quiet <b>Place</b>");

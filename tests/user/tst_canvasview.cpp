@@ -35,9 +35,9 @@ Workspace workspace(const QString& slug, const QString& name = QStringLiteral("A
     return w;
 }
 
-QJsonObject serviceJson(const QString& id, const QString& status = QStringLiteral("running"))
+lp::CanvasService canvasService(const QString& id, const QString& status = QStringLiteral("running"))
 {
-    return {{"id", id}, {"name", id}, {"slug", id}, {"status", status}};
+    return lp::CanvasService::fromJson({{"id", id}, {"name", id}, {"slug", id}, {"status", status}});
 }
 
 QJsonObject statJson(const QString& id, double cpu)
@@ -218,7 +218,7 @@ private slots:
 
     void headerErrorsAndRefresh()
     {
-        canvasState().projects.insert(QStringLiteral("t"), {QJsonArray{serviceJson("s1")}, QJsonArray{}});
+        canvasState().projects.insert(QStringLiteral("t"), {{canvasService("s1")}, {}});
         auto v = openCanvas(workspace(QStringLiteral("t")));
         QCOMPARE(v->header()->counts(), QStringLiteral("1 services · 0 databases"));
 
@@ -324,8 +324,8 @@ private slots:
         // Two nodes in the top row leave the bottom-right corner empty.
         canvasState().projects.insert(
             QStringLiteral("t"),
-            {QJsonArray{serviceJson("svc-api")},
-             QJsonArray{QJsonObject{{"id", "db-cache"}, {"name", "Cache"}, {"slug", "cache"}, {"dbType", "redis"}}}});
+            {{canvasService("svc-api")},
+             {lp::CanvasDatabase::fromJson({{"id", "db-cache"}, {"name", "Cache"}, {"slug", "cache"}, {"dbType", "redis"}})}});
         auto v = openCanvas(workspace(QStringLiteral("t")), QSize(1000, 700));
         v->selectNode(QStringLiteral("svc-api"), true);
         QVERIFY(v->drawer());
@@ -364,7 +364,7 @@ private slots:
 
     void createdNodeIsPlacedAndSelected()
     {
-        canvasState().projects.insert(QStringLiteral("t"), {QJsonArray{serviceJson("s1")}, QJsonArray{}});
+        canvasState().projects.insert(QStringLiteral("t"), {{canvasService("s1")}, {}});
         auto v = openCanvas(workspace(QStringLiteral("t")));
         v->model().panChanged(QPointF(100, 50));
         v->model().panEnded();
@@ -374,7 +374,7 @@ private slots:
         const QPointF at = v->model().menu()->world;
         QCOMPARE(at, QPointF(100, 100));
 
-        canvasState().projects[QStringLiteral("t")].services.append(serviceJson("s2"));
+        canvasState().projects[QStringLiteral("t")].services.append(canvasService("s2"));
         QSignalSpy selection(v.get(), &CanvasView::selectionChanged);
         v->nodeCreated(QStringLiteral("s2"), at);
         QVERIFY(!v->createMenu());
@@ -387,14 +387,14 @@ private slots:
 
     void drawerFollowsReloads()
     {
-        canvasState().projects.insert(QStringLiteral("t"), {QJsonArray{serviceJson("s1"), serviceJson("s2")}, {}});
+        canvasState().projects.insert(QStringLiteral("t"), {{canvasService("s1"), canvasService("s2")}, {}});
         auto v = openCanvas(workspace(QStringLiteral("t")));
         v->selectNode(QStringLiteral("s2"), true);
         QPointer<NodeDrawer> first = v->drawer();
         QVERIFY(first);
 
         // A reload with a fresh record keeps the drawer and its state.
-        QJsonObject fresh = serviceJson("s2", QStringLiteral("stopped"));
+        lp::CanvasService fresh = canvasService("s2", QStringLiteral("stopped"));
         canvasState().projects[QStringLiteral("t")].services[1] = fresh;
         QSignalSpy nodes(v.get(), &CanvasView::nodesChanged);
         v->load();

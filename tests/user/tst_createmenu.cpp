@@ -140,7 +140,7 @@ private slots:
         state().create.windowsDelayMs = 0;
         state().create.fundsLeft = true;
         state().create.githubConnected = true;
-        state().canvas.projects.insert(QStringLiteral("t"), {QJsonArray{}, QJsonArray{}});
+        state().canvas.projects.insert(QStringLiteral("t"), {});
     }
 
     // ------------------------------------------------------------ records
@@ -374,7 +374,7 @@ private slots:
                               {"nodeId", QJsonValue::Null},
                               {"branch", "develop"}}));
         QCOMPARE(out->created.first().second, QPointF(40, 50));
-        QCOMPARE(state().canvas.project("t").services.last().toObject().value("id").toString(),
+        QCOMPARE(state().canvas.project("t").services.last().id,
                  out->created.first().first);
     }
 
@@ -428,7 +428,7 @@ private slots:
                                     {"dbType", "mysql"},
                                     {"dbVersion", "8.4"},
                                     {"nodeId", "node-ams-1"}}));
-        QCOMPARE(state().canvas.project("t").databases.last().toObject().value("id").toString(), out->created.first().first);
+        QCOMPARE(state().canvas.project("t").databases.last().id, out->created.first().first);
     }
 
     void marketplaceInstall()

@@ -507,7 +507,7 @@ private slots:
     {
         QVERIFY(dbs().rename("acme", "main-db", "Main DB"));
         QCOMPARE(dbs().detail("acme", "main-db")->value("database").toObject().value("name").toString(), QStringLiteral("Main DB"));
-        QCOMPARE(fx.state().canvas.project("acme").databases.at(0).toObject().value("name").toString(), QStringLiteral("Main DB"));
+        QCOMPARE(fx.state().canvas.project("acme").databases.at(0).name, QStringLiteral("Main DB"));
         QVERIFY(dbs().rename("acme", "main-db", "main-db"));
         QVERIFY(dbs().setResources("acme", "main-db", QJsonObject{{"cpuLimit", 2}}));
         QCOMPARE(dbs().detail("acme", "main-db")->value("database").toObject().value("settings").toObject().value("cpuLimit").toDouble(), 2.0);
