@@ -169,39 +169,53 @@ private slots:
         }
     }
 
-    // The two wordings of one refused reply side by side: the client's order
-    // (text()) and the account pages' order (textOr with the page's fallback).
+    // The error rule table: what the user reads for one refused reply under
+    // each rule, side by side (textOr with the screen's fallback "Fallback.").
     void errorTextOrder_data()
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("client");
         QTest::addColumn<QString>("pages");
+        QTest::addColumn<QString>("database");
+        QTest::addColumn<QString>("service");
+        QTest::addColumn<QString>("serviceConfig");
         const QString ended = QStringLiteral("Your session has ended. Sign in again.");
         const QString notAllowed = QStringLiteral("This account is not allowed to do that.");
-        QTest::newRow("401 bare") << 401 << QByteArray() << ended << ended;
+        const QString fallback = QStringLiteral("Fallback.");
+        QTest::newRow("401 bare") << 401 << QByteArray() << ended << ended << ended << ended << ended;
         QTest::newRow("401 message") << 401 << QByteArray(R"({"message":"Token expired"})") << ended
-                                     << "Token expired";
-        QTest::newRow("401 error") << 401 << QByteArray(R"({"error":"Unauthorized"})") << ended << "Unauthorized";
-        QTest::newRow("403 bare") << 403 << QByteArray("Forbidden") << notAllowed << "Request failed (403).";
+                                     << "Token expired" << ended << ended << ended;
+        QTest::newRow("401 error") << 401 << QByteArray(R"({"error":"Unauthorized"})") << ended << "Unauthorized"
+                                   << ended << ended << ended;
+        QTest::newRow("403 bare") << 403 << QByteArray("Forbidden") << notAllowed << "Request failed (403)."
+                                  << notAllowed << notAllowed << notAllowed;
         QTest::newRow("403 error only") << 403 << QByteArray(R"({"error":"Plan too small"})") << notAllowed
-                                        << "Plan too small";
+                                        << "Plan too small" << "Plan too small" << notAllowed << "Plan too small";
         QTest::newRow("403 message") << 403 << QByteArray(R"({"message":"Owners only."})") << "Owners only."
-                                     << "Owners only.";
+                                     << "Owners only." << "Owners only." << notAllowed << "Owners only.";
         QTest::newRow("empty message, error") << 400 << QByteArray(R"({"message":"","error":"Bad input"})")
-                                              << "Bad input" << "Fallback.";
-        QTest::newRow("empty error") << 500 << QByteArray(R"({"error":""})") << "Request failed (500)."
-                                     << "Fallback.";
+                                              << "Bad input" << fallback << fallback << "Request failed (400)."
+                                              << "Request failed (400).";
+        QTest::newRow("empty error") << 500 << QByteArray(R"({"error":""})") << "Request failed (500)." << fallback
+                                     << fallback << "Request failed (500)." << "Request failed (500).";
         QTest::newRow("message not text") << 400 << QByteArray(R"({"message":5,"error":"Bad input"})")
-                                          << "Bad input" << "Bad input";
+                                          << "Bad input" << "Bad input" << "Bad input" << "Bad input" << "Bad input";
         QTest::newRow("message wins") << 422 << QByteArray(R"({"message":"Name taken","error":"x"})")
-                                      << "Name taken" << "Name taken";
+                                      << "Name taken" << "Name taken" << "Name taken" << "Name taken" << "Name taken";
         QTest::newRow("neither") << 500 << QByteArray(R"({"detail":"x"})") << "Request failed (500)."
+                                 << "Request failed (500)." << fallback << "Request failed (500)."
                                  << "Request failed (500).";
         QTest::newRow("not JSON") << 502 << QByteArray("<html>Bad gateway</html>") << "Request failed (502)."
+                                  << "Request failed (502)." << fallback << "Request failed (502)."
                                   << "Request failed (502).";
         QTest::newRow("array body") << 500 << QByteArray(R"(["message"])") << "Request failed (500)."
+                                    << "Request failed (500)." << fallback << "Request failed (500)."
                                     << "Request failed (500).";
+        // The service configuration rule reads only the first 64 KB of the body.
+        const QByteArray late = "{\"pad\":\"" + QByteArray(70000, 'a') + "\",\"message\":\"late\"}";
+        QTest::newRow("message past 64 KB") << 500 << late << "late" << "late" << "late" << "late"
+                                            << "Request failed (500).";
     }
     void errorTextOrder()
     {
@@ -220,6 +234,19 @@ private slots:
         QCOMPARE(p->status(), status);
         QCOMPARE(c->body(), body);
         QCOMPARE(p->body(), body);
+
+        const std::pair<ErrorRule, const char*> tabRules[] = {
+            {ErrorRule::Database, "database"}, {ErrorRule::Service, "service"}, {ErrorRule::ServiceConfig, "serviceConfig"}};
+        for (const auto& [rule, column] : tabRules) {
+            const auto e = API::check(HttpReply{status, body, {}}, rule);
+            QVERIFY(e);
+            QTEST(e->textOr(QStringLiteral("Fallback.")), column);
+            QCOMPARE(e->status(), status);
+        }
+        // A 2xx reply is no error under any rule.
+        for (const ErrorRule rule : {ErrorRule::Client, ErrorRule::Pages, ErrorRule::Database, ErrorRule::Service,
+                                     ErrorRule::ServiceConfig})
+            QVERIFY(!API::check(HttpReply{204, body, {}}, rule));
     }
 
     void errorKeepsCode()

@@ -1,7 +1,7 @@
 #include "core/database/DBStudioModel.h"
 
 #include "core/database/DBJson.h"
-#include "core/database/DBNet.h"
+#include "core/API.h"
 #include "core/database/DBReplies.h"
 
 #include <QJsonObject>
@@ -13,7 +13,7 @@ namespace {
 // The 2xx body, or the error the database tabs word for the reply.
 Result<QByteArray> bodyOf(const HttpResult& r)
 {
-    Result<HttpReply> judged = DBNet::judge(r);
+    Result<HttpReply> judged = API::judge(r, ErrorRule::Database);
     if (!judged.ok())
         return judged.error();
     return judged.value().body;
@@ -95,7 +95,7 @@ void DBStudioModel::loadTables(const API& api)
 {
     const QString path = m_base + QStringLiteral("/tables");
     api.send(path, this)->then(this, [this, path](const HttpResult& r) {
-        Result<DBTableList> list = DBNet::decode<DBTableList>(path, r);
+        Result<DBTableList> list = API::decode<DBTableList>(path, r, ErrorRule::Database);
         if (list.ok()) {
             m_tables = list.value().tables;
         } else {
@@ -179,7 +179,7 @@ void DBStudioModel::loadData(const API& api, const QString& table, int page)
         emit finished(QStringLiteral("page"));
     };
     api.send(path, job)->then(job, [parts, path, settle](const HttpResult& r) {
-        parts->columns = DBNet::decode<DBColumnList>(path, r);
+        parts->columns = API::decode<DBColumnList>(path, r, ErrorRule::Database);
         settle();
     });
     api.send(dataPath, job)->then(job, [parts, settle](const HttpResult& r) {

@@ -81,15 +81,15 @@ void BillingView::loadData(std::function<void()> done)
     auto run = std::make_shared<LoadRun>();
     run->done = std::move(done);
     const API api = m_session->api();
-    PG::fetch<PGPlans>(api, BillingPaths::plans(), kGet, std::nullopt, this, [this, run](const Result<PGPlans>& r) {
+    api.call<PGPlans>(BillingPaths::plans(), kGet, std::nullopt, this, [this, run](const Result<PGPlans>& r) {
         run->plans = r;
         stage1Done(run);
-    });
-    PG::fetch<CurrentSubscription>(api, BillingPaths::current(), kGet, std::nullopt, this,
+    }, ErrorRule::Pages);
+    api.call<CurrentSubscription>(BillingPaths::current(), kGet, std::nullopt, this,
                                    [this, run](const Result<CurrentSubscription>& r) {
                                        run->current = r;
                                        stage1Done(run);
-                                   });
+                                   }, ErrorRule::Pages);
 }
 
 void BillingView::stage1Done(const std::shared_ptr<LoadRun>& run)
@@ -112,29 +112,29 @@ void BillingView::stage1Done(const std::shared_ptr<LoadRun>& run)
     if (!m_session)
         return;
     const API api = m_session->api();
-    PG::fetch<std::optional<PGPay>>(api, BillingPaths::paymentStatus(), kGet, std::nullopt, this,
+    api.call<std::optional<PGPay>>(BillingPaths::paymentStatus(), kGet, std::nullopt, this,
                                     [this, run](const Result<std::optional<PGPay>>& r) {
                                         run->pay = r.ok() ? r.value() : std::nullopt;
                                         advanceStage2(run);
-                                    });
-    PG::fetch<std::optional<PGTrial>>(api, BillingPaths::trial(), kGet, std::nullopt, this,
+                                    }, ErrorRule::Pages);
+    api.call<std::optional<PGTrial>>(BillingPaths::trial(), kGet, std::nullopt, this,
                                       [this, run](const Result<std::optional<PGTrial>>& r) {
                                           run->trial = r.ok() ? r.value() : std::nullopt;
                                           advanceStage2(run);
-                                      });
-    PG::fetch<std::optional<PGInvoices>>(api, BillingPaths::invoices(), kGet, std::nullopt, this,
+                                      }, ErrorRule::Pages);
+    api.call<std::optional<PGInvoices>>(BillingPaths::invoices(), kGet, std::nullopt, this,
                                          [this, run](const Result<std::optional<PGInvoices>>& r) {
                                              run->invoices = r.ok() ? r.value() : std::nullopt;
                                              advanceStage2(run);
-                                         });
-    PG::fetch<std::optional<UsageLimits>>(api, BillingPaths::usageLimits(), kGet, std::nullopt, this,
+                                         }, ErrorRule::Pages);
+    api.call<std::optional<UsageLimits>>(BillingPaths::usageLimits(), kGet, std::nullopt, this,
                                           [this, run](const Result<std::optional<UsageLimits>>& r) {
                                               std::optional<UsageLimits> l = r.ok() ? r.value() : std::nullopt;
                                               if (l && !l->complete())
                                                   l.reset(); // without the spending the card cannot be drawn
                                               run->limits = l;
                                               advanceStage2(run);
-                                          });
+                                          }, ErrorRule::Pages);
 }
 
 void BillingView::advanceStage2(const std::shared_ptr<LoadRun>& run)
@@ -179,16 +179,16 @@ wait:
     m_state.txLoading = true;
     changed();
     const API api = m_session->api();
-    PG::fetch<std::optional<PGTxList>>(api, BillingPaths::transactions(QStringLiteral("deployments")), kGet,
+    api.call<std::optional<PGTxList>>(BillingPaths::transactions(QStringLiteral("deployments")), kGet,
                                        std::nullopt, this, [this, run](const Result<std::optional<PGTxList>>& r) {
                                            run->deploy = r.ok() ? r.value() : std::nullopt;
                                            advanceStage3(run);
-                                       });
-    PG::fetch<std::optional<PGTxList>>(api, BillingPaths::transactions(QStringLiteral("databases")), kGet,
+                                       }, ErrorRule::Pages);
+    api.call<std::optional<PGTxList>>(BillingPaths::transactions(QStringLiteral("databases")), kGet,
                                        std::nullopt, this, [this, run](const Result<std::optional<PGTxList>>& r) {
                                            run->db = r.ok() ? r.value() : std::nullopt;
                                            advanceStage3(run);
-                                       });
+                                       }, ErrorRule::Pages);
 }
 
 void BillingView::advanceStage3(const std::shared_ptr<LoadRun>& run)
@@ -232,8 +232,7 @@ void BillingView::trialRound(int round)
     Timers::current()->after(kTrialWaitMs, this, [this, round] {
         if (!m_session)
             return;
-        PG::fetch<std::optional<PGTrial>>(
-            m_session->api(), BillingPaths::trial(), kGet, std::nullopt, this,
+        m_session->api().call<std::optional<PGTrial>>(BillingPaths::trial(), kGet, std::nullopt, this,
             [this, round](const Result<std::optional<PGTrial>>& r) {
                 // A failure, an unreadable reply and null only use up a round.
                 if (r.ok() && r.value()) {
@@ -261,7 +260,7 @@ void BillingView::trialRound(int round)
                     return;
                 }
                 trialRound(round + 1);
-            });
+            }, ErrorRule::Pages);
     });
 }
 
@@ -279,7 +278,7 @@ void BillingView::startTrial()
     changed();
     QPointer<BillingView> self(this);
     const QString fallback = QStringLiteral("Could not open the card check.");
-    PG::fetch<PGCheckout>(m_session->api(), BillingPaths::trialCheckout(), kPost, QJsonObject{}, m_session,
+    m_session->api().call<PGCheckout>(BillingPaths::trialCheckout(), kPost, QJsonObject{}, m_session,
                           [self, fallback](const Result<PGCheckout>& r) {
                               std::optional<QString> err;
                               bool opened = false;
@@ -297,7 +296,7 @@ void BillingView::startTrial()
                                   self->m_state.err = err;
                               self->m_state.trialBusy = false;
                               self->changed();
-                          });
+                          }, ErrorRule::Pages);
 }
 
 void BillingView::subscribe(const QString& planId)
@@ -310,7 +309,7 @@ void BillingView::subscribe(const QString& planId)
     QPointer<BillingView> self(this);
     const QString fallback = QStringLiteral("Could not start checkout.");
     const QJsonObject body{{"plan", planId}, {"interval", m_state.interval}};
-    PG::fetch<PGCheckout>(m_session->api(), BillingPaths::checkoutSubscription(), kPost, body, m_session,
+    m_session->api().call<PGCheckout>(BillingPaths::checkoutSubscription(), kPost, body, m_session,
                           [self, fallback](const Result<PGCheckout>& r) {
                               std::optional<QString> err;
                               bool opened = false;
@@ -341,7 +340,7 @@ void BillingView::subscribe(const QString& planId)
                               }
                               self->m_state.subscribing.reset();
                               self->changed();
-                          });
+                          }, ErrorRule::Pages);
 }
 
 void BillingView::addFunds()
@@ -359,7 +358,7 @@ void BillingView::addFunds()
     changed();
     QPointer<BillingView> self(this);
     const QString fallback = QStringLiteral("Could not start the top-up.");
-    PG::fetch<PGCheckout>(m_session->api(), BillingPaths::checkoutTopup(), kPost, QJsonObject{{"amount", *amount}},
+    m_session->api().call<PGCheckout>(BillingPaths::checkoutTopup(), kPost, QJsonObject{{"amount", *amount}},
                           m_session, [self, fallback](const Result<PGCheckout>& r) {
                               std::optional<QString> err;
                               bool opened = false;
@@ -378,7 +377,7 @@ void BillingView::addFunds()
                                   self->m_state.err = err;
                               self->m_state.addingFunds = false;
                               self->changed();
-                          });
+                          }, ErrorRule::Pages);
 }
 
 void BillingView::simpleAction(const QString& path, const QString& okText, const QString& fallback)
@@ -389,7 +388,7 @@ void BillingView::simpleAction(const QString& path, const QString& okText, const
     m_state.err.reset();
     changed();
     QPointer<BillingView> self(this);
-    PG::data(m_session->api(), path, kPost, std::nullopt, m_session,
+    m_session->api().call<QByteArray>(path, kPost, std::nullopt, m_session,
              [self, okText, fallback](const Result<QByteArray>& r) {
                  if (!self)
                      return;
@@ -407,7 +406,7 @@ void BillingView::simpleAction(const QString& path, const QString& okText, const
                      self->m_state.cancelling = false;
                      self->changed();
                  });
-             });
+             }, ErrorRule::Pages);
 }
 
 void BillingView::cancel()
@@ -432,7 +431,7 @@ void BillingView::removeCard()
     changed();
     QPointer<BillingView> self(this);
     const PGPay before = *m_state.pay;
-    PG::data(m_session->api(), BillingPaths::paymentMethod(), QStringLiteral("DELETE"), std::nullopt, m_session,
+    m_session->api().call<QByteArray>(BillingPaths::paymentMethod(), QStringLiteral("DELETE"), std::nullopt, m_session,
              [self, before](const Result<QByteArray>& r) {
                  if (!self)
                      return;
@@ -446,7 +445,7 @@ void BillingView::removeCard()
                  }
                  self->m_state.autoBusy = false;
                  self->changed();
-             });
+             }, ErrorRule::Pages);
 }
 
 void BillingView::setAuto(const QJsonObject& body, std::function<void()> done)
@@ -462,7 +461,7 @@ void BillingView::setAuto(const QJsonObject& body, std::function<void()> done)
     // whatever order the replies arrive in.
     const quint64 seq = isSwitch ? 0 : ++m_amountSeq;
     QPointer<BillingView> self(this);
-    PG::fetch<PGAutoCharge>(m_session->api(), BillingPaths::autoCharge(), kPost, body, m_session,
+    m_session->api().call<PGAutoCharge>(BillingPaths::autoCharge(), kPost, body, m_session,
                             [self, read, isSwitch, seq, done](const Result<PGAutoCharge>& r) {
                                 if (!self)
                                     return;
@@ -476,7 +475,7 @@ void BillingView::setAuto(const QJsonObject& body, std::function<void()> done)
                                 if (done)
                                     done();
                                 self->changed();
-                            });
+                            }, ErrorRule::Pages);
 }
 
 void BillingView::download(const PGInvoices::I& invoice)
@@ -487,7 +486,7 @@ void BillingView::download(const PGInvoices::I& invoice)
     changed();
     QPointer<BillingView> self(this);
     const QString name = BillingFmt::invoiceFileName(invoice.number);
-    PG::data(m_session->api(), BillingPaths::invoicePdf(invoice.id), kGet, std::nullopt, m_session,
+    m_session->api().call<QByteArray>(BillingPaths::invoicePdf(invoice.id), kGet, std::nullopt, m_session,
              [self, name](const Result<QByteArray>& r) {
                  if (!self)
                      return;
@@ -512,7 +511,7 @@ void BillingView::download(const PGInvoices::I& invoice)
                                                 : std::optional<QString>(
                                                       saved.error().textOr(QStringLiteral("Download failed."))));
                           });
-             });
+             }, ErrorRule::Pages);
 }
 
 void BillingView::askCancel()

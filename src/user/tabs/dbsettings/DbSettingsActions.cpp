@@ -2,7 +2,7 @@
 #include "user/tabs/dbsettings/DbSettingsTab.h"
 
 #include "core/Session.h"
-#include "core/database/DBNet.h"
+#include "core/API.h"
 #include "core/paths/WorkspacePaths.h"
 #include "user/tabs/database/DBAsk.h"
 #include "user/tabs/database/DBInput.h"
@@ -42,8 +42,7 @@ void DbSettingsTab::rename()
     const QString nodeSlug = ctx.node.slug();
     const auto changed = changedAction();
     const auto close = closeAction();
-    DBNet::decode<DBRenameReply>(
-        api(), ctx.base, QStringLiteral("PATCH"), QJsonObject{{"name", trimmed}}, session(),
+    api().call<DBRenameReply>(ctx.base, QStringLiteral("PATCH"), QJsonObject{{"name", trimmed}}, session(),
         [self, trimmed, nodeSlug, changed, close](const Result<DBRenameReply>& r) {
             if (r.ok()) {
                 if (changed)
@@ -74,7 +73,7 @@ void DbSettingsTab::rename()
             self->f.nameBusy = false;
             self->refresh();
             emit self->actionFinished(QStringLiteral("rename"));
-        });
+        }, ErrorRule::Database);
 }
 
 void DbSettingsTab::confirmPrivate()
@@ -98,7 +97,7 @@ void DbSettingsTab::setPrivate(bool wanted)
     f.generalDone.reset();
     refresh();
     QPointer<DbSettingsTab> self(this);
-    DBNet::decode<DBPrivateReply>(api(), ctx.base + QStringLiteral("/private"), QStringLiteral("POST"),
+    api().call<DBPrivateReply>(ctx.base + QStringLiteral("/private"), QStringLiteral("POST"),
                                   QJsonObject{{"privateOnly", wanted}}, session(),
                                   [self](const Result<DBPrivateReply>& r) {
                                       if (!self)
@@ -114,7 +113,7 @@ void DbSettingsTab::setPrivate(bool wanted)
                                       self->f.privateBusy = false;
                                       self->refresh();
                                       emit self->actionFinished(QStringLiteral("private"));
-                                  });
+                                  }, ErrorRule::Database);
 }
 
 // ---- location ------------------------------------------------------------------
@@ -126,7 +125,7 @@ void DbSettingsTab::openMigrate()
     f.locationError.reset();
     refresh();
     QPointer<DbSettingsTab> self(this);
-    DBNet::decode<DBLocations>(api(), QStringLiteral("/nodes/available"), QStringLiteral("GET"), std::nullopt,
+    api().call<DBLocations>(QStringLiteral("/nodes/available"), QStringLiteral("GET"), std::nullopt,
                                session(), [self](const Result<DBLocations>& r) {
                                    if (!self)
                                        return;
@@ -139,7 +138,7 @@ void DbSettingsTab::openMigrate()
                                    }
                                    self->refresh();
                                    emit self->actionFinished(QStringLiteral("locations"));
-                               });
+                               }, ErrorRule::Database);
 }
 
 void DbSettingsTab::pickTarget(const QString& key)
@@ -163,8 +162,7 @@ void DbSettingsTab::startMigration()
     refresh();
     QPointer<DbSettingsTab> self(this);
     const auto changed = changedAction();
-    DBNet::decode<DBMigrateReply>(
-        api(), ctx.base + QStringLiteral("/migrate"), QStringLiteral("POST"), DBSettingsForm::migrateBody(target),
+    api().call<DBMigrateReply>(ctx.base + QStringLiteral("/migrate"), QStringLiteral("POST"), DBSettingsForm::migrateBody(target),
         session(), [self, target, changed](const Result<DBMigrateReply>& r) {
             if (!r.ok()) {
                 if (!self)
@@ -197,7 +195,7 @@ void DbSettingsTab::startMigration()
             self->refresh();
             self->startWatch();
             emit self->actionFinished(QStringLiteral("migrate"));
-        });
+        }, ErrorRule::Database);
 }
 
 // ---- workspace -----------------------------------------------------------------
@@ -209,7 +207,7 @@ void DbSettingsTab::openTransfer()
     refresh();
     QPointer<DbSettingsTab> self(this);
     const QString current = ctx.workspace.slug;
-    DBNet::decode<WorkspaceList>(api(), WorkspacePaths::list(), QStringLiteral("GET"), std::nullopt, session(),
+    api().call<WorkspaceList>(WorkspacePaths::list(), QStringLiteral("GET"), std::nullopt, session(),
                                  [self, current](const Result<WorkspaceList>& r) {
                                      if (!self)
                                          return;
@@ -219,7 +217,7 @@ void DbSettingsTab::openTransfer()
                                          self->f.transferError = QStringLiteral("Could not load your workspaces");
                                      self->refresh();
                                      emit self->actionFinished(QStringLiteral("workspaces"));
-                                 });
+                                 }, ErrorRule::Database);
 }
 
 void DbSettingsTab::setTransferTarget(const QString& slug)
@@ -246,8 +244,7 @@ void DbSettingsTab::runTransfer()
     QPointer<DbSettingsTab> self(this);
     const auto changed = changedAction();
     const auto close = closeAction();
-    DBNet::decode<DBTransferReply>(
-        api(), ctx.base + QStringLiteral("/transfer"), QStringLiteral("POST"),
+    api().call<DBTransferReply>(ctx.base + QStringLiteral("/transfer"), QStringLiteral("POST"),
         QJsonObject{{"targetProject", f.transferTarget}}, session(),
         [self, changed, close](const Result<DBTransferReply>& r) {
             if (r.ok()) {
@@ -272,7 +269,7 @@ void DbSettingsTab::runTransfer()
             self->f.transferBusy = false;
             self->refresh();
             emit self->actionFinished(QStringLiteral("transfer"));
-        });
+        }, ErrorRule::Database);
 }
 
 // ---- danger zone ---------------------------------------------------------------
@@ -299,7 +296,7 @@ void DbSettingsTab::restart()
     QPointer<DbSettingsTab> self(this);
     const auto changed = changedAction();
     const QString name = ctx.node.name();
-    DBNet::send(api(), ctx.base + QStringLiteral("/restart"), QStringLiteral("POST"), std::nullopt, session(),
+    api().call<HttpReply>(ctx.base + QStringLiteral("/restart"), QStringLiteral("POST"), std::nullopt, session(),
                 [self, changed, name](const Result<HttpReply>& r) {
                     if (r.ok()) {
                         if (self)
@@ -314,7 +311,7 @@ void DbSettingsTab::restart()
                     self->f.restartBusy = false;
                     self->refresh();
                     emit self->actionFinished(QStringLiteral("restart"));
-                });
+                }, ErrorRule::Database);
 }
 
 void DbSettingsTab::openDelete()
@@ -352,7 +349,7 @@ void DbSettingsTab::deleteDatabase()
     QPointer<DbSettingsTab> self(this);
     const auto changed = changedAction();
     const auto close = closeAction();
-    DBNet::send(api(), ctx.base, QStringLiteral("DELETE"), std::nullopt, session(),
+    api().call<HttpReply>(ctx.base, QStringLiteral("DELETE"), std::nullopt, session(),
                 [self, changed, close](const Result<HttpReply>& r) {
                     if (r.ok()) {
                         if (self) {
@@ -374,5 +371,5 @@ void DbSettingsTab::deleteDatabase()
                     self->f.deleteBusy = false;
                     self->refresh();
                     emit self->actionFinished(QStringLiteral("delete"));
-                });
+                }, ErrorRule::Database);
 }

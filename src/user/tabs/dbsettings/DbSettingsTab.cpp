@@ -3,7 +3,7 @@
 #include "core/Poller.h"
 #include "core/RequestScope.h"
 #include "core/Session.h"
-#include "core/database/DBNet.h"
+#include "core/API.h"
 #include "user/tabs/database/DBAsk.h"
 #include "user/tabs/dbsettings/DBMigrateSheet.h"
 
@@ -89,7 +89,7 @@ void DbSettingsTab::watchPass(const std::function<void()>& done)
         return;
     const QString target = *f.polling;
     QObject* round = m_watchScope->owner();
-    DBNet::decode<DBDetail>(api(), ctx.base, QStringLiteral("GET"), std::nullopt, round,
+    api().call<DBDetail>(ctx.base, QStringLiteral("GET"), std::nullopt, round,
                             [this, done, target](const Result<DBDetail>& r) {
                                 if (!r.ok()) {
                                     // The watch ends silently.
@@ -105,14 +105,13 @@ void DbSettingsTab::watchPass(const std::function<void()>& done)
                                 }
                                 m_watch->stop();
                                 endWatch(target);
-                            });
+                            }, ErrorRule::Database);
 }
 
 void DbSettingsTab::endWatch(const QString& target)
 {
     QObject* round = m_watchScope->owner();
-    DBNet::decode<DBMigration>(
-        api(), ctx.base + QStringLiteral("/migration"), QStringLiteral("GET"), std::nullopt, round,
+    api().call<DBMigration>(ctx.base + QStringLiteral("/migration"), QStringLiteral("GET"), std::nullopt, round,
         [this, round, target](const Result<DBMigration>& r) {
             if (r.ok()) {
                 if (const auto text = DBSettingsForm::notMoved(r.value(), target)) {
@@ -129,5 +128,5 @@ void DbSettingsTab::endWatch(const QString& target)
                 refresh();
                 emit actionFinished(QStringLiteral("watch"));
             });
-        });
+        }, ErrorRule::Database);
 }

@@ -259,7 +259,7 @@ void SFScanCard::load()
         ->then(this, [this](const HttpResult& r) {
             if (r.isCancelled())
                 return;
-            if (r.ok() && !SFNet::check(r.value()))
+            if (r.ok() && !API::check(r.value(), ErrorRule::ServiceConfig))
                 take(r.value().body);
             m_loading = false;
             refresh();
@@ -274,7 +274,7 @@ void SFScanCard::rescan()
     refresh();
     // The scan request runs to its end even when the card goes.
     QPointer<SFScanCard> self(this);
-    SFNet::send(m_api, m_base + QStringLiteral("/security/scan"), QStringLiteral("POST"), std::nullopt,
+    m_api.call<HttpReply>(m_base + QStringLiteral("/security/scan"), QStringLiteral("POST"), std::nullopt,
                 QCoreApplication::instance(), [self](const HttpResult& r) {
                     if (!self)
                         return;
@@ -285,7 +285,7 @@ void SFScanCard::rescan()
                     self->m_scanning = false;
                     self->refresh();
                     emit self->changed();
-                });
+                }, ErrorRule::ServiceConfig);
 }
 
 void SFScanCard::take(const QByteArray& body)

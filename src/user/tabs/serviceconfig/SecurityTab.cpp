@@ -349,7 +349,7 @@ void SecurityTab::refresh()
 void SecurityTab::load()
 {
     m_loadScope->reset();
-    SFNet::get<SFProtectionResponse>(api(), ctx.base + QStringLiteral("/protection"), m_loadScope->owner(),
+    api().get<SFProtectionResponse>(ctx.base + QStringLiteral("/protection"), m_loadScope->owner(),
                                      [this](const Result<SFProtectionResponse>& r) {
                                          if (r.isCancelled())
                                              return;
@@ -362,7 +362,7 @@ void SecurityTab::load()
                                          m_loading = false;
                                          refresh();
                                          emit loadFinished();
-                                     });
+                                     }, ErrorRule::ServiceConfig);
 }
 
 void SecurityTab::setFlag(SecurityForm::Flag flag, bool on)
@@ -405,11 +405,11 @@ void SecurityTab::save()
     const QString path = ctx.base + QStringLiteral("/protection");
     QPointer<SecurityTab> self(this);
     // The save finishes even when the tab goes away.
-    SFNet::send(api(), path, QStringLiteral("PUT"), body, m_sessionObj, [self, snapshot, body, path](const HttpResult& r) {
+    api().call<HttpReply>(path, QStringLiteral("PUT"), body, m_sessionObj, [self, snapshot, body, path](const HttpResult& r) {
         if (!self)
             return;
         Result<SFProtectionResponse> reply =
-            r.ok() ? SFNet::decode<SFProtectionResponse>(r.value().body, path, true) : Result<SFProtectionResponse>(r.error());
+            r.ok() ? API::decodeBody<SFProtectionResponse>(path, r.value().body, true) : Result<SFProtectionResponse>(r.error());
         if (reply.ok()) {
             self->f.applySaved(reply.value(), snapshot, body);
             self->m_saved = true;
@@ -425,5 +425,5 @@ void SecurityTab::save()
         self->m_saving = false;
         self->refresh();
         emit self->saveFinished();
-    });
+    }, ErrorRule::ServiceConfig);
 }

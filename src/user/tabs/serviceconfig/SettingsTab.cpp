@@ -79,7 +79,7 @@ void SettingsTab::load()
 void SettingsTab::reload(QObject* owner, std::function<void()> then)
 {
     QPointer<SettingsTab> self(this);
-    SFNet::get<SFServiceResponse>(api(), ctx.base, owner, [self, then](const Result<SFServiceResponse>& r) {
+    api().get<SFServiceResponse>(ctx.base, owner, [self, then](const Result<SFServiceResponse>& r) {
         if (self && !r.isCancelled()) {
             if (r.ok()) {
                 self->f.apply(r.value().service);
@@ -91,7 +91,7 @@ void SettingsTab::reload(QObject* owner, std::function<void()> then)
         }
         if (then)
             then();
-    });
+    }, ErrorRule::ServiceConfig);
 }
 
 void SettingsTab::loadStep(int step)
@@ -100,8 +100,7 @@ void SettingsTab::loadStep(int step)
     auto next = [this, step] { loadStep(step + 1); };
     switch (step) {
     case 3:
-        SFNet::get<std::optional<SFServiceRows>>(
-            api(), WorkspacePaths::workspace(ctx.workspace.slug) + QStringLiteral("/services"), owner,
+        api().get<std::optional<SFServiceRows>>(WorkspacePaths::workspace(ctx.workspace.slug) + QStringLiteral("/services"), owner,
             [this, next](const Result<std::optional<SFServiceRows>>& r) {
                 if (r.ok() && r.value()) {
                     f.nodeId.reset();
@@ -114,10 +113,10 @@ void SettingsTab::loadStep(int step)
                     refresh();
                 }
                 next();
-            });
+            }, ErrorRule::ServiceConfig);
         return;
     case 4:
-        SFNet::get<std::optional<SFBranches>>(api(), ctx.base + QStringLiteral("/branches"), owner,
+        api().get<std::optional<SFBranches>>(ctx.base + QStringLiteral("/branches"), owner,
                                               [this, next](const Result<std::optional<SFBranches>>& r) {
                                                   if (r.ok() && r.value()) {
                                                       f.branches.clear();
@@ -126,22 +125,20 @@ void SettingsTab::loadStep(int step)
                                                       refresh();
                                                   }
                                                   next();
-                                              });
+                                              }, ErrorRule::ServiceConfig);
         return;
     case 5:
-        SFNet::get<std::optional<SFAuditList>>(
-            api(),
-            QStringLiteral("/audit?search=") + SFNet::enc(ctx.node.slug()) + QStringLiteral("&writesOnly=1&limit=6"),
+        api().get<std::optional<SFAuditList>>(QStringLiteral("/audit?search=") + SFNet::enc(ctx.node.slug()) + QStringLiteral("&writesOnly=1&limit=6"),
             owner, [this, next](const Result<std::optional<SFAuditList>>& r) {
                 if (r.ok() && r.value()) {
                     f.audit = r.value()->logs.value_or(QList<SFAuditRow>());
                     refresh();
                 }
                 next();
-            });
+            }, ErrorRule::ServiceConfig);
         return;
     case 6:
-        SFNet::get<std::optional<Metrics>>(api(), ctx.base + QStringLiteral("/metrics"), owner,
+        api().get<std::optional<Metrics>>(ctx.base + QStringLiteral("/metrics"), owner,
                                            [this](const Result<std::optional<Metrics>>& r) {
                                                if (r.ok() && r.value()) {
                                                    if (auto live = SettingsForm::liveFrom(*r.value())) {
@@ -150,7 +147,7 @@ void SettingsTab::loadStep(int step)
                                                    }
                                                }
                                                emit loadFinished();
-                                           });
+                                           }, ErrorRule::ServiceConfig);
         return;
     default:
         return;

@@ -102,7 +102,7 @@ void SettingsTab::savePatch(const QString& key, const QJsonObject& body, bool ch
     QPointer<SettingsTab> self(this);
     const TabContext c = ctx;
     runSave(key, [this, self, c, body, changesCanvas](Finish done) {
-        SFNet::send(api(), c.base, QStringLiteral("PATCH"), body, m_sessionObj,
+        api().call<HttpReply>(c.base, QStringLiteral("PATCH"), body, m_sessionObj,
                     [self, c, done, changesCanvas](const HttpResult& r) {
                         if (!r.ok())
                             return done(r.error());
@@ -115,7 +115,7 @@ void SettingsTab::savePatch(const QString& key, const QJsonObject& body, bool ch
                             self->reload(self->m_sessionObj, finish);
                         else
                             finish();
-                    });
+                    }, ErrorRule::ServiceConfig);
     });
 }
 
@@ -181,7 +181,7 @@ void sendToggle(SettingsTab* tab, const API& api, QObject* owner, const QString&
 {
     set(tab, on);
     QPointer<SettingsTab> self(tab);
-    SFNet::send(api, path, QStringLiteral("POST"), QJsonObject{{"enabled", on}}, owner,
+    api.call<HttpReply>(path, QStringLiteral("POST"), QJsonObject{{"enabled", on}}, owner,
                 [self, on, set, fail](const HttpResult& r) {
                     if (!self)
                         return;
@@ -190,7 +190,7 @@ void sendToggle(SettingsTab* tab, const API& api, QObject* owner, const QString&
                         fail(self, SFNet::text(r.error(), QStringLiteral("Failed")));
                     }
                     emit self->actionFinished(QStringLiteral("toggle"));
-                });
+                }, ErrorRule::ServiceConfig);
 }
 } // namespace
 
@@ -340,12 +340,12 @@ void SettingsTab::saveResources()
     QPointer<SettingsTab> self(this);
     const QString path = ctx.base + QStringLiteral("/resources");
     runSave(QStringLiteral("resources"), [this, self, path, body](Finish done) {
-        SFNet::send(api(), path, QStringLiteral("POST"), body, m_sessionObj, [self, path, done](const HttpResult& r) {
+        api().call<HttpReply>(path, QStringLiteral("POST"), body, m_sessionObj, [self, path, done](const HttpResult& r) {
             if (!r.ok())
                 return done(r.error());
             // Every field of the reply is optional: an empty body reads as {}.
             // The server applied the change whatever the body: the form reloads.
-            const auto reply = SFNet::decode<SFResourcesReply>(r.value().body, path, true);
+            const auto reply = API::decodeBody<SFResourcesReply>(path, r.value().body, true);
             auto finish = [done, reply] {
                 if (!reply.ok())
                     return done(reply.error());
@@ -355,7 +355,7 @@ void SettingsTab::saveResources()
                 self->reload(self->m_sessionObj, finish);
             else
                 finish();
-        });
+        }, ErrorRule::ServiceConfig);
     });
 }
 
@@ -411,15 +411,15 @@ void SettingsTab::saveRegistry(bool clear)
             };
         };
         if (clear || host.isEmpty()) {
-            SFNet::send(api(), path, QStringLiteral("DELETE"), std::nullopt, m_sessionObj,
-                        after(QStringLiteral("Registry credentials cleared.")));
+            api().call<HttpReply>(path, QStringLiteral("DELETE"), std::nullopt, m_sessionObj,
+                        after(QStringLiteral("Registry credentials cleared.")), ErrorRule::ServiceConfig);
             return;
         }
         if (user.isEmpty() || token.isEmpty())
             return done(APIError::http(0, QStringLiteral("Enter the username and the token to save the registry.")));
-        SFNet::send(api(), path, QStringLiteral("POST"),
+        api().call<HttpReply>(path, QStringLiteral("POST"),
                     QJsonObject{{"registryUrl", host}, {"registryUsername", user}, {"registryPassword", token}},
-                    m_sessionObj, after(QStringLiteral("Saved.")));
+                    m_sessionObj, after(QStringLiteral("Saved.")), ErrorRule::ServiceConfig);
     });
 }
 
@@ -495,7 +495,7 @@ void SettingsTab::openMove()
     f.mvError.reset();
     refresh();
     const QString current = ctx.workspace.slug;
-    SFNet::get<SFWorkspaceNames>(api(), QStringLiteral("/projects"), this,
+    api().get<SFWorkspaceNames>(QStringLiteral("/projects"), this,
                                  [this, current](const Result<SFWorkspaceNames>& r) {
                                      if (r.isCancelled())
                                          return;
@@ -509,7 +509,7 @@ void SettingsTab::openMove()
                                      }
                                      refresh();
                                      emit actionFinished(QStringLiteral("move-list"));
-                                 });
+                                 }, ErrorRule::ServiceConfig);
 }
 
 void SettingsTab::pickMove()
@@ -537,7 +537,7 @@ void SettingsTab::doMove(const QString& slug)
     refresh();
     QPointer<SettingsTab> self(this);
     const TabContext c = ctx;
-    SFNet::send(api(), c.base + QStringLiteral("/transfer"), QStringLiteral("POST"), QJsonObject{{"targetProject", slug}},
+    api().call<HttpReply>(c.base + QStringLiteral("/transfer"), QStringLiteral("POST"), QJsonObject{{"targetProject", slug}},
                 m_sessionObj, [self, c](const HttpResult& r) {
                     if (r.ok()) {
                         if (self) {
@@ -561,7 +561,7 @@ void SettingsTab::doMove(const QString& slug)
                     self->f.mvBusy = false;
                     self->refresh();
                     emit self->actionFinished(QStringLiteral("move"));
-                });
+                }, ErrorRule::ServiceConfig);
 }
 
 // ---- danger zone ------------------------------------------------------------------
@@ -615,7 +615,7 @@ void SettingsTab::restart()
     refresh();
     QPointer<SettingsTab> self(this);
     const TabContext c = ctx;
-    SFNet::send(api(), c.base + QStringLiteral("/restart"), QStringLiteral("POST"), std::nullopt, m_sessionObj,
+    api().call<HttpReply>(c.base + QStringLiteral("/restart"), QStringLiteral("POST"), std::nullopt, m_sessionObj,
                 [self, c](const HttpResult& r) {
                     if (r.ok() && c.onChanged)
                         c.onChanged();
@@ -627,7 +627,7 @@ void SettingsTab::restart()
                     self->f.saving.reset();
                     self->refresh();
                     emit self->actionFinished(QStringLiteral("danger"));
-                });
+                }, ErrorRule::ServiceConfig);
 }
 
 void SettingsTab::deleteService()
@@ -637,7 +637,7 @@ void SettingsTab::deleteService()
     refresh();
     QPointer<SettingsTab> self(this);
     const TabContext c = ctx;
-    SFNet::send(api(), c.base, QStringLiteral("DELETE"), std::nullopt, m_sessionObj, [self, c](const HttpResult& r) {
+    api().call<HttpReply>(c.base, QStringLiteral("DELETE"), std::nullopt, m_sessionObj, [self, c](const HttpResult& r) {
         if (self) {
             self->f.saving.reset();
             if (!r.ok())
@@ -652,7 +652,7 @@ void SettingsTab::deleteService()
             if (c.close)
                 c.close();
         }
-    });
+    }, ErrorRule::ServiceConfig);
 }
 
 // ---- editing hooks ---------------------------------------------------------

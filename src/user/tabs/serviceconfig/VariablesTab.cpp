@@ -103,11 +103,11 @@ private:
             path = m_base + QStringLiteral("/env/") + API::seg(m_plan.deletes.at(i - posts));
             method = QStringLiteral("DELETE");
         }
-        SFNet::send(m_session->api(), path, method, body, this, [this, i](const HttpResult& r) {
+        m_session->api().call<HttpReply>(path, method, body, this, [this, i](const HttpResult& r) {
             if (!r.ok())
                 return done(r.error());
             step(i + 1);
-        });
+        }, ErrorRule::ServiceConfig);
     }
 
     void done(const std::optional<SFError>& error)
@@ -452,7 +452,7 @@ void VariablesTab::rebuildList()
 void VariablesTab::reload(QObject* owner, std::function<void()> then)
 {
     QPointer<VariablesTab> self(this);
-    SFNet::get<SFServiceResponse>(api(), ctx.base, owner, [self, then](const Result<SFServiceResponse>& r) {
+    api().get<SFServiceResponse>(ctx.base, owner, [self, then](const Result<SFServiceResponse>& r) {
         if (self && !r.isCancelled()) {
             State& s = self->s;
             if (r.ok()) {
@@ -471,7 +471,7 @@ void VariablesTab::reload(QObject* owner, std::function<void()> then)
         }
         if (then)
             then();
-    });
+    }, ErrorRule::ServiceConfig);
 }
 
 void VariablesTab::load()
@@ -581,10 +581,10 @@ void VariablesTab::mutate(const QString& path, const QString& method, const std:
                           std::function<void(const HttpResult&)> done)
 {
     QPointer<VariablesTab> self(this);
-    SFNet::send(api(), path, method, body, m_session, [self, done](const HttpResult& r) {
+    api().call<HttpReply>(path, method, body, m_session, [self, done](const HttpResult& r) {
         if (self)
             done(r);
-    });
+    }, ErrorRule::ServiceConfig);
 }
 
 // After a change the server applied: reload, then offer the redeploy.

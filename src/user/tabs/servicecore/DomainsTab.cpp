@@ -419,7 +419,7 @@ void DomainsTab::saveEdit(const SCPortDomain& d)
     const QPointer<DomainsTab> self(this);
     const std::function<void()> changed = ctx.onChanged;
     const QString path = ctx.base + QStringLiteral("/port-domains/") + API::seg(d.id) + QStringLiteral("/rename");
-    SC::call<SCRenameResult>(owner->api(), path, QStringLiteral("PUT"), QJsonObject{{QStringLiteral("prefix"), prefix}},
+    owner->api().call<SCRenameResult>(path, QStringLiteral("PUT"), QJsonObject{{QStringLiteral("prefix"), prefix}},
                              owner, [self, changed](const Result<SCRenameResult>& r) {
                                  if (!r.ok()) {
                                      if (self) {
@@ -443,7 +443,7 @@ void DomainsTab::saveEdit(const SCPortDomain& d)
                                      self->m.savingEdit = false;
                                      self->redraw();
                                  });
-                             });
+                             }, ErrorRule::Service);
 }
 
 void DomainsTab::openAddPort()

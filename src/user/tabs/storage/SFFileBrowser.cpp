@@ -505,7 +505,7 @@ void SFFileBrowser::load(const QString& folder)
     refresh();
     m_listScope->reset();
     QObject* owner = m_listScope->owner();
-    SFNet::get<SFFileList>(m_api, listPath(m_base, folder), owner, [this, folder](const Result<SFFileList>& r) {
+    m_api.get<SFFileList>(listPath(m_base, folder), owner, [this, folder](const Result<SFFileList>& r) {
         if (r.isCancelled())
             return;
         if (r.ok()) {
@@ -518,7 +518,7 @@ void SFFileBrowser::load(const QString& folder)
         m_loading = false;
         refresh();
         emit listed();
-    });
+    }, ErrorRule::ServiceConfig);
 }
 
 void SFFileBrowser::reloadThen(std::function<void()> then)
@@ -623,7 +623,7 @@ void SFFileBrowser::mkdirIn(const QString& folder, const QString& text)
     m_problem.reset();
     refresh();
     QPointer<SFFileBrowser> self(this);
-    SFNet::send(m_api, m_base + QStringLiteral("/files/mkdir"), QStringLiteral("POST"),
+    m_api.call<HttpReply>(m_base + QStringLiteral("/files/mkdir"), QStringLiteral("POST"),
                 QJsonObject{{"path", joinPath(folder, name)}}, m_longLived, [self](const HttpResult& r) {
                     if (!self)
                         return;
@@ -635,7 +635,7 @@ void SFFileBrowser::mkdirIn(const QString& folder, const QString& text)
                         self->m_busy.reset();
                         self->finishAction(QStringLiteral("mkdir"), std::nullopt);
                     });
-                });
+                }, ErrorRule::ServiceConfig);
 }
 
 void SFFileBrowser::renameAt(const QString& folder, const SFFileEntry& e, const QString& text)
@@ -647,7 +647,7 @@ void SFFileBrowser::renameAt(const QString& folder, const SFFileEntry& e, const 
     m_problem.reset();
     refresh();
     QPointer<SFFileBrowser> self(this);
-    SFNet::send(m_api, m_base + QStringLiteral("/files/rename"), QStringLiteral("POST"),
+    m_api.call<HttpReply>(m_base + QStringLiteral("/files/rename"), QStringLiteral("POST"),
                 QJsonObject{{"from", joinPath(folder, e.name)}, {"to", joinPath(folder, name)}}, m_longLived,
                 [self](const HttpResult& r) {
                     if (!self)
@@ -660,7 +660,7 @@ void SFFileBrowser::renameAt(const QString& folder, const SFFileEntry& e, const 
                         self->m_busy.reset();
                         self->finishAction(QStringLiteral("rename"), std::nullopt);
                     });
-                });
+                }, ErrorRule::ServiceConfig);
 }
 
 // ---- entry actions --------------------------------------------------------------------
@@ -740,7 +740,7 @@ void SFFileBrowser::removeAt(const QString& entryPath, const QString& name)
     m_problem.reset();
     refresh();
     QPointer<SFFileBrowser> self(this);
-    SFNet::send(m_api, m_base + QStringLiteral("/files?path=") + SFNet::enc(entryPath), QStringLiteral("DELETE"),
+    m_api.call<HttpReply>(m_base + QStringLiteral("/files?path=") + SFNet::enc(entryPath), QStringLiteral("DELETE"),
                 std::nullopt, m_longLived, [self](const HttpResult& r) {
                     if (!self)
                         return;
@@ -752,7 +752,7 @@ void SFFileBrowser::removeAt(const QString& entryPath, const QString& name)
                         self->m_busy.reset();
                         self->finishAction(QStringLiteral("delete"), std::nullopt);
                     });
-                });
+                }, ErrorRule::ServiceConfig);
 }
 
 void SFFileBrowser::download(const SFFileEntry& e)
