@@ -1,6 +1,11 @@
 #include "core/paths/BillingPaths.h"
 #include "core/paths/CanvasPaths.h"
+#include "core/paths/DatabasePaths.h"
+#include "core/paths/LogsPaths.h"
 #include "core/paths/MeshPaths.h"
+#include "core/paths/NodeRef.h"
+#include "core/paths/ServicePaths.h"
+#include "core/paths/StoragePaths.h"
 #include "core/paths/WorkspacePaths.h"
 #include "core/records/CanvasNode.h"
 #include "core/API.h"
@@ -307,6 +312,52 @@ private slots:
         // A dot segment stays a segment the client refuses to send.
         QVERIFY(!API::isSafePath(WorkspacePaths::workspace("..")));
         QVERIFY(!API::isSafePath(WorkspacePaths::pin("")));
+    }
+
+    // The paths under a drawer's node start from its reference; ids are
+    // segments, file paths and names query values.
+    void nodePaths()
+    {
+        ServiceItem svc;
+        svc.id = QStringLiteral("s1");
+        svc.slug = QStringLiteral("web#1");
+        DatabaseItem db;
+        db.slug = QStringLiteral("main");
+        const NodeRef service = NodeRef::of(QStringLiteral("acme"), CanvasNode(svc));
+        const NodeRef database = NodeRef::of(QStringLiteral("acme"), CanvasNode(db));
+        QVERIFY(service.isService());
+        QVERIFY(!database.isService());
+        QCOMPARE(service.id, QStringLiteral("s1"));
+        QCOMPARE(service.path(), CanvasPaths::node("acme", CanvasNode(svc)));
+        QCOMPARE(database.path(), QStringLiteral("/projects/acme/databases/main"));
+
+        const QString s = service.path();
+        QCOMPARE(ServicePaths::envVar(s, "A/B"), s + "/env/A%2FB");
+        QCOMPARE(ServicePaths::redeploy(s, "d 1"), s + "/deployments/d%201/redeploy");
+        QCOMPARE(ServicePaths::deploymentsLatest(s, 8), s + "/deployments?limit=8");
+        QCOMPARE(ServicePaths::metricsHistory(s, 24), s + "/metrics/history?hours=24");
+        QCOMPARE(ServicePaths::migratePreflight(s, std::nullopt), s + "/migrate/preflight");
+        QCOMPARE(ServicePaths::migratePreflight(s, QStringLiteral("n~1&x")), s + "/migrate/preflight?targetNodeId=n~1%26x");
+        QCOMPARE(ServicePaths::domainVerify(ServicePaths::domain(s, "x")), s + "/domains/x/verify");
+        QCOMPARE(ServicePaths::portDomainRename(s, "p"), s + "/port-domains/p/rename");
+
+        const QString d = database.path();
+        QCOMPARE(DatabasePaths::tableData(DatabasePaths::table(d, "a b"), 50, 100), d + "/tables/a%20b/data?limit=50&offset=100");
+        QCOMPARE(DatabasePaths::user(d, "u/1"), d + "/users/u%2F1");
+        QCOMPARE(DatabasePaths::privateNetwork(d), d + "/private");
+
+        const QString v = StoragePaths::volume(s, "v1");
+        QCOMPARE(v, s + "/volumes/v1");
+        QCOMPARE(StoragePaths::files(v, ""), v + "/files");
+        QCOMPARE(StoragePaths::files(v, "/a b"), v + "/files?path=%2Fa%20b");
+        QCOMPARE(StoragePaths::upload(v, "", "x&y.txt"), v + "/files/upload?name=x%26y.txt");
+        QCOMPARE(StoragePaths::upload(v, "/d", "x"), v + "/files/upload?path=%2Fd&name=x");
+        QCOMPARE(StoragePaths::content(v, "/f", true), v + "/files/content?path=%2Ff&download=1");
+        QCOMPARE(StoragePaths::snapshotRestore(v, "s 1"), v + "/snapshots/s%201/restore");
+
+        QCOMPARE(LogsPaths::runtime(s, 200), s + "/logs?lines=200");
+        QCOMPARE(LogsPaths::live(s, 200), s + "/logs/live?backlog=200");
+        QCOMPARE(LogsPaths::databaseTail(d, 100), d + "/logs?tail=100");
     }
 
     // --- path segments and query values -------------------------------------

@@ -392,7 +392,7 @@ private slots:
     void dotSegmentIsRefusedWithoutSending()
     {
         const TabContext ctx = fx.context(CanvasNode(item(QStringLiteral(".."))));
-        QVERIFY(ctx.base.endsWith(QStringLiteral("/..")));
+        QVERIFY(ctx.ref.path().endsWith(QStringLiteral("/..")));
         auto tab = std::make_unique<SettingsTab>(ctx, fx.session.get());
         QSignalSpy loaded(tab.get(), &SettingsTab::loadedChanged);
         tab->show();

@@ -3,6 +3,7 @@
 #include "core/database/DBJson.h"
 #include "core/API.h"
 #include "core/database/DBReplies.h"
+#include "core/paths/DatabasePaths.h"
 
 #include <QJsonObject>
 
@@ -93,7 +94,7 @@ void DBStudioModel::fail(const APIError& e)
 
 void DBStudioModel::loadTables(const API& api)
 {
-    const QString path = m_base + QStringLiteral("/tables");
+    const QString path = DatabasePaths::tables(m_base);
     api.send(path, this)->then(this, [this, path](const HttpResult& r) {
         Result<DBTableList> list = API::decode<DBTableList>(path, r, ErrorRule::Database);
         if (list.ok()) {
@@ -128,10 +129,9 @@ void DBStudioModel::loadData(const API& api, const QString& table, int page)
     m_err.reset();
     emit statusChanged();
 
-    const QString path = m_base + QStringLiteral("/tables/") + API::seg(table);
+    const QString path = DatabasePaths::table(m_base, table);
     const qint64 offset = qint64(page) * PageSize;
-    const QString dataPath = path + QStringLiteral("/data?limit=") + QString::number(PageSize) +
-                             QStringLiteral("&offset=") + QString::number(offset);
+    const QString dataPath = DatabasePaths::tableData(path, PageSize, offset);
 
     // Both parts run at once and belong to `job`; the columns decide first.
     struct Parts {
@@ -332,7 +332,7 @@ void DBStudioModel::send(const API& api, const QString& statement,
 {
     QObject* owner = m_writesOwner ? m_writesOwner.data() : this;
     QPointer<DBStudioModel> self(this);
-    api.send(m_base + QStringLiteral("/query"), QStringLiteral("POST"), QJsonObject{{"query", statement}}, owner)
+    api.send(DatabasePaths::query(m_base), QStringLiteral("POST"), QJsonObject{{"query", statement}}, owner)
         ->then(owner, [self, done = std::move(done)](const HttpResult& r) {
             if (self)
                 done(self.data(), bodyOf(r));

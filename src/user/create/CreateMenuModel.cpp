@@ -240,7 +240,7 @@ void CreateMenuModel::loadRepos(const QString& query)
     const QString text = trimBlanks(query);
     QString path = QStringLiteral("/github/repos?page=1");
     if (!text.isEmpty())
-        path += QStringLiteral("&search=") + API::seg(text);
+        path += QStringLiteral("&search=") + API::queryValue(text);
     QObject* owner = m_searchScope->owner();
     const quint64 round = m_searchScope->round();
     emit changed();

@@ -4,6 +4,7 @@
 #include "core/Session.h"
 #include "core/database/DBFmt.h"
 #include "core/API.h"
+#include "core/paths/DatabasePaths.h"
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
@@ -143,7 +144,7 @@ void DBReadonlyUsers::reload(std::function<void()> then)
 {
     if (!m_session)
         return;
-    const QString path = m_base + QStringLiteral("/users");
+    const QString path = DatabasePaths::users(m_base);
     m_session->api().call<DBUserList>(path, QStringLiteral("GET"), std::nullopt, this,
                               [this, then](const Result<DBUserList>& r) {
                                   if (r.ok())
@@ -189,7 +190,7 @@ void DBReadonlyUsers::create()
         body.insert(QStringLiteral("label"), trimmed);
     // The session owns the request: it finishes when the card is gone.
     QPointer<DBReadonlyUsers> self(this);
-    m_session->api().call<DBUserCreated>(m_base + QStringLiteral("/users"), QStringLiteral("POST"), body, m_session.data(),
+    m_session->api().call<DBUserCreated>(DatabasePaths::users(m_base), QStringLiteral("POST"), body, m_session.data(),
         [self](const Result<DBUserCreated>& r) {
             if (!self)
                 return;
@@ -237,7 +238,7 @@ void DBReadonlyUsers::remove(const DBUserInfo& user)
     QPointer<DBReadonlyUsers> self(this);
     // The id is escaped; an id the client cannot send ("", "." or "..")
     // fails with nothing sent.
-    m_session->api().call<HttpReply>(m_base + QStringLiteral("/users/") + API::seg(user.id), QStringLiteral("DELETE"),
+    m_session->api().call<HttpReply>(DatabasePaths::user(m_base, user.id), QStringLiteral("DELETE"),
                 std::nullopt, m_session.data(), [self](const Result<HttpReply>& r) {
                     if (!self)
                         return;

@@ -4,6 +4,7 @@
 #include "core/Session.h"
 #include "core/API.h"
 #include "core/paths/BillingPaths.h"
+#include "core/paths/DatabasePaths.h"
 #include "core/records/CurrentSubscription.h"
 #include "core/records/database/DBDetail.h"
 #include "kit/Icons.h"
@@ -201,7 +202,7 @@ void DBResourcesCard::save()
     refresh();
     // The save belongs to the session: it ends even when the card has gone.
     QPointer<DBResourcesCard> self(this);
-    m_session->api().call<DBResourcesReply>(m_base + QStringLiteral("/resources"), QStringLiteral("POST"),
+    m_session->api().call<DBResourcesReply>(DatabasePaths::resources(m_base), QStringLiteral("POST"),
                                     m_state.body(), m_session, [self](const Result<DBResourcesReply>& r) {
                                         if (!self)
                                             return;

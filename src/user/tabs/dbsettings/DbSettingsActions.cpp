@@ -3,6 +3,7 @@
 
 #include "core/Session.h"
 #include "core/API.h"
+#include "core/paths/DatabasePaths.h"
 #include "core/paths/WorkspacePaths.h"
 #include "user/tabs/database/DBAsk.h"
 #include "user/tabs/database/DBInput.h"
@@ -42,7 +43,7 @@ void DbSettingsTab::rename()
     const QString nodeSlug = ctx.node.slug();
     const auto changed = changedAction();
     const auto close = closeAction();
-    api().call<DBRenameReply>(ctx.base, QStringLiteral("PATCH"), QJsonObject{{"name", trimmed}}, session(),
+    api().call<DBRenameReply>(ctx.ref.path(), QStringLiteral("PATCH"), QJsonObject{{"name", trimmed}}, session(),
         [self, trimmed, nodeSlug, changed, close](const Result<DBRenameReply>& r) {
             if (r.ok()) {
                 if (changed)
@@ -97,7 +98,7 @@ void DbSettingsTab::setPrivate(bool wanted)
     f.generalDone.reset();
     refresh();
     QPointer<DbSettingsTab> self(this);
-    api().call<DBPrivateReply>(ctx.base + QStringLiteral("/private"), QStringLiteral("POST"),
+    api().call<DBPrivateReply>(DatabasePaths::privateNetwork(ctx.ref.path()), QStringLiteral("POST"),
                                   QJsonObject{{"privateOnly", wanted}}, session(),
                                   [self](const Result<DBPrivateReply>& r) {
                                       if (!self)
@@ -162,7 +163,7 @@ void DbSettingsTab::startMigration()
     refresh();
     QPointer<DbSettingsTab> self(this);
     const auto changed = changedAction();
-    api().call<DBMigrateReply>(ctx.base + QStringLiteral("/migrate"), QStringLiteral("POST"), DBSettingsForm::migrateBody(target),
+    api().call<DBMigrateReply>(DatabasePaths::migrate(ctx.ref.path()), QStringLiteral("POST"), DBSettingsForm::migrateBody(target),
         session(), [self, target, changed](const Result<DBMigrateReply>& r) {
             if (!r.ok()) {
                 if (!self)
@@ -244,7 +245,7 @@ void DbSettingsTab::runTransfer()
     QPointer<DbSettingsTab> self(this);
     const auto changed = changedAction();
     const auto close = closeAction();
-    api().call<DBTransferReply>(ctx.base + QStringLiteral("/transfer"), QStringLiteral("POST"),
+    api().call<DBTransferReply>(DatabasePaths::transfer(ctx.ref.path()), QStringLiteral("POST"),
         QJsonObject{{"targetProject", f.transferTarget}}, session(),
         [self, changed, close](const Result<DBTransferReply>& r) {
             if (r.ok()) {
@@ -296,7 +297,7 @@ void DbSettingsTab::restart()
     QPointer<DbSettingsTab> self(this);
     const auto changed = changedAction();
     const QString name = ctx.node.name();
-    api().call<HttpReply>(ctx.base + QStringLiteral("/restart"), QStringLiteral("POST"), std::nullopt, session(),
+    api().call<HttpReply>(DatabasePaths::restart(ctx.ref.path()), QStringLiteral("POST"), std::nullopt, session(),
                 [self, changed, name](const Result<HttpReply>& r) {
                     if (r.ok()) {
                         if (self)
@@ -349,7 +350,7 @@ void DbSettingsTab::deleteDatabase()
     QPointer<DbSettingsTab> self(this);
     const auto changed = changedAction();
     const auto close = closeAction();
-    api().call<HttpReply>(ctx.base, QStringLiteral("DELETE"), std::nullopt, session(),
+    api().call<HttpReply>(ctx.ref.path(), QStringLiteral("DELETE"), std::nullopt, session(),
                 [self, changed, close](const Result<HttpReply>& r) {
                     if (r.ok()) {
                         if (self) {

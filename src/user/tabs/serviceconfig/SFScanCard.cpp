@@ -2,6 +2,7 @@
 
 #include "core/Fmt.h"
 #include "core/Timers.h"
+#include "core/paths/ServicePaths.h"
 #include "kit/Clipboard.h"
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
@@ -255,7 +256,7 @@ void SFScanCard::load()
     if (m_loadStarted)
         return;
     m_loadStarted = true;
-    m_api.send(m_base + QStringLiteral("/security"), QStringLiteral("GET"), std::nullopt, this)
+    m_api.send(ServicePaths::security(m_base), QStringLiteral("GET"), std::nullopt, this)
         ->then(this, [this](const HttpResult& r) {
             if (r.isCancelled())
                 return;
@@ -274,7 +275,7 @@ void SFScanCard::rescan()
     refresh();
     // The scan request runs to its end even when the card goes.
     QPointer<SFScanCard> self(this);
-    m_api.call<HttpReply>(m_base + QStringLiteral("/security/scan"), QStringLiteral("POST"), std::nullopt,
+    m_api.call<HttpReply>(ServicePaths::securityScan(m_base), QStringLiteral("POST"), std::nullopt,
                 QCoreApplication::instance(), [self](const HttpResult& r) {
                     if (!self)
                         return;

@@ -3,6 +3,7 @@
 #include "core/RequestScope.h"
 #include "core/Session.h"
 #include "core/Timers.h"
+#include "core/paths/ServicePaths.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 #include "kit/controls/PGButton.h"
@@ -301,7 +302,7 @@ void SecurityTab::build()
     ed->addLayout(saveRow);
     m_scroll->addWidget(m_editor);
 
-    m_scan = new SFScanCard(api(), ctx.base);
+    m_scan = new SFScanCard(api(), ctx.ref.path());
     m_scroll->addWidget(m_scan);
     m_scroll->column()->addStretch(1);
 }
@@ -349,7 +350,7 @@ void SecurityTab::refresh()
 void SecurityTab::load()
 {
     m_loadScope->reset();
-    api().get<SFProtectionResponse>(ctx.base + QStringLiteral("/protection"), m_loadScope->owner(),
+    api().get<SFProtectionResponse>(ServicePaths::protection(ctx.ref.path()), m_loadScope->owner(),
                                      [this](const Result<SFProtectionResponse>& r) {
                                          if (r.isCancelled())
                                              return;
@@ -402,7 +403,7 @@ void SecurityTab::save()
     m_problem.reset();
     m_saved = false;
     refresh();
-    const QString path = ctx.base + QStringLiteral("/protection");
+    const QString path = ServicePaths::protection(ctx.ref.path());
     QPointer<SecurityTab> self(this);
     // The save finishes even when the tab goes away.
     api().call<HttpReply>(path, QStringLiteral("PUT"), body, m_sessionObj, [self, snapshot, body, path](const HttpResult& r) {

@@ -1,6 +1,7 @@
 #include "user/tabs/serviceconfig/SettingsTab.h"
 
-#include "core/paths/WorkspacePaths.h"
+#include "core/paths/CanvasPaths.h"
+#include "core/paths/ServicePaths.h"
 #include "core/RequestScope.h"
 #include "core/Session.h"
 #include "kit/Confirmer.h"
@@ -79,7 +80,7 @@ void SettingsTab::load()
 void SettingsTab::reload(QObject* owner, std::function<void()> then)
 {
     QPointer<SettingsTab> self(this);
-    api().get<SFServiceResponse>(ctx.base, owner, [self, then](const Result<SFServiceResponse>& r) {
+    api().get<SFServiceResponse>(ctx.ref.path(), owner, [self, then](const Result<SFServiceResponse>& r) {
         if (self && !r.isCancelled()) {
             if (r.ok()) {
                 self->f.apply(r.value().service);
@@ -100,7 +101,7 @@ void SettingsTab::loadStep(int step)
     auto next = [this, step] { loadStep(step + 1); };
     switch (step) {
     case 3:
-        api().get<std::optional<SFServiceRows>>(WorkspacePaths::workspace(ctx.workspace.slug) + QStringLiteral("/services"), owner,
+        api().get<std::optional<SFServiceRows>>(CanvasPaths::services(ctx.workspace.slug), owner,
             [this, next](const Result<std::optional<SFServiceRows>>& r) {
                 if (r.ok() && r.value()) {
                     f.nodeId.reset();
@@ -116,7 +117,7 @@ void SettingsTab::loadStep(int step)
             }, ErrorRule::ServiceConfig);
         return;
     case 4:
-        api().get<std::optional<SFBranches>>(ctx.base + QStringLiteral("/branches"), owner,
+        api().get<std::optional<SFBranches>>(ServicePaths::branches(ctx.ref.path()), owner,
                                               [this, next](const Result<std::optional<SFBranches>>& r) {
                                                   if (r.ok() && r.value()) {
                                                       f.branches.clear();
@@ -138,7 +139,7 @@ void SettingsTab::loadStep(int step)
             }, ErrorRule::ServiceConfig);
         return;
     case 6:
-        api().get<std::optional<Metrics>>(ctx.base + QStringLiteral("/metrics"), owner,
+        api().get<std::optional<Metrics>>(ServicePaths::metrics(ctx.ref.path()), owner,
                                            [this](const Result<std::optional<Metrics>>& r) {
                                                if (r.ok() && r.value()) {
                                                    if (auto live = SettingsForm::liveFrom(*r.value())) {
@@ -274,7 +275,7 @@ void SettingsTab::build()
     m_netCard = new SFPrivateNetCard(api(), ctx.workspace, m_content);
     m_column->addWidget(m_netCard);
     m_column->addWidget(buildLocation());
-    m_scanCard = new SFScanCard(api(), ctx.base, m_content);
+    m_scanCard = new SFScanCard(api(), ctx.ref.path(), m_content);
     m_column->addWidget(m_scanCard);
     m_collabSlot = new QVBoxLayout;
     m_collabSlot->setContentsMargins(0, 0, 0, 0);

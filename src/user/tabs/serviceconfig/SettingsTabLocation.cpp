@@ -4,6 +4,7 @@
 
 #include "core/Session.h"
 #include "core/Timers.h"
+#include "core/paths/ServicePaths.h"
 #include "kit/Confirmer.h"
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
@@ -213,8 +214,7 @@ void SettingsTab::migrate(const SFLocation& target)
     f.migrating = target.name;
     f.migNotes.reset();
     refresh();
-    const QString query = target.id ? QStringLiteral("?targetNodeId=") + SFNet::enc(*target.id) : QString();
-    api().get<SFPreflight>(ctx.base + QStringLiteral("/migrate/preflight") + query, this, [this, target](const Result<SFPreflight>& r) {
+    api().get<SFPreflight>(ServicePaths::migratePreflight(ctx.ref.path(), target.id), this, [this, target](const Result<SFPreflight>& r) {
             if (r.isCancelled())
                 return;
             if (!r.ok()) {
@@ -340,7 +340,7 @@ void SettingsTab::present(const MigAsk& ask)
 
 void SettingsTab::runMigration(const SFLocation& target, bool withDatabases)
 {
-    const QString path = ctx.base + QStringLiteral("/migrate");
+    const QString path = ServicePaths::migrate(ctx.ref.path());
     QJsonObject body{{"targetNodeId", target.id ? QJsonValue(*target.id) : QJsonValue(QJsonValue::Null)},
                      {"withDatabases", withDatabases}};
     QPointer<SettingsTab> self(this);

@@ -4,6 +4,7 @@
 
 #include "core/Nav.h"
 #include "core/Session.h"
+#include "core/paths/ServicePaths.h"
 #include "kit/Confirmer.h"
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
@@ -102,7 +103,7 @@ void SettingsTab::savePatch(const QString& key, const QJsonObject& body, bool ch
     QPointer<SettingsTab> self(this);
     const TabContext c = ctx;
     runSave(key, [this, self, c, body, changesCanvas](Finish done) {
-        api().call<HttpReply>(c.base, QStringLiteral("PATCH"), body, m_sessionObj,
+        api().call<HttpReply>(c.ref.path(), QStringLiteral("PATCH"), body, m_sessionObj,
                     [self, c, done, changesCanvas](const HttpResult& r) {
                         if (!r.ok())
                             return done(r.error());
@@ -197,7 +198,7 @@ void sendToggle(SettingsTab* tab, const API& api, QObject* owner, const QString&
 void SettingsTab::toggleAuto(bool on)
 {
     sendToggle(
-        this, api(), m_sessionObj, ctx.base + QStringLiteral("/auto-deploy"), on,
+        this, api(), m_sessionObj, ServicePaths::autoDeploy(ctx.ref.path()), on,
         [](SettingsTab* t, bool v) {
             t->f.autoDeploy = v;
             t->refresh();
@@ -211,7 +212,7 @@ void SettingsTab::toggleAuto(bool on)
 void SettingsTab::togglePr(bool on)
 {
     sendToggle(
-        this, api(), m_sessionObj, ctx.base + QStringLiteral("/pr-preview"), on,
+        this, api(), m_sessionObj, ServicePaths::prPreview(ctx.ref.path()), on,
         [](SettingsTab* t, bool v) {
             t->f.prPreview = v;
             t->refresh();
@@ -338,7 +339,7 @@ void SettingsTab::saveResources()
 {
     const QJsonObject body = f.resourcesBody();
     QPointer<SettingsTab> self(this);
-    const QString path = ctx.base + QStringLiteral("/resources");
+    const QString path = ServicePaths::resources(ctx.ref.path());
     runSave(QStringLiteral("resources"), [this, self, path, body](Finish done) {
         api().call<HttpReply>(path, QStringLiteral("POST"), body, m_sessionObj, [self, path, done](const HttpResult& r) {
             if (!r.ok())
@@ -397,7 +398,7 @@ void SettingsTab::saveRegistry(bool clear)
     const QString host = f.registryHost();
     const QString user = f.regUser;
     const QString token = f.regTok;
-    const QString path = ctx.base + QStringLiteral("/registry");
+    const QString path = ServicePaths::registry(ctx.ref.path());
     QPointer<SettingsTab> self(this);
     runSave(QStringLiteral("registry"), [this, self, clear, host, user, token, path](Finish done) {
         auto after = [self, done](const QString& line) {
@@ -537,7 +538,7 @@ void SettingsTab::doMove(const QString& slug)
     refresh();
     QPointer<SettingsTab> self(this);
     const TabContext c = ctx;
-    api().call<HttpReply>(c.base + QStringLiteral("/transfer"), QStringLiteral("POST"), QJsonObject{{"targetProject", slug}},
+    api().call<HttpReply>(ServicePaths::transfer(c.ref.path()), QStringLiteral("POST"), QJsonObject{{"targetProject", slug}},
                 m_sessionObj, [self, c](const HttpResult& r) {
                     if (r.ok()) {
                         if (self) {
@@ -615,7 +616,7 @@ void SettingsTab::restart()
     refresh();
     QPointer<SettingsTab> self(this);
     const TabContext c = ctx;
-    api().call<HttpReply>(c.base + QStringLiteral("/restart"), QStringLiteral("POST"), std::nullopt, m_sessionObj,
+    api().call<HttpReply>(ServicePaths::restart(c.ref.path()), QStringLiteral("POST"), std::nullopt, m_sessionObj,
                 [self, c](const HttpResult& r) {
                     if (r.ok() && c.onChanged)
                         c.onChanged();
@@ -637,7 +638,7 @@ void SettingsTab::deleteService()
     refresh();
     QPointer<SettingsTab> self(this);
     const TabContext c = ctx;
-    api().call<HttpReply>(c.base, QStringLiteral("DELETE"), std::nullopt, m_sessionObj, [self, c](const HttpResult& r) {
+    api().call<HttpReply>(c.ref.path(), QStringLiteral("DELETE"), std::nullopt, m_sessionObj, [self, c](const HttpResult& r) {
         if (self) {
             self->f.saving.reset();
             if (!r.ok())

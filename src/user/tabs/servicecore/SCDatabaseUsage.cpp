@@ -2,6 +2,7 @@
 
 #include "core/API.h"
 #include "core/Session.h"
+#include "core/paths/DatabasePaths.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 #include "kit/frames/TabScroll.h"
@@ -251,12 +252,12 @@ void SCDatabaseUsage::load(std::function<void()> done)
         done();
     };
     const API& api = m_session->api();
-    api.get<SCMetrics>(m_ctx.base + QStringLiteral("/metrics"), this, [j, finish](const Result<SCMetrics>& r) {
+    api.get<SCMetrics>(DatabasePaths::metrics(m_ctx.ref.path()), this, [j, finish](const Result<SCMetrics>& r) {
         if (r.ok())
             j->metrics = r.value();
         finish();
     });
-    api.get<SCUsage>(m_ctx.base + QStringLiteral("/usage"), this, [j, finish](const Result<SCUsage>& r) {
+    api.get<SCUsage>(DatabasePaths::usage(m_ctx.ref.path()), this, [j, finish](const Result<SCUsage>& r) {
         if (r.ok())
             j->usage = r.value();
         finish();

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include "core/RequestScope.h"
 #include "core/Session.h"
+#include "core/paths/StoragePaths.h"
 #include "kit/Confirmer.h"
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
@@ -171,7 +172,7 @@ const API& StorageTab::api() const { return m_sessionObj->api(); }
 
 QString StorageTab::volumePath(const SFVolume& v) const
 {
-    return ctx.base + QStringLiteral("/volumes/") + API::seg(v.id);
+    return StoragePaths::volume(ctx.ref.path(), v.id);
 }
 
 double StorageTab::totalGB() const
@@ -248,7 +249,7 @@ void StorageTab::showEvent(QShowEvent* event)
 void StorageTab::load(std::function<void()> then)
 {
     QPointer<StorageTab> self(this);
-    const QString path = ctx.base + QStringLiteral("/volumes");
+    const QString path = StoragePaths::volumes(ctx.ref.path());
     api().get<SFVolumeList>(path, this, [self, then](const Result<SFVolumeList>& r) {
         if (r.isCancelled())
             return;
@@ -262,7 +263,7 @@ void StorageTab::load(std::function<void()> then)
                     continue;
                 self->reloadSnaps(v);
                 const QString id = v.id;
-                self->api().get<std::optional<SFVolumeUsage>>(self->volumePath(v) + QStringLiteral("/usage"), self.data(),
+                self->api().get<std::optional<SFVolumeUsage>>(StoragePaths::usage(self->volumePath(v)), self.data(),
                     [self, id](const Result<std::optional<SFVolumeUsage>>& u) {
                         if (u.ok() && u.value()) {
                             self->m_usage.insert(id, *u.value());
@@ -315,7 +316,7 @@ void StorageTab::create()
     m_problem.reset();
     m_notice.reset();
     refresh();
-    const QString path = ctx.base + QStringLiteral("/volumes");
+    const QString path = StoragePaths::volumes(ctx.ref.path());
     QPointer<StorageTab> self(this);
     api().call<HttpReply>(path, QStringLiteral("POST"), body, m_sessionObj, [self, path](const HttpResult& r) {
         if (!self)
@@ -390,7 +391,7 @@ void StorageTab::remount()
     m_notice.reset();
     refresh();
     QPointer<StorageTab> self(this);
-    api().call<HttpReply>(ctx.base + QStringLiteral("/volumes/remount"), QStringLiteral("POST"), std::nullopt, m_sessionObj,
+    api().call<HttpReply>(StoragePaths::remount(ctx.ref.path()), QStringLiteral("POST"), std::nullopt, m_sessionObj,
                 [self](const HttpResult& r) {
                     if (!self)
                         return;
@@ -420,7 +421,7 @@ void StorageTab::toggleAccess(const SFVolume& v, bool enabled)
     if (!enabled && v.access && v.access->proto)
         proto = *v.access->proto;
     const QJsonObject body{{"enabled", enabled}, {"protocol", proto}};
-    const QString path = volumePath(v) + QStringLiteral("/access");
+    const QString path = StoragePaths::access(volumePath(v));
     const QString id = v.id;
     QPointer<StorageTab> self(this);
     api().call<HttpReply>(path, QStringLiteral("POST"), body, m_sessionObj, [self, path, id, enabled](const HttpResult& r) {
@@ -525,7 +526,7 @@ void StorageTab::report(const QString& key, const std::optional<QString>& proble
 void StorageTab::reloadSnaps(const SFVolume& v)
 {
     const QString id = v.id;
-    api().get<std::optional<SFSnapshotList>>(volumePath(v) + QStringLiteral("/snapshots"), this,
+    api().get<std::optional<SFSnapshotList>>(StoragePaths::snapshots(volumePath(v)), this,
                                               [this, id](const Result<std::optional<SFSnapshotList>>& r) {
                                                   if (!r.ok())
                                                       return;
@@ -556,7 +557,7 @@ void StorageTab::snapshotNow(const SFVolume& v)
     m_snapBusy = v.id;
     refresh();
     QPointer<StorageTab> self(this);
-    api().call<HttpReply>(volumePath(v) + QStringLiteral("/snapshots"), QStringLiteral("POST"), std::nullopt, m_sessionObj,
+    api().call<HttpReply>(StoragePaths::snapshots(volumePath(v)), QStringLiteral("POST"), std::nullopt, m_sessionObj,
                 [self, v](const HttpResult& r) {
                     if (!self)
                         return;
@@ -578,7 +579,7 @@ void StorageTab::restore(const SFVolume& v, const SFSnapshot& s)
     m_snapBusy = v.id;
     refresh();
     QPointer<StorageTab> self(this);
-    api().call<HttpReply>(volumePath(v) + QStringLiteral("/snapshots/") + API::seg(s.id) + QStringLiteral("/restore"),
+    api().call<HttpReply>(StoragePaths::snapshotRestore(volumePath(v), s.id),
                 QStringLiteral("POST"), std::nullopt, m_sessionObj, [self](const HttpResult& r) {
                     if (!self)
                         return;
@@ -595,7 +596,7 @@ void StorageTab::deleteSnapshot(const SFVolume& v, const SFSnapshot& s)
     QPointer<StorageTab> self(this);
     const QString vid = v.id;
     const QString sid = s.id;
-    api().call<HttpReply>(volumePath(v) + QStringLiteral("/snapshots/") + API::seg(s.id), QStringLiteral("DELETE"),
+    api().call<HttpReply>(StoragePaths::snapshot(volumePath(v), s.id), QStringLiteral("DELETE"),
                 std::nullopt, m_sessionObj, [self, vid, sid](const HttpResult& r) {
                     if (!self)
                         return;
@@ -612,7 +613,7 @@ void StorageTab::deleteSnapshot(const SFVolume& v, const SFSnapshot& s)
 
 void StorageTab::downloadSnapshot(const SFVolume& v, const SFSnapshot& s)
 {
-    const QString path = volumePath(v) + QStringLiteral("/snapshots/") + API::seg(s.id) + QStringLiteral("/download");
+    const QString path = StoragePaths::snapshotDownload(volumePath(v), s.id);
     const QString vid = v.id;
     const QString proposed = snapshotFileName(v, s);
     QPointer<StorageTab> self(this);
