@@ -1,8 +1,10 @@
 #include "user/billing/BillingView.h"
 
 #include "core/AppEvents.h"
+#include "core/Join.h"
 #include "core/Nav.h"
 #include "core/PG.h"
+#include "core/Poller.h"
 #include "core/Session.h"
 #include "core/Timers.h"
 #include "core/billing/BillingFmt.h"
@@ -37,26 +39,20 @@ bool BillingView::State::showsTrial() const
     return trial && (trial->state == QStringLiteral("available") || trial->state == QStringLiteral("rejected"));
 }
 
-// One run of loadData(): the replies of each stage are applied in a fixed
-// order as they arrive, whatever order they arrive in.
+// One run of loadData(): the stages' joins apply their replies in a fixed
+// order, whatever order they arrive in.
 struct BillingView::LoadRun {
     std::function<void()> done;
     std::optional<Result<PGPlans>> plans;
     std::optional<Result<CurrentSubscription>> current;
-    // Stage 2: arrived (outer) with a record or none (inner).
-    std::optional<std::optional<PGPay>> pay;
-    std::optional<std::optional<PGTrial>> trial;
-    std::optional<std::optional<PGInvoices>> invoices;
-    std::optional<std::optional<UsageLimits>> limits;
-    int next2 = 0;
-    // Stage 3.
-    std::optional<std::optional<PGTxList>> deploy;
-    std::optional<std::optional<PGTxList>> db;
-    bool stage3Done = false;
+    // Stage 3: a record or none.
+    std::optional<PGTxList> deploy;
+    std::optional<PGTxList> db;
 };
 
 BillingView::BillingView(Session* session, Nav* nav, QWidget* parent)
-    : QWidget(parent), m_session(session), m_nav(nav), m_screen(new Screen(QStringLiteral("Billing"), this))
+    : QWidget(parent), m_session(session), m_nav(nav), m_screen(new Screen(QStringLiteral("Billing"), this)),
+      m_trialPoll(new Poller(kTrialWaitMs, this))
 {
     setObjectName(QStringLiteral("billing"));
     auto* col = new QVBoxLayout(this);
@@ -81,15 +77,13 @@ void BillingView::loadData(std::function<void()> done)
     auto run = std::make_shared<LoadRun>();
     run->done = std::move(done);
     const API api = m_session->api();
-    api.call<PGPlans>(BillingPaths::plans(), kGet, std::nullopt, this, [this, run](const Result<PGPlans>& r) {
-        run->plans = r;
-        stage1Done(run);
-    }, ErrorRule::Pages);
-    api.call<CurrentSubscription>(BillingPaths::current(), kGet, std::nullopt, this,
-                                   [this, run](const Result<CurrentSubscription>& r) {
-                                       run->current = r;
-                                       stage1Done(run);
-                                   }, ErrorRule::Pages);
+    auto stage1 = Join::make([this, run] { stage1Done(run); });
+    api.call<PGPlans>(BillingPaths::plans(), kGet, std::nullopt, this,
+                      stage1->part<PGPlans>([run](const Result<PGPlans>& r) { run->plans = r; }), ErrorRule::Pages);
+    api.call<CurrentSubscription>(
+        BillingPaths::current(), kGet, std::nullopt, this,
+        stage1->part<CurrentSubscription>([run](const Result<CurrentSubscription>& r) { run->current = r; }),
+        ErrorRule::Pages);
 }
 
 void BillingView::stage1Done(const std::shared_ptr<LoadRun>& run)
@@ -108,102 +102,72 @@ void BillingView::stage1Done(const std::shared_ptr<LoadRun>& run)
     }
     m_state.loading = false;
     changed();
+    loadStage2(run);
+}
 
+void BillingView::loadStage2(const std::shared_ptr<LoadRun>& run)
+{
     if (!m_session)
         return;
     const API api = m_session->api();
+    // Each reply is shown as soon as those before it are in.
+    auto stage2 = Join::inOrder([this] { changed(); }, [this, run] { loadStage3(run); });
     api.call<std::optional<PGPay>>(BillingPaths::paymentStatus(), kGet, std::nullopt, this,
-                                    [this, run](const Result<std::optional<PGPay>>& r) {
-                                        run->pay = r.ok() ? r.value() : std::nullopt;
-                                        advanceStage2(run);
-                                    }, ErrorRule::Pages);
+                                   stage2->part<std::optional<PGPay>>([this](const Result<std::optional<PGPay>>& r) {
+                                       if (r.ok() && r.value())
+                                           m_state.pay = *r.value();
+                                   }),
+                                   ErrorRule::Pages);
     api.call<std::optional<PGTrial>>(BillingPaths::trial(), kGet, std::nullopt, this,
-                                      [this, run](const Result<std::optional<PGTrial>>& r) {
-                                          run->trial = r.ok() ? r.value() : std::nullopt;
-                                          advanceStage2(run);
-                                      }, ErrorRule::Pages);
-    api.call<std::optional<PGInvoices>>(BillingPaths::invoices(), kGet, std::nullopt, this,
-                                         [this, run](const Result<std::optional<PGInvoices>>& r) {
-                                             run->invoices = r.ok() ? r.value() : std::nullopt;
-                                             advanceStage2(run);
-                                         }, ErrorRule::Pages);
-    api.call<std::optional<UsageLimits>>(BillingPaths::usageLimits(), kGet, std::nullopt, this,
-                                          [this, run](const Result<std::optional<UsageLimits>>& r) {
-                                              std::optional<UsageLimits> l = r.ok() ? r.value() : std::nullopt;
-                                              if (l && !l->complete())
-                                                  l.reset(); // without the spending the card cannot be drawn
-                                              run->limits = l;
-                                              advanceStage2(run);
-                                          }, ErrorRule::Pages);
+                                     stage2->part<std::optional<PGTrial>>([this](const Result<std::optional<PGTrial>>& r) {
+                                         if (r.ok() && r.value())
+                                             m_state.trial = *r.value();
+                                     }),
+                                     ErrorRule::Pages);
+    api.call<std::optional<PGInvoices>>(
+        BillingPaths::invoices(), kGet, std::nullopt, this,
+        stage2->part<std::optional<PGInvoices>>([this](const Result<std::optional<PGInvoices>>& r) {
+            if (r.ok() && r.value())
+                m_state.invoices = r.value()->invoices;
+        }),
+        ErrorRule::Pages);
+    api.call<std::optional<UsageLimits>>(
+        BillingPaths::usageLimits(), kGet, std::nullopt, this,
+        stage2->part<std::optional<UsageLimits>>([this](const Result<std::optional<UsageLimits>>& r) {
+            // Without the spending the card cannot be drawn.
+            if (r.ok() && r.value() && r.value()->complete())
+                m_state.limits = *r.value();
+        }),
+        ErrorRule::Pages);
 }
 
-void BillingView::advanceStage2(const std::shared_ptr<LoadRun>& run)
+void BillingView::loadStage3(const std::shared_ptr<LoadRun>& run)
 {
-    bool any = false;
-    while (run->next2 < 4) {
-        switch (run->next2) {
-        case 0:
-            if (!run->pay)
-                goto wait;
-            if (*run->pay)
-                m_state.pay = **run->pay;
-            break;
-        case 1:
-            if (!run->trial)
-                goto wait;
-            if (*run->trial)
-                m_state.trial = **run->trial;
-            break;
-        case 2:
-            if (!run->invoices)
-                goto wait;
-            if (*run->invoices)
-                m_state.invoices = (*run->invoices)->invoices;
-            break;
-        case 3:
-            if (!run->limits)
-                goto wait;
-            if (*run->limits)
-                m_state.limits = **run->limits;
-            break;
-        }
-        ++run->next2;
-        any = true;
-    }
-wait:
-    if (any)
-        changed();
-    if (run->next2 < 4 || !m_session)
+    if (!m_session)
         return;
-
     m_state.txLoading = true;
     changed();
     const API api = m_session->api();
-    api.call<std::optional<PGTxList>>(BillingPaths::transactions(QStringLiteral("deployments")), kGet,
-                                       std::nullopt, this, [this, run](const Result<std::optional<PGTxList>>& r) {
-                                           run->deploy = r.ok() ? r.value() : std::nullopt;
-                                           advanceStage3(run);
-                                       }, ErrorRule::Pages);
-    api.call<std::optional<PGTxList>>(BillingPaths::transactions(QStringLiteral("databases")), kGet,
-                                       std::nullopt, this, [this, run](const Result<std::optional<PGTxList>>& r) {
-                                           run->db = r.ok() ? r.value() : std::nullopt;
-                                           advanceStage3(run);
-                                       }, ErrorRule::Pages);
-}
-
-void BillingView::advanceStage3(const std::shared_ptr<LoadRun>& run)
-{
-    if (!run->deploy || !run->db || run->stage3Done)
-        return;
-    run->stage3Done = true;
-    if (*run->deploy)
-        m_state.deployTx = (*run->deploy)->transactions;
-    if (*run->db)
-        m_state.dbTx = (*run->db)->transactions;
-    m_state.txLoading = false;
-    changed();
-    if (run->done)
-        run->done();
+    auto stage3 = Join::make([this, run] {
+        if (run->deploy)
+            m_state.deployTx = run->deploy->transactions;
+        if (run->db)
+            m_state.dbTx = run->db->transactions;
+        m_state.txLoading = false;
+        changed();
+        if (run->done)
+            run->done();
+    });
+    api.call<std::optional<PGTxList>>(BillingPaths::transactions(QStringLiteral("deployments")), kGet, std::nullopt, this,
+                                      stage3->part<std::optional<PGTxList>>([run](const Result<std::optional<PGTxList>>& r) {
+                                          run->deploy = r.ok() ? r.value() : std::nullopt;
+                                      }),
+                                      ErrorRule::Pages);
+    api.call<std::optional<PGTxList>>(BillingPaths::transactions(QStringLiteral("databases")), kGet, std::nullopt, this,
+                                      stage3->part<std::optional<PGTxList>>([run](const Result<std::optional<PGTxList>>& r) {
+                                          run->db = r.ok() ? r.value() : std::nullopt;
+                                      }),
+                                      ErrorRule::Pages);
 }
 
 // --- the return from the browser ---
@@ -224,44 +188,45 @@ void BillingView::watchTrial()
 {
     m_state.notice = QStringLiteral("Checking your card…");
     changed();
-    trialRound(1);
+    // Up to ten rounds, each 2 s after the previous answer.
+    m_trialPoll->start([this](const Poller::Done& done) { trialPass(done); }, kTrialRounds,
+                       [this] {
+                           m_state.notice = QStringLiteral("Your card is saved. The trial credit can take a minute "
+                                                           "to appear — refresh this page shortly.");
+                           changed();
+                       },
+                       true);
 }
 
-void BillingView::trialRound(int round)
+void BillingView::trialPass(const std::function<void()>& done)
 {
-    Timers::current()->after(kTrialWaitMs, this, [this, round] {
-        if (!m_session)
-            return;
-        m_session->api().call<std::optional<PGTrial>>(BillingPaths::trial(), kGet, std::nullopt, this,
-            [this, round](const Result<std::optional<PGTrial>>& r) {
-                // A failure, an unreadable reply and null only use up a round.
-                if (r.ok() && r.value()) {
-                    const PGTrial t = *r.value();
-                    m_state.trial = t;
-                    if (t.state == QStringLiteral("granted")) {
-                        m_state.notice = QStringLiteral("$") + PG::num(t.amountUsd)
-                                         + QStringLiteral(" of trial credit was added to your wallet.");
-                        changed();
-                        loadData();
-                        return;
-                    }
-                    if (t.state == QStringLiteral("rejected")) {
-                        m_state.notice.reset();
-                        m_state.err = t.reason.value_or(QStringLiteral("The card was not accepted for the trial."));
-                        changed();
-                        return;
-                    }
+    if (!m_session)
+        return;
+    m_session->api().call<std::optional<PGTrial>>(BillingPaths::trial(), kGet, std::nullopt, this,
+        [this, done](const Result<std::optional<PGTrial>>& r) {
+            // A failure, an unreadable reply and null only use up a round.
+            if (r.ok() && r.value()) {
+                const PGTrial t = *r.value();
+                m_state.trial = t;
+                if (t.state == QStringLiteral("granted")) {
+                    m_trialPoll->stop();
+                    m_state.notice = QStringLiteral("$") + PG::num(t.amountUsd)
+                                     + QStringLiteral(" of trial credit was added to your wallet.");
                     changed();
+                    loadData();
+                    return;
                 }
-                if (round >= kTrialRounds) {
-                    m_state.notice = QStringLiteral(
-                        "Your card is saved. The trial credit can take a minute to appear — refresh this page shortly.");
+                if (t.state == QStringLiteral("rejected")) {
+                    m_trialPoll->stop();
+                    m_state.notice.reset();
+                    m_state.err = t.reason.value_or(QStringLiteral("The card was not accepted for the trial."));
                     changed();
                     return;
                 }
-                trialRound(round + 1);
-            }, ErrorRule::Pages);
-    });
+                changed();
+            }
+            done();
+        }, ErrorRule::Pages);
 }
 
 // --- actions ---

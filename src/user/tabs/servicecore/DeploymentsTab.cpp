@@ -6,6 +6,7 @@
 #include "core/Session.h"
 #include "core/Timers.h"
 #include "core/UrlOpener.h"
+#include "core/Join.h"
 #include "core/paths/ServicePaths.h"
 #include "kit/Confirmer.h"
 #include "kit/Icons.h"
@@ -269,18 +270,13 @@ void DeploymentsTab::filterChanged()
     if (key == m_loopKey)
         return;
     m_loopKey = key;
-    ++m_loopGen;
-    m_loopScope->reset();
     m_poller->stop();
     if (m_loading) {
+        m_loopScope->reset();
         startLoop();
         return;
     }
-    const quint64 gen = m_loopGen;
-    Timers::current()->after(SettleMs, this, [this, gen] {
-        if (gen == m_loopGen)
-            startLoop();
-    });
+    m_loopScope->debounce(SettleMs, [this] { startLoop(); });
 }
 
 void DeploymentsTab::startLoop()
@@ -292,38 +288,23 @@ void DeploymentsTab::load(std::function<void()> done) { loadWith(this, std::move
 
 void DeploymentsTab::loadWith(QObject* owner, std::function<void()> done)
 {
-    struct Join {
-        std::optional<SCDeploySummary> summary;
-        std::optional<QList<SCDeployment>> list;
-        int left = 2;
-    };
-    auto j = std::make_shared<Join>();
-    auto finish = [this, j, done] {
-        if (--j->left > 0)
-            return;
-        m_summary = j->summary;
-        if (j->list)
-            m_list = *j->list;
+    auto join = Join::make([this, done] {
         m_loading = false;
         ++m_applied;
         redraw();
         if (done)
             done();
-    };
+    });
     const API& api = session()->api();
     api.get<SCDeploySummary>(ServicePaths::deploymentsSummary(ctx.ref.path()), owner,
-                             [j, finish](const Result<SCDeploySummary>& r) {
-                                 if (r.ok())
-                                     j->summary = r.value();
-                                 finish();
-                             });
-    const QString path = ServicePaths::deployments(ctx.ref.path(), m_filter.query());
-    api.send(path, QStringLiteral("GET"), std::nullopt, owner)->then(owner, [j, finish, path](const HttpResult& r) {
-        const Result<SCDeploymentList> d = API::decode<SCDeploymentList>(path, r);
-        if (d.ok())
-            j->list = d.value().deployments.value_or(QList<SCDeployment>{});
-        finish();
-    });
+                             join->part<SCDeploySummary>([this](const Result<SCDeploySummary>& r) {
+                                 m_summary = r.ok() ? std::optional(r.value()) : std::nullopt;
+                             }));
+    api.get<SCDeploymentList>(ServicePaths::deployments(ctx.ref.path(), m_filter.query()), owner,
+                              join->part<SCDeploymentList>([this](const Result<SCDeploymentList>& r) {
+                                  if (r.ok())
+                                      m_list = r.value().deployments.value_or(QList<SCDeployment>{});
+                              }));
 }
 
 void DeploymentsTab::askDeploy()
