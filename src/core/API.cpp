@@ -312,9 +312,19 @@ std::optional<APIError> API::check(const HttpReply& reply, ErrorRule rule)
     const int status = reply.status;
     if (status >= 200 && status <= 299)
         return std::nullopt;
+    // What the rule decides before the body is read.
+    if (rule == ErrorRule::Service && status == 403)
+        return APIError::forbidden();
+    if ((rule == ErrorRule::Service || rule == ErrorRule::ServiceConfig || rule == ErrorRule::Database)
+        && status == 401)
+        return APIError::unauthorized();
+    // A body that is empty, not JSON, or JSON of another shape reads as {}.
+    // The service configuration rule reads only the head of the body; a body
+    // cut there is no object.
     QJsonObject o;
     QJsonParseError perr{};
-    const QJsonDocument doc = QJsonDocument::fromJson(reply.body, &perr);
+    const QJsonDocument doc = QJsonDocument::fromJson(
+        rule == ErrorRule::ServiceConfig ? reply.body.left(ErrorBodyHeadBytes) : reply.body, &perr);
     if (perr.error == QJsonParseError::NoError && doc.isObject())
         o = doc.object();
     const auto textOf = [&o](const char* key) -> std::optional<QString> {
@@ -324,6 +334,24 @@ std::optional<APIError> API::check(const HttpReply& reply, ErrorRule rule)
     const std::optional<QString> message = textOf("message");
     const std::optional<QString> error = textOf("error");
     const std::optional<QString> code = textOf("code");
+
+    // The tab rules take a text "message" even when it is empty.
+    const QString text = message ? *message : error.value_or(QString());
+    switch (rule) {
+    case ErrorRule::Database:
+        if (status == 403 && text.isEmpty())
+            return APIError::forbidden(code, reply.body);
+        return APIError::refused(status, text, code, reply.body);
+    case ErrorRule::Service:
+        return APIError::http(status, text);
+    case ErrorRule::ServiceConfig:
+        if (status == 403 && text.isEmpty())
+            return APIError::forbidden();
+        return APIError::http(status, text);
+    case ErrorRule::Client:
+    case ErrorRule::Pages:
+        break;
+    }
 
     if (rule == ErrorRule::Pages) {
         if (message)
@@ -344,6 +372,15 @@ std::optional<APIError> API::check(const HttpReply& reply, ErrorRule rule)
     if (error && !error->isEmpty())
         return APIError::refused(status, error, code, reply.body);
     return APIError::refused(status, std::nullopt, code, reply.body);
+}
+
+Result<HttpReply> API::judge(const HttpResult& result, ErrorRule rule)
+{
+    if (!result.ok())
+        return result.error();
+    if (auto err = check(result.value(), rule))
+        return *err;
+    return result.value();
 }
 
 Result<QByteArray> API::body(const HttpResult& result, ErrorRule rule)

@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include <optional>
+#include <type_traits>
 
 class QIODevice;
 class QNetworkAccessManager;
@@ -38,6 +39,8 @@ public:
     static QNetworkAccessManager* session(); // the one locked-down connection session
     static constexpr const char* UserAgent = "BremloMac/1.0 (macOS)";
     static constexpr int TimeoutMs = ReplyLimits::IdleTimeoutMs; // idle time-out of a request
+    // The most of a refused reply's body ErrorRule::ServiceConfig reads for its text.
+    static constexpr qsizetype ErrorBodyHeadBytes = 65536;
 
     // Escapes one path segment: keeps ASCII letters, digits and "-_."; every
     // other character becomes %XX per UTF-8 byte.
@@ -97,13 +100,20 @@ public:
     // gives. Failures on the way (transport, cancellation, bad address) pass
     // through unchanged.
     static Result<QByteArray> body(const HttpResult& result, ErrorRule rule = ErrorRule::Client);
+    // The 2xx reply whole (status, body, headers); else the error check()
+    // gives. Failures on the way pass through unchanged.
+    static Result<HttpReply> judge(const HttpResult& result, ErrorRule rule = ErrorRule::Client);
 
     // Strict decoding of a body into T; T may be std::optional<R> (the body
     // null is no record). Failure: "Unexpected response from <path without
-    // its query>.". No status is judged here.
+    // its query>.". No status is judged here. With `emptyIsObject` an empty
+    // body reads as {}: for replies whose fields are all optional, so a
+    // change the server applied is not reported as a failure.
     template <class T>
-    static Result<T> decodeBody(const QString& path, const QByteArray& body)
+    static Result<T> decodeBody(const QString& path, const QByteArray& body, bool emptyIsObject = false)
     {
+        if (emptyIsObject && body.trimmed().isEmpty())
+            return decodeBody<T>(path, QByteArrayLiteral("{}"));
         if (auto v = dec::parse<T>(body))
             return std::move(*v);
         return APIError::decoding(pathWithoutQuery(path));
@@ -126,20 +136,47 @@ public:
         return decode<T>(path, result.value(), rule);
     }
 
+    // A finished request as T, a refused reply worded by `rule`: the 2xx
+    // reply whole when T is HttpReply (judge), its raw body when T is
+    // QByteArray (body), else the body decoded into T (decode).
+    template <class T>
+    static Result<T> outcome(const QString& path, const HttpResult& result, ErrorRule rule)
+    {
+        if constexpr (std::is_same_v<T, HttpReply>)
+            return judge(result, rule);
+        else if constexpr (std::is_same_v<T, QByteArray>)
+            return body(result, rule);
+        else
+            return decode<T>(path, result, rule);
+    }
+
+    // Sends one request (GET passes no body; another method without one
+    // sends "{}") and delivers `handler(Result<T>)` with owner as context,
+    // T as outcome() reads it and a refused reply worded by `rule`. Owner
+    // gone: the request is aborted and nothing runs.
+    template <class T, class F>
+    Call* call(const QString& path, const QString& method, const std::optional<QJsonObject>& body, QObject* owner,
+               F&& handler, ErrorRule rule = ErrorRule::Client) const
+    {
+        return send(path, method, body, owner)
+            ->then(owner, [path, rule, h = std::forward<F>(handler)](const HttpResult& r) {
+                h(outcome<T>(path, r, rule));
+            });
+    }
+
     // GET path and decode into T; `handler(Result<T>)` runs with owner as context.
     template <class T, class F>
-    Call* get(const QString& path, QObject* owner, F&& handler) const
+    Call* get(const QString& path, QObject* owner, F&& handler, ErrorRule rule = ErrorRule::Client) const
     {
-        return send(path, QStringLiteral("GET"), std::nullopt, owner)
-            ->then(owner, [path, h = std::forward<F>(handler)](const HttpResult& r) { h(decode<T>(path, r)); });
+        return call<T>(path, QStringLiteral("GET"), std::nullopt, owner, std::forward<F>(handler), rule);
     }
 
     // POST path with body and decode into T.
     template <class T, class F>
-    Call* post(const QString& path, const std::optional<QJsonObject>& body, QObject* owner, F&& handler) const
+    Call* post(const QString& path, const std::optional<QJsonObject>& body, QObject* owner, F&& handler,
+               ErrorRule rule = ErrorRule::Client) const
     {
-        return send(path, QStringLiteral("POST"), body, owner)
-            ->then(owner, [path, h = std::forward<F>(handler)](const HttpResult& r) { h(decode<T>(path, r)); });
+        return call<T>(path, QStringLiteral("POST"), body, owner, std::forward<F>(handler), rule);
     }
 
     static QString pathWithoutQuery(const QString& path);

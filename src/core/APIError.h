@@ -19,6 +19,26 @@ enum class ErrorRule {
     // in again." and any other status "Request failed (<status>)." (no 403
     // text). An empty text makes the page show its own fallback (textOr).
     Pages,
+    // The database tabs: a 401 is "Your session has ended. Sign in again."
+    // whatever the body says; then a text "message" even when empty, else a
+    // text "error"; a 403 with no text (or an empty one) is "This account is
+    // not allowed to do that.". The server's text is always present on the
+    // error (empty when the body had none), so a tab's fallback (textOr)
+    // replaces an empty one.
+    Database,
+    // The service drawer's core tabs (Overview, Usage, Deployments, PR
+    // Previews, Domains): a 403 is "This account is not allowed to do that."
+    // and a 401 "Your session has ended. Sign in again." whatever the body
+    // says; then a text "message" (even empty), else a text "error"; an empty
+    // text is "Request failed (<status>).".
+    Service,
+    // The service configuration and storage tabs (Settings, Variables,
+    // Security, Mesh, Storage): a 401 is "Your session has ended. Sign in
+    // again." (the body unread); else the text "message" of the body's first
+    // 64 KB even when empty, else its text "error"; when that is empty, "This
+    // account is not allowed to do that." for a 403 and "Request failed
+    // (<status>)." for any other status.
+    ServiceConfig,
 };
 
 // The one error of the application: every request, decoding and local

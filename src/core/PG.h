@@ -13,50 +13,14 @@
 
 #include <optional>
 
-// The toolbox of the account-level pages: requests judged by their own error
-// rule (ErrorRule::Pages), decoding, date and number formatting, and the
-// desktop services those pages need (browser, files, QR codes). Saving
+// The toolbox of the account-level pages: date and number formatting, and
+// the desktop services those pages need (browser, files, QR codes). Saving
 // through a dialog is PG::save in kit/PGSave.h.
 //
-// A page sends with data() (or fetch(), which is data() then decode() with
-// the same path) and shows error.textOr(fallback) when either fails. Every
-// outcome is the application's one Result / APIError.
+// A page sends through the API client with its own error rule
+// (api.call<T>(..., ErrorRule::Pages); T = QByteArray for the raw body) and
+// shows error.textOr(fallback) when the request or the decoding fails.
 namespace PG {
-
-// --- requests ---
-
-// Sends one request through the client (token, notifications as for every
-// request) and delivers `handler(Result<QByteArray>)`: the body of a 2xx
-// reply whatever it holds, else the error worded by ErrorRule::Pages (status,
-// text, "code" and raw body kept); failures on the way pass through. The call
-// belongs to `owner`: once the owner is gone nothing is delivered.
-template <class F>
-Call* data(const API& api, const QString& path, const QString& method, const std::optional<QJsonObject>& body,
-           QObject* owner, F&& handler)
-{
-    return api.send(path, method, body, owner)->then(owner, [h = std::forward<F>(handler)](const HttpResult& r) {
-        h(API::body(r, ErrorRule::Pages));
-    });
-}
-
-// Decodes a body into T (T may be std::optional<R>: the body null is no
-// record). Failure: APIError::decoding of the path without its query. No
-// status is judged here.
-template <class T>
-Result<T> decode(const QString& path, const QByteArray& body)
-{
-    return API::decodeBody<T>(path, body);
-}
-
-// data() then decode<T>() with the same path; `handler(Result<T>)`.
-template <class T, class F>
-Call* fetch(const API& api, const QString& path, const QString& method, const std::optional<QJsonObject>& body,
-            QObject* owner, F&& handler)
-{
-    return api.send(path, method, body, owner)->then(owner, [path, h = std::forward<F>(handler)](const HttpResult& r) {
-        h(API::decode<T>(path, r, ErrorRule::Pages));
-    });
-}
 
 // --- dates and numbers ---
 

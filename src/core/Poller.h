@@ -22,6 +22,10 @@ public:
 
     // Runs the first pass now; replaces any pass already set.
     void start(Pass pass);
+    // The same, for at most `maxRounds` passes: when the last one has ended
+    // and no pass stopped the poller, it stops and `exhausted` runs. With
+    // `waitFirst` the first pass, too, comes an interval after the start.
+    void start(Pass pass, int maxRounds, std::function<void()> exhausted, bool waitFirst = false);
     // Runs a pass now unless one is running; the pending wait is dropped.
     void runNow();
     void stop();
@@ -37,6 +41,8 @@ private:
 
     int m_interval;
     Pass m_pass;
+    int m_roundsLeft = -1; // -1: no limit
+    std::function<void()> m_exhausted;
     quint64 m_generation = 0;
     bool m_running = false;
 };

@@ -1,6 +1,7 @@
 #include "core/RequestScope.h"
 
 #include "core/Call.h"
+#include "core/Timers.h"
 
 RequestScope::RequestScope(QObject* parent) : QObject(parent) {}
 
@@ -24,4 +25,14 @@ void RequestScope::reset()
         call->cancel();
     }
     old->deleteLater();
+}
+
+void RequestScope::debounce(int ms, std::function<void()> fn)
+{
+    reset();
+    QPointer<QObject> round = owner();
+    Timers::current()->after(ms, round, [this, round, fn = std::move(fn)] {
+        if (isCurrent(round))
+            fn();
+    });
 }

@@ -1,6 +1,11 @@
 #include "core/paths/BillingPaths.h"
 #include "core/paths/CanvasPaths.h"
+#include "core/paths/DatabasePaths.h"
+#include "core/paths/LogsPaths.h"
 #include "core/paths/MeshPaths.h"
+#include "core/paths/NodeRef.h"
+#include "core/paths/ServicePaths.h"
+#include "core/paths/StoragePaths.h"
 #include "core/paths/WorkspacePaths.h"
 #include "core/records/CanvasNode.h"
 #include "core/API.h"
@@ -169,39 +174,53 @@ private slots:
         }
     }
 
-    // The two wordings of one refused reply side by side: the client's order
-    // (text()) and the account pages' order (textOr with the page's fallback).
+    // The error rule table: what the user reads for one refused reply under
+    // each rule, side by side (textOr with the screen's fallback "Fallback.").
     void errorTextOrder_data()
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("client");
         QTest::addColumn<QString>("pages");
+        QTest::addColumn<QString>("database");
+        QTest::addColumn<QString>("service");
+        QTest::addColumn<QString>("serviceConfig");
         const QString ended = QStringLiteral("Your session has ended. Sign in again.");
         const QString notAllowed = QStringLiteral("This account is not allowed to do that.");
-        QTest::newRow("401 bare") << 401 << QByteArray() << ended << ended;
+        const QString fallback = QStringLiteral("Fallback.");
+        QTest::newRow("401 bare") << 401 << QByteArray() << ended << ended << ended << ended << ended;
         QTest::newRow("401 message") << 401 << QByteArray(R"({"message":"Token expired"})") << ended
-                                     << "Token expired";
-        QTest::newRow("401 error") << 401 << QByteArray(R"({"error":"Unauthorized"})") << ended << "Unauthorized";
-        QTest::newRow("403 bare") << 403 << QByteArray("Forbidden") << notAllowed << "Request failed (403).";
+                                     << "Token expired" << ended << ended << ended;
+        QTest::newRow("401 error") << 401 << QByteArray(R"({"error":"Unauthorized"})") << ended << "Unauthorized"
+                                   << ended << ended << ended;
+        QTest::newRow("403 bare") << 403 << QByteArray("Forbidden") << notAllowed << "Request failed (403)."
+                                  << notAllowed << notAllowed << notAllowed;
         QTest::newRow("403 error only") << 403 << QByteArray(R"({"error":"Plan too small"})") << notAllowed
-                                        << "Plan too small";
+                                        << "Plan too small" << "Plan too small" << notAllowed << "Plan too small";
         QTest::newRow("403 message") << 403 << QByteArray(R"({"message":"Owners only."})") << "Owners only."
-                                     << "Owners only.";
+                                     << "Owners only." << "Owners only." << notAllowed << "Owners only.";
         QTest::newRow("empty message, error") << 400 << QByteArray(R"({"message":"","error":"Bad input"})")
-                                              << "Bad input" << "Fallback.";
-        QTest::newRow("empty error") << 500 << QByteArray(R"({"error":""})") << "Request failed (500)."
-                                     << "Fallback.";
+                                              << "Bad input" << fallback << fallback << "Request failed (400)."
+                                              << "Request failed (400).";
+        QTest::newRow("empty error") << 500 << QByteArray(R"({"error":""})") << "Request failed (500)." << fallback
+                                     << fallback << "Request failed (500)." << "Request failed (500).";
         QTest::newRow("message not text") << 400 << QByteArray(R"({"message":5,"error":"Bad input"})")
-                                          << "Bad input" << "Bad input";
+                                          << "Bad input" << "Bad input" << "Bad input" << "Bad input" << "Bad input";
         QTest::newRow("message wins") << 422 << QByteArray(R"({"message":"Name taken","error":"x"})")
-                                      << "Name taken" << "Name taken";
+                                      << "Name taken" << "Name taken" << "Name taken" << "Name taken" << "Name taken";
         QTest::newRow("neither") << 500 << QByteArray(R"({"detail":"x"})") << "Request failed (500)."
+                                 << "Request failed (500)." << fallback << "Request failed (500)."
                                  << "Request failed (500).";
         QTest::newRow("not JSON") << 502 << QByteArray("<html>Bad gateway</html>") << "Request failed (502)."
+                                  << "Request failed (502)." << fallback << "Request failed (502)."
                                   << "Request failed (502).";
         QTest::newRow("array body") << 500 << QByteArray(R"(["message"])") << "Request failed (500)."
+                                    << "Request failed (500)." << fallback << "Request failed (500)."
                                     << "Request failed (500).";
+        // The service configuration rule reads only the first 64 KB of the body.
+        const QByteArray late = "{\"pad\":\"" + QByteArray(70000, 'a') + "\",\"message\":\"late\"}";
+        QTest::newRow("message past 64 KB") << 500 << late << "late" << "late" << "late" << "late"
+                                            << "Request failed (500).";
     }
     void errorTextOrder()
     {
@@ -220,6 +239,19 @@ private slots:
         QCOMPARE(p->status(), status);
         QCOMPARE(c->body(), body);
         QCOMPARE(p->body(), body);
+
+        const std::pair<ErrorRule, const char*> tabRules[] = {
+            {ErrorRule::Database, "database"}, {ErrorRule::Service, "service"}, {ErrorRule::ServiceConfig, "serviceConfig"}};
+        for (const auto& [rule, column] : tabRules) {
+            const auto e = API::check(HttpReply{status, body, {}}, rule);
+            QVERIFY(e);
+            QTEST(e->textOr(QStringLiteral("Fallback.")), column);
+            QCOMPARE(e->status(), status);
+        }
+        // A 2xx reply is no error under any rule.
+        for (const ErrorRule rule : {ErrorRule::Client, ErrorRule::Pages, ErrorRule::Database, ErrorRule::Service,
+                                     ErrorRule::ServiceConfig})
+            QVERIFY(!API::check(HttpReply{204, body, {}}, rule));
     }
 
     void errorKeepsCode()
@@ -280,6 +312,52 @@ private slots:
         // A dot segment stays a segment the client refuses to send.
         QVERIFY(!API::isSafePath(WorkspacePaths::workspace("..")));
         QVERIFY(!API::isSafePath(WorkspacePaths::pin("")));
+    }
+
+    // The paths under a drawer's node start from its reference; ids are
+    // segments, file paths and names query values.
+    void nodePaths()
+    {
+        ServiceItem svc;
+        svc.id = QStringLiteral("s1");
+        svc.slug = QStringLiteral("web#1");
+        DatabaseItem db;
+        db.slug = QStringLiteral("main");
+        const NodeRef service = NodeRef::of(QStringLiteral("acme"), CanvasNode(svc));
+        const NodeRef database = NodeRef::of(QStringLiteral("acme"), CanvasNode(db));
+        QVERIFY(service.isService());
+        QVERIFY(!database.isService());
+        QCOMPARE(service.id, QStringLiteral("s1"));
+        QCOMPARE(service.path(), CanvasPaths::node("acme", CanvasNode(svc)));
+        QCOMPARE(database.path(), QStringLiteral("/projects/acme/databases/main"));
+
+        const QString s = service.path();
+        QCOMPARE(ServicePaths::envVar(s, "A/B"), s + "/env/A%2FB");
+        QCOMPARE(ServicePaths::redeploy(s, "d 1"), s + "/deployments/d%201/redeploy");
+        QCOMPARE(ServicePaths::deploymentsLatest(s, 8), s + "/deployments?limit=8");
+        QCOMPARE(ServicePaths::metricsHistory(s, 24), s + "/metrics/history?hours=24");
+        QCOMPARE(ServicePaths::migratePreflight(s, std::nullopt), s + "/migrate/preflight");
+        QCOMPARE(ServicePaths::migratePreflight(s, QStringLiteral("n~1&x")), s + "/migrate/preflight?targetNodeId=n~1%26x");
+        QCOMPARE(ServicePaths::domainVerify(ServicePaths::domain(s, "x")), s + "/domains/x/verify");
+        QCOMPARE(ServicePaths::portDomainRename(s, "p"), s + "/port-domains/p/rename");
+
+        const QString d = database.path();
+        QCOMPARE(DatabasePaths::tableData(DatabasePaths::table(d, "a b"), 50, 100), d + "/tables/a%20b/data?limit=50&offset=100");
+        QCOMPARE(DatabasePaths::user(d, "u/1"), d + "/users/u%2F1");
+        QCOMPARE(DatabasePaths::privateNetwork(d), d + "/private");
+
+        const QString v = StoragePaths::volume(s, "v1");
+        QCOMPARE(v, s + "/volumes/v1");
+        QCOMPARE(StoragePaths::files(v, ""), v + "/files");
+        QCOMPARE(StoragePaths::files(v, "/a b"), v + "/files?path=%2Fa%20b");
+        QCOMPARE(StoragePaths::upload(v, "", "x&y.txt"), v + "/files/upload?name=x%26y.txt");
+        QCOMPARE(StoragePaths::upload(v, "/d", "x"), v + "/files/upload?path=%2Fd&name=x");
+        QCOMPARE(StoragePaths::content(v, "/f", true), v + "/files/content?path=%2Ff&download=1");
+        QCOMPARE(StoragePaths::snapshotRestore(v, "s 1"), v + "/snapshots/s%201/restore");
+
+        QCOMPARE(LogsPaths::runtime(s, 200), s + "/logs?lines=200");
+        QCOMPARE(LogsPaths::live(s, 200), s + "/logs/live?backlog=200");
+        QCOMPARE(LogsPaths::databaseTail(d, 100), d + "/logs?tail=100");
     }
 
     // --- path segments and query values -------------------------------------

@@ -1,8 +1,11 @@
-// The poller (next pass a fixed time after the previous one ended) and the
-// request scope (the latest round of requests wins).
+// The poller (next pass a fixed time after the previous one ended, at most
+// so many passes when bounded), the request scope (the latest round of
+// requests wins; a debounced round starts after a quiet time) and the join
+// (parts applied in the order they were added, once all have answered).
 #include "Server.h"
 #include "TestWire.h"
 #include "Wait.h"
+#include "core/Join.h"
 #include "core/Poller.h"
 #include "core/RequestScope.h"
 #include "core/Timers.h"
@@ -48,6 +51,82 @@ private slots:
         pending();
         pending(); // a second call of the same done changes nothing
         QCOMPARE(m_clock->pendingCount(), 1);
+    }
+
+    // A bounded poller stops after its last pass and says so; a pass that
+    // stops it first ends it without that.
+    void boundedRounds()
+    {
+        QObject view;
+        auto* p = new Poller(1000, &view);
+        int passes = 0;
+        int exhausted = 0;
+        p->start([&](const Poller::Done& done) { ++passes; done(); }, 3, [&] { ++exhausted; }, true);
+        QCOMPARE(passes, 0); // waits first
+        m_clock->advance(1000);
+        QCOMPARE(passes, 1);
+        m_clock->advance(1000);
+        m_clock->advance(1000);
+        QCOMPARE(passes, 3);
+        QCOMPARE(exhausted, 1);
+        QVERIFY(!p->isActive());
+        m_clock->advance(5000);
+        QCOMPARE(passes, 3);
+
+        passes = 0;
+        exhausted = 0;
+        p->start([&](const Poller::Done& done) {
+            if (++passes == 2)
+                p->stop(); // the answer came
+            done();
+        }, 5, [&] { ++exhausted; });
+        QCOMPARE(passes, 1); // the first pass runs at once
+        m_clock->advance(1000);
+        m_clock->advance(5000);
+        QCOMPARE(passes, 2);
+        QCOMPARE(exhausted, 0);
+    }
+
+    // A debounced round runs once, a quiet time after the last call; a reset
+    // drops the waiting one.
+    void debounce()
+    {
+        QObject view;
+        auto* scope = new RequestScope(&view);
+        QStringList ran;
+        scope->debounce(300, [&] { ran << "a"; });
+        m_clock->advance(200);
+        scope->debounce(300, [&] { ran << "ab"; });
+        m_clock->advance(299);
+        QVERIFY(ran.isEmpty());
+        m_clock->advance(1);
+        QCOMPARE(ran, QStringList{"ab"});
+        scope->debounce(300, [&] { ran << "abc"; });
+        scope->reset();
+        m_clock->advance(1000);
+        QCOMPARE(ran, QStringList{"ab"});
+    }
+
+    // The parts are applied in the order they were added, whatever order the
+    // answers came in, and only once the last has answered.
+    void joinAppliesInOrder()
+    {
+        QStringList applied;
+        int thens = 0;
+        auto join = Join::make([&] { ++thens; });
+        auto first = join->part<int>([&](const Result<int>& r) { applied << QString::number(r.value()); });
+        auto second = join->part<QString>([&](const Result<QString>& r) { applied << r.error().text(); });
+        auto third = join->part<int>([&](const Result<int>& r) { applied << QString::number(r.value()); });
+        join.reset(); // the parts keep it
+        third(Result<int>(3));
+        second(Result<QString>(APIError::timedOut()));
+        QVERIFY(applied.isEmpty());
+        third(Result<int>(30)); // a second answer of one part changes nothing
+        first(Result<int>(1));
+        QCOMPARE(applied, (QStringList{"1", "The request timed out.", "3"}));
+        QCOMPARE(thens, 1);
+        first(Result<int>(10));
+        QCOMPARE(thens, 1);
     }
 
     void stopsWithStopAndWithTheView()
@@ -127,12 +206,12 @@ private slots:
         QStringList seen;
         Call* a = api.send("/slow", "GET", std::nullopt, scope->owner());
         a->then(scope->owner(), [&](const HttpResult&) { seen << "slow"; });
-        const quint64 first = scope->round();
+        const QPointer<QObject> first = scope->owner();
         QPointer<Call> slowCall(a);
         scope->reset();
         QVERIFY(waitUntil([&] { return slowCall.isNull(); })); // aborted, not left to answer later
         Call* b = api.send("/fast", "GET", std::nullopt, scope->owner());
-        QVERIFY(scope->round() > first);
+        QVERIFY(!scope->isCurrent(first));
         b->then(scope->owner(), [&](const HttpResult& r) {
             QVERIFY(r.ok());
             seen << "fast";

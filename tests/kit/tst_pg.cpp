@@ -151,7 +151,7 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(bool, ok);
         QFETCH(QString, message);
-        const Result<WorkspaceList> r = PG::decode<WorkspaceList>(path, body);
+        const Result<WorkspaceList> r = API::decodeBody<WorkspaceList>(path, body);
         QCOMPARE(r.ok(), ok);
         if (ok)
             return;
@@ -166,12 +166,12 @@ private slots:
 
     void decodeOptional()
     {
-        const auto none = PG::decode<std::optional<Logs>>("/logs", " null");
+        const auto none = API::decodeBody<std::optional<Logs>>("/logs", " null");
         QVERIFY(none.ok());
         QVERIFY(!none.value());
-        const auto some = PG::decode<std::optional<Logs>>("/logs", R"({"logs":"x"})");
+        const auto some = API::decodeBody<std::optional<Logs>>("/logs", R"({"logs":"x"})");
         QVERIFY(some.ok() && some.value() && some.value()->logs == QStringLiteral("x"));
-        QVERIFY(!PG::decode<std::optional<Logs>>("/logs", "").ok());
+        QVERIFY(!API::decodeBody<std::optional<Logs>>("/logs", "").ok());
     }
 
     void msg_data()
@@ -220,11 +220,11 @@ private slots:
         const API api(QStringLiteral("tok"));
         QObject owner;
         std::optional<Result<QByteArray>> created, refused, dropped;
-        PG::data(api, "/mesh/keys", "POST", QJsonObject{{"name", "laptop"}}, &owner,
-                 [&](const Result<QByteArray>& r) { created = r; });
-        PG::data(api, "/subscription/current", "GET", std::nullopt, &owner,
-                 [&](const Result<QByteArray>& r) { refused = r; });
-        PG::data(api, "/dropped", "GET", std::nullopt, &owner, [&](const Result<QByteArray>& r) { dropped = r; });
+        api.call<QByteArray>("/mesh/keys", "POST", QJsonObject{{"name", "laptop"}}, &owner,
+                 [&](const Result<QByteArray>& r) { created = r; }, ErrorRule::Pages);
+        api.call<QByteArray>("/subscription/current", "GET", std::nullopt, &owner,
+                 [&](const Result<QByteArray>& r) { refused = r; }, ErrorRule::Pages);
+        api.call<QByteArray>("/dropped", "GET", std::nullopt, &owner, [&](const Result<QByteArray>& r) { dropped = r; }, ErrorRule::Pages);
         QVERIFY(QTest::qWaitFor([&] { return created && refused && dropped; }, 10000));
 
         QVERIFY(created->ok());
@@ -258,12 +258,12 @@ private slots:
         w.server().script("GET", "/api/projects", lp::Reply::raw(200, R"({"projects":[{"id":"1","name":"A","slug":"a"}]})"));
         QObject owner;
         std::optional<Result<WorkspaceList>> good, bad;
-        PG::fetch<WorkspaceList>(API(), "/projects", "GET", std::nullopt, &owner,
+        API().call<WorkspaceList>("/projects", "GET", std::nullopt, &owner,
                                  [&](const Result<WorkspaceList>& r) {
                                      good = r;
-                                     PG::fetch<WorkspaceList>(API(), "/projects?page=2", "GET", std::nullopt, &owner,
-                                                              [&](const Result<WorkspaceList>& r2) { bad = r2; });
-                                 });
+                                     API().call<WorkspaceList>("/projects?page=2", "GET", std::nullopt, &owner,
+                                                              [&](const Result<WorkspaceList>& r2) { bad = r2; }, ErrorRule::Pages);
+                                 }, ErrorRule::Pages);
         QVERIFY(QTest::qWaitFor([&] { return good && bad; }, 10000));
         QVERIFY(good->ok());
         QCOMPARE(good->value().projects.size(), 1);
@@ -279,12 +279,12 @@ private slots:
         w.server().script("GET", "/api/slow", lp::Reply::raw(200, "{}"));
         auto* owner = new QObject;
         bool ran = false;
-        PG::data(API(), "/slow", "GET", std::nullopt, owner, [&](const Result<QByteArray>&) { ran = true; });
+        API().call<QByteArray>("/slow", "GET", std::nullopt, owner, [&](const Result<QByteArray>&) { ran = true; }, ErrorRule::Pages);
         delete owner;
         // A later request on a live owner: once it is back, the first is long settled.
         QObject live;
         bool later = false;
-        PG::data(API(), "/slow", "GET", std::nullopt, &live, [&](const Result<QByteArray>&) { later = true; });
+        API().call<QByteArray>("/slow", "GET", std::nullopt, &live, [&](const Result<QByteArray>&) { later = true; }, ErrorRule::Pages);
         QVERIFY(QTest::qWaitFor([&] { return later; }, 10000));
         QVERIFY(!ran);
     }

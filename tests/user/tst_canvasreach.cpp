@@ -172,7 +172,7 @@ private slots:
         QCOMPARE(canvas->emptyTitle(), QStringLiteral("Nothing in Acme Renamed yet"));
         QCOMPARE(canvas->drawer()->content(), tab.data()); // the tab keeps its state...
         QCOMPARE(tab->ctx.workspace.name, QStringLiteral("Acme Renamed")); // ...with the fresh record
-        QCOMPARE(tab->ctx.base, QStringLiteral("/projects/acme/services/api"));
+        QCOMPARE(tab->ctx.ref.path(), QStringLiteral("/projects/acme/services/api"));
     }
 
     // Ctrl+R is a window shortcut of the canvas: it refreshes while the

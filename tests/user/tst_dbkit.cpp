@@ -8,7 +8,7 @@
 #include "core/Timers.h"
 #include "core/database/DBEngine.h"
 #include "core/database/DBFmt.h"
-#include "core/database/DBNet.h"
+#include "core/API.h"
 #include "core/database/DBTransport.h"
 #include "core/records/database/DBDetail.h"
 #include "core/records/database/DBLoose.h"
@@ -58,7 +58,7 @@ private slots:
         wire->server().clearJournal();
     }
 
-    // ---- DBNet ----------------------------------------------------------
+    // ---- ErrorRule::Database ----------------------------------------------
 
     void checkWording_data()
     {
@@ -91,7 +91,7 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(int, kind);
         QFETCH(QString, text);
-        const std::optional<APIError> e = DBNet::check(status, body);
+        const std::optional<APIError> e = API::check(HttpReply{status, body, {}}, ErrorRule::Database);
         QVERIFY(e.has_value());
         QCOMPARE(int(e->kind()), kind);
         QCOMPARE(e->status(), status);
@@ -100,12 +100,12 @@ private slots:
 
     void checkPassesSuccessAndOffersFallbacks()
     {
-        QVERIFY(!DBNet::check(200, "not json"));
-        QVERIFY(!DBNet::check(204, {}));
+        QVERIFY(!API::check(HttpReply{200, "not json", {}}, ErrorRule::Database));
+        QVERIFY(!API::check(HttpReply{204, {}, {}}, ErrorRule::Database));
         // An empty or missing server text lets a screen put its own words.
-        QCOMPARE(DBNet::check(500, R"({"message":""})")->textOr("Could not load"), QStringLiteral("Could not load"));
-        QCOMPARE(DBNet::check(502, {})->textOr("Could not load"), QStringLiteral("Could not load"));
-        QCOMPARE(DBNet::check(502, R"({"error":"gateway"})")->textOr("Could not load"), QStringLiteral("gateway"));
+        QCOMPARE(API::check(HttpReply{500, R"({"message":""})", {}}, ErrorRule::Database)->textOr("Could not load"), QStringLiteral("Could not load"));
+        QCOMPARE(API::check(HttpReply{502, {}, {}}, ErrorRule::Database)->textOr("Could not load"), QStringLiteral("Could not load"));
+        QCOMPARE(API::check(HttpReply{502, R"({"error":"gateway"})", {}}, ErrorRule::Database)->textOr("Could not load"), QStringLiteral("gateway"));
     }
 
     void decodeOverTheWire()
@@ -115,8 +115,8 @@ private slots:
         API api(QStringLiteral("tok"));
         std::optional<Result<DBUserList>> got;
         QObject owner;
-        DBNet::decode<DBUserList>(api, "/projects/a/databases/b/users", "GET", std::nullopt, &owner,
-                                  [&](const Result<DBUserList>& r) { got = r; });
+        api.call<DBUserList>("/projects/a/databases/b/users", "GET", std::nullopt, &owner,
+                                  [&](const Result<DBUserList>& r) { got = r; }, ErrorRule::Database);
         QVERIFY(waitUntil([&] { return got.has_value(); }));
         QVERIFY(got->ok());
         QVERIFY(got->value().users.isEmpty());
@@ -124,16 +124,16 @@ private slots:
         // A 2xx that does not decode names the path without its query.
         s.script("GET", "/api/projects/a/databases/b/tables/t/data", lp::Reply::json(QJsonObject{{"rows", 1}}));
         got.reset();
-        DBNet::decode<DBUserList>(api, "/projects/a/databases/b/tables/t/data?limit=50&offset=0", "GET", std::nullopt,
-                                  &owner, [&](const Result<DBUserList>& r) { got = r; });
+        api.call<DBUserList>("/projects/a/databases/b/tables/t/data?limit=50&offset=0", "GET", std::nullopt,
+                                  &owner, [&](const Result<DBUserList>& r) { got = r; }, ErrorRule::Database);
         QVERIFY(waitUntil([&] { return got.has_value(); }));
         QCOMPARE(got->error().text(), QStringLiteral("Unexpected response from /projects/a/databases/b/tables/t/data."));
 
         // A refused reply through send(): the database wording.
         s.script("DELETE", "/api/projects/a/databases/b/users/u1", lp::Reply::raw(403, R"({"error":"Owner only"})"));
         std::optional<Result<HttpReply>> sent;
-        DBNet::send(api, "/projects/a/databases/b/users/u1", "DELETE", std::nullopt, &owner,
-                    [&](const Result<HttpReply>& r) { sent = r; });
+        api.call<HttpReply>("/projects/a/databases/b/users/u1", "DELETE", std::nullopt, &owner,
+                    [&](const Result<HttpReply>& r) { sent = r; }, ErrorRule::Database);
         QVERIFY(waitUntil([&] { return sent.has_value(); }));
         QCOMPARE(sent->error().text(), QStringLiteral("Owner only"));
         QCOMPARE(s.last().body, QByteArray("{}"));

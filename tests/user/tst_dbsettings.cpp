@@ -11,7 +11,7 @@
 #include "core/Session.h"
 #include "core/Timers.h"
 #include "core/database/DBFmt.h"
-#include "core/database/DBNet.h"
+#include "core/API.h"
 #include "core/database/DBResources.h"
 #include "core/database/DBSettingsForm.h"
 #include "core/records/CurrentSubscription.h"
@@ -512,7 +512,7 @@ private slots:
     {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
-        const std::optional<APIError> e = DBNet::check(status, body);
+        const std::optional<APIError> e = API::check(HttpReply{status, body, {}}, ErrorRule::Database);
         QVERIFY(e);
         QTEST(DBSettingsForm::restartFailure(*e, QStringLiteral("main-db")), "text");
     }
@@ -1128,7 +1128,7 @@ private slots:
         Result<HttpReply> r = APIError::local(QString());
         fx.session->api().send(path, QStringLiteral("POST"), QJsonObject{{"memoryLimitMB", 512}, {"cpuLimit", 0.5}},
                                fx.session.get())
-            ->then(fx.session.get(), [&](const HttpResult& h) { r = DBNet::judge(h); });
+            ->then(fx.session.get(), [&](const HttpResult& h) { r = API::judge(h, ErrorRule::Database); });
         QVERIFY(waitUntil([&] { return r.ok() || r.error().kind() != APIError::Kind::Local; }));
         QVERIFY(r.error().isHttp(402));
     }

@@ -153,7 +153,7 @@ private slots:
         }
         int changed = 0, closed = 0;
         const TabContext ctx = TabContext::make(ws, node, [&] { ++changed; }, [&] { ++closed; });
-        QCOMPARE(ctx.base, base);
+        QCOMPARE(ctx.ref.path(), base);
         QCOMPARE(ctx.workspace, ws);
         QCOMPARE(ctx.node, node);
         QCOMPARE(ctx.node.isService(), service);
@@ -301,7 +301,7 @@ private slots:
         d->setTab(*DrawerTab::fromRawValue(tab));
         QVERIFY(d->content());
         QCOMPARE(QString::fromLatin1(d->content()->metaObject()->className()), view);
-        QCOMPARE(d->content()->ctx.base, d->base());
+        QCOMPARE(d->content()->ctx.ref.path(), d->base());
         QCOMPARE(d->content()->ctx.node.id(), node.id());
         QCOMPARE(d->content()->session(), m_session);
         QCOMPARE(d->contentIdentity(), tab + QStringLiteral("-0"));
@@ -312,7 +312,7 @@ private slots:
         auto db = drawer(databaseNode("Redis"));
         db->setTab(DrawerTab::usage);
         QCOMPARE(qobject_cast<UsageTab*>(db->content())->variant(), QStringLiteral("SCDatabaseUsage"));
-        QVERIFY(db->content()->ctx.base.endsWith(QStringLiteral("/databases/main-db")));
+        QVERIFY(db->content()->ctx.ref.path().endsWith(QStringLiteral("/databases/main-db")));
         db->setTab(DrawerTab::logs);
         QCOMPARE(qobject_cast<LogsTab*>(db->content())->variant(), QStringLiteral("SODatabaseLogs"));
         db->setTab(DrawerTab::explorer);
@@ -344,7 +344,7 @@ private slots:
         QFETCH(QString, base);
         auto d = drawer(node, workspace);
         QCOMPARE(d->base(), base);
-        QCOMPARE(d->content()->ctx.base, base);
+        QCOMPARE(d->content()->ctx.ref.path(), base);
         QCOMPARE(d->pathText(), workspace + QLatin1Char('/') + node.slug());
     }
 

@@ -59,7 +59,7 @@ const double notANumber = std::numeric_limits<double>::quiet_NaN();
 
 std::optional<PGMonitor> decode(const QByteArray& body)
 {
-    const Result<std::optional<PGMonitor>> r = PG::decode<std::optional<PGMonitor>>(QStringLiteral("/projects/billing/monitoring?refresh=1"), body);
+    const Result<std::optional<PGMonitor>> r = API::decodeBody<std::optional<PGMonitor>>(QStringLiteral("/projects/billing/monitoring?refresh=1"), body);
     if (!r.ok())
         return std::nullopt;
     return r.value() ? r.value() : std::optional<PGMonitor>(PGMonitor{});

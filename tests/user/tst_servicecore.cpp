@@ -1,5 +1,5 @@
 // The service core kit without the network: the SC helpers and formatters,
-// the status rule of SC::call, the records' decoding, the chart math, the
+// the status rule of ErrorRule::Service, the records' decoding, the chart math, the
 // Overview's and Usage tabs' derived figures, and huge or non-numeric
 // figures in every converted value.
 #include "core/Decode.h"
@@ -112,7 +112,7 @@ private slots:
         QVERIFY(!SC::httpsURL(std::nullopt));
     }
 
-    // --- SC::call's status rule ---
+    // --- ErrorRule::Service ---
     void callStatus_data()
     {
         QTest::addColumn<int>("status");
@@ -137,19 +137,19 @@ private slots:
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(QString, text);
-        const auto err = SC::check(reply(status, body));
+        const auto err = API::check(reply(status, body), ErrorRule::Service);
         QCOMPARE(err ? err->text() : QString(), text);
     }
     void callDecoding()
     {
-        const Result<SCServiceResp> bad = SC::decode<SCServiceResp>(QStringLiteral("/p/s?x=1"), HttpResult(reply(200, "{}")));
+        const Result<SCServiceResp> bad = API::decode<SCServiceResp>(QStringLiteral("/p/s?x=1"), HttpResult(reply(200, "{}")), ErrorRule::Service);
         QVERIFY(!bad.ok());
         QCOMPARE(bad.error().text(), QStringLiteral("Unexpected response from /p/s."));
-        const Result<SCVolumeUsage> good = SC::decode<SCVolumeUsage>(QStringLiteral("/p"), HttpResult(reply(200, R"({"usedGB":2})")));
+        const Result<SCVolumeUsage> good = API::decode<SCVolumeUsage>(QStringLiteral("/p"), HttpResult(reply(200, R"({"usedGB":2})")), ErrorRule::Service);
         QVERIFY(good.ok());
         QCOMPARE(*good.value().usedGB, 2.0);
         // A transport failure passes through unchanged.
-        const Result<SCVolumeUsage> t = SC::decode<SCVolumeUsage>(QStringLiteral("/p"), HttpResult(APIError::timedOut()));
+        const Result<SCVolumeUsage> t = API::decode<SCVolumeUsage>(QStringLiteral("/p"), HttpResult(APIError::timedOut()), ErrorRule::Service);
         QCOMPARE(t.error(), APIError::timedOut());
     }
 

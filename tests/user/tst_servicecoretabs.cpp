@@ -1,7 +1,7 @@
 // The Overview and Usage tabs against the local platform: the 15 s and 30 s
 // loops (counted from the end of a pass, ended with the tab), the volume-usage
 // pass, deploy and restart with their confirmation and the 402 alert, the
-// database usage that never polls, and SC::call on the wire.
+// database usage that never polls, and ErrorRule::Service requests on the wire.
 #include "Platform.h"
 #include "Server.h"
 #include "TabFixture.h"
@@ -396,13 +396,13 @@ private slots:
         fx.server().script("GET", S + QStringLiteral("/usage"), lp::Reply::message(403, QStringLiteral("Not yours")));
         std::optional<Result<SCVolumeUsage>> got;
         QObject owner;
-        SC::call<SCVolumeUsage>(fx.session->api(), QStringLiteral("/projects/acme/services/api/usage"), QStringLiteral("GET"),
-                                std::nullopt, &owner, [&](const Result<SCVolumeUsage>& r) { got = r; });
+        fx.session->api().call<SCVolumeUsage>(QStringLiteral("/projects/acme/services/api/usage"), QStringLiteral("GET"),
+                                std::nullopt, &owner, [&](const Result<SCVolumeUsage>& r) { got = r; }, ErrorRule::Service);
         QVERIFY(waitUntil([&] { return got.has_value(); }));
         QCOMPARE(got->error().text(), QStringLiteral("This account is not allowed to do that."));
         got.reset();
-        SC::call<SCVolumeUsage>(fx.session->api(), QStringLiteral("/projects/acme/services/storefront/volumes/vol-web-assets/usage"),
-                                QStringLiteral("GET"), std::nullopt, &owner, [&](const Result<SCVolumeUsage>& r) { got = r; });
+        fx.session->api().call<SCVolumeUsage>(QStringLiteral("/projects/acme/services/storefront/volumes/vol-web-assets/usage"),
+                                QStringLiteral("GET"), std::nullopt, &owner, [&](const Result<SCVolumeUsage>& r) { got = r; }, ErrorRule::Service);
         QVERIFY(waitUntil([&] { return got.has_value(); }));
         QVERIFY(got->ok());
         QVERIFY(got->value().usedGB.has_value());

@@ -105,7 +105,7 @@ private slots:
 
     void databaseLogs()
     {
-        SODatabaseLogs v(databaseCtx(QStringLiteral("main-db")).base, fx.session.get());
+        SODatabaseLogs v(databaseCtx(QStringLiteral("main-db")).ref.path(), fx.session.get());
         QCOMPARE(v.shown(), QStringLiteral("spinner"));
         QVERIFY(!v.refreshButton()->isEnabled());
         QSignalSpy loaded(&v, &SODatabaseLogs::loaded);

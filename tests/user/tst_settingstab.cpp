@@ -392,7 +392,7 @@ private slots:
     void dotSegmentIsRefusedWithoutSending()
     {
         const TabContext ctx = fx.context(CanvasNode(item(QStringLiteral(".."))));
-        QVERIFY(ctx.base.endsWith(QStringLiteral("/..")));
+        QVERIFY(ctx.ref.path().endsWith(QStringLiteral("/..")));
         auto tab = std::make_unique<SettingsTab>(ctx, fx.session.get());
         QSignalSpy loaded(tab.get(), &SettingsTab::loadedChanged);
         tab->show();
@@ -599,19 +599,19 @@ private slots:
     {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
-        QTEST(SFNet::message(status, body), "text");
+        QTEST(API::check(HttpReply{status, body, {}}, ErrorRule::ServiceConfig)->text(), "text");
     }
 
     void decodeRules()
     {
         const QString path = QStringLiteral("/projects/a/services/b?x=1");
-        QCOMPARE(SFNet::decode<SFResourcesReply>(QByteArray(), path).error().text(),
+        QCOMPARE(API::decodeBody<SFResourcesReply>(path, QByteArray()).error().text(),
                  QStringLiteral("Unexpected response from /projects/a/services/b."));
-        QVERIFY(SFNet::decode<SFResourcesReply>(QByteArray(), path, true).ok());
-        QVERIFY(!SFNet::decode<std::optional<Metrics>>("null", path).value().has_value());
-        QVERIFY(!SFNet::decode<Metrics>("null", path).ok());
-        QVERIFY(!SFNet::decode<SFServiceResponse>("{\"service\":{\"id\":\"1\",\"name\":\"n\"}}", path).ok());
-        const auto s = SFNet::decode<SFServiceResponse>("{\"service\":{\"id\":\"1\",\"name\":\"n\",\"slug\":\"s\",\"port\":null}}", path);
+        QVERIFY(API::decodeBody<SFResourcesReply>(path, QByteArray(), true).ok());
+        QVERIFY(!API::decodeBody<std::optional<Metrics>>(path, "null").value().has_value());
+        QVERIFY(!API::decodeBody<Metrics>(path, "null").ok());
+        QVERIFY(!API::decodeBody<SFServiceResponse>(path, "{\"service\":{\"id\":\"1\",\"name\":\"n\"}}").ok());
+        const auto s = API::decodeBody<SFServiceResponse>(path, "{\"service\":{\"id\":\"1\",\"name\":\"n\",\"slug\":\"s\",\"port\":null}}");
         QVERIFY(s.ok() && !s.value().service.port && !s.value().service.envVariables);
         QCOMPARE(SFNet::enc(QStringLiteral("a b&c/é-_.~")), QStringLiteral("a%20b%26c%2F%C3%A9-_.~"));
         QCOMPARE(SFNet::text(APIError::http(500, QString()), QStringLiteral("Failed")), QStringLiteral("Request failed (500)."));

@@ -6,6 +6,7 @@
 #include "TabShot.h"
 
 #include "core/Session.h"
+#include "core/paths/PreviewPaths.h"
 #include "user/tabs/previews/PreviewsTab.h"
 #include "user/tabs/previews/SCPreviewEnvSheet.h"
 
@@ -46,7 +47,7 @@ ShotRegistrar envSheet("servicecore-previews-env", {600, 560}, [](ShotEnv& env) 
         env.token, node(),
         [](const TabContext& ctx, Session* session, QWidget* parent) {
             // The sheet drawn in place of its own window.
-            auto* sheet = new SCPreviewEnvSheet(session->api(), ctx.base + QStringLiteral("/previews/12"), 12, session,
+            auto* sheet = new SCPreviewEnvSheet(session->api(), PreviewPaths::preview(ctx.ref.path(), 12), 12, session,
                                                 [] {}, parent);
             sheet->setWindowFlags(Qt::Widget);
             return sheet;

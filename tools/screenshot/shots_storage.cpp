@@ -6,6 +6,7 @@
 #include "TabShot.h"
 
 #include "core/Session.h"
+#include "core/paths/StoragePaths.h"
 #include "user/tabs/storage/SFFileBrowser.h"
 #include "user/tabs/storage/StorageTab.h"
 
@@ -58,7 +59,7 @@ QWidget* makeFiles(ShotEnv& env, bool preview)
             v.id = QStringLiteral("vol_7f3a9c21e4b8d05a6c19");
             v.name = QStringLiteral("uploads");
             v.mountPath = QStringLiteral("/app/uploads");
-            auto* browser = new SFFileBrowser(session->api(), ctx.base + QStringLiteral("/volumes/") + v.id, v, session,
+            auto* browser = new SFFileBrowser(session->api(), StoragePaths::volume(ctx.ref.path(), v.id), v, session,
                                               parent);
             browser->setWindowFlags(Qt::Widget);
             return browser;

@@ -1,8 +1,9 @@
 #include "core/database/DBStudioModel.h"
 
 #include "core/database/DBJson.h"
-#include "core/database/DBNet.h"
+#include "core/API.h"
 #include "core/database/DBReplies.h"
+#include "core/paths/DatabasePaths.h"
 
 #include <QJsonObject>
 
@@ -13,7 +14,7 @@ namespace {
 // The 2xx body, or the error the database tabs word for the reply.
 Result<QByteArray> bodyOf(const HttpResult& r)
 {
-    Result<HttpReply> judged = DBNet::judge(r);
+    Result<HttpReply> judged = API::judge(r, ErrorRule::Database);
     if (!judged.ok())
         return judged.error();
     return judged.value().body;
@@ -93,9 +94,9 @@ void DBStudioModel::fail(const APIError& e)
 
 void DBStudioModel::loadTables(const API& api)
 {
-    const QString path = m_base + QStringLiteral("/tables");
+    const QString path = DatabasePaths::tables(m_base);
     api.send(path, this)->then(this, [this, path](const HttpResult& r) {
-        Result<DBTableList> list = DBNet::decode<DBTableList>(path, r);
+        Result<DBTableList> list = API::decode<DBTableList>(path, r, ErrorRule::Database);
         if (list.ok()) {
             m_tables = list.value().tables;
         } else {
@@ -128,10 +129,9 @@ void DBStudioModel::loadData(const API& api, const QString& table, int page)
     m_err.reset();
     emit statusChanged();
 
-    const QString path = m_base + QStringLiteral("/tables/") + API::seg(table);
+    const QString path = DatabasePaths::table(m_base, table);
     const qint64 offset = qint64(page) * PageSize;
-    const QString dataPath = path + QStringLiteral("/data?limit=") + QString::number(PageSize) +
-                             QStringLiteral("&offset=") + QString::number(offset);
+    const QString dataPath = DatabasePaths::tableData(path, PageSize, offset);
 
     // Both parts run at once and belong to `job`; the columns decide first.
     struct Parts {
@@ -179,7 +179,7 @@ void DBStudioModel::loadData(const API& api, const QString& table, int page)
         emit finished(QStringLiteral("page"));
     };
     api.send(path, job)->then(job, [parts, path, settle](const HttpResult& r) {
-        parts->columns = DBNet::decode<DBColumnList>(path, r);
+        parts->columns = API::decode<DBColumnList>(path, r, ErrorRule::Database);
         settle();
     });
     api.send(dataPath, job)->then(job, [parts, settle](const HttpResult& r) {
@@ -332,7 +332,7 @@ void DBStudioModel::send(const API& api, const QString& statement,
 {
     QObject* owner = m_writesOwner ? m_writesOwner.data() : this;
     QPointer<DBStudioModel> self(this);
-    api.send(m_base + QStringLiteral("/query"), QStringLiteral("POST"), QJsonObject{{"query", statement}}, owner)
+    api.send(DatabasePaths::query(m_base), QStringLiteral("POST"), QJsonObject{{"query", statement}}, owner)
         ->then(owner, [self, done = std::move(done)](const HttpResult& r) {
             if (self)
                 done(self.data(), bodyOf(r));

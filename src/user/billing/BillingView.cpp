@@ -1,8 +1,10 @@
 #include "user/billing/BillingView.h"
 
 #include "core/AppEvents.h"
+#include "core/Join.h"
 #include "core/Nav.h"
 #include "core/PG.h"
+#include "core/Poller.h"
 #include "core/Session.h"
 #include "core/Timers.h"
 #include "core/billing/BillingFmt.h"
@@ -37,26 +39,20 @@ bool BillingView::State::showsTrial() const
     return trial && (trial->state == QStringLiteral("available") || trial->state == QStringLiteral("rejected"));
 }
 
-// One run of loadData(): the replies of each stage are applied in a fixed
-// order as they arrive, whatever order they arrive in.
+// One run of loadData(): the stages' joins apply their replies in a fixed
+// order, whatever order they arrive in.
 struct BillingView::LoadRun {
     std::function<void()> done;
     std::optional<Result<PGPlans>> plans;
     std::optional<Result<CurrentSubscription>> current;
-    // Stage 2: arrived (outer) with a record or none (inner).
-    std::optional<std::optional<PGPay>> pay;
-    std::optional<std::optional<PGTrial>> trial;
-    std::optional<std::optional<PGInvoices>> invoices;
-    std::optional<std::optional<UsageLimits>> limits;
-    int next2 = 0;
-    // Stage 3.
-    std::optional<std::optional<PGTxList>> deploy;
-    std::optional<std::optional<PGTxList>> db;
-    bool stage3Done = false;
+    // Stage 3: a record or none.
+    std::optional<PGTxList> deploy;
+    std::optional<PGTxList> db;
 };
 
 BillingView::BillingView(Session* session, Nav* nav, QWidget* parent)
-    : QWidget(parent), m_session(session), m_nav(nav), m_screen(new Screen(QStringLiteral("Billing"), this))
+    : QWidget(parent), m_session(session), m_nav(nav), m_screen(new Screen(QStringLiteral("Billing"), this)),
+      m_trialPoll(new Poller(kTrialWaitMs, this))
 {
     setObjectName(QStringLiteral("billing"));
     auto* col = new QVBoxLayout(this);
@@ -81,15 +77,13 @@ void BillingView::loadData(std::function<void()> done)
     auto run = std::make_shared<LoadRun>();
     run->done = std::move(done);
     const API api = m_session->api();
-    PG::fetch<PGPlans>(api, BillingPaths::plans(), kGet, std::nullopt, this, [this, run](const Result<PGPlans>& r) {
-        run->plans = r;
-        stage1Done(run);
-    });
-    PG::fetch<CurrentSubscription>(api, BillingPaths::current(), kGet, std::nullopt, this,
-                                   [this, run](const Result<CurrentSubscription>& r) {
-                                       run->current = r;
-                                       stage1Done(run);
-                                   });
+    auto stage1 = Join::make([this, run] { stage1Done(run); });
+    api.call<PGPlans>(BillingPaths::plans(), kGet, std::nullopt, this,
+                      stage1->part<PGPlans>([run](const Result<PGPlans>& r) { run->plans = r; }), ErrorRule::Pages);
+    api.call<CurrentSubscription>(
+        BillingPaths::current(), kGet, std::nullopt, this,
+        stage1->part<CurrentSubscription>([run](const Result<CurrentSubscription>& r) { run->current = r; }),
+        ErrorRule::Pages);
 }
 
 void BillingView::stage1Done(const std::shared_ptr<LoadRun>& run)
@@ -108,102 +102,72 @@ void BillingView::stage1Done(const std::shared_ptr<LoadRun>& run)
     }
     m_state.loading = false;
     changed();
+    loadStage2(run);
+}
 
+void BillingView::loadStage2(const std::shared_ptr<LoadRun>& run)
+{
     if (!m_session)
         return;
     const API api = m_session->api();
-    PG::fetch<std::optional<PGPay>>(api, BillingPaths::paymentStatus(), kGet, std::nullopt, this,
-                                    [this, run](const Result<std::optional<PGPay>>& r) {
-                                        run->pay = r.ok() ? r.value() : std::nullopt;
-                                        advanceStage2(run);
-                                    });
-    PG::fetch<std::optional<PGTrial>>(api, BillingPaths::trial(), kGet, std::nullopt, this,
-                                      [this, run](const Result<std::optional<PGTrial>>& r) {
-                                          run->trial = r.ok() ? r.value() : std::nullopt;
-                                          advanceStage2(run);
-                                      });
-    PG::fetch<std::optional<PGInvoices>>(api, BillingPaths::invoices(), kGet, std::nullopt, this,
-                                         [this, run](const Result<std::optional<PGInvoices>>& r) {
-                                             run->invoices = r.ok() ? r.value() : std::nullopt;
-                                             advanceStage2(run);
-                                         });
-    PG::fetch<std::optional<UsageLimits>>(api, BillingPaths::usageLimits(), kGet, std::nullopt, this,
-                                          [this, run](const Result<std::optional<UsageLimits>>& r) {
-                                              std::optional<UsageLimits> l = r.ok() ? r.value() : std::nullopt;
-                                              if (l && !l->complete())
-                                                  l.reset(); // without the spending the card cannot be drawn
-                                              run->limits = l;
-                                              advanceStage2(run);
-                                          });
+    // Each reply is shown as soon as those before it are in.
+    auto stage2 = Join::inOrder([this] { changed(); }, [this, run] { loadStage3(run); });
+    api.call<std::optional<PGPay>>(BillingPaths::paymentStatus(), kGet, std::nullopt, this,
+                                   stage2->part<std::optional<PGPay>>([this](const Result<std::optional<PGPay>>& r) {
+                                       if (r.ok() && r.value())
+                                           m_state.pay = *r.value();
+                                   }),
+                                   ErrorRule::Pages);
+    api.call<std::optional<PGTrial>>(BillingPaths::trial(), kGet, std::nullopt, this,
+                                     stage2->part<std::optional<PGTrial>>([this](const Result<std::optional<PGTrial>>& r) {
+                                         if (r.ok() && r.value())
+                                             m_state.trial = *r.value();
+                                     }),
+                                     ErrorRule::Pages);
+    api.call<std::optional<PGInvoices>>(
+        BillingPaths::invoices(), kGet, std::nullopt, this,
+        stage2->part<std::optional<PGInvoices>>([this](const Result<std::optional<PGInvoices>>& r) {
+            if (r.ok() && r.value())
+                m_state.invoices = r.value()->invoices;
+        }),
+        ErrorRule::Pages);
+    api.call<std::optional<UsageLimits>>(
+        BillingPaths::usageLimits(), kGet, std::nullopt, this,
+        stage2->part<std::optional<UsageLimits>>([this](const Result<std::optional<UsageLimits>>& r) {
+            // Without the spending the card cannot be drawn.
+            if (r.ok() && r.value() && r.value()->complete())
+                m_state.limits = *r.value();
+        }),
+        ErrorRule::Pages);
 }
 
-void BillingView::advanceStage2(const std::shared_ptr<LoadRun>& run)
+void BillingView::loadStage3(const std::shared_ptr<LoadRun>& run)
 {
-    bool any = false;
-    while (run->next2 < 4) {
-        switch (run->next2) {
-        case 0:
-            if (!run->pay)
-                goto wait;
-            if (*run->pay)
-                m_state.pay = **run->pay;
-            break;
-        case 1:
-            if (!run->trial)
-                goto wait;
-            if (*run->trial)
-                m_state.trial = **run->trial;
-            break;
-        case 2:
-            if (!run->invoices)
-                goto wait;
-            if (*run->invoices)
-                m_state.invoices = (*run->invoices)->invoices;
-            break;
-        case 3:
-            if (!run->limits)
-                goto wait;
-            if (*run->limits)
-                m_state.limits = **run->limits;
-            break;
-        }
-        ++run->next2;
-        any = true;
-    }
-wait:
-    if (any)
-        changed();
-    if (run->next2 < 4 || !m_session)
+    if (!m_session)
         return;
-
     m_state.txLoading = true;
     changed();
     const API api = m_session->api();
-    PG::fetch<std::optional<PGTxList>>(api, BillingPaths::transactions(QStringLiteral("deployments")), kGet,
-                                       std::nullopt, this, [this, run](const Result<std::optional<PGTxList>>& r) {
-                                           run->deploy = r.ok() ? r.value() : std::nullopt;
-                                           advanceStage3(run);
-                                       });
-    PG::fetch<std::optional<PGTxList>>(api, BillingPaths::transactions(QStringLiteral("databases")), kGet,
-                                       std::nullopt, this, [this, run](const Result<std::optional<PGTxList>>& r) {
-                                           run->db = r.ok() ? r.value() : std::nullopt;
-                                           advanceStage3(run);
-                                       });
-}
-
-void BillingView::advanceStage3(const std::shared_ptr<LoadRun>& run)
-{
-    if (!run->deploy || !run->db || run->stage3Done)
-        return;
-    run->stage3Done = true;
-    if (*run->deploy)
-        m_state.deployTx = (*run->deploy)->transactions;
-    if (*run->db)
-        m_state.dbTx = (*run->db)->transactions;
-    m_state.txLoading = false;
-    changed();
-    if (run->done)
-        run->done();
+    auto stage3 = Join::make([this, run] {
+        if (run->deploy)
+            m_state.deployTx = run->deploy->transactions;
+        if (run->db)
+            m_state.dbTx = run->db->transactions;
+        m_state.txLoading = false;
+        changed();
+        if (run->done)
+            run->done();
+    });
+    api.call<std::optional<PGTxList>>(BillingPaths::transactions(QStringLiteral("deployments")), kGet, std::nullopt, this,
+                                      stage3->part<std::optional<PGTxList>>([run](const Result<std::optional<PGTxList>>& r) {
+                                          run->deploy = r.ok() ? r.value() : std::nullopt;
+                                      }),
+                                      ErrorRule::Pages);
+    api.call<std::optional<PGTxList>>(BillingPaths::transactions(QStringLiteral("databases")), kGet, std::nullopt, this,
+                                      stage3->part<std::optional<PGTxList>>([run](const Result<std::optional<PGTxList>>& r) {
+                                          run->db = r.ok() ? r.value() : std::nullopt;
+                                      }),
+                                      ErrorRule::Pages);
 }
 
 // --- the return from the browser ---
@@ -224,45 +188,45 @@ void BillingView::watchTrial()
 {
     m_state.notice = QStringLiteral("Checking your card…");
     changed();
-    trialRound(1);
+    // Up to ten rounds, each 2 s after the previous answer.
+    m_trialPoll->start([this](const Poller::Done& done) { trialPass(done); }, kTrialRounds,
+                       [this] {
+                           m_state.notice = QStringLiteral("Your card is saved. The trial credit can take a minute "
+                                                           "to appear — refresh this page shortly.");
+                           changed();
+                       },
+                       true);
 }
 
-void BillingView::trialRound(int round)
+void BillingView::trialPass(const std::function<void()>& done)
 {
-    Timers::current()->after(kTrialWaitMs, this, [this, round] {
-        if (!m_session)
-            return;
-        PG::fetch<std::optional<PGTrial>>(
-            m_session->api(), BillingPaths::trial(), kGet, std::nullopt, this,
-            [this, round](const Result<std::optional<PGTrial>>& r) {
-                // A failure, an unreadable reply and null only use up a round.
-                if (r.ok() && r.value()) {
-                    const PGTrial t = *r.value();
-                    m_state.trial = t;
-                    if (t.state == QStringLiteral("granted")) {
-                        m_state.notice = QStringLiteral("$") + PG::num(t.amountUsd)
-                                         + QStringLiteral(" of trial credit was added to your wallet.");
-                        changed();
-                        loadData();
-                        return;
-                    }
-                    if (t.state == QStringLiteral("rejected")) {
-                        m_state.notice.reset();
-                        m_state.err = t.reason.value_or(QStringLiteral("The card was not accepted for the trial."));
-                        changed();
-                        return;
-                    }
+    if (!m_session)
+        return;
+    m_session->api().call<std::optional<PGTrial>>(BillingPaths::trial(), kGet, std::nullopt, this,
+        [this, done](const Result<std::optional<PGTrial>>& r) {
+            // A failure, an unreadable reply and null only use up a round.
+            if (r.ok() && r.value()) {
+                const PGTrial t = *r.value();
+                m_state.trial = t;
+                if (t.state == QStringLiteral("granted")) {
+                    m_trialPoll->stop();
+                    m_state.notice = QStringLiteral("$") + PG::num(t.amountUsd)
+                                     + QStringLiteral(" of trial credit was added to your wallet.");
                     changed();
+                    loadData();
+                    return;
                 }
-                if (round >= kTrialRounds) {
-                    m_state.notice = QStringLiteral(
-                        "Your card is saved. The trial credit can take a minute to appear — refresh this page shortly.");
+                if (t.state == QStringLiteral("rejected")) {
+                    m_trialPoll->stop();
+                    m_state.notice.reset();
+                    m_state.err = t.reason.value_or(QStringLiteral("The card was not accepted for the trial."));
                     changed();
                     return;
                 }
-                trialRound(round + 1);
-            });
-    });
+                changed();
+            }
+            done();
+        }, ErrorRule::Pages);
 }
 
 // --- actions ---
@@ -279,7 +243,7 @@ void BillingView::startTrial()
     changed();
     QPointer<BillingView> self(this);
     const QString fallback = QStringLiteral("Could not open the card check.");
-    PG::fetch<PGCheckout>(m_session->api(), BillingPaths::trialCheckout(), kPost, QJsonObject{}, m_session,
+    m_session->api().call<PGCheckout>(BillingPaths::trialCheckout(), kPost, QJsonObject{}, m_session,
                           [self, fallback](const Result<PGCheckout>& r) {
                               std::optional<QString> err;
                               bool opened = false;
@@ -297,7 +261,7 @@ void BillingView::startTrial()
                                   self->m_state.err = err;
                               self->m_state.trialBusy = false;
                               self->changed();
-                          });
+                          }, ErrorRule::Pages);
 }
 
 void BillingView::subscribe(const QString& planId)
@@ -310,7 +274,7 @@ void BillingView::subscribe(const QString& planId)
     QPointer<BillingView> self(this);
     const QString fallback = QStringLiteral("Could not start checkout.");
     const QJsonObject body{{"plan", planId}, {"interval", m_state.interval}};
-    PG::fetch<PGCheckout>(m_session->api(), BillingPaths::checkoutSubscription(), kPost, body, m_session,
+    m_session->api().call<PGCheckout>(BillingPaths::checkoutSubscription(), kPost, body, m_session,
                           [self, fallback](const Result<PGCheckout>& r) {
                               std::optional<QString> err;
                               bool opened = false;
@@ -341,7 +305,7 @@ void BillingView::subscribe(const QString& planId)
                               }
                               self->m_state.subscribing.reset();
                               self->changed();
-                          });
+                          }, ErrorRule::Pages);
 }
 
 void BillingView::addFunds()
@@ -359,7 +323,7 @@ void BillingView::addFunds()
     changed();
     QPointer<BillingView> self(this);
     const QString fallback = QStringLiteral("Could not start the top-up.");
-    PG::fetch<PGCheckout>(m_session->api(), BillingPaths::checkoutTopup(), kPost, QJsonObject{{"amount", *amount}},
+    m_session->api().call<PGCheckout>(BillingPaths::checkoutTopup(), kPost, QJsonObject{{"amount", *amount}},
                           m_session, [self, fallback](const Result<PGCheckout>& r) {
                               std::optional<QString> err;
                               bool opened = false;
@@ -378,7 +342,7 @@ void BillingView::addFunds()
                                   self->m_state.err = err;
                               self->m_state.addingFunds = false;
                               self->changed();
-                          });
+                          }, ErrorRule::Pages);
 }
 
 void BillingView::simpleAction(const QString& path, const QString& okText, const QString& fallback)
@@ -389,7 +353,7 @@ void BillingView::simpleAction(const QString& path, const QString& okText, const
     m_state.err.reset();
     changed();
     QPointer<BillingView> self(this);
-    PG::data(m_session->api(), path, kPost, std::nullopt, m_session,
+    m_session->api().call<QByteArray>(path, kPost, std::nullopt, m_session,
              [self, okText, fallback](const Result<QByteArray>& r) {
                  if (!self)
                      return;
@@ -407,7 +371,7 @@ void BillingView::simpleAction(const QString& path, const QString& okText, const
                      self->m_state.cancelling = false;
                      self->changed();
                  });
-             });
+             }, ErrorRule::Pages);
 }
 
 void BillingView::cancel()
@@ -432,7 +396,7 @@ void BillingView::removeCard()
     changed();
     QPointer<BillingView> self(this);
     const PGPay before = *m_state.pay;
-    PG::data(m_session->api(), BillingPaths::paymentMethod(), QStringLiteral("DELETE"), std::nullopt, m_session,
+    m_session->api().call<QByteArray>(BillingPaths::paymentMethod(), QStringLiteral("DELETE"), std::nullopt, m_session,
              [self, before](const Result<QByteArray>& r) {
                  if (!self)
                      return;
@@ -446,7 +410,7 @@ void BillingView::removeCard()
                  }
                  self->m_state.autoBusy = false;
                  self->changed();
-             });
+             }, ErrorRule::Pages);
 }
 
 void BillingView::setAuto(const QJsonObject& body, std::function<void()> done)
@@ -462,7 +426,7 @@ void BillingView::setAuto(const QJsonObject& body, std::function<void()> done)
     // whatever order the replies arrive in.
     const quint64 seq = isSwitch ? 0 : ++m_amountSeq;
     QPointer<BillingView> self(this);
-    PG::fetch<PGAutoCharge>(m_session->api(), BillingPaths::autoCharge(), kPost, body, m_session,
+    m_session->api().call<PGAutoCharge>(BillingPaths::autoCharge(), kPost, body, m_session,
                             [self, read, isSwitch, seq, done](const Result<PGAutoCharge>& r) {
                                 if (!self)
                                     return;
@@ -476,7 +440,7 @@ void BillingView::setAuto(const QJsonObject& body, std::function<void()> done)
                                 if (done)
                                     done();
                                 self->changed();
-                            });
+                            }, ErrorRule::Pages);
 }
 
 void BillingView::download(const PGInvoices::I& invoice)
@@ -487,7 +451,7 @@ void BillingView::download(const PGInvoices::I& invoice)
     changed();
     QPointer<BillingView> self(this);
     const QString name = BillingFmt::invoiceFileName(invoice.number);
-    PG::data(m_session->api(), BillingPaths::invoicePdf(invoice.id), kGet, std::nullopt, m_session,
+    m_session->api().call<QByteArray>(BillingPaths::invoicePdf(invoice.id), kGet, std::nullopt, m_session,
              [self, name](const Result<QByteArray>& r) {
                  if (!self)
                      return;
@@ -512,7 +476,7 @@ void BillingView::download(const PGInvoices::I& invoice)
                                                 : std::optional<QString>(
                                                       saved.error().textOr(QStringLiteral("Download failed."))));
                           });
-             });
+             }, ErrorRule::Pages);
 }
 
 void BillingView::askCancel()

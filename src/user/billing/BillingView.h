@@ -13,6 +13,7 @@
 #include <optional>
 
 class Nav;
+class Poller;
 class PGAddonsSection;
 class QLineEdit;
 class QAbstractButton;
@@ -101,9 +102,9 @@ public:
 private:
     struct LoadRun;
     void stage1Done(const std::shared_ptr<LoadRun>& run);
-    void advanceStage2(const std::shared_ptr<LoadRun>& run);
-    void advanceStage3(const std::shared_ptr<LoadRun>& run);
-    void trialRound(int round);
+    void loadStage2(const std::shared_ptr<LoadRun>& run);
+    void loadStage3(const std::shared_ptr<LoadRun>& run);
+    void trialPass(const std::function<void()>& done);
     void onActivated();
     void simpleAction(const QString& path, const QString& okText, const QString& fallback);
 
@@ -130,6 +131,7 @@ private:
     QPointer<Nav> m_nav;
     State m_state;
     Screen* m_screen;
+    Poller* m_trialPoll; // the rounds of the trial check
     PGAddonsSection* m_addons = nullptr;
     bool m_everLoaded = false; // a load's main figures have arrived once
     quint64 m_amountSeq = 0;   // the latest auto top-up amount request

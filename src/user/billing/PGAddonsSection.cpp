@@ -66,7 +66,7 @@ void PGAddonsSection::load(std::function<void()> done)
     if (!m_session)
         return;
     const QString path = BillingPaths::addons();
-    PG::fetch<std::optional<PGAddons>>(m_session->api(), path, QStringLiteral("GET"), std::nullopt, this,
+    m_session->api().call<std::optional<PGAddons>>(path, QStringLiteral("GET"), std::nullopt, this,
                                        [this, done](const Result<std::optional<PGAddons>>& r) {
                                            // A failed load keeps what was shown and says nothing.
                                            if (r.ok() && r.value()) {
@@ -77,7 +77,7 @@ void PGAddonsSection::load(std::function<void()> done)
                                            rebuild();
                                            if (done)
                                                done();
-                                       });
+                                       }, ErrorRule::Pages);
 }
 
 void PGAddonsSection::buy(const QString& kind)
@@ -92,7 +92,7 @@ void PGAddonsSection::buy(const QString& kind)
     const QJsonObject body{{"kind", kind}, {"interval", m_interval}};
     // The purchase belongs to the session: it runs to its end even when the
     // pane closes meanwhile.
-    PG::fetch<PGCheckout>(m_session->api(), BillingPaths::addonsCheckout(), QStringLiteral("POST"), body, m_session,
+    m_session->api().call<PGCheckout>(BillingPaths::addonsCheckout(), QStringLiteral("POST"), body, m_session,
                           [self, onOpened](const Result<PGCheckout>& r) {
                               std::optional<QString> error;
                               if (!r.ok())
@@ -107,7 +107,7 @@ void PGAddonsSection::buy(const QString& kind)
                               self->m_error = error;
                               self->m_busy.reset();
                               self->rebuild();
-                          });
+                          }, ErrorRule::Pages);
 }
 
 void PGAddonsSection::cancel(const QString& kind)
@@ -118,7 +118,7 @@ void PGAddonsSection::cancel(const QString& kind)
     m_error.reset();
     rebuild();
     QPointer<PGAddonsSection> self(this);
-    PG::data(m_session->api(), BillingPaths::addonsCancel(), QStringLiteral("POST"), QJsonObject{{"kind", kind}},
+    m_session->api().call<QByteArray>(BillingPaths::addonsCancel(), QStringLiteral("POST"), QJsonObject{{"kind", kind}},
              m_session, [self](const Result<QByteArray>& r) {
                  if (!self)
                      return;
@@ -135,7 +135,7 @@ void PGAddonsSection::cancel(const QString& kind)
                      self->m_busy.reset();
                      self->rebuild();
                  });
-             });
+             }, ErrorRule::Pages);
 }
 
 QString PGAddonsSection::holdingLine(const PGAddons::Held& h)

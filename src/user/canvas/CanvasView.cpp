@@ -231,8 +231,8 @@ QString CanvasView::databasesPath() const
 {
     return CanvasPaths::databases(m_workspace.slug);
 }
-QString CanvasView::serviceStatsPath() const { return servicesPath() + QStringLiteral("/stats"); }
-QString CanvasView::databaseStatsPath() const { return databasesPath() + QStringLiteral("/stats"); }
+QString CanvasView::serviceStatsPath() const { return CanvasPaths::serviceStats(m_workspace.slug); }
+QString CanvasView::databaseStatsPath() const { return CanvasPaths::databaseStats(m_workspace.slug); }
 
 void CanvasView::load(std::function<void()> done)
 {

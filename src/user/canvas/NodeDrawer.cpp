@@ -240,7 +240,7 @@ NodeDrawer::NodeDrawer(Session* session, const Workspace& workspace, const Canva
 
 NodeDrawer::~NodeDrawer() = default;
 
-QString NodeDrawer::base() const { return TabContext::basePath(m_workspace.slug, m_node); }
+QString NodeDrawer::base() const { return NodeRef::of(m_workspace.slug, m_node).path(); }
 
 QList<DrawerTab> NodeDrawer::tabs() const { return DrawerTab::tabs(m_node, m_meshOn); }
 

@@ -11,6 +11,7 @@
 #include "core/records/create/CMCreatedService.h"
 
 #include <QJsonValue>
+#include <QPointer>
 
 // What a running creation still needs after the menu is gone: the point to
 // report and the canvas's handler.
@@ -221,10 +222,8 @@ void CreateMenuModel::searchStep()
         return;
     }
     // One request 300 ms after the last keystroke.
-    QObject* owner = m_searchScope->owner();
-    const quint64 round = m_searchScope->round();
-    Timers::current()->after(SearchDelayMs, owner, [this, query, round] {
-        if (m_searchScope->round() != round || repoSearch != query)
+    m_searchScope->debounce(SearchDelayMs, [this, query] {
+        if (repoSearch != query)
             return;
         loadRepos(query);
     });
@@ -240,12 +239,11 @@ void CreateMenuModel::loadRepos(const QString& query)
     const QString text = trimBlanks(query);
     QString path = QStringLiteral("/github/repos?page=1");
     if (!text.isEmpty())
-        path += QStringLiteral("&search=") + API::seg(text);
-    QObject* owner = m_searchScope->owner();
-    const quint64 round = m_searchScope->round();
+        path += QStringLiteral("&search=") + API::queryValue(text);
+    const QPointer<QObject> round = m_searchScope->owner();
     emit changed();
-    m_session->api().get<CMRepoList>(path, owner, [this, query, round](const Result<CMRepoList>& r) {
-        if (m_searchScope->round() == round)
+    m_session->api().get<CMRepoList>(path, round, [this, query, round](const Result<CMRepoList>& r) {
+        if (m_searchScope->isCurrent(round))
             m_reposInFlight = false;
         if (r.isCancelled() || repoSearch != query) {
             reposLoading = false;

@@ -56,14 +56,14 @@ void MonitoringView::load(bool refresh)
         m_loading = true;
     render(false);
     if (!m_session) {
-        finish(m_scope->round(), std::nullopt, false);
+        finish(m_scope->owner(), std::nullopt, false);
         return;
     }
     // The newest load wins: an older one still running is dropped (the
     // pane's own load is aborted; a user's refresh still runs to its end).
     m_scope->reset();
     QObject* round = m_scope->owner();
-    const quint64 number = m_scope->round();
+    const QPointer<QObject> number(round);
     const QString path = MonitoringPaths::monitoring(refresh);
     // A refresh the user asked for finishes even when the pane goes away, so
     // the session owns it; the pane's own load dies with the pane.
@@ -76,9 +76,9 @@ void MonitoringView::load(bool refresh)
     });
 }
 
-void MonitoringView::finish(quint64 round, const std::optional<PGMonitor>& reply, bool decoded)
+void MonitoringView::finish(const QPointer<QObject>& round, const std::optional<PGMonitor>& reply, bool decoded)
 {
-    if (round != m_scope->round())
+    if (!m_scope->isCurrent(round))
         return; // a newer load has started: its reply decides
     const bool changed = decoded && reply.has_value();
     if (changed)

@@ -81,7 +81,7 @@ signals:
     void stateChanged();
 
 private:
-    void finish(quint64 round, const std::optional<PGMonitor>& reply, bool decoded);
+    void finish(const QPointer<QObject>& round, const std::optional<PGMonitor>& reply, bool decoded);
     void render(bool dataChanged);
 
     QPointer<Session> m_session;

@@ -11,7 +11,7 @@
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 #include "user/people/InboxPanel.h"
-#include "user/people/PeoplePaths.h"
+#include "core/paths/PeoplePaths.h"
 #include "user/people/PeopleRules.h"
 #include "user/people/SBLink.h"
 

@@ -4,7 +4,7 @@
 #include "core/records/people/SBSentInvites.h"
 #include "kit/Theme.h"
 #include "kit/panel/SBLabel.h"
-#include "user/people/PeoplePaths.h"
+#include "core/paths/PeoplePaths.h"
 #include "user/people/PeopleRules.h"
 #include "user/people/SBRadioRow.h"
 

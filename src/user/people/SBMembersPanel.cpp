@@ -1,6 +1,7 @@
 #include "user/people/SBMembersPanel.h"
 
 #include "core/API.h"
+#include "core/RequestScope.h"
 #include "core/SBRole.h"
 #include "core/Session.h"
 #include "kit/Icons.h"
@@ -12,7 +13,7 @@
 #include "kit/panel/SBLabel.h"
 #include "kit/panel/SBPanelFrame.h"
 #include "kit/panel/SBSolidButton.h"
-#include "user/people/PeoplePaths.h"
+#include "core/paths/PeoplePaths.h"
 #include "user/people/PeopleStyle.h"
 #include "user/people/SBPersonRow.h"
 #include "user/people/SBRoleChip.h"
@@ -78,7 +79,8 @@ std::optional<APIError> statusError(const HttpResult& r)
 
 SBMembersPanel::SBMembersPanel(const Workspace& target, Session* session, std::function<void()> onClose,
                                std::function<void()> onInvite, QWidget* parent)
-    : QWidget(parent), m_target(target), m_session(session), m_standing(PeopleRules::standing(target))
+    : QWidget(parent), m_target(target), m_session(session), m_standing(PeopleRules::standing(target)),
+      m_loadScope(new RequestScope(this))
 {
     auto* content = new QWidget;
     m_content = new QVBoxLayout(content);
@@ -124,7 +126,8 @@ void SBMembersPanel::load()
 {
     if (!m_session)
         return;
-    const quint64 gen = ++m_loadGen;
+    m_loadScope->reset();
+    QObject* round = m_loadScope->owner();
     m_loading = true;
     m_membersReply.reset();
     m_invitesReply.reset();
@@ -134,15 +137,13 @@ void SBMembersPanel::load()
 
     // Both requests at once; the view owns them, so closing the panel aborts them.
     const API& api = m_session->api();
-    api.get<SBMembers>(PeoplePaths::members(m_target.slug), this, [this, gen](const Result<SBMembers>& r) {
-        if (gen != m_loadGen)
-            return;
+    api.get<SBMembers>(PeoplePaths::members(m_target.slug), round, [this](const Result<SBMembers>& r) {
         m_membersReply.emplace(r);
         finishLoad();
     });
-    m_invitesCall = api.get<SBSentInvites>(PeoplePaths::invites(m_target.slug), this,
-                                           [this, gen](const Result<SBSentInvites>& r) {
-                                               if (gen != m_loadGen || r.isCancelled())
+    m_invitesCall = api.get<SBSentInvites>(PeoplePaths::invites(m_target.slug), round,
+                                           [this](const Result<SBSentInvites>& r) {
+                                               if (r.isCancelled())
                                                    return;
                                                m_invitesReply.emplace(r);
                                                finishLoad();
@@ -177,7 +178,7 @@ void SBMembersPanel::finishLoad()
                     m_sent.append(i);
         }
     }
-    ++m_loadGen; // this load is over: late replies are dropped
+    m_loadScope->reset(); // this load is over: late replies are dropped
     m_membersReply.reset();
     m_invitesReply.reset();
     m_loading = false;

@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 
+class RequestScope;
 class Call;
 class QVBoxLayout;
 class SBPanelFrame;
@@ -91,8 +92,9 @@ private:
     std::optional<QString> m_cancelling;
     std::optional<QString> m_error;
 
-    // One load: both replies, joined once the members reply is in.
-    quint64 m_loadGen = 0;
+    // One load: both replies, joined once the members reply is in; a newer
+    // load or the end of this one drops late replies.
+    RequestScope* m_loadScope;
     std::optional<Result<SBMembers>> m_membersReply;
     std::optional<Result<SBSentInvites>> m_invitesReply;
     QPointer<Call> m_invitesCall;

@@ -3,7 +3,7 @@
 #include "core/API.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
-#include "user/people/PeoplePaths.h"
+#include "core/paths/PeoplePaths.h"
 
 #include <QLabel>
 #include <QPainter>

@@ -11,7 +11,7 @@ LogsTab::LogsTab(const TabContext& context, Session* session, QWidget* parent)
 {
     QWidget* inner = nullptr;
     if (context.node.isDatabase())
-        inner = new SODatabaseLogs(context.base, session, this);
+        inner = new SODatabaseLogs(context.ref.path(), session, this);
     else
         inner = new SOServiceLogs(context, session, this);
     inner->setObjectName(m_variant);

@@ -26,4 +26,4 @@ PlaceholderTab::PlaceholderTab(const QString& title, const TabContext& context, 
     contextChanged();
 }
 
-void PlaceholderTab::contextChanged() { m_path->setText(ctx.base); }
+void PlaceholderTab::contextChanged() { m_path->setText(ctx.ref.path()); }

@@ -3,7 +3,8 @@
 #include "core/API.h"
 #include "core/Session.h"
 #include "core/database/DBFmt.h"
-#include "core/database/DBNet.h"
+#include "core/API.h"
+#include "core/paths/DatabasePaths.h"
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
@@ -143,8 +144,8 @@ void DBReadonlyUsers::reload(std::function<void()> then)
 {
     if (!m_session)
         return;
-    const QString path = m_base + QStringLiteral("/users");
-    DBNet::decode<DBUserList>(m_session->api(), path, QStringLiteral("GET"), std::nullopt, this,
+    const QString path = DatabasePaths::users(m_base);
+    m_session->api().call<DBUserList>(path, QStringLiteral("GET"), std::nullopt, this,
                               [this, then](const Result<DBUserList>& r) {
                                   if (r.ok())
                                       m_users = r.value().users; // the error line stays as it was
@@ -156,7 +157,7 @@ void DBReadonlyUsers::reload(std::function<void()> then)
                                   if (then)
                                       then();
                                   emit actionFinished(QStringLiteral("load"));
-                              });
+                              }, ErrorRule::Database);
 }
 
 void DBReadonlyUsers::toggleForm()
@@ -189,8 +190,7 @@ void DBReadonlyUsers::create()
         body.insert(QStringLiteral("label"), trimmed);
     // The session owns the request: it finishes when the card is gone.
     QPointer<DBReadonlyUsers> self(this);
-    DBNet::decode<DBUserCreated>(
-        m_session->api(), m_base + QStringLiteral("/users"), QStringLiteral("POST"), body, m_session.data(),
+    m_session->api().call<DBUserCreated>(DatabasePaths::users(m_base), QStringLiteral("POST"), body, m_session.data(),
         [self](const Result<DBUserCreated>& r) {
             if (!self)
                 return;
@@ -212,7 +212,7 @@ void DBReadonlyUsers::create()
                 self->refresh();
                 emit self->actionFinished(QStringLiteral("create"));
             });
-        });
+        }, ErrorRule::Database);
 }
 
 void DBReadonlyUsers::askRemove(const DBUserInfo& user)
@@ -238,7 +238,7 @@ void DBReadonlyUsers::remove(const DBUserInfo& user)
     QPointer<DBReadonlyUsers> self(this);
     // The id is escaped; an id the client cannot send ("", "." or "..")
     // fails with nothing sent.
-    DBNet::send(m_session->api(), m_base + QStringLiteral("/users/") + API::seg(user.id), QStringLiteral("DELETE"),
+    m_session->api().call<HttpReply>(DatabasePaths::user(m_base, user.id), QStringLiteral("DELETE"),
                 std::nullopt, m_session.data(), [self](const Result<HttpReply>& r) {
                     if (!self)
                         return;
@@ -256,7 +256,7 @@ void DBReadonlyUsers::remove(const DBUserInfo& user)
                         return;
                     }
                     self->reload(finish);
-                });
+                }, ErrorRule::Database);
 }
 
 void DBReadonlyUsers::refresh()

@@ -30,14 +30,14 @@ DbConnectTab::DbConnectTab(const TabContext& context, Session* session, QWidget*
     m_state = new QWidget;
     m_scroll->addWidget(m_state);
     if (!DBEngine::isRedis(ctx.node)) {
-        m_users = new DBReadonlyUsers(session, ctx.base);
+        m_users = new DBReadonlyUsers(session, ctx.ref.path());
         m_scroll->addWidget(m_users);
     }
     connect(m_detail, &LoaderBase::dataChanged, this, &DbConnectTab::rebuild);
     connect(m_detail, &LoaderBase::errorChanged, this, &DbConnectTab::rebuild);
     rebuild();
     if (session)
-        m_detail->load(session->api(), ctx.base);
+        m_detail->load(session->api(), ctx.ref.path());
 }
 
 QString DbConnectTab::privateNote(const QString& slug)

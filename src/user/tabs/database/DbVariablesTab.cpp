@@ -100,7 +100,7 @@ DbVariablesTab::DbVariablesTab(const TabContext& context, Session* session, QWid
     connect(m_detail, &LoaderBase::errorChanged, this, &DbVariablesTab::rebuild);
     rebuild();
     if (session)
-        m_detail->load(session->api(), ctx.base);
+        m_detail->load(session->api(), ctx.ref.path());
 }
 
 bool DbVariablesTab::isSecret(const QString& name)

@@ -3,7 +3,7 @@
 #include "core/Timers.h"
 #include "core/database/DBBackupText.h"
 #include "core/database/DBDownload.h"
-#include "core/database/DBNet.h"
+#include "core/API.h"
 #include "core/database/DBTransport.h"
 #include "core/paths/BackupPaths.h"
 #include "kit/FileChooser.h"
@@ -65,7 +65,7 @@ void DBBackupsModel::setStatus(std::optional<QString> error, std::optional<QStri
 void DBBackupsModel::loadBackups(const API& api, std::function<void()> then)
 {
     const QString path = BackupPaths::backups(m_base);
-    DBNet::decode<DBBackupList>(api, path, QStringLiteral("GET"), std::nullopt, this,
+    api.call<DBBackupList>(path, QStringLiteral("GET"), std::nullopt, this,
                                 [this, then = std::move(then)](const Result<DBBackupList>& r) {
                                     if (r.isCancelled())
                                         return;
@@ -81,12 +81,12 @@ void DBBackupsModel::loadBackups(const API& api, std::function<void()> then)
                                     emit backupsChanged();
                                     if (then)
                                         then();
-                                });
+                                }, ErrorRule::Database);
 }
 
 void DBBackupsModel::loadCopies(const API& api, std::function<void()> then)
 {
-    DBNet::decode<DBCopies>(api, BackupPaths::copies(m_base), QStringLiteral("GET"), std::nullopt, this,
+    api.call<DBCopies>(BackupPaths::copies(m_base), QStringLiteral("GET"), std::nullopt, this,
                             [this, then = std::move(then)](const Result<DBCopies>& r) {
                                 if (r.isCancelled())
                                     return;
@@ -94,7 +94,7 @@ void DBBackupsModel::loadCopies(const API& api, std::function<void()> then)
                                     setCopies(r.value());
                                 if (then)
                                     then();
-                            });
+                            }, ErrorRule::Database);
 }
 
 void DBBackupsModel::setCopies(const DBCopies& copies)
@@ -110,7 +110,7 @@ void DBBackupsModel::create(const API& api)
     emit backupsChanged();
     QObject* owner = m_longLived ? m_longLived.data() : this;
     QPointer<DBBackupsModel> self(this);
-    DBNet::decode<DBBackupCreated>(api, BackupPaths::backups(m_base), QStringLiteral("POST"), std::nullopt, owner,
+    api.call<DBBackupCreated>(BackupPaths::backups(m_base), QStringLiteral("POST"), std::nullopt, owner,
                                    [self, api](const Result<DBBackupCreated>& r) {
                                        if (!self)
                                            return;
@@ -126,7 +126,7 @@ void DBBackupsModel::create(const API& api)
                                            self->m_creating = false;
                                            emit self->backupsChanged();
                                        });
-                                   });
+                                   }, ErrorRule::Database);
 }
 
 void DBBackupsModel::restore(const API& api, const DBBackup& backup)
@@ -134,7 +134,7 @@ void DBBackupsModel::restore(const API& api, const DBBackup& backup)
     setStatus(std::nullopt, std::nullopt);
     QObject* owner = m_longLived ? m_longLived.data() : this;
     QPointer<DBBackupsModel> self(this);
-    DBNet::send(api, BackupPaths::restore(m_base, backup.id), QStringLiteral("POST"), std::nullopt, owner,
+    api.call<HttpReply>(BackupPaths::restore(m_base, backup.id), QStringLiteral("POST"), std::nullopt, owner,
                 [self, api](const Result<HttpReply>& r) {
                     if (!self)
                         return;
@@ -144,7 +144,7 @@ void DBBackupsModel::restore(const API& api, const DBBackup& backup)
                     }
                     self->setStatus(std::nullopt, QStringLiteral("Restore started into a new database."));
                     self->loadCopies(api);
-                });
+                }, ErrorRule::Database);
 }
 
 void DBBackupsModel::remove(const API& api, const DBBackup& backup)
@@ -153,7 +153,7 @@ void DBBackupsModel::remove(const API& api, const DBBackup& backup)
     QObject* owner = m_longLived ? m_longLived.data() : this;
     QPointer<DBBackupsModel> self(this);
     const QString id = backup.id;
-    DBNet::send(api, BackupPaths::backup(m_base, id), QStringLiteral("DELETE"), std::nullopt, owner,
+    api.call<HttpReply>(BackupPaths::backup(m_base, id), QStringLiteral("DELETE"), std::nullopt, owner,
                 [self, id](const Result<HttpReply>& r) {
                     if (!self)
                         return;
@@ -163,7 +163,7 @@ void DBBackupsModel::remove(const API& api, const DBBackup& backup)
                     }
                     self->m_backups.removeIf([&](const DBBackup& b) { return b.id == id; });
                     emit self->backupsChanged();
-                });
+                }, ErrorRule::Database);
 }
 
 void DBBackupsModel::follow(const API& api, const QString& id)

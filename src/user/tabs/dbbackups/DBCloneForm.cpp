@@ -1,7 +1,7 @@
 #include "user/tabs/dbbackups/DBCloneForm.h"
 
 #include "core/Session.h"
-#include "core/database/DBNet.h"
+#include "core/API.h"
 #include "core/paths/BackupPaths.h"
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
@@ -239,7 +239,7 @@ void DBCloneForm::loadColumns()
     if (!m_session)
         return;
     QPointer<DBCloneForm> self(this);
-    DBNet::decode<DBAnonColumns>(m_session->api(), BackupPaths::columns(m_base), QStringLiteral("GET"), std::nullopt,
+    m_session->api().call<DBAnonColumns>(BackupPaths::columns(m_base), QStringLiteral("GET"), std::nullopt,
                                  m_session, [self](const Result<DBAnonColumns>& r) {
                                      if (!self)
                                          return;
@@ -253,7 +253,7 @@ void DBCloneForm::loadColumns()
                                      }
                                      self->refresh();
                                      emit self->columnsFinished();
-                                 });
+                                 }, ErrorRule::Database);
 }
 
 void DBCloneForm::start()
@@ -267,7 +267,7 @@ void DBCloneForm::start()
     // reaches the card.
     QPointer<DBCloneForm> self(this);
     std::function<void()> onDone = m_onDone;
-    DBNet::send(m_session->api(), BackupPaths::clone(m_base), QStringLiteral("POST"),
+    m_session->api().call<HttpReply>(BackupPaths::clone(m_base), QStringLiteral("POST"),
                 m_state.rules.body(m_state.name, m_state.anon), m_session,
                 [self, onDone](const Result<HttpReply>& r) {
                     if (r.ok()) {
@@ -286,7 +286,7 @@ void DBCloneForm::start()
                     self->m_state.busy = false;
                     self->refresh();
                     emit self->cloneFinished();
-                });
+                }, ErrorRule::Database);
 }
 
 void DBCloneForm::cancel()

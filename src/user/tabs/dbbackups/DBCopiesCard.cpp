@@ -4,7 +4,7 @@
 #include "core/Session.h"
 #include "core/database/DBBackupText.h"
 #include "core/database/DBFmt.h"
-#include "core/database/DBNet.h"
+#include "core/API.h"
 #include "core/paths/BackupPaths.h"
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
@@ -94,12 +94,12 @@ DBCopiesCard::DBCopiesCard(Session* session, DBBackupsModel* model, const QStrin
         if (!m_model || !m_session || !m_model->copies() || !m_model->copies()->anyRunning())
             return done();
         QPointer<DBBackupsModel> model(m_model);
-        DBNet::decode<DBCopies>(m_session->api(), BackupPaths::copies(m_model->base()), QStringLiteral("GET"),
+        m_session->api().call<DBCopies>(BackupPaths::copies(m_model->base()), QStringLiteral("GET"),
                                 std::nullopt, this, [model, done](const Result<DBCopies>& r) {
                                     if (r.ok() && model)
                                         model->setCopies(r.value());
                                     done();
-                                });
+                                }, ErrorRule::Database);
     });
     rebuild();
 }

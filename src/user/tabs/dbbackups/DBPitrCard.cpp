@@ -5,7 +5,7 @@
 #include "core/Session.h"
 #include "core/Timers.h"
 #include "core/database/DBFmt.h"
-#include "core/database/DBNet.h"
+#include "core/API.h"
 #include "core/paths/BackupPaths.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
@@ -70,7 +70,7 @@ void DBPitrCard::load(std::function<void()> then)
             then();
         return;
     }
-    DBNet::decode<DBPitr>(m_session->api(), BackupPaths::pitr(m_base), QStringLiteral("GET"), std::nullopt, this,
+    m_session->api().call<DBPitr>(BackupPaths::pitr(m_base), QStringLiteral("GET"), std::nullopt, this,
                           [this, then = std::move(then)](const Result<DBPitr>& r) {
                               if (r.isCancelled())
                                   return;
@@ -87,7 +87,7 @@ void DBPitrCard::load(std::function<void()> then)
                               emit loadFinished();
                               if (then)
                                   then();
-                          });
+                          }, ErrorRule::Database);
 }
 
 void DBPitrCard::confirmToggle()
@@ -125,7 +125,7 @@ void DBPitrCard::toggle(bool on)
     m_state.err.reset();
     rebuild();
     QPointer<DBPitrCard> self(this);
-    DBNet::send(m_session->api(), BackupPaths::pitr(m_base), QStringLiteral("POST"),
+    m_session->api().call<HttpReply>(BackupPaths::pitr(m_base), QStringLiteral("POST"),
                 QJsonObject{{QStringLiteral("enabled"), on}, {QStringLiteral("confirm"), QStringLiteral("RESTART")}},
                 m_session, [self](const Result<HttpReply>& r) {
                     if (!self)
@@ -145,7 +145,7 @@ void DBPitrCard::toggle(bool on)
                     self->m_state.busy = false;
                     self->rebuild();
                     emit self->toggleFinished();
-                });
+                }, ErrorRule::Database);
 }
 
 void DBPitrCard::setMoment(const QDateTime& at)
@@ -165,7 +165,7 @@ void DBPitrCard::restore()
     QPointer<DBPitrCard> self(this);
     QPointer<DBBackupsModel> model(m_model);
     const API api = m_session->api();
-    DBNet::send(api, BackupPaths::pitrRestore(m_base), QStringLiteral("POST"),
+    api.call<HttpReply>(BackupPaths::pitrRestore(m_base), QStringLiteral("POST"),
                 QJsonObject{{QStringLiteral("to"), DBFmt::iso(m_state.at)}}, m_session,
                 [self, model, api](const Result<HttpReply>& r) {
                     if (!self)
@@ -187,7 +187,7 @@ void DBPitrCard::restore()
                         model->loadCopies(api, finish);
                     else
                         finish();
-                });
+                }, ErrorRule::Database);
 }
 
 void DBPitrCard::rebuild()

@@ -2,7 +2,7 @@
 
 #include "core/Session.h"
 #include "core/database/DBFmt.h"
-#include "core/database/DBNet.h"
+#include "core/API.h"
 #include "core/paths/BackupPaths.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
@@ -60,7 +60,7 @@ void DBScheduleCard::load()
     if (!m_session)
         return;
     const QString path = BackupPaths::schedule(m_base);
-    DBNet::decode<DBSchedule>(m_session->api(), path, QStringLiteral("GET"), std::nullopt, this,
+    m_session->api().call<DBSchedule>(path, QStringLiteral("GET"), std::nullopt, this,
                               [this](const Result<DBSchedule>& r) {
                                   if (r.isCancelled())
                                       return;
@@ -72,7 +72,7 @@ void DBScheduleCard::load()
                                   }
                                   rebuild();
                                   emit loadFinished();
-                              });
+                              }, ErrorRule::Database);
 }
 
 void DBScheduleCard::save(const QString& key, qint64 value)
@@ -96,8 +96,7 @@ void DBScheduleCard::save(const QString& key, qint64 value)
 
     // The save runs to its end even when the card goes away.
     QPointer<DBScheduleCard> self(this);
-    DBNet::decode<DBScheduleSaved>(
-        m_session->api(), BackupPaths::schedule(m_base), QStringLiteral("PUT"), QJsonObject{{key, value}}, m_session,
+    m_session->api().call<DBScheduleSaved>(BackupPaths::schedule(m_base), QStringLiteral("PUT"), QJsonObject{{key, value}}, m_session,
         [self, previous, optimistic](const Result<DBScheduleSaved>& r) {
             if (!self)
                 return;
@@ -121,7 +120,7 @@ void DBScheduleCard::save(const QString& key, qint64 value)
             st.saving = false;
             self->rebuild();
             emit self->saveFinished();
-        });
+        }, ErrorRule::Database);
 }
 
 void DBScheduleCard::rebuild()

@@ -60,7 +60,7 @@ protected:
 } // namespace
 
 DbBackupsTab::DbBackupsTab(const TabContext& context, Session* session, QWidget* parent)
-    : TabView(context, session, parent), m_model(new DBBackupsModel(context.base, session, this)),
+    : TabView(context, session, parent), m_model(new DBBackupsModel(context.ref.path(), session, this)),
       m_engine(DBEngine::of(context.node)), m_poller(new Poller(RefreshMs, this))
 {
     auto* outer = new QVBoxLayout(this);
@@ -68,7 +68,7 @@ DbBackupsTab::DbBackupsTab(const TabContext& context, Session* session, QWidget*
     m_scroll = new TabScroll(this);
     outer->addWidget(m_scroll);
 
-    m_schedule = new DBScheduleCard(session, ctx.base, m_scroll->page());
+    m_schedule = new DBScheduleCard(session, ctx.ref.path(), m_scroll->page());
     m_scroll->addWidget(m_schedule);
     if (m_engine == QLatin1String("postgresql")) {
         m_pitr = new DBPitrCard(session, m_model, m_scroll->page());

@@ -2,8 +2,9 @@
 
 #include "core/RequestScope.h"
 #include "core/Session.h"
-#include "core/database/DBNet.h"
+#include "core/API.h"
 #include "core/paths/BillingPaths.h"
+#include "core/paths/DatabasePaths.h"
 #include "core/records/CurrentSubscription.h"
 #include "core/records/database/DBDetail.h"
 #include "kit/Icons.h"
@@ -145,12 +146,11 @@ void DBResourcesCard::load()
     QObject* round = m_loadScope->owner();
     const API& api = m_session->api();
     const QString plan = BillingPaths::current();
-    DBNet::decode<CurrentSubscription>(
-        api, plan, QStringLiteral("GET"), std::nullopt, round, [this, round](const Result<CurrentSubscription>& r) {
+    api.call<CurrentSubscription>(plan, QStringLiteral("GET"), std::nullopt, round, [this, round](const Result<CurrentSubscription>& r) {
             // Any failure locks the card; the limits are read all the same.
             m_state.applyPlan(r.ok() ? std::optional<CurrentSubscription>(r.value()) : std::nullopt);
             refresh();
-            DBNet::decode<DBDetail>(m_session->api(), m_base, QStringLiteral("GET"), std::nullopt, round,
+            m_session->api().call<DBDetail>(m_base, QStringLiteral("GET"), std::nullopt, round,
                                     [this](const Result<DBDetail>& d) {
                                         if (d.ok()) {
                                             const auto& s = d.value().database.settings;
@@ -159,8 +159,8 @@ void DBResourcesCard::load()
                                             refresh();
                                         }
                                         emit loaded();
-                                    });
-        });
+                                    }, ErrorRule::Database);
+        }, ErrorRule::Database);
 }
 
 // ---- choosing and saving ---------------------------------------------------
@@ -202,7 +202,7 @@ void DBResourcesCard::save()
     refresh();
     // The save belongs to the session: it ends even when the card has gone.
     QPointer<DBResourcesCard> self(this);
-    DBNet::decode<DBResourcesReply>(m_session->api(), m_base + QStringLiteral("/resources"), QStringLiteral("POST"),
+    m_session->api().call<DBResourcesReply>(DatabasePaths::resources(m_base), QStringLiteral("POST"),
                                     m_state.body(), m_session, [self](const Result<DBResourcesReply>& r) {
                                         if (!self)
                                             return;
@@ -212,7 +212,7 @@ void DBResourcesCard::save()
                                             self->m_state.applyFailure(r.error().text());
                                         self->refresh();
                                         emit self->saved();
-                                    });
+                                    }, ErrorRule::Database);
 }
 
 // ---- drawing ---------------------------------------------------------------

@@ -2,7 +2,8 @@
 #include "user/tabs/dbsettings/DbSettingsTab.h"
 
 #include "core/Session.h"
-#include "core/database/DBNet.h"
+#include "core/API.h"
+#include "core/paths/DatabasePaths.h"
 #include "core/paths/WorkspacePaths.h"
 #include "user/tabs/database/DBAsk.h"
 #include "user/tabs/database/DBInput.h"
@@ -42,8 +43,7 @@ void DbSettingsTab::rename()
     const QString nodeSlug = ctx.node.slug();
     const auto changed = changedAction();
     const auto close = closeAction();
-    DBNet::decode<DBRenameReply>(
-        api(), ctx.base, QStringLiteral("PATCH"), QJsonObject{{"name", trimmed}}, session(),
+    api().call<DBRenameReply>(ctx.ref.path(), QStringLiteral("PATCH"), QJsonObject{{"name", trimmed}}, session(),
         [self, trimmed, nodeSlug, changed, close](const Result<DBRenameReply>& r) {
             if (r.ok()) {
                 if (changed)
@@ -74,7 +74,7 @@ void DbSettingsTab::rename()
             self->f.nameBusy = false;
             self->refresh();
             emit self->actionFinished(QStringLiteral("rename"));
-        });
+        }, ErrorRule::Database);
 }
 
 void DbSettingsTab::confirmPrivate()
@@ -98,7 +98,7 @@ void DbSettingsTab::setPrivate(bool wanted)
     f.generalDone.reset();
     refresh();
     QPointer<DbSettingsTab> self(this);
-    DBNet::decode<DBPrivateReply>(api(), ctx.base + QStringLiteral("/private"), QStringLiteral("POST"),
+    api().call<DBPrivateReply>(DatabasePaths::privateNetwork(ctx.ref.path()), QStringLiteral("POST"),
                                   QJsonObject{{"privateOnly", wanted}}, session(),
                                   [self](const Result<DBPrivateReply>& r) {
                                       if (!self)
@@ -114,7 +114,7 @@ void DbSettingsTab::setPrivate(bool wanted)
                                       self->f.privateBusy = false;
                                       self->refresh();
                                       emit self->actionFinished(QStringLiteral("private"));
-                                  });
+                                  }, ErrorRule::Database);
 }
 
 // ---- location ------------------------------------------------------------------
@@ -126,7 +126,7 @@ void DbSettingsTab::openMigrate()
     f.locationError.reset();
     refresh();
     QPointer<DbSettingsTab> self(this);
-    DBNet::decode<DBLocations>(api(), QStringLiteral("/nodes/available"), QStringLiteral("GET"), std::nullopt,
+    api().call<DBLocations>(QStringLiteral("/nodes/available"), QStringLiteral("GET"), std::nullopt,
                                session(), [self](const Result<DBLocations>& r) {
                                    if (!self)
                                        return;
@@ -139,7 +139,7 @@ void DbSettingsTab::openMigrate()
                                    }
                                    self->refresh();
                                    emit self->actionFinished(QStringLiteral("locations"));
-                               });
+                               }, ErrorRule::Database);
 }
 
 void DbSettingsTab::pickTarget(const QString& key)
@@ -163,8 +163,7 @@ void DbSettingsTab::startMigration()
     refresh();
     QPointer<DbSettingsTab> self(this);
     const auto changed = changedAction();
-    DBNet::decode<DBMigrateReply>(
-        api(), ctx.base + QStringLiteral("/migrate"), QStringLiteral("POST"), DBSettingsForm::migrateBody(target),
+    api().call<DBMigrateReply>(DatabasePaths::migrate(ctx.ref.path()), QStringLiteral("POST"), DBSettingsForm::migrateBody(target),
         session(), [self, target, changed](const Result<DBMigrateReply>& r) {
             if (!r.ok()) {
                 if (!self)
@@ -197,7 +196,7 @@ void DbSettingsTab::startMigration()
             self->refresh();
             self->startWatch();
             emit self->actionFinished(QStringLiteral("migrate"));
-        });
+        }, ErrorRule::Database);
 }
 
 // ---- workspace -----------------------------------------------------------------
@@ -209,7 +208,7 @@ void DbSettingsTab::openTransfer()
     refresh();
     QPointer<DbSettingsTab> self(this);
     const QString current = ctx.workspace.slug;
-    DBNet::decode<WorkspaceList>(api(), WorkspacePaths::list(), QStringLiteral("GET"), std::nullopt, session(),
+    api().call<WorkspaceList>(WorkspacePaths::list(), QStringLiteral("GET"), std::nullopt, session(),
                                  [self, current](const Result<WorkspaceList>& r) {
                                      if (!self)
                                          return;
@@ -219,7 +218,7 @@ void DbSettingsTab::openTransfer()
                                          self->f.transferError = QStringLiteral("Could not load your workspaces");
                                      self->refresh();
                                      emit self->actionFinished(QStringLiteral("workspaces"));
-                                 });
+                                 }, ErrorRule::Database);
 }
 
 void DbSettingsTab::setTransferTarget(const QString& slug)
@@ -246,8 +245,7 @@ void DbSettingsTab::runTransfer()
     QPointer<DbSettingsTab> self(this);
     const auto changed = changedAction();
     const auto close = closeAction();
-    DBNet::decode<DBTransferReply>(
-        api(), ctx.base + QStringLiteral("/transfer"), QStringLiteral("POST"),
+    api().call<DBTransferReply>(DatabasePaths::transfer(ctx.ref.path()), QStringLiteral("POST"),
         QJsonObject{{"targetProject", f.transferTarget}}, session(),
         [self, changed, close](const Result<DBTransferReply>& r) {
             if (r.ok()) {
@@ -272,7 +270,7 @@ void DbSettingsTab::runTransfer()
             self->f.transferBusy = false;
             self->refresh();
             emit self->actionFinished(QStringLiteral("transfer"));
-        });
+        }, ErrorRule::Database);
 }
 
 // ---- danger zone ---------------------------------------------------------------
@@ -299,7 +297,7 @@ void DbSettingsTab::restart()
     QPointer<DbSettingsTab> self(this);
     const auto changed = changedAction();
     const QString name = ctx.node.name();
-    DBNet::send(api(), ctx.base + QStringLiteral("/restart"), QStringLiteral("POST"), std::nullopt, session(),
+    api().call<HttpReply>(DatabasePaths::restart(ctx.ref.path()), QStringLiteral("POST"), std::nullopt, session(),
                 [self, changed, name](const Result<HttpReply>& r) {
                     if (r.ok()) {
                         if (self)
@@ -314,7 +312,7 @@ void DbSettingsTab::restart()
                     self->f.restartBusy = false;
                     self->refresh();
                     emit self->actionFinished(QStringLiteral("restart"));
-                });
+                }, ErrorRule::Database);
 }
 
 void DbSettingsTab::openDelete()
@@ -352,7 +350,7 @@ void DbSettingsTab::deleteDatabase()
     QPointer<DbSettingsTab> self(this);
     const auto changed = changedAction();
     const auto close = closeAction();
-    DBNet::send(api(), ctx.base, QStringLiteral("DELETE"), std::nullopt, session(),
+    api().call<HttpReply>(ctx.ref.path(), QStringLiteral("DELETE"), std::nullopt, session(),
                 [self, changed, close](const Result<HttpReply>& r) {
                     if (r.ok()) {
                         if (self) {
@@ -374,5 +372,5 @@ void DbSettingsTab::deleteDatabase()
                     self->f.deleteBusy = false;
                     self->refresh();
                     emit self->actionFinished(QStringLiteral("delete"));
-                });
+                }, ErrorRule::Database);
 }

@@ -93,7 +93,7 @@ void DbSettingsTab::build()
     m_scroll = new TabScroll(this);
     outer->addWidget(m_scroll);
 
-    m_resources = new DBResourcesCard(session(), ctx.base, m_scroll->page());
+    m_resources = new DBResourcesCard(session(), ctx.ref.path(), m_scroll->page());
     m_scroll->addWidget(m_resources);
 
     auto* box = new DBBox(m_scroll->page());

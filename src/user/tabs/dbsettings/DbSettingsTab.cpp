@@ -3,7 +3,8 @@
 #include "core/Poller.h"
 #include "core/RequestScope.h"
 #include "core/Session.h"
-#include "core/database/DBNet.h"
+#include "core/API.h"
+#include "core/paths/DatabasePaths.h"
 #include "user/tabs/database/DBAsk.h"
 #include "user/tabs/dbsettings/DBMigrateSheet.h"
 
@@ -44,7 +45,7 @@ void DbSettingsTab::contextChanged() { refresh(); }
 void DbSettingsTab::load()
 {
     // The load belongs to the loader, a child of the tab.
-    m_detail->load(api(), ctx.base)->then(this, [this](const HttpResult&) {
+    m_detail->load(api(), ctx.ref.path())->then(this, [this](const HttpResult&) {
         f.applyLoad(db(), ctx.node);
         refresh();
         emit loaded();
@@ -89,7 +90,7 @@ void DbSettingsTab::watchPass(const std::function<void()>& done)
         return;
     const QString target = *f.polling;
     QObject* round = m_watchScope->owner();
-    DBNet::decode<DBDetail>(api(), ctx.base, QStringLiteral("GET"), std::nullopt, round,
+    api().call<DBDetail>(ctx.ref.path(), QStringLiteral("GET"), std::nullopt, round,
                             [this, done, target](const Result<DBDetail>& r) {
                                 if (!r.ok()) {
                                     // The watch ends silently.
@@ -105,14 +106,13 @@ void DbSettingsTab::watchPass(const std::function<void()>& done)
                                 }
                                 m_watch->stop();
                                 endWatch(target);
-                            });
+                            }, ErrorRule::Database);
 }
 
 void DbSettingsTab::endWatch(const QString& target)
 {
     QObject* round = m_watchScope->owner();
-    DBNet::decode<DBMigration>(
-        api(), ctx.base + QStringLiteral("/migration"), QStringLiteral("GET"), std::nullopt, round,
+    api().call<DBMigration>(DatabasePaths::migration(ctx.ref.path()), QStringLiteral("GET"), std::nullopt, round,
         [this, round, target](const Result<DBMigration>& r) {
             if (r.ok()) {
                 if (const auto text = DBSettingsForm::notMoved(r.value(), target)) {
@@ -122,12 +122,12 @@ void DbSettingsTab::endWatch(const QString& target)
                     DBAlert::present(this, alert, this);
                 }
             }
-            m_detail->load(api(), ctx.base)->then(round, [this](const HttpResult&) {
+            m_detail->load(api(), ctx.ref.path())->then(round, [this](const HttpResult&) {
                 if (ctx.onChanged)
                     ctx.onChanged();
                 f.polling.reset();
                 refresh();
                 emit actionFinished(QStringLiteral("watch"));
             });
-        });
+        }, ErrorRule::Database);
 }

@@ -35,7 +35,7 @@ private:
 
 ExplorerTab::ExplorerTab(const TabContext& context, Session* session, QWidget* parent)
     : TabView(context, session, parent),
-      m_model(new DBStudioModel(context.base, databaseType(context.node), session, this))
+      m_model(new DBStudioModel(context.ref.path(), databaseType(context.node), session, this))
 {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);

@@ -77,7 +77,7 @@ PreviewsTab::PreviewsTab(const TabContext& context, Session* session, QWidget* p
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_scroll);
 
-    m_dbCard = new SCPreviewDbCard(ctx.base, session, m_scroll->page());
+    m_dbCard = new SCPreviewDbCard(ctx.ref.path(), session, m_scroll->page());
     m_scroll->addWidget(m_dbCard);
 
     // Header.
@@ -149,7 +149,7 @@ PreviewsTab::PreviewsTab(const TabContext& context, Session* session, QWidget* p
     start();
 }
 
-QString PreviewsTab::previewPath(qint64 prNumber) const { return PreviewPaths::preview(ctx.base, prNumber); }
+QString PreviewsTab::previewPath(qint64 prNumber) const { return PreviewPaths::preview(ctx.ref.path(), prNumber); }
 
 SCPreviewRow* PreviewsTab::row(qint64 prNumber) const
 {
@@ -163,7 +163,7 @@ SCPreviewRow* PreviewsTab::row(qint64 prNumber) const
 
 void PreviewsTab::start()
 {
-    session()->api().get<SCServiceResp>(ctx.base, this, [this](const Result<SCServiceResp>& r) {
+    session()->api().get<SCServiceResp>(ctx.ref.path(), this, [this](const Result<SCServiceResp>& r) {
         // A service that cannot be read shows as one without previews.
         if (!r.ok() || r.value().service.prPreviewEnabled != true) {
             m.enabled = false;
@@ -180,7 +180,7 @@ void PreviewsTab::start()
 void PreviewsTab::reload(std::function<void()> done)
 {
     // Overlapping reloads may run: the last reply to arrive decides.
-    session()->api().get<SCPreviewList>(PreviewPaths::list(ctx.base), this, [this, done](const Result<SCPreviewList>& r) {
+    session()->api().get<SCPreviewList>(PreviewPaths::list(ctx.ref.path()), this, [this, done](const Result<SCPreviewList>& r) {
         if (r.ok())
             m.previews = r.value().previews.value_or(QList<SCPreview>{});
         else
@@ -201,7 +201,7 @@ void PreviewsTab::sync()
     redraw();
     Session* owner = session();
     const QPointer<PreviewsTab> self(this);
-    owner->api().post<SCMessage>(PreviewPaths::sync(ctx.base), std::nullopt, owner, [self](const Result<SCMessage>& r) {
+    owner->api().post<SCMessage>(PreviewPaths::sync(ctx.ref.path()), std::nullopt, owner, [self](const Result<SCMessage>& r) {
         if (!self)
             return;
         if (!r.ok()) {
@@ -226,7 +226,7 @@ void PreviewsTab::togglePicker()
     redraw();
     if (!m.pickerOpen || !m.branchList.isEmpty())
         return;
-    session()->api().get<SCBranchList>(PreviewPaths::branches(ctx.base), this, [this](const Result<SCBranchList>& r) {
+    session()->api().get<SCBranchList>(PreviewPaths::branches(ctx.ref.path()), this, [this](const Result<SCBranchList>& r) {
         // A failure is silent: the menu stays away and the name can be typed.
         QStringList names;
         if (r.ok())
@@ -254,7 +254,7 @@ void PreviewsTab::deployBranch()
     redraw();
     Session* owner = session();
     const QPointer<PreviewsTab> self(this);
-    owner->api().post<SCMessage>(PreviewPaths::branchDeploy(ctx.base), QJsonObject{{QStringLiteral("branch"), branch}},
+    owner->api().post<SCMessage>(PreviewPaths::branchDeploy(ctx.ref.path()), QJsonObject{{QStringLiteral("branch"), branch}},
                                  owner, [self](const Result<SCMessage>& r) {
                                      if (!self)
                                          return;
@@ -283,7 +283,7 @@ void PreviewsTab::run(PreviewsModel::Action action, const SCPreview& p)
     const qint64 n = p.prNumber;
     if (m.busy.contains(n))
         return;
-    const PreviewsModel::Request req = PreviewsModel::request(ctx.base, action, p);
+    const PreviewsModel::Request req = PreviewsModel::request(ctx.ref.path(), action, p);
     m.busy.insert(n);
     m.err.reset();
     m.done.reset();

@@ -296,23 +296,23 @@ void MeshTab::load(std::function<void()> done)
             done();
     };
     const QString ws = WorkspacePaths::workspace(ctx.workspace.slug) + QStringLiteral("/mesh");
-    SFNet::get<SFMeshServices>(api(), ws + QStringLiteral("/services"), this,
+    api().get<SFMeshServices>(ws + QStringLiteral("/services"), this,
                                [round, finish](const Result<SFMeshServices>& r) {
                                    round->services = r;
                                    finish();
-                               });
-    SFNet::get<std::optional<SFMeshStatus>>(api(), ws, this,
+                               }, ErrorRule::ServiceConfig);
+    api().get<std::optional<SFMeshStatus>>(ws, this,
                                             [round, finish](const Result<std::optional<SFMeshStatus>>& r) {
                                                 if (r.ok() && r.value())
                                                     round->status = *r.value();
                                                 finish();
-                                            });
-    SFNet::get<std::optional<SFMeshPolicy>>(api(), ws + QStringLiteral("/policy"), this,
+                                            }, ErrorRule::ServiceConfig);
+    api().get<std::optional<SFMeshPolicy>>(ws + QStringLiteral("/policy"), this,
                                             [round, finish](const Result<std::optional<SFMeshPolicy>>& r) {
                                                 if (r.ok() && r.value())
                                                     round->policy = *r.value();
                                                 finish();
-                                            });
+                                            }, ErrorRule::ServiceConfig);
 }
 
 void MeshTab::setHostname(const QString& text)
@@ -435,7 +435,7 @@ void MeshTab::write(const QString& path, const QJsonObject& body,
     s.busy = true;
     refresh();
     QPointer<MeshTab> self(this);
-    SFNet::send(api(), path, QStringLiteral("PUT"), body, m_sessionObj, [self, path, ok, failPrefix](const HttpResult& r) {
+    api().call<HttpReply>(path, QStringLiteral("PUT"), body, m_sessionObj, [self, path, ok, failPrefix](const HttpResult& r) {
         if (!self)
             return;
         std::optional<SFError> error;
@@ -463,7 +463,7 @@ void MeshTab::write(const QString& path, const QJsonObject& body,
             self->refresh();
             emit self->actionFinished();
         });
-    });
+    }, ErrorRule::ServiceConfig);
 }
 
 void MeshTab::turnOn()
@@ -473,7 +473,7 @@ void MeshTab::turnOn()
           QJsonObject{{"enabled", true}, {"tag", s.tag}, {"hostname", s.hostname}, {"outbound", s.outbound},
                       {"standardSocket", s.standardSocket}},
           [path](const QByteArray& body) -> std::optional<QString> {
-              const auto r = SFNet::decode<SFMeshOnReply>(body, path, true);
+              const auto r = API::decodeBody<SFMeshOnReply>(path, body, true);
               if (!r.ok())
                   return std::nullopt;
               return QStringLiteral("Mesh is on. ")
@@ -489,7 +489,7 @@ void MeshTab::turnOff()
     const QString path = meshPath();
     write(path, QJsonObject{{"enabled", false}},
           [path](const QByteArray& body) -> std::optional<QString> {
-              const auto r = SFNet::decode<SFMeshOffReply>(body, path, true);
+              const auto r = API::decodeBody<SFMeshOffReply>(path, body, true);
               if (!r.ok())
                   return std::nullopt;
               return QStringLiteral("Mesh is off for this service.")
@@ -516,10 +516,10 @@ void MeshTab::checkNow()
     refresh();
     const QString path = meshPath() + QStringLiteral("/check");
     QPointer<MeshTab> self(this);
-    SFNet::send(api(), path, QStringLiteral("POST"), QJsonObject{}, m_sessionObj, [self, path](const HttpResult& r) {
+    api().call<HttpReply>(path, QStringLiteral("POST"), QJsonObject{}, m_sessionObj, [self, path](const HttpResult& r) {
         if (!self)
             return;
-        Result<SFMeshCheckReply> reply = r.ok() ? SFNet::decode<SFMeshCheckReply>(r.value().body, path)
+        Result<SFMeshCheckReply> reply = r.ok() ? API::decodeBody<SFMeshCheckReply>(path, r.value().body)
                                                 : Result<SFMeshCheckReply>(r.error());
         if (!reply.ok()) {
             self->s.note = SFMsg{false, QStringLiteral("The check did not run: ")
@@ -543,7 +543,7 @@ void MeshTab::checkNow()
             self->refresh();
             emit self->actionFinished();
         });
-    });
+    }, ErrorRule::ServiceConfig);
 }
 
 // ---- views ----------------------------------------------------------------------

@@ -93,7 +93,7 @@ void SFCollaborators::load()
     m_loading = true;
     m_err.reset();
     refresh();
-    SFNet::get<SFCollaboratorList>(m_api, kPath + QStringLiteral("?repoUrl=") + SFNet::enc(m_repoUrl), this,
+    m_api.get<SFCollaboratorList>(kPath + QStringLiteral("?repoUrl=") + SFNet::enc(m_repoUrl), this,
                                    [this](const Result<SFCollaboratorList>& r) {
                                        if (r.isCancelled())
                                            return;
@@ -111,7 +111,7 @@ void SFCollaborators::load()
                                        rebuildRows();
                                        refresh();
                                        emit changed();
-                                   });
+                                   }, ErrorRule::ServiceConfig);
 }
 
 void SFCollaborators::invite()
@@ -142,7 +142,7 @@ void SFCollaborators::send(const QString& method, const QJsonObject& body, bool 
     // The change runs to its end even when the card goes; the card is only
     // touched while it is there.
     QPointer<SFCollaborators> self(this);
-    SFNet::send(m_api, kPath, method, body, QCoreApplication::instance(), [self, clearField](const HttpResult& r) {
+    m_api.call<HttpReply>(kPath, method, body, QCoreApplication::instance(), [self, clearField](const HttpResult& r) {
         if (!self)
             return;
         if (!r.ok()) {
@@ -160,7 +160,7 @@ void SFCollaborators::send(const QString& method, const QJsonObject& body, bool 
             me->refresh();
         }, Qt::SingleShotConnection);
         me->load();
-    });
+    }, ErrorRule::ServiceConfig);
 }
 
 void SFCollaborators::rebuildRows()

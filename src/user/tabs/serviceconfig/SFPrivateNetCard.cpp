@@ -65,7 +65,7 @@ void SFPrivateNetCard::load()
     if (m_loadStarted)
         return;
     m_loadStarted = true;
-    SFNet::get<std::optional<SFNetworkList>>(m_api, QStringLiteral("/projects"), this,
+    m_api.get<std::optional<SFNetworkList>>(QStringLiteral("/projects"), this,
                                              [this](const Result<std::optional<SFNetworkList>>& r) {
                                                  if (r.isCancelled())
                                                      return;
@@ -83,7 +83,7 @@ void SFPrivateNetCard::load()
                                                  }
                                                  refresh();
                                                  emit changed();
-                                             });
+                                             }, ErrorRule::ServiceConfig);
 }
 
 void SFPrivateNetCard::request(bool on)
@@ -109,13 +109,13 @@ void SFPrivateNetCard::toggle(bool on)
     QPointer<SFPrivateNetCard> self(this);
     // The change runs to its end even when the tab goes; the card is only
     // touched while it is there.
-    SFNet::send(m_api, path, QStringLiteral("POST"), QJsonObject{{"enabled", on}}, QCoreApplication::instance(),
+    m_api.call<HttpReply>(path, QStringLiteral("POST"), QJsonObject{{"enabled", on}}, QCoreApplication::instance(),
                 [self, on, path](const HttpResult& r) {
                     if (!self)
                         return;
                     // Every field of the reply is optional: an empty body reads as {}.
                     const Result<SFNetworkReply> reply =
-                        r.ok() ? SFNet::decode<SFNetworkReply>(r.value().body, path, true)
+                        r.ok() ? API::decodeBody<SFNetworkReply>(path, r.value().body, true)
                                : Result<SFNetworkReply>(r.error());
                     if (reply.ok()) {
                         self->m_enabled = reply.value().privateNetworking.value_or(on);
@@ -126,7 +126,7 @@ void SFPrivateNetCard::toggle(bool on)
                     self->m_busy = false;
                     self->refresh();
                     emit self->changed();
-                });
+                }, ErrorRule::ServiceConfig);
 }
 
 void SFPrivateNetCard::refresh()

@@ -2,6 +2,7 @@
 
 #include "core/Fmt.h"
 #include "core/Timers.h"
+#include "core/paths/ServicePaths.h"
 #include "kit/Clipboard.h"
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
@@ -255,11 +256,11 @@ void SFScanCard::load()
     if (m_loadStarted)
         return;
     m_loadStarted = true;
-    m_api.send(m_base + QStringLiteral("/security"), QStringLiteral("GET"), std::nullopt, this)
+    m_api.send(ServicePaths::security(m_base), QStringLiteral("GET"), std::nullopt, this)
         ->then(this, [this](const HttpResult& r) {
             if (r.isCancelled())
                 return;
-            if (r.ok() && !SFNet::check(r.value()))
+            if (r.ok() && !API::check(r.value(), ErrorRule::ServiceConfig))
                 take(r.value().body);
             m_loading = false;
             refresh();
@@ -274,7 +275,7 @@ void SFScanCard::rescan()
     refresh();
     // The scan request runs to its end even when the card goes.
     QPointer<SFScanCard> self(this);
-    SFNet::send(m_api, m_base + QStringLiteral("/security/scan"), QStringLiteral("POST"), std::nullopt,
+    m_api.call<HttpReply>(ServicePaths::securityScan(m_base), QStringLiteral("POST"), std::nullopt,
                 QCoreApplication::instance(), [self](const HttpResult& r) {
                     if (!self)
                         return;
@@ -285,7 +286,7 @@ void SFScanCard::rescan()
                     self->m_scanning = false;
                     self->refresh();
                     emit self->changed();
-                });
+                }, ErrorRule::ServiceConfig);
 }
 
 void SFScanCard::take(const QByteArray& body)

@@ -3,6 +3,7 @@
 #include "core/RequestScope.h"
 #include "core/Session.h"
 #include "core/Timers.h"
+#include "core/paths/ServicePaths.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 #include "kit/controls/PGButton.h"
@@ -301,7 +302,7 @@ void SecurityTab::build()
     ed->addLayout(saveRow);
     m_scroll->addWidget(m_editor);
 
-    m_scan = new SFScanCard(api(), ctx.base);
+    m_scan = new SFScanCard(api(), ctx.ref.path());
     m_scroll->addWidget(m_scan);
     m_scroll->column()->addStretch(1);
 }
@@ -349,7 +350,7 @@ void SecurityTab::refresh()
 void SecurityTab::load()
 {
     m_loadScope->reset();
-    SFNet::get<SFProtectionResponse>(api(), ctx.base + QStringLiteral("/protection"), m_loadScope->owner(),
+    api().get<SFProtectionResponse>(ServicePaths::protection(ctx.ref.path()), m_loadScope->owner(),
                                      [this](const Result<SFProtectionResponse>& r) {
                                          if (r.isCancelled())
                                              return;
@@ -362,7 +363,7 @@ void SecurityTab::load()
                                          m_loading = false;
                                          refresh();
                                          emit loadFinished();
-                                     });
+                                     }, ErrorRule::ServiceConfig);
 }
 
 void SecurityTab::setFlag(SecurityForm::Flag flag, bool on)
@@ -402,14 +403,14 @@ void SecurityTab::save()
     m_problem.reset();
     m_saved = false;
     refresh();
-    const QString path = ctx.base + QStringLiteral("/protection");
+    const QString path = ServicePaths::protection(ctx.ref.path());
     QPointer<SecurityTab> self(this);
     // The save finishes even when the tab goes away.
-    SFNet::send(api(), path, QStringLiteral("PUT"), body, m_sessionObj, [self, snapshot, body, path](const HttpResult& r) {
+    api().call<HttpReply>(path, QStringLiteral("PUT"), body, m_sessionObj, [self, snapshot, body, path](const HttpResult& r) {
         if (!self)
             return;
         Result<SFProtectionResponse> reply =
-            r.ok() ? SFNet::decode<SFProtectionResponse>(r.value().body, path, true) : Result<SFProtectionResponse>(r.error());
+            r.ok() ? API::decodeBody<SFProtectionResponse>(path, r.value().body, true) : Result<SFProtectionResponse>(r.error());
         if (reply.ok()) {
             self->f.applySaved(reply.value(), snapshot, body);
             self->m_saved = true;
@@ -425,5 +426,5 @@ void SecurityTab::save()
         self->m_saving = false;
         self->refresh();
         emit self->saveFinished();
-    });
+    }, ErrorRule::ServiceConfig);
 }

@@ -1,6 +1,7 @@
 #include "user/tabs/serviceconfig/SettingsTab.h"
 
-#include "core/paths/WorkspacePaths.h"
+#include "core/paths/CanvasPaths.h"
+#include "core/paths/ServicePaths.h"
 #include "core/RequestScope.h"
 #include "core/Session.h"
 #include "kit/Confirmer.h"
@@ -79,7 +80,7 @@ void SettingsTab::load()
 void SettingsTab::reload(QObject* owner, std::function<void()> then)
 {
     QPointer<SettingsTab> self(this);
-    SFNet::get<SFServiceResponse>(api(), ctx.base, owner, [self, then](const Result<SFServiceResponse>& r) {
+    api().get<SFServiceResponse>(ctx.ref.path(), owner, [self, then](const Result<SFServiceResponse>& r) {
         if (self && !r.isCancelled()) {
             if (r.ok()) {
                 self->f.apply(r.value().service);
@@ -91,7 +92,7 @@ void SettingsTab::reload(QObject* owner, std::function<void()> then)
         }
         if (then)
             then();
-    });
+    }, ErrorRule::ServiceConfig);
 }
 
 void SettingsTab::loadStep(int step)
@@ -100,8 +101,7 @@ void SettingsTab::loadStep(int step)
     auto next = [this, step] { loadStep(step + 1); };
     switch (step) {
     case 3:
-        SFNet::get<std::optional<SFServiceRows>>(
-            api(), WorkspacePaths::workspace(ctx.workspace.slug) + QStringLiteral("/services"), owner,
+        api().get<std::optional<SFServiceRows>>(CanvasPaths::services(ctx.workspace.slug), owner,
             [this, next](const Result<std::optional<SFServiceRows>>& r) {
                 if (r.ok() && r.value()) {
                     f.nodeId.reset();
@@ -114,10 +114,10 @@ void SettingsTab::loadStep(int step)
                     refresh();
                 }
                 next();
-            });
+            }, ErrorRule::ServiceConfig);
         return;
     case 4:
-        SFNet::get<std::optional<SFBranches>>(api(), ctx.base + QStringLiteral("/branches"), owner,
+        api().get<std::optional<SFBranches>>(ServicePaths::branches(ctx.ref.path()), owner,
                                               [this, next](const Result<std::optional<SFBranches>>& r) {
                                                   if (r.ok() && r.value()) {
                                                       f.branches.clear();
@@ -126,22 +126,20 @@ void SettingsTab::loadStep(int step)
                                                       refresh();
                                                   }
                                                   next();
-                                              });
+                                              }, ErrorRule::ServiceConfig);
         return;
     case 5:
-        SFNet::get<std::optional<SFAuditList>>(
-            api(),
-            QStringLiteral("/audit?search=") + SFNet::enc(ctx.node.slug()) + QStringLiteral("&writesOnly=1&limit=6"),
+        api().get<std::optional<SFAuditList>>(QStringLiteral("/audit?search=") + SFNet::enc(ctx.node.slug()) + QStringLiteral("&writesOnly=1&limit=6"),
             owner, [this, next](const Result<std::optional<SFAuditList>>& r) {
                 if (r.ok() && r.value()) {
                     f.audit = r.value()->logs.value_or(QList<SFAuditRow>());
                     refresh();
                 }
                 next();
-            });
+            }, ErrorRule::ServiceConfig);
         return;
     case 6:
-        SFNet::get<std::optional<Metrics>>(api(), ctx.base + QStringLiteral("/metrics"), owner,
+        api().get<std::optional<Metrics>>(ServicePaths::metrics(ctx.ref.path()), owner,
                                            [this](const Result<std::optional<Metrics>>& r) {
                                                if (r.ok() && r.value()) {
                                                    if (auto live = SettingsForm::liveFrom(*r.value())) {
@@ -150,7 +148,7 @@ void SettingsTab::loadStep(int step)
                                                    }
                                                }
                                                emit loadFinished();
-                                           });
+                                           }, ErrorRule::ServiceConfig);
         return;
     default:
         return;
@@ -277,7 +275,7 @@ void SettingsTab::build()
     m_netCard = new SFPrivateNetCard(api(), ctx.workspace, m_content);
     m_column->addWidget(m_netCard);
     m_column->addWidget(buildLocation());
-    m_scanCard = new SFScanCard(api(), ctx.base, m_content);
+    m_scanCard = new SFScanCard(api(), ctx.ref.path(), m_content);
     m_column->addWidget(m_scanCard);
     m_collabSlot = new QVBoxLayout;
     m_collabSlot->setContentsMargins(0, 0, 0, 0);

@@ -4,6 +4,7 @@
 
 #include "core/Session.h"
 #include "core/Timers.h"
+#include "core/paths/ServicePaths.h"
 #include "kit/Confirmer.h"
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
@@ -198,14 +199,14 @@ void SettingsTab::openMig()
     refresh();
     if (!f.locations.isEmpty())
         return;
-    SFNet::get<std::optional<SFLocationList>>(api(), QStringLiteral("/nodes/available"), this,
+    api().get<std::optional<SFLocationList>>(QStringLiteral("/nodes/available"), this,
                                               [this](const Result<std::optional<SFLocationList>>& r) {
                                                   if (r.ok() && r.value()) {
                                                       f.locations = r.value()->locations;
                                                       refresh();
                                                   }
                                                   emit actionFinished(QStringLiteral("locations"));
-                                              });
+                                              }, ErrorRule::ServiceConfig);
 }
 
 void SettingsTab::migrate(const SFLocation& target)
@@ -213,9 +214,7 @@ void SettingsTab::migrate(const SFLocation& target)
     f.migrating = target.name;
     f.migNotes.reset();
     refresh();
-    const QString query = target.id ? QStringLiteral("?targetNodeId=") + SFNet::enc(*target.id) : QString();
-    SFNet::get<SFPreflight>(
-        api(), ctx.base + QStringLiteral("/migrate/preflight") + query, this, [this, target](const Result<SFPreflight>& r) {
+    api().get<SFPreflight>(ServicePaths::migratePreflight(ctx.ref.path(), target.id), this, [this, target](const Result<SFPreflight>& r) {
             if (r.isCancelled())
                 return;
             if (!r.ok()) {
@@ -254,7 +253,7 @@ void SettingsTab::migrate(const SFLocation& target)
             refresh();
             emit actionFinished(QStringLiteral("preflight"));
             present(ask);
-        });
+        }, ErrorRule::ServiceConfig);
 }
 
 QString SettingsTab::migTitle(const MigAsk& ask) const
@@ -341,14 +340,14 @@ void SettingsTab::present(const MigAsk& ask)
 
 void SettingsTab::runMigration(const SFLocation& target, bool withDatabases)
 {
-    const QString path = ctx.base + QStringLiteral("/migrate");
+    const QString path = ServicePaths::migrate(ctx.ref.path());
     QJsonObject body{{"targetNodeId", target.id ? QJsonValue(*target.id) : QJsonValue(QJsonValue::Null)},
                      {"withDatabases", withDatabases}};
     QPointer<SettingsTab> self(this);
     const TabContext c = ctx;
-    SFNet::send(api(), path, QStringLiteral("POST"), body, m_sessionObj, [self, c, path, target](const HttpResult& r) {
+    api().call<HttpReply>(path, QStringLiteral("POST"), body, m_sessionObj, [self, c, path, target](const HttpResult& r) {
         // Every field of the reply is optional: an empty body reads as {}.
-        Result<SFMigrationReply> reply = r.ok() ? SFNet::decode<SFMigrationReply>(r.value().body, path, true)
+        Result<SFMigrationReply> reply = r.ok() ? API::decodeBody<SFMigrationReply>(path, r.value().body, true)
                                                 : Result<SFMigrationReply>(r.error());
         if (!reply.ok()) {
             if (!self)
@@ -384,5 +383,5 @@ void SettingsTab::runMigration(const SFLocation& target, bool withDatabases)
         self->f.showMig = false;
         self->refresh();
         self->reload(self->m_sessionObj, finish);
-    });
+    }, ErrorRule::ServiceConfig);
 }

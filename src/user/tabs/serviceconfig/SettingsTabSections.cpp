@@ -4,6 +4,7 @@
 
 #include "core/Nav.h"
 #include "core/Session.h"
+#include "core/paths/ServicePaths.h"
 #include "kit/Confirmer.h"
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
@@ -102,7 +103,7 @@ void SettingsTab::savePatch(const QString& key, const QJsonObject& body, bool ch
     QPointer<SettingsTab> self(this);
     const TabContext c = ctx;
     runSave(key, [this, self, c, body, changesCanvas](Finish done) {
-        SFNet::send(api(), c.base, QStringLiteral("PATCH"), body, m_sessionObj,
+        api().call<HttpReply>(c.ref.path(), QStringLiteral("PATCH"), body, m_sessionObj,
                     [self, c, done, changesCanvas](const HttpResult& r) {
                         if (!r.ok())
                             return done(r.error());
@@ -115,7 +116,7 @@ void SettingsTab::savePatch(const QString& key, const QJsonObject& body, bool ch
                             self->reload(self->m_sessionObj, finish);
                         else
                             finish();
-                    });
+                    }, ErrorRule::ServiceConfig);
     });
 }
 
@@ -181,7 +182,7 @@ void sendToggle(SettingsTab* tab, const API& api, QObject* owner, const QString&
 {
     set(tab, on);
     QPointer<SettingsTab> self(tab);
-    SFNet::send(api, path, QStringLiteral("POST"), QJsonObject{{"enabled", on}}, owner,
+    api.call<HttpReply>(path, QStringLiteral("POST"), QJsonObject{{"enabled", on}}, owner,
                 [self, on, set, fail](const HttpResult& r) {
                     if (!self)
                         return;
@@ -190,14 +191,14 @@ void sendToggle(SettingsTab* tab, const API& api, QObject* owner, const QString&
                         fail(self, SFNet::text(r.error(), QStringLiteral("Failed")));
                     }
                     emit self->actionFinished(QStringLiteral("toggle"));
-                });
+                }, ErrorRule::ServiceConfig);
 }
 } // namespace
 
 void SettingsTab::toggleAuto(bool on)
 {
     sendToggle(
-        this, api(), m_sessionObj, ctx.base + QStringLiteral("/auto-deploy"), on,
+        this, api(), m_sessionObj, ServicePaths::autoDeploy(ctx.ref.path()), on,
         [](SettingsTab* t, bool v) {
             t->f.autoDeploy = v;
             t->refresh();
@@ -211,7 +212,7 @@ void SettingsTab::toggleAuto(bool on)
 void SettingsTab::togglePr(bool on)
 {
     sendToggle(
-        this, api(), m_sessionObj, ctx.base + QStringLiteral("/pr-preview"), on,
+        this, api(), m_sessionObj, ServicePaths::prPreview(ctx.ref.path()), on,
         [](SettingsTab* t, bool v) {
             t->f.prPreview = v;
             t->refresh();
@@ -338,14 +339,14 @@ void SettingsTab::saveResources()
 {
     const QJsonObject body = f.resourcesBody();
     QPointer<SettingsTab> self(this);
-    const QString path = ctx.base + QStringLiteral("/resources");
+    const QString path = ServicePaths::resources(ctx.ref.path());
     runSave(QStringLiteral("resources"), [this, self, path, body](Finish done) {
-        SFNet::send(api(), path, QStringLiteral("POST"), body, m_sessionObj, [self, path, done](const HttpResult& r) {
+        api().call<HttpReply>(path, QStringLiteral("POST"), body, m_sessionObj, [self, path, done](const HttpResult& r) {
             if (!r.ok())
                 return done(r.error());
             // Every field of the reply is optional: an empty body reads as {}.
             // The server applied the change whatever the body: the form reloads.
-            const auto reply = SFNet::decode<SFResourcesReply>(r.value().body, path, true);
+            const auto reply = API::decodeBody<SFResourcesReply>(path, r.value().body, true);
             auto finish = [done, reply] {
                 if (!reply.ok())
                     return done(reply.error());
@@ -355,7 +356,7 @@ void SettingsTab::saveResources()
                 self->reload(self->m_sessionObj, finish);
             else
                 finish();
-        });
+        }, ErrorRule::ServiceConfig);
     });
 }
 
@@ -397,7 +398,7 @@ void SettingsTab::saveRegistry(bool clear)
     const QString host = f.registryHost();
     const QString user = f.regUser;
     const QString token = f.regTok;
-    const QString path = ctx.base + QStringLiteral("/registry");
+    const QString path = ServicePaths::registry(ctx.ref.path());
     QPointer<SettingsTab> self(this);
     runSave(QStringLiteral("registry"), [this, self, clear, host, user, token, path](Finish done) {
         auto after = [self, done](const QString& line) {
@@ -411,15 +412,15 @@ void SettingsTab::saveRegistry(bool clear)
             };
         };
         if (clear || host.isEmpty()) {
-            SFNet::send(api(), path, QStringLiteral("DELETE"), std::nullopt, m_sessionObj,
-                        after(QStringLiteral("Registry credentials cleared.")));
+            api().call<HttpReply>(path, QStringLiteral("DELETE"), std::nullopt, m_sessionObj,
+                        after(QStringLiteral("Registry credentials cleared.")), ErrorRule::ServiceConfig);
             return;
         }
         if (user.isEmpty() || token.isEmpty())
             return done(APIError::http(0, QStringLiteral("Enter the username and the token to save the registry.")));
-        SFNet::send(api(), path, QStringLiteral("POST"),
+        api().call<HttpReply>(path, QStringLiteral("POST"),
                     QJsonObject{{"registryUrl", host}, {"registryUsername", user}, {"registryPassword", token}},
-                    m_sessionObj, after(QStringLiteral("Saved.")));
+                    m_sessionObj, after(QStringLiteral("Saved.")), ErrorRule::ServiceConfig);
     });
 }
 
@@ -495,7 +496,7 @@ void SettingsTab::openMove()
     f.mvError.reset();
     refresh();
     const QString current = ctx.workspace.slug;
-    SFNet::get<SFWorkspaceNames>(api(), QStringLiteral("/projects"), this,
+    api().get<SFWorkspaceNames>(QStringLiteral("/projects"), this,
                                  [this, current](const Result<SFWorkspaceNames>& r) {
                                      if (r.isCancelled())
                                          return;
@@ -509,7 +510,7 @@ void SettingsTab::openMove()
                                      }
                                      refresh();
                                      emit actionFinished(QStringLiteral("move-list"));
-                                 });
+                                 }, ErrorRule::ServiceConfig);
 }
 
 void SettingsTab::pickMove()
@@ -537,7 +538,7 @@ void SettingsTab::doMove(const QString& slug)
     refresh();
     QPointer<SettingsTab> self(this);
     const TabContext c = ctx;
-    SFNet::send(api(), c.base + QStringLiteral("/transfer"), QStringLiteral("POST"), QJsonObject{{"targetProject", slug}},
+    api().call<HttpReply>(ServicePaths::transfer(c.ref.path()), QStringLiteral("POST"), QJsonObject{{"targetProject", slug}},
                 m_sessionObj, [self, c](const HttpResult& r) {
                     if (r.ok()) {
                         if (self) {
@@ -561,7 +562,7 @@ void SettingsTab::doMove(const QString& slug)
                     self->f.mvBusy = false;
                     self->refresh();
                     emit self->actionFinished(QStringLiteral("move"));
-                });
+                }, ErrorRule::ServiceConfig);
 }
 
 // ---- danger zone ------------------------------------------------------------------
@@ -615,7 +616,7 @@ void SettingsTab::restart()
     refresh();
     QPointer<SettingsTab> self(this);
     const TabContext c = ctx;
-    SFNet::send(api(), c.base + QStringLiteral("/restart"), QStringLiteral("POST"), std::nullopt, m_sessionObj,
+    api().call<HttpReply>(ServicePaths::restart(c.ref.path()), QStringLiteral("POST"), std::nullopt, m_sessionObj,
                 [self, c](const HttpResult& r) {
                     if (r.ok() && c.onChanged)
                         c.onChanged();
@@ -627,7 +628,7 @@ void SettingsTab::restart()
                     self->f.saving.reset();
                     self->refresh();
                     emit self->actionFinished(QStringLiteral("danger"));
-                });
+                }, ErrorRule::ServiceConfig);
 }
 
 void SettingsTab::deleteService()
@@ -637,7 +638,7 @@ void SettingsTab::deleteService()
     refresh();
     QPointer<SettingsTab> self(this);
     const TabContext c = ctx;
-    SFNet::send(api(), c.base, QStringLiteral("DELETE"), std::nullopt, m_sessionObj, [self, c](const HttpResult& r) {
+    api().call<HttpReply>(c.ref.path(), QStringLiteral("DELETE"), std::nullopt, m_sessionObj, [self, c](const HttpResult& r) {
         if (self) {
             self->f.saving.reset();
             if (!r.ok())
@@ -652,7 +653,7 @@ void SettingsTab::deleteService()
             if (c.close)
                 c.close();
         }
-    });
+    }, ErrorRule::ServiceConfig);
 }
 
 // ---- editing hooks ---------------------------------------------------------

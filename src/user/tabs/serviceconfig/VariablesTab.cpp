@@ -2,6 +2,7 @@
 
 #include "core/RequestScope.h"
 #include "core/Session.h"
+#include "core/paths/ServicePaths.h"
 #include "kit/Clipboard.h"
 #include "kit/Confirmer.h"
 #include "kit/PGFont.h"
@@ -96,18 +97,18 @@ private:
         std::optional<QJsonObject> body;
         if (i < posts) {
             const auto& post = m_plan.posts.at(i);
-            path = m_base + QStringLiteral("/env");
+            path = ServicePaths::env(m_base);
             method = QStringLiteral("POST");
             body = QJsonObject{{"key", post.key}, {"value", post.value}, {"isSecret", post.secret}};
         } else {
-            path = m_base + QStringLiteral("/env/") + API::seg(m_plan.deletes.at(i - posts));
+            path = ServicePaths::envVar(m_base, m_plan.deletes.at(i - posts));
             method = QStringLiteral("DELETE");
         }
-        SFNet::send(m_session->api(), path, method, body, this, [this, i](const HttpResult& r) {
+        m_session->api().call<HttpReply>(path, method, body, this, [this, i](const HttpResult& r) {
             if (!r.ok())
                 return done(r.error());
             step(i + 1);
-        });
+        }, ErrorRule::ServiceConfig);
     }
 
     void done(const std::optional<SFError>& error)
@@ -452,7 +453,7 @@ void VariablesTab::rebuildList()
 void VariablesTab::reload(QObject* owner, std::function<void()> then)
 {
     QPointer<VariablesTab> self(this);
-    SFNet::get<SFServiceResponse>(api(), ctx.base, owner, [self, then](const Result<SFServiceResponse>& r) {
+    api().get<SFServiceResponse>(ctx.ref.path(), owner, [self, then](const Result<SFServiceResponse>& r) {
         if (self && !r.isCancelled()) {
             State& s = self->s;
             if (r.ok()) {
@@ -471,7 +472,7 @@ void VariablesTab::reload(QObject* owner, std::function<void()> then)
         }
         if (then)
             then();
-    });
+    }, ErrorRule::ServiceConfig);
 }
 
 void VariablesTab::load()
@@ -581,10 +582,10 @@ void VariablesTab::mutate(const QString& path, const QString& method, const std:
                           std::function<void(const HttpResult&)> done)
 {
     QPointer<VariablesTab> self(this);
-    SFNet::send(api(), path, method, body, m_session, [self, done](const HttpResult& r) {
+    api().call<HttpReply>(path, method, body, m_session, [self, done](const HttpResult& r) {
         if (self)
             done(r);
-    });
+    }, ErrorRule::ServiceConfig);
 }
 
 // After a change the server applied: reload, then offer the redeploy.
@@ -610,7 +611,7 @@ void VariablesTab::add()
     s.problem.reset();
     refresh();
     const QJsonObject body{{"key", s.newKey}, {"value", s.newValue}, {"isSecret", s.newSecret}};
-    mutate(ctx.base + QStringLiteral("/env"), QStringLiteral("POST"), body, [this](const HttpResult& r) {
+    mutate(ServicePaths::env(ctx.ref.path()), QStringLiteral("POST"), body, [this](const HttpResult& r) {
         if (!r.ok()) {
             s.problem = SFNet::text(r.error(), QStringLiteral("Could not add the variable."));
             s.busy.reset();
@@ -636,7 +637,7 @@ void VariablesTab::saveEdit(const QString& key)
     s.problem.reset();
     refresh();
     const QJsonObject body{{"key", key}, {"value", s.editValue}, {"isSecret", secret}};
-    mutate(ctx.base + QStringLiteral("/env"), QStringLiteral("POST"), body, [this, key](const HttpResult& r) {
+    mutate(ServicePaths::env(ctx.ref.path()), QStringLiteral("POST"), body, [this, key](const HttpResult& r) {
         if (!r.ok()) {
             s.problem = SFNet::text(r.error(), QStringLiteral("Could not save ") + key + QStringLiteral("."));
             s.busy.reset();
@@ -693,7 +694,7 @@ void VariablesTab::remove(const QString& key)
     s.problem.reset();
     refresh();
     // An empty, "." or ".." key fails here with nothing sent.
-    mutate(ctx.base + QStringLiteral("/env/") + API::seg(key), QStringLiteral("DELETE"), std::nullopt,
+    mutate(ServicePaths::envVar(ctx.ref.path(), key), QStringLiteral("DELETE"), std::nullopt,
            [this, key](const HttpResult& r) {
                if (!r.ok()) {
                    s.problem = SFNet::text(r.error(), QStringLiteral("Could not delete ") + key + QStringLiteral("."));
@@ -710,7 +711,7 @@ void VariablesTab::redeploy()
 {
     s.busy = QStringLiteral("deploy");
     refresh();
-    mutate(ctx.base + QStringLiteral("/deploy"), QStringLiteral("POST"), std::nullopt, [this](const HttpResult& r) {
+    mutate(ServicePaths::deploy(ctx.ref.path()), QStringLiteral("POST"), std::nullopt, [this](const HttpResult& r) {
         if (r.ok()) {
             s.needsRedeploy = false;
             s.deployMsg = SFMsg{true, QStringLiteral("Deploy started.")};
@@ -739,7 +740,7 @@ void VariablesTab::saveRaw()
     }
     m_savingText = s.rawText;
     refresh();
-    auto* job = new VariablesSaveJob(m_session, ctx.base, std::move(plan), this);
+    auto* job = new VariablesSaveJob(m_session, ctx.ref.path(), std::move(plan), this);
     job->start();
 }
 

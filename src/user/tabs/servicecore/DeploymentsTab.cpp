@@ -6,6 +6,8 @@
 #include "core/Session.h"
 #include "core/Timers.h"
 #include "core/UrlOpener.h"
+#include "core/Join.h"
+#include "core/paths/ServicePaths.h"
 #include "kit/Confirmer.h"
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
@@ -213,7 +215,7 @@ void DeploymentsTab::contextChanged() { redraw(); }
 // The repository address: the service's own, else the canvas record's.
 void DeploymentsTab::loadRepo()
 {
-    session()->api().get<SCServiceResp>(ctx.base, this, [this](const Result<SCServiceResp>& r) {
+    session()->api().get<SCServiceResp>(ctx.ref.path(), this, [this](const Result<SCServiceResp>& r) {
         if (r.ok() && r.value().service.repoUrl)
             m_repoUrl = r.value().service.repoUrl;
         else if (const ServiceItem* s = ctx.node.service())
@@ -268,18 +270,13 @@ void DeploymentsTab::filterChanged()
     if (key == m_loopKey)
         return;
     m_loopKey = key;
-    ++m_loopGen;
-    m_loopScope->reset();
     m_poller->stop();
     if (m_loading) {
+        m_loopScope->reset();
         startLoop();
         return;
     }
-    const quint64 gen = m_loopGen;
-    Timers::current()->after(SettleMs, this, [this, gen] {
-        if (gen == m_loopGen)
-            startLoop();
-    });
+    m_loopScope->debounce(SettleMs, [this] { startLoop(); });
 }
 
 void DeploymentsTab::startLoop()
@@ -291,38 +288,23 @@ void DeploymentsTab::load(std::function<void()> done) { loadWith(this, std::move
 
 void DeploymentsTab::loadWith(QObject* owner, std::function<void()> done)
 {
-    struct Join {
-        std::optional<SCDeploySummary> summary;
-        std::optional<QList<SCDeployment>> list;
-        int left = 2;
-    };
-    auto j = std::make_shared<Join>();
-    auto finish = [this, j, done] {
-        if (--j->left > 0)
-            return;
-        m_summary = j->summary;
-        if (j->list)
-            m_list = *j->list;
+    auto join = Join::make([this, done] {
         m_loading = false;
         ++m_applied;
         redraw();
         if (done)
             done();
-    };
-    const API& api = session()->api();
-    api.get<SCDeploySummary>(ctx.base + QStringLiteral("/deployments-summary"), owner,
-                             [j, finish](const Result<SCDeploySummary>& r) {
-                                 if (r.ok())
-                                     j->summary = r.value();
-                                 finish();
-                             });
-    const QString path = ctx.base + QStringLiteral("/deployments?") + m_filter.query();
-    api.send(path, QStringLiteral("GET"), std::nullopt, owner)->then(owner, [j, finish, path](const HttpResult& r) {
-        const Result<SCDeploymentList> d = API::decode<SCDeploymentList>(path, r);
-        if (d.ok())
-            j->list = d.value().deployments.value_or(QList<SCDeployment>{});
-        finish();
     });
+    const API& api = session()->api();
+    api.get<SCDeploySummary>(ServicePaths::deploymentsSummary(ctx.ref.path()), owner,
+                             join->part<SCDeploySummary>([this](const Result<SCDeploySummary>& r) {
+                                 m_summary = r.ok() ? std::optional(r.value()) : std::nullopt;
+                             }));
+    api.get<SCDeploymentList>(ServicePaths::deployments(ctx.ref.path(), m_filter.query()), owner,
+                              join->part<SCDeploymentList>([this](const Result<SCDeploymentList>& r) {
+                                  if (r.ok())
+                                      m_list = r.value().deployments.value_or(QList<SCDeployment>{});
+                              }));
 }
 
 void DeploymentsTab::askDeploy()
@@ -383,7 +365,7 @@ void DeploymentsTab::deploy()
     const std::function<void()> changed = ctx.onChanged;
     const QPointer<DeploymentsTab> self(this);
     owner->api()
-        .send(ctx.base + QStringLiteral("/deploy"), QStringLiteral("POST"), std::nullopt, owner)
+        .send(ServicePaths::deploy(ctx.ref.path()), QStringLiteral("POST"), std::nullopt, owner)
         ->then(owner, [self, changed](const HttpResult& r) {
             const std::optional<APIError> error = r.ok() ? API::check(r.value()) : std::optional<APIError>(r.error());
             if (!error) {
@@ -422,7 +404,7 @@ void DeploymentsTab::redeploy(const SCDeployment& d)
     const std::function<void()> changed = ctx.onChanged;
     const QPointer<DeploymentsTab> self(this);
     // An id that is empty, "." or ".." fails here with nothing sent.
-    const QString path = ctx.base + QStringLiteral("/deployments/") + API::seg(id) + QStringLiteral("/redeploy");
+    const QString path = ServicePaths::redeploy(ctx.ref.path(), id);
     owner->api()
         .send(path, QStringLiteral("POST"), QJsonObject{}, owner)
         ->then(owner, [self, changed, path, id](const HttpResult& r) {
@@ -469,7 +451,7 @@ void DeploymentsTab::openLogs(const SCDeployment& d)
     // Not bound to the view's loops: a late reply opens the sheet again.
     Session* owner = session();
     const QPointer<DeploymentsTab> self(this);
-    const QString path = ctx.base + QStringLiteral("/deployments/") + API::seg(d.id);
+    const QString path = ServicePaths::deployment(ctx.ref.path(), d.id);
     owner->api().send(path, QStringLiteral("GET"), std::nullopt, owner)->then(owner, [self, path, d](const HttpResult& r) {
         if (!self)
             return;

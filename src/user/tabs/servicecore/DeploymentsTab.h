@@ -103,7 +103,6 @@ private:
 
     Filter m_filter;
     QString m_loopKey;
-    quint64 m_loopGen = 0;
     std::optional<SCDeploySummary> m_summary;
     QList<SCDeployment> m_list;
     std::optional<QString> m_repoUrl;

@@ -4,6 +4,7 @@
 #include "core/Call.h"
 #include "core/Poller.h"
 #include "core/Session.h"
+#include "core/paths/ServicePaths.h"
 #include "kit/Confirmer.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
@@ -325,7 +326,7 @@ void DomainsTab::start()
         });
     };
     const API& api = session()->api();
-    api.get<SCServiceResp>(ctx.base, this, [j, finish](const Result<SCServiceResp>& r) {
+    api.get<SCServiceResp>(ctx.ref.path(), this, [j, finish](const Result<SCServiceResp>& r) {
         if (r.ok())
             j->svc = r.value().service;
         finish();
@@ -363,18 +364,18 @@ void DomainsTab::load(std::function<void()> done)
             redraw();
     };
     const API& api = session()->api();
-    const QString& b = ctx.base;
-    api.get<SCCustomDomainList>(b + QStringLiteral("/domains"), this, [j, finish](const Result<SCCustomDomainList>& r) {
+    const QString b = ctx.ref.path();
+    api.get<SCCustomDomainList>(ServicePaths::domains(b), this, [j, finish](const Result<SCCustomDomainList>& r) {
         if (r.ok())
             j->custom = r.value().domains.value_or(QList<SCCustomDomain>{});
         finish();
     });
-    api.get<SCPortDomainList>(b + QStringLiteral("/port-domains"), this, [j, finish](const Result<SCPortDomainList>& r) {
+    api.get<SCPortDomainList>(ServicePaths::portDomains(b), this, [j, finish](const Result<SCPortDomainList>& r) {
         if (r.ok())
             j->pub = r.value().domains.value_or(QList<SCPortDomain>{});
         finish();
     });
-    api.get<SCUptime>(b + QStringLiteral("/uptime?hours=168"), this, [j, finish](const Result<SCUptime>& r) {
+    api.get<SCUptime>(ServicePaths::uptime(b, 168), this, [j, finish](const Result<SCUptime>& r) {
         if (r.ok())
             j->uptime = r.value();
         finish();
@@ -418,8 +419,8 @@ void DomainsTab::saveEdit(const SCPortDomain& d)
     Session* owner = session();
     const QPointer<DomainsTab> self(this);
     const std::function<void()> changed = ctx.onChanged;
-    const QString path = ctx.base + QStringLiteral("/port-domains/") + API::seg(d.id) + QStringLiteral("/rename");
-    SC::call<SCRenameResult>(owner->api(), path, QStringLiteral("PUT"), QJsonObject{{QStringLiteral("prefix"), prefix}},
+    const QString path = ServicePaths::portDomainRename(ctx.ref.path(), d.id);
+    owner->api().call<SCRenameResult>(path, QStringLiteral("PUT"), QJsonObject{{QStringLiteral("prefix"), prefix}},
                              owner, [self, changed](const Result<SCRenameResult>& r) {
                                  if (!r.ok()) {
                                      if (self) {
@@ -443,7 +444,7 @@ void DomainsTab::saveEdit(const SCPortDomain& d)
                                      self->m.savingEdit = false;
                                      self->redraw();
                                  });
-                             });
+                             }, ErrorRule::Service);
 }
 
 void DomainsTab::openAddPort()
@@ -459,7 +460,7 @@ void DomainsTab::openAddPort()
                                      QString::number(m.pub.size()) + QStringLiteral("/5 domains used")};
     const QPointer<DomainsTab> self(this);
     auto sheet = std::make_shared<QPointer<SCAddPortSheet>>();
-    *sheet = new SCAddPortSheet(c, session()->api(), ctx.base + QStringLiteral("/port-domains"), session(),
+    *sheet = new SCAddPortSheet(c, session()->api(), ServicePaths::portDomains(ctx.ref.path()), session(),
                                 [self, sheet](bool added) {
                                     if (*sheet)
                                         (*sheet)->dismiss();
@@ -593,7 +594,7 @@ void DomainsTab::runRowAction(const SCCustomDomain& d, RowAction action)
     const API api = owner->api();
     const QPointer<DomainsTab> self(this);
     const QString id = d.id;
-    const QString path = ctx.base + QStringLiteral("/domains/") + API::seg(d.id);
+    const QString path = ServicePaths::domain(ctx.ref.path(), d.id);
     // The end of every action: the message (if any), a reload, then the row
     // is free again.
     auto finish = [self, id](std::optional<QString> err) {
@@ -612,7 +613,7 @@ void DomainsTab::runRowAction(const SCCustomDomain& d, RowAction action)
     };
     switch (action) {
     case RowAction::verify:
-        api.post<SCVerifyResult>(path + QStringLiteral("/verify"), std::nullopt, owner, [finish](const Result<SCVerifyResult>& r) {
+        api.post<SCVerifyResult>(ServicePaths::domainVerify(path), std::nullopt, owner, [finish](const Result<SCVerifyResult>& r) {
             if (!r.ok())
                 return finish(r.error().text());
             if (r.value().verified == false)
@@ -621,7 +622,7 @@ void DomainsTab::runRowAction(const SCCustomDomain& d, RowAction action)
         });
         break;
     case RowAction::ssl:
-        api.post<SCSslResult>(path + QStringLiteral("/ssl"), std::nullopt, owner, [finish](const Result<SCSslResult>& r) {
+        api.post<SCSslResult>(ServicePaths::domainSsl(path), std::nullopt, owner, [finish](const Result<SCSslResult>& r) {
             if (!r.ok())
                 return finish(r.error().text());
             if (r.value().success == false)
@@ -630,13 +631,13 @@ void DomainsTab::runRowAction(const SCCustomDomain& d, RowAction action)
         });
         break;
     case RowAction::cloudflare:
-        api.send(path + QStringLiteral("/cloudflare-dns"), QStringLiteral("POST"), std::nullopt, owner)
+        api.send(ServicePaths::domainCloudflareDns(path), QStringLiteral("POST"), std::nullopt, owner)
             ->then(owner, [api, path, owner, finish, errorOf](const HttpResult& r) {
                 if (auto e = errorOf(r))
                     return finish(e->text());
                 // The record exists now: ask for verification at once; its
                 // answer shows in the reloaded row, never as a message.
-                api.send(path + QStringLiteral("/verify"), QStringLiteral("POST"), std::nullopt, owner)
+                api.send(ServicePaths::domainVerify(path), QStringLiteral("POST"), std::nullopt, owner)
                     ->then(owner, [finish](const HttpResult&) { finish(std::nullopt); });
             });
         break;
@@ -774,7 +775,7 @@ void DomainsTab::addDomain()
     redraw();
     Session* owner = session();
     const QPointer<DomainsTab> self(this);
-    owner->api().post<SCAddDomainResult>(ctx.base + QStringLiteral("/domains"), body, owner,
+    owner->api().post<SCAddDomainResult>(ServicePaths::domains(ctx.ref.path()), body, owner,
                       [self](const Result<SCAddDomainResult>& r) {
                           if (!self)
                               return;

@@ -46,24 +46,6 @@ std::optional<QUrl> SC::httpsURL(const std::optional<QString>& text)
     return url;
 }
 
-std::optional<APIError> SC::check(const HttpReply& reply)
-{
-    const int status = reply.status;
-    if (status == 403)
-        return APIError::forbidden();
-    if (status == 401)
-        return APIError::unauthorized();
-    if (status >= 200 && status <= 299)
-        return std::nullopt;
-    const QJsonObject o = QJsonDocument::fromJson(reply.body).object(); // not an object: {}
-    QString message;
-    if (o.value(QLatin1String("message")).isString())
-        message = o.value(QLatin1String("message")).toString();
-    else if (o.value(QLatin1String("error")).isString())
-        message = o.value(QLatin1String("error")).toString();
-    return APIError::http(status, message);
-}
-
 void SC::open(const TabContext& ctx, DrawerTab tab)
 {
     emit AppEvents::instance()->openDrawerTab(tab.rawValue(), ctx.node.id());

@@ -16,7 +16,7 @@
 
 // The shared constants and functions of a service drawer's core tabs
 // (Overview, Usage, Deployments, PR Previews, Domains): in-progress statuses,
-// accent colours, the address rule, the generic request, tab switching and
+// accent colours, the address rule, tab switching and
 // the formatters whose exact texts the tabs show. Stateless.
 class SC {
 public:
@@ -42,34 +42,6 @@ public:
     // trimmed, no inner blank, "https://" added when there is no scheme, then
     // https with a host and without user or password. None otherwise.
     static std::optional<QUrl> httpsURL(const std::optional<QString>& text);
-
-    // The status rule of the generic request: 403 is always "forbidden"
-    // (first), 401 "unauthorized", 2xx passes (nullopt), anything else an
-    // HTTP error whose message is the body's "message" when that is a string
-    // (even an empty one), else its "error" when a string, else "".
-    static std::optional<APIError> check(const HttpReply& reply);
-    template <class T>
-    static Result<T> decode(const QString& path, const HttpResult& result)
-    {
-        if (!result.ok())
-            return result.error();
-        if (auto err = check(result.value()))
-            return *err;
-        if (auto v = dec::parse<T>(result.value().body))
-            return std::move(*v);
-        return APIError::decoding(API::pathWithoutQuery(path));
-    }
-
-    // Sends any method with an optional body through the client and judges
-    // the reply by check(); `handler(Result<T>)` runs with `owner` as context.
-    template <class T, class F>
-    static Call* call(const API& api, const QString& path, const QString& method,
-                      const std::optional<QJsonObject>& body, QObject* owner, F&& handler)
-    {
-        return api.send(path, method, body, owner)->then(owner, [path, h = std::forward<F>(handler)](const HttpResult& r) {
-            h(decode<T>(path, r));
-        });
-    }
 
     // Asks the node's drawer to switch to `tab` (the open-drawer-tab event).
     static void open(const TabContext& ctx, DrawerTab tab);

@@ -2,6 +2,8 @@
 
 #include "core/API.h"
 #include "core/Session.h"
+#include "core/Join.h"
+#include "core/paths/DatabasePaths.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 #include "kit/frames/TabScroll.h"
@@ -237,30 +239,14 @@ void SCDatabaseUsage::load(std::function<void()> done)
 {
     // Both together; stored together when the second is in. A failure leaves
     // its record empty.
-    struct Join {
-        std::optional<SCMetrics> metrics;
-        std::optional<SCUsage> usage;
-        int left = 2;
-    };
-    auto j = std::make_shared<Join>();
-    auto finish = [this, j, done] {
-        if (--j->left > 0)
-            return;
-        m_metrics = j->metrics;
-        m_usage = j->usage;
-        done();
-    };
+    auto join = Join::make(done);
     const API& api = m_session->api();
-    api.get<SCMetrics>(m_ctx.base + QStringLiteral("/metrics"), this, [j, finish](const Result<SCMetrics>& r) {
-        if (r.ok())
-            j->metrics = r.value();
-        finish();
-    });
-    api.get<SCUsage>(m_ctx.base + QStringLiteral("/usage"), this, [j, finish](const Result<SCUsage>& r) {
-        if (r.ok())
-            j->usage = r.value();
-        finish();
-    });
+    api.get<SCMetrics>(DatabasePaths::metrics(m_ctx.ref.path()), this, join->part<SCMetrics>([this](const Result<SCMetrics>& r) {
+        m_metrics = r.ok() ? std::optional(r.value()) : std::nullopt;
+    }));
+    api.get<SCUsage>(DatabasePaths::usage(m_ctx.ref.path()), this, join->part<SCUsage>([this](const Result<SCUsage>& r) {
+        m_usage = r.ok() ? std::optional(r.value()) : std::nullopt;
+    }));
 }
 
 void SCDatabaseUsage::refresh()

@@ -4,6 +4,8 @@
 #include "core/Poller.h"
 #include "core/RequestScope.h"
 #include "core/Session.h"
+#include "core/paths/ServicePaths.h"
+#include "core/paths/StoragePaths.h"
 #include "kit/Confirmer.h"
 #include "kit/feedback/StatusLine.h"
 #include "kit/frames/TabScroll.h"
@@ -70,7 +72,7 @@ void ServiceOverviewTab::contextChanged() { redraw(); }
 
 void ServiceOverviewTab::loadService(std::function<void()> then)
 {
-    session()->api().get<SCServiceResp>(ctx.base, this, [this, then](const Result<SCServiceResp>& r) {
+    session()->api().get<SCServiceResp>(ctx.ref.path(), this, [this, then](const Result<SCServiceResp>& r) {
         if (r.ok()) {
             m.svc = r.value().service;
             m.svcError.reset();
@@ -109,34 +111,34 @@ void ServiceOverviewTab::load(std::function<void()> done)
         done();
     };
     const API& api = session()->api();
-    const QString& b = ctx.base;
-    api.get<SCUptime>(b + QStringLiteral("/uptime?hours=24"), this, [j, finish](const Result<SCUptime>& r) {
+    const QString b = ctx.ref.path();
+    api.get<SCUptime>(ServicePaths::uptime(b, 24), this, [j, finish](const Result<SCUptime>& r) {
         if (r.ok())
             j->uptime = r.value();
         finish();
     });
-    api.get<SCMetricsHistory>(b + QStringLiteral("/metrics/history?hours=24"), this,
+    api.get<SCMetricsHistory>(ServicePaths::metricsHistory(b, 24), this,
                               [j, finish](const Result<SCMetricsHistory>& r) {
                                   if (r.ok())
                                       j->history = r.value().metrics.value_or(QList<SCMetricPoint>{});
                                   finish();
                               });
-    api.get<SCMetrics>(b + QStringLiteral("/metrics"), this, [j, finish](const Result<SCMetrics>& r) {
+    api.get<SCMetrics>(ServicePaths::metrics(b), this, [j, finish](const Result<SCMetrics>& r) {
         if (r.ok())
             j->latest = r.value();
         finish();
     });
-    api.get<SCUsage>(b + QStringLiteral("/usage"), this, [j, finish](const Result<SCUsage>& r) {
+    api.get<SCUsage>(ServicePaths::usage(b), this, [j, finish](const Result<SCUsage>& r) {
         if (r.ok())
             j->usage = r.value();
         finish();
     });
-    api.get<SCVolumeList>(b + QStringLiteral("/volumes"), this, [j, finish](const Result<SCVolumeList>& r) {
+    api.get<SCVolumeList>(StoragePaths::volumes(b), this, [j, finish](const Result<SCVolumeList>& r) {
         if (r.ok())
             j->volumes = r.value().volumes.value_or(QList<SCVolume>{});
         finish();
     });
-    api.get<SCDeploymentList>(b + QStringLiteral("/deployments?limit=8"), this,
+    api.get<SCDeploymentList>(ServicePaths::deploymentsLatest(b, 8), this,
                               [j, finish](const Result<SCDeploymentList>& r) {
                                   if (r.ok() && r.value().deployments)
                                       j->deps = *r.value().deployments;
@@ -169,7 +171,7 @@ void ServiceOverviewTab::loadVolumeUsage()
     for (const SCVolume& v : active) {
         // A volume id that is empty, "." or ".." is refused by the client
         // (nothing is sent) and counts as 0 like any failure.
-        const QString path = ctx.base + QStringLiteral("/volumes/") + API::seg(v.id) + QStringLiteral("/usage");
+        const QString path = StoragePaths::usage(StoragePaths::volume(ctx.ref.path(), v.id));
         session()->api().get<SCVolumeUsage>(path, owner, [this, sum](const Result<SCVolumeUsage>& r) {
             if (r.ok())
                 sum->total += r.value().usedGB.value_or(0);
@@ -213,10 +215,10 @@ void ServiceOverviewTab::run(Action action)
     // of it) even when the tab goes away first.
     Session* owner = session();
     const API api = owner->api();
-    const QString base = ctx.base;
+    const QString base = ctx.ref.path();
     const std::function<void()> changed = ctx.onChanged;
     const QPointer<ServiceOverviewTab> self(this);
-    const QString path = base + (action == Action::deploy ? QStringLiteral("/deploy") : QStringLiteral("/restart"));
+    const QString path = action == Action::deploy ? ServicePaths::deploy(base) : ServicePaths::restart(base);
     api.send(path, QStringLiteral("POST"), std::nullopt, owner)
         ->then(owner, [self, action, api, base, changed](const HttpResult& r) {
             std::optional<APIError> error = r.ok() ? API::check(r.value()) : std::optional<APIError>(r.error());
@@ -230,7 +232,7 @@ void ServiceOverviewTab::run(Action action)
                     changed();
                 if (!self)
                     return;
-                api.get<SCDeploymentList>(base + QStringLiteral("/deployments?limit=8"), self.data(),
+                api.get<SCDeploymentList>(ServicePaths::deploymentsLatest(base, 8), self.data(),
                                           [self](const Result<SCDeploymentList>& d) {
                                               if (d.ok() && d.value().deployments)
                                                   self->m.deps = *d.value().deployments;

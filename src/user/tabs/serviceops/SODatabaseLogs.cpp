@@ -1,6 +1,7 @@
 #include "user/tabs/serviceops/SODatabaseLogs.h"
 
 #include "core/Session.h"
+#include "core/paths/LogsPaths.h"
 #include "core/records/Logs.h"
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
@@ -63,7 +64,7 @@ void SODatabaseLogs::load()
 {
     m_loading = true;
     refresh();
-    const QString path = m_base + QStringLiteral("/logs?tail=100");
+    const QString path = LogsPaths::databaseTail(m_base, 100);
     m_session->api().get<Logs>(path, this, [this](const Result<Logs>& r) {
         m_logs = r.ok() ? r->logs.value_or(QString()) : QStringLiteral("Failed to load logs");
         m_loading = false;

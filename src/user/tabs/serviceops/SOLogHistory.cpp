@@ -4,6 +4,7 @@
 #include "core/RequestScope.h"
 #include "core/Session.h"
 #include "core/SseConnection.h"
+#include "core/paths/LogsPaths.h"
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
@@ -390,7 +391,7 @@ void SOLogHistory::save()
 
 void SOLogHistory::loadStatus()
 {
-    const QString path = m_ctx.base + QStringLiteral("/logs/history");
+    const QString path = LogsPaths::history(m_ctx.ref.path());
     m_session->api().get<SOHistoryStatus>(path, this, [this](const Result<SOHistoryStatus>& r) {
         if (r.ok())
             m_status = r.value();
@@ -431,8 +432,8 @@ void SOLogHistory::run(const std::optional<QString>& to, bool paging)
     m_loading = true;
     ++m_inFlight;
     m_err.reset();
-    const QString path = m_ctx.base + QStringLiteral("/logs/search?")
-        + SOQuery::string(searchItems(m_applied, m_regex, m_range, to, m_stream));
+    const QString path = LogsPaths::search(m_ctx.ref.path(),
+                                           SOQuery::string(searchItems(m_applied, m_regex, m_range, to, m_stream)));
     QObject* owner = paging ? m_pageScope->owner() : m_keyScope->owner();
     const bool append = paging && to.has_value();
     m_session->api().get<SOSearchResult>(path, owner, [this, append](const Result<SOSearchResult>& r) {
@@ -467,7 +468,7 @@ void SOLogHistory::follow()
     m_liveEnded = false;
     m_view->rowsChanged();
     Session* session = m_session;
-    SseConnection* tail = SONet::tail(m_ctx.base + QStringLiteral("/logs/live?backlog=200"),
+    SseConnection* tail = SONet::tail(LogsPaths::live(m_ctx.ref.path(), 200),
                                       [session] { return session->api(); }, this);
     m_tail = tail;
     connect(tail, &SseConnection::opened, this, [this, tail](int status) {

@@ -4,6 +4,8 @@
 #include "core/Fmt.h"
 #include "core/RequestScope.h"
 #include "core/Session.h"
+#include "core/paths/LogsPaths.h"
+#include "core/paths/ServicePaths.h"
 #include "core/records/Logs.h"
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
@@ -470,7 +472,7 @@ void SOServiceLogs::setLoading(bool loading)
 
 void SOServiceLogs::loadDeps()
 {
-    const QString path = m_ctx.base + QStringLiteral("/deployments?limit=20");
+    const QString path = ServicePaths::deploymentsLatest(m_ctx.ref.path(), 20);
     m_session->api().get<SODepList>(path, this, [this](const Result<SODepList>& r) {
         if (!r.ok())
             return;
@@ -497,7 +499,7 @@ void SOServiceLogs::loadLog()
         m_errorLine->setError(m_loadError);
     };
     if (m_mode == SOLogMode::Runtime) {
-        const QString path = m_ctx.base + QStringLiteral("/logs?lines=%1").arg(m_runtimeLines);
+        const QString path = LogsPaths::runtime(m_ctx.ref.path(), m_runtimeLines);
         m_session->api().get<Logs>(path, m_logScope->owner(), [this, failed](const Result<Logs>& r) {
             if (r.ok()) {
                 setRaw(r->logs.value_or(QString()));
@@ -516,7 +518,7 @@ void SOServiceLogs::loadLog()
         emit logLoaded();
         return;
     }
-    const QString path = m_ctx.base + QStringLiteral("/deployments/") + API::seg(*m_selId);
+    const QString path = ServicePaths::deployment(m_ctx.ref.path(), *m_selId);
     m_session->api().get<SODepDetail>(path, m_logScope->owner(), [this, failed](const Result<SODepDetail>& r) {
         const QString none = QStringLiteral("No build log for this run.");
         QString text = none;

@@ -2,6 +2,7 @@
 
 #include "core/Fmt.h"
 #include "core/RequestScope.h"
+#include "core/paths/StoragePaths.h"
 #include "kit/Confirmer.h"
 #include "kit/FileChooser.h"
 #include "kit/Icons.h"
@@ -250,20 +251,17 @@ QString SFFileBrowser::stamp(std::optional<double> mtime)
 
 QString SFFileBrowser::listPath(const QString& base, const QString& folder)
 {
-    return folder.isEmpty() ? base + QStringLiteral("/files") : base + QStringLiteral("/files?path=") + SFNet::enc(folder);
+    return StoragePaths::files(base, folder);
 }
 
 QString SFFileBrowser::uploadPath(const QString& base, const QString& folder, const QString& fileName)
 {
-    const QString name = QStringLiteral("name=") + SFNet::enc(fileName);
-    return base + QStringLiteral("/files/upload?")
-        + (folder.isEmpty() ? name : QStringLiteral("path=") + SFNet::enc(folder) + QLatin1Char('&') + name);
+    return StoragePaths::upload(base, folder, fileName);
 }
 
 QString SFFileBrowser::contentPath(const QString& base, const QString& entryPath, bool download)
 {
-    return base + QStringLiteral("/files/content?path=") + SFNet::enc(entryPath)
-        + (download ? QStringLiteral("&download=1") : QString());
+    return StoragePaths::content(base, entryPath, download);
 }
 
 QStringList SFFileBrowser::droppedFiles(const QList<QUrl>& urls)
@@ -505,7 +503,7 @@ void SFFileBrowser::load(const QString& folder)
     refresh();
     m_listScope->reset();
     QObject* owner = m_listScope->owner();
-    SFNet::get<SFFileList>(m_api, listPath(m_base, folder), owner, [this, folder](const Result<SFFileList>& r) {
+    m_api.get<SFFileList>(listPath(m_base, folder), owner, [this, folder](const Result<SFFileList>& r) {
         if (r.isCancelled())
             return;
         if (r.ok()) {
@@ -518,7 +516,7 @@ void SFFileBrowser::load(const QString& folder)
         m_loading = false;
         refresh();
         emit listed();
-    });
+    }, ErrorRule::ServiceConfig);
 }
 
 void SFFileBrowser::reloadThen(std::function<void()> then)
@@ -623,7 +621,7 @@ void SFFileBrowser::mkdirIn(const QString& folder, const QString& text)
     m_problem.reset();
     refresh();
     QPointer<SFFileBrowser> self(this);
-    SFNet::send(m_api, m_base + QStringLiteral("/files/mkdir"), QStringLiteral("POST"),
+    m_api.call<HttpReply>(StoragePaths::mkdir(m_base), QStringLiteral("POST"),
                 QJsonObject{{"path", joinPath(folder, name)}}, m_longLived, [self](const HttpResult& r) {
                     if (!self)
                         return;
@@ -635,7 +633,7 @@ void SFFileBrowser::mkdirIn(const QString& folder, const QString& text)
                         self->m_busy.reset();
                         self->finishAction(QStringLiteral("mkdir"), std::nullopt);
                     });
-                });
+                }, ErrorRule::ServiceConfig);
 }
 
 void SFFileBrowser::renameAt(const QString& folder, const SFFileEntry& e, const QString& text)
@@ -647,7 +645,7 @@ void SFFileBrowser::renameAt(const QString& folder, const SFFileEntry& e, const 
     m_problem.reset();
     refresh();
     QPointer<SFFileBrowser> self(this);
-    SFNet::send(m_api, m_base + QStringLiteral("/files/rename"), QStringLiteral("POST"),
+    m_api.call<HttpReply>(StoragePaths::rename(m_base), QStringLiteral("POST"),
                 QJsonObject{{"from", joinPath(folder, e.name)}, {"to", joinPath(folder, name)}}, m_longLived,
                 [self](const HttpResult& r) {
                     if (!self)
@@ -660,7 +658,7 @@ void SFFileBrowser::renameAt(const QString& folder, const SFFileEntry& e, const 
                         self->m_busy.reset();
                         self->finishAction(QStringLiteral("rename"), std::nullopt);
                     });
-                });
+                }, ErrorRule::ServiceConfig);
 }
 
 // ---- entry actions --------------------------------------------------------------------
@@ -740,7 +738,7 @@ void SFFileBrowser::removeAt(const QString& entryPath, const QString& name)
     m_problem.reset();
     refresh();
     QPointer<SFFileBrowser> self(this);
-    SFNet::send(m_api, m_base + QStringLiteral("/files?path=") + SFNet::enc(entryPath), QStringLiteral("DELETE"),
+    m_api.call<HttpReply>(StoragePaths::file(m_base, entryPath), QStringLiteral("DELETE"),
                 std::nullopt, m_longLived, [self](const HttpResult& r) {
                     if (!self)
                         return;
@@ -752,7 +750,7 @@ void SFFileBrowser::removeAt(const QString& entryPath, const QString& name)
                         self->m_busy.reset();
                         self->finishAction(QStringLiteral("delete"), std::nullopt);
                     });
-                });
+                }, ErrorRule::ServiceConfig);
 }
 
 void SFFileBrowser::download(const SFFileEntry& e)

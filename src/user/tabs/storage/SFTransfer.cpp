@@ -164,7 +164,7 @@ void SFTransfer::onFinished()
     if (s == 401 && m_api.token)
         emit AppEvents::instance()->sessionEnded(*m_api.token);
     if (s < 200 || s > 299)
-        return fail(APIError::http(s, SFNet::message(s, m_errorBody)));
+        return fail(APIError::http(s, API::check(HttpReply{s, m_errorBody, {}}, ErrorRule::ServiceConfig)->text()));
     if (!m_destination.isEmpty()) {
         if (!m_target) { // an empty 2xx body never announced itself through readyRead
             m_target = new QSaveFile(m_destination, this);

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include "core/RequestScope.h"
 #include "core/Session.h"
+#include "core/paths/StoragePaths.h"
 #include "kit/Confirmer.h"
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
@@ -171,7 +172,7 @@ const API& StorageTab::api() const { return m_sessionObj->api(); }
 
 QString StorageTab::volumePath(const SFVolume& v) const
 {
-    return ctx.base + QStringLiteral("/volumes/") + API::seg(v.id);
+    return StoragePaths::volume(ctx.ref.path(), v.id);
 }
 
 double StorageTab::totalGB() const
@@ -248,8 +249,8 @@ void StorageTab::showEvent(QShowEvent* event)
 void StorageTab::load(std::function<void()> then)
 {
     QPointer<StorageTab> self(this);
-    const QString path = ctx.base + QStringLiteral("/volumes");
-    SFNet::get<SFVolumeList>(api(), path, this, [self, then](const Result<SFVolumeList>& r) {
+    const QString path = StoragePaths::volumes(ctx.ref.path());
+    api().get<SFVolumeList>(path, this, [self, then](const Result<SFVolumeList>& r) {
         if (r.isCancelled())
             return;
         if (r.ok()) {
@@ -262,14 +263,13 @@ void StorageTab::load(std::function<void()> then)
                     continue;
                 self->reloadSnaps(v);
                 const QString id = v.id;
-                SFNet::get<std::optional<SFVolumeUsage>>(
-                    self->api(), self->volumePath(v) + QStringLiteral("/usage"), self.data(),
+                self->api().get<std::optional<SFVolumeUsage>>(StoragePaths::usage(self->volumePath(v)), self.data(),
                     [self, id](const Result<std::optional<SFVolumeUsage>>& u) {
                         if (u.ok() && u.value()) {
                             self->m_usage.insert(id, *u.value());
                             self->refresh();
                         }
-                    });
+                    }, ErrorRule::ServiceConfig);
             }
         } else {
             self->m_problem = SFNet::text(r.error(), QStringLiteral("Failed to load volumes"));
@@ -279,7 +279,7 @@ void StorageTab::load(std::function<void()> then)
         emit self->loadFinished();
         if (then)
             then();
-    });
+    }, ErrorRule::ServiceConfig);
 }
 
 void StorageTab::toggleAdd()
@@ -316,12 +316,12 @@ void StorageTab::create()
     m_problem.reset();
     m_notice.reset();
     refresh();
-    const QString path = ctx.base + QStringLiteral("/volumes");
+    const QString path = StoragePaths::volumes(ctx.ref.path());
     QPointer<StorageTab> self(this);
-    SFNet::send(api(), path, QStringLiteral("POST"), body, m_sessionObj, [self, path](const HttpResult& r) {
+    api().call<HttpReply>(path, QStringLiteral("POST"), body, m_sessionObj, [self, path](const HttpResult& r) {
         if (!self)
             return;
-        Result<SFRemounted> d = r.ok() ? SFNet::decode<SFRemounted>(r.value().body, path, true)
+        Result<SFRemounted> d = r.ok() ? API::decodeBody<SFRemounted>(path, r.value().body, true)
                                        : Result<SFRemounted>(r.error());
         if (!d.ok()) {
             self->m_problem = SFNet::text(d.error(), QStringLiteral("Failed to create volume"));
@@ -344,7 +344,7 @@ void StorageTab::create()
             self->refresh();
             emit self->actionFinished(QStringLiteral("create"));
         });
-    });
+    }, ErrorRule::ServiceConfig);
 }
 
 void StorageTab::deleteVolume(const SFVolume& v)
@@ -356,10 +356,10 @@ void StorageTab::deleteVolume(const SFVolume& v)
     const QString path = volumePath(v);
     const QString id = v.id;
     QPointer<StorageTab> self(this);
-    SFNet::send(api(), path, QStringLiteral("DELETE"), std::nullopt, m_sessionObj, [self, path, id](const HttpResult& r) {
+    api().call<HttpReply>(path, QStringLiteral("DELETE"), std::nullopt, m_sessionObj, [self, path, id](const HttpResult& r) {
         if (!self)
             return;
-        Result<SFRemounted> d = r.ok() ? SFNet::decode<SFRemounted>(r.value().body, path, true)
+        Result<SFRemounted> d = r.ok() ? API::decodeBody<SFRemounted>(path, r.value().body, true)
                                        : Result<SFRemounted>(r.error());
         if (!d.ok()) {
             self->m_problem = SFNet::text(d.error(), QStringLiteral("Failed to delete volume"));
@@ -379,7 +379,7 @@ void StorageTab::deleteVolume(const SFVolume& v)
             self->refresh();
             emit self->actionFinished(QStringLiteral("delete"));
         });
-    });
+    }, ErrorRule::ServiceConfig);
 }
 
 void StorageTab::remount()
@@ -391,7 +391,7 @@ void StorageTab::remount()
     m_notice.reset();
     refresh();
     QPointer<StorageTab> self(this);
-    SFNet::send(api(), ctx.base + QStringLiteral("/volumes/remount"), QStringLiteral("POST"), std::nullopt, m_sessionObj,
+    api().call<HttpReply>(StoragePaths::remount(ctx.ref.path()), QStringLiteral("POST"), std::nullopt, m_sessionObj,
                 [self](const HttpResult& r) {
                     if (!self)
                         return;
@@ -409,7 +409,7 @@ void StorageTab::remount()
                         self->refresh();
                         emit self->actionFinished(QStringLiteral("remount"));
                     });
-                });
+                }, ErrorRule::ServiceConfig);
 }
 
 void StorageTab::toggleAccess(const SFVolume& v, bool enabled)
@@ -421,13 +421,13 @@ void StorageTab::toggleAccess(const SFVolume& v, bool enabled)
     if (!enabled && v.access && v.access->proto)
         proto = *v.access->proto;
     const QJsonObject body{{"enabled", enabled}, {"protocol", proto}};
-    const QString path = volumePath(v) + QStringLiteral("/access");
+    const QString path = StoragePaths::access(volumePath(v));
     const QString id = v.id;
     QPointer<StorageTab> self(this);
-    SFNet::send(api(), path, QStringLiteral("POST"), body, m_sessionObj, [self, path, id, enabled](const HttpResult& r) {
+    api().call<HttpReply>(path, QStringLiteral("POST"), body, m_sessionObj, [self, path, id, enabled](const HttpResult& r) {
         if (!self)
             return;
-        Result<SFAccessReply> d = r.ok() ? SFNet::decode<SFAccessReply>(r.value().body, path, true)
+        Result<SFAccessReply> d = r.ok() ? API::decodeBody<SFAccessReply>(path, r.value().body, true)
                                          : Result<SFAccessReply>(r.error());
         if (!d.ok()) {
             self->m_problem = SFNet::text(d.error(), QStringLiteral("Failed to update access"));
@@ -449,7 +449,7 @@ void StorageTab::toggleAccess(const SFVolume& v, bool enabled)
             self->refresh();
             emit self->actionFinished(QStringLiteral("access"));
         });
-    });
+    }, ErrorRule::ServiceConfig);
 }
 
 void StorageTab::ask(const Ask& a)
@@ -526,7 +526,7 @@ void StorageTab::report(const QString& key, const std::optional<QString>& proble
 void StorageTab::reloadSnaps(const SFVolume& v)
 {
     const QString id = v.id;
-    SFNet::get<std::optional<SFSnapshotList>>(api(), volumePath(v) + QStringLiteral("/snapshots"), this,
+    api().get<std::optional<SFSnapshotList>>(StoragePaths::snapshots(volumePath(v)), this,
                                               [this, id](const Result<std::optional<SFSnapshotList>>& r) {
                                                   if (!r.ok())
                                                       return;
@@ -535,7 +535,7 @@ void StorageTab::reloadSnaps(const SFVolume& v)
                                                                           : QList<SFSnapshot>());
                                                   refresh();
                                                   emit actionFinished(QStringLiteral("snaps"));
-                                              });
+                                              }, ErrorRule::ServiceConfig);
 }
 
 void StorageTab::setDaily(const SFVolume& v, bool on)
@@ -543,13 +543,13 @@ void StorageTab::setDaily(const SFVolume& v, bool on)
     QJsonObject body;
     body.insert(QStringLiteral("snapshotSchedule"), on ? QJsonValue(QStringLiteral("daily")) : QJsonValue(QJsonValue::Null));
     QPointer<StorageTab> self(this);
-    SFNet::send(api(), volumePath(v), QStringLiteral("PATCH"), body, m_sessionObj, [self](const HttpResult& r) {
+    api().call<HttpReply>(volumePath(v), QStringLiteral("PATCH"), body, m_sessionObj, [self](const HttpResult& r) {
         if (!self)
             return;
         if (!r.ok())
             return self->report(QStringLiteral("schedule"), SFNet::text(r.error(), QStringLiteral("failed")));
         self->load([self] { self->report(QStringLiteral("schedule"), std::nullopt); });
-    });
+    }, ErrorRule::ServiceConfig);
 }
 
 void StorageTab::snapshotNow(const SFVolume& v)
@@ -557,7 +557,7 @@ void StorageTab::snapshotNow(const SFVolume& v)
     m_snapBusy = v.id;
     refresh();
     QPointer<StorageTab> self(this);
-    SFNet::send(api(), volumePath(v) + QStringLiteral("/snapshots"), QStringLiteral("POST"), std::nullopt, m_sessionObj,
+    api().call<HttpReply>(StoragePaths::snapshots(volumePath(v)), QStringLiteral("POST"), std::nullopt, m_sessionObj,
                 [self, v](const HttpResult& r) {
                     if (!self)
                         return;
@@ -571,7 +571,7 @@ void StorageTab::snapshotNow(const SFVolume& v)
                         self->m_snapBusy.reset();
                         self->report(QStringLiteral("snapshot"), std::nullopt);
                     });
-                });
+                }, ErrorRule::ServiceConfig);
 }
 
 void StorageTab::restore(const SFVolume& v, const SFSnapshot& s)
@@ -579,7 +579,7 @@ void StorageTab::restore(const SFVolume& v, const SFSnapshot& s)
     m_snapBusy = v.id;
     refresh();
     QPointer<StorageTab> self(this);
-    SFNet::send(api(), volumePath(v) + QStringLiteral("/snapshots/") + API::seg(s.id) + QStringLiteral("/restore"),
+    api().call<HttpReply>(StoragePaths::snapshotRestore(volumePath(v), s.id),
                 QStringLiteral("POST"), std::nullopt, m_sessionObj, [self](const HttpResult& r) {
                     if (!self)
                         return;
@@ -588,7 +588,7 @@ void StorageTab::restore(const SFVolume& v, const SFSnapshot& s)
                         return self->report(QStringLiteral("restore"), SFNet::text(r.error(), QStringLiteral("restore failed")));
                     self->m_notice = QStringLiteral("Snapshot restore started \u2014 the container will restart.");
                     self->report(QStringLiteral("restore"), std::nullopt);
-                });
+                }, ErrorRule::ServiceConfig);
 }
 
 void StorageTab::deleteSnapshot(const SFVolume& v, const SFSnapshot& s)
@@ -596,7 +596,7 @@ void StorageTab::deleteSnapshot(const SFVolume& v, const SFSnapshot& s)
     QPointer<StorageTab> self(this);
     const QString vid = v.id;
     const QString sid = s.id;
-    SFNet::send(api(), volumePath(v) + QStringLiteral("/snapshots/") + API::seg(s.id), QStringLiteral("DELETE"),
+    api().call<HttpReply>(StoragePaths::snapshot(volumePath(v), s.id), QStringLiteral("DELETE"),
                 std::nullopt, m_sessionObj, [self, vid, sid](const HttpResult& r) {
                     if (!self)
                         return;
@@ -608,12 +608,12 @@ void StorageTab::deleteSnapshot(const SFVolume& v, const SFSnapshot& s)
                         list.removeIf([&](const SFSnapshot& x) { return x.id == sid; });
                     }
                     self->report(QStringLiteral("deleteSnapshot"), std::nullopt);
-                });
+                }, ErrorRule::ServiceConfig);
 }
 
 void StorageTab::downloadSnapshot(const SFVolume& v, const SFSnapshot& s)
 {
-    const QString path = volumePath(v) + QStringLiteral("/snapshots/") + API::seg(s.id) + QStringLiteral("/download");
+    const QString path = StoragePaths::snapshotDownload(volumePath(v), s.id);
     const QString vid = v.id;
     const QString proposed = snapshotFileName(v, s);
     QPointer<StorageTab> self(this);
@@ -640,7 +640,7 @@ void StorageTab::saveRetention(const SFVolume& v, qint64 days)
 {
     days = std::clamp<qint64>(days, 1, 90);
     QPointer<StorageTab> self(this);
-    SFNet::send(api(), volumePath(v), QStringLiteral("PATCH"), QJsonObject{{"snapshotRetention", days}}, m_sessionObj,
+    api().call<HttpReply>(volumePath(v), QStringLiteral("PATCH"), QJsonObject{{"snapshotRetention", days}}, m_sessionObj,
                 [self](const HttpResult& r) {
                     if (!self)
                         return;
@@ -649,7 +649,7 @@ void StorageTab::saveRetention(const SFVolume& v, qint64 days)
                     self->m_retentionEdit.reset();
                     self->refresh();
                     self->load([self] { self->report(QStringLiteral("retention"), std::nullopt); });
-                });
+                }, ErrorRule::ServiceConfig);
 }
 
 void StorageTab::setRetentionEdit(std::optional<qint64> days)

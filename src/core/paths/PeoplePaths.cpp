@@ -1,11 +1,12 @@
-#include "user/people/PeoplePaths.h"
+#include "core/paths/PeoplePaths.h"
 
 #include "core/API.h"
+#include "core/paths/WorkspacePaths.h"
 
 namespace PeoplePaths {
 
 namespace {
-QString project(const QString& slug) { return QStringLiteral("/projects/") + API::seg(slug); }
+QString project(const QString& slug) { return WorkspacePaths::workspace(slug); }
 } // namespace
 
 QString members(const QString& slug) { return project(slug) + QStringLiteral("/members"); }

@@ -1,0 +1,16 @@
+#include "core/paths/NodeRef.h"
+
+#include "core/API.h"
+#include "core/paths/CanvasPaths.h"
+#include "core/records/CanvasNode.h"
+
+NodeRef NodeRef::of(const QString& workspaceSlug, const CanvasNode& node)
+{
+    return {node.isService() ? Kind::Service : Kind::Database, workspaceSlug, node.slug(), node.id()};
+}
+
+QString NodeRef::path() const
+{
+    return (isService() ? CanvasPaths::services(workspace) : CanvasPaths::databases(workspace)) + QLatin1Char('/')
+        + API::seg(slug);
+}
