@@ -47,7 +47,7 @@ protected:
 // One user: the canvas colour at half opacity, 8 px corners, 1 px border.
 class UserRow : public QFrame {
 public:
-    using QFrame::QFrame;
+    using RoundedFrame::QFrame;
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -70,7 +70,7 @@ QLabel* symbolLabel(const QString& name, const QColor& tone, qreal px, QWidget* 
 } // namespace
 
 DBReadonlyUsers::DBReadonlyUsers(Session* session, const QString& base, QWidget* parent)
-    : QFrame(parent), m_session(session), m_base(base)
+    : RoundedFrame(parent), m_session(session), m_base(base)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto* column = new QVBoxLayout(this);
@@ -333,11 +333,4 @@ QWidget* DBReadonlyUsers::makeRow(const DBUserInfo& user)
     auto* field = new DBValueField(std::nullopt, cs, true, DBFmt::maskURL(cs), row);
     column->addWidget(new ConnectionBox(field, row));
     return row;
-}
-
-void DBReadonlyUsers::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    Theme::drawRounded(p, QRectF(rect()), 8, Theme::surface(), Theme::border());
 }
