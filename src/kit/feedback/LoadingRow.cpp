@@ -17,12 +17,12 @@ LoadingRow::LoadingRow(const Look& look, const std::optional<QString>& text, QWi
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(look.margins);
-    row->setSpacing(8);
+    row->setSpacing(look.spacing);
     row->addStretch(1);
     m_spinner = new Spinner(look.spinner, this);
     row->addWidget(m_spinner, 0, look.alignment);
     if (text) {
-        m_label = Label::plain(*text, PGFont::system(12), look.textColor.isValid() ? look.textColor : Theme::muted(),
+        m_label = Label::plain(*text, PGFont::system(look.textPx), look.textColor.isValid() ? look.textColor : Theme::muted(),
                                this);
         row->addWidget(m_label, 0, look.alignment);
     }

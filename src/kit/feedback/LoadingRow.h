@@ -10,9 +10,10 @@ class QLabel;
 class Spinner;
 
 // What a page shows in place of content that is still loading: a small
-// spinner and, when given, a 12 px line of text, centred across the width
-// with room around it. The areas' loading rows are configurations of this one
-// (SCSpinner, DBSpinner, SFSpinner, SOSpinner, CMSpinnerRow).
+// spinner and, when given, a line of text (12 px unless the look says), centred
+// across the width with room around it. The areas' loading rows are
+// configurations of this one (SCSpinner, DBSpinner, SFSpinner, SOSpinner,
+// CMSpinnerRow).
 class LoadingRow : public QWidget {
     Q_OBJECT
 public:
@@ -22,6 +23,8 @@ public:
         QColor textColor; // invalid: the muted text colour
         bool fixedHeight = false;
         Qt::Alignment alignment; // of the spinner and the text in the row
+        int spacing = 8;
+        qreal textPx = 12;
     };
 
     explicit LoadingRow(const std::optional<QString>& text = std::nullopt, QWidget* parent = nullptr);
