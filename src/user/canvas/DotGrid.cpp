@@ -1,5 +1,6 @@
 #include "user/canvas/DotGrid.h"
 
+#include "kit/Theme.h"
 #include "kit/ThemeGreys.h"
 
 #include <QImage>

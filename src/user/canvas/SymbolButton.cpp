@@ -1,5 +1,6 @@
 #include "user/canvas/SymbolButton.h"
 
+#include "kit/Theme.h"
 #include "kit/ThemeGreys.h"
 #include "user/canvas/CanvasSymbols.h"
 
