@@ -3,6 +3,7 @@
 #include "kit/Icons.h"
 #include "kit/Images.h"
 #include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -74,7 +75,7 @@ SignInShell::SignInShell(QWidget* parent) : QWidget(parent)
     card->setObjectName(QStringLiteral("signInCard"));
     card->setFixedWidth(CardWidth);
     auto* shadow = new QGraphicsDropShadowEffect(card);
-    shadow->setColor(Theme::alpha(QColor(0, 0, 0), 0.45));
+    shadow->setColor(Theme::alpha(Theme::black(), 0.45));
     shadow->setBlurRadius(30);
     shadow->setOffset(0, 18);
     card->setGraphicsEffect(shadow);

@@ -6,6 +6,7 @@
 #include "core/Session.h"
 #include "app/SignInShell.h"
 #include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
 #include "kit/PGFont.h"
 #include "kit/controls/Label.h"
 
@@ -74,7 +75,7 @@ SignInView::SignInView(Session* session, std::optional<QString> message, QWidget
 
     auto* button = new PrimaryButton(QStringLiteral("Sign in with browser"), this);
     button->setObjectName(QStringLiteral("signInButton"));
-    button->setIcon(Icons::get(QStringLiteral("safari"), QColor(0, 0, 0)));
+    button->setIcon(Icons::get(QStringLiteral("safari"), Theme::black()));
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(button, &QAbstractButton::clicked, session, &Session::startSignIn);
     card->addWidget(button);

@@ -5,6 +5,7 @@
 #include "core/Session.h"
 #include "app/SignInShell.h"
 #include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
 #include "core/UrlOpener.h"
 #include "kit/PGFont.h"
 #include "kit/controls/Label.h"
@@ -28,7 +29,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(Theme::border(), 1));
-        p.setBrush(QColor(11, 11, 11));
+        p.setBrush(Theme::grey(Theme::Grey::g11));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
     }
 };

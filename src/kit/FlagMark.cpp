@@ -1,6 +1,7 @@
 #include "kit/FlagMark.h"
 
 #include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
 
 #include <QFontMetricsF>
 #include <QHash>
@@ -17,7 +18,7 @@ void paintPlate(QPainter& p, QPointF topLeft, QSizeF textSize)
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setPen(Qt::NoPen);
-    p.setBrush(Theme::alpha(Qt::white, 0.08));
+    p.setBrush(Theme::alpha(Theme::white(), 0.08));
     p.drawRoundedRect(QRectF(topLeft, FlagMark::tagSize(textSize)), 2, 2);
     p.restore();
 }

@@ -1,4 +1,5 @@
 #include "kit/Icons.h"
+#include "kit/ThemeGreys.h"
 
 #include <QCache>
 #include <QFile>
@@ -543,7 +544,7 @@ QImage draw(const Entry& e, const QColor& opaque, int side)
     if (!cut.isEmpty()) {
         QImage glyph(side, side, QImage::Format_ARGB32_Premultiplied);
         glyph.fill(Qt::transparent);
-        render(document(d, cut, Qt::black), glyph);
+        render(document(d, cut, Theme::black()), glyph);
         QPainter p(&img);
         p.setCompositionMode(QPainter::CompositionMode_DestinationOut);
         p.drawImage(0, 0, glyph);
@@ -621,7 +622,7 @@ QIcon Icons::get(const QString& symbol, const QColor& color)
 {
     if (!has(symbol))
         return QIcon();
-    return QIcon(new SymbolEngine(symbol, color.isValid() ? color : QColor(Qt::white)));
+    return QIcon(new SymbolEngine(symbol, color.isValid() ? color : Theme::white()));
 }
 
 QPixmap Icons::pixmap(const QString& symbol, const QColor& color, int px, qreal dpr)
@@ -629,7 +630,7 @@ QPixmap Icons::pixmap(const QString& symbol, const QColor& color, int px, qreal 
     const Entry* e = entries().value(symbol, nullptr);
     if (!e || px <= 0 || px > 4096 || !std::isfinite(dpr) || dpr <= 0 || dpr > 16)
         return QPixmap();
-    const QColor c = color.isValid() ? color : QColor(Qt::white);
+    const QColor c = color.isValid() ? color : Theme::white();
     const QString key = QStringLiteral("%1|%2|%3|%4").arg(symbol, c.name(QColor::HexArgb)).arg(px).arg(dpr);
     if (QPixmap* hit = cache().object(key))
         return *hit;

@@ -6,6 +6,7 @@
 #include "core/SseConnection.h"
 #include "kit/PaintedItems.h"
 #include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
 #include "kit/feedback/ColorDot.h"
 #include "kit/feedback/PlainTip.h"
 #include "core/Timers.h"
@@ -115,7 +116,7 @@ protected:
             if (m_fresh && *m_fresh == e.id) {
                 QPainterPath bg;
                 bg.addRoundedRect(QRectF(row), 7, 7);
-                p.fillPath(bg, Theme::alpha(Qt::white, 0.03));
+                p.fillPath(bg, Theme::alpha(Theme::white(), 0.03));
             }
             int x = row.left() + PadX;
             const int right = row.right() + 1 - PadX;
@@ -143,7 +144,7 @@ protected:
             p.drawText(QRect(x, row.top(), labelMax, RowHeight), Qt::AlignLeft | Qt::AlignVCenter, label);
 
             if (i == m_keyRow && hasFocus()) {
-                p.setPen(QPen(Theme::alpha(Qt::white, 0.35), 1));
+                p.setPen(QPen(Theme::alpha(Theme::white(), 0.35), 1));
                 p.setBrush(Qt::NoBrush);
                 p.drawRoundedRect(QRectF(row).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
             }

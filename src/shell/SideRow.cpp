@@ -2,6 +2,7 @@
 
 #include "kit/Icons.h"
 #include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
 #include "kit/PGFont.h"
 
 #include <QEnterEvent>
@@ -90,13 +91,13 @@ QColor SideRow::titleColor() const
 QColor SideRow::backgroundColor() const
 {
     if (m_selected)
-        return Theme::alpha(Qt::white, 0.07);
+        return Theme::alpha(Theme::white(), 0.07);
     if (m_hover)
-        return Theme::alpha(Qt::white, 0.04);
+        return Theme::alpha(Theme::white(), 0.04);
     return Qt::transparent;
 }
 
-QColor SideRow::borderColor() const { return m_selected ? Theme::alpha(Qt::white, 0.09) : QColor(Qt::transparent); }
+QColor SideRow::borderColor() const { return m_selected ? Theme::alpha(Theme::white(), 0.09) : QColor(Qt::transparent); }
 
 QSize SideRow::sizeHint() const
 {

@@ -3,6 +3,7 @@
 #include "kit/PGFont.h"
 #include "kit/Icons.h"
 #include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
 #include "kit/SpendFormat.h"
 
 #include <QFontDatabase>
@@ -75,7 +76,7 @@ void SpendRow::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     if (m_hover)
-        p.fillRect(rect(), Theme::alpha(Qt::white, 0.04));
+        p.fillRect(rect(), Theme::alpha(Theme::white(), 0.04));
 
     // The amounts keep their natural width; the bar takes what is left.
     const QFont usedFont = PGFont::system(11, QFont::DemiBold), budgetFont = PGFont::system(11, QFont::Normal),
@@ -101,7 +102,7 @@ void SpendRow::paintEvent(QPaintEvent*)
     const QRectF trackRect(x, (h - 4) / 2.0, track, 4);
     QPainterPath trackPath;
     trackPath.addRoundedRect(trackRect, 2, 2);
-    p.fillPath(trackPath, Theme::alpha(Qt::white, 0.08));
+    p.fillPath(trackPath, Theme::alpha(Theme::white(), 0.08));
     const double fill = fillWidth(track);
     if (fill > 0) {
         QPainterPath fillPath;

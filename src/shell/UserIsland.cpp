@@ -6,6 +6,7 @@
 #include "core/Session.h"
 #include "shell/SpendRow.h"
 #include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
 #include "core/Poller.h"
 #include "shell/UserRow.h"
 #include "user/people/InboxBell.h"
@@ -28,7 +29,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        Theme::drawRounded(p, QRectF(rect()), 16, Theme::alpha(Qt::white, 0.03), Theme::alpha(Qt::white, 0.08));
+        Theme::drawRounded(p, QRectF(rect()), 16, Theme::alpha(Theme::white(), 0.03), Theme::alpha(Theme::white(), 0.08));
     }
 };
 
@@ -59,7 +60,7 @@ UserIsland::UserIsland(Session* session, Nav* nav, QWidget* parent)
 
     m_rule = new QWidget(box);
     m_rule->setFixedHeight(1);
-    Theme::setBackground(m_rule, Theme::alpha(Qt::white, 0.07));
+    Theme::setBackground(m_rule, Theme::alpha(Theme::white(), 0.07));
     col->addWidget(m_rule);
 
     m_user = new UserRow(box);

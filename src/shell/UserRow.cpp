@@ -3,6 +3,7 @@
 #include "kit/PGFont.h"
 #include "kit/controls/ElideLabel.h"
 #include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
 
 #include <QContextMenuEvent>
 #include <QFontDatabase>
@@ -40,7 +41,7 @@ protected:
         const QRectF square(0, Overhang, Side, Side);
         QPainterPath path;
         path.addRoundedRect(square, 8, 8);
-        p.fillPath(path, QColor(39, 39, 42));
+        p.fillPath(path, Theme::grey(Theme::Grey::zinc800));
         p.setFont(PGFont::system(13, QFont::DemiBold));
         p.setPen(Theme::muted());
         p.drawText(square, Qt::AlignCenter, m_initial);
@@ -48,7 +49,7 @@ protected:
         // The dot: its top trailing corner on the square's, moved 3 right and 3 up.
         const QRectF d(Side - 9 + Overhang, 0, 9, 9);
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(23, 23, 23));
+        p.setBrush(Theme::raised());
         p.drawEllipse(d);
         p.setBrush(QColor(16, 185, 129));
         p.drawEllipse(d.adjusted(2, 2, -2, -2));
@@ -81,7 +82,7 @@ UserRow::UserRow(QWidget* parent) : QWidget(parent)
     col->setSpacing(1);
     m_name = new ElideLabel(Qt::ElideRight, text);
     m_name->setBaseFont(PGFont::system(12, QFont::DemiBold));
-    Theme::setTextColor(m_name, QColor(228, 228, 231));
+    Theme::setTextColor(m_name, Theme::grey(Theme::Grey::zinc200));
     m_email = new ElideLabel(Qt::ElideRight, text);
     m_email->setBaseFont(PGFont::system(10, QFont::Normal));
     Theme::setTextColor(m_email, Theme::faint());
@@ -123,7 +124,7 @@ void UserRow::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     if (isHighlighted())
-        p.fillRect(rect(), Theme::alpha(Qt::white, 0.04));
+        p.fillRect(rect(), Theme::alpha(Theme::white(), 0.04));
     if (hasFocus()) {
         p.setPen(QPen(Theme::alpha(Theme::brand(), 0.6), 1));
         p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));

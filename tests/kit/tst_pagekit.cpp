@@ -1,5 +1,8 @@
 #include "kit/controls/PGAnyButtonStyle.h"
+#include "kit/feedback/ErrorBanner.h"
+#include "kit/feedback/LoadingRow.h"
 #include "kit/feedback/PGBanner.h"
+#include "kit/feedback/PGBusy.h"
 #include "kit/controls/PGButton.h"
 #include "kit/controls/PGButtonBody.h"
 #include "kit/controls/PGCheck.h"
@@ -15,7 +18,9 @@
 #include "kit/frames/PGSheet.h"
 #include "kit/controls/PGSwitch.h"
 #include "kit/frames/PGTH.h"
+#include "kit/frames/RoundedFrame.h"
 #include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
 #include "core/Timers.h"
 
 #include <QtTest>
@@ -31,6 +36,8 @@
 
 using Kind = PGButton::Kind;
 Q_DECLARE_METATYPE(PGButton::Kind)
+Q_DECLARE_METATYPE(PGSwitch::Look)
+Q_DECLARE_METATYPE(PGBanner::Look)
 
 namespace {
 // The colour of one pixel of `w` drawn over black.
@@ -264,6 +271,72 @@ private slots:
         }
     }
 
+    // Each look of the one banner shows its text plain, in its own colour.
+    void bannerLooks_data()
+    {
+        QTest::addColumn<PGBanner::Look>("look");
+        QTest::addColumn<QColor>("tone");
+        QTest::addColumn<QColor>("textColour");
+        QTest::newRow("message") << PGBanner::Look::Message << Theme::ok() << Theme::alpha(Theme::text(), 0.9);
+        QTest::newRow("error") << PGBanner::Look::Error << Theme::bad() << Theme::text();
+        QTest::newRow("notice") << PGBanner::Look::Notice << Theme::info() << Theme::alpha(Theme::text(), 0.8);
+        QTest::newRow("warning") << PGBanner::Look::Warning << Theme::warn() << Theme::alpha(Theme::warn(), 0.9);
+    }
+    void bannerLooks()
+    {
+        QFETCH(PGBanner::Look, look);
+        QFETCH(QColor, tone);
+        QFETCH(QColor, textColour);
+        PGBanner banner(look, QStringLiteral("<b>Gone</b> & back"), tone, QStringLiteral("info.circle"), std::nullopt,
+                        {});
+        QCOMPARE(banner.textLabel()->textFormat(), Qt::PlainText);
+        QCOMPARE(banner.textLabel()->text(), QStringLiteral("<b>Gone</b> & back"));
+        QCOMPARE(banner.textLabel()->palette().color(QPalette::WindowText), textColour);
+        QVERIFY(banner.titleLabel()->isHidden());
+    }
+
+    void errorBannerIsTheBannersErrorLook()
+    {
+        ErrorBanner banner(QStringLiteral("<i>No</i>"));
+        QCOMPARE(banner.label(), banner.textLabel());
+        QCOMPARE(banner.label()->objectName(), QStringLiteral("errorText"));
+        QCOMPARE(banner.text(), QStringLiteral("<i>No</i>"));
+        QCOMPARE(banner.sizePolicy().verticalPolicy(), QSizePolicy::Maximum);
+    }
+
+    void loadingRowAndBusy()
+    {
+        LoadingRow row(QStringLiteral("<b>Loading</b> rows"));
+        QCOMPARE(row.label()->textFormat(), Qt::PlainText);
+        QCOMPARE(row.label()->text(), QStringLiteral("<b>Loading</b> rows"));
+        QCOMPARE(row.spinner()->size(), QSize(16, 16));
+        QCOMPARE(row.spinner()->accessibleName(), QStringLiteral("Loading"));
+        LoadingRow bare(LoadingRow::Look{QMargins(0, 22, 0, 22), 14, {}, false, {}}, std::nullopt);
+        QVERIFY(!bare.label());
+        QCOMPARE(bare.spinner()->size(), QSize(14, 14));
+
+        PGBusy busy;
+        QCOMPARE(busy.size(), QSize(PGBusy::side, PGBusy::side));
+        QVERIFY(busy.testAttribute(Qt::WA_TransparentForMouseEvents));
+        busy.show();
+        QVERIFY(busy.isSpinning());
+        busy.hide();
+        QVERIFY(!busy.isSpinning());
+    }
+
+    void roundedFrameFillsItsShape()
+    {
+        RoundedFrame frame(8, Theme::surface(), Theme::border());
+        frame.resize(60, 40);
+        QVERIFY(near(pixelOverBlack(frame, QPoint(30, 20)), Theme::surface()));
+        QVERIFY(near(pixelOverBlack(frame, QPoint(30, 0)), Theme::border()));
+        QVERIFY(near(pixelOverBlack(frame, QPoint(0, 0)), Theme::black())); // outside the rounded corner
+        QVERIFY(frame.mask().isEmpty());
+        frame.setClipped(true);
+        QVERIFY(!frame.mask().contains(QPoint(0, 0)));
+        QVERIFY(frame.mask().contains(QPoint(30, 20)));
+    }
+
     void fieldLabelHint_data()
     {
         QTest::addColumn<std::optional<QString>>("hint");
@@ -317,6 +390,54 @@ private slots:
         QCOMPARE(sw->isOn(), on); // the page kept its value: the switch shows it
         sw->setOn(!on);
         QCOMPARE(sw->isOn(), !on);
+    }
+
+    // Each look of the one switch: its size, its track's colours, and a click
+    // and the accessibility Toggle action asking the same thing the same way.
+    void switchLooks_data()
+    {
+        QTest::addColumn<PGSwitch::Look>("look");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QColor>("offTrack");
+        QTest::addColumn<QColor>("onTrack");
+        QTest::newRow("page") << PGSwitch::Look::Page << QSize(26, 15) << over(Theme::white(), 0.16) << Theme::brand();
+        QTest::newRow("database") << PGSwitch::Look::Database << QSize(36, 20) << Theme::borderStrong() << Theme::ok();
+        QTest::newRow("panel") << PGSwitch::Look::Panel << QSize(34, 19) << over(Theme::white(), 0.12) << Theme::brand();
+    }
+    void switchLooks()
+    {
+        QFETCH(PGSwitch::Look, look);
+        QFETCH(QSize, size);
+        QFETCH(QColor, offTrack);
+        QFETCH(QColor, onTrack);
+        QList<bool> calls;
+        QWidget window;
+        auto* sw = new PGSwitch(look, false, false, [&calls](bool v) { calls.append(v); }, &window);
+        window.show();
+        QCOMPARE(sw->size(), size);
+        QCOMPARE(sw->sizeHint(), size);
+        // The track shows beside the knob: on the right when off, on the left when on.
+        const QPoint right(size.width() - 4, size.height() / 2), left(4, size.height() / 2);
+        QVERIFY(near(pixelOverBlack(*sw, right), offTrack));
+
+        QSignalSpy requested(sw, &PGSwitch::setRequested);
+        QTest::mouseClick(sw, Qt::LeftButton);
+        sw->toggle(); // what the accessibility Toggle action does
+        QCOMPARE(calls, (QList<bool>{true, true}));
+        QCOMPARE(requested.count(), 2);
+        QCOMPARE(requested.at(1).at(0).toBool(), true);
+        QVERIFY(!sw->isOn());
+
+        sw->setOn(true);
+        QVERIFY(near(pixelOverBlack(*sw, left), onTrack));
+        sw->toggle();
+        QCOMPARE(calls.last(), false);
+        QVERIFY(sw->isOn());
+
+        sw->setEnabled(false);
+        sw->toggle();
+        QTest::mouseClick(sw, Qt::LeftButton);
+        QCOMPARE(calls.size(), 3);
     }
 
     void checkAsksForTheOpposite_data()
@@ -470,6 +591,27 @@ private slots:
         delete copy;
         m_timers->advance(PGCopyButton::doneMs); // nothing runs against the deleted button
         QCOMPARE(m_timers->pendingCount(), 0);
+    }
+
+    void databaseCopyButtonKeepsItsTitleAndFirstTimer()
+    {
+        QWidget window;
+        auto* copy = new PGCopyButton(PGCopyButton::Look::Database, QStringLiteral("v"), QStringLiteral("Copy all"),
+                                      QStringLiteral("Copy"), &window);
+        auto* symbol = new PGCopyButton(PGCopyButton::Look::Database, QStringLiteral("w"), std::nullopt,
+                                        QStringLiteral("Copy"), &window);
+        window.show();
+        QCOMPARE(copy->sizeHint().height(), 20);
+        QCOMPARE(symbol->sizeHint(), QSize(20, 20));
+        QCOMPARE(symbol->accessibleName(), QStringLiteral("Copy"));
+        copy->click();
+        QCOMPARE(copy->text(), QStringLiteral("Copy all")); // the title stays; the symbol marks the copy
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("v"));
+        m_timers->advance(1000);
+        copy->click(); // within the mark: no second timer
+        QCOMPARE(m_timers->requested(), (QList<int>{1500}));
+        m_timers->advance(500);
+        QVERIFY(!copy->isDone());
     }
 
     void codeCopiesTextNotShown_data()

@@ -2,6 +2,7 @@
 
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -12,10 +13,10 @@ QColor PGButtonBody::fg(Kind kind)
 {
     switch (kind) {
     case Kind::Ghost: return Theme::text();
-    case Kind::Solid: return QColor(0, 0, 0);
+    case Kind::Solid: return Theme::black();
     case Kind::Danger: return Theme::bad();
     case Kind::Quiet: return Theme::muted();
-    case Kind::Lime: return QColor(0, 0, 0);
+    case Kind::Lime: return Theme::black();
     }
     return Theme::text();
 }
@@ -24,7 +25,7 @@ QColor PGButtonBody::bg(Kind kind)
 {
     switch (kind) {
     case Kind::Ghost: return Theme::raised();
-    case Kind::Solid: return QColor(255, 255, 255);
+    case Kind::Solid: return Theme::white();
     case Kind::Danger: return Theme::alpha(Theme::bad(), 0.12);
     case Kind::Quiet: return QColor(Qt::transparent);
     case Kind::Lime: return Theme::brand();

@@ -2,6 +2,7 @@
 
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -34,7 +35,7 @@ QColor PGChip::textColor() const { return isMuted(m_tone) ? Theme::alpha(Theme::
 
 QColor PGChip::fillColor() const
 {
-    return isMuted(m_tone) ? Theme::alpha(QColor(255, 255, 255), 0.06) : Theme::alpha(m_tone, 0.12);
+    return isMuted(m_tone) ? Theme::alpha(Theme::white(), 0.06) : Theme::alpha(m_tone, 0.12);
 }
 
 QSize PGChip::sizeHint() const

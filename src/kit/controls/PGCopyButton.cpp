@@ -1,29 +1,45 @@
 #include "kit/controls/PGCopyButton.h"
 
+#include "kit/Clipboard.h"
 #include "kit/Icons.h"
 #include "kit/controls/PGAnyButtonStyle.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 #include "core/Timers.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QPainter>
 
 namespace {
 constexpr int kSymbolGap = 5;
+// The database look.
+constexpr int kDbSymbolPx = 11;
+constexpr int kDbGap = 4;
+constexpr int kDbSide = 20;
 
 QString escapedMnemonic(QString s) { return s.replace(QLatin1Char('&'), QLatin1String("&&")); }
 } // namespace
 
 PGCopyButton::PGCopyButton(const QString& value, const std::optional<QString>& label, const QString& help,
                            QWidget* parent)
-    : QAbstractButton(parent), m_value(value), m_label(label)
+    : PGCopyButton(Look::Page, value, label, help, parent)
+{
+}
+
+PGCopyButton::PGCopyButton(Look look, const QString& value, const std::optional<QString>& label, const QString& help,
+                           QWidget* parent)
+    : QAbstractButton(parent), m_look(look), m_value(value), m_label(label)
 {
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setToolTip(help);
-    if (m_label) {
+    if (m_look == Look::Database) {
+        setCursor(Qt::PointingHandCursor);
+        setFont(PGFont::system(11));
+        if (m_label)
+            setText(escapedMnemonic(*m_label));
+        else
+            setAccessibleName(help); // the symbol alone says nothing to a screen reader
+    } else if (m_label) {
         setFont(PGButtonBody::font(PGButton::Kind::Ghost));
         setText(escapedMnemonic(*m_label));
     } else {
@@ -33,7 +49,12 @@ PGCopyButton::PGCopyButton(const QString& value, const std::optional<QString>& l
     connect(this, &QAbstractButton::clicked, this, &PGCopyButton::copy);
 }
 
-QString PGCopyButton::shownText() const { return m_done ? QStringLiteral("Copied") : m_label.value_or(QString()); }
+QString PGCopyButton::shownText() const
+{
+    if (m_done && m_look == Look::Page)
+        return QStringLiteral("Copied");
+    return m_label.value_or(QString());
+}
 
 QString PGCopyButton::shownSymbol() const
 {
@@ -42,11 +63,20 @@ QString PGCopyButton::shownSymbol() const
 
 void PGCopyButton::copy()
 {
-    QClipboard* board = QGuiApplication::clipboard();
-    board->clear();
-    board->setText(m_value);
+    Clipboard::setText(m_value);
     setDone(true);
     emit copied(m_value);
+    if (m_look == Look::Database) {
+        // The first click's timer ends the mark; later clicks within it start none.
+        if (m_timerRunning)
+            return;
+        m_timerRunning = true;
+        Timers::current()->after(doneMs, this, [this] {
+            m_timerRunning = false;
+            setDone(false);
+        });
+        return;
+    }
     // Each click has its own reset; a later click does not postpone an earlier one.
     Timers::current()->after(doneMs, this, [this] { setDone(false); });
 }
@@ -64,6 +94,12 @@ void PGCopyButton::setDone(bool done)
 
 QSize PGCopyButton::sizeHint() const
 {
+    if (m_look == Look::Database) {
+        if (!m_label)
+            return {kDbSide, kDbSide};
+        const QFontMetrics fm(font());
+        return {qMax(kDbSide, kDbSymbolPx + kDbGap + fm.horizontalAdvance(*m_label) + 4), kDbSide};
+    }
     if (!m_label)
         return {side, side};
     const QFontMetrics fm(PGButtonBody::font(PGButton::Kind::Ghost));
@@ -75,6 +111,10 @@ QSize PGCopyButton::sizeHint() const
 void PGCopyButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    if (m_look == Look::Database) {
+        paintDatabase(p);
+        return;
+    }
     PGAnyButtonStyle::Configuration c;
     c.rect = QRectF(rect());
     c.pressed = isDown();
@@ -105,5 +145,32 @@ void PGCopyButton::paintEvent(QPaintEvent*)
                                Icons::pixmap(shownSymbol(), tone, px, dpr));
         };
         PGAnyButtonStyle::plain().draw(p, c);
+    }
+}
+
+void PGCopyButton::paintDatabase(QPainter& p)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    if (isDown())
+        p.setOpacity(0.6);
+    const QColor tone = m_done ? Theme::ok() : Theme::muted();
+    const QPixmap pm = Icons::pixmap(shownSymbol(), tone, kDbSymbolPx, devicePixelRatioF());
+    if (!m_label) {
+        p.drawPixmap(QPointF((width() - kDbSymbolPx) / 2.0, (height() - kDbSymbolPx) / 2.0), pm);
+    } else {
+        const QFontMetrics fm(font());
+        const int total = kDbSymbolPx + kDbGap + fm.horizontalAdvance(*m_label);
+        qreal x = (width() - total) / 2.0;
+        p.drawPixmap(QPointF(x, (height() - kDbSymbolPx) / 2.0), pm);
+        x += kDbSymbolPx + kDbGap;
+        p.setFont(font());
+        p.setPen(Theme::text());
+        p.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter, *m_label);
+    }
+    if (hasFocus()) {
+        p.setOpacity(1);
+        p.setPen(QPen(Theme::info(), 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
     }
 }

@@ -4,18 +4,28 @@
 
 #include <optional>
 
-// Copies a text to the clipboard. With a label it is a ghost button with a
-// copy symbol; without, a 22 × 22 px symbol alone. For 1.5 s after every
-// click it shows "Copied" and a check mark; every click starts its own
-// 1.5 s, so the mark goes 1.5 s after the first of quick clicks.
+class QPainter;
+
+// Copies a text to the clipboard (kit/Clipboard). For 1.5 s after a click it
+// shows a check mark; the mark goes 1.5 s after the first of quick clicks.
+//
+// Looks: Page, with a label a ghost button with a copy symbol that says
+// "Copied" while marked, without a 22 × 22 px symbol alone (every click starts
+// its own 1.5 s); Database, a plain symbol (11 px, muted) and, when given, a
+// title at 11 px that stays, 20 px high, with a focus ring (a click while
+// marked starts nothing new).
 class PGCopyButton : public QAbstractButton {
     Q_OBJECT
 public:
+    enum class Look { Page, Database };
+
     static constexpr int doneMs = 1500;
     static constexpr int side = 22; // without a label
 
     explicit PGCopyButton(const QString& value, const std::optional<QString>& label = std::nullopt,
                           const QString& help = QStringLiteral("Copy"), QWidget* parent = nullptr);
+    PGCopyButton(Look look, const QString& value, const std::optional<QString>& label, const QString& help,
+                 QWidget* parent = nullptr);
 
     QString value() const { return m_value; }
     void setValue(const QString& value) { m_value = value; }
@@ -36,8 +46,11 @@ private:
     void setDone(bool done);
     QString shownText() const;
     QString shownSymbol() const;
+    void paintDatabase(QPainter& p);
 
+    Look m_look = Look::Page;
     QString m_value;
     std::optional<QString> m_label;
     bool m_done = false;
+    bool m_timerRunning = false;
 };

@@ -2,6 +2,7 @@
 
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -48,7 +49,7 @@ protected:
             QPainterPath shape;
             const qreal r = raised ? 4 : 5;
             shape.addRoundedRect(QRectF(rect()), r, r);
-            p.fillPath(shape, raised ? Theme::borderStrong() : Theme::alpha(QColor(255, 255, 255), 0.08));
+            p.fillPath(shape, raised ? Theme::borderStrong() : Theme::alpha(Theme::white(), 0.08));
         }
         p.setFont(font());
         p.setPen(m_selected ? Theme::text() : raised ? Theme::muted() : Theme::faint());

@@ -1,12 +1,52 @@
 #include "kit/controls/PGSwitch.h"
 
 #include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
 
 #include <QPainter>
 #include <QPainterPath>
 
+namespace {
+
+// What tells one look from another; everything else is shared.
+struct Spec {
+    QSize track;
+    qreal edgeInset;   // the track's inset from the widget's edge
+    qreal knobInset;   // the knob's inset from the track's edge
+    qreal knobSide;    // 0: as high as the track leaves room for
+    QColor on, off, knobOn, knobOff;
+    QPen knobPen;
+    bool darkerWhenDown;
+    enum class Ring { None, Edge, Inside } ring;
+    QColor ringColour;
+};
+
+Spec spec(PGSwitch::Look look)
+{
+    switch (look) {
+    case PGSwitch::Look::Database:
+        return {{36, 20}, 0, 3, 14, Theme::ok(), Theme::borderStrong(), Theme::white(), Theme::white(),
+                Qt::NoPen, false, Spec::Ring::Inside, Theme::info()};
+    case PGSwitch::Look::Panel:
+        return {{34, 19}, 0, 2, 15, Theme::brand(), Theme::alpha(Theme::white(), 0.12), Theme::black(),
+                Theme::grey(Theme::Grey::zinc300), Qt::NoPen, false, Spec::Ring::Edge, Theme::alpha(Theme::brand(), 0.6)};
+    case PGSwitch::Look::Page:
+        break;
+    }
+    return {{PGSwitch::trackWidth, PGSwitch::trackHeight}, 0.5, 1.5, 0, Theme::brand(),
+            Theme::alpha(Theme::white(), 0.16), Theme::white(), Theme::white(), QPen(Theme::alpha(Theme::black(), 40 / 255.0), 0.5),
+            true, Spec::Ring::None, {}};
+}
+
+} // namespace
+
 PGSwitch::PGSwitch(bool on, bool disabled, std::function<void(bool)> set, QWidget* parent)
-    : QAbstractButton(parent), m_set(std::move(set))
+    : PGSwitch(Look::Page, on, disabled, std::move(set), parent)
+{
+}
+
+PGSwitch::PGSwitch(Look look, bool on, bool disabled, std::function<void(bool)> set, QWidget* parent)
+    : QAbstractButton(parent), m_look(look), m_set(std::move(set))
 {
     setCheckable(true);
     m_ownerSets = true;
@@ -14,15 +54,18 @@ PGSwitch::PGSwitch(bool on, bool disabled, std::function<void(bool)> set, QWidge
     m_ownerSets = false;
     setEnabled(!disabled);
     setFocusPolicy(Qt::TabFocus);
-    setFixedSize(trackWidth, trackHeight);
+    setFixedSize(spec(look).track);
     connect(this, &QAbstractButton::toggled, this, &PGSwitch::onToggled);
 }
+
+QSize PGSwitch::sizeHint() const { return spec(m_look).track; }
 
 void PGSwitch::setOn(bool on)
 {
     m_ownerSets = true;
     setChecked(on);
     m_ownerSets = false;
+    update();
 }
 
 void PGSwitch::setOnColor(const QColor& color)
@@ -55,25 +98,30 @@ void PGSwitch::request(bool wanted)
 
 void PGSwitch::paintEvent(QPaintEvent*)
 {
+    const Spec s = spec(m_look);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     if (!isEnabled())
         p.setOpacity(0.5);
-    const QRectF track = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QRectF track = QRectF(QPointF(0, 0), QSizeF(s.track)).adjusted(s.edgeInset, s.edgeInset, -s.edgeInset, -s.edgeInset);
     const qreal r = track.height() / 2;
-    QPainterPath shape;
-    shape.addRoundedRect(track, r, r);
     const bool on = isChecked();
-    QColor fill = on ? (m_onColor.isValid() ? m_onColor : Theme::brand()) : Theme::alpha(QColor(255, 255, 255), 0.16);
-    if (isDown())
+    QColor fill = on ? (m_onColor.isValid() ? m_onColor : s.on) : s.off;
+    if (s.darkerWhenDown && isDown())
         fill = fill.darker(115);
-    p.fillPath(shape, fill);
+    p.setPen(s.ring == Spec::Ring::Edge && hasFocus() ? QPen(s.ringColour, 1) : QPen(Qt::NoPen));
+    p.setBrush(fill);
+    p.drawRoundedRect(track, r, r);
 
-    const qreal inset = 1.5;
-    const qreal d = track.height() - 2 * inset;
-    const qreal x = on ? track.right() - inset - d : track.left() + inset;
-    const QRectF knob(x, track.top() + inset, d, d);
-    p.setPen(QPen(QColor(0, 0, 0, 40), 0.5));
-    p.setBrush(QColor(255, 255, 255));
-    p.drawEllipse(knob);
+    const qreal d = s.knobSide > 0 ? s.knobSide : track.height() - 2 * s.knobInset;
+    const qreal x = on ? track.right() - s.knobInset - d : track.left() + s.knobInset;
+    p.setPen(s.knobPen);
+    p.setBrush(on ? s.knobOn : s.knobOff);
+    p.drawEllipse(QRectF(x, track.top() + s.knobInset, d, d));
+
+    if (s.ring == Spec::Ring::Inside && hasFocus()) {
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(s.ringColour, 1));
+        p.drawRoundedRect(track.adjusted(0.5, 0.5, -0.5, -0.5), r, r);
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
 
 #include <QPainter>
 
@@ -32,7 +33,7 @@ void PrimaryButton::paintEvent(QPaintEvent*)
     const QRectF r(rect());
     Theme::drawRounded(p, r, 6, isDown() ? Theme::alpha(Theme::brand(), 0.8) : Theme::brand(), QColor());
     if (hasFocus())
-        Theme::drawRounded(p, r.adjusted(1, 1, -1, -1), 5, QColor(), Theme::alpha(QColor(0, 0, 0), 0.55));
+        Theme::drawRounded(p, r.adjusted(1, 1, -1, -1), 5, QColor(), Theme::alpha(Theme::black(), 0.55));
 
     const QFontMetrics fm(font());
     const int textW = fm.size(Qt::TextShowMnemonic, text()).width();
@@ -44,7 +45,7 @@ void PrimaryButton::paintEvent(QPaintEvent*)
         icon().paint(&p, QRect(x, (height() - iconSize().height()) / 2, iconSize().width(), iconSize().height()));
         x += iconSize().width() + gap;
     }
-    p.setPen(QColor(0, 0, 0));
+    p.setPen(Theme::black());
     p.setFont(font());
     p.drawText(QRect(x, 0, textW, height()), Qt::AlignCenter | Qt::TextShowMnemonic, text());
 }

@@ -2,56 +2,81 @@
 
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
+#include "kit/controls/Label.h"
 #include "kit/controls/PGIcon.h"
 #include "kit/Theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace {
 constexpr qreal kRadius = 8;
 
-void setColour(QLabel* label, const QColor& colour)
+// What tells one look from another.
+struct Spec {
+    int symbolPx;
+    qreal textPx;
+    bool textInTone; // else the text colour
+    double textOpacity;
+    Qt::TextInteractionFlags selectable; // none: the label's default
+    double fill, stroke;                 // the tint's opacities
+};
+
+Spec spec(PGBanner::Look look)
 {
-    Theme::setTextColor(label, colour);
+    switch (look) {
+    case PGBanner::Look::Error: return {13, 12, false, 1.0, Qt::TextSelectableByMouse, 0.08, 0.30};
+    case PGBanner::Look::Notice: return {12, 11, false, 0.8, {}, 0.06, 0.22};
+    case PGBanner::Look::Warning: return {13, 12, true, 0.9, {}, 0.06, 0.20};
+    case PGBanner::Look::Message: break;
+    }
+    return {PGFont::symbolPx(11), 12, false, 0.9, Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard, 0.08, 0.28};
 }
 } // namespace
 
 PGBanner::PGBanner(const QString& text, const QColor& tone, const QString& icon, const std::optional<QString>& title,
                    std::function<void()> onClose, QWidget* parent)
-    : QWidget(parent), m_tone(tone), m_iconName(icon)
+    : PGBanner(Look::Message, text, tone, icon, title, std::move(onClose), parent)
 {
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+}
+
+PGBanner::PGBanner(Look look, const QString& text, const QColor& tone, const QString& icon,
+                   const std::optional<QString>& title, std::function<void()> onClose, QWidget* parent)
+    : QWidget(parent), m_look(look), m_tone(tone), m_iconName(icon)
+{
+    const Spec s = spec(look);
+    if (look == Look::Error)
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    else if (look == Look::Message)
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 10, 10, 10);
     row->setSpacing(8);
 
     m_icon = new QLabel(this);
-    m_icon->setContentsMargins(0, 1, 0, 0);
-    m_icon->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
-    row->addWidget(m_icon, 0, Qt::AlignTop);
+    if (look == Look::Message) {
+        m_icon->setContentsMargins(0, 1, 0, 0);
+        m_icon->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    }
+    row->addWidget(m_icon, 0, look == Look::Error ? Qt::AlignVCenter : Qt::AlignTop);
 
     auto* texts = new QVBoxLayout;
     texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(2);
-    m_title = new QLabel(this);
-    m_title->setTextFormat(Qt::PlainText);
+    m_title = Label::plain(QString(), PGFont::system(12, QFont::DemiBold), Theme::text(), this);
     m_title->setWordWrap(true);
-    m_title->setFont(PGFont::system(12, QFont::DemiBold));
-    setColour(m_title, Theme::text());
-    m_text = new QLabel(this);
-    m_text->setTextFormat(Qt::PlainText);
+    m_text = Label::plain(QString(), PGFont::system(s.textPx), Theme::alpha(s.textInTone ? tone : Theme::text(), s.textOpacity),
+                          this);
     m_text->setWordWrap(true);
-    m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    m_text->setFont(PGFont::system(12));
-    setColour(m_text, Theme::alpha(Theme::text(), 0.9));
+    if (s.selectable)
+        m_text->setTextInteractionFlags(s.selectable);
     texts->addWidget(m_title);
     texts->addWidget(m_text);
     row->addLayout(texts, 1);
-    row->addSpacerItem(new QSpacerItem(4, 0, QSizePolicy::Fixed, QSizePolicy::Minimum));
+    if (look == Look::Message)
+        row->addSpacerItem(new QSpacerItem(4, 0, QSizePolicy::Fixed, QSizePolicy::Minimum));
 
     if (onClose) {
         m_close = new PGIcon(QStringLiteral("xmark"), Theme::faint(), QStringLiteral("Dismiss"), std::move(onClose),
@@ -88,19 +113,14 @@ void PGBanner::setIcon(const QString& icon)
 
 void PGBanner::paintSymbol()
 {
-    const int px = PGFont::symbolPx(11);
+    const int px = spec(m_look).symbolPx;
     m_icon->setPixmap(Icons::pixmap(m_iconName, m_tone, px, devicePixelRatioF()));
-    m_icon->setFixedSize(px, px + 1);
+    m_icon->setFixedSize(px, m_look == Look::Message ? px + 1 : px);
 }
 
 void PGBanner::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), kRadius, kRadius);
-    p.fillPath(shape, Theme::alpha(m_tone, 0.08));
-    p.setPen(QPen(Theme::alpha(m_tone, 0.28), 1.0));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius - 0.5, kRadius - 0.5);
+    const Spec s = spec(m_look);
+    Theme::drawTinted(p, QRectF(rect()), kRadius, m_tone, s.fill, s.stroke);
 }

@@ -1,28 +1,13 @@
 #pragma once
 
-#include <QTimer>
-#include <QWidget>
+#include "kit/feedback/Spinner.h"
 
-// A small indeterminate spinner. It turns only while shown.
-class PGBusy : public QWidget {
+// The page kit's small spinner: the kit's spinner in its Spokes look, 12 px.
+// It turns only while shown; setColor() changes the spokes' colour.
+class PGBusy : public Spinner {
     Q_OBJECT
 public:
     static constexpr int side = 12;
 
     explicit PGBusy(QWidget* parent = nullptr);
-
-    // Spoke colour (defaults to the muted text colour).
-    void setColor(const QColor& color);
-
-    QSize sizeHint() const override { return {side, side}; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-
-private:
-    QTimer m_tick;
-    int m_step = 0;
-    QColor m_color;
 };

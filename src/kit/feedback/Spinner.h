@@ -1,18 +1,28 @@
 #pragma once
 
+#include <QColor>
 #include <QWidget>
 
 class QTimer;
 
-// A small indeterminate progress indicator: a ring of fading ticks that
+// A small indeterminate progress indicator: a ring of eight fading ticks that
 // turns while the widget is shown and stops when it is hidden.
+//
+// Looks: Ticks, short ticks (half the radius) fading in tenths, named
+// "Loading" for screen readers; Spokes, the page kit's longer spokes at a
+// fixed 1.6 px that let the mouse through (PGBusy).
 class Spinner : public QWidget {
     Q_OBJECT
 public:
+    enum class Look { Ticks, Spokes };
+
     explicit Spinner(int size = 16, QWidget* parent = nullptr);
+    Spinner(Look look, int size, QWidget* parent = nullptr);
 
     bool isSpinning() const;
     int step() const { return m_step; }
+    // Tick colour (the muted text colour unless set).
+    void setColor(const QColor& color);
 
     QSize sizeHint() const override { return {m_size, m_size}; }
 
@@ -22,7 +32,9 @@ protected:
     void hideEvent(QHideEvent* e) override;
 
 private:
+    Look m_look = Look::Ticks;
     int m_size;
     int m_step = 0;
+    QColor m_color;
     QTimer* m_timer;
 };

@@ -5,12 +5,11 @@
 #include "kit/Theme.h"
 
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 
 Stat::Stat(const QString& label, const QString& value, const std::optional<QString>& sub,
            const std::optional<QColor>& tone, QWidget* parent)
-    : QWidget(parent)
+    : RoundedFrame(parent)
 {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(14, 12, 14, 12);
@@ -64,9 +63,3 @@ void Stat::setSub(const std::optional<QString>& sub)
 void Stat::setTone(const std::optional<QColor>& tone) { Theme::setTextColor(m_value, tone.value_or(Theme::text())); }
 
 QColor Stat::valueColor() const { return m_value->palette().color(QPalette::WindowText); }
-
-void Stat::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    Theme::drawRounded(p, QRectF(rect()), 8, Theme::surface(), Theme::border());
-}

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "kit/frames/RoundedFrame.h"
+
 #include <QColor>
-#include <QWidget>
 
 #include <optional>
 
@@ -10,7 +11,7 @@ class QLabel;
 
 // A metric tile: a small upper-case label, a large one-line value (shrinking
 // to 60 % of its size before it is cut short) and an optional line beneath.
-class Stat : public QWidget {
+class Stat : public RoundedFrame {
     Q_OBJECT
 public:
     explicit Stat(const QString& label = {}, const QString& value = {}, const std::optional<QString>& sub = std::nullopt,
@@ -26,9 +27,6 @@ public:
     QString value() const;
     QColor valueColor() const;
     ElideLabel* valueLabel() const { return m_value; }
-
-protected:
-    void paintEvent(QPaintEvent* e) override;
 
 private:
     QString m_label;

@@ -5,10 +5,9 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 
-Card::Card(const std::optional<QString>& title, int padding, QWidget* parent) : QWidget(parent)
+Card::Card(const std::optional<QString>& title, int padding, QWidget* parent) : RoundedFrame(parent)
 {
     m_outer = new QVBoxLayout(this);
     m_outer->setSpacing(10);
@@ -65,10 +64,4 @@ void Card::setPadding(int padding)
 {
     const int p = std::max(0, padding);
     m_outer->setContentsMargins(p, p, p, p);
-}
-
-void Card::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    Theme::drawRounded(p, QRectF(rect()), 8, Theme::surface(), Theme::border());
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "kit/frames/RoundedFrame.h"
 
 #include <optional>
 
@@ -10,9 +10,9 @@ class QVBoxLayout;
 
 // A titled panel: an optional header (the title in small capitals, then the
 // accessory at the trailing edge) above the content, on the surface colour
-// with a hairline border and corner radius 8. Without a title there is no
+// with a hairline border and corner radius 8 (the kit's rounded frame). Without a title there is no
 // header at all, not even the accessory.
-class Card : public QWidget {
+class Card : public RoundedFrame {
     Q_OBJECT
 public:
     explicit Card(const std::optional<QString>& title = std::nullopt, int padding = 16, QWidget* parent = nullptr);
@@ -31,9 +31,6 @@ public:
 
     void setPadding(int padding);
     bool isHeaderShown() const;
-
-protected:
-    void paintEvent(QPaintEvent* e) override;
 
 private:
     std::optional<QString> m_title;

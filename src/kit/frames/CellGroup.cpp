@@ -3,8 +3,6 @@
 #include "kit/Theme.h"
 
 #include <QPainter>
-#include <QPainterPath>
-#include <QRegion>
 #include <QVBoxLayout>
 
 namespace {
@@ -29,8 +27,10 @@ private:
 };
 } // namespace
 
-CellGroup::CellGroup(qreal radius, QWidget* parent) : QWidget(parent), m_edge(new Edge(radius, this)), m_radius(radius)
+CellGroup::CellGroup(qreal radius, QWidget* parent)
+    : RoundedFrame(radius, Theme::border(), Theme::border(), parent), m_edge(new Edge(radius, this))
 {
+    setClipped(true, 0.5); // the edge is drawn over the cells: keep it whole
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(1, 1, 1, 1);
     box->setSpacing(0);
@@ -49,18 +49,7 @@ void CellGroup::setContent(QWidget* content)
 
 void CellGroup::resizeEvent(QResizeEvent* e)
 {
-    QWidget::resizeEvent(e);
+    RoundedFrame::resizeEvent(e); // rounds the cells' corners too, so they never cover the edge
     m_edge->setGeometry(rect());
     m_edge->raise();
-    // Round the corners of the cells too, so their surface never covers the edge.
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()).adjusted(-0.5, -0.5, 0.5, 0.5), m_radius + 0.5, m_radius + 0.5);
-    setMask(QRegion(path.toFillPolygon().toPolygon()));
-}
-
-void CellGroup::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    Theme::drawRounded(p, QRectF(rect()), m_radius, Theme::border(), Theme::border());
 }

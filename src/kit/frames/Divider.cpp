@@ -1,10 +1,11 @@
 #include "kit/frames/Divider.h"
 
 #include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
 
 #include <QPainter>
 
-QColor Divider::faintLine() { return Theme::alpha(Qt::white, 0.06); }
+QColor Divider::faintLine() { return Theme::alpha(Theme::white(), 0.06); }
 
 Divider::Divider(const QColor& color, QWidget* parent, Qt::Orientation orientation)
     : QWidget(parent), m_color(color)

@@ -7,7 +7,6 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
 
@@ -15,7 +14,8 @@ namespace {
 constexpr qreal kRadius = 8;
 }
 
-PGPanel::PGPanel(const QString& title, const QString& sub, QWidget* parent) : QWidget(parent)
+PGPanel::PGPanel(const QString& title, const QString& sub, QWidget* parent)
+    : RoundedFrame(kRadius, Theme::surface(), Theme::border(), parent)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* outer = new QVBoxLayout(this);
@@ -86,21 +86,9 @@ void PGPanel::setContent(QWidget* content)
         m_bodyLayout->addWidget(content);
 }
 
-void PGPanel::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), kRadius, kRadius);
-    p.fillPath(shape, Theme::surface());
-    p.setPen(QPen(Theme::border(), 1.0));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius - 0.5, kRadius - 0.5);
-}
-
 void PGPanel::resizeEvent(QResizeEvent* event)
 {
-    QWidget::resizeEvent(event);
+    RoundedFrame::resizeEvent(event);
     updateClip();
 }
 
@@ -108,7 +96,7 @@ bool PGPanel::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_body && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
         updateClip();
-    return QWidget::eventFilter(watched, event);
+    return RoundedFrame::eventFilter(watched, event);
 }
 
 void PGPanel::updateClip()

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "kit/frames/RoundedFrame.h"
+
 #include <QString>
-#include <QWidget>
 
 class QHBoxLayout;
 class QLabel;
@@ -9,9 +10,9 @@ class QVBoxLayout;
 
 // A titled panel: a header with the title, an optional sub line and an
 // optional accessory at the trailing end, a rule, then the content flush to
-// the edges. Rounded 8 px, surface fill, 1 px border; the content is clipped
-// to the rounded shape.
-class PGPanel : public QWidget {
+// the edges. The kit's rounded frame (8 px, surface fill, 1 px border); the
+// content is clipped to the rounded shape inside the border.
+class PGPanel : public RoundedFrame {
     Q_OBJECT
 public:
     explicit PGPanel(const QString& title, const QString& sub = {}, QWidget* parent = nullptr);
@@ -29,7 +30,6 @@ public:
     QLabel* subLabel() const { return m_sub; }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

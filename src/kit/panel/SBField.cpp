@@ -3,6 +3,7 @@
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -61,7 +62,7 @@ void SBField::setTone(const QColor& tone)
     update();
 }
 
-QColor SBField::borderColor() const { return m_focused ? m_tone : Theme::alpha(Qt::white, 0.08); }
+QColor SBField::borderColor() const { return m_focused ? m_tone : Theme::alpha(Theme::white(), 0.08); }
 
 void SBField::focusField() { m_edit->setFocus(Qt::OtherFocusReason); }
 
@@ -88,7 +89,7 @@ void SBField::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), 8, 8);
-    p.fillPath(shape, QColor(11, 11, 11));
+    p.fillPath(shape, Theme::grey(Theme::Grey::g11));
     // A 1-pixel line drawn inside the shape.
     QPainterPath inner;
     inner.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7.5, 7.5);

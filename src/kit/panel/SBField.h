@@ -1,5 +1,8 @@
 #pragma once
 
+#include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
+
 #include <QColor>
 #include <QWidget>
 
@@ -17,7 +20,7 @@ class SBField : public QWidget {
     Q_OBJECT
 public:
     SBField(const QString& placeholder, const std::optional<QString>& icon = std::nullopt, bool mono = false,
-            const QColor& tone = QColor(255, 255, 255, 51), QWidget* parent = nullptr);
+            const QColor& tone = Theme::alpha(Theme::white(), 0.2), QWidget* parent = nullptr);
 
     QLineEdit* edit() const { return m_edit; }
     QString text() const;

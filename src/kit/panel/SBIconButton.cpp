@@ -5,6 +5,7 @@
 #include "kit/Icons.h"
 #include "kit/feedback/PGBusy.h"
 #include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
 
 #include <QEnterEvent>
 #include <QPainter>
@@ -69,9 +70,9 @@ QColor SBIconButton::foreground() const
 QColor SBIconButton::fill() const
 {
     if (m_on)
-        return Theme::alpha(Qt::white, 0.12);
+        return Theme::alpha(Theme::white(), 0.12);
     if (m_hover)
-        return Theme::alpha(Qt::white, 0.07);
+        return Theme::alpha(Theme::white(), 0.07);
     return Qt::transparent;
 }
 

@@ -3,6 +3,7 @@
 #include "kit/PGFont.h"
 #include "kit/panel/SBIconButton.h"
 #include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
 #include "kit/controls/Label.h"
 #include "kit/frames/Divider.h"
 
@@ -80,7 +81,7 @@ SBPanelFrame::SBPanelFrame(const QString& title, const std::optional<QString>& s
     auto* footerRow = new QHBoxLayout(footerBox);
     footerRow->setContentsMargins(16, 10, 16, 10);
     footerRow->setSpacing(6);
-    m_hint = Label::plain(hint.value_or(QString()), PGFont::system(11), QColor(82, 82, 91), footerBox);
+    m_hint = Label::plain(hint.value_or(QString()), PGFont::system(11), Theme::grey(Theme::Grey::zinc600), footerBox);
     footerRow->addWidget(m_hint);
     footerRow->addStretch(1);
     if (footer)

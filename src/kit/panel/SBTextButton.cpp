@@ -2,6 +2,7 @@
 
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
 
 #include <QEnterEvent>
 #include <QPainter>
@@ -46,7 +47,7 @@ void SBTextButton::paintEvent(QPaintEvent*)
     if (m_hover) {
         QPainterPath shape;
         shape.addRoundedRect(QRectF(rect()), 6, 6);
-        p.fillPath(shape, Theme::alpha(Qt::white, 0.06));
+        p.fillPath(shape, Theme::alpha(Theme::white(), 0.06));
     }
     p.setPen(m_hover ? Theme::text() : Theme::muted());
     p.setFont(font());

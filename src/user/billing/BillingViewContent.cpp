@@ -9,6 +9,7 @@
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
 #include "kit/controls/Label.h"
 #include "kit/controls/PGButton.h"
 #include "kit/controls/PGChip.h"
@@ -22,6 +23,7 @@
 #include "kit/feedback/Pill.h"
 #include "kit/frames/PGPanel.h"
 #include "kit/frames/PGRule.h"
+#include "kit/frames/RoundedFrame.h"
 #include "kit/frames/Screen.h"
 #include "user/billing/BillingFrame.h"
 #include "user/billing/InvoiceList.h"
@@ -98,20 +100,9 @@ QWidget* cellBox(QVBoxLayout*& col, int padding = 14)
 }
 
 // A rounded card on the surface colour with a hairline border.
-class Framed : public QWidget {
+class Framed : public RoundedFrame {
 public:
-    explicit Framed(QColor fill = Theme::surface()) : m_fill(fill) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        Theme::drawRounded(p, QRectF(rect()), 10, m_fill, Theme::border());
-    }
-
-private:
-    QColor m_fill;
+    explicit Framed(QColor fill = Theme::surface()) : RoundedFrame(10, fill, Theme::border()) {}
 };
 
 // The brand badge of the saved card.
@@ -130,7 +121,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        Theme::drawRounded(p, QRectF(rect()), 5, Theme::canvas(), Theme::alpha(QColor(255, 255, 255), 0.10));
+        Theme::drawRounded(p, QRectF(rect()), 5, Theme::canvas(), Theme::alpha(Theme::white(), 0.10));
         QFont f = PGFont::system(9.5, QFont::Bold);
         f.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
         p.setFont(f);
@@ -345,10 +336,10 @@ QWidget* BillingView::walletCell()
     add->setObjectName(QStringLiteral("addFunds"));
     if (m_state.addingFunds) {
         auto* busy = new PGBusy(add);
-        busy->setColor(QColor(0, 0, 0));
+        busy->setColor(Theme::black());
         busy->move(10, (32 - PGBusy::side) / 2);
     } else {
-        add->setIcon(Icons::get(QStringLiteral("chart.line.uptrend.xyaxis"), QColor(0, 0, 0)));
+        add->setIcon(Icons::get(QStringLiteral("chart.line.uptrend.xyaxis"), Theme::black()));
     }
     connect(add, &QAbstractButton::clicked, this, [this] { addFunds(); });
     entry->addWidget(add);
@@ -481,7 +472,7 @@ QWidget* BillingView::payCell()
     col->addLayout(card);
     col->addSpacing(14);
 
-    auto* box = new Framed(QColor(15, 15, 15));
+    auto* box = new Framed(Theme::grey(Theme::Grey::g15));
     box->setObjectName(QStringLiteral("autoTopup"));
     auto* bl = new QHBoxLayout(box);
     bl->setContentsMargins(10, 9, 10, 9);
@@ -574,7 +565,7 @@ QWidget* BillingView::planCard(const PGPlans::Plan& p)
     QVBoxLayout* col = nullptr;
     QWidget* card = cellBox(col);
     card->setObjectName(QStringLiteral("plan:") + p.id);
-    Theme::setBackground(card, current ? QColor(26, 26, 26) : Theme::surface());
+    Theme::setBackground(card, current ? Theme::grey(Theme::Grey::g26) : Theme::surface());
 
     auto* title = new QHBoxLayout;
     title->addWidget(text(p.name, PGFont::system(13, QFont::DemiBold), Theme::text()));
@@ -695,7 +686,7 @@ QWidget* BillingView::historyPanel()
             auto* l = new QHBoxLayout(row);
             l->setContentsMargins(14, 8, 14, 8);
             l->setSpacing(10);
-            auto* icon = new Framed(Theme::alpha(QColor(255, 255, 255), 0.04));
+            auto* icon = new Framed(Theme::alpha(Theme::white(), 0.04));
             icon->setFixedSize(26, 26);
             auto* il = new QHBoxLayout(icon);
             il->setContentsMargins(0, 0, 0, 0);

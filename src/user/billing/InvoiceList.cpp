@@ -4,6 +4,7 @@
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
 #include "kit/feedback/PGBusy.h"
 
 #include <QAccessibleActionInterface>
@@ -98,7 +99,7 @@ void InvoiceList::paintEvent(QPaintEvent* event)
         const PGInvoices::I& inv = m_invoices.at(i);
         const int top = i * RowHeight;
         if (hasFocus() && i == m_current)
-            Theme::drawRounded(p, QRectF(2, top + 2, width() - 4, RowHeight - 5), 6, Theme::alpha(QColor(255, 255, 255), 0.04),
+            Theme::drawRounded(p, QRectF(2, top + 2, width() - 4, RowHeight - 5), 6, Theme::alpha(Theme::white(), 0.04),
                                Theme::borderStrong());
         const int line1 = top + 8;
         const int line2 = line1 + fmNumber.height() + 1;

@@ -9,6 +9,7 @@
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
 #include "kit/controls/Label.h"
 #include "kit/controls/PGButton.h"
 #include "kit/controls/PGSegmented.h"
@@ -33,7 +34,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        Theme::drawRounded(p, QRectF(rect()), 7, Theme::alpha(QColor(255, 255, 255), 0.05), QColor());
+        Theme::drawRounded(p, QRectF(rect()), 7, Theme::alpha(Theme::white(), 0.05), QColor());
         const QPixmap pm = Icons::pixmap(m_symbol, Theme::alpha(Theme::text(), 0.8), 13, devicePixelRatioF());
         p.drawPixmap(QRect((width() - 13) / 2, (height() - 13) / 2, 13, 13), pm);
     }

@@ -1,6 +1,7 @@
 #include "user/billing/PGUsageBar.h"
 
 #include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
 
 #include <QPainter>
 
@@ -47,7 +48,7 @@ void PGUsageBar::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF track(rect());
-    capsule(p, track, Theme::alpha(QColor(255, 255, 255), 0.06));
+    capsule(p, track, Theme::alpha(Theme::white(), 0.06));
     capsule(p, QRectF(0, 0, fillWidth(m_pct, track.width()), track.height()), tone(m_pct));
 }
 
@@ -62,7 +63,7 @@ void PeriodBar::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF track(rect());
-    capsule(p, track, Theme::alpha(QColor(255, 255, 255), 0.06));
+    capsule(p, track, Theme::alpha(Theme::white(), 0.06));
     const double p01 = std::isnan(m_pct) ? 0.0 : std::clamp(m_pct, 0.0, 100.0) / 100.0;
-    capsule(p, QRectF(0, 0, track.width() * p01, track.height()), QColor(161, 161, 170));
+    capsule(p, QRectF(0, 0, track.width() * p01, track.height()), Theme::grey(Theme::Grey::zinc400));
 }

@@ -12,6 +12,7 @@
 #include "kit/PGFont.h"
 #include "core/Session.h"
 #include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
 #include "core/Poller.h"
 #include "core/Timers.h"
 #include "user/canvas/ZoomBar.h"
@@ -462,15 +463,15 @@ void CanvasView::paintCanvas(QPainter& p, const QRect& clip) const
         const QRectF g = QRectF(m_menuWidget->geometry()).translated(0, 12);
         for (int i = 8; i >= 1; --i) {
             p.setPen(Qt::NoPen);
-            p.setBrush(QColor(0, 0, 0, int(0.55 * 255 / 10)));
+            p.setBrush(Theme::alpha(Theme::black(), int(0.55 * 255 / 10) / 255.0));
             p.drawRoundedRect(g.adjusted(-i * 2.5, -i * 2.5, i * 2.5, i * 2.5), 10 + i * 2.5, 10 + i * 2.5);
         }
     }
     if (m_drawer && m_drawer->isVisible()) {
         const QRectF g = QRectF(m_drawer->geometry());
         QLinearGradient grad(g.left() - 40, 0, g.left(), 0);
-        grad.setColorAt(0, QColor(0, 0, 0, 0));
-        grad.setColorAt(1, QColor(0, 0, 0, int(0.5 * 255)));
+        grad.setColorAt(0, Theme::alpha(Theme::black(), 0));
+        grad.setColorAt(1, Theme::alpha(Theme::black(), int(0.5 * 255) / 255.0));
         p.fillRect(QRectF(g.left() - 40, g.top(), 40, g.height()), grad);
     }
 }

@@ -1,5 +1,8 @@
 #include "user/canvas/DotGrid.h"
 
+#include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
+
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
@@ -37,7 +40,7 @@ const QImage& dotImage(double dpr, int fx, int fy)
         QPainter p(&d);
         p.setRenderHint(QPainter::Antialiasing, true);
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(255, 255, 255, qRound(0.15 * 255)));
+        p.setBrush(Theme::alpha(Theme::white(), qRound(0.15 * 255) / 255.0));
         const double cx = pad + double(fx) / Phases, cy = pad + double(fy) / Phases;
         p.drawEllipse(QRectF(cx - rd, cy - rd, 2 * rd, 2 * rd));
     }

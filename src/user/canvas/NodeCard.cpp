@@ -6,6 +6,7 @@
 #include "kit/FlagMark.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
 
 #include <QFontMetricsF>
 #include <QImage>
@@ -27,7 +28,7 @@ const QColor MeterText(212, 212, 216);
 const QColor CpuColor(45, 212, 191);
 const QColor MemColor(167, 139, 250);
 
-QColor white(double opacity) { return QColor(255, 255, 255, qRound(opacity * 255)); }
+QColor white(double opacity) { return Theme::alpha(Theme::white(), qRound(opacity * 255) / 255.0); }
 
 // Geometry (card coordinates).
 constexpr double Pad = 14;
@@ -132,7 +133,7 @@ QImage shadowImage(double blur, double opacity)
         p.setRenderHint(QPainter::Antialiasing);
         p.scale(scale, scale);
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, qRound(opacity * 255)));
+        p.setBrush(Theme::alpha(Theme::black(), qRound(opacity * 255) / 255.0));
         p.drawRoundedRect(QRectF(margin, margin, NodeCard::Width, NodeCard::height()), NodeCard::Radius,
                           NodeCard::Radius);
     }

@@ -17,6 +17,7 @@
 #include "user/canvas/SymbolButton.h"
 #include "user/drawer/TabContext.h"
 #include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
 #include "core/UrlOpener.h"
 #include "user/tabs/DrawerContent.h"
 #include "user/drawer/TabView.h"
@@ -52,9 +53,9 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(228, 228, 231));
+        p.setBrush(Theme::grey(Theme::Grey::zinc200));
         p.drawRoundedRect(QRectF(rect()), 8, 8);
-        CanvasSymbols::paint(p, symbol, QRectF(rect()), 16, QColor(24, 24, 27));
+        CanvasSymbols::paint(p, symbol, QRectF(rect()), 16, Theme::grey(Theme::Grey::zinc900));
     }
 };
 
@@ -87,7 +88,7 @@ protected:
         if (sel)
             p.fillRect(QRectF(9, r.height() - 1.5, r.width() - 18, 1.5), Theme::text());
         if (hasFocus()) {
-            p.setPen(QPen(QColor(255, 255, 255, 60), 1));
+            p.setPen(QPen(Theme::alpha(Theme::white(), 60 / 255.0), 1));
             p.setBrush(Qt::NoBrush);
             p.drawRoundedRect(r.adjusted(1.5, 2.5, -1.5, -2.5), 4, 4);
         }

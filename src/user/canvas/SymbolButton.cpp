@@ -1,5 +1,7 @@
 #include "user/canvas/SymbolButton.h"
 
+#include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
 #include "user/canvas/CanvasSymbols.h"
 
 #include <QPainter>
@@ -18,7 +20,7 @@ void SymbolButton::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     p.setOpacity(!isEnabled() ? 0.4 : isDown() ? 0.6 : 1.0);
     if (hasFocus()) {
-        p.setPen(QPen(QColor(255, 255, 255, 60), 1));
+        p.setPen(QPen(Theme::alpha(Theme::white(), 60 / 255.0), 1));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
     }

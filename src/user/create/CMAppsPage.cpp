@@ -2,6 +2,7 @@
 
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
 #include "user/create/CMColor.h"
 #include "user/create/CMHeader.h"
 #include "user/create/CMRowButton.h"
@@ -35,7 +36,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing, true);
-        Theme::drawRounded(p, QRectF(rect()), 8, Theme::alpha(Qt::white, 0.04), Theme::alpha(Qt::white, 0.06));
+        Theme::drawRounded(p, QRectF(rect()), 8, Theme::alpha(Theme::white(), 0.04), Theme::alpha(Theme::white(), 0.06));
     }
 };
 

@@ -3,6 +3,7 @@
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
 #include "user/create/CMColor.h"
 
 #include <QPainter>
@@ -23,11 +24,11 @@ void CMBackButton::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing, true);
     const bool hover = underMouse() && isEnabled();
     if (hover)
-        Theme::drawRounded(p, QRectF(rect()), 7, Theme::alpha(Qt::white, 0.1), QColor());
+        Theme::drawRounded(p, QRectF(rect()), 7, Theme::alpha(Theme::white(), 0.1), QColor());
     if (hasFocus())
-        Theme::drawRounded(p, QRectF(rect()), 7, QColor(), Theme::alpha(Qt::white, 0.25));
+        Theme::drawRounded(p, QRectF(rect()), 7, QColor(), Theme::alpha(Theme::white(), 0.25));
     const int px = PGFont::symbolPx(13);
-    const QPixmap pm = Icons::pixmap(QStringLiteral("arrow.left"), hover ? QColor(Qt::white) : CMColor::zinc400(), px,
+    const QPixmap pm = Icons::pixmap(QStringLiteral("arrow.left"), hover ? Theme::white() : CMColor::zinc400(), px,
                                      devicePixelRatioF());
     p.drawPixmap(QRect((width() - px) / 2, (height() - px) / 2, px, px), pm);
 }

@@ -1,15 +1,17 @@
 #pragma once
 
+#include "kit/ThemeGreys.h"
+
 #include <QColor>
 
 // The create menu's own small palette (fixed sRGB colours, fully opaque).
 namespace CMColor {
-inline QColor zinc200() { return QColor(0xE4, 0xE4, 0xE7); }
-inline QColor zinc300() { return QColor(0xD4, 0xD4, 0xD8); }
-inline QColor zinc400() { return QColor(0xA1, 0xA1, 0xAA); }
-inline QColor zinc500() { return QColor(0x71, 0x71, 0x7A); }
-inline QColor zinc600() { return QColor(0x52, 0x52, 0x5B); }
-inline QColor zinc700() { return QColor(0x3F, 0x3F, 0x46); }
+inline QColor zinc200() { return Theme::grey(Theme::Grey::zinc200); }
+inline QColor zinc300() { return Theme::grey(Theme::Grey::zinc300); }
+inline QColor zinc400() { return Theme::grey(Theme::Grey::zinc400); }
+inline QColor zinc500() { return Theme::grey(Theme::Grey::zinc500); }
+inline QColor zinc600() { return Theme::grey(Theme::Grey::zinc600); }
+inline QColor zinc700() { return Theme::grey(Theme::Grey::zinc700); }
 inline QColor violet() { return QColor(0xA7, 0x8B, 0xFA); }
 inline QColor emerald() { return QColor(0x34, 0xD3, 0x99); }
 inline QColor sky() { return QColor(0x38, 0xBD, 0xF8); }

@@ -1,6 +1,7 @@
 #include "user/create/CMDatabasePage.h"
 
 #include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
 #include "user/create/CMColor.h"
 #include "user/create/CMHeader.h"
 #include "user/create/CMIconBox.h"
@@ -26,7 +27,7 @@ CMDatabasePage::CMDatabasePage(CreateMenuModel* model, QWidget* parent) : CMPage
         row->setAccessibleName(engine.name);
         QHBoxLayout* h = row->content();
         auto* icon = new CMIconBox(engine.icon, engine.tint, 36, QColor(), row);
-        icon->setOutline(Theme::alpha(Qt::white, 0.05));
+        icon->setOutline(Theme::alpha(Theme::white(), 0.05));
         h->addWidget(icon);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(1);

@@ -4,6 +4,7 @@
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
 #include "kit/controls/ElideLabel.h"
 #include "kit/controls/GhostButton.h"
 #include "kit/feedback/ColorDot.h"
@@ -49,8 +50,8 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing, true);
         const bool focused = field && field->hasFocus();
-        Theme::drawRounded(p, QRectF(rect()), 9, Theme::alpha(QColor(24, 24, 27), focused ? 1.0 : 0.5),
-                           focused ? CMColor::zinc500() : Theme::alpha(Qt::white, 0.1));
+        Theme::drawRounded(p, QRectF(rect()), 9, Theme::alpha(Theme::grey(Theme::Grey::zinc900), focused ? 1.0 : 0.5),
+                           focused ? CMColor::zinc500() : Theme::alpha(Theme::white(), 0.1));
     }
 };
 
@@ -81,7 +82,7 @@ CMGitHubPage::CMGitHubPage(CreateMenuModel* model, QWidget* parent) : CMPage(mod
     m_field->setAccessibleName(QStringLiteral("Search repositories..."));
     m_field->setFont(PGFont::system(13));
     Theme::setRole(m_field, QPalette::Base, Qt::transparent);
-    Theme::setRole(m_field, QPalette::Text, Qt::white);
+    Theme::setRole(m_field, QPalette::Text, Theme::white());
     Theme::setRole(m_field, QPalette::PlaceholderText, CMColor::zinc600());
     m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }"));
     m_field->installEventFilter(box);
@@ -169,9 +170,9 @@ void CMGitHubPage::rebuildRows()
         row->setAccessibleName(repo.name);
         QHBoxLayout* h = row->content();
         h->setContentsMargins(10, 8, 10, 8);
-        auto* icon = new CMIconBox(QStringLiteral("chevron.left.forwardslash.chevron.right"), Qt::white, 32,
-                                   Theme::alpha(QColor(39, 39, 42), 0.5), row);
-        icon->setOutline(Theme::alpha(Qt::white, 0.05));
+        auto* icon = new CMIconBox(QStringLiteral("chevron.left.forwardslash.chevron.right"), Theme::white(), 32,
+                                   Theme::alpha(Theme::grey(Theme::Grey::zinc800), 0.5), row);
+        icon->setOutline(Theme::alpha(Theme::white(), 0.05));
         h->addWidget(icon);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);

@@ -1,6 +1,7 @@
 #include "user/create/CMHairline.h"
 
 #include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
 
 #include <QPainter>
 
@@ -14,5 +15,5 @@ CMHairline::CMHairline(QWidget* parent) : QWidget(parent)
 void CMHairline::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(rect(), Theme::alpha(Qt::white, 0.05));
+    p.fillRect(rect(), Theme::alpha(Theme::white(), 0.05));
 }

@@ -2,6 +2,7 @@
 
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
 #include "user/create/CMBackButton.h"
 #include "user/create/CMColor.h"
 
@@ -45,5 +46,5 @@ void CMHeader::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.fillRect(rect(), Theme::raised());
-    p.fillRect(QRect(0, height() - 1, width(), 1), Theme::alpha(Qt::white, 0.05));
+    p.fillRect(QRect(0, height() - 1, width(), 1), Theme::alpha(Theme::white(), 0.05));
 }

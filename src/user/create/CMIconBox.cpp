@@ -3,6 +3,7 @@
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QPainter>
@@ -15,7 +16,7 @@ CMIconBox::CMIconBox(const QString& symbol, const QColor& tint, int size, const 
     setFixedSize(size, size);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* shadow = new QGraphicsDropShadowEffect(this);
-    shadow->setColor(Theme::alpha(Qt::black, 0.2));
+    shadow->setColor(Theme::alpha(Theme::black(), 0.2));
     shadow->setBlurRadius(12);
     shadow->setOffset(0, 3);
     setGraphicsEffect(shadow);

@@ -2,6 +2,7 @@
 
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
 #include "kit/feedback/PGBusy.h"
 #include "user/create/CMColor.h"
 #include "user/create/CMLocationBadge.h"
@@ -110,7 +111,7 @@ void CMLocationRows::refresh()
             const bool on = m_model->isChosen(r.location);
             r.button->setSelected(on);
             r.radio->setOn(on);
-            Theme::setTextColor(r.name, on ? QColor(Qt::white) : CMColor::zinc300());
+            Theme::setTextColor(r.name, on ? Theme::white() : CMColor::zinc300());
         }
         if (r.busy)
             r.busy->setVisible(m_model->busy == QStringLiteral("app:") + r.location.key());

@@ -2,6 +2,7 @@
 
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
 #include "user/create/CMColor.h"
 #include "user/create/CMIconBox.h"
 #include "user/create/CMMainItem.h"
@@ -66,7 +67,7 @@ CMMainPage::CMMainPage(CreateMenuModel* model, QWidget* parent) : CMPage(model, 
             m_model->loadTemplates();
         });
     add(QStringLiteral("GitHub Repo"), std::nullopt, QStringLiteral("Deploy directly from a public or private repository."),
-        new CMIconBox(QStringLiteral("chevron.left.forwardslash.chevron.right"), Qt::white, 40, CMColor::github()),
+        new CMIconBox(QStringLiteral("chevron.left.forwardslash.chevron.right"), Theme::white(), 40, CMColor::github()),
         [this] { m_model->go(CMView::github); });
     add(QStringLiteral("Database"), std::nullopt, QStringLiteral("Provision a managed Postgres, Redis, MySQL or Mongo."),
         new CMIconBox(QStringLiteral("cylinder.split.1x2"), CMColor::emerald(), 40),

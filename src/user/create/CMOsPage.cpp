@@ -2,6 +2,7 @@
 
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
 #include "kit/controls/ElideLabel.h"
 #include "kit/feedback/PGBusy.h"
 #include "user/create/CMColor.h"
@@ -43,7 +44,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing, true);
         Theme::drawRounded(p, QRectF(rect()), 8,
-                           m_windows ? Theme::alpha(CMColor::blue(), 0.1) : Theme::alpha(Qt::white, 0.04), QColor());
+                           m_windows ? Theme::alpha(CMColor::blue(), 0.1) : Theme::alpha(Theme::white(), 0.04), QColor());
         if (m_windows)
             return;
         const QFont emoji = PGFont::system(17);

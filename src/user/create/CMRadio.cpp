@@ -1,5 +1,6 @@
 #include "user/create/CMRadio.h"
 
+#include "kit/ThemeGreys.h"
 #include "user/create/CMColor.h"
 
 #include <QPainter>
@@ -22,12 +23,12 @@ void CMRadio::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing, true);
-    p.setPen(QPen(m_on ? QColor(Qt::white) : CMColor::zinc600(), 2));
+    p.setPen(QPen(m_on ? Theme::white() : CMColor::zinc600(), 2));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(QRectF(1, 1, 14, 14));
     if (m_on) {
         p.setPen(Qt::NoPen);
-        p.setBrush(Qt::white);
+        p.setBrush(Theme::white());
         p.drawEllipse(QRectF(4, 4, 8, 8));
     }
 }

@@ -2,6 +2,7 @@
 
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
 #include "kit/controls/ElideLabel.h"
 #include "kit/feedback/Spinner.h"
 #include "user/create/CMColor.h"
@@ -53,7 +54,7 @@ protected:
             return;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing, true);
-        Theme::drawRounded(p, QRectF(rect()), 4, QColor(), Theme::alpha(Qt::white, 0.2));
+        Theme::drawRounded(p, QRectF(rect()), 4, QColor(), Theme::alpha(Theme::white(), 0.2));
     }
 };
 
@@ -75,7 +76,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        p.fillRect(rect(), Theme::alpha(QColor(5, 5, 5), 0.5));
+        p.fillRect(rect(), Theme::alpha(Theme::grey(Theme::Grey::g5), 0.5));
     }
 };
 
@@ -88,8 +89,8 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        p.fillRect(rect(), Theme::alpha(QColor(24, 24, 27), 0.3));
-        p.fillRect(QRect(0, height() - 1, width(), 1), Theme::alpha(Qt::white, 0.05));
+        p.fillRect(rect(), Theme::alpha(Theme::grey(Theme::Grey::zinc900), 0.3));
+        p.fillRect(QRect(0, height() - 1, width(), 1), Theme::alpha(Theme::white(), 0.05));
     }
 };
 

@@ -1,6 +1,7 @@
 #include "user/create/CMRowButton.h"
 
 #include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
 
 #include <QChildEvent>
 #include <QGraphicsOpacityEffect>
@@ -48,10 +49,10 @@ void CMRowButton::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing, true);
     const Look l = look(m_selected, underMouse(), isDown(), isEnabled());
-    const QColor fill = l.fill > 0 ? Theme::alpha(Qt::white, l.fill) : QColor();
-    QColor border = l.border > 0 ? Theme::alpha(Qt::white, l.border) : QColor();
+    const QColor fill = l.fill > 0 ? Theme::alpha(Theme::white(), l.fill) : QColor();
+    QColor border = l.border > 0 ? Theme::alpha(Theme::white(), l.border) : QColor();
     if (hasFocus() && !m_selected)
-        border = Theme::alpha(Qt::white, 0.2); // keyboard focus
+        border = Theme::alpha(Theme::white(), 0.2); // keyboard focus
     Theme::drawRounded(p, QRectF(rect()), m_radius, fill, border);
 }
 

@@ -1,6 +1,7 @@
 #include "user/create/CMServerPage.h"
 
 #include "kit/Icons.h"
+#include "kit/ThemeGreys.h"
 #include "kit/controls/PrimaryButton.h"
 #include "kit/feedback/PGBusy.h"
 #include "user/create/CMColor.h"
@@ -40,7 +41,7 @@ CMServerPage::CMServerPage(CreateMenuModel* model, QWidget* parent) : CMPage(mod
     m_create->installEventFilter(this);
     connect(m_create, &QAbstractButton::clicked, this, [this] { m_model->createDatabase(); });
     m_busy = new PGBusy(m_create);
-    m_busy->setColor(Qt::black);
+    m_busy->setColor(Theme::black());
     m_busy->hide();
     foot->addWidget(m_create);
     body->addLayout(foot);
@@ -63,7 +64,7 @@ void CMServerPage::refresh()
         m_create->setIcon(QIcon(room));
         m_create->setText(QStringLiteral("Creating..."));
     } else {
-        m_create->setIcon(Icons::get(QStringLiteral("plus"), Qt::black));
+        m_create->setIcon(Icons::get(QStringLiteral("plus"), Theme::black()));
         QString name = m_model->dbType->name;
         m_create->setText(QStringLiteral("Create ") + name.replace(QLatin1Char('&'), QStringLiteral("&&")));
     }

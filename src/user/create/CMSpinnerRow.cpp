@@ -1,14 +1,5 @@
 #include "user/create/CMSpinnerRow.h"
 
-#include "kit/feedback/Spinner.h"
-
-#include <QHBoxLayout>
-
-CMSpinnerRow::CMSpinnerRow(QWidget* parent) : QWidget(parent)
+CMSpinnerRow::CMSpinnerRow(QWidget* parent) : LoadingRow({QMargins(0, 22, 0, 22), 14, {}, false, {}}, std::nullopt, parent)
 {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 22, 0, 22);
-    row->addStretch(1);
-    row->addWidget(new Spinner(14, this));
-    row->addStretch(1);
 }

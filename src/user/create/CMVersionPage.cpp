@@ -1,6 +1,7 @@
 #include "user/create/CMVersionPage.h"
 
 #include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
 #include "user/create/CMColor.h"
 #include "user/create/CMHairline.h"
 #include "user/create/CMHeader.h"
@@ -120,7 +121,7 @@ void CMVersionPage::refresh()
         const bool on = m_model->dbVersion == versions.at(i).value;
         m_rows.at(i)->setSelected(on);
         m_rows.at(i)->findChild<CMRadio*>()->setOn(on);
-        Theme::setTextColor(m_rows.at(i)->findChild<QLabel*>(), on ? QColor(Qt::white) : CMColor::zinc300());
+        Theme::setTextColor(m_rows.at(i)->findChild<QLabel*>(), on ? Theme::white() : CMColor::zinc300());
     }
     m_next->setEnabled(!m_model->dbVersion.isEmpty());
 }

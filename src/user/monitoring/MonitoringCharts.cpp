@@ -4,6 +4,7 @@
 #include "core/PGMon.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
 #include "kit/controls/Label.h"
 #include "kit/controls/PGSegmented.h"
 #include "kit/frames/PGRule.h"
@@ -42,7 +43,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(Theme::alpha(Qt::white, 0.05));
+        p.setBrush(Theme::alpha(Theme::white(), 0.05));
         p.drawRoundedRect(QRectF(rect()), 2.5, 2.5);
         const qreal w = std::max(3.0, width() * m_fraction);
         p.setBrush(m_color);

@@ -8,10 +8,10 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 
 MonitoringErrorBox::MonitoringErrorBox(QWidget* parent)
-    : QWidget(parent), m_retry(new PGButton(QStringLiteral("Retry"), PGButton::Kind::Quiet, this))
+    : RoundedFrame(8, Theme::alpha(Theme::bad(), 0.06), Theme::alpha(Theme::bad(), 0.2), parent),
+      m_retry(new PGButton(QStringLiteral("Retry"), PGButton::Kind::Quiet, this))
 {
     setObjectName(QStringLiteral("monitoringError"));
     auto* row = new QHBoxLayout(this);
@@ -26,9 +26,3 @@ MonitoringErrorBox::MonitoringErrorBox(QWidget* parent)
     row->addWidget(m_retry);
 }
 
-void MonitoringErrorBox::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    Theme::drawRounded(p, QRectF(rect()), 8, Theme::alpha(Theme::bad(), 0.06), Theme::alpha(Theme::bad(), 0.2));
-}

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QWidget>
+#include "kit/frames/RoundedFrame.h"
 
 class PGButton;
 
 // The pane's one failure display: "Monitoring data could not be loaded."
-// with a "Retry" button, on a faint red panel.
-class MonitoringErrorBox : public QWidget {
+// with a "Retry" button, on a faint red panel (the kit's rounded frame).
+class MonitoringErrorBox : public RoundedFrame {
     Q_OBJECT
 public:
     explicit MonitoringErrorBox(QWidget* parent = nullptr);
@@ -16,9 +16,6 @@ public:
 
 signals:
     void retryRequested();
-
-protected:
-    void paintEvent(QPaintEvent* e) override;
 
 private:
     PGButton* m_retry;

@@ -4,6 +4,7 @@
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
 #include "kit/controls/Label.h"
 #include "kit/controls/PGButton.h"
 #include "kit/controls/PGChip.h"
@@ -34,7 +35,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        Theme::drawRounded(p, QRectF(rect()), 7, Theme::alpha(Qt::white, 0.04), QColor());
+        Theme::drawRounded(p, QRectF(rect()), 7, Theme::alpha(Theme::white(), 0.04), QColor());
         p.setFont(PGFont::system(12, QFont::DemiBold));
         p.setPen(Theme::alpha(Theme::text(), 0.8));
         p.drawText(rect(), Qt::AlignCenter, m_letter);
@@ -59,7 +60,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(Theme::alpha(Qt::white, 0.05));
+        p.setBrush(Theme::alpha(Theme::white(), 0.05));
         p.drawRoundedRect(QRectF(rect()), 2, 2);
         p.setBrush(Theme::brand());
         const qreal w = std::min<qreal>(MonitoringMath::shareBarWidth(m_share, width()), width());
@@ -207,7 +208,7 @@ QWidget* MonitoringProjects::projectRow(const PGMonitor::Project& p, double shar
     auto* row = new QWidget(m_rows);
     row->setObjectName(QStringLiteral("projectRow"));
     if (open)
-        Theme::setBackground(row, Theme::alpha(Qt::white, 0.012));
+        Theme::setBackground(row, Theme::alpha(Theme::white(), 0.012));
     auto* col = new QVBoxLayout(row);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);

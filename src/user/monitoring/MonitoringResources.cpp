@@ -254,5 +254,5 @@ void MonitoringResources::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    Theme::drawRounded(p, QRectF(rect()).adjusted(14, 0, -14, -12), 8, QColor(17, 17, 17), Theme::border());
+    Theme::drawRounded(p, QRectF(rect()).adjusted(14, 0, -14, -12), 8, Theme::surface(), Theme::border());
 }

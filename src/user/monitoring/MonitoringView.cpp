@@ -7,6 +7,7 @@
 #include "core/RequestScope.h"
 #include "core/Session.h"
 #include "core/paths/MonitoringPaths.h"
+#include "kit/feedback/LoadingRow.h"
 #include "kit/feedback/Spinner.h"
 #include "kit/frames/Screen.h"
 #include "user/monitoring/MonitoringCharts.h"
@@ -116,14 +117,9 @@ void MonitoringView::render(bool dataChanged)
             col->addWidget(m_projects);
             break;
         case Content::Progress: {
-            auto* row = new QHBoxLayout;
-            row->setContentsMargins(40, 40, 40, 40);
-            row->addStretch(1);
-            auto* spinner = new Spinner(24, content);
-            spinner->setObjectName(QStringLiteral("monitoringProgress"));
-            row->addWidget(spinner);
-            row->addStretch(1);
-            col->addLayout(row);
+            auto* row = new LoadingRow({QMargins(40, 40, 40, 40), 24, {}, false, {}}, std::nullopt, content);
+            row->spinner()->setObjectName(QStringLiteral("monitoringProgress"));
+            col->addWidget(row);
             break;
         }
         case Content::Error:

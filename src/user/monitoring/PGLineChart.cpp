@@ -4,6 +4,7 @@
 #include "core/PGMon.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
 
 #include <QKeyEvent>
 #include <QLocale>
@@ -26,7 +27,7 @@ PGLineChart::PGLineChart(const QList<QDate>& dates, const QList<PGSeries>& serie
     setFixedHeight(height);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
-    setGridColor(Theme::alpha(Qt::white, 0.05));
+    setGridColor(Theme::alpha(Theme::white(), 0.05));
     setFont(PGFont::mono(9));
     setAccessibleName(tr("Chart"));
     setData(dates, series);
@@ -192,7 +193,7 @@ void PGLineChart::paintEvent(QPaintEvent* e)
     const QRectF plot = plotRect();
     const qreal x = map({xOf(m_dates.at(*h)), 0}).x();
 
-    QPen rule(Theme::alpha(Qt::white, 0.15), 1);
+    QPen rule(Theme::alpha(Theme::white(), 0.15), 1);
     rule.setCapStyle(Qt::FlatCap);
     rule.setDashPattern({3, 3});
     p.setPen(rule);
@@ -213,7 +214,7 @@ void PGLineChart::paintEvent(QPaintEvent* e)
     QRectF box(0, 0, w + 2 * TipPadX, h0 + 2 * TipPadY);
     box.moveLeft(std::clamp(x - box.width() / 2, 0.0, std::max(0.0, width() - box.width())));
     box.moveTop(plot.top());
-    Theme::drawRounded(p, box, 7, Theme::alpha(QColor(15, 15, 15), 0.95), Theme::alpha(Qt::white, 0.1));
+    Theme::drawRounded(p, box, 7, Theme::alpha(Theme::grey(Theme::Grey::g15), 0.95), Theme::alpha(Theme::white(), 0.1));
 
     qreal y = box.top() + TipPadY;
     p.setFont(body);

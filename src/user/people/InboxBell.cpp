@@ -10,6 +10,7 @@
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
 #include "user/people/InboxPanel.h"
 #include "core/paths/PeoplePaths.h"
 #include "user/people/PeopleRules.h"
@@ -253,7 +254,7 @@ void InboxBell::paintEvent(QPaintEvent*)
     if (m_hover || m_open) {
         QPainterPath path;
         path.addRoundedRect(bellRect, 6, 6);
-        p.fillPath(path, Theme::alpha(Qt::white, 0.08));
+        p.fillPath(path, Theme::alpha(Theme::white(), 0.08));
     }
     const qint64 n = total();
     const QColor tone = (n > 0 || m_hover) ? Theme::text() : Theme::muted();
@@ -273,7 +274,7 @@ void InboxBell::paintEvent(QPaintEvent*)
         capsule.addRoundedRect(badgeRect, 7.5, 7.5);
         p.fillPath(capsule, Theme::brand());
         p.setFont(f);
-        p.setPen(Qt::black);
+        p.setPen(Theme::black());
         p.drawText(badgeRect, Qt::AlignCenter, *text);
     }
 }

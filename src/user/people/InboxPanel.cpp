@@ -4,7 +4,10 @@
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
+#include "kit/controls/Label.h"
 #include "kit/feedback/PGBusy.h"
+#include "kit/frames/RoundedFrame.h"
 #include "user/people/InboxBell.h"
 #include "user/people/PeopleRules.h"
 #include "user/people/PeopleStyle.h"
@@ -25,24 +28,12 @@
 
 namespace {
 
-QColor cardFill() { return Theme::alpha(QColor(24, 24, 27), 0.5); }
+QColor cardFill() { return Theme::alpha(Theme::grey(Theme::Grey::zinc900), 0.5); }
 
 // A rounded card with a fill and a 1 px border inside the same shape.
-class Card : public QWidget {
+class Card : public RoundedFrame {
 public:
-    Card(QColor fill, QColor stroke, QWidget* parent) : QWidget(parent), m_fill(fill), m_stroke(stroke) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        Theme::drawRounded(p, QRectF(rect()), 8, m_fill, m_stroke);
-    }
-
-private:
-    QColor m_fill;
-    QColor m_stroke;
+    Card(QColor fill, QColor stroke, QWidget* parent) : RoundedFrame(8, fill, stroke, parent) {}
 };
 
 // One alert: the whole row is a button.
@@ -65,18 +56,18 @@ public:
         auto* col = new QVBoxLayout;
         col->setContentsMargins(0, 0, 0, 0);
         col->setSpacing(2);
-        auto* title = PeopleStyle::label(item.title, PGFont::system(12, m_unread ? QFont::Medium : QFont::Normal),
+        auto* title = Label::plain(item.title, PGFont::system(12, m_unread ? QFont::Medium : QFont::Normal),
                                          m_unread ? Theme::text() : PeopleStyle::lightColor(), this);
         title->setWordWrap(true);
         col->addWidget(title);
         if (item.body && !item.body->isEmpty()) {
-            auto* body = PeopleStyle::label(*item.body, PGFont::system(11), Theme::faint(), this);
+            auto* body = Label::plain(*item.body, PGFont::system(11), Theme::faint(), this);
             body->setWordWrap(true);
             // At most two lines.
             body->setMaximumHeight(QFontMetrics(body->font()).lineSpacing() * 2 + 1);
             col->addWidget(body);
         }
-        col->addWidget(PeopleStyle::label(
+        col->addWidget(Label::plain(
             PeopleRules::alertTime(item.createdAt, item.isResolved(), Timers::current()->now()), PGFont::system(10),
             PeopleStyle::dimColor(), this));
         row->addLayout(col, 1);
@@ -97,11 +88,11 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        Theme::drawRounded(p, QRectF(rect()), 8, m_unread ? Theme::alpha(QColor(24, 24, 27), 0.6) : QColor(),
-                           hasFocus() ? Theme::alpha(Theme::brand(), 0.5) : Theme::alpha(Qt::white, 0.04));
+        Theme::drawRounded(p, QRectF(rect()), 8, m_unread ? Theme::alpha(Theme::grey(Theme::Grey::zinc900), 0.6) : QColor(),
+                           hasFocus() ? Theme::alpha(Theme::brand(), 0.5) : Theme::alpha(Theme::white(), 0.04));
         if (auto* dot = findChild<QWidget*>(QStringLiteral("unreadDot"))) {
             p.setPen(Qt::NoPen);
-            p.setBrush(Qt::white);
+            p.setBrush(Theme::white());
             p.drawEllipse(QRectF(dot->x(), dot->y() + 5, 6, 6));
         }
     }
@@ -278,7 +269,7 @@ QWidget* InboxPanel::heading(const QString& title, QWidget* accessory, QWidget* 
     row->setContentsMargins(8, 6, 8, 6);
     QFont f = PGFont::system(10, QFont::Bold);
     f.setLetterSpacing(QFont::AbsoluteSpacing, 1.4);
-    row->addWidget(PeopleStyle::label(title.toUpper(), f, PeopleStyle::dimColor(), box));
+    row->addWidget(Label::plain(title.toUpper(), f, PeopleStyle::dimColor(), box));
     row->addStretch(1);
     if (accessory) {
         accessory->setParent(box);
@@ -288,7 +279,7 @@ QWidget* InboxPanel::heading(const QString& title, QWidget* accessory, QWidget* 
     auto* rule = new QWidget(box);
     rule->setFixedHeight(1);
     rule->setAutoFillBackground(true);
-    Theme::setBackground(rule, QColor(39, 39, 42));
+    Theme::setBackground(rule, Theme::grey(Theme::Grey::zinc800));
     col->addWidget(rule);
     col->addSpacing(8);
     return box;
@@ -330,7 +321,7 @@ void InboxPanel::rebuild()
 
     col->addWidget(heading(QStringLiteral("Pending Invites"), nullptr, content));
     if (bell->invites().isEmpty()) {
-        auto* none = PeopleStyle::label(QStringLiteral("No pending invites"), PGFont::system(12), Theme::faint(), content);
+        auto* none = Label::plain(QStringLiteral("No pending invites"), PGFont::system(12), Theme::faint(), content);
         none->setAlignment(Qt::AlignCenter);
         none->setObjectName(QStringLiteral("noInvites"));
         col->addSpacing(14);
@@ -411,7 +402,7 @@ QWidget* card(QColor stroke, const QString& icon, QColor iconTone, const QString
     auto* symbol = new QLabel(c);
     symbol->setPixmap(Icons::pixmap(icon, iconTone, 12, c->devicePixelRatioF()));
     top->addWidget(symbol);
-    auto* who = PeopleStyle::label(name, PGFont::system(12, QFont::Medium), PeopleStyle::lightColor(), c);
+    auto* who = Label::plain(name, PGFont::system(12, QFont::Medium), PeopleStyle::lightColor(), c);
     who->setObjectName(QStringLiteral("who"));
     top->addWidget(who, 1);
     col->addLayout(top);
@@ -433,7 +424,7 @@ QWidget* InboxPanel::inviteCard(const SBPendingInvites::I& invite, QWidget* pare
     const QString id = invite.id;
     QWidget* buttons = responseButtons(bell->respondingInvite() == id,
                                        [bell, id](bool accept) { bell->respondInvite(id, accept); }, nullptr);
-    return card(Theme::alpha(Qt::white, 0.04), QStringLiteral("person.crop.circle"), Theme::faint(),
+    return card(Theme::alpha(Theme::white(), 0.04), QStringLiteral("person.crop.circle"), Theme::faint(),
                 PeopleRules::displayName(invite.inviter),
                 {{QStringLiteral("invited you to join "), f, Theme::faint()},
                  {PeopleRules::refName(invite.project), strong, Theme::text()}},

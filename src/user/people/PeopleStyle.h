@@ -1,17 +1,17 @@
 #pragma once
 
+#include "kit/ThemeGreys.h"
+
 #include <QColor>
 #include <QFont>
 #include <QLabel>
 #include <QString>
 
-// The two greys the people panels and the inbox draw names and secondary
-// text in, besides the palette, and a plain-text label maker.
+// The greys the people panels and the inbox draw names and secondary text
+// in, besides the palette: steps of Theme's grey scale. Their labels are
+// Label::plain.
 namespace PeopleStyle {
-inline QColor nameColor() { return QColor(228, 228, 231); }
-inline QColor dimColor() { return QColor(82, 82, 91); }
-inline QColor lightColor() { return QColor(212, 212, 216); }
-
-// A label that shows `text` as plain text in `font` and `color`.
-QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidget* parent = nullptr);
+inline QColor nameColor() { return Theme::grey(Theme::Grey::zinc200); }
+inline QColor dimColor() { return Theme::grey(Theme::Grey::zinc600); }
+inline QColor lightColor() { return Theme::grey(Theme::Grey::zinc300); }
 } // namespace PeopleStyle

@@ -3,6 +3,7 @@
 #include "core/API.h"
 #include "core/records/people/SBSentInvites.h"
 #include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
 #include "kit/panel/SBLabel.h"
 #include "core/paths/PeoplePaths.h"
 #include "user/people/PeopleRules.h"
@@ -23,7 +24,7 @@ SBInvitePanel::SBInvitePanel(const Workspace& target, Session* session, std::fun
     body->setContentsMargins(8, 0, 8, 0);
     body->setSpacing(8);
     outer->addLayout(body);
-    addField(body, content, QStringLiteral("GitHub username"), Theme::alpha(Qt::white, 0.2));
+    addField(body, content, QStringLiteral("GitHub username"), Theme::alpha(Theme::white(), 0.2));
     body->addSpacing(14);
     body->addWidget(new SBLabel(QStringLiteral("Role"), content));
 

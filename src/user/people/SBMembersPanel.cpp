@@ -7,6 +7,8 @@
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
+#include "kit/controls/Label.h"
 #include "kit/feedback/PGBusy.h"
 #include "kit/feedback/PlainTip.h"
 #include "kit/panel/SBIconButton.h"
@@ -34,7 +36,7 @@ public:
     {
         auto* l = new QVBoxLayout(this);
         l->setContentsMargins(12, 8, 12, 8);
-        auto* label = PeopleStyle::label(text, PGFont::system(12), Theme::bad(), this);
+        auto* label = Label::plain(text, PGFont::system(12), Theme::bad(), this);
         label->setWordWrap(true);
         l->addWidget(label);
     }
@@ -60,7 +62,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()), 6, 6);
-        p.fillPath(path, Theme::alpha(Qt::white, 0.06));
+        p.fillPath(path, Theme::alpha(Theme::white(), 0.06));
         p.drawPixmap(QPoint(8, 8), Icons::pixmap(QStringLiteral("checkmark.shield"), Theme::muted(), 14, devicePixelRatioF()));
     }
 };
@@ -89,7 +91,7 @@ SBMembersPanel::SBMembersPanel(const Workspace& target, Session* session, std::f
 
     if (PeopleRules::mayInvite(m_standing)) {
         m_invite = new SBSolidButton(QStringLiteral("Invite member"), QStringLiteral("person.badge.plus"), Theme::brand(),
-                                     Qt::black);
+                                     Theme::black());
         connect(m_invite, &QAbstractButton::clicked, this, [onInvite = std::move(onInvite)] {
             if (onInvite)
                 onInvite();
@@ -314,7 +316,7 @@ void SBMembersPanel::render()
 
     section(QStringLiteral("People"));
     if (m_owner) {
-        auto* ownerText = PeopleStyle::label(QStringLiteral("Owner"), PGFont::system(12), Theme::muted());
+        auto* ownerText = Label::plain(QStringLiteral("Owner"), PGFont::system(12), Theme::muted(), nullptr);
         ownerText->setContentsMargins(8, 0, 8, 0);
         col->addWidget(new SBPersonRow(m_owner->name.value_or(QString()), PeopleRules::memberMeta(*m_owner),
                                        m_owner->twoFactor, isMe(*m_owner), false, ownerText, list));
@@ -329,7 +331,7 @@ void SBMembersPanel::render()
             auto* t = new QHBoxLayout(trailing);
             t->setContentsMargins(0, 0, 0, 0);
             t->setSpacing(4);
-            auto* invited = PeopleStyle::label(QStringLiteral("Invited"), PGFont::system(11), Theme::faint(), trailing);
+            auto* invited = Label::plain(QStringLiteral("Invited"), PGFont::system(11), Theme::faint(), trailing);
             invited->setContentsMargins(6, 0, 6, 0);
             t->addWidget(invited);
             auto* cancel = new SBIconButton(QStringLiteral("xmark"), QStringLiteral("Cancel invite"), Theme::muted(), 30,
@@ -367,7 +369,7 @@ QWidget* SBMembersPanel::memberRow(const SBMembers::M& m, QWidget* parent)
         connect(remove, &QAbstractButton::clicked, this, [this, id = m.id] { this->remove(id); });
         t->addWidget(remove);
     } else {
-        auto* role = PeopleStyle::label(SBRole::name(m.role), PGFont::system(12), Theme::muted(), trailing);
+        auto* role = Label::plain(SBRole::name(m.role), PGFont::system(12), Theme::muted(), trailing);
         role->setContentsMargins(8, 0, 8, 0);
         role->setToolTip(plainTip(m.role ? SBRole::hint().value(*m.role) : QString()));
         t->addWidget(role);
@@ -385,8 +387,8 @@ QWidget* SBMembersPanel::securityRow(QWidget* parent)
     auto* text = new QVBoxLayout;
     text->setContentsMargins(0, 0, 0, 0);
     text->setSpacing(2);
-    text->addWidget(PeopleStyle::label(QStringLiteral("Require two-factor"), PGFont::system(12.5), PeopleStyle::nameColor(), row));
-    auto* explain = PeopleStyle::label(securityText(), PGFont::system(11), PeopleStyle::dimColor(), row);
+    text->addWidget(Label::plain(QStringLiteral("Require two-factor"), PGFont::system(12.5), PeopleStyle::nameColor(), row));
+    auto* explain = Label::plain(securityText(), PGFont::system(11), PeopleStyle::dimColor(), row);
     explain->setWordWrap(true);
     explain->setObjectName(QStringLiteral("securityText"));
     text->addWidget(explain);
@@ -398,14 +400,14 @@ QWidget* SBMembersPanel::securityRow(QWidget* parent)
         sw->setEnabled(!m_saving2fa);
         sw->setToolTip(QStringLiteral("Require two-factor authentication"));
         sw->setAccessibleName(sw->toolTip());
-        connect(sw, &QAbstractButton::clicked, this, [this] { setRequire2fa(!m_require2fa); });
+        connect(sw, &PGSwitch::setRequested, this, [this] { setRequire2fa(!m_require2fa); });
         auto* holder = new QVBoxLayout;
         holder->setContentsMargins(0, 5, 0, 0);
         holder->addWidget(sw);
         holder->addStretch(1);
         h->addLayout(holder);
     } else {
-        auto* state = PeopleStyle::label(m_require2fa ? QStringLiteral("On") : QStringLiteral("Off"), PGFont::system(12),
+        auto* state = Label::plain(m_require2fa ? QStringLiteral("On") : QStringLiteral("Off"), PGFont::system(12),
                                          Theme::faint(), row);
         state->setObjectName(QStringLiteral("require2faState"));
         state->setContentsMargins(0, 5, 0, 0);

@@ -3,6 +3,8 @@
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
+#include "kit/controls/Label.h"
 #include "kit/feedback/PlainTip.h"
 #include "user/people/PeopleRules.h"
 #include "user/people/PeopleStyle.h"
@@ -30,7 +32,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         if (m_pending) {
-            QPen pen(Theme::alpha(Qt::white, 0.14), 1);
+            QPen pen(Theme::alpha(Theme::white(), 0.14), 1);
             pen.setDashPattern({3, 2});
             p.setPen(pen);
             p.setBrush(Qt::NoBrush);
@@ -38,7 +40,7 @@ protected:
         } else {
             QPainterPath path;
             path.addRoundedRect(QRectF(rect()), 6, 6);
-            p.fillPath(path, Theme::alpha(Qt::white, 0.06));
+            p.fillPath(path, Theme::alpha(Theme::white(), 0.06));
         }
         p.setPen(m_pending ? Theme::faint() : Theme::muted());
         p.setFont(PGFont::system(11, QFont::Bold));
@@ -70,12 +72,12 @@ SBPersonRow::SBPersonRow(const QString& name, const std::optional<QString>& meta
     nameLine->setContentsMargins(0, 0, 0, 0);
     nameLine->setSpacing(6);
     // One line: a long name gives way (it is cut) before the controls do.
-    auto* nameLabel = PeopleStyle::label(name, PGFont::system(12.5), PeopleStyle::nameColor(), this);
+    auto* nameLabel = Label::plain(name, PGFont::system(12.5), PeopleStyle::nameColor(), this);
     nameLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     nameLabel->setMinimumWidth(std::min(nameLabel->sizeHint().width(), 60));
     nameLine->addWidget(nameLabel);
     if (me)
-        nameLine->addWidget(PeopleStyle::label(QStringLiteral("you"), PGFont::system(11), PeopleStyle::dimColor(), this));
+        nameLine->addWidget(Label::plain(QStringLiteral("you"), PGFont::system(11), PeopleStyle::dimColor(), this));
     nameLine->addStretch(1);
     text->addLayout(nameLine);
 
@@ -86,11 +88,11 @@ SBPersonRow::SBPersonRow(const QString& name, const std::optional<QString>& meta
         second->setSpacing(5);
         const QFont small = PGFont::system(11);
         if (meta)
-            second->addWidget(PeopleStyle::label(*meta, small, PeopleStyle::dimColor(), this));
+            second->addWidget(Label::plain(*meta, small, PeopleStyle::dimColor(), this));
         if (showBadge) {
             if (meta) {
                 m_separator = true;
-                second->addWidget(PeopleStyle::label(QStringLiteral("\u00B7"), small, PeopleStyle::dimColor(), this));
+                second->addWidget(Label::plain(QStringLiteral("\u00B7"), small, PeopleStyle::dimColor(), this));
             }
             const bool on = *twoFactor;
             m_badge = on ? QStringLiteral("2FA") : QStringLiteral("No 2FA");
@@ -102,7 +104,7 @@ SBPersonRow::SBPersonRow(const QString& name, const std::optional<QString>& meta
             icon->setPixmap(Icons::pixmap(on ? QStringLiteral("checkmark.shield") : QStringLiteral("shield.slash"),
                                           on ? Theme::brand() : PeopleStyle::dimColor(), 9, devicePixelRatioF()));
             b->addWidget(icon);
-            b->addWidget(PeopleStyle::label(*m_badge, small, on ? Theme::muted() : PeopleStyle::dimColor(), badge));
+            b->addWidget(Label::plain(*m_badge, small, on ? Theme::muted() : PeopleStyle::dimColor(), badge));
             badge->setToolTip(on ? QStringLiteral("Two-factor authentication is on")
                                  : QStringLiteral("Two-factor authentication is off"));
             second->addWidget(badge);
@@ -126,7 +128,7 @@ void SBPersonRow::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()), 8, 8);
-    p.fillPath(path, Theme::alpha(Qt::white, 0.035));
+    p.fillPath(path, Theme::alpha(Theme::white(), 0.035));
 }
 
 void SBPersonRow::enterEvent(QEnterEvent* event)

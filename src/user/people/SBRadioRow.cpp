@@ -2,6 +2,8 @@
 
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
+#include "kit/controls/Label.h"
 #include "user/people/PeopleStyle.h"
 
 #include <QLabel>
@@ -24,7 +26,7 @@ SBRadioRow::SBRadioRow(const QString& title, const QString& hint, bool on, QWidg
     m_title->setTextFormat(Qt::PlainText);
     m_title->setText(title);
     m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_hint = PeopleStyle::label(hint, PGFont::system(11), PeopleStyle::dimColor(), this);
+    m_hint = Label::plain(hint, PGFont::system(11), PeopleStyle::dimColor(), this);
     m_hint->setWordWrap(true);
     m_hint->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_hint->setVisible(!hint.isEmpty());
@@ -73,7 +75,7 @@ void SBRadioRow::paintEvent(QPaintEvent*)
     if (m_on || m_hover) {
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()), 8, 8);
-        p.fillPath(path, Theme::alpha(Qt::white, m_on ? 0.05 : 0.035));
+        p.fillPath(path, Theme::alpha(Theme::white(), m_on ? 0.05 : 0.035));
     }
     const int th = m_title->sizeHint().height();
     const QRectF circle(pad + 0.5, pad + (th - 15) / 2.0 + 1 + 0.5, 14, 14);

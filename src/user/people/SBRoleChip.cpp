@@ -4,6 +4,7 @@
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
 #include "kit/feedback/PGBusy.h"
 #include "kit/feedback/PlainTip.h"
 #include "user/people/PeopleRules.h"
@@ -66,7 +67,7 @@ void SBRoleChip::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    Theme::drawRounded(p, QRectF(rect()), 6, QColor(11, 11, 11), Theme::alpha(Qt::white, 0.08));
+    Theme::drawRounded(p, QRectF(rect()), 6, Theme::grey(Theme::Grey::g11), Theme::alpha(Theme::white(), 0.08));
     p.setFont(font());
     p.setPen(PeopleStyle::nameColor());
     const QFontMetrics fm(font());

@@ -1,24 +1,14 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "kit/controls/PGSwitch.h"
 
-// A small on/off switch that shows what it is told: a click emits clicked()
-// and the owner decides whether `on` changes. Disabled, it is drawn at 50 %
-// opacity and ignores clicks.
-class SBSwitch : public QAbstractButton {
+// The people panels' switch: the kit's switch in its Panel look (34 × 19,
+// brand colour when on). It shows what it is told: a click, the keyboard or
+// the accessibility Toggle action asks (setRequested) and the owner decides
+// whether `on` changes. Disabled, it is drawn at 50 % opacity and ignores
+// clicks.
+class SBSwitch : public PGSwitch {
     Q_OBJECT
 public:
     explicit SBSwitch(bool on, QWidget* parent = nullptr);
-
-    bool isOn() const { return m_on; }
-    void setOn(bool on);
-
-    QSize sizeHint() const override { return {34, 19}; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
-
-private:
-    bool m_on;
 };

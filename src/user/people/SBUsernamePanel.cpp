@@ -5,6 +5,8 @@
 #include "core/Timers.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
+#include "kit/controls/Label.h"
 #include "kit/panel/SBField.h"
 #include "kit/panel/SBLabel.h"
 #include "kit/panel/SBNote.h"
@@ -30,7 +32,7 @@ void SBUsernamePanel::addField(QVBoxLayout* body, QWidget* content, const QStrin
     m_field = new SBField(QStringLiteral("octocat"), QStringLiteral("at"), false, tint, content);
     m_field->edit()->setAccessibleName(label);
     body->addWidget(m_field);
-    body->addWidget(PeopleStyle::label(QStringLiteral("They need a Bremlo account signed in with GitHub."),
+    body->addWidget(Label::plain(QStringLiteral("They need a Bremlo account signed in with GitHub."),
                                        PGFont::system(11), PeopleStyle::dimColor(), content));
     m_errorNote = new SBNote(QString(), Theme::bad(), QStringLiteral("xmark.circle"), content);
     m_errorNote->hide();
@@ -48,7 +50,7 @@ void SBUsernamePanel::finish(QWidget* content, const QString& title, const QStri
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(6);
     m_cancel = new SBTextButton(QStringLiteral("Cancel"), footer);
-    m_send = new SBSolidButton(sendTitle, sendIcon, sendColor, Qt::black, footer);
+    m_send = new SBSolidButton(sendTitle, sendIcon, sendColor, Theme::black(), footer);
     m_send->setBusyTitle(QStringLiteral("Sending"));
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_send);

@@ -12,6 +12,7 @@
 #include "kit/panel/SBTextButton.h"
 #include "core/Session.h"
 #include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
 #include "core/Timers.h"
 #include "kit/frames/Divider.h"
 
@@ -59,7 +60,7 @@ SBCreateSheet::SBCreateSheet(Session* session, Nav* nav, std::function<void()> o
     Theme::setTextColor(label, Theme::faint());
     label->setText(QStringLiteral("WORKSPACE NAME"));
     m_form->addWidget(label);
-    m_field = new SBField(QStringLiteral("My Awesome Workspace"), std::nullopt, false, Theme::alpha(Qt::white, 0.2), form);
+    m_field = new SBField(QStringLiteral("My Awesome Workspace"), std::nullopt, false, Theme::alpha(Theme::white(), 0.2), form);
     m_form->addWidget(m_field);
     column->addWidget(form);
     column->addWidget(new Divider(Divider::faintLine(), this));
@@ -70,7 +71,7 @@ SBCreateSheet::SBCreateSheet(Session* session, Nav* nav, std::function<void()> o
     footerRow->setSpacing(10);
     footerRow->addStretch(1);
     m_cancel = new SBTextButton(QStringLiteral("Cancel"), footer);
-    m_create = new SBSolidButton(QStringLiteral("Create Workspace"), std::nullopt, Qt::white, Qt::black, footer);
+    m_create = new SBSolidButton(QStringLiteral("Create Workspace"), std::nullopt, Theme::white(), Theme::black(), footer);
     m_create->setBusyTitle(QStringLiteral("Creating..."));
     footerRow->addWidget(m_cancel);
     footerRow->addWidget(m_create);

@@ -13,6 +13,7 @@
 #include "kit/panel/SBTextButton.h"
 #include "core/Session.h"
 #include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
 #include "core/Timers.h"
 #include "user/workspaces/WorkspaceRules.h"
 #include "kit/controls/Label.h"
@@ -176,7 +177,7 @@ SBDeleteSheet::SBDeleteSheet(const Workspace& target, const QList<Workspace>& wo
     footerRow->setSpacing(10);
     footerRow->addStretch(1);
     m_cancel = new SBTextButton(QStringLiteral("Cancel"), footer);
-    m_delete = new SBSolidButton(QStringLiteral("Delete Workspace"), QStringLiteral("trash"), Theme::bad(), Qt::white, footer);
+    m_delete = new SBSolidButton(QStringLiteral("Delete Workspace"), QStringLiteral("trash"), Theme::bad(), Theme::white(), footer);
     m_delete->setBusyTitle(QStringLiteral("Deleting..."));
     footerRow->addWidget(m_cancel);
     footerRow->addWidget(m_delete);

@@ -13,6 +13,7 @@
 #include "kit/panel/SBTextButton.h"
 #include "core/Session.h"
 #include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
 #include "core/Timers.h"
 
 #include <QHBoxLayout>
@@ -30,13 +31,13 @@ SBRenamePanel::SBRenamePanel(const Workspace& target, Session* session, Nav* nav
     m_body->setContentsMargins(16, 16, 16, 16);
     m_body->setSpacing(8);
     m_body->addWidget(new SBLabel(QStringLiteral("Name"), content));
-    m_field = new SBField(QStringLiteral("Workspace name"), std::nullopt, false, Theme::alpha(Qt::white, 0.2), content);
+    m_field = new SBField(QStringLiteral("Workspace name"), std::nullopt, false, Theme::alpha(Theme::white(), 0.2), content);
     m_body->addWidget(m_field);
     auto* explain = new QLabel(content);
     explain->setTextFormat(Qt::PlainText);
     explain->setFont(PGFont::system(11));
     explain->setWordWrap(true);
-    Theme::setTextColor(explain, QColor(82, 82, 91));
+    Theme::setTextColor(explain, Theme::grey(Theme::Grey::zinc600));
     explain->setText(QStringLiteral("Everyone in the workspace sees the new name."));
     m_body->addWidget(explain);
 
@@ -45,7 +46,7 @@ SBRenamePanel::SBRenamePanel(const Workspace& target, Session* session, Nav* nav
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(6);
     m_cancel = new SBTextButton(QStringLiteral("Cancel"), footer);
-    m_save = new SBSolidButton(QStringLiteral("Save"), std::nullopt, Theme::brand(), Qt::black, footer);
+    m_save = new SBSolidButton(QStringLiteral("Save"), std::nullopt, Theme::brand(), Theme::black(), footer);
     m_save->setBusyTitle(QStringLiteral("Saving"));
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_save);

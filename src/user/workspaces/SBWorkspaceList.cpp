@@ -9,6 +9,7 @@
 #include "core/SBRole.h"
 #include "kit/panel/SBSolidButton.h"
 #include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
 #include "core/Timers.h"
 #include "user/workspaces/WorkspaceRules.h"
 #include "user/workspaces/WorkspaceSwitcher.h"
@@ -42,7 +43,7 @@ protected:
         path.addRoundedRect(QRectF(rect()), 6, 6);
         p.fillPath(path, Theme::brand());
         p.setFont(PGFont::system(13, QFont::Bold));
-        p.setPen(Qt::black);
+        p.setPen(Theme::black());
         p.drawText(rect(), Qt::AlignCenter, m_letter);
     }
 
@@ -59,7 +60,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        Theme::drawRounded(p, QRectF(rect()), 8, Theme::alpha(Qt::white, 0.02), Theme::alpha(Qt::white, 0.08));
+        Theme::drawRounded(p, QRectF(rect()), 8, Theme::alpha(Theme::white(), 0.02), Theme::alpha(Theme::white(), 0.08));
     }
 };
 
@@ -87,7 +88,7 @@ SBWorkspaceList::SBWorkspaceList(WorkspaceSwitcher* owner, QWidget* parent) : QW
     titles->addStretch(1);
     headerRow->addLayout(titles);
     headerRow->addStretch(1);
-    m_new = new SBSolidButton(QStringLiteral("New"), QStringLiteral("plus"), Theme::brand(), Qt::black, header);
+    m_new = new SBSolidButton(QStringLiteral("New"), QStringLiteral("plus"), Theme::brand(), Theme::black(), header);
     headerRow->addWidget(m_new);
     m_close = new SBIconButton(QStringLiteral("xmark"), QStringLiteral("Close (Esc)"), Theme::muted(), 28, header);
     headerRow->addWidget(m_close);
@@ -106,7 +107,7 @@ SBWorkspaceList::SBWorkspaceList(WorkspaceSwitcher* owner, QWidget* parent) : QW
     auto* searchRow = new QHBoxLayout(searchBox);
     searchRow->setContentsMargins(16, 12, 16, 6);
     m_search = new SBField(QStringLiteral("Find a workspace"), QStringLiteral("magnifyingglass"), false,
-                           Theme::alpha(Qt::white, 0.2), searchBox);
+                           Theme::alpha(Theme::white(), 0.2), searchBox);
     m_spinner = new PGBusy(m_search);
     m_spinner->hide();
     m_search->addTrailing(m_spinner);
@@ -135,7 +136,7 @@ SBWorkspaceList::SBWorkspaceList(WorkspaceSwitcher* owner, QWidget* parent) : QW
 
     m_column->addWidget(new Divider(Divider::faintLine(), this));
     auto* hint = Label::plain(QStringLiteral("\u21B5 switch to the first match \u00B7 Esc close"), PGFont::system(11),
-                           QColor(82, 82, 91), this);
+                           Theme::grey(Theme::Grey::zinc600), this);
     hint->setContentsMargins(16, 9, 16, 9);
     m_column->addWidget(hint);
 

@@ -6,6 +6,7 @@
 #include "kit/panel/SBLabel.h"
 #include "core/SBRole.h"
 #include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
 #include "user/workspaces/WorkspaceRules.h"
 
 #include <QAbstractItemView>
@@ -169,19 +170,19 @@ void SBWorkspaceRow::paintRow(QPainter* p, const QRect& item, const WorkspaceRow
 {
     const QRect r = rowRect(item);
     if (e.active)
-        roundedFill(p, r, 8, Theme::alpha(Qt::white, 0.05));
+        roundedFill(p, r, 8, Theme::alpha(Theme::white(), 0.05));
     else if (hover)
-        roundedFill(p, r, 8, Theme::alpha(Qt::white, 0.035));
+        roundedFill(p, r, 8, Theme::alpha(Theme::white(), 0.035));
 
     const qreal dpr = m_view ? m_view->devicePixelRatioF() : 1.0;
     const QRect choose = chooseRect(item);
 
     // Avatar.
     const QRect avatar(choose.left(), choose.top() + (choose.height() - 30) / 2, 30, 30);
-    roundedFill(p, avatar, 6, e.active ? Theme::brand() : Theme::alpha(Qt::white, 0.06));
+    roundedFill(p, avatar, 6, e.active ? Theme::brand() : Theme::alpha(Theme::white(), 0.06));
     QFont letterFont = PGFont::system(11, QFont::Bold);
     p->setFont(letterFont);
-    p->setPen(e.active ? QColor(Qt::black) : (hover ? kRowText : Theme::muted()));
+    p->setPen(e.active ? Theme::black() : (hover ? kRowText : Theme::muted()));
     p->drawText(avatar, Qt::AlignCenter, WorkspaceRules::avatarLetter(e.workspace.name));
 
     // Check mark at the end of the choose area.
@@ -219,7 +220,7 @@ void SBWorkspaceRow::paintRow(QPainter* p, const QRect& item, const WorkspaceRow
         p->save();
         p->setOpacity(pinOpacity);
         if (hover && m_hoverPart == HitZone::Pin)
-            roundedFill(p, pin, 6, Theme::alpha(Qt::white, 0.07));
+            roundedFill(p, pin, 6, Theme::alpha(Theme::white(), 0.07));
         const QPixmap pm = Icons::pixmap(pinSymbol(e.pinned), e.pinned ? Theme::brand() : Theme::faint(), 12, dpr);
         p->drawPixmap(QPointF(pin.left() + (button - 12) / 2.0, pin.top() + (button - 12) / 2.0), pm);
         p->restore();
@@ -230,7 +231,7 @@ void SBWorkspaceRow::paintRow(QPainter* p, const QRect& item, const WorkspaceRow
     p->save();
     p->setOpacity(0.7);
     if (hover && m_hoverPart == HitZone::Trailing)
-        roundedFill(p, trailing, 6, Theme::alpha(Qt::white, 0.07));
+        roundedFill(p, trailing, 6, Theme::alpha(Theme::white(), 0.07));
     const QPixmap tm = Icons::pixmap(trailingSymbol(e.workspace), Theme::bad(), 12, dpr);
     p->drawPixmap(QPointF(trailing.left() + (button - 12) / 2.0, trailing.top() + (button - 12) / 2.0), tm);
     p->restore();

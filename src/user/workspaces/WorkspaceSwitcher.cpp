@@ -14,6 +14,7 @@
 #include "kit/panel/SBIconButton.h"
 #include "core/Session.h"
 #include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
 #include "core/Timers.h"
 #include "user/workspaces/WorkspacePopover.h"
 
@@ -355,18 +356,18 @@ void WorkspaceSwitcher::paintEvent(QPaintEvent*)
     p.setClipPath(shape);
     p.fillPath(shape, Theme::brand());
     if (m_hover)
-        p.fillPath(shape, Theme::alpha(Qt::white, 0.12));
-    p.fillRect(QRectF(3, 0, box.width() - 6, 1), Theme::alpha(Qt::white, 0.45));
+        p.fillPath(shape, Theme::alpha(Theme::white(), 0.12));
+    p.fillRect(QRectF(3, 0, box.width() - 6, 1), Theme::alpha(Theme::white(), 0.45));
 
     const QFont font = titleFont();
     p.setFont(font);
-    p.setPen(Qt::black);
+    p.setPen(Theme::black());
     const int glyphX = width() - kTrailing - kGlyphPx;
     const int textWidth = std::max(0, glyphX - kGap - kLeading);
     const QString shown = QFontMetrics(font).elidedText(title(), Qt::ElideRight, textWidth);
     p.drawText(QRect(kLeading, 0, textWidth, height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
 
-    QColor ink(Qt::black);
+    QColor ink = Theme::black();
     ink.setAlphaF(m_hover ? 1.0f : 0.6f);
     const QPixmap pm = Icons::pixmap(glyph(), ink, kGlyphPx, devicePixelRatioF());
     p.drawPixmap(QPointF(glyphX, (height() - kGlyphPx) / 2.0), pm);

@@ -2,10 +2,9 @@
 
 #include "kit/Theme.h"
 
-#include <QPainter>
 #include <QVBoxLayout>
 
-DBBox::DBBox(QWidget* parent) : QFrame(parent)
+DBBox::DBBox(QWidget* parent) : RoundedFrame(parent)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_column = new QVBoxLayout(this);
@@ -14,10 +13,3 @@ DBBox::DBBox(QWidget* parent) : QFrame(parent)
 }
 
 void DBBox::addWidget(QWidget* w) { m_column->addWidget(w); }
-
-void DBBox::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    Theme::drawRounded(p, QRectF(rect()), 8, Theme::surface(), Theme::border());
-}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/ThemeGreys.h"
+
 #include <QLineEdit>
 
 // The one-line text field of the database tabs: 12 px text (monospaced when
@@ -10,7 +12,7 @@ class DBInput : public QLineEdit {
     Q_OBJECT
 public:
     // The fill behind the database tabs' inputs and raw text (sRGB 13/255).
-    static QColor fill() { return QColor(13, 13, 13); }
+    static QColor fill() { return Theme::grey(Theme::Grey::g13); }
     static constexpr int height = 28;
 
     explicit DBInput(bool mono = false, const QString& placeholder = {}, QWidget* parent = nullptr);

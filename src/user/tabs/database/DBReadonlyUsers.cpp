@@ -12,6 +12,7 @@
 #include "kit/controls/Label.h"
 #include "kit/controls/PGIcon.h"
 #include "kit/feedback/Empty.h"
+#include "kit/feedback/LoadingRow.h"
 #include "kit/feedback/Pill.h"
 #include "kit/feedback/Spinner.h"
 #include "kit/feedback/StatusLine.h"
@@ -21,42 +22,25 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
 
 // The connection string of a row: the value field on the input fill.
-class ConnectionBox : public QFrame {
+class ConnectionBox : public RoundedFrame {
 public:
-    ConnectionBox(DBValueField* field, QWidget* parent) : QFrame(parent)
+    ConnectionBox(DBValueField* field, QWidget* parent) : RoundedFrame(6, DBInput::fill(), Theme::border(), parent)
     {
         auto* l = new QVBoxLayout(this);
         l->setContentsMargins(1, 1, 1, 1);
         l->addWidget(field);
     }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        Theme::drawRounded(p, QRectF(rect()), 6, DBInput::fill(), Theme::border());
-    }
 };
 
 // One user: the canvas colour at half opacity, 8 px corners, 1 px border.
-class UserRow : public QFrame {
+class UserRow : public RoundedFrame {
 public:
-    using QFrame::QFrame;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        Theme::drawRounded(p, QRectF(rect()), 8, Theme::alpha(Theme::canvas(), 0.5), Theme::border());
-    }
+    explicit UserRow(QWidget* parent) : RoundedFrame(8, Theme::alpha(Theme::canvas(), 0.5), Theme::border(), parent) {}
 };
 
 QLabel* symbolLabel(const QString& name, const QColor& tone, qreal px, QWidget* parent)
@@ -71,7 +55,7 @@ QLabel* symbolLabel(const QString& name, const QColor& tone, qreal px, QWidget* 
 } // namespace
 
 DBReadonlyUsers::DBReadonlyUsers(Session* session, const QString& base, QWidget* parent)
-    : QFrame(parent), m_session(session), m_base(base)
+    : RoundedFrame(parent), m_session(session), m_base(base)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto* column = new QVBoxLayout(this);
@@ -277,15 +261,8 @@ void DBReadonlyUsers::rebuildList()
     }
     m_rows.clear();
     if (m_loading) {
-        auto* row = new QWidget(m_list);
-        auto* l = new QHBoxLayout(row);
-        l->setContentsMargins(0, 8, 0, 8);
-        l->setSpacing(6);
-        l->addStretch(1);
-        l->addWidget(new Spinner(12, row));
-        l->addWidget(Label::plain(QStringLiteral("Loading…"), PGFont::system(11), Theme::faint(), row));
-        l->addStretch(1);
-        m_listLayout->addWidget(row);
+        m_listLayout->addWidget(new LoadingRow({QMargins(0, 8, 0, 8), 12, Theme::faint(), false, {}, 6, 11},
+                                               QStringLiteral("Loading…"), m_list));
         return;
     }
     if (m_users.isEmpty()) {
@@ -333,11 +310,4 @@ QWidget* DBReadonlyUsers::makeRow(const DBUserInfo& user)
     auto* field = new DBValueField(std::nullopt, cs, true, DBFmt::maskURL(cs), row);
     column->addWidget(new ConnectionBox(field, row));
     return row;
-}
-
-void DBReadonlyUsers::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    Theme::drawRounded(p, QRectF(rect()), 8, Theme::surface(), Theme::border());
 }

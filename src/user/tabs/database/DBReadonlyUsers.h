@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/records/database/DBUserInfo.h"
+#include "kit/frames/RoundedFrame.h"
 
-#include <QFrame>
 #include <QList>
 #include <QPointer>
 
@@ -22,7 +22,7 @@ class StatusLine;
 // confirmation. It loads the list when it is made. Creating and deleting
 // belong to the session, so they finish when the card is gone; the card
 // hears of them only while it lives.
-class DBReadonlyUsers : public QFrame {
+class DBReadonlyUsers : public RoundedFrame {
     Q_OBJECT
 public:
     DBReadonlyUsers(Session* session, const QString& base, QWidget* parent = nullptr);
@@ -57,9 +57,6 @@ public:
 signals:
     // An action ended: "load", "create" or "remove".
     void actionFinished(const QString& tag);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void reload(std::function<void()> then);

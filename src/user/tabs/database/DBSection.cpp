@@ -6,12 +6,11 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 
 DBSection::DBSection(const QString& title, const std::optional<QString>& sub, QWidget* accessory, QWidget* content,
                      QWidget* parent)
-    : QFrame(parent)
+    : RoundedFrame(parent)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_column = new QVBoxLayout(this);
@@ -40,11 +39,4 @@ DBSection::DBSection(const QString& title, const std::optional<QString>& sub, QW
         content->setParent(this);
         m_column->addWidget(content);
     }
-}
-
-void DBSection::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    Theme::drawRounded(p, QRectF(rect()), 8, Theme::surface(), Theme::border());
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QFrame>
+#include "kit/frames/RoundedFrame.h"
 
 #include <optional>
 
@@ -10,15 +10,12 @@ class QVBoxLayout;
 // with an optional subtitle under it (11 px muted, wrapped), then the
 // accessory at the trailing end; the content follows with no inset added.
 // Surface colour, 8 px rounded rectangle, 1 px border; not clipped.
-class DBSection : public QFrame {
+class DBSection : public RoundedFrame {
     Q_OBJECT
 public:
     DBSection(const QString& title, const std::optional<QString>& sub, QWidget* accessory, QWidget* content,
               QWidget* parent = nullptr);
     QVBoxLayout* column() const { return m_column; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     QVBoxLayout* m_column;

@@ -1,12 +1,10 @@
 #pragma once
 
-#include <QWidget>
+#include "kit/feedback/LoadingRow.h"
 
-#include <optional>
-
-// A loading row: a small progress indicator and, when given, a 12 px faint
-// text, centred across the width with 24 px above and below.
-class DBSpinner : public QWidget {
+// A loading row: the kit's, with a 16 px spinner and, when given, a 12 px
+// faint text, centred across the width with 24 px above and below.
+class DBSpinner : public LoadingRow {
     Q_OBJECT
 public:
     explicit DBSpinner(const std::optional<QString>& text = std::nullopt, QWidget* parent = nullptr);

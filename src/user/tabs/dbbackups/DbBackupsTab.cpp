@@ -7,6 +7,7 @@
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
 #include "kit/controls/Label.h"
 #include "kit/controls/PrimaryButton.h"
 #include "kit/feedback/StatusLine.h"
@@ -83,7 +84,7 @@ DbBackupsTab::DbBackupsTab(const TabContext& context, Session* session, QWidget*
     head->addWidget(new DBHeader(QStringLiteral("Database Backups"), Theme::faint(), header), 0, Qt::AlignVCenter);
     head->addStretch(1);
     m_create = new PrimaryButton(QStringLiteral("Create Backup"), header);
-    m_createBusy = new DBBusyIcon(m_create, QStringLiteral("plus"), QColor(0, 0, 0), 6);
+    m_createBusy = new DBBusyIcon(m_create, QStringLiteral("plus"), Theme::black(), 6);
     connect(m_create, &QAbstractButton::clicked, this, &DbBackupsTab::create);
     head->addWidget(m_create);
     m_scroll->addWidget(header);

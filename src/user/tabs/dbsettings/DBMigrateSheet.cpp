@@ -4,6 +4,7 @@
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
 #include "kit/controls/GhostButton.h"
 #include "kit/controls/Label.h"
 #include "kit/controls/PrimaryButton.h"
@@ -38,7 +39,7 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(Theme::brand());
         p.drawEllipse(QRectF(rect()));
-        const QPixmap pm = Icons::pixmap(QStringLiteral("checkmark"), QColor(0, 0, 0), 9, devicePixelRatioF());
+        const QPixmap pm = Icons::pixmap(QStringLiteral("checkmark"), Theme::black(), 9, devicePixelRatioF());
         const QSizeF s = pm.deviceIndependentSize();
         p.drawPixmap(QPointF((width() - s.width()) / 2, (height() - s.height()) / 2), pm);
     }

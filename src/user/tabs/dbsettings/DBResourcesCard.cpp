@@ -65,7 +65,7 @@ QColor faint80()
 } // namespace
 
 DBResourcesCard::DBResourcesCard(Session* session, const QString& base, QWidget* parent)
-    : QFrame(parent), m_session(session), m_base(base), m_loadScope(new RequestScope(this))
+    : RoundedFrame(parent), m_session(session), m_base(base), m_loadScope(new RequestScope(this))
 {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(14, 14, 14, 14);
@@ -124,16 +124,9 @@ DBResourcesCard::DBResourcesCard(Session* session, const QString& base, QWidget*
     refresh();
 }
 
-void DBResourcesCard::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    Theme::drawRounded(p, QRectF(rect()), 8, Theme::surface(), Theme::border());
-}
-
 void DBResourcesCard::showEvent(QShowEvent* event)
 {
-    QFrame::showEvent(event);
+    RoundedFrame::showEvent(event);
     if (!event->spontaneous())
         load();
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/database/DBResources.h"
+#include "kit/frames/RoundedFrame.h"
 
-#include <QFrame>
 #include <QString>
 
 class DBResourceStepper;
@@ -17,7 +17,7 @@ class Session;
 // that ceiling at full use. Changing them is a PRO feature: on any other plan
 // (or when the plan cannot be read) the card is locked. Saving asks first and
 // runs to its end even when the card goes away.
-class DBResourcesCard : public QFrame {
+class DBResourcesCard : public RoundedFrame {
     Q_OBJECT
 public:
     DBResourcesCard(Session* session, const QString& base, QWidget* parent = nullptr);
@@ -49,7 +49,6 @@ signals:
     void saved();
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

@@ -3,6 +3,7 @@
 
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
 #include "kit/controls/GhostButton.h"
 #include "kit/controls/Label.h"
 #include "kit/controls/PGButton.h"
@@ -10,6 +11,7 @@
 #include "kit/feedback/Spinner.h"
 #include "kit/feedback/StatusLine.h"
 #include "kit/frames/Divider.h"
+#include "kit/frames/RoundedFrame.h"
 #include "kit/frames/TabScroll.h"
 #include "kit/panel/SBTextButton.h"
 #include "user/tabs/database/DBBox.h"
@@ -31,25 +33,9 @@
 namespace {
 
 // A rounded box of one fill and one border line.
-class TintBox : public QWidget {
+class TintBox : public RoundedFrame {
 public:
-    TintBox(const QColor& fill, const QColor& stroke, qreal radius, QWidget* parent = nullptr)
-        : QWidget(parent), m_fill(fill), m_stroke(stroke), m_radius(radius)
-    {
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        Theme::drawRounded(p, QRectF(rect()), m_radius, m_fill, m_stroke);
-    }
-
-private:
-    QColor m_fill;
-    QColor m_stroke;
-    qreal m_radius;
+    TintBox(const QColor& fill, const QColor& stroke, qreal radius, QWidget* parent = nullptr) : RoundedFrame(radius, fill, stroke, parent) {}
 };
 
 QLabel* caption(const QString& text, QWidget* parent)
@@ -379,7 +365,7 @@ void DbSettingsTab::refresh()
     const bool matches = f.deleteMatches();
     m_confirmDelete->setText(f.deleteBusy ? QStringLiteral("Deleting…") : QStringLiteral("Confirm Delete"));
     if (matches)
-        m_confirmDelete->setColors(QColor(255, 255, 255), Theme::bad(), Theme::bad());
+        m_confirmDelete->setColors(Theme::white(), Theme::bad(), Theme::bad());
     else
         m_confirmDelete->setColors(Theme::alpha(Theme::bad(), 0.5), Theme::alpha(Theme::bad(), 0.10),
                                    Theme::alpha(Theme::bad(), 0.25));

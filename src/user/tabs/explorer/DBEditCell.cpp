@@ -2,6 +2,7 @@
 
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -61,7 +62,7 @@ void DBEditCell::paintEvent(QPaintEvent* e)
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF r = QRectF(rect()).adjusted(4, (height() - 20) / 2.0, -4, -(height() - 20) / 2.0);
-        Theme::drawRounded(p, r, 3, QColor(13, 13, 13), Theme::alpha(Theme::ok(), 0.5));
+        Theme::drawRounded(p, r, 3, Theme::grey(Theme::Grey::g13), Theme::alpha(Theme::ok(), 0.5));
     }
     QLineEdit::paintEvent(e);
 }

@@ -5,6 +5,7 @@
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
 #include "kit/controls/GhostButton.h"
 #include "kit/controls/Label.h"
 #include "kit/feedback/PlainTip.h"
@@ -129,7 +130,7 @@ DBStudioView::DBStudioView(DBStudioModel* model, Session* session, bool fullscre
     auto* side = new QWidget(browser);
     side->setFixedWidth(fullscreen ? 230 : 160);
     side->setAutoFillBackground(true);
-    Theme::setBackground(side, QColor(15, 15, 15)); // the canvas at 40 % over the surface
+    Theme::setBackground(side, Theme::grey(Theme::Grey::g15)); // the canvas at 40 % over the surface
     auto* scol = new QVBoxLayout(side);
     scol->setContentsMargins(0, 0, 0, 0);
     scol->setSpacing(0);

@@ -11,6 +11,7 @@
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 #include "kit/controls/GhostButton.h"
+#include "kit/controls/Label.h"
 #include "kit/feedback/StatusLine.h"
 #include "kit/frames/Card.h"
 #include "kit/frames/TabScroll.h"
@@ -34,15 +35,6 @@
 
 namespace {
 
-QLabel* text(const QString& t, const QFont& font, const QColor& color, QWidget* parent)
-{
-    auto* l = new QLabel(t, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(font);
-    Theme::setTextColor(l, color);
-    return l;
-}
-
 // The centred empty state: the pull-request symbol, a title and a subtitle.
 QWidget* emptyBox(const QString& title, const QString& subtitle, QWidget* parent)
 {
@@ -54,8 +46,8 @@ QWidget* emptyBox(const QString& title, const QString& subtitle, QWidget* parent
     icon->setPixmap(Icons::pixmap(QStringLiteral("arrow.triangle.pull"), Theme::alpha(Theme::faint(), 0.6), 26,
                                   box->devicePixelRatioF()));
     col->addWidget(icon, 0, Qt::AlignHCenter);
-    col->addWidget(text(title, PGFont::system(13), Theme::muted(), box), 0, Qt::AlignHCenter);
-    col->addWidget(text(subtitle, PGFont::system(11), Theme::faint(), box), 0, Qt::AlignHCenter);
+    col->addWidget(Label::plain(title, PGFont::system(13), Theme::muted(), box), 0, Qt::AlignHCenter);
+    col->addWidget(Label::plain(subtitle, PGFont::system(11), Theme::faint(), box), 0, Qt::AlignHCenter);
     return box;
 }
 
@@ -87,9 +79,9 @@ PreviewsTab::PreviewsTab(const TabContext& context, Session* session, QWidget* p
     hrow->setSpacing(6);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    titles->addWidget(text(QStringLiteral("Pull Request Previews"), PGFont::system(13, QFont::Medium), Theme::text(),
+    titles->addWidget(Label::plain(QStringLiteral("Pull Request Previews"), PGFont::system(13, QFont::Medium), Theme::text(),
                            header));
-    m_subtitle = text(QString(), PGFont::system(11), Theme::faint(), header);
+    m_subtitle = Label::plain(QString(), PGFont::system(11), Theme::faint(), header);
     titles->addWidget(m_subtitle);
     hrow->addLayout(titles, 1);
     m_buttons = new QWidget(header);

@@ -6,6 +6,7 @@
 #include "core/paths/PreviewPaths.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/controls/Label.h"
 #include "kit/feedback/Spinner.h"
 #include "kit/feedback/StatusLine.h"
 #include "kit/frames/Card.h"
@@ -20,15 +21,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel* text(const QString& t, const QFont& font, const QColor& color, QWidget* parent)
-{
-    auto* l = new QLabel(t, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(font);
-    Theme::setTextColor(l, color);
-    return l;
-}
 
 QWidget* rule(QWidget* parent)
 {
@@ -79,8 +71,8 @@ SCPreviewDbCard::SCPreviewDbCard(const QString& serviceBase, Session* session, Q
     headRow->setContentsMargins(12, 12, 12, 12);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    titles->addWidget(text(QStringLiteral("Preview database"), PGFont::system(13, QFont::DemiBold), Theme::text(), head));
-    auto* sub = text(QStringLiteral("What DATABASE_URL and the other database settings point at in a preview."),
+    titles->addWidget(Label::plain(QStringLiteral("Preview database"), PGFont::system(13, QFont::DemiBold), Theme::text(), head));
+    auto* sub = Label::plain(QStringLiteral("What DATABASE_URL and the other database settings point at in a preview."),
                      PGFont::system(11), Theme::faint(), head);
     sub->setWordWrap(true);
     titles->addWidget(sub);
@@ -119,7 +111,7 @@ SCPreviewDbCard::SCPreviewDbCard(const QString& serviceBase, Session* session, Q
     auto* line = new QHBoxLayout;
     line->setSpacing(8);
     line->addWidget(new SCSymbol(QStringLiteral("cylinder.split.1x2"), Theme::faint(), 11, m_source));
-    line->addWidget(text(QStringLiteral("Database"), PGFont::system(11.5), Theme::muted(), m_source));
+    line->addWidget(Label::plain(QStringLiteral("Database"), PGFont::system(11.5), Theme::muted(), m_source));
     m_menu = new QComboBox(m_source);
     m_menu->setAccessibleName(QStringLiteral("Database"));
     m_menu->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -130,7 +122,7 @@ SCPreviewDbCard::SCPreviewDbCard(const QString& serviceBase, Session* session, Q
     line->addWidget(m_menu);
     line->addStretch(1);
     sourceCol->addLayout(line);
-    m_cloneNote = text(QStringLiteral("Personal columns are anonymised automatically. A copy is billed like any database "
+    m_cloneNote = Label::plain(QStringLiteral("Personal columns are anonymised automatically. A copy is billed like any database "
                                       "while its PR is open."),
                        PGFont::system(10.5), Theme::faint(), m_source);
     m_cloneNote->setWordWrap(true);

@@ -2,6 +2,7 @@
 
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
 #include "user/tabs/servicecore/SCSymbol.h"
 
 #include <QHBoxLayout>
@@ -81,7 +82,7 @@ void SCPreviewDbModeCell::paintEvent(QPaintEvent*)
     p.drawEllipse(mark.adjusted(0.5, 0.5, -0.5, -0.5));
     if (m_selected) {
         p.setPen(Qt::NoPen);
-        p.setBrush(Qt::black);
+        p.setBrush(Theme::black());
         p.drawEllipse(mark.center(), 2.5, 2.5);
     }
 }

@@ -5,6 +5,7 @@
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 #include "kit/controls/ElideLabel.h"
+#include "kit/controls/Label.h"
 #include "kit/feedback/Empty.h"
 #include "kit/feedback/StatusLine.h"
 #include "user/tabs/servicecore/SC.h"
@@ -23,15 +24,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel* text(const QString& t, const QFont& font, const QColor& color, QWidget* parent)
-{
-    auto* l = new QLabel(t, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(font);
-    Theme::setTextColor(l, color);
-    return l;
-}
 
 SCPlainButton* iconButton(const QString& symbol, const QString& name, QWidget* parent)
 {
@@ -57,7 +49,7 @@ SCPreviewDomainsPopover::SCPreviewDomainsPopover(const API& api, const QString& 
     auto* head = new QWidget(this);
     auto* headRow = new QHBoxLayout(head);
     headRow->setContentsMargins(10, 10, 10, 10);
-    m_count = text(QString(), PGFont::system(10, QFont::DemiBold), Theme::faint(), head);
+    m_count = Label::plain(QString(), PGFont::system(10, QFont::DemiBold), Theme::faint(), head);
     headRow->addWidget(m_count);
     headRow->addStretch(1);
     auto* add = new SCPlainButton(QStringLiteral("Add"), Theme::ok(), 10.5, QStringLiteral("plus"), head);
@@ -198,7 +190,7 @@ QWidget* SCPreviewDomainsPopover::item(const SCPreviewDomain& d, QWidget* parent
     QString second = QStringLiteral("Port ") + (d.port ? QString::number(*d.port) : QStringLiteral("—"));
     if (d.name)
         second += QStringLiteral(" • ") + *d.name;
-    texts->addWidget(text(second, PGFont::system(10), Theme::faint(), box));
+    texts->addWidget(Label::plain(second, PGFont::system(10), Theme::faint(), box));
     row->addLayout(texts, 1);
     if (SC::httpsURL(d.domain)) {
         auto* open = iconButton(QStringLiteral("arrow.up.right.square"), QStringLiteral("Open"), box);
@@ -221,7 +213,7 @@ QWidget* SCPreviewDomainsPopover::item(const SCPreviewDomain& d, QWidget* parent
     if (m_confirmDelete == d.id) {
         auto* confirm = new QHBoxLayout;
         confirm->setSpacing(6);
-        confirm->addWidget(text(QStringLiteral("Delete this domain?"), PGFont::system(11), Theme::text(), box));
+        confirm->addWidget(Label::plain(QStringLiteral("Delete this domain?"), PGFont::system(11), Theme::text(), box));
         confirm->addStretch(1);
         auto* cancel = new SCMiniButton(QStringLiteral("Cancel"), Theme::text(), QString(), box);
         cancel->setObjectName(QStringLiteral("cancel"));

@@ -7,6 +7,7 @@
 #include "kit/Theme.h"
 #include "kit/controls/ElideLabel.h"
 #include "kit/controls/GhostButton.h"
+#include "kit/controls/Label.h"
 #include "kit/controls/PrimaryButton.h"
 #include "kit/feedback/Empty.h"
 #include "kit/feedback/Spinner.h"
@@ -32,15 +33,6 @@
 namespace {
 
 const QString Masked = QStringLiteral("••••••••");
-
-QLabel* text(const QString& t, const QFont& font, const QColor& color, QWidget* parent)
-{
-    auto* l = new QLabel(t, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(font);
-    Theme::setTextColor(l, color);
-    return l;
-}
 
 QToolButton* modeButton(const QString& title, QWidget* parent)
 {
@@ -104,7 +96,7 @@ SCPreviewEnvSheet::SCPreviewEnvSheet(const API& api, const QString& preview, qin
 
     auto* head = new QHBoxLayout;
     head->setSpacing(4);
-    head->addWidget(text(title, PGFont::system(14, QFont::DemiBold), Theme::text(), this));
+    head->addWidget(Label::plain(title, PGFont::system(14, QFont::DemiBold), Theme::text(), this));
     head->addStretch(1);
     m_listMode = modeButton(QStringLiteral("List"), this);
     connect(m_listMode, &QAbstractButton::clicked, this, [this] { showList(); });
@@ -138,7 +130,7 @@ SCPreviewEnvSheet::SCPreviewEnvSheet(const API& api, const QString& preview, qin
         scroll->setWidget(page);
         lcol->addWidget(scroll, 1);
         lcol->addWidget(rule(m_listPage));
-        auto* addTitle = text(QStringLiteral("ADD VARIABLE"), PGFont::system(10, QFont::DemiBold), Theme::faint(),
+        auto* addTitle = Label::plain(QStringLiteral("ADD VARIABLE"), PGFont::system(10, QFont::DemiBold), Theme::faint(),
                               m_listPage);
         QFont f = addTitle->font();
         f.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
@@ -184,7 +176,7 @@ SCPreviewEnvSheet::SCPreviewEnvSheet(const API& api, const QString& preview, qin
         auto* rcol = new QVBoxLayout(m_rawPage);
         rcol->setContentsMargins(0, 0, 0, 0);
         rcol->setSpacing(8);
-        rcol->addWidget(text(QStringLiteral("Format: KEY=value (one per line). Leave value empty for secrets."),
+        rcol->addWidget(Label::plain(QStringLiteral("Format: KEY=value (one per line). Leave value empty for secrets."),
                              PGFont::system(11), Theme::faint(), m_rawPage));
         m_editor = new QPlainTextEdit(m_rawPage);
         m_editor->setObjectName(QStringLiteral("rawEditor"));
@@ -213,7 +205,7 @@ SCPreviewEnvSheet::SCPreviewEnvSheet(const API& api, const QString& preview, qin
     col->addWidget(m_errLine);
 
     auto* foot = new QHBoxLayout;
-    foot->addWidget(text(QStringLiteral("Changes require redeploy to take effect"), PGFont::system(10), Theme::faint(),
+    foot->addWidget(Label::plain(QStringLiteral("Changes require redeploy to take effect"), PGFont::system(10), Theme::faint(),
                          this));
     foot->addStretch(1);
     m_closeButton = new GhostButton(QStringLiteral("Close"), this);
@@ -423,7 +415,7 @@ QWidget* SCPreviewEnvSheet::row(const SCPreviewEnv& v, QWidget* parent)
     line->setSpacing(8);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* key = text(v.key, PGFont::mono(11.5), Theme::text(), box);
+    auto* key = Label::plain(v.key, PGFont::mono(11.5), Theme::text(), box);
     key->setTextInteractionFlags(Qt::TextSelectableByMouse);
     texts->addWidget(key);
     auto* valueLine = new QHBoxLayout;

@@ -5,6 +5,7 @@
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 #include "kit/controls/ElideLabel.h"
+#include "kit/controls/Label.h"
 #include "user/tabs/previews/PreviewsModel.h"
 #include "user/tabs/previews/SCExpiryBadge.h"
 #include "user/tabs/servicecore/SC.h"
@@ -18,15 +19,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel* text(const QString& t, const QFont& font, const QColor& color, QWidget* parent)
-{
-    auto* l = new QLabel(t, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(font);
-    Theme::setTextColor(l, color);
-    return l;
-}
 
 // The tinted square with the pull-request symbol.
 QLabel* iconTile(const QColor& tone, QWidget* parent)
@@ -62,7 +54,7 @@ SCPreviewRow::SCPreviewRow(const SCPreview& p, bool busy, const Actions& a, QWid
     texts->setSpacing(3);
     auto* titleLine = new QHBoxLayout;
     titleLine->setSpacing(6);
-    auto* title = text(PreviewsModel::title(p), PGFont::system(12.5, QFont::Medium), Theme::text(), this);
+    auto* title = Label::plain(PreviewsModel::title(p), PGFont::system(12.5, QFont::Medium), Theme::text(), this);
     title->setObjectName(QStringLiteral("title"));
     titleLine->addWidget(title);
     auto* badge = new SCBadge(PreviewsModel::badgeText(p), tone, this);
@@ -82,7 +74,7 @@ SCPreviewRow::SCPreviewRow(const SCPreview& p, bool busy, const Actions& a, QWid
     source->addWidget(new SCCompactLabel(QStringLiteral("arrow.triangle.branch"), p.prBranch.value_or(QString()),
                                          Theme::faint(), 10, this));
     if (p.commitHash)
-        source->addWidget(text(PreviewsModel::shortCommit(*p.commitHash), PGFont::mono(10), Theme::faint(), this));
+        source->addWidget(Label::plain(PreviewsModel::shortCommit(*p.commitHash), PGFont::mono(10), Theme::faint(), this));
     source->addStretch(1);
     texts->addLayout(source);
     head->addLayout(texts, 1);

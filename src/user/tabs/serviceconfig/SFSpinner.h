@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QWidget>
+#include "kit/feedback/LoadingRow.h"
 
-// A small spinner centred across the full width with 24 px above and below.
-class SFSpinner : public QWidget {
+// The kit's loading row without text: a small spinner centred across the full
+// width with 24 px above and below.
+class SFSpinner : public LoadingRow {
     Q_OBJECT
 public:
     explicit SFSpinner(QWidget* parent = nullptr);

@@ -9,6 +9,7 @@
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
 #include "kit/controls/PGButton.h"
 #include "kit/controls/PGFieldLabel.h"
 #include "kit/controls/PGSelect.h"
@@ -598,7 +599,7 @@ QWidget* SettingsTab::buildDanger()
     m_restart = new PGButton(QStringLiteral("Restart"), PGButton::Kind::Ghost, [this] { askRestart(); });
     col->addLayout(actionRow(QStringLiteral("arrow.clockwise"), Theme::muted(), QStringLiteral("Restart Service"),
                              QStringLiteral("Zero-downtime rolling restart"), m_restart));
-    m_delete = new SBSolidButton(QStringLiteral("Delete"), std::nullopt, Theme::bad(), QColor(255, 255, 255));
+    m_delete = new SBSolidButton(QStringLiteral("Delete"), std::nullopt, Theme::bad(), Theme::white());
     connect(m_delete, &QAbstractButton::clicked, this, [this] { askDelete(); });
     col->addLayout(actionRow(QStringLiteral("trash"), Theme::bad(), QStringLiteral("Delete Service"),
                              QStringLiteral("Permanently delete this service and all data"), m_delete));

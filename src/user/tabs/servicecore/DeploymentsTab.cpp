@@ -12,12 +12,15 @@
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
 #include "kit/controls/ElideLabel.h"
+#include "kit/controls/Label.h"
 #include "kit/controls/PGSelect.h"
 #include "kit/controls/PrimaryButton.h"
 #include "kit/feedback/Empty.h"
 #include "kit/feedback/Spinner.h"
 #include "kit/feedback/StatusLine.h"
+#include "kit/frames/RoundedFrame.h"
 #include "kit/frames/TabScroll.h"
 #include "user/tabs/servicecore/SC.h"
 #include "user/tabs/servicecore/SCBadge.h"
@@ -42,21 +45,9 @@
 namespace {
 
 // A rounded frame: `fill` inside a hairline `stroke`.
-class Frame : public QWidget {
+class Frame : public RoundedFrame {
 public:
-    Frame(const QColor& fill, qreal radius, QWidget* parent) : QWidget(parent), m_fill(fill), m_radius(radius) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        Theme::drawRounded(p, QRectF(rect()), m_radius, m_fill, Theme::border());
-    }
-
-private:
-    QColor m_fill;
-    qreal m_radius;
+    Frame(const QColor& fill, qreal radius, QWidget* parent) : RoundedFrame(radius, fill, Theme::border(), parent) {}
 };
 
 // One entry of the status strip: semibold text on the raised colour when
@@ -92,15 +83,6 @@ protected:
             Theme::drawRounded(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 5, QColor(), Theme::borderStrong());
     }
 };
-
-QLabel* plain(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
-{
-    auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(font);
-    Theme::setTextColor(l, color);
-    return l;
-}
 
 } // namespace
 
@@ -138,7 +120,7 @@ DeploymentsTab::DeploymentsTab(const TabContext& context, Session* session, QWid
     m_deploySpinner->hide();
     row1->addWidget(m_deploySpinner);
     m_deploy = new PrimaryButton(QStringLiteral("Deploy Now"), toolbar);
-    m_deploy->setIcon(Icons::get(QStringLiteral("paperplane.fill"), QColor(0, 0, 0)));
+    m_deploy->setIcon(Icons::get(QStringLiteral("paperplane.fill"), Theme::black()));
     row1->addWidget(m_deploy);
     tcol->addLayout(row1);
 
@@ -189,9 +171,9 @@ DeploymentsTab::DeploymentsTab(const TabContext& context, Session* session, QWid
     head->setContentsMargins(14, 10, 14, 10);
     head->setSpacing(6);
     head->addWidget(new SCSymbol(QStringLiteral("clock.arrow.circlepath"), Theme::muted(), 11, m_historyHead));
-    head->addWidget(plain(QStringLiteral("Deployment History"), PGFont::system(13, QFont::DemiBold), Theme::text(),
+    head->addWidget(Label::plain(QStringLiteral("Deployment History"), PGFont::system(13, QFont::DemiBold), Theme::text(),
                           m_historyHead));
-    m_countLabel = plain(QStringLiteral("0 results"), PGFont::system(11), Theme::faint(), m_historyHead);
+    m_countLabel = Label::plain(QStringLiteral("0 results"), PGFont::system(11), Theme::faint(), m_historyHead);
     head->addWidget(m_countLabel);
     head->addStretch(1);
     m_headSpinner = new Spinner(12, m_historyHead);
@@ -535,11 +517,11 @@ void DeploymentsTab::redrawList()
         col->setContentsMargins(14, 14, 14, 14);
         col->setSpacing(8);
         auto* top = new QHBoxLayout;
-        top->addWidget(plain(QStringLiteral("Active Release"), PGFont::system(13, QFont::DemiBold), Theme::text(), m_activeBlock));
+        top->addWidget(Label::plain(QStringLiteral("Active Release"), PGFont::system(13, QFont::DemiBold), Theme::text(), m_activeBlock));
         top->addWidget(new SCBadge(QStringLiteral("Live"), Theme::ok(), m_activeBlock));
         top->addStretch(1);
         if (d.completedAt)
-            top->addWidget(plain(QStringLiteral("started ") + SC::agoShort(d.completedAt), PGFont::system(10),
+            top->addWidget(Label::plain(QStringLiteral("started ") + SC::agoShort(d.completedAt), PGFont::system(10),
                                  Theme::faint(), m_activeBlock));
         auto* logs = new SCMiniButton(QStringLiteral("View Logs"), Theme::text(), QStringLiteral("doc.text"), m_activeBlock);
         connect(logs, &QAbstractButton::clicked, this, [this, d] { openLogs(d); });

@@ -10,6 +10,7 @@
 #include "kit/Theme.h"
 #include "kit/controls/ElideLabel.h"
 #include "kit/controls/GhostButton.h"
+#include "kit/controls/Label.h"
 #include "kit/controls/PrimaryButton.h"
 #include "kit/feedback/Empty.h"
 #include "kit/feedback/Spinner.h"
@@ -41,15 +42,6 @@
 #include <memory>
 
 namespace {
-
-QLabel* text(const QString& t, const QFont& font, const QColor& color, QWidget* parent)
-{
-    auto* l = new QLabel(t, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(font);
-    Theme::setTextColor(l, color);
-    return l;
-}
 
 ElideLabel* domainLabel(const QString& domain, QWidget* parent)
 {
@@ -161,13 +153,13 @@ DomainsTab::DomainsTab(const TabContext& context, Session* session, QWidget* par
         auto* fcol = new QVBoxLayout(form);
         fcol->setContentsMargins(0, 0, 0, 0);
         fcol->setSpacing(8);
-        fcol->addWidget(text(QStringLiteral("Add a custom domain"), PGFont::system(11.5, QFont::Medium), Theme::muted(),
+        fcol->addWidget(Label::plain(QStringLiteral("Add a custom domain"), PGFont::system(11.5, QFont::Medium), Theme::muted(),
                              form));
         auto* line = new QHBoxLayout;
         line->setSpacing(8);
         auto* dcol = new QVBoxLayout;
         dcol->setSpacing(4);
-        dcol->addWidget(text(QStringLiteral("Domain"), PGFont::system(10), Theme::faint(), form));
+        dcol->addWidget(Label::plain(QStringLiteral("Domain"), PGFont::system(10), Theme::faint(), form));
         m_domainField = new QLineEdit(form);
         m_domainField->setPlaceholderText(QStringLiteral("e.g. app.example.com"));
         m_domainField->setAccessibleName(QStringLiteral("Domain"));
@@ -176,7 +168,7 @@ DomainsTab::DomainsTab(const TabContext& context, Session* session, QWidget* par
         line->addLayout(dcol, 1);
         auto* pcol = new QVBoxLayout;
         pcol->setSpacing(4);
-        pcol->addWidget(text(QStringLiteral("Port"), PGFont::system(10), Theme::faint(), form));
+        pcol->addWidget(Label::plain(QStringLiteral("Port"), PGFont::system(10), Theme::faint(), form));
         m_portMenu = new QComboBox(form);
         m_portMenu->setAccessibleName(QStringLiteral("Port"));
         m_portMenu->setFixedHeight(28);
@@ -194,7 +186,7 @@ DomainsTab::DomainsTab(const TabContext& context, Session* session, QWidget* par
         m_cfCheck->setCheckable(true);
         m_cfCheck->setChecked(true);
         fcol->addWidget(m_cfCheck);
-        m_cfTip = text(QStringLiteral("Tip: connect Cloudflare in Domains to auto-create DNS records."),
+        m_cfTip = Label::plain(QStringLiteral("Tip: connect Cloudflare in Domains to auto-create DNS records."),
                        PGFont::system(11), Theme::faint(), form);
         fcol->addWidget(m_cfTip);
         m_customCard->addContent(form);
@@ -219,7 +211,7 @@ DomainsTab::DomainsTab(const TabContext& context, Session* session, QWidget* par
     {
         dns->addContent(new SCHeading(QStringLiteral("DNS & SSL Setup"), QStringLiteral("checkmark.shield"), Theme::ok(),
                                       std::nullopt, dns));
-        dns->addContent(text(QStringLiteral("Point your domain's CNAME to:"), PGFont::system(11), Theme::faint(), dns));
+        dns->addContent(Label::plain(QStringLiteral("Point your domain's CNAME to:"), PGFont::system(11), Theme::faint(), dns));
         auto* box = new QFrame(dns);
         box->setObjectName(QStringLiteral("dnsTarget"));
         box->setFixedHeight(28);
@@ -228,7 +220,7 @@ DomainsTab::DomainsTab(const TabContext& context, Session* session, QWidget* par
         auto* brow = new QHBoxLayout(box);
         brow->setContentsMargins(10, 0, 10, 0);
         brow->setSpacing(6);
-        m_dnsTarget = text(QString(), PGFont::mono(11), Theme::text(), box);
+        m_dnsTarget = Label::plain(QString(), PGFont::mono(11), Theme::text(), box);
         m_dnsTarget->setTextInteractionFlags(Qt::TextSelectableByMouse);
         brow->addWidget(m_dnsTarget, 1);
         auto* copy = iconButton(QStringLiteral("doc.on.doc"), QStringLiteral("Copy"), Theme::muted(), box);
@@ -504,7 +496,7 @@ QWidget* DomainsTab::publicRow(const SCPortDomain& d, QWidget* parent)
         connect(field, &QLineEdit::returnPressed, this, [this, d] { saveEdit(d); });
         m_editField = field;
         line->addWidget(field);
-        line->addWidget(text(QStringLiteral(".") + SCDomainsModel::splitDomain(d.domain).second, PGFont::mono(10.5),
+        line->addWidget(Label::plain(QStringLiteral(".") + SCDomainsModel::splitDomain(d.domain).second, PGFont::mono(10.5),
                              Theme::faint(), left));
         auto* ok = new SCPlainButton(QString(), Theme::ok(), 11, QStringLiteral("checkmark"), left);
         ok->setAccessibleName(QStringLiteral("Save subdomain"));
@@ -529,14 +521,14 @@ QWidget* DomainsTab::publicRow(const SCPortDomain& d, QWidget* parent)
     }
     col->addLayout(line);
     if (d.name && !d.name->isEmpty()) {
-        auto* n = text(*d.name, PGFont::system(10), Theme::faint(), left);
+        auto* n = Label::plain(*d.name, PGFont::system(10), Theme::faint(), left);
         n->setContentsMargins(16, 0, 0, 0);
         col->addWidget(n);
     }
     auto* details = new QHBoxLayout;
     details->setContentsMargins(16, 0, 0, 0);
     details->setSpacing(10);
-    details->addWidget(text(portText(d.port), PGFont::mono(10), Theme::muted(), left));
+    details->addWidget(Label::plain(portText(d.port), PGFont::mono(10), Theme::muted(), left));
     details->addWidget(new SCCompactLabel(QStringLiteral("lock"), QStringLiteral("HTTPS"), Theme::muted(), 10, left));
     details->addWidget(new SCCompactLabel(QStringLiteral("circle.fill"), QStringLiteral("Active"), Theme::ok(), 10, left));
     details->addWidget(
@@ -719,14 +711,14 @@ QWidget* DomainsTab::customRow(const SCCustomDomain& d, QWidget* parent)
         connect(ssl, &QAbstractButton::clicked, this, [this, d] { runRowAction(d, RowAction::ssl); });
         info->addWidget(ssl);
     } else {
-        info->addWidget(text(QStringLiteral("SSL —"), PGFont::system(10.5), Theme::faint(), left));
+        info->addWidget(Label::plain(QStringLiteral("SSL —"), PGFont::system(10.5), Theme::faint(), left));
     }
-    info->addWidget(text(portText(m.rowPort(d, ctx)), PGFont::mono(10), Theme::muted(), left));
+    info->addWidget(Label::plain(portText(m.rowPort(d, ctx)), PGFont::mono(10), Theme::muted(), left));
     info->addStretch(1);
     col->addLayout(info);
 
     if (d.status == QStringLiteral("error") && d.lastError && !d.lastError->isEmpty()) {
-        auto* e = text(*d.lastError, PGFont::system(10.5), Theme::bad(), left);
+        auto* e = Label::plain(*d.lastError, PGFont::system(10.5), Theme::bad(), left);
         e->setWordWrap(true);
         e->setTextInteractionFlags(Qt::TextSelectableByMouse);
         e->setContentsMargins(16, 0, 0, 0);

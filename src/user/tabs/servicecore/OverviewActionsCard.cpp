@@ -2,6 +2,7 @@
 
 #include "kit/Icons.h"
 #include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
 #include "kit/controls/GhostButton.h"
 #include "kit/controls/PrimaryButton.h"
 #include "kit/feedback/Spinner.h"
@@ -43,7 +44,7 @@ OverviewActionsCard::OverviewActionsCard(const TabContext& ctx, std::function<vo
     auto* flow = new SCFlow(8, 6, holder);
     m_deploy->setParent(holder);
     m_restart->setParent(holder);
-    m_deploy->setIcon(Icons::get(QStringLiteral("paperplane.fill"), QColor(0, 0, 0)));
+    m_deploy->setIcon(Icons::get(QStringLiteral("paperplane.fill"), Theme::black()));
     m_restart->setIcon(Icons::get(QStringLiteral("arrow.clockwise"), Theme::text()));
     m_deploySpin = new Spinner(14, m_deploy);
     m_restartSpin = new Spinner(12, m_restart);
@@ -76,7 +77,7 @@ void OverviewActionsCard::show(const SCOverviewModel& m, const TabContext& ctx)
     QString label = m.deployLabel(ctx);
     label.replace(QLatin1Char('&'), QStringLiteral("&&"));
     m_deploy->setText(label);
-    setSpinning(m_deploy, m_deploySpin, deploying, Icons::get(QStringLiteral("paperplane.fill"), QColor(0, 0, 0)), 14);
+    setSpinning(m_deploy, m_deploySpin, deploying, Icons::get(QStringLiteral("paperplane.fill"), Theme::black()), 14);
     m_deploy->setEnabled(!busy);
     auto* fade = qobject_cast<QGraphicsOpacityEffect*>(m_deploy->graphicsEffect());
     if (!fade) {

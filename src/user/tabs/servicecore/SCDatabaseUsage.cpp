@@ -6,6 +6,7 @@
 #include "core/paths/DatabasePaths.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/controls/Label.h"
 #include "kit/frames/TabScroll.h"
 #include "user/tabs/servicecore/SCBar.h"
 #include "user/tabs/servicecore/SCCell.h"
@@ -26,15 +27,6 @@
 #include <tuple>
 
 namespace {
-
-QLabel* label(const QString& s, const QFont& f, const QColor& c, QWidget* parent)
-{
-    auto* l = new QLabel(s, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(f);
-    Theme::setTextColor(l, c);
-    return l;
-}
 
 QFont spaced(qreal px)
 {
@@ -110,7 +102,7 @@ SCDatabaseUsage::SCDatabaseUsage(const TabContext& ctx, Session* session, QWidge
     auto section = [&](const QString& title, QWidget* left, QWidget* right) {
         auto* box = new QVBoxLayout;
         box->setSpacing(8);
-        box->addWidget(label(title.toUpper(), spaced(10.5), Theme::faint(), m_content));
+        box->addWidget(Label::plain(title.toUpper(), spaced(10.5), Theme::faint(), m_content));
         auto* group = new SCGroup(m_content);
         auto* grid = new QWidget;
         auto* g = new QGridLayout(grid);
@@ -130,13 +122,13 @@ SCDatabaseUsage::SCDatabaseUsage(const TabContext& ctx, Session* session, QWidge
         v->setContentsMargins(0, 0, 0, 0);
         v->setSpacing(6);
         auto* top = new QHBoxLayout;
-        top->addWidget(label(title.toUpper(), PGFont::system(10, QFont::Bold), Theme::faint(), w), 0, Qt::AlignBaseline);
+        top->addWidget(Label::plain(title.toUpper(), PGFont::system(10, QFont::Bold), Theme::faint(), w), 0, Qt::AlignBaseline);
         top->addStretch(1);
-        top->addWidget(keep(name, label({}, PGFont::mono(15), Theme::text(), w)), 0, Qt::AlignBaseline);
+        top->addWidget(keep(name, Label::plain({}, PGFont::mono(15), Theme::text(), w)), 0, Qt::AlignBaseline);
         v->addLayout(top);
         bar = new SCBar(0, Theme::ok(), 5, w);
         v->addWidget(bar);
-        v->addWidget(label(QStringLiteral("CURRENT USAGE"), PGFont::mono(9.5), Theme::faint(), w));
+        v->addWidget(Label::plain(QStringLiteral("CURRENT USAGE"), PGFont::mono(9.5), Theme::faint(), w));
         return w;
     };
     auto big = [&](const QString& name, const QString& title, const QString& value, const QString& note, QWidget* parent) {
@@ -144,12 +136,12 @@ SCDatabaseUsage::SCDatabaseUsage(const TabContext& ctx, Session* session, QWidge
         auto* v = new QVBoxLayout(w);
         v->setContentsMargins(0, 0, 0, 0);
         v->setSpacing(3);
-        v->addWidget(label(title.toUpper(), PGFont::system(10, QFont::Bold), Theme::faint(), w));
+        v->addWidget(Label::plain(title.toUpper(), PGFont::system(10, QFont::Bold), Theme::faint(), w));
         auto* row = new QHBoxLayout;
         row->setSpacing(8);
-        row->addWidget(keep(name, label(value, PGFont::mono(17), Theme::text(), w)), 0, Qt::AlignBaseline);
+        row->addWidget(keep(name, Label::plain(value, PGFont::mono(17), Theme::text(), w)), 0, Qt::AlignBaseline);
         if (!note.isEmpty())
-            row->addWidget(label(note, PGFont::system(10), Theme::faint(), w), 0, Qt::AlignBaseline);
+            row->addWidget(Label::plain(note, PGFont::system(10), Theme::faint(), w), 0, Qt::AlignBaseline);
         row->addStretch(1);
         v->addLayout(row);
         return w;
@@ -171,7 +163,7 @@ SCDatabaseUsage::SCDatabaseUsage(const TabContext& ctx, Session* session, QWidge
     auto* meterBox = new QVBoxLayout;
     meterBox->setSpacing(8);
     auto* head = new QHBoxLayout;
-    head->addWidget(label(QStringLiteral("ACTIVE METERING"), spaced(10.5), Theme::faint(), m_content));
+    head->addWidget(Label::plain(QStringLiteral("ACTIVE METERING"), spaced(10.5), Theme::faint(), m_content));
     head->addStretch(1);
     m_refresh = new SCPlainButton(QStringLiteral("Refresh Billing Data"), Theme::ok(), 10, QStringLiteral("arrow.clockwise"),
                                   m_content);
@@ -186,18 +178,18 @@ SCDatabaseUsage::SCDatabaseUsage(const TabContext& ctx, Session* session, QWidge
     totals->setContentsMargins(14, 14, 14, 14);
     auto* left = new QVBoxLayout;
     left->setSpacing(2);
-    left->addWidget(label(QStringLiteral("TOTAL ACCRUED"), PGFont::system(10, QFont::Bold), Theme::faint(), card));
-    left->addWidget(keep(QStringLiteral("accrued"), label({}, PGFont::mono(20), Theme::text(), card)));
+    left->addWidget(Label::plain(QStringLiteral("TOTAL ACCRUED"), PGFont::system(10, QFont::Bold), Theme::faint(), card));
+    left->addWidget(keep(QStringLiteral("accrued"), Label::plain({}, PGFont::mono(20), Theme::text(), card)));
     left->addStretch(1);
     auto* right = new QVBoxLayout;
     right->setSpacing(2);
     for (auto [name, f, c] : {std::tuple{QStringLiteral("minutes"), PGFont::system(10, QFont::Bold), Theme::faint()},
                               std::tuple{QStringLiteral("projection"), PGFont::mono(16), Theme::muted()}}) {
-        QLabel* l = keep(name, label({}, f, c, card));
+        QLabel* l = keep(name, Label::plain({}, f, c, card));
         l->setAlignment(Qt::AlignRight);
         right->addWidget(l);
     }
-    QLabel* eom = label(QStringLiteral("Projected EOM"), PGFont::system(10), Theme::faint(), card);
+    QLabel* eom = Label::plain(QStringLiteral("Projected EOM"), PGFont::system(10), Theme::faint(), card);
     eom->setAlignment(Qt::AlignRight);
     right->addWidget(eom);
     totals->addLayout(left);
@@ -208,12 +200,12 @@ SCDatabaseUsage::SCDatabaseUsage(const TabContext& ctx, Session* session, QWidge
     auto* breakdown = new QVBoxLayout;
     breakdown->setContentsMargins(14, 14, 14, 14);
     breakdown->setSpacing(8);
-    breakdown->addWidget(label(QStringLiteral("COST BREAKDOWN"), PGFont::system(10, QFont::Bold), Theme::faint(), card));
+    breakdown->addWidget(Label::plain(QStringLiteral("COST BREAKDOWN"), PGFont::system(10, QFont::Bold), Theme::faint(), card));
     for (const QString& name : {QStringLiteral("Compute (vCPU)"), QStringLiteral("Memory (RAM)"), QStringLiteral("Storage Volume")}) {
         auto* r = new QHBoxLayout;
-        r->addWidget(label(name, PGFont::system(12), Theme::muted(), card));
+        r->addWidget(Label::plain(name, PGFont::system(12), Theme::muted(), card));
         r->addStretch(1);
-        r->addWidget(keep(name, label({}, PGFont::mono(12), Theme::text(), card)));
+        r->addWidget(keep(name, Label::plain({}, PGFont::mono(12), Theme::text(), card)));
         breakdown->addLayout(r);
     }
     cv->addLayout(breakdown);
@@ -221,7 +213,7 @@ SCDatabaseUsage::SCDatabaseUsage(const TabContext& ctx, Session* session, QWidge
     auto* footer = new Footer(card);
     auto* fl = new QHBoxLayout(footer);
     fl->setContentsMargins(10, 10, 10, 10);
-    QLabel* ft = keep(QStringLiteral("footer"), label({}, PGFont::system(10), Theme::faint(), footer));
+    QLabel* ft = keep(QStringLiteral("footer"), Label::plain({}, PGFont::system(10), Theme::faint(), footer));
     ft->setAlignment(Qt::AlignCenter);
     fl->addWidget(ft);
     cv->addWidget(footer);

@@ -3,6 +3,7 @@
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 #include "kit/controls/ElideLabel.h"
+#include "kit/controls/Label.h"
 #include "user/tabs/servicecore/SC.h"
 #include "user/tabs/servicecore/SCBadge.h"
 #include "user/tabs/servicecore/SCCompactLabel.h"
@@ -16,15 +17,6 @@
 
 namespace {
 
-QLabel* plain(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
-{
-    auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(font);
-    Theme::setTextColor(l, color);
-    return l;
-}
-
 QString firstLine(const QString& s) { return s.section(QLatin1Char('\n'), 0, 0); }
 
 } // namespace
@@ -36,11 +28,11 @@ QWidget* SCDeploymentRow::meta(const SCDeployment& d, qreal size, QWidget* paren
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
     const qreal px = size - 1;
-    row->addWidget(plain(SCDeploymentsModel::shortHash(d.commitHash), PGFont::mono(px), Theme::faint(), w));
+    row->addWidget(Label::plain(SCDeploymentsModel::shortHash(d.commitHash), PGFont::mono(px), Theme::faint(), w));
     if (d.branch)
         row->addWidget(new SCCompactLabel(QStringLiteral("arrow.triangle.branch"), firstLine(*d.branch), Theme::faint(), px, w));
     if (d.author)
-        row->addWidget(plain(firstLine(*d.author), PGFont::system(px), Theme::faint(), w));
+        row->addWidget(Label::plain(firstLine(*d.author), PGFont::system(px), Theme::faint(), w));
     if (d.environment)
         row->addWidget(new SCCompactLabel(QStringLiteral("globe"), firstLine(*d.environment), Theme::faint(), px, w));
     row->addStretch(1);
@@ -76,10 +68,10 @@ SCDeploymentRow::SCDeploymentRow(const SCDeployment& d, bool busy, std::function
     auto* tcol = new QVBoxLayout(times);
     tcol->setContentsMargins(0, 0, 0, 0);
     tcol->setSpacing(1);
-    auto* when = plain(SC::timeY(d.createdAt), PGFont::system(10), Theme::muted(), times);
+    auto* when = Label::plain(SC::timeY(d.createdAt), PGFont::system(10), Theme::muted(), times);
     when->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     tcol->addWidget(when);
-    auto* took = plain(d.durationSec ? SC::dur(d.durationSec) : QString(), PGFont::system(10), Theme::faint(), times);
+    auto* took = Label::plain(d.durationSec ? SC::dur(d.durationSec) : QString(), PGFont::system(10), Theme::faint(), times);
     took->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     tcol->addWidget(took);
     row->addWidget(times);

@@ -1,22 +1,13 @@
 #pragma once
 
-#include <QColor>
-#include <QWidget>
+#include "kit/feedback/PGBanner.h"
 
-class QLabel;
-
-// A tinted notice box: an icon in `tone` beside a wrapping text.
-class SCNotice : public QWidget {
+// A tinted notice box: the kit's banner in its Notice look, an icon in `tone`
+// beside a wrapping text.
+class SCNotice : public PGBanner {
     Q_OBJECT
 public:
     SCNotice(const QString& text, const QString& icon, const QColor& tone, QWidget* parent = nullptr);
 
     QString text() const;
-
-protected:
-    void paintEvent(QPaintEvent* e) override;
-
-private:
-    QColor m_tone;
-    QLabel* m_text;
 };

@@ -1,20 +1,11 @@
 #pragma once
 
-#include <QWidget>
+#include "kit/feedback/LoadingRow.h"
 
-#include <optional>
-
-class QLabel;
-
-// The loading placeholder of a tab: a small spinner and an optional caption,
-// centred, 30 px from every edge.
-class SCSpinner : public QWidget {
+// The loading placeholder of a tab: the kit's loading row, 30 px from every
+// edge, with an optional muted caption.
+class SCSpinner : public LoadingRow {
     Q_OBJECT
 public:
     explicit SCSpinner(const std::optional<QString>& text = std::nullopt, QWidget* parent = nullptr);
-
-    std::optional<QString> text() const { return m_text; }
-
-private:
-    std::optional<QString> m_text;
 };

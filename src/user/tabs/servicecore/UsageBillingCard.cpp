@@ -2,6 +2,7 @@
 
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/controls/Label.h"
 #include "user/tabs/servicecore/SC.h"
 
 #include <QFrame>
@@ -12,22 +13,13 @@
 
 namespace {
 
-QLabel* label(const QString& s, const QFont& f, const QColor& c, QWidget* parent)
-{
-    auto* l = new QLabel(s, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(f);
-    Theme::setTextColor(l, c);
-    return l;
-}
-
 } // namespace
 
 UsageBillingCard::UsageBillingCard(QWidget* parent)
-    : Card(std::nullopt, 14, parent), m_minutes(label({}, PGFont::system(10), Theme::faint(), this))
+    : Card(std::nullopt, 14, parent), m_minutes(Label::plain({}, PGFont::system(10), Theme::faint(), this))
 {
     auto* head = new QHBoxLayout;
-    head->addWidget(label(QStringLiteral("Billing & Cost Breakdown"), PGFont::system(13, QFont::DemiBold), Theme::text(), this));
+    head->addWidget(Label::plain(QStringLiteral("Billing & Cost Breakdown"), PGFont::system(13, QFont::DemiBold), Theme::text(), this));
     head->addStretch(1);
     head->addWidget(m_minutes);
     body()->addLayout(head);
@@ -36,10 +28,10 @@ UsageBillingCard::UsageBillingCard(QWidget* parent)
     auto column = [&](const QString& caption, QLabel*& value, const QString& note) {
         auto* col = new QVBoxLayout;
         col->setSpacing(1);
-        col->addWidget(label(caption, PGFont::system(10), Theme::faint(), this));
-        value = label({}, amount, Theme::text(), this);
+        col->addWidget(Label::plain(caption, PGFont::system(10), Theme::faint(), this));
+        value = Label::plain({}, amount, Theme::text(), this);
         col->addWidget(value);
-        col->addWidget(label(note, PGFont::system(10), Theme::faint(), this));
+        col->addWidget(Label::plain(note, PGFont::system(10), Theme::faint(), this));
         return col;
     };
     auto* totals = new QHBoxLayout;
@@ -70,7 +62,7 @@ void UsageBillingCard::show(const SCUsageDashboard& d)
     const QStringList header{QStringLiteral("Item"), QStringLiteral("Usage"), QStringLiteral("Unit Price"),
                              QStringLiteral("Amount")};
     for (int c = 0; c < header.size(); ++c) {
-        QLabel* h = label(header.at(c), PGFont::system(10.5), Theme::faint(), m_items);
+        QLabel* h = Label::plain(header.at(c), PGFont::system(10.5), Theme::faint(), m_items);
         m_grid->addWidget(h, 0, c, c == 3 ? Qt::AlignRight : Qt::AlignLeft);
     }
     const QList<SCUsageDashboard::Item> items = b.items.value_or(QList<SCUsageDashboard::Item>{});
@@ -81,10 +73,10 @@ void UsageBillingCard::show(const SCUsageDashboard& d)
         rule->setAutoFillBackground(true);
         Theme::setBackground(rule, Theme::border());
         m_grid->addWidget(rule, row++, 0, 1, 4);
-        m_grid->addWidget(label(it.item.value_or(QString()), PGFont::system(11), Theme::text(), m_items), row, 0);
-        m_grid->addWidget(label(it.usage.value_or(QString()), PGFont::system(11), Theme::muted(), m_items), row, 1);
-        m_grid->addWidget(label(it.unit.value_or(QString()), PGFont::mono(10.5), Theme::faint(), m_items), row, 2);
-        m_grid->addWidget(label(SC::money(it.amount, 6), PGFont::mono(10.5), Theme::text(), m_items), row, 3,
+        m_grid->addWidget(Label::plain(it.item.value_or(QString()), PGFont::system(11), Theme::text(), m_items), row, 0);
+        m_grid->addWidget(Label::plain(it.usage.value_or(QString()), PGFont::system(11), Theme::muted(), m_items), row, 1);
+        m_grid->addWidget(Label::plain(it.unit.value_or(QString()), PGFont::mono(10.5), Theme::faint(), m_items), row, 2);
+        m_grid->addWidget(Label::plain(SC::money(it.amount, 6), PGFont::mono(10.5), Theme::text(), m_items), row, 3,
                           Qt::AlignRight);
         ++row;
     }

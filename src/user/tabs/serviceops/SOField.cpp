@@ -83,7 +83,7 @@ bool SOField::eventFilter(QObject* o, QEvent* e)
         if (e->type() == QEvent::Paint) {
             QPainter p(m_box);
             p.setRenderHint(QPainter::Antialiasing);
-            Theme::drawRounded(p, QRectF(m_box->rect()), 6, QColor(10, 10, 10), Theme::border());
+            Theme::drawRounded(p, QRectF(m_box->rect()), 6, Theme::canvas(), Theme::border());
         } else if (e->type() == QEvent::Resize) {
             refresh();
         }

@@ -2,6 +2,7 @@
 
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
 #include "user/tabs/serviceops/SOFmt.h"
 #include "user/tabs/serviceops/SOHistoryLines.h"
 
@@ -14,8 +15,8 @@ bool isErr(const SOLogLine& l) { return l.stream == QLatin1String("stderr"); }
 
 SOHistoryView::SOHistoryView(const SOHistoryLines* lines, QWidget* parent) : SOLineView(parent), m_lines(lines)
 {
-    Theme::setRole(viewport(), QPalette::Base, QColor(11, 11, 11));
-    Theme::setBackground(viewport(), QColor(11, 11, 11));
+    Theme::setRole(viewport(), QPalette::Base, Theme::grey(Theme::Grey::g11));
+    Theme::setBackground(viewport(), Theme::grey(Theme::Grey::g11));
     setFont(PGFont::mono(11));
     setRowHeight(fontMetrics().height() + 3);
     fontChanged();
@@ -53,13 +54,13 @@ void SOHistoryView::paintRow(QPainter& p, qsizetype row, const QRect& rect)
     p.setPen(Theme::faint());
     p.drawText(QRect(x, rect.y(), 1 << 16, rect.height()), Qt::AlignLeft | Qt::AlignVCenter, time);
     x += std::max(m_timeWidth, fontMetrics().horizontalAdvance(time)) + 8;
-    p.setPen(err ? Theme::alpha(Theme::bad(), 0.8) : QColor(63, 63, 70));
+    p.setPen(err ? Theme::alpha(Theme::bad(), 0.8) : Theme::grey(Theme::Grey::zinc700));
     p.drawText(QRect(x, rect.y(), m_tagWidth + 4, rect.height()), Qt::AlignLeft | Qt::AlignVCenter,
                err ? QStringLiteral("err") : QStringLiteral("out"));
     x += m_tagWidth + 8;
 
     const QString message = SOAnsi::strip(l.message);
-    const QColor base = err ? Theme::alpha(QColor(254, 202, 202), 0.9) : QColor(212, 212, 216);
+    const QColor base = err ? Theme::alpha(QColor(254, 202, 202), 0.9) : Theme::grey(Theme::Grey::zinc300);
     const QList<SOAnsi::Range> ranges = m_highlighter.ranges(message);
     // Line breaks inside a message are shown as spaces: one row, one line.
     QString shown = message;

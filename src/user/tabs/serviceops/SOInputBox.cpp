@@ -41,5 +41,5 @@ void SOInputBox::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    Theme::drawRounded(p, QRectF(rect()), 6, QColor(10, 10, 10), Theme::border());
+    Theme::drawRounded(p, QRectF(rect()), 6, Theme::canvas(), Theme::border());
 }

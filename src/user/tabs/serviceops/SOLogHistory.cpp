@@ -8,7 +8,9 @@
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
 #include "kit/controls/GhostButton.h"
+#include "kit/controls/Label.h"
 #include "kit/controls/PGSegmented.h"
 #include "kit/controls/PGSelect.h"
 #include "kit/controls/PrimaryButton.h"
@@ -30,15 +32,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
-{
-    auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(font);
-    Theme::setTextColor(l, color);
-    return l;
-}
 
 // Leading and trailing spaces and tabs removed; line breaks stay.
 QString trimBlanks(const QString& s)
@@ -69,7 +62,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         if (isChecked())
-            Theme::drawRounded(p, QRectF(rect()), 4, Theme::alpha(Qt::white, 0.10), QColor());
+            Theme::drawRounded(p, QRectF(rect()), 4, Theme::alpha(Theme::white(), 0.10), QColor());
         p.setFont(PGFont::mono(11, QFont::DemiBold));
         p.setPen(isChecked() ? Theme::text() : Theme::faint());
         p.drawText(rect(), Qt::AlignCenter, QStringLiteral(".*"));
@@ -111,7 +104,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        Theme::drawRounded(p, QRectF(rect()), 8, QColor(11, 11, 11), Theme::border());
+        Theme::drawRounded(p, QRectF(rect()), 8, Theme::grey(Theme::Grey::g11), Theme::border());
     }
 };
 
@@ -160,10 +153,10 @@ SOLogHistory::SOLogHistory(const TabContext& ctx, Session* session, QWidget* par
     auto* ic = new QVBoxLayout(inner);
     ic->setContentsMargins(0, 18, 0, 18);
     ic->setSpacing(6);
-    auto* title = label(QStringLiteral("Log history and search"), PGFont::system(13, QFont::Medium), Theme::text(), inner);
+    auto* title = Label::plain(QStringLiteral("Log history and search"), PGFont::system(13, QFont::Medium), Theme::text(), inner);
     title->setAlignment(Qt::AlignHCenter);
     ic->addWidget(title);
-    m_unavailableText = label(QString(), PGFont::system(12), Theme::muted(), inner);
+    m_unavailableText = Label::plain(QString(), PGFont::system(12), Theme::muted(), inner);
     m_unavailableText->setWordWrap(true);
     m_unavailableText->setAlignment(Qt::AlignHCenter);
     ic->addWidget(m_unavailableText);
@@ -213,7 +206,7 @@ SOLogHistory::SOLogHistory(const TabContext& ctx, Session* session, QWidget* par
     connect(m_goLive, &QAbstractButton::clicked, this, &SOLogHistory::goLive);
     bar->addWidget(m_goLive);
     m_liveButton = new PrimaryButton(QStringLiteral("Live"), m_content);
-    m_liveButton->setIcon(Icons::get(QStringLiteral("dot.radiowaves.left.and.right"), Qt::black));
+    m_liveButton->setIcon(Icons::get(QStringLiteral("dot.radiowaves.left.and.right"), Theme::black()));
     connect(m_liveButton, &QAbstractButton::clicked, this, &SOLogHistory::stopLive);
     bar->addWidget(m_liveButton);
     m_pause = new GhostButton(QStringLiteral("Pause"), m_content);
@@ -228,11 +221,11 @@ SOLogHistory::SOLogHistory(const TabContext& ctx, Session* session, QWidget* par
     auto* sum = new QHBoxLayout;
     sum->setSpacing(10);
     QFont digits = PGFont::system(11);
-    m_summary = label(QString(), digits, Theme::muted(), m_content);
-    m_errors = label(QString(), digits, Theme::alpha(Theme::bad(), 0.8), m_content);
-    m_collecting = label(QStringLiteral("Not collecting right now \u2014 the service is not running here."), digits,
+    m_summary = Label::plain(QString(), digits, Theme::muted(), m_content);
+    m_errors = Label::plain(QString(), digits, Theme::alpha(Theme::bad(), 0.8), m_content);
+    m_collecting = Label::plain(QStringLiteral("Not collecting right now \u2014 the service is not running here."), digits,
                          Theme::alpha(Theme::warn(), 0.8), m_content);
-    m_kept = label(QString(), digits, Theme::faint(), m_content);
+    m_kept = Label::plain(QString(), digits, Theme::faint(), m_content);
     sum->addWidget(m_summary);
     sum->addWidget(m_errors);
     sum->addWidget(m_collecting);

@@ -2,6 +2,7 @@
 
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
 #include "user/tabs/serviceops/SOLogStore.h"
 
 #include <QPainter>
@@ -14,7 +15,7 @@ QColor SOLogPanelView::levelColor(SOLevel level)
     case SOLevel::Error: return Theme::bad();
     case SOLevel::Warn: return Theme::warn();
     case SOLevel::Success: return Theme::ok();
-    default: return QColor(161, 161, 170);
+    default: return Theme::grey(Theme::Grey::zinc400);
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/ThemeGreys.h"
+
 #include "user/tabs/serviceops/SOLevel.h"
 #include "user/tabs/serviceops/SOLineView.h"
 
@@ -15,8 +17,8 @@ class SOLogPanelView : public SOLineView {
     Q_OBJECT
 public:
     static QColor levelColor(SOLevel level);
-    static QColor numberColor() { return QColor(63, 63, 70); }
-    static QColor background() { return QColor(13, 13, 13); }
+    static QColor numberColor() { return Theme::grey(Theme::Grey::zinc700); }
+    static QColor background() { return Theme::grey(Theme::Grey::g13); }
 
     explicit SOLogPanelView(const SOLogStore* store, QWidget* parent = nullptr);
 

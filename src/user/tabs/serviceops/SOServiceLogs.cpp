@@ -10,7 +10,9 @@
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
 #include "kit/controls/GhostButton.h"
+#include "kit/controls/Label.h"
 #include "kit/controls/PGCopyButton.h"
 #include "kit/controls/PGSegmented.h"
 #include "kit/controls/PGSelect.h"
@@ -18,6 +20,7 @@
 #include "kit/feedback/StatusLine.h"
 #include "kit/frames/Card.h"
 #include "kit/frames/KV.h"
+#include "kit/frames/RoundedFrame.h"
 #include "kit/frames/TabScroll.h"
 #include "user/tabs/serviceops/SOFile.h"
 #include "user/tabs/serviceops/SOFmt.h"
@@ -37,33 +40,13 @@
 
 namespace {
 
-QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
-{
-    auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(font);
-    Theme::setTextColor(l, color);
-    return l;
-}
-
 QString firstChars(const std::optional<QString>& s, int n) { return s ? s->left(n) : Fmt::dash(); }
 QString startedOf(const SODep& d) { return d.startedAt ? *d.startedAt : d.createdAt.value_or(QString()); }
 
 // A frame painted with a fill and a hairline border.
-class Frame : public QWidget {
+class Frame : public RoundedFrame {
 public:
-    Frame(QColor fill, QColor stroke, QWidget* parent) : QWidget(parent), m_fill(fill), m_stroke(stroke) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        Theme::drawRounded(p, QRectF(rect()), 8, m_fill, m_stroke);
-    }
-
-private:
-    QColor m_fill, m_stroke;
+    Frame(QColor fill, QColor stroke, QWidget* parent) : RoundedFrame(8, fill, stroke, parent) {}
 };
 
 // A chromeless button whose whole area is clickable; it draws a background
@@ -286,8 +269,8 @@ QWidget* SOServiceLogs::buildPanel()
     auto* dot = new Frame(Theme::ok(), QColor(), frame);
     dot->setFixedSize(7, 7);
     head->addWidget(dot);
-    head->addWidget(label(QStringLiteral("Logs"), PGFont::system(13, QFont::DemiBold), Theme::text(), frame));
-    m_countLabel = label(QString(), PGFont::system(11), Theme::faint(), frame);
+    head->addWidget(Label::plain(QStringLiteral("Logs"), PGFont::system(13, QFont::DemiBold), Theme::text(), frame));
+    m_countLabel = Label::plain(QString(), PGFont::system(11), Theme::faint(), frame);
     head->addWidget(m_countLabel);
     head->addStretch(1);
     col->addLayout(head);
@@ -316,9 +299,9 @@ QWidget* SOServiceLogs::buildChips()
         inner->setContentsMargins(8, 0, 8, 0);
         inner->setSpacing(4);
         const QColor tone = l == SOLevel::Info ? Theme::text() : SOLogPanelView::levelColor(l);
-        chip->fill = l == SOLevel::Info ? Theme::alpha(Qt::white, 0.05) : Theme::alpha(tone, 0.10);
-        auto* name = label(SOLevels::label(l), PGFont::system(11), tone, chip);
-        auto* count = label(QStringLiteral("0"), PGFont::system(11, QFont::DemiBold), tone, chip);
+        chip->fill = l == SOLevel::Info ? Theme::alpha(Theme::white(), 0.05) : Theme::alpha(tone, 0.10);
+        auto* name = Label::plain(SOLevels::label(l), PGFont::system(11), tone, chip);
+        auto* count = Label::plain(QStringLiteral("0"), PGFont::system(11, QFont::DemiBold), tone, chip);
         count->setObjectName(QStringLiteral("count"));
         inner->addWidget(name);
         inner->addWidget(count);
@@ -347,8 +330,8 @@ QWidget* SOServiceLogs::buildShortcuts()
         row->addWidget(ic);
         auto* text = new QVBoxLayout;
         text->setSpacing(1);
-        text->addWidget(label(title, PGFont::system(12), Theme::text(), r));
-        text->addWidget(label(sub, PGFont::system(10), Theme::faint(), r));
+        text->addWidget(Label::plain(title, PGFont::system(12), Theme::text(), r));
+        text->addWidget(Label::plain(sub, PGFont::system(10), Theme::faint(), r));
         row->addLayout(text, 1);
         row->addWidget(symbol(QStringLiteral("chevron.right"), Theme::faint(), 10, r));
         return r;
@@ -666,11 +649,11 @@ void SOServiceLogs::rebuildSelection()
                               16, banner));
     auto* titles = new QVBoxLayout;
     titles->setSpacing(1);
-    titles->addWidget(label(QStringLiteral("Build & Deploy"), PGFont::system(13, QFont::DemiBold), Theme::text(), banner));
+    titles->addWidget(Label::plain(QStringLiteral("Build & Deploy"), PGFont::system(13, QFont::DemiBold), Theme::text(), banner));
     const QString statusText = ok ? QStringLiteral("Completed successfully")
         : cls == QLatin1String("running") ? d->status.value_or(QString())
                                           : QStringLiteral("Failed");
-    auto* st = label(statusText, PGFont::system(11), Theme::muted(), banner);
+    auto* st = Label::plain(statusText, PGFont::system(11), Theme::muted(), banner);
     st->setObjectName(QStringLiteral("status"));
     titles->addWidget(st);
     top->addLayout(titles);
@@ -690,8 +673,8 @@ void SOServiceLogs::rebuildSelection()
     for (const auto& [k, v, mono] : cells) {
         auto* cell = new QVBoxLayout;
         cell->setSpacing(2);
-        cell->addWidget(label(k, PGFont::system(10), Theme::faint(), banner));
-        auto* value = label(v, mono ? PGFont::mono(11) : PGFont::system(12), Theme::text(), banner);
+        cell->addWidget(Label::plain(k, PGFont::system(10), Theme::faint(), banner));
+        auto* value = Label::plain(v, mono ? PGFont::mono(11) : PGFont::system(12), Theme::text(), banner);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         cell->addWidget(value);
         grid->addLayout(cell, i / 3, i % 3, Qt::AlignLeft | Qt::AlignTop);
@@ -728,7 +711,7 @@ void SOServiceLogs::rebuildRuns()
         delete item;
     }
     if (m_deps.isEmpty()) {
-        m_runsBody->addWidget(label(QStringLiteral("No runs."), PGFont::system(11), Theme::faint(), m_runsCard));
+        m_runsBody->addWidget(Label::plain(QStringLiteral("No runs."), PGFont::system(11), Theme::faint(), m_runsCard));
         return;
     }
     for (qsizetype i = 0; i < std::min<qsizetype>(6, m_deps.size()); ++i) {
@@ -738,7 +721,7 @@ void SOServiceLogs::rebuildRuns()
         r->setAccessibleName(firstChars(d.commitHash, 7));
         r->setFixedHeight(26);
         if (m_selId == d.id)
-            r->fill = Theme::alpha(Qt::white, 0.08);
+            r->fill = Theme::alpha(Theme::white(), 0.08);
         auto* row = new QHBoxLayout(r);
         row->setContentsMargins(8, 0, 8, 0);
         row->setSpacing(8);
@@ -749,10 +732,10 @@ void SOServiceLogs::rebuildRuns()
             row->addWidget(symbol(QStringLiteral("checkmark.circle.fill"), Theme::ok(), 12, r));
         else
             row->addWidget(symbol(QStringLiteral("xmark.circle.fill"), Theme::alpha(Theme::bad(), 0.7), 12, r));
-        row->addWidget(label(firstChars(d.commitHash, 7), PGFont::mono(11), Theme::text(), r));
+        row->addWidget(Label::plain(firstChars(d.commitHash, 7), PGFont::mono(11), Theme::text(), r));
         row->addStretch(1);
-        row->addWidget(label(SOFmt::shortOf(d.createdAt), PGFont::system(10), Theme::faint(), r));
-        auto* dur = label(SOFmt::dur(d.durationSec), PGFont::system(10), Theme::faint(), r);
+        row->addWidget(Label::plain(SOFmt::shortOf(d.createdAt), PGFont::system(10), Theme::faint(), r));
+        auto* dur = Label::plain(SOFmt::dur(d.durationSec), PGFont::system(10), Theme::faint(), r);
         dur->setFixedWidth(48);
         dur->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         row->addWidget(dur);
@@ -769,7 +752,7 @@ void SOServiceLogs::updateChips()
         const SOLevel l = *SOLevels::fromRaw(chip->objectName());
         if (auto* count = chip->findChild<QLabel*>(QStringLiteral("count")))
             count->setText(Fmt::integer(m_rows.count(l)));
-        chip->stroke = m_level == l ? Theme::alpha(Qt::white, 0.3) : QColor();
+        chip->stroke = m_level == l ? Theme::alpha(Theme::white(), 0.3) : QColor();
         chip->update();
     }
 }

@@ -8,6 +8,7 @@
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
 #include "kit/controls/PGButton.h"
 #include "user/tabs/serviceconfig/SFControls.h"
 #include "user/tabs/serviceconfig/SFNet.h"
@@ -207,7 +208,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        p.fillRect(rect(), QColor(0, 0, 0, 217));
+        p.fillRect(rect(), Theme::alpha(Theme::black(), 217 / 255.0));
     }
     void mouseReleaseEvent(QMouseEvent*) override
     {
