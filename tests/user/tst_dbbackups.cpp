@@ -15,7 +15,7 @@
 #include "core/Timers.h"
 #include "core/database/DBBackupText.h"
 #include "core/database/DBCloneRules.h"
-#include "core/database/DBDownload.h"
+#include "core/Download.h"
 #include "core/records/database/DBAnonColumn.h"
 #include "core/records/database/DBBackup.h"
 #include "core/records/database/DBCopies.h"

@@ -1,8 +1,11 @@
 #include "core/database/DBBackupText.h"
 
+#include "core/APIError.h"
 #include "core/Fmt.h"
 #include "core/PG.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTextBoundaryFinder>
 
 namespace DBBackupText {
@@ -160,3 +163,23 @@ QString copyKind(const std::optional<QString>& kind)
 }
 
 } // namespace DBBackupText
+
+QString DBBackupText::downloadFailure(const APIError& error)
+{
+    switch (error.kind()) {
+    case APIError::Kind::Http: {
+        const QJsonValue message = QJsonDocument::fromJson(error.body()).object().value(QStringLiteral("message"));
+        if (message.isString() && !message.toString().isEmpty())
+            return message.toString();
+        if (error.status() == 401)
+            return QStringLiteral("Your session has ended. Sign in again.");
+        return QStringLiteral("Download failed (%1).").arg(error.status());
+    }
+    case APIError::Kind::Local:
+        return QStringLiteral("Could not save the file.");
+    case APIError::Kind::Cancelled:
+        return QStringLiteral("Download cancelled.");
+    default:
+        return error.text();
+    }
+}

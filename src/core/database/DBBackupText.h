@@ -8,6 +8,8 @@
 
 #include <optional>
 
+class APIError;
+
 // The texts of the Backups tab's rows: a backup's name and size, the live
 // progress of a backup being taken, the progress of a download, the
 // confirmations, and the labels of copy jobs. Figures go through printf
@@ -40,6 +42,14 @@ std::optional<QString> uploadDetail(const DBProgress& p);
 // The amount of a running download: the whole percent of fraction x 100,
 // else the megabytes received.
 QString downloadAmount(std::optional<double> fraction, qint64 bytes);
+
+// The line a failed download leaves (see Download for the errors):
+//   - a refused reply: its non-empty text "message"; else, for a 401, "Your
+//     session has ended. Sign in again." (nobody is signed out); else
+//     "Download failed (<status>)." (also for a redirect, never followed);
+//   - the file cannot be written or committed: "Could not save the file.";
+//   - a cancellation: "Download cancelled."; other failures: their text.
+QString downloadFailure(const APIError& error);
 
 // The delete confirmation's message: the file name (or "The backup") + " is
 // deleted. This cannot be undone."

@@ -13,7 +13,7 @@
 #include <functional>
 #include <optional>
 
-class DBDownload;
+class Download;
 class DBFollow;
 class QWidget;
 
@@ -112,5 +112,5 @@ private:
     QHash<QString, DBDownloadState> m_downloads;
     std::optional<DBCopies> m_copies;
     QHash<QString, QPointer<DBFollow>> m_streams;
-    QHash<QString, QPointer<DBDownload>> m_transfers;
+    QHash<QString, QPointer<Download>> m_transfers;
 };

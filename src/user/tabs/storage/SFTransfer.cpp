@@ -5,7 +5,6 @@
 
 #include <QFile>
 #include <QNetworkReply>
-#include <QSaveFile>
 #include <QTimer>
 
 SFTransfer::SFTransfer(const API& api, QObject* owner) : QObject(owner), m_api(api) {}
@@ -13,7 +12,7 @@ SFTransfer::SFTransfer(const API& api, QObject* owner) : QObject(owner), m_api(a
 SFTransfer::~SFTransfer()
 {
     // The owner went away: stop the network side without reporting. A
-    // download's QSaveFile (a child) is discarded uncommitted. An upload's
+    // download (a child) stops with it. An upload's
     // file must outlive its reply, which still reads from it until it is
     // gone: it goes with the reply.
     if (m_reply) {
@@ -41,8 +40,7 @@ SFTransfer* SFTransfer::upload(const API& api, const QString& path, const QStrin
 SFTransfer* SFTransfer::download(const API& api, const QString& path, const QString& destination, QObject* owner)
 {
     auto* t = new SFTransfer(api, owner);
-    t->m_destination = destination;
-    t->start(path, "GET", nullptr);
+    t->startDownload(path, destination);
     return t;
 }
 
@@ -74,17 +72,53 @@ void SFTransfer::start(const QString& path, const QByteArray& method, QFile* bod
         connect(m_reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64) { m_done = sent; });
     }
     m_reply->setReadBufferSize(ReadBlock);
-    connect(m_reply, &QNetworkReply::metaDataChanged, this, &SFTransfer::onMetaData);
     connect(m_reply, &QNetworkReply::readyRead, this, &SFTransfer::onReadyRead);
     connect(m_reply, &QNetworkReply::finished, this, &SFTransfer::onFinished);
+    startDeadline();
+}
+
+void SFTransfer::startDownload(const QString& path, const QString& destination)
+{
+    Result<BuiltRequest> built = m_api.transferRequest(path, QStringLiteral("GET"), IdleMs);
+    if (!built.ok()) {
+        const APIError e = built.error();
+        QTimer::singleShot(0, this, [this, e] { finish(e); });
+        return;
+    }
+    m_download = new Download(std::move(built).value(), destination, this);
+    connect(m_download, &Download::progress, this, [this](qint64 bytes, qint64) { m_done = bytes; });
+    connect(m_download, &Download::finished, this, [this](const std::optional<APIError>& e) {
+        m_download = nullptr;
+        if (e && e->kind() == APIError::Kind::Http)
+            return finish(judged(e->status(), e->body()));
+        finish(e);
+    });
+    startDeadline();
+}
+
+void SFTransfer::startDeadline()
+{
     m_deadline = new QTimer(this);
     m_deadline->setSingleShot(true);
     connect(m_deadline, &QTimer::timeout, this, [this] {
         m_timedOut = true;
         if (m_reply)
             m_reply->abort();
+        if (m_download) { // its temporary file goes with it
+            delete m_download;
+            finish(APIError::timedOut());
+        }
     });
     m_deadline->start(WholeMs);
+}
+
+std::optional<APIError> SFTransfer::judged(int status, const QByteArray& errorBody) const
+{
+    if (status == 401 && m_api.token)
+        emit AppEvents::instance()->sessionEnded(*m_api.token);
+    if (status < 200 || status > 299)
+        return APIError::http(status, API::check(HttpReply{status, errorBody, {}}, ErrorRule::ServiceConfig)->text());
+    return std::nullopt;
 }
 
 int SFTransfer::status() const
@@ -93,19 +127,6 @@ int SFTransfer::status() const
         return 0;
     const QVariant v = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     return v.isValid() ? v.toInt() : 0;
-}
-
-void SFTransfer::onMetaData()
-{
-    const int s = status();
-    if (m_destination.isEmpty() || m_target || s < 200 || s > 299)
-        return;
-    m_target = new QSaveFile(m_destination, this);
-    m_target->setDirectWriteFallback(false);
-    if (!m_target->open(QIODevice::WriteOnly)) {
-        m_writeError = APIError::transport(m_target->errorString());
-        m_reply->abort();
-    }
 }
 
 void SFTransfer::onReadyRead()
@@ -127,13 +148,6 @@ void SFTransfer::onReadyRead()
             }
             m_memory.append(block);
             m_done = m_memory.size();
-        } else if (good && m_target && !m_writeError) {
-            if (m_target->write(block) != block.size()) {
-                m_writeError = APIError::transport(m_target->errorString());
-                m_reply->abort();
-                return;
-            }
-            m_done += block.size();
         } else if (!good && m_errorBody.size() < ErrorBodyCap) {
             m_errorBody.append(block.left(ErrorBodyCap - m_errorBody.size()));
         }
@@ -151,38 +165,15 @@ void SFTransfer::onFinished()
     const QNetworkReply::NetworkError err = reply->error();
     const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const bool networkFailure = err != QNetworkReply::NoError && int(err) < 200;
-    if (m_writeError)
-        return fail(*m_writeError);
     if (m_tooLarge)
-        return fail(APIError::transport(QStringLiteral("The reply was larger than %1 bytes.").arg(m_maxBytes)));
+        return finish(APIError::transport(QStringLiteral("The reply was larger than %1 bytes.").arg(m_maxBytes)));
     if (networkFailure) {
         if (m_timedOut || err == QNetworkReply::OperationCanceledError || err == QNetworkReply::TimeoutError)
-            return fail(APIError::timedOut());
-        return fail(APIError::transport(reply->errorString()));
+            return finish(APIError::timedOut());
+        return finish(APIError::transport(reply->errorString()));
     }
     const int s = statusAttr.isValid() ? statusAttr.toInt() : 0;
-    if (s == 401 && m_api.token)
-        emit AppEvents::instance()->sessionEnded(*m_api.token);
-    if (s < 200 || s > 299)
-        return fail(APIError::http(s, API::check(HttpReply{s, m_errorBody, {}}, ErrorRule::ServiceConfig)->text()));
-    if (!m_destination.isEmpty()) {
-        if (!m_target) { // an empty 2xx body never announced itself through readyRead
-            m_target = new QSaveFile(m_destination, this);
-            m_target->setDirectWriteFallback(false);
-            if (!m_target->open(QIODevice::WriteOnly))
-                return fail(APIError::transport(m_target->errorString()));
-        }
-        if (!m_target->commit())
-            return fail(APIError::transport(m_target->errorString()));
-    }
-    finish(std::nullopt);
-}
-
-void SFTransfer::fail(const APIError& error)
-{
-    if (m_target)
-        m_target->cancelWriting();
-    finish(error);
+    finish(judged(s, m_errorBody));
 }
 
 void SFTransfer::finish(const std::optional<APIError>& error)

@@ -2,6 +2,7 @@
 
 #include "core/API.h"
 #include "core/APIError.h"
+#include "core/Download.h"
 
 #include <QObject>
 #include <QPointer>
@@ -10,18 +11,18 @@
 
 class QFile;
 class QNetworkReply;
-class QSaveFile;
 class QTimer;
 
 // One raw transfer between a local file and the platform: an upload streams
-// the file as the body of a POST, a download streams the reply body into the
-// chosen file. Both go through the app's one connection session with the
-// client's own request rules (token, TLS, no redirects); only the Accept
-// header, the upload's content type and the longer time-outs differ. Bodies
-// never sit in memory: the reply is read in bounded blocks and an error body
-// is kept only up to 64 KB. A download writes through QSaveFile, so a failed
-// or abandoned one leaves nothing under the chosen name (an existing file
-// stays as it was).
+// the file as the body of a POST, a download is the app's one Download
+// (core/Download.h) of the reply body into the chosen file. Both go through
+// the app's one connection session with the client's own request rules
+// (token, TLS, no redirects); only the Accept header, the upload's content
+// type and the longer time-outs differ. Bodies never sit in memory: the reply
+// is read in bounded blocks and an error body is kept only up to 64 KB. A
+// failed or abandoned download leaves nothing under the chosen name (an
+// existing file stays as it was). A refused reply is worded by the service
+// configuration rule; a 401 with a token ends the session.
 //
 // The transfer belongs to `owner`: when the owner goes, the transfer is
 // aborted and reports nothing (a download's temporary file is discarded).
@@ -30,9 +31,9 @@ class QTimer;
 class SFTransfer : public QObject {
     Q_OBJECT
 public:
-    static constexpr qint64 ErrorBodyCap = 65536;
-    static constexpr qint64 ReadBlock = 1 << 20;
-    static constexpr int IdleMs = 120000;           // longest wait for more data
+    static constexpr qint64 ErrorBodyCap = Download::ErrorBodyCap;
+    static constexpr qint64 ReadBlock = Download::ReadBlock;
+    static constexpr int IdleMs = 120000;           // longest wait for more data (a download: Download::StallMs)
     static constexpr int WholeMs = 6 * 3600 * 1000; // longest whole transfer
     static constexpr const char* UploadType = "application/x-bremlo-upload";
 
@@ -61,18 +62,18 @@ signals:
 private:
     SFTransfer(const API& api, QObject* owner);
     void start(const QString& path, const QByteArray& method, QFile* body, bool rawAccept = true);
-    void onMetaData();
+    void startDownload(const QString& path, const QString& destination);
+    void startDeadline();
+    std::optional<APIError> judged(int status, const QByteArray& errorBody) const;
     void onReadyRead();
     void onFinished();
-    void fail(const APIError& error);
     void finish(const std::optional<APIError>& error);
     int status() const;
 
     API m_api;
     QPointer<QNetworkReply> m_reply;
     QFile* m_body = nullptr; // an upload's body, read by the reply
-    QSaveFile* m_target = nullptr;
-    QString m_destination;
+    QPointer<Download> m_download;
     QTimer* m_deadline = nullptr;
     QByteArray m_errorBody;
     QByteArray m_memory;
@@ -82,5 +83,4 @@ private:
     qint64 m_done = 0;
     bool m_timedOut = false;
     bool m_ended = false;
-    std::optional<APIError> m_writeError;
 };
