@@ -85,7 +85,7 @@ void SseConnection::onMetaData()
     if (!status.isValid())
         return;
     const int code = status.toInt();
-    if (code >= 200 && code <= 299) {
+    if (accepts(code)) {
         m_accepted = true;
         QPointer<SseConnection> self(this);
         emit opened(code);
@@ -95,6 +95,13 @@ void SseConnection::onMetaData()
     } else {
         refuse(code);
     }
+}
+
+bool SseConnection::accepts(int status) const
+{
+    if (m_options.onlyStatus != 0)
+        return status == m_options.onlyStatus;
+    return status >= 200 && status <= 299;
 }
 
 void SseConnection::onReadyRead()
@@ -115,8 +122,8 @@ void SseConnection::deliver(const QByteArray& bytes)
     QPointer<SseConnection> self(this);
     for (const SseReader::Block& b : blocks) {
         emit block(b.data, b.text);
-        if (!self)
-            return; // a receiver took the connection down
+        if (!self || !m_running)
+            return; // a receiver took the connection down, or stopped it
     }
 }
 
@@ -145,7 +152,7 @@ void SseConnection::onFinished()
     const bool networkFailure = err != QNetworkReply::NoError && int(err) < 200;
     if (status.isValid() && !networkFailure) {
         const int code = status.toInt();
-        if (code >= 200 && code <= 299) {
+        if (accepts(code)) {
             // Accepted and finished before any data was seen.
             m_accepted = true;
             QPointer<SseConnection> self(this);
@@ -175,7 +182,7 @@ void SseConnection::refuse(int status)
         reply->deleteLater();
     }
     m_accepted = false;
-    if (status == 401 && m_token.has_value())
+    if (status == 401 && m_token.has_value() && m_options.endsSession)
         emit AppEvents::instance()->sessionEnded(*m_token);
     QPointer<SseConnection> self(this);
     emit refused(status);

@@ -27,10 +27,12 @@ class QNetworkReply;
 // The connection belongs to its parent (a view): destroying it closes the
 // stream and stops every wait. Waits go through Timers, so tests drive them.
 //
-// Options make a one-shot stream instead (the live log tail): it is opened
-// once with its own idle time-out and never reopened; opened() reports the
-// status that accepted it, refused() the status that did not, and ended()
-// says that the stream is over (refused, failed, or closed by the server).
+// Options make a one-shot stream instead (the live log tail, a backup's
+// progress): it is opened once with its own idle time-out and never
+// reopened; opened() reports the status that accepted it, refused() the
+// status that did not, and ended() says that the stream is over (refused,
+// failed, closed by the server). After stop() nothing more is delivered, not
+// even the rest of blocks that arrived together.
 class SseConnection : public QObject {
     Q_OBJECT
 public:
@@ -55,6 +57,8 @@ public:
         bool reopen = true;                        // false: one attempt, then ended()
         int idleTimeoutMs = StreamIdleTimeoutMs;   // the longest wait for more data
         SseReader::Mode mode = SseReader::Mode::Blocks;
+        int onlyStatus = 0;                        // not 0: the one status accepted (others are refusals)
+        bool endsSession = true;                   // false: a 401 reports no end of the session
     };
 
     SseConnection(QString path, ApiSource api, QObject* parent = nullptr);
@@ -89,6 +93,7 @@ private:
     void onMetaData();
     void onReadyRead();
     void onFinished();
+    bool accepts(int status) const;
     void refuse(int status);
     void failed(bool afterAccepted);
     void dropReply();
