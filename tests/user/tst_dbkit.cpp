@@ -9,7 +9,7 @@
 #include "core/database/DBEngine.h"
 #include "core/database/DBFmt.h"
 #include "core/API.h"
-#include "core/database/DBTransport.h"
+#include "core/RawRequest.h"
 #include "core/records/database/DBDetail.h"
 #include "core/records/database/DBLoose.h"
 #include "core/records/database/DBUserInfo.h"
@@ -139,7 +139,7 @@ private slots:
         QCOMPARE(s.last().body, QByteArray("{}"));
     }
 
-    // ---- DBTransport ----------------------------------------------------
+    // ---- RawRequest ------------------------------------------------------
 
     void transportAddresses_data()
     {
@@ -160,12 +160,12 @@ private slots:
     {
         QFETCH(QString, url);
         QFETCH(bool, allowed);
-        QCOMPARE(DBTransport::allowed(QUrl(url)), allowed);
+        QCOMPARE(RawRequest::allowed(QUrl(url)), allowed);
     }
 
     void transportHeadersAndRefusals()
     {
-        const auto signedIn = DBTransport::request(API(QStringLiteral("tok")), "/projects/a/databases/b/backups/k/download");
+        const auto signedIn = RawRequest::build(API(QStringLiteral("tok")), "/projects/a/databases/b/backups/k/download");
         QVERIFY(signedIn);
         const QNetworkRequest& r = signedIn->request;
         QCOMPARE(r.rawHeader("User-Agent"), QByteArray("BremloMac/1.0 (macOS)"));
@@ -173,17 +173,17 @@ private slots:
         QVERIFY(!r.hasRawHeader("Accept"));
         QVERIFY(!r.hasRawHeader("Content-Type"));
         QVERIFY(!signedIn->hasBody);
-        QCOMPARE(r.transferTimeout(), DBTransport::IdleMs);
+        QCOMPARE(r.transferTimeout(), RawRequest::IdleMs);
         QCOMPARE(r.attribute(QNetworkRequest::RedirectPolicyAttribute).toInt(), int(QNetworkRequest::ManualRedirectPolicy));
 
-        const auto signedOut = DBTransport::request(API(), "/projects/a/databases/b/backups/k/download");
+        const auto signedOut = RawRequest::build(API(), "/projects/a/databases/b/backups/k/download");
         QVERIFY(signedOut);
         QVERIFY(!signedOut->request.hasRawHeader("Authorization"));
 
         // Dot-only and empty segments are never sent.
-        QVERIFY(!DBTransport::request(API(), "/projects/a/databases/b/backups/../download"));
-        QVERIFY(!DBTransport::request(API(), "/projects/a/databases/b/backups//download"));
-        QVERIFY(!DBTransport::request(API(), "/projects/a/databases/b/backups/%2e/download"));
+        QVERIFY(!RawRequest::build(API(), "/projects/a/databases/b/backups/../download"));
+        QVERIFY(!RawRequest::build(API(), "/projects/a/databases/b/backups//download"));
+        QVERIFY(!RawRequest::build(API(), "/projects/a/databases/b/backups/%2e/download"));
     }
 
     void transportFollowsNoRedirectAndEndsNoSession()
@@ -196,9 +196,9 @@ private slots:
         QSignalSpy ended(AppEvents::instance(), &AppEvents::sessionEnded);
 
         for (const char* p : {"/x/download", "/x/progress"}) {
-            const auto built = DBTransport::request(API(QStringLiteral("tok")), QString::fromLatin1(p));
+            const auto built = RawRequest::build(API(QStringLiteral("tok")), QString::fromLatin1(p));
             QVERIFY(built);
-            std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(DBTransport::start(*built),
+            std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(API::startTransfer(built.value()),
                                                                             [](QNetworkReply* r) { r->deleteLater(); });
             QVERIFY(waitUntil([&] { return reply->isFinished(); }));
             const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

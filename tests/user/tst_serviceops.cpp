@@ -327,7 +327,7 @@ private slots:
 
     void streamingRequest()
     {
-        auto r = SONet::request(QStringLiteral("/projects/acme/services/api/logs/live?backlog=200"), std::nullopt);
+        auto r = RawRequest::build(API(), QStringLiteral("/projects/acme/services/api/logs/live?backlog=200"));
         QVERIFY(r.ok());
         QCOMPARE(r->request.rawHeader("User-Agent"), QByteArray("BremloMac/1.0 (macOS)"));
         QVERIFY(!r->request.hasRawHeader("Authorization"));
@@ -336,9 +336,9 @@ private slots:
         QCOMPARE(r->request.url().toString(), API::base() + QStringLiteral("/projects/acme/services/api/logs/live?backlog=200"));
         QCOMPARE(r->request.attribute(QNetworkRequest::RedirectPolicyAttribute).toInt(),
                  int(QNetworkRequest::ManualRedirectPolicy));
-        auto t = SONet::request(QStringLiteral("/x"), QStringLiteral("tok"));
+        auto t = RawRequest::build(API(QStringLiteral("tok")), QStringLiteral("/x"));
         QCOMPARE(t->request.rawHeader("Authorization"), QByteArray("Bearer tok"));
-        QVERIFY(!SONet::request(QStringLiteral("/a/../b"), std::nullopt).ok());
+        QVERIFY(!RawRequest::build(API(), QStringLiteral("/a/../b")).ok());
     }
 
     void socketAddress()

@@ -2,9 +2,9 @@
 
 #include "core/Timers.h"
 #include "core/database/DBBackupText.h"
-#include "core/database/DBDownload.h"
+#include "core/Download.h"
 #include "core/API.h"
-#include "core/database/DBTransport.h"
+#include "core/RawRequest.h"
 #include "core/paths/BackupPaths.h"
 #include "kit/FileChooser.h"
 #include "user/tabs/dbbackups/DBFollow.h"
@@ -223,24 +223,27 @@ void DBBackupsModel::startDownload(const API& api, const DBBackup& backup, const
     const QString id = backup.id;
     if (m_transfers.contains(id))
         return;
-    std::optional<BuiltRequest> built = DBTransport::request(api, BackupPaths::download(m_base, id));
-    if (!built)
+    Result<BuiltRequest> built = RawRequest::build(api, BackupPaths::download(m_base, id));
+    if (!built.ok())
         return;
     setStatus(std::nullopt, std::nullopt);
     m_downloads.insert(id, DBDownloadState{});
-    auto* dl = new DBDownload(std::move(*built), path, m_longLived ? m_longLived.data() : this);
+    auto* dl = new Download(std::move(built).value(), path, m_longLived ? m_longLived.data() : this);
     m_transfers.insert(id, dl);
-    connect(dl, &DBDownload::progress, this, [this, id](std::optional<double> fraction, qint64 bytes) {
+    connect(dl, &Download::progress, this, [this, id](qint64 bytes, qint64 total) {
         if (!m_downloads.contains(id))
             return;
+        std::optional<double> fraction;
+        if (total >= 1)
+            fraction = double(bytes) / double(total);
         m_downloads.insert(id, DBDownloadState{fraction, bytes});
         emit downloadsChanged(id);
     });
-    connect(dl, &DBDownload::done, this, [this, id, path](const std::optional<QString>& message) {
+    connect(dl, &Download::finished, this, [this, id, path](const std::optional<APIError>& error) {
         m_downloads.remove(id);
         m_transfers.remove(id);
-        if (message)
-            setStatus(*message, std::nullopt);
+        if (error)
+            setStatus(DBBackupText::downloadFailure(*error), std::nullopt);
         else
             setStatus(std::nullopt, QStringLiteral("Saved ") + QFileInfo(path).fileName() + QLatin1Char('.'));
         emit downloadsChanged(id);
@@ -250,6 +253,6 @@ void DBBackupsModel::startDownload(const API& api, const DBBackup& backup, const
 
 void DBBackupsModel::cancelDownload(const QString& id)
 {
-    if (QPointer<DBDownload> dl = m_transfers.value(id))
+    if (QPointer<Download> dl = m_transfers.value(id))
         dl->cancel();
 }

@@ -3,17 +3,6 @@
 #include "core/SseConnection.h"
 #include "core/UrlOpener.h"
 
-Result<BuiltRequest> SONet::request(const QString& path, const std::optional<QString>& token)
-{
-    Result<BuiltRequest> built = API(token).request(path);
-    if (!built.ok())
-        return built;
-    BuiltRequest b = std::move(built).value();
-    b.request.setRawHeader("Accept", QByteArray()); // a null value removes the header
-    b.request.setTransferTimeout(StreamIdleMs);
-    return b;
-}
-
 std::optional<QUrl> SONet::socketURL(const QString& path, const QString& query)
 {
     QUrl url(API::base(), QUrl::StrictMode);

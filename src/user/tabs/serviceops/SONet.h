@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/API.h"
-#include "core/Result.h"
+#include "core/RawRequest.h"
 
 #include <QString>
 #include <QUrl>
@@ -13,15 +13,10 @@ class SseConnection;
 
 // The request kit of the operations tabs. Everything goes through the one
 // client session of the app (API::session()): no cache, no cookies, no
-// credentials, TLS 1.2 or newer, redirects never followed.
+// credentials, TLS 1.2 or newer, redirects never followed. A raw request is
+// built by RawRequest::build.
 namespace SONet {
-constexpr int StreamIdleMs = 60000;
-
-// A streaming GET of API base + path (the path begins with "/" and carries
-// its escaped query): User-Agent, "Authorization: Bearer <token>" when a token
-// is given, no Accept header (the caller sets what it reads), a 60 s idle
-// time-out. An unsafe path or an address that does not parse fails.
-Result<BuiltRequest> request(const QString& path, const std::optional<QString>& token);
+constexpr int StreamIdleMs = RawRequest::IdleMs;
 
 // The WebSocket address of an API path: the API base with "wss" for "https"
 // ("ws" for "http"), the already-escaped path appended, and the query when not

@@ -1,0 +1,26 @@
+#include "core/RawRequest.h"
+
+bool RawRequest::allowed(const QUrl& url)
+{
+    if (!url.isValid())
+        return false;
+    if (url.scheme() == QLatin1String("https"))
+        return true;
+    const QString host = url.host();
+    return host == QLatin1String("localhost") || host == QLatin1String("127.0.0.1");
+}
+
+Result<BuiltRequest> RawRequest::build(const API& api, const QString& path)
+{
+    // The client's own request for a bodiless GET, with its address checks
+    // (unsafe segments, rewriting by Qt) and its connection rules.
+    Result<BuiltRequest> built = api.request(path, QStringLiteral("GET"));
+    if (!built.ok())
+        return built;
+    BuiltRequest b = std::move(built).value();
+    if (!allowed(b.request.url()))
+        return APIError::badUrl(path);
+    b.request.setRawHeader("Accept", QByteArray()); // a null value removes the header
+    b.request.setTransferTimeout(IdleMs);
+    return b;
+}
