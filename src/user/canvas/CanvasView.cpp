@@ -1,5 +1,6 @@
 #include "user/canvas/CanvasView.h"
 
+#include "core/Join.h"
 #include "core/paths/CanvasPaths.h"
 #include "user/create/CreateMenuView.h"
 
@@ -253,39 +254,25 @@ void CanvasView::load(std::function<void()> done)
 void CanvasView::loadStats(std::function<void()> done)
 {
     const API api = m_session->api();
-    struct Pass {
-        std::optional<StatList> services, databases;
-        int left = 2;
-        std::function<void()> done;
+    // Both halves together; the services' entry wins over a database's of
+    // the same id (the first occurrence).
+    auto map = std::make_shared<QHash<QString, ContainerStat>>();
+    auto add = [map](const Result<StatList>& r) {
+        if (r.ok())
+            for (const ContainerStat& s : r.value().stats)
+                if (!map->contains(s.id))
+                    map->insert(s.id, s);
     };
-    auto pass = std::make_shared<Pass>();
-    pass->done = std::move(done);
-    auto finish = [this, pass] {
-        if (--pass->left > 0)
-            return;
-        QHash<QString, ContainerStat> map;
-        for (const std::optional<StatList>* half : {&pass->services, &pass->databases})
-            if (*half)
-                for (const ContainerStat& s : (*half)->stats)
-                    if (!map.contains(s.id)) // the first occurrence wins
-                        map.insert(s.id, s);
-        m_stats = std::move(map);
+    auto join = Join::make([this, map, done = std::move(done)] {
+        m_stats = std::move(*map);
         m_painter->layouts.clear();
         update();
         emit statsChanged();
-        if (pass->done)
-            pass->done();
-    };
-    api.get<StatList>(serviceStatsPath(), this, [pass, finish](const Result<StatList>& r) {
-        if (r.ok())
-            pass->services = r.value();
-        finish();
+        if (done)
+            done();
     });
-    api.get<StatList>(databaseStatsPath(), this, [pass, finish](const Result<StatList>& r) {
-        if (r.ok())
-            pass->databases = r.value();
-        finish();
-    });
+    api.get<StatList>(serviceStatsPath(), this, join->part<StatList>(add));
+    api.get<StatList>(databaseStatsPath(), this, join->part<StatList>(add));
 }
 
 void CanvasView::refresh()

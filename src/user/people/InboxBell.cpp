@@ -2,6 +2,7 @@
 
 #include "core/API.h"
 #include "core/AppEvents.h"
+#include "core/Join.h"
 #include "core/Nav.h"
 #include "core/Poller.h"
 #include "core/Session.h"
@@ -102,47 +103,34 @@ void InboxBell::fetch(std::function<void()> done)
             done();
         return;
     }
-    struct Round {
-        std::optional<Result<SBPendingInvites>> invites;
-        std::optional<Result<SBPendingTransfers>> transfers;
-        std::optional<Result<SBInboxCount>> count;
-        std::optional<Result<SBInbox>> alerts;
-        int left = 4;
-    };
-    auto round = std::make_shared<Round>();
     // The bell owns the four reads: they end with it, and their results are
     // applied together once all four are in.
-    auto finish = [this, round, done = std::move(done)] {
-        if (--round->left > 0)
-            return;
-        m_invites = round->invites->ok() ? round->invites->value().invites : QList<SBPendingInvites::I>();
-        m_transfers = round->transfers->ok() ? round->transfers->value().transfers : QList<SBPendingTransfers::T>();
-        if (round->count->ok() && round->alerts->ok()) {
-            m_inbox = round->alerts->value().items;
-            m_unread = round->count->value().unread;
-        }
+    auto join = Join::make([this, done = std::move(done)] {
         refresh();
         if (done)
             done();
-    };
+    });
+    auto count = std::make_shared<std::optional<SBInboxCount>>();
     const API& api = m_session->api();
-    api.get<SBPendingInvites>(PeoplePaths::invitesPending(), this, [round, finish](const Result<SBPendingInvites>& r) {
-        round->invites.emplace(r);
-        finish();
-    });
+    api.get<SBPendingInvites>(PeoplePaths::invitesPending(), this,
+                              join->part<SBPendingInvites>([this](const Result<SBPendingInvites>& r) {
+                                  m_invites = r.ok() ? r.value().invites : QList<SBPendingInvites::I>();
+                              }));
     api.get<SBPendingTransfers>(PeoplePaths::transfersPending(), this,
-                                [round, finish](const Result<SBPendingTransfers>& r) {
-                                    round->transfers.emplace(r);
-                                    finish();
-                                });
-    api.get<SBInboxCount>(PeoplePaths::inboxCount(), this, [round, finish](const Result<SBInboxCount>& r) {
-        round->count.emplace(r);
-        finish();
-    });
-    api.get<SBInbox>(PeoplePaths::inbox(), this, [round, finish](const Result<SBInbox>& r) {
-        round->alerts.emplace(r);
-        finish();
-    });
+                                join->part<SBPendingTransfers>([this](const Result<SBPendingTransfers>& r) {
+                                    m_transfers = r.ok() ? r.value().transfers : QList<SBPendingTransfers::T>();
+                                }));
+    api.get<SBInboxCount>(PeoplePaths::inboxCount(), this, join->part<SBInboxCount>([count](const Result<SBInboxCount>& r) {
+        if (r.ok())
+            *count = r.value();
+    }));
+    api.get<SBInbox>(PeoplePaths::inbox(), this, join->part<SBInbox>([this, count](const Result<SBInbox>& r) {
+        // The list and its unread count change together, or neither does.
+        if (*count && r.ok()) {
+            m_inbox = r.value().items;
+            m_unread = (*count)->unread;
+        }
+    }));
 }
 
 // --- answers ---

@@ -2,6 +2,7 @@
 
 #include "core/paths/WorkspacePaths.h"
 #include "core/Fmt.h"
+#include "core/Join.h"
 #include "core/Poller.h"
 #include "core/Session.h"
 #include "core/Timers.h"
@@ -260,13 +261,10 @@ void MeshTab::load(std::function<void()> done)
         std::optional<Result<SFMeshServices>> services;
         std::optional<SFMeshStatus> status;
         std::optional<SFMeshPolicy> policy;
-        int left = 3;
     };
     auto round = std::make_shared<Round>();
     QPointer<MeshTab> self(this);
-    auto finish = [self, round, done] {
-        if (--round->left > 0)
-            return;
+    auto join = Join::make([self, round, done] {
         if (self) {
             State& s = self->s;
             const Result<SFMeshServices>& r = *round->services;
@@ -294,25 +292,24 @@ void MeshTab::load(std::function<void()> done)
         }
         if (done)
             done();
-    };
+    });
     const QString ws = WorkspacePaths::workspace(ctx.workspace.slug) + QStringLiteral("/mesh");
     api().get<SFMeshServices>(ws + QStringLiteral("/services"), this,
-                               [round, finish](const Result<SFMeshServices>& r) {
+                               join->part<SFMeshServices>([round](const Result<SFMeshServices>& r) {
                                    round->services = r;
-                                   finish();
-                               }, ErrorRule::ServiceConfig);
+                               }), ErrorRule::ServiceConfig);
     api().get<std::optional<SFMeshStatus>>(ws, this,
-                                            [round, finish](const Result<std::optional<SFMeshStatus>>& r) {
-                                                if (r.ok() && r.value())
-                                                    round->status = *r.value();
-                                                finish();
-                                            }, ErrorRule::ServiceConfig);
+                                            join->part<std::optional<SFMeshStatus>>(
+                                                [round](const Result<std::optional<SFMeshStatus>>& r) {
+                                                    if (r.ok() && r.value())
+                                                        round->status = *r.value();
+                                                }), ErrorRule::ServiceConfig);
     api().get<std::optional<SFMeshPolicy>>(ws + QStringLiteral("/policy"), this,
-                                            [round, finish](const Result<std::optional<SFMeshPolicy>>& r) {
-                                                if (r.ok() && r.value())
-                                                    round->policy = *r.value();
-                                                finish();
-                                            }, ErrorRule::ServiceConfig);
+                                            join->part<std::optional<SFMeshPolicy>>(
+                                                [round](const Result<std::optional<SFMeshPolicy>>& r) {
+                                                    if (r.ok() && r.value())
+                                                        round->policy = *r.value();
+                                                }), ErrorRule::ServiceConfig);
 }
 
 void MeshTab::setHostname(const QString& text)

@@ -2,6 +2,7 @@
 
 #include "core/API.h"
 #include "core/Call.h"
+#include "core/Join.h"
 #include "core/Poller.h"
 #include "core/Session.h"
 #include "core/paths/ServicePaths.h"
@@ -296,17 +297,7 @@ void DomainsTab::contextChanged() { redraw(); }
 void DomainsTab::start()
 {
     // The service record and the Cloudflare status, once; then the loop.
-    struct Join {
-        std::optional<SCService> svc;
-        bool cf = false;
-        int left = 2;
-    };
-    auto j = std::make_shared<Join>();
-    auto finish = [this, j] {
-        if (--j->left > 0)
-            return;
-        m.svc = j->svc;
-        m.cfConnected = j->cf;
+    auto join = Join::make([this] {
         if (!m.newPort)
             m.newPort = m.startPort(ctx);
         m_poller->start([this](const Poller::Done& done) {
@@ -316,62 +307,43 @@ void DomainsTab::start()
                 done();
             });
         });
-    };
-    const API& api = session()->api();
-    api.get<SCServiceResp>(ctx.ref.path(), this, [j, finish](const Result<SCServiceResp>& r) {
-        if (r.ok())
-            j->svc = r.value().service;
-        finish();
     });
+    const API& api = session()->api();
+    api.get<SCServiceResp>(ctx.ref.path(), this, join->part<SCServiceResp>([this](const Result<SCServiceResp>& r) {
+        m.svc = r.ok() ? std::optional<SCService>(r.value().service) : std::nullopt;
+    }));
     api.get<SCCloudflareStatus>(QStringLiteral("/cloudflare/status"), this,
-                                [j, finish](const Result<SCCloudflareStatus>& r) {
-                                    j->cf = r.ok() && r.value().connected.value_or(false);
-                                    finish();
-                                });
+                                join->part<SCCloudflareStatus>([this](const Result<SCCloudflareStatus>& r) {
+                                    m.cfConnected = r.ok() && r.value().connected.value_or(false);
+                                }));
 }
 
 void DomainsTab::load(std::function<void()> done)
 {
-    struct Join {
-        std::optional<QList<SCCustomDomain>> custom;
-        std::optional<QList<SCPortDomain>> pub;
-        std::optional<SCUptime> uptime;
-        int left = 3;
-    };
-    auto j = std::make_shared<Join>();
-    auto finish = [this, j, done] {
-        if (--j->left > 0)
-            return;
-        // A failed read keeps the list it had: an unknown state is not an
-        // empty one (and must not read as "All domains secured").
-        if (j->custom)
-            m.custom = *j->custom;
-        if (j->pub)
-            m.pub = *j->pub;
-        m.uptime = j->uptime;
+    auto join = Join::make([this, done] {
         ++m_pass;
         if (done)
             done();
         else
             redraw();
-    };
+    });
+    // A failed read keeps the list it had: an unknown state is not an empty
+    // one (and must not read as "All domains secured").
     const API& api = session()->api();
     const QString b = ctx.ref.path();
-    api.get<SCCustomDomainList>(ServicePaths::domains(b), this, [j, finish](const Result<SCCustomDomainList>& r) {
-        if (r.ok())
-            j->custom = r.value().domains.value_or(QList<SCCustomDomain>{});
-        finish();
-    });
-    api.get<SCPortDomainList>(ServicePaths::portDomains(b), this, [j, finish](const Result<SCPortDomainList>& r) {
-        if (r.ok())
-            j->pub = r.value().domains.value_or(QList<SCPortDomain>{});
-        finish();
-    });
-    api.get<SCUptime>(ServicePaths::uptime(b, 168), this, [j, finish](const Result<SCUptime>& r) {
-        if (r.ok())
-            j->uptime = r.value();
-        finish();
-    });
+    api.get<SCCustomDomainList>(ServicePaths::domains(b), this,
+                                join->part<SCCustomDomainList>([this](const Result<SCCustomDomainList>& r) {
+                                    if (r.ok())
+                                        m.custom = r.value().domains.value_or(QList<SCCustomDomain>{});
+                                }));
+    api.get<SCPortDomainList>(ServicePaths::portDomains(b), this,
+                              join->part<SCPortDomainList>([this](const Result<SCPortDomainList>& r) {
+                                  if (r.ok())
+                                      m.pub = r.value().domains.value_or(QList<SCPortDomain>{});
+                              }));
+    api.get<SCUptime>(ServicePaths::uptime(b, 168), this, join->part<SCUptime>([this](const Result<SCUptime>& r) {
+        m.uptime = r.ok() ? std::optional<SCUptime>(r.value()) : std::nullopt;
+    }));
 }
 
 // --- public domains ---

@@ -1,5 +1,6 @@
 #include "user/tabs/servicecore/ServiceOverviewTab.h"
 
+#include "core/Join.h"
 #include "core/API.h"
 #include "core/Poller.h"
 #include "core/RequestScope.h"
@@ -86,64 +87,35 @@ void ServiceOverviewTab::loadService(std::function<void()> then)
 void ServiceOverviewTab::load(std::function<void()> done)
 {
     // Six sources together; all six are assigned at once when the last is in.
-    struct Join {
-        std::optional<SCUptime> uptime;
-        QList<SCMetricPoint> history;
-        std::optional<SCMetrics> latest;
-        std::optional<SCUsage> usage;
-        QList<SCVolume> volumes;
-        std::optional<QList<SCDeployment>> deps;
-        int left = 6;
-    };
-    auto j = std::make_shared<Join>();
-    auto finish = [this, j, done] {
-        if (--j->left > 0)
-            return;
-        m.uptime = j->uptime;
-        m.history = j->history;
-        m.latest = j->latest;
-        m.usage = j->usage;
-        m.volumes = j->volumes;
-        if (j->deps)
-            m.deps = *j->deps;
+    auto join = Join::make([this, done] {
         if (m.volumeKey() != m_volKey)
             loadVolumeUsage();
         done();
-    };
+    });
     const API& api = session()->api();
     const QString b = ctx.ref.path();
-    api.get<SCUptime>(ServicePaths::uptime(b, 24), this, [j, finish](const Result<SCUptime>& r) {
-        if (r.ok())
-            j->uptime = r.value();
-        finish();
-    });
+    api.get<SCUptime>(ServicePaths::uptime(b, 24), this, join->part<SCUptime>([this](const Result<SCUptime>& r) {
+        m.uptime = r.ok() ? std::optional<SCUptime>(r.value()) : std::nullopt;
+    }));
     api.get<SCMetricsHistory>(ServicePaths::metricsHistory(b, 24), this,
-                              [j, finish](const Result<SCMetricsHistory>& r) {
-                                  if (r.ok())
-                                      j->history = r.value().metrics.value_or(QList<SCMetricPoint>{});
-                                  finish();
-                              });
-    api.get<SCMetrics>(ServicePaths::metrics(b), this, [j, finish](const Result<SCMetrics>& r) {
-        if (r.ok())
-            j->latest = r.value();
-        finish();
-    });
-    api.get<SCUsage>(ServicePaths::usage(b), this, [j, finish](const Result<SCUsage>& r) {
-        if (r.ok())
-            j->usage = r.value();
-        finish();
-    });
-    api.get<SCVolumeList>(StoragePaths::volumes(b), this, [j, finish](const Result<SCVolumeList>& r) {
-        if (r.ok())
-            j->volumes = r.value().volumes.value_or(QList<SCVolume>{});
-        finish();
-    });
+                              join->part<SCMetricsHistory>([this](const Result<SCMetricsHistory>& r) {
+                                  m.history = r.ok() ? r.value().metrics.value_or(QList<SCMetricPoint>{})
+                                                     : QList<SCMetricPoint>{};
+                              }));
+    api.get<SCMetrics>(ServicePaths::metrics(b), this, join->part<SCMetrics>([this](const Result<SCMetrics>& r) {
+        m.latest = r.ok() ? std::optional<SCMetrics>(r.value()) : std::nullopt;
+    }));
+    api.get<SCUsage>(ServicePaths::usage(b), this, join->part<SCUsage>([this](const Result<SCUsage>& r) {
+        m.usage = r.ok() ? std::optional<SCUsage>(r.value()) : std::nullopt;
+    }));
+    api.get<SCVolumeList>(StoragePaths::volumes(b), this, join->part<SCVolumeList>([this](const Result<SCVolumeList>& r) {
+        m.volumes = r.ok() ? r.value().volumes.value_or(QList<SCVolume>{}) : QList<SCVolume>{};
+    }));
     api.get<SCDeploymentList>(ServicePaths::deploymentsLatest(b, 8), this,
-                              [j, finish](const Result<SCDeploymentList>& r) {
+                              join->part<SCDeploymentList>([this](const Result<SCDeploymentList>& r) {
                                   if (r.ok() && r.value().deployments)
-                                      j->deps = *r.value().deployments;
-                                  finish();
-                              });
+                                      m.deps = *r.value().deployments;
+                              }));
 }
 
 void ServiceOverviewTab::refreshOnce()
@@ -161,25 +133,20 @@ void ServiceOverviewTab::loadVolumeUsage()
         redraw();
         return;
     }
-    struct Sum {
-        double total = 0;
-        qsizetype left = 0;
-    };
-    auto sum = std::make_shared<Sum>();
-    sum->left = active.size();
+    auto total = std::make_shared<double>(0.0);
+    auto join = Join::make([this, total] {
+        m.volUsedGB = *total;
+        redraw();
+    });
     QObject* owner = m_volScope->owner();
     for (const SCVolume& v : active) {
         // A volume id that is empty, "." or ".." is refused by the client
         // (nothing is sent) and counts as 0 like any failure.
         const QString path = StoragePaths::usage(StoragePaths::volume(ctx.ref.path(), v.id));
-        session()->api().get<SCVolumeUsage>(path, owner, [this, sum](const Result<SCVolumeUsage>& r) {
+        session()->api().get<SCVolumeUsage>(path, owner, join->part<SCVolumeUsage>([total](const Result<SCVolumeUsage>& r) {
             if (r.ok())
-                sum->total += r.value().usedGB.value_or(0);
-            if (--sum->left > 0)
-                return;
-            m.volUsedGB = sum->total;
-            redraw();
-        });
+                *total += r.value().usedGB.value_or(0);
+        }));
     }
 }
 
