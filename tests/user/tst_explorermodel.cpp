@@ -439,6 +439,17 @@ private slots:
         QCOMPARE(rowsOf("acme/main-db", "users").at(2).value("name").toString(), typed);
     }
 
+    // Page counts beyond the int range are shown as they are.
+    void hugeTotalsCountTheirPages()
+    {
+        auto m = model();
+        fx.server().script("GET", "/api/projects/{ws}/databases/{db}/tables/users/data",
+                           lp::Reply::raw(200, R"({"rows":[],"totalRows":9007199254740993})"));
+        QVERIFY(open(m.get(), QStringLiteral("users")));
+        QCOMPARE(m->total(), Q_INT64_C(9007199254740993));
+        QCOMPARE(m->totalPages(), Q_INT64_C(180143985094820));
+    }
+
     void insertNamesOnlyFilledColumns()
     {
         auto m = model();
