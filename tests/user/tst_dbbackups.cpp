@@ -250,6 +250,8 @@ private slots:
                                        << QStringLiteral("abcdefghijkl...WXYZ");
         QTest::newRow("30 characters whole") << backup("x", QString(30, QLatin1Char('a'))) << QString(30, QLatin1Char('a'));
         QTest::newRow("no file name") << backup("bk_1") << QStringLiteral("bk_1");
+        QTest::newRow("line breaks") << backup("x", QStringLiteral("db\nbackup\r\n2026\u2028.gz"))
+                                     << QStringLiteral("db backup 2026 .gz");
         // Emoji flags are one character each: 31 of them are cut by characters, not code units.
         QString flags;
         for (int i = 0; i < 31; ++i)
