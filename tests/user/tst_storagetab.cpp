@@ -563,9 +563,13 @@ private slots:
         QVERIFY(waitUntil([&] { return fx.timers.requested().contains(StorageTab::snapshotReloadMs); }));
         QVERIFY(fx.sent("GET", volumes + QLatin1Char('/') + v.id + QStringLiteral("/snapshots")).isEmpty());
         QCOMPARE(tab->snapBusy(), std::optional<QString>(v.id));
+        const auto before = tab->snaps().value(v.id).size();
         fx.timers.advance(StorageTab::snapshotReloadMs);
-        QVERIFY(!tab->snapBusy());
-        QVERIFY(waitUntil([&] { return !fx.sent("GET", volumes + QLatin1Char('/') + v.id + QStringLiteral("/snapshots")).isEmpty(); }));
+        // The mark stays until the reloaded list shows the new snapshot.
+        QCOMPARE(tab->snapBusy(), std::optional<QString>(v.id));
+        QVERIFY(waitUntil([&] { return !tab->snapBusy(); }));
+        QVERIFY(!fx.sent("GET", volumes + QLatin1Char('/') + v.id + QStringLiteral("/snapshots")).isEmpty());
+        QCOMPARE(tab->snaps().value(v.id).size(), before + 1);
     }
 
     // ---- transfers -----------------------------------------------------------
