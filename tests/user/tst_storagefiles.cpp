@@ -12,6 +12,7 @@
 #include "user/tabs/storage/SFPanels.h"
 #include "user/tabs/storage/SFTransfer.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -191,6 +192,37 @@ private slots:
         b->askDelete(entry(b.get(), QStringLiteral("exports")));
         QCOMPARE(fx.confirmer.asked().last().title, QStringLiteral("Delete \"exports\" and everything inside it?"));
         QVERIFY(fx.confirmer.answer(false));
+    }
+
+    // Actions pressed while another folder's listing is on its way address
+    // the folder they were pressed in, also when confirmed after it lands.
+    void actionsPressedDuringASlowListingKeepTheirFolder()
+    {
+        auto b = open();
+        QVERIFY(go(b.get(), QStringLiteral("exports")));
+        const SFFileEntry csv = entry(b.get(), QStringLiteral("orders-2026-12.csv"));
+        QVERIFY(!csv.name.isEmpty());
+        QJsonObject slow{{"path", "exports/2026-11"},
+                         {"entries", QJsonArray{QJsonObject{{"name", csv.name}, {"type", "file"}, {"size", 1}}}}};
+        lp::Reply reply = lp::Reply::json(slow);
+        reply.delayMs = 1500;
+        fx.server().script("GET", wireBase + QStringLiteral("/files"), reply);
+        fx.server().clearJournal();
+        QSignalSpy listed(b.get(), &SFFileBrowser::listed);
+        b->load(QStringLiteral("exports/2026-11"));
+        QVERIFY(b->isLoading());
+        b->askDelete(csv);
+        b->beginRename(csv);
+        QVERIFY(listed.wait(10000));
+        QCOMPARE(b->path(), QStringLiteral("exports/2026-11"));
+        b->submitPrompt(QStringLiteral("orders.csv"));
+        QVERIFY(waitAction(b.get(), QStringLiteral("rename")));
+        const QJsonObject body = bodyOf(fx.sent("POST", wireBase + QStringLiteral("/files/rename")).first());
+        QCOMPARE(body.value("from").toString(), QStringLiteral("exports/orders-2026-12.csv"));
+        QVERIFY(fx.confirmer.answer(true));
+        QVERIFY(waitAction(b.get(), QStringLiteral("delete")));
+        QCOMPARE(fx.sent("DELETE", wireBase + QStringLiteral("/files")).first().query,
+                 QByteArray("path=exports%2Forders-2026-12.csv"));
     }
 
     void uploadBatchKeepsItsFolderAndStopsAtFailure()
