@@ -12,6 +12,7 @@
 #include "user/tabs/storage/SFPanels.h"
 #include "user/tabs/storage/SFTransfer.h"
 
+#include <QInputDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -265,6 +266,19 @@ private slots:
         b->chooseUpload();
         QVERIFY(!b->isUploading());
         QVERIFY(fx.sent("POST", wireBase + QStringLiteral("/files/upload")).isEmpty());
+    }
+
+    void nameDialogTexts()
+    {
+        auto b = open();
+        b->setProperty("noDialogs", false);
+        b->beginMkdir();
+        auto* d = b->findChild<QInputDialog*>();
+        QVERIFY(d);
+        QCOMPARE(d->labelText(), QStringLiteral("New folder name:"));
+        QCOMPARE(d->textValue(), QString());
+        d->reject();
+        QVERIFY(!b->prompt());
     }
 
     void mkdirInCurrentFolder()
