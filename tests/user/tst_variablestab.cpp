@@ -417,7 +417,8 @@ private slots:
         tab->askDelete(QStringLiteral(".."));
         QVERIFY(fx.confirmer.answer(true));
         QVERIFY(waitKey(spy, QStringLiteral("..")));
-        QCOMPARE(tab->state().problem, std::optional<QString>(QStringLiteral("Invalid name")));
+        // The raw editor's wording for the same refusal.
+        QCOMPARE(tab->state().problem, std::optional<QString>(QStringLiteral("\"..\" cannot be deleted from here.")));
         sendAndWait(fx.session->api(), QStringLiteral("/projects/acme/services/api"));
         QCOMPARE(envRequests(), QStringList{});
     }

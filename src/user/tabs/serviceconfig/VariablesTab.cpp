@@ -696,7 +696,9 @@ void VariablesTab::remove(const QString& key)
     mutate(ctx.base + QStringLiteral("/env/") + API::seg(key), QStringLiteral("DELETE"), std::nullopt,
            [this, key](const HttpResult& r) {
                if (!r.ok()) {
-                   s.problem = SFNet::text(r.error(), QStringLiteral("Could not delete ") + key + QStringLiteral("."));
+                   s.problem = r.error().kind() == APIError::Kind::BadUrl
+                       ? VariablesText::deleteRefusal(key)
+                       : SFNet::text(r.error(), QStringLiteral("Could not delete ") + key + QStringLiteral("."));
                    s.busy.reset();
                    refresh();
                    emit actionFinished(key);
