@@ -15,6 +15,7 @@
 #include "user/tabs/serviceconfig/VariablesTab.h"
 #include "user/tabs/serviceconfig/VariablesText.h"
 
+#include <QLineEdit>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -366,6 +367,29 @@ private slots:
     }
 
     // ---- single edits ---------------------------------------------------
+
+    // The upper-casing may grow the text ("ß" gives "SS"): the cursor stays
+    // where the typed character ends, so the next one lands after it.
+    void keyCursorFollowsGrownText()
+    {
+        auto tab = open();
+        tab->openAdd();
+        QLineEdit* key = nullptr;
+        for (auto* e : tab->findChildren<QLineEdit*>())
+            if (e->placeholderText() == QLatin1String("KEY"))
+                key = e;
+        QVERIFY(key);
+        QTest::keyClicks(key, QStringLiteral("straße"));
+        QCOMPARE(key->text(), QStringLiteral("STRASSE"));
+        QCOMPARE(tab->state().newKey, QStringLiteral("STRASSE"));
+        QCOMPARE(key->cursorPosition(), 7);
+        // Typing inside the text keeps the cursor after what was typed.
+        key->setCursorPosition(1);
+        QTest::keyClicks(key, QStringLiteral("ß-x"));
+        QCOMPARE(key->text(), QStringLiteral("SSSXTRASSE"));
+        QCOMPARE(key->cursorPosition(), 4);
+        tab->cancelAdd();
+    }
 
     void addEditDeleteAndRedeploy()
     {

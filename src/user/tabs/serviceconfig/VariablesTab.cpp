@@ -512,7 +512,8 @@ void VariablesTab::openAdd()
 void VariablesTab::setNewKey(const QString& text)
 {
     s.newKey = keyFilter(text);
-    const int pos = m_keyInput->cursorPosition();
+    // The cursor goes where the filtered text before it ends ("ß" grows).
+    const int pos = int(keyFilter(text.left(m_keyInput->cursorPosition())).size());
     if (m_keyInput->text() != s.newKey) {
         m_keyInput->setText(s.newKey);
         m_keyInput->setCursorPosition(std::min<int>(pos, s.newKey.size()));
