@@ -472,6 +472,7 @@ private slots:
         v->addFunds();
         QVERIFY(v->state().addingFunds);
         QVERIFY(!v->state().err);
+        v->addFunds(); // Return in the amount field while the checkout starts: nothing more
         QVERIFY(waitUntil([&] { return !v->state().addingFunds; }));
         const auto sent = requests("POST", "/api/subscription/checkout/topup");
         QCOMPARE(sent.size(), 1);
