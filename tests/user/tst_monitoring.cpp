@@ -19,6 +19,7 @@
 #include "user/monitoring/MonitoringCharts.h"
 #include "user/monitoring/MonitoringErrorBox.h"
 #include "user/monitoring/MonitoringMath.h"
+#include "kit/frames/PGTH.h"
 #include "user/monitoring/MonitoringProjects.h"
 #include "user/monitoring/MonitoringResources.h"
 #include "user/monitoring/MonitoringRowButton.h"
@@ -867,6 +868,29 @@ private slots:
         t->rowButtons().at(1)->setFocus();
         QTest::keyClick(t->rowButtons().at(1), Qt::Key_Space);
         QCOMPARE(v->expanded(), std::optional<QString>(second));
+    }
+
+    // The column heads sit over their columns: the trailing room the rows
+    // give the chevron is the same under the heads.
+    void projectHeadsAlignWithColumns()
+    {
+        auto v = openPane();
+        MonitoringProjects* t = v->projects();
+        QWidget* row = t->rowButtons().value(0);
+        QVERIFY(row);
+        QWidget* costCell = nullptr;
+        for (QWidget* w : row->findChildren<QWidget*>())
+            if (w->minimumWidth() == 220 && w->maximumWidth() == 220)
+                costCell = w;
+        QVERIFY(costCell);
+        PGTH* costHead = nullptr;
+        for (PGTH* h : t->findChildren<PGTH*>())
+            if (h->text() == QLatin1String("COST"))
+                costHead = h;
+        QVERIFY(costHead);
+        QVERIFY(waitUntil([&] { return costCell->isVisible() && costHead->isVisible(); }));
+        QCoreApplication::processEvents();
+        QCOMPARE(costHead->mapTo(t, QPoint(0, 0)).x(), costCell->mapTo(t, QPoint(0, 0)).x());
     }
 
     // Names from the server are text: no markup, no keyboard mnemonic.
