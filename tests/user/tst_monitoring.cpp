@@ -515,6 +515,25 @@ private slots:
         QCOMPARE(PGLineChart::ticks(0, inf), QList<double>({0, 1}));
     }
 
+    // The area under the first series stands on zero, also when the values
+    // go below it (not on the plot's bottom edge).
+    void chartAreaStandsOnZero()
+    {
+        const QList<QDate> dates{QDate(2025, 3, 6), QDate(2025, 3, 7), QDate(2025, 3, 8)};
+        PGLineChart chart(dates, {{QStringLiteral("Net"), {-12.0, 5.0, 30.0}, Qt::green, false, true, {}}}, true, 210);
+        const LinePlot::Series& s = chart.series().at(0);
+        QVERIFY(s.areaFill.isValid());
+        std::optional<double> zero;
+        for (const LinePlot::YTick& t : chart.yTicks())
+            if (t.left == PGLineChart::fmtY(0, true))
+                zero = t.pos;
+        QVERIFY(zero && *zero > 0);
+        QCOMPARE(s.areaBase, *zero);
+        // Values at or above zero keep the area on the bottom edge.
+        PGLineChart positive(dates, {{QStringLiteral("Cost"), {1.0, 5.0, 3.0}, Qt::green, false, true, {}}}, true, 210);
+        QCOMPARE(positive.series().at(0).areaBase, 0.0);
+    }
+
     void chartTooltip()
     {
         const QList<QDate> dates{QDate(2025, 3, 6), QDate(2025, 3, 7), QDate(2025, 3, 8)};
