@@ -344,10 +344,14 @@ void DomainsTab::load(std::function<void()> done)
             return;
         // A failed read keeps the list it had: an unknown state is not an
         // empty one (and must not read as "All domains secured").
-        if (j->custom)
+        if (j->custom) {
             m.custom = *j->custom;
-        if (j->pub)
+            m.customRead = true;
+        }
+        if (j->pub) {
             m.pub = *j->pub;
+            m.pubRead = true;
+        }
         m.uptime = j->uptime;
         ++m_pass;
         if (done)
