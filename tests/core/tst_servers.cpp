@@ -17,6 +17,9 @@
 
 #include <QtTest>
 
+Q_DECLARE_METATYPE(PGPreset)
+Q_DECLARE_METATYPE(std::optional<QString>)
+
 using namespace ServersRules;
 
 namespace {

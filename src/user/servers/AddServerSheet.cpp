@@ -131,9 +131,13 @@ AddServerSheet::AddServerSheet(Session* session, std::function<void()> onClose, 
     nr->addWidget(shield);
     nr->addWidget(Label::plain(QStringLiteral("Secret values are never shown again"), PGFont::system(10.5), Theme::faint(), note));
     m_sheet->addFooter(note);
+    // The note stands at the leading edge, the buttons at the trailing one.
     if (auto* footer = note->parentWidget(); footer && footer->layout())
-        if (auto* row = qobject_cast<QHBoxLayout*>(footer->layout()))
+        if (auto* row = qobject_cast<QHBoxLayout*>(footer->layout())) {
+            if (row->count() > 0 && row->itemAt(0)->spacerItem())
+                delete row->takeAt(0);
             row->insertStretch(row->indexOf(note) + 1, 1);
+        }
     m_cancel = new PGButton(QStringLiteral("Cancel"), PGButton::Kind::Ghost, [this] {
         if (m_busy || m_closed)
             return;

@@ -16,6 +16,13 @@ class HitList : public QWidget, public PaintedItems {
     Q_OBJECT
 public:
     struct Hit {
+        Hit() = default;
+        Hit(const QRect& r, const QString& n, const QString& t = {}, QAccessible::Role ro = QAccessible::Button,
+            std::function<void()> a = {}, bool en = true, bool ca = false, bool ch = false, const QString& d = {})
+            : rect(r), name(n), tip(t), role(ro), action(std::move(a)), enabled(en), checkable(ca), checked(ch),
+              description(d)
+        {
+        }
         QRect rect;
         QString name;        // what a screen reader says; also the tooltip unless `tip` is set
         QString tip;

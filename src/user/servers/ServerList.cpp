@@ -1,5 +1,6 @@
 #include "user/servers/ServerList.h"
 
+#include "core/Session.h"
 #include "core/servers/ServersModel.h"
 #include "core/servers/ServersRules.h"
 #include "kit/Confirmer.h"

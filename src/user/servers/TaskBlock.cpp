@@ -12,6 +12,7 @@
 #include "user/servers/TaskList.h"
 
 #include <QAbstractButton>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
