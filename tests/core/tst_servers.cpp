@@ -31,6 +31,14 @@ PGPreset preset(const QString& templ, const QList<PGPreset::Field>& fields, std:
     return {QStringLiteral("p"), QStringLiteral("Preset"), templ, cwdField, fields};
 }
 
+PGOwnNode node(const QString& id, const QString& name)
+{
+    PGOwnNode n;
+    n.id = id;
+    n.name = name;
+    return n;
+}
+
 PGPreset::Field field(const QString& key, std::optional<QString> placeholder = std::nullopt)
 {
     return {key, key.toUpper(), placeholder};
@@ -101,7 +109,7 @@ private slots:
         QFETCH(QString, passphrase);
         QFETCH(QString, expected);
         RegisterForm form{name, host, port, user, authType, QStringLiteral("s3 "), passphrase};
-        QCOMPARE(json(registerBody(form)), expected);
+        QCOMPARE(json(ServersRules::registerBody(form)), expected);
     }
 
     void canRegisterNeedsNameHostAndSecret()
@@ -230,7 +238,9 @@ private slots:
 
     void listLines()
     {
-        PGRemoteServer bare{QStringLiteral("s"), QStringLiteral("n")};
+        PGRemoteServer bare;
+        bare.id = QStringLiteral("s");
+        bare.name = QStringLiteral("n");
         QCOMPARE(bare.endpoint(), QStringLiteral("root@not-configured:22"));
         bare.username = QString();
         bare.host = QString();
@@ -257,7 +267,7 @@ private slots:
 
     void nodeLines()
     {
-        PGOwnNode n{QStringLiteral("n"), QStringLiteral("N")};
+        PGOwnNode n = node(QStringLiteral("n"), QStringLiteral("N"));
         QCOMPARE(resourcesLine(n), QStringLiteral("0 vCPU · 0 MB · 0 GB"));
         n.totalCpuCores = 2.5;
         n.totalMemoryMB = 1536;
@@ -271,7 +281,7 @@ private slots:
         QCOMPARE(nodeState(n), NodeState::Waiting);
         n.online = true;
         QCOMPARE(nodeState(n), NodeState::Online); // online wins, even never connected
-        QCOMPARE(nodesSub({n, PGOwnNode{QStringLiteral("m"), QStringLiteral("M")}}, false).left(12),
+        QCOMPARE(nodesSub({n, node(QStringLiteral("m"), QStringLiteral("M"))}, false).left(12),
                  QStringLiteral("1/2 online ·"));
         QCOMPARE(maskedCommand(QStringLiteral("x --code AB12 y AB12"), QStringLiteral("AB12")),
                  QStringLiteral("x --code •••••••• y ••••••••"));
