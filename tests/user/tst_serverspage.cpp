@@ -14,6 +14,7 @@
 #include "kit/Confirmer.h"
 #include "kit/controls/PGButton.h"
 #include "kit/controls/PGCode.h"
+#include "kit/controls/PGCopyButton.h"
 #include "kit/controls/PGSegmented.h"
 #include "kit/frames/PGPanel.h"
 #include "kit/frames/PGSheet.h"
@@ -156,14 +157,14 @@ private slots:
         QCOMPARE(s.server().count("GET", QStringLiteral("/api/remote/presets")), 1); // once per appearance
     }
 
-    void register_data()
+    void registerTarget_data()
     {
         QTest::addColumn<bool>("keyAtTheEnd");
         QTest::addColumn<bool>("passphraseSent");
         QTest::newRow("key with passphrase") << true << true;
         QTest::newRow("passphrase typed, then password mode") << false << false;
     }
-    void register()
+    void registerTarget()
     {
         QFETCH(bool, keyAtTheEnd);
         QFETCH(bool, passphraseSent);
