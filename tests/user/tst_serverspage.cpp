@@ -323,8 +323,10 @@ private slots:
         const PGPairing pairing = *own->model()->pairing();
         QVERIFY(!own->pairingCode()->displayedText().contains(pairing.code));
         QVERIFY(own->pairingCode()->displayedText().contains(QString(8, QChar(0x2022))));
+        QSignalSpy copied(own->pairingCode()->copyButton(), &PGCopyButton::copied);
         own->pairingCode()->copyButton()->click();
-        QCOMPARE(m_copied, QStringList{pairing.command});
+        QCOMPARE(copied.size(), 1);
+        QCOMPARE(copied.first().first().toString(), pairing.command); // the real code, not the bullets
         own->showCodeButton()->click();
         QCOMPARE(own->pairingCode()->displayedText(), pairing.command);
         QCOMPARE(own->showCodeButton()->text(), QStringLiteral("Hide code"));

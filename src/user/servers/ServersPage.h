@@ -1,9 +1,10 @@
 #pragma once
 
+#include "user/servers/AddServerSheet.h"
+
 #include <QPointer>
 #include <QWidget>
 
-class AddServerSheet;
 class Nav;
 class OwnNodesSection;
 class PGButton;
