@@ -95,14 +95,6 @@ ShotFactory serversShot(std::function<void(lp::State&)> prepare, std::function<v
     };
 }
 
-PGButton* named(QWidget* root, const QString& text)
-{
-    for (PGButton* b : root->findChildren<PGButton*>())
-        if (b->text() == text)
-            return b;
-    return nullptr;
-}
-
 void openFirst(ServersPage* page)
 {
     ServerList* list = page->serverList();
