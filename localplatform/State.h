@@ -14,6 +14,7 @@
 #include "state/DomainsState.h"
 #include "state/ExplorerState.h"
 #include "state/ServiceCoreState.h"
+#include "state/ServersState.h"
 #include "state/LogsState.h"
 #include "state/MonitoringState.h"
 #include "state/StorageState.h"
@@ -39,6 +40,7 @@ struct State {
     DatabaseState databases; // details of the canvas's databases
     DatabaseSettingsState databaseSettings; // migrations under way and how the last ones ended
     PeopleState people;
+    ServersState servers; // SSH runner targets, deploy tasks, own machines
     ServiceConfigState serviceConfig;
     CreateState create;
     DomainsState domains;

@@ -23,6 +23,7 @@ void installAllRoutes(Server& server, State& state)
     installPeopleRoutes(server, state);
     installExplorerRoutes(server, state);
     installBackupRoutes(server, state);
+    installServersRoutes(server, state);
 }
 
 } // namespace lp

@@ -25,6 +25,7 @@ void installDatabaseRoutes(Server& server, State& state);
 void installExplorerRoutes(Server& server, State& state);
 void installDatabaseSettingsRoutes(Server& server, State& state);
 void installBackupRoutes(Server& server, State& state);
+void installServersRoutes(Server& server, State& state);
 
 // Installs every area's routes (the one place that lists them).
 void installAllRoutes(Server& server, State& state);

@@ -2,12 +2,18 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
 
 namespace {
 std::function<void(const QString&)>& installed()
 {
     static std::function<void(const QString&)> w;
     return w;
+}
+std::function<std::optional<QString>()>& reader()
+{
+    static std::function<std::optional<QString>()> r;
+    return r;
 }
 } // namespace
 
@@ -22,3 +28,16 @@ void Clipboard::setText(const QString& text)
 }
 
 void Clipboard::install(std::function<void(const QString&)> writer) { installed() = std::move(writer); }
+
+std::optional<QString> Clipboard::text()
+{
+    if (reader())
+        return reader()();
+    const QClipboard* cb = QGuiApplication::clipboard();
+    const QMimeData* data = cb ? cb->mimeData() : nullptr;
+    if (!data || !data->hasText())
+        return std::nullopt;
+    return data->text();
+}
+
+void Clipboard::installReader(std::function<std::optional<QString>()> r) { reader() = std::move(r); }

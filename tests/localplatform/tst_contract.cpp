@@ -9,6 +9,8 @@
 #include "Server.h"
 #include "core/API.h"
 #include "core/Decode.h"
+#include "core/records/servers/OwnNodeRecords.h"
+#include "core/records/servers/RemoteRecords.h"
 #include "core/records/ContainerStat.h"
 #include "core/records/CurrentSubscription.h"
 #include "core/records/billing/BillingRecords.h"
@@ -285,6 +287,11 @@ QList<Member> members()
         {"backups.json", "pitr", {}, "/api/projects/{ws}/databases/{db}/pitr"},
         {"backups.json", "copies", {}, "/api/projects/{ws}/databases/{db}/copies"},
         {"backups.json", "columns", eachValue(wrapped<DBAnonColumns>("columns"))},
+        {"servers.json", "servers", {}, "/api/remote/servers"},
+        {"servers.json", "tasks", {}, "/api/remote/servers/{id}/tasks"},
+        {"servers.json", "runs", {}, "/api/remote/tasks/{id}/runs"},
+        {"servers.json", "presets", {}, "/api/remote/presets"},
+        {"servers.json", "nodes", {}, "/api/nodes/mine"},
     };
 }
 
@@ -325,6 +332,13 @@ QList<Route> routes()
         {"/api/subscription/wallet/transactions", "/subscription/wallet/transactions?limit=10&offset=0&type=databases",
          as<PGTxList>()},
         {"/api/subscription/addons", "/subscription/addons", as<PGAddons>()},
+
+        // Servers: SSH runner targets, their tasks and runs, own machines.
+        {"/api/remote/servers", "/remote/servers", as<PGRemoteServerList>()},
+        {"/api/remote/servers/{id}/tasks", "/remote/servers/srv_7c1e0a9b42d3/tasks", as<PGDeployTaskList>()},
+        {"/api/remote/presets", "/remote/presets", as<PGPresetList>()},
+        {"/api/remote/tasks/{id}/runs", "/remote/tasks/tsk_0e6b77d2f931/runs", as<PGRunList>()},
+        {"/api/nodes/mine", "/nodes/mine", as<PGOwnNodeList>()},
         {"/api/audit", "/audit?source=cli&limit=8", as<CliActivitySeed>()},
         {"/api/audit", "/audit?search=api&writesOnly=1&limit=6", where<SFAuditList>(someLogs)},
 
