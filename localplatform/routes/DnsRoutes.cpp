@@ -3,6 +3,8 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+
 // The Domains pane: the user's connected Cloudflare accounts, their zones and
 // DNS records. GET "/cloudflare/status" is the service domains' route
 // (DomainsRoutes), which lists these accounts as well. Every zone and record

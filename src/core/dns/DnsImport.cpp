@@ -2,6 +2,8 @@
 
 #include "core/dns/DnsRules.h"
 
+#include <algorithm>
+
 namespace {
 
 QStringList tokens(const QString& line)

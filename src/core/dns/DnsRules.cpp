@@ -2,6 +2,8 @@
 
 #include <QJsonValue>
 
+#include <algorithm>
+
 #include <limits>
 
 namespace DnsRules {
