@@ -11,6 +11,7 @@
 #include "state/CreateState.h"
 #include "state/DatabaseSettingsState.h"
 #include "state/DatabaseState.h"
+#include "state/DnsState.h"
 #include "state/DomainsState.h"
 #include "state/ExplorerState.h"
 #include "state/ServiceCoreState.h"
@@ -44,6 +45,7 @@ struct State {
     ServiceConfigState serviceConfig;
     CreateState create;
     DomainsState domains;
+    DnsState dns; // the Domains pane's Cloudflare accounts, zones and records
     PreviewState previews;
     ServiceCoreState servicecore;
     LogsState logs;

@@ -11,6 +11,7 @@ void installAllRoutes(Server& server, State& state)
     installDatabaseSettingsRoutes(server, state);
     installCreateRoutes(server, state);
     installDomainsRoutes(server, state);
+    installDnsRoutes(server, state);
     installPreviewRoutes(server, state);
     installServiceCoreRoutes(server, state);
     installLogsRoutes(server, state);

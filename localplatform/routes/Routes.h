@@ -13,6 +13,7 @@ void installPeopleRoutes(Server& server, State& state);
 void installServiceConfigRoutes(Server& server, State& state);
 void installCreateRoutes(Server& server, State& state);
 void installDomainsRoutes(Server& server, State& state);
+void installDnsRoutes(Server& server, State& state);
 void installPreviewRoutes(Server& server, State& state);
 void installServiceCoreRoutes(Server& server, State& state);
 void installLogsRoutes(Server& server, State& state);

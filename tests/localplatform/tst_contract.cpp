@@ -25,6 +25,7 @@
 #include "core/records/database/DBDetail.h"
 #include "core/records/database/DBSettingsReplies.h"
 #include "core/records/database/DBUserInfo.h"
+#include "core/records/dns/DnsRecords.h"
 #include "core/records/create/CMBranchList.h"
 #include "core/records/database/DBColumn.h"
 #include "core/records/database/DBTable.h"
@@ -246,6 +247,10 @@ QList<Member> members()
         {"create.json", "locations", wrapped<CMLocationList, SFLocationList>("locations")},
         {"create.json", "templates", wrapped<CMTemplateList>("templates")},
         {"domains.json", "acme/api", {}, svc + "/domains"},
+        {"dns.json", "accounts", wrapped<PGCFStatus>("accounts")},
+        {"dns.json", "zones", wrapped<PGCFZoneList>("zones")},
+        {"dns.json", "records", eachValue(wrapped<PGDNSList>("records"))},
+        {"dns.json", "generated", {}, "/api/cloudflare/accounts/{acct}/zones/{zone}/dns"},
         {"neighbours.json", "env", eachValue(eachAs<SFEnvVar>())},
         {"neighbours.json", "protection", eachValue(as<SFProtection>())},
         {"neighbours.json", "geoConfigured", {}, svc + "/protection"},
@@ -391,7 +396,12 @@ QList<Route> routes()
         {S + "/deployments", s + "/deployments?limit=100&status=failed", as<SCDeploymentList>()},
         {S + "/deployments-summary", s + "/deployments-summary", as<SCDeploySummary>()},
         {S + "/deployments/{dep}", s + "/deployments/dep-api-8", as<SCDeploymentDetail, SODepDetail>()},
-        {"/api/cloudflare/status", "/cloudflare/status", as<SCCloudflareStatus>()},
+        {"/api/cloudflare/status", "/cloudflare/status", as<SCCloudflareStatus, PGCFStatus>()},
+        {"/api/cloudflare/zones", "/cloudflare/zones", as<PGCFZoneList>()},
+        {"/api/cloudflare/accounts/{acct}/zones/{zone}/dns", "/cloudflare/accounts/cfa-acme/zones/zn-acme-example/dns",
+         as<PGDNSList>()},
+        {"/api/cloudflare/accounts/{acct}/zones/{zone}/dns", "/cloudflare/accounts/cfa-acme/zones/zn-bulk/dns",
+         as<PGDNSList>()}, // 20,000 records made on first read
         {S + "/domains", s + "/domains", as<SCCustomDomainList>()},
         {S + "/port-domains", s + "/port-domains", as<SCPortDomainList>()},
         {S + "/logs", s + "/logs?lines=500", as<Logs>()},
