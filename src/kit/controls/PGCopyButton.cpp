@@ -1,5 +1,7 @@
 #include "kit/controls/PGCopyButton.h"
 
+#include "kit/Clipboard.h"
+
 #include "kit/Icons.h"
 #include "kit/controls/PGAnyButtonStyle.h"
 #include "kit/PGFont.h"
@@ -42,9 +44,9 @@ QString PGCopyButton::shownSymbol() const
 
 void PGCopyButton::copy()
 {
-    QClipboard* board = QGuiApplication::clipboard();
-    board->clear();
-    board->setText(m_value);
+    // Through the one clipboard seam: the clipboard only, never the
+    // selection, so a copied secret is not pasted by a middle click.
+    Clipboard::setText(m_value);
     setDone(true);
     emit copied(m_value);
     // Each click has its own reset; a later click does not postpone an earlier one.
