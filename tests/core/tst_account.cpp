@@ -538,5 +538,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAccount)
+QTEST_MAIN(TestAccount)
 #include "tst_account.moc"
