@@ -33,6 +33,15 @@ PGButton* button(QWidget* root, const QString& text)
     return nullptr;
 }
 
+// The button once it is on screen (a new child shows on the next turn of
+// the event loop).
+PGButton* shown(QWidget* root, const QString& text)
+{
+    PGButton* b = nullptr;
+    (void)waitUntil([&] { return (b = button(root, text)) != nullptr; });
+    return b;
+}
+
 struct Page {
     AccountPage page;
     explicit Page(SignedIn& s) : page(s.session.get(), &s.nav)
@@ -121,7 +130,7 @@ private slots:
         PGTwoFactor* card = p.page.twoFactor();
         QCOMPARE(card->model()->content(), TwoFactorModel::Content::LoadFailed);
         QVERIFY(!button(card, QStringLiteral("Set up two-factor")));
-        PGButton* retry = button(card, QStringLiteral("Try again"));
+        PGButton* retry = shown(card, QStringLiteral("Try again"));
         QVERIFY(retry);
         retry->click();
         QVERIFY(waitUntil([&] { return button(card, QStringLiteral("Set up two-factor")) != nullptr; }));
@@ -208,8 +217,10 @@ private slots:
         Page p(s);
         QVERIFY(p.loaded());
         PGTwoFactor* card = p.page.twoFactor();
-        button(card, QStringLiteral("Sign out everywhere"))->click();
-        PGButton* yes = button(card, QStringLiteral("Yes, sign out everywhere"));
+        PGButton* ask = shown(card, QStringLiteral("Sign out everywhere"));
+        QVERIFY(ask);
+        ask->click();
+        PGButton* yes = shown(card, QStringLiteral("Yes, sign out everywhere"));
         QVERIFY(yes);
         yes->click();
         QVERIFY(waitUntil([&] { return s.session->state().kind == Session::State::Kind::SignedOut; }));

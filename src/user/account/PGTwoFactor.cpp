@@ -78,7 +78,6 @@ QLineEdit* secretField(QWidget* parent)
 PGTwoFactor::PGTwoFactor(Session* session, bool impersonating, QWidget* parent)
     : QWidget(parent), m_model(new TwoFactorModel(session, impersonating, this))
 {
-    QPointer<Session> s(session);
     m_model->setCodesWindow([](const QList<QString>& codes, std::function<void()> onDone) {
         PGCodesWindow::show(codes, std::move(onDone));
     });
@@ -128,6 +127,16 @@ PGTwoFactor::PGTwoFactor(Session* session, bool impersonating, QWidget* parent)
 }
 
 void PGTwoFactor::setImpersonating(bool on) { m_model->setImpersonating(on); }
+
+QLineEdit* PGTwoFactor::codeField() const { return m_codeEdit.data(); }
+
+void PGTwoFactor::takeCode(const QString& typed)
+{
+    m_model->setCode(typed);
+    // The field shows what the input rule kept, also when that did not change.
+    if (m_codeEdit && m_codeEdit->text() != m_model->code())
+        m_codeEdit->setText(m_model->code());
+}
 
 void PGTwoFactor::showEvent(QShowEvent* event)
 {
@@ -346,7 +355,7 @@ QWidget* PGTwoFactor::buildSetup()
     m_codeEdit->setPlaceholderText(QStringLiteral("000000"));
     PGField::apply(m_codeEdit, true, 32);
     m_codeEdit->setFixedWidth(180);
-    connect(m_codeEdit, &QLineEdit::textEdited, this, [this](const QString& t) { m_model->setCode(t); });
+    connect(m_codeEdit, &QLineEdit::textEdited, this, [this](const QString& t) { takeCode(t); });
     connect(m_codeEdit, &QLineEdit::returnPressed, this, [this] { m_model->enable(); }); // six digits, not busy
     auto* field = new PGFieldLabel(QStringLiteral("Code from the app"), m_codeEdit, std::nullopt, Theme::faint(), w);
     field->captionLabel()->setBuddy(m_codeEdit);
@@ -382,7 +391,7 @@ QWidget* PGTwoFactor::buildConfirm()
     m_codeEdit->setPlaceholderText(QStringLiteral("6-digit code or a recovery code"));
     PGField::apply(m_codeEdit, true, 32);
     m_codeEdit->setFixedWidth(280);
-    connect(m_codeEdit, &QLineEdit::textEdited, this, [this](const QString& t) { m_model->setCode(t); });
+    connect(m_codeEdit, &QLineEdit::textEdited, this, [this](const QString& t) { takeCode(t); });
     connect(m_codeEdit, &QLineEdit::returnPressed, this, [this] { m_model->confirm(); });
     auto* field = new PGFieldLabel(disable ? QStringLiteral("Enter a code to turn it off")
                                            : QStringLiteral("Enter a code to make new recovery codes"),

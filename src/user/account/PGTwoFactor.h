@@ -27,13 +27,14 @@ public:
     void setImpersonating(bool on);
 
     // The code field of the step on screen (setup or confirmation), if any.
-    QLineEdit* codeField() const { return m_codeEdit; }
+    QLineEdit* codeField() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     void refresh();
+    void takeCode(const QString& typed);
     void rebuildContent();
     QWidget* buildSetup();
     QWidget* buildConfirm();
