@@ -1,5 +1,6 @@
 #pragma once
 
+#include "state/AccountState.h"
 #include "state/AuthState.h"
 #include "state/BillingState.h"
 #include "state/BackupState.h"
@@ -36,6 +37,7 @@ namespace lp {
 struct State {
     QUrl origin; // "https://127.0.0.1:<port>" once the server listens
     AuthState auth;
+    AccountState account; // the signed-in user's password and two-factor settings
     BillingState billing;
     CanvasState canvas;
     DatabaseState databases; // details of the canvas's databases

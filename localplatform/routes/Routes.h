@@ -7,6 +7,7 @@ struct State;
 
 // One function per area, each in routes/<Area>Routes.cpp.
 void installAuthRoutes(Server& server, State& state);
+void installAccountRoutes(Server& server, State& state);
 void installBillingRoutes(Server& server, State& state);
 void installCanvasRoutes(Server& server, State& state);
 void installPeopleRoutes(Server& server, State& state);

@@ -23,8 +23,11 @@ void Clipboard::setText(const QString& text)
         installed()(text);
         return;
     }
-    if (QClipboard* cb = QGuiApplication::clipboard())
-        cb->setText(text);
+    // The clipboard alone (QClipboard::Clipboard), never the X11 selection.
+    if (QClipboard* cb = QGuiApplication::clipboard()) {
+        cb->clear(QClipboard::Clipboard);
+        cb->setText(text, QClipboard::Clipboard);
+    }
 }
 
 void Clipboard::install(std::function<void(const QString&)> writer) { installed() = std::move(writer); }

@@ -18,6 +18,8 @@
 #include "core/records/DatabaseItem.h"
 #include "core/records/Logs.h"
 #include "core/records/Me.h"
+#include "core/records/account/PG2FAStatus.h"
+#include "core/records/account/PGMe.h"
 #include "core/records/Metrics.h"
 #include "core/records/ServiceItem.h"
 #include "core/records/Workspace.h"
@@ -229,7 +231,7 @@ QList<Member> members()
 {
     const QString svc = QStringLiteral("/api/projects/{ws}/services/{svc}");
     return {
-        {"auth.json", "user", as<Me::User>()},
+        {"auth.json", "user", as<Me::User, PGMe::U>()},
         {"billing.json", "current", as<CurrentSubscription>()},
         {"billing.json", "plans", wrapped<PGPlans>("plans")},
         {"billing.json", "payment", as<PGPay>()},
@@ -320,7 +322,8 @@ QList<Route> routes()
     const QString v = s + QStringLiteral("/volumes/vol_7f3a9c21e4b8d05a6c19");
     return {
         // Account, workspaces, shell.
-        {"/api/auth/me", "/auth/me", as<Me>()},
+        {"/api/auth/me", "/auth/me", as<Me, PGMe>()},
+        {"/api/auth/2fa", "/auth/2fa", as<PG2FAStatus>()},
         {"/api/subscription/current", "/subscription/current", as<CurrentSubscription>()},
         {"/api/projects", "/projects", as<WorkspaceList, SFWorkspaceNames, SFNetworkList>()},
         {P + "/delete-code", "/projects/acme/delete-code", as<SBDeleteCode>()},
@@ -480,6 +483,13 @@ private slots:
     {
         m_f = std::make_unique<SignedIn>();
         QVERIFY(m_f->ready());
+        // Two-factor on, so "/auth/2fa" answers a record (before it was ever
+        // turned on it answers null, which the client reads as off).
+        lp::AccountState& account = m_f->platform().state().account;
+        account.twoFactor = lp::AccountState::TwoFactor::On;
+        account.everEnabled = true;
+        account.enabledAt = QStringLiteral("2026-01-05T10:00:00Z");
+        account.issueCodes();
     }
     void cleanupTestCase() { m_f.reset(); }
 
