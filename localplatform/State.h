@@ -1,5 +1,6 @@
 #pragma once
 
+#include "state/AdminState.h"
 #include "state/AuthState.h"
 #include "state/BillingState.h"
 #include "state/BackupState.h"
@@ -34,6 +35,7 @@ namespace lp {
 struct State {
     QUrl origin; // "https://127.0.0.1:<port>" once the server listens
     AuthState auth;
+    AdminState admin;
     BillingState billing;
     CanvasState canvas;
     DatabaseState databases; // details of the canvas's databases

@@ -5,6 +5,7 @@ namespace lp {
 void installAllRoutes(Server& server, State& state)
 {
     installAuthRoutes(server, state);
+    installAdminRoutes(server, state);
     installBillingRoutes(server, state);
     installCanvasRoutes(server, state);
     installDatabaseRoutes(server, state);

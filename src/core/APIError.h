@@ -19,6 +19,9 @@ enum class ErrorRule {
     // in again." and any other status "Request failed (<status>)." (no 403
     // text). An empty text makes the page show its own fallback (textOr).
     Pages,
+    // A watchlist flag's status change: a text "message" alone (even empty),
+    // else "Could not update the flag (<status>)." for every status.
+    AdminFlag,
 };
 
 // The one error of the application: every request, decoding and local
