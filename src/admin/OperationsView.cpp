@@ -7,7 +7,7 @@
 #include "core/admin/AdminLists.h"
 #include "core/paths/AdminPaths.h"
 #include "kit/Theme.h"
-#include "kit/charts/StackedBars.h"
+#include "admin/StackedBars.h"
 #include "kit/frames/Card.h"
 #include "kit/frames/Screen.h"
 

@@ -2,7 +2,7 @@
 
 #include "admin/AdminKit.h"
 #include "admin/AdminTable.h"
-#include "kit/charts/StackedBars.h"
+#include "admin/StackedBars.h"
 #include "core/Loader.h"
 #include "core/records/admin/Operations.h"
 

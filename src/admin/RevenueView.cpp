@@ -8,7 +8,7 @@
 #include "core/paths/AdminPaths.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
-#include "kit/charts/StackedBars.h"
+#include "admin/StackedBars.h"
 #include "kit/controls/Label.h"
 #include "kit/frames/Card.h"
 #include "kit/frames/Screen.h"

@@ -2,7 +2,7 @@
 
 #include "admin/AdminKit.h"
 #include "core/Loader.h"
-#include "kit/charts/StackedBars.h"
+#include "admin/StackedBars.h"
 #include "core/records/admin/Revenue.h"
 
 #include <QPointer>

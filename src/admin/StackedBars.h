@@ -9,7 +9,7 @@
 class QChart;
 class QChartView;
 
-// The one stacked bar chart of the app (on Qt Charts): one column per
+// The one stacked bar chart of the app (on Qt Charts; the kit has no bar chart): one column per
 // category, the series stacked bottom to top in the order given, value ticks
 // with grid lines on the leading side, category labels below, the legend
 // above at the trailing edge, in the dark palette. Categories must already

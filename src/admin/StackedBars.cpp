@@ -1,4 +1,4 @@
-#include "kit/charts/StackedBars.h"
+#include "admin/StackedBars.h"
 
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
