@@ -7,10 +7,11 @@
 
 #include <QAbstractItemView>
 #include <QFontMetrics>
-#include <QHash>
 #include <QPainter>
 
 #include <algorithm>
+#include <map>
+#include <memory>
 
 using Admin::Cell;
 using Admin::Line;
@@ -41,12 +42,11 @@ QFont::Weight weightOf(Admin::Weight w)
 // the console uses a handful of fonts.
 const QFontMetrics& metrics(const QFont& f)
 {
-    static QHash<QString, QFontMetrics*> cache;
-    const QString key = f.key();
-    auto it = cache.find(key);
-    if (it == cache.end())
-        it = cache.insert(key, new QFontMetrics(f));
-    return **it;
+    static std::map<QString, std::unique_ptr<QFontMetrics>> cache;
+    std::unique_ptr<QFontMetrics>& slot = cache[f.key()];
+    if (!slot)
+        slot = std::make_unique<QFontMetrics>(f);
+    return *slot;
 }
 
 int buttonWidth(const Cell& c, bool menu)

@@ -45,8 +45,10 @@ void StackedBars::setData(const QStringList& categories, const QList<Series>& se
     m_series = series;
     QChart* c = m_view->chart();
     c->removeAllSeries();
-    for (QAbstractAxis* a : c->axes())
+    for (QAbstractAxis* a : c->axes()) {
         c->removeAxis(a);
+        delete a;
+    }
 
     auto* bars = new QStackedBarSeries;
     double top = 0;
