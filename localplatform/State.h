@@ -1,6 +1,8 @@
 #pragma once
 
 #include "state/AccountState.h"
+
+#include "state/AdminState.h"
 #include "state/AuthState.h"
 #include "state/BillingState.h"
 #include "state/BackupState.h"
@@ -38,6 +40,8 @@ struct State {
     QUrl origin; // "https://127.0.0.1:<port>" once the server listens
     AuthState auth;
     AccountState account; // the signed-in user's password and two-factor settings
+
+    AdminState admin;
     BillingState billing;
     CanvasState canvas;
     DatabaseState databases; // details of the canvas's databases

@@ -6,6 +6,7 @@ void installAllRoutes(Server& server, State& state)
 {
     installAuthRoutes(server, state);
     installAccountRoutes(server, state);
+    installAdminRoutes(server, state);
     installBillingRoutes(server, state);
     installCanvasRoutes(server, state);
     installDatabaseRoutes(server, state);

@@ -6,6 +6,7 @@ class Server;
 struct State;
 
 // One function per area, each in routes/<Area>Routes.cpp.
+void installAdminRoutes(Server& server, State& state);
 void installAuthRoutes(Server& server, State& state);
 void installAccountRoutes(Server& server, State& state);
 void installBillingRoutes(Server& server, State& state);

@@ -12,6 +12,16 @@
 #include "core/records/servers/OwnNodeRecords.h"
 #include "core/records/servers/RemoteRecords.h"
 #include "core/records/ContainerStat.h"
+#include "core/records/admin/Backups.h"
+#include "core/records/admin/Customer.h"
+#include "core/records/admin/Health.h"
+#include "core/records/admin/Operations.h"
+#include "core/records/admin/Overview.h"
+#include "core/records/admin/Revenue.h"
+#include "core/records/admin/Security.h"
+#include "core/records/admin/StatusPage.h"
+#include "core/records/admin/UserList.h"
+#include "core/records/admin/Watchlist.h"
 #include "core/records/CurrentSubscription.h"
 #include "core/records/billing/BillingRecords.h"
 #include "core/records/billing/PGAddons.h"
@@ -231,6 +241,18 @@ QList<Member> members()
 {
     const QString svc = QStringLiteral("/api/projects/{ws}/services/{svc}");
     return {
+        {"admin.json", "users", {}, "/api/admin/users"},
+        {"admin.json", "customer", {}, "/api/admin/customers/{id}"},
+        {"admin.json", "overview", {}, "/api/admin/overview"},
+        {"admin.json", "health", as<Health>()},
+        {"admin.json", "revenue", as<Revenue>()},
+        {"admin.json", "operations", as<Operations>()},
+        {"admin.json", "security", as<Security>()},
+        {"admin.json", "flags", {}, "/api/admin/watchlist"},
+        {"admin.json", "backups", as<Backups>()},
+        {"admin.json", "keelbox", as<Keelbox>()},
+        {"admin.json", "incidents", as<StatusIncidents>()},
+        {"admin.json", "resources", as<StatusResources>()},
         {"auth.json", "user", as<Me::User, PGMe::U>()},
         {"billing.json", "current", as<CurrentSubscription>()},
         {"billing.json", "plans", wrapped<PGPlans>("plans")},
@@ -321,6 +343,23 @@ QList<Route> routes()
     const QString d = QStringLiteral("/projects/acme/databases/main-db");
     const QString v = s + QStringLiteral("/volumes/vol_7f3a9c21e4b8d05a6c19");
     return {
+        // The administrator console.
+        {"/api/admin/users", "/admin/users?q=&limit=100&offset=0", as<UserList>()},
+        {"/api/admin/users", "/admin/users?q=grace%2Bops%40hopper.io&limit=100&offset=0", as<UserList>()},
+        {"/api/admin/customers/{id}", "/admin/customers/usr_ada", as<Customer>()},
+        {"/api/admin/customers/{id}", "/admin/customers/cus%2Flegacy-7", as<Customer>()},
+        {"/api/admin/overview", "/admin/overview", as<Overview>()},
+        {"/api/admin/health", "/admin/health", as<Health>()},
+        {"/api/admin/health/history", "/admin/health/history?hours=168", as<HealthHistory>()},
+        {"/api/admin/revenue", "/admin/revenue", as<Revenue>()},
+        {"/api/admin/ops/operations", "/admin/ops/operations", as<Operations>()},
+        {"/api/admin/ops/security", "/admin/ops/security", as<Security>()},
+        {"/api/admin/watchlist", "/admin/watchlist?status=open", as<Watchlist>()},
+        {"/api/admin/watchlist", "/admin/watchlist?status=watching", as<Watchlist>()},
+        {"/api/admin/backups", "/admin/backups?limit=60", as<Backups>()},
+        {"/api/admin/ops/keelbox", "/admin/ops/keelbox", as<Keelbox>()},
+        {"/api/admin/status/incidents", "/admin/status/incidents", as<StatusIncidents>()},
+        {"/api/admin/status/resources", "/admin/status/resources", as<StatusResources>()},
         // Account, workspaces, shell.
         {"/api/auth/me", "/auth/me", as<Me, PGMe>()},
         {"/api/auth/2fa", "/auth/2fa", as<PG2FAStatus>()},
@@ -481,7 +520,7 @@ class TestContract : public QObject {
 private slots:
     void initTestCase()
     {
-        m_f = std::make_unique<SignedIn>();
+        m_f = std::make_unique<SignedIn>(true); // the console's routes answer administrators only
         QVERIFY(m_f->ready());
         // Two-factor on, so "/auth/2fa" answers a record (before it was ever
         // turned on it answers null, which the client reads as off).
