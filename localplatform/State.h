@@ -15,6 +15,7 @@
 #include "state/ExplorerState.h"
 #include "state/ServiceCoreState.h"
 #include "state/LogsState.h"
+#include "state/MeshState.h"
 #include "state/MonitoringState.h"
 #include "state/StorageState.h"
 #include "state/ShellState.h"
@@ -47,6 +48,7 @@ struct State {
     LogsState logs;
     MonitoringState monitoring;
     NeighbourState neighbours;
+    MeshState mesh;            // each workspace's Mesh network
     StorageState storage;
     ShellState shell;
     WorkspacesState workspaces;
