@@ -80,8 +80,11 @@ QStringList PGConnectSteps::stepLines() const
 
 void PGConnectSteps::render()
 {
-    if (m_steps)
-        m_steps->deleteLater();
+    if (m_steps) {
+        m_col->removeWidget(m_steps);
+        m_steps->hide();
+        m_steps->deleteLater(); // a step's copy button may be the one being pressed
+    }
     m_steps = new QWidget(this);
     auto* col = new QVBoxLayout(m_steps);
     col->setContentsMargins(0, 0, 0, 0);
