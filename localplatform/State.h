@@ -20,6 +20,7 @@
 #include "state/ServiceCoreState.h"
 #include "state/ServersState.h"
 #include "state/LogsState.h"
+#include "state/MeshState.h"
 #include "state/MonitoringState.h"
 #include "state/StorageState.h"
 #include "state/ShellState.h"
@@ -57,6 +58,7 @@ struct State {
     LogsState logs;
     MonitoringState monitoring;
     NeighbourState neighbours;
+    MeshState mesh;            // each workspace's Mesh network
     StorageState storage;
     ShellState shell;
     WorkspacesState workspaces;

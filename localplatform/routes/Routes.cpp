@@ -21,6 +21,7 @@ void installAllRoutes(Server& server, State& state)
     installShellRoutes(server, state);
     installServiceConfigRoutes(server, state);
     installNeighbourRoutes(server, state);
+    installMeshRoutes(server, state);
     installStorageRoutes(server, state);
     installWorkspaceRoutes(server, state);
     installPeopleRoutes(server, state);

@@ -51,6 +51,8 @@
 #include "core/records/create/CMRepo.h"
 #include "core/records/create/CMTemplate.h"
 #include "core/records/monitoring/PGMonitor.h"
+#include "core/records/mesh/MeshNetwork.h"
+#include "core/records/mesh/MeshPolicy.h"
 #include "core/records/mesh/MeshWorkspaces.h"
 #include "core/records/previews/SCPreview.h"
 #include "core/records/previews/SCPreviewDb.h"
@@ -192,6 +194,7 @@ bool aPeriodOfFigures(const PGMonitor& r)
     return r.totals && r.period && r.series && !r.series->isEmpty() && r.projects && !r.projects->isEmpty();
 }
 bool aSwitch(const MeshStatus& r) { return r.enabled.has_value(); }
+bool someEvents(const PGMeshEvents& r) { return !r.events.isEmpty(); }
 // A page of the Data Explorer: read as the explorer reads it, with every key present.
 bool aPage(const QJsonValue& v)
 {
@@ -298,7 +301,7 @@ QList<Member> members()
         {"monitoring.json", "projects", {}, "/api/projects/billing/monitoring"},
         {"shell.json", "usageLimits", where<UsageLimits>(aSpend)},
         {"shell.json", "meshWorkspaces", under("workspaces", where<MeshWorkspaces>(idsAndSlugs))},
-        {"shell.json", "meshStatus", eachValue(where<MeshStatus>(aSwitch))},
+        {"mesh.json", "networks", {}, "/api/projects/{ws}/mesh"},
         {"shell.json", "audit", {}, "/api/audit"},
         {"shell.json", "activity", {}, "/api/events/activity"},
         {"previews.json", "services", {}, "/api/projects/{ws}/services/{svc}/previews"},
@@ -403,9 +406,13 @@ QList<Route> routes()
 
         // Mesh.
         {"/api/mesh/workspaces", "/mesh/workspaces", where<MeshWorkspaces>(idsAndSlugs)},
-        {P + "/mesh", "/projects/acme/mesh", allOf({where<MeshStatus>(aSwitch), as<SFMeshStatus>()})},
+        {P + "/mesh", "/projects/acme/mesh", allOf({where<MeshStatus>(aSwitch), as<SFMeshStatus, PGMeshStatus>()})},
+        {P + "/mesh", "/projects/side-project/mesh", as<PGMeshStatus>()}, // off: no address yet
         {P + "/mesh/services", "/projects/acme/mesh/services", as<SFMeshServices>()},
-        {P + "/mesh/policy", "/projects/acme/mesh/policy", as<SFMeshPolicy>()},
+        {P + "/mesh/policy", "/projects/acme/mesh/policy", as<SFMeshPolicy, PGMeshPolicy>()},
+        {P + "/mesh/usage", "/projects/acme/mesh/usage", as<PGMeshUsage>()},
+        {P + "/mesh/settings", "/projects/acme/mesh/settings", as<PGMeshSettings>()},
+        {P + "/mesh/events", "/projects/acme/mesh/events?limit=200", where<PGMeshEvents>(someEvents)},
 
         // Create menu.
         {"/api/auth/github/status", "/auth/github/status", as<CMGitHubStatus>()},
