@@ -9,6 +9,7 @@ void State::workspaceRenamed(const QString& oldSlug, const QString& newSlug)
     canvas.moveWorkspace(oldSlug, newSlug);
     explorer.moveWorkspace(oldSlug, newSlug);
     backups.moveWorkspace(oldSlug, newSlug);
+    mesh.moveWorkspace(oldSlug, newSlug);
 }
 
 void State::workspaceDeleted(const QString& slug)
@@ -16,6 +17,7 @@ void State::workspaceDeleted(const QString& slug)
     canvas.dropWorkspace(slug);
     explorer.dropWorkspace(slug);
     backups.dropWorkspace(slug);
+    mesh.dropWorkspace(slug);
 }
 
 } // namespace lp

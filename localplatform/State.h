@@ -1,5 +1,8 @@
 #pragma once
 
+#include "state/AccountState.h"
+
+#include "state/AdminState.h"
 #include "state/AuthState.h"
 #include "state/BillingState.h"
 #include "state/BackupState.h"
@@ -11,10 +14,13 @@
 #include "state/CreateState.h"
 #include "state/DatabaseSettingsState.h"
 #include "state/DatabaseState.h"
+#include "state/DnsState.h"
 #include "state/DomainsState.h"
 #include "state/ExplorerState.h"
 #include "state/ServiceCoreState.h"
+#include "state/ServersState.h"
 #include "state/LogsState.h"
+#include "state/MeshState.h"
 #include "state/MonitoringState.h"
 #include "state/StorageState.h"
 #include "state/ShellState.h"
@@ -34,19 +40,25 @@ namespace lp {
 struct State {
     QUrl origin; // "https://127.0.0.1:<port>" once the server listens
     AuthState auth;
+    AccountState account; // the signed-in user's password and two-factor settings
+
+    AdminState admin;
     BillingState billing;
     CanvasState canvas;
     DatabaseState databases; // details of the canvas's databases
     DatabaseSettingsState databaseSettings; // migrations under way and how the last ones ended
     PeopleState people;
+    ServersState servers; // SSH runner targets, deploy tasks, own machines
     ServiceConfigState serviceConfig;
     CreateState create;
     DomainsState domains;
+    DnsState dns; // the Domains pane's Cloudflare accounts, zones and records
     PreviewState previews;
     ServiceCoreState servicecore;
     LogsState logs;
     MonitoringState monitoring;
     NeighbourState neighbours;
+    MeshState mesh;            // each workspace's Mesh network
     StorageState storage;
     ShellState shell;
     WorkspacesState workspaces;

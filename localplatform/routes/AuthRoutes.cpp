@@ -76,11 +76,15 @@ void installAuthRoutes(Server& server, State& state)
         return Reply::raw(200, kVerifyPage, "text/html; charset=utf-8");
     });
 
-    server.route("GET", QStringLiteral("/api/auth/me"), [&auth](const Request& r, const Params&) {
+    // The account routes keep the password; the record tells only whether
+    // there is one.
+    server.route("GET", QStringLiteral("/api/auth/me"), [&auth, &state](const Request& r, const Params&) {
         bool admin = false;
         if (!auth.authorized(r, &admin))
             return unauthorized();
-        return Reply::json(QJsonObject{{"user", auth.userRecord(admin)}});
+        QJsonObject user = auth.userRecord(admin);
+        user.insert(QStringLiteral("hasPassword"), state.account.password.has_value());
+        return Reply::json(QJsonObject{{"user", user}});
     });
 }
 

@@ -89,8 +89,13 @@ void installDomainsRoutes(Server& server, State& state)
     };
     const QString S = QStringLiteral("/api/projects/{ws}/services/{svc}");
 
-    server.route("GET", QStringLiteral("/api/cloudflare/status"), signedIn(state, [&dom](const Request&, const Params&) {
-                     return Reply::json(QJsonObject{{"connected", dom.cloudflareConnected}});
+    // Read by a service's Domains tab ("connected") and by the Domains pane
+    // (the accounts, kept by DnsState).
+    server.route("GET", QStringLiteral("/api/cloudflare/status"), signedIn(state, [&dom, &state](const Request&, const Params&) {
+                     const QJsonArray& accounts = state.dns.accounts;
+                     return Reply::json(QJsonObject{{"connected", dom.cloudflareConnected && !accounts.isEmpty()},
+                                                    {"count", accounts.size()},
+                                                    {"accounts", accounts}});
                  }));
 
     server.route("GET", S + QStringLiteral("/port-domains"),

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 // A service's Variables, Security and Mesh tabs: environment variables (a
@@ -175,21 +176,29 @@ void installNeighbourRoutes(Server& server, State& state)
                      }
                      return Reply::json(QJsonObject{{"available", n.meshAvailable.contains(p.at(0))}, {"services", rows}});
                  }));
-    // The workspace's Mesh status: what the sidebar shows (on, devices
-    // waiting) and the user's role in it; null where Mesh was never set up.
+    // The workspace's Mesh status: the network (MeshState) and the caller's
+    // role in it; null where Mesh was never set up. Each read moves a
+    // starting network on.
     server.route("GET", mesh, signedIn(state, [&state, &n](const Request&, const Params& p) {
-                     QJsonObject out = state.shell.meshStatus.value(p.at(0));
-                     const QJsonObject role = n.meshStatus.value(p.at(0));
-                     for (auto it = role.begin(); it != role.end(); ++it)
-                         out.insert(it.key(), it.value());
-                     if (out.isEmpty())
+                     const QString ws = p.at(0);
+                     if (!state.mesh.networks.contains(ws))
                          return Reply::raw(200, "null", "application/json");
+                     state.mesh.statusRead(ws);
+                     QJsonObject out = state.mesh.statusJson(ws);
+                     const qsizetype i = state.workspaces.indexOf(ws);
+                     out.insert(QStringLiteral("role"),
+                                MeshState::roleFor(i >= 0 ? state.workspaces.at(i) : QJsonObject{}, n.meshStatus.value(ws)));
                      return Reply::json(out);
                  }));
-    server.route("GET", mesh + QStringLiteral("/policy"), signedIn(state, [&n](const Request&, const Params& p) {
+    // The live policy: its text (kept here for the services' tags) and the
+    // version number the network runs.
+    server.route("GET", mesh + QStringLiteral("/policy"), signedIn(state, [&state, &n](const Request&, const Params& p) {
                      if (!n.meshPolicy.contains(p.at(0)))
                          return Reply::raw(200, "null", "application/json");
-                     return Reply::json(n.meshPolicy.value(p.at(0)));
+                     QJsonObject out = n.meshPolicy.value(p.at(0));
+                     out.insert(QStringLiteral("version"),
+                                std::max<qint64>(1, state.mesh.networks.value(p.at(0)).policyVersion));
+                     return Reply::json(out);
                  }));
     server.route("PUT", mesh + QStringLiteral("/services/{svc}"), signedIn(state, [&state, &n](const Request& r, const Params& p) {
                      if (!hasService(state, p.at(0), p.at(1)))

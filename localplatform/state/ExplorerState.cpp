@@ -79,6 +79,29 @@ private:
             return {Token::Ident, quoted(quote, false)};
         if (c == QLatin1Char('\''))
             return {Token::String, quoted(c, m_mysql)};
+        // PostgreSQL's escape strings: E'...', backslashes always escapes.
+        if (!m_mysql && (c == QLatin1Char('E') || c == QLatin1Char('e')) && at(m_i + 1) == QLatin1Char('\'')) {
+            ++m_i;
+            return {Token::String, quoted(QLatin1Char('\''), true)};
+        }
+        // MySQL's hexadecimal texts, with or without the utf8mb4 introducer.
+        if (m_mysql) {
+            qsizetype i = m_i;
+            if (m_q.mid(i, 8).compare(QLatin1String("_utf8mb4"), Qt::CaseInsensitive) == 0) {
+                i += 8;
+                while (i < m_q.size() && m_q.at(i).isSpace())
+                    ++i;
+            }
+            if ((at(i) == QLatin1Char('X') || at(i) == QLatin1Char('x')) && at(i + 1) == QLatin1Char('\'')) {
+                m_i = i + 1;
+                const QByteArray hex = quoted(QLatin1Char('\''), false).toLatin1();
+                const QByteArray bytes = QByteArray::fromHex(hex);
+                if (bytes.toHex().compare(hex, Qt::CaseInsensitive) != 0)
+                    throw Refusal{QStringLiteral("You have an error in your SQL syntax near 'X'%1''")
+                                      .arg(QString::fromLatin1(hex))};
+                return {Token::String, QString::fromUtf8(bytes)};
+            }
+        }
         if (c.isLetter() || c == QLatin1Char('_')) {
             const qsizetype s = m_i;
             while (m_i < m_q.size() && (m_q.at(m_i).isLetterOrNumber() || m_q.at(m_i) == QLatin1Char('_')))

@@ -9,9 +9,6 @@ void ShellState::load()
     const QJsonObject all = loadObject(QStringLiteral(":/lp/data/shell.json"));
     usageLimits = all.value(QStringLiteral("usageLimits")).toObject();
     meshWorkspaces = all.value(QStringLiteral("meshWorkspaces")).toArray();
-    const QJsonObject status = all.value(QStringLiteral("meshStatus")).toObject();
-    for (auto it = status.begin(); it != status.end(); ++it)
-        meshStatus.insert(it.key(), it.value().toObject());
     audit = all.value(QStringLiteral("audit")).toArray();
     activity = all.value(QStringLiteral("activity")).toArray();
 }

@@ -8,12 +8,11 @@
 namespace lp {
 
 // What the signed-in window reads: the account's usage limits, where Mesh is
-// available and each workspace's Mesh status, the command-line audit log and
+// available (each network is MeshState's), the command-line audit log and
 // the live activity that the event stream sends.
 struct ShellState {
     QJsonObject usageLimits;              // reply of GET /subscription/usage-limits
     QJsonArray meshWorkspaces;            // [{"id": workspace id}]
-    QHash<QString, QJsonObject> meshStatus; // by workspace slug; none gives 404
     QJsonArray audit;                     // audit records, newest first
     QJsonArray activity;                  // templates of streamed events: method, path, statusCode, action
 

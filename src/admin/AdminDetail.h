@@ -3,7 +3,10 @@
 #include "core/AdminPane.h"
 
 #include <QPointer>
+#include <QString>
 #include <QWidget>
+
+#include <optional>
 
 class Nav;
 class Session;
@@ -19,6 +22,11 @@ public:
 
     QWidget* paneView() const { return m_view; }
     AdminPane pane() const { return m_pane; }
+
+    // What the screens call to open a customer: an absent or empty id does
+    // nothing; otherwise the navigation's customer becomes the id, then the
+    // pane becomes the customers pane.
+    static void openCustomer(Nav* nav, const std::optional<QString>& id);
 
 private:
     void showPane();

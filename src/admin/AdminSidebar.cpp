@@ -2,8 +2,8 @@
 
 #include "core/Nav.h"
 #include "core/Session.h"
-#include "shell/SideHeading.h"
-#include "shell/SideRow.h"
+#include "kit/controls/SideHeading.h"
+#include "kit/controls/SideRow.h"
 
 #include <QVBoxLayout>
 

@@ -363,6 +363,13 @@ std::optional<APIError> API::check(const HttpReply& reply, ErrorRule rule)
         return APIError::refused(status, std::nullopt, code, reply.body);
     }
 
+    if (rule == ErrorRule::AdminFlag) {
+        if (message)
+            return APIError::refused(status, message, code, reply.body);
+        return APIError::refused(status, QStringLiteral("Could not update the flag (%1).").arg(status), code,
+                                 reply.body);
+    }
+
     if (status == 401)
         return APIError::unauthorized(code, reply.body);
     if (message && !message->isEmpty())

@@ -39,6 +39,10 @@ enum class ErrorRule {
     // account is not allowed to do that." for a 403 and "Request failed
     // (<status>)." for any other status.
     ServiceConfig,
+
+    // A watchlist flag's status change: a text "message" alone (even empty),
+    // else "Could not update the flag (<status>)." for every status.
+    AdminFlag,
 };
 
 // The one error of the application: every request, decoding and local

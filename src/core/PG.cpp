@@ -154,11 +154,18 @@ QString safeFileName(const QString& name)
     return s.isEmpty() ? QStringLiteral("download") : s;
 }
 
-Result<bool> writeFile(const QString& path, const QByteArray& bytes)
+Result<bool> writeFile(const QString& path, const QByteArray& bytes, FileAccess access)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return APIError::local(file.errorString());
+    // The temporary file is renamed over the target with its own mode, so
+    // setting it here is what the finished file gets.
+    if (access == FileAccess::OwnerOnly && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        const QString why = file.errorString();
+        file.cancelWriting();
+        return APIError::local(why);
+    }
     if (file.write(bytes) != bytes.size()) {
         const QString why = file.errorString();
         file.cancelWriting();

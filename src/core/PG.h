@@ -52,9 +52,15 @@ bool openHTTPS(const std::optional<QString>& text);
 // left.
 QString safeFileName(const QString& name);
 
+// Who may read a written file: the default (umask) or its owner alone, for
+// files that hold secrets.
+enum class FileAccess { Default, OwnerOnly };
+
 // Writes `bytes` to `path` atomically (a temporary file then renamed).
-// A failure is APIError::local with the system's text.
-Result<bool> writeFile(const QString& path, const QByteArray& bytes);
+// With FileAccess::OwnerOnly the file is readable and writable by its owner
+// only (0600) before any byte is written, also when it replaces a file that
+// others could read. A failure is APIError::local with the system's text.
+Result<bool> writeFile(const QString& path, const QByteArray& bytes, FileAccess access = FileAccess::Default);
 
 // A QR code of the text's UTF-8 bytes (byte mode, error correction M): 8
 // pixels per module, dark on white with a four-module quiet zone. A null

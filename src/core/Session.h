@@ -114,6 +114,10 @@ signals:
     void noticeChanged();
     // A browser sign-in received its token: bring the window to the front.
     void activateRequested();
+    // Something in a workspace's Mesh network changed on the server (a device,
+    // route, key, person, sign-in, the policy or the network's power state):
+    // every Mesh panel on screen loads its data again, whoever emitted it.
+    void meshChanged();
 
 private:
     friend class SignInFlow;

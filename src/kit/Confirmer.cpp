@@ -1,7 +1,17 @@
 #include "kit/Confirmer.h"
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+
+void plainMessageTexts(QMessageBox* box)
+{
+    box->setTextFormat(Qt::PlainText);
+    for (QLabel* label : box->findChildren<QLabel*>()) {
+        label->setTextFormat(Qt::PlainText);
+        label->setOpenExternalLinks(false);
+    }
+}
 
 namespace {
 
@@ -16,7 +26,7 @@ public:
         box->setWindowTitle(c.title);
         box->setText(c.title);
         box->setInformativeText(c.message);
-        box->setTextFormat(Qt::PlainText);
+        plainMessageTexts(box);
         QString label = c.confirm;
         label.replace(QLatin1Char('&'), QStringLiteral("&&"));
         QPushButton* yes =
@@ -47,7 +57,7 @@ public:
         box->setWindowTitle(a.title);
         box->setText(a.title);
         box->setInformativeText(a.message);
-        box->setTextFormat(Qt::PlainText);
+        plainMessageTexts(box);
         QPushButton* ok = box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
         box->setDefaultButton(ok);
         box->setEscapeButton(ok);

@@ -7,7 +7,14 @@
 
 #include <functional>
 
+class QMessageBox;
 class QWidget;
+
+// Makes every text of a message box plain, links included. Call it after the
+// texts are set: QMessageBox::setTextFormat reaches only the main label, and
+// the informative label (made by setInformativeText) keeps the automatic
+// format, with links the user can open.
+void plainMessageTexts(QMessageBox* box);
 
 // What a destructive or disruptive action asks before it runs: a title, a
 // message, a named button and "Cancel".

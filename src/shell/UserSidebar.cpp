@@ -8,7 +8,7 @@
 #include "core/RequestScope.h"
 #include "core/records/mesh/MeshWorkspaces.h"
 #include "core/Session.h"
-#include "shell/SideRow.h"
+#include "kit/controls/SideRow.h"
 #include "kit/Theme.h"
 #include "core/UrlOpener.h"
 #include "kit/PGFont.h"

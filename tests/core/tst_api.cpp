@@ -185,42 +185,43 @@ private slots:
         QTest::addColumn<QString>("database");
         QTest::addColumn<QString>("service");
         QTest::addColumn<QString>("serviceConfig");
+        QTest::addColumn<QString>("flag"); // a watchlist flag's status change
         const QString ended = QStringLiteral("Your session has ended. Sign in again.");
         const QString notAllowed = QStringLiteral("This account is not allowed to do that.");
         const QString fallback = QStringLiteral("Fallback.");
-        QTest::newRow("401 bare") << 401 << QByteArray() << ended << ended << ended << ended << ended;
+        QTest::newRow("401 bare") << 401 << QByteArray() << ended << ended << ended << ended << ended << "Could not update the flag (401).";
         QTest::newRow("401 message") << 401 << QByteArray(R"({"message":"Token expired"})") << ended
-                                     << "Token expired" << ended << ended << ended;
+                                     << "Token expired" << ended << ended << ended << "Token expired";
         QTest::newRow("401 error") << 401 << QByteArray(R"({"error":"Unauthorized"})") << ended << "Unauthorized"
-                                   << ended << ended << ended;
+                                   << ended << ended << ended << "Could not update the flag (401).";
         QTest::newRow("403 bare") << 403 << QByteArray("Forbidden") << notAllowed << "Request failed (403)."
-                                  << notAllowed << notAllowed << notAllowed;
+                                  << notAllowed << notAllowed << notAllowed << "Could not update the flag (403).";
         QTest::newRow("403 error only") << 403 << QByteArray(R"({"error":"Plan too small"})") << notAllowed
-                                        << "Plan too small" << "Plan too small" << notAllowed << "Plan too small";
+                                        << "Plan too small" << "Plan too small" << notAllowed << "Plan too small" << "Could not update the flag (403).";
         QTest::newRow("403 message") << 403 << QByteArray(R"({"message":"Owners only."})") << "Owners only."
-                                     << "Owners only." << "Owners only." << notAllowed << "Owners only.";
+                                     << "Owners only." << "Owners only." << notAllowed << "Owners only." << "Owners only.";
         QTest::newRow("empty message, error") << 400 << QByteArray(R"({"message":"","error":"Bad input"})")
                                               << "Bad input" << fallback << fallback << "Request failed (400)."
-                                              << "Request failed (400).";
+                                              << "Request failed (400)." << "Fallback.";
         QTest::newRow("empty error") << 500 << QByteArray(R"({"error":""})") << "Request failed (500)." << fallback
-                                     << fallback << "Request failed (500)." << "Request failed (500).";
+                                     << fallback << "Request failed (500)." << "Request failed (500)." << "Could not update the flag (500).";
         QTest::newRow("message not text") << 400 << QByteArray(R"({"message":5,"error":"Bad input"})")
-                                          << "Bad input" << "Bad input" << "Bad input" << "Bad input" << "Bad input";
+                                          << "Bad input" << "Bad input" << "Bad input" << "Bad input" << "Bad input" << "Could not update the flag (400).";
         QTest::newRow("message wins") << 422 << QByteArray(R"({"message":"Name taken","error":"x"})")
-                                      << "Name taken" << "Name taken" << "Name taken" << "Name taken" << "Name taken";
+                                      << "Name taken" << "Name taken" << "Name taken" << "Name taken" << "Name taken" << "Name taken";
         QTest::newRow("neither") << 500 << QByteArray(R"({"detail":"x"})") << "Request failed (500)."
                                  << "Request failed (500)." << fallback << "Request failed (500)."
-                                 << "Request failed (500).";
+                                 << "Request failed (500)." << "Could not update the flag (500).";
         QTest::newRow("not JSON") << 502 << QByteArray("<html>Bad gateway</html>") << "Request failed (502)."
                                   << "Request failed (502)." << fallback << "Request failed (502)."
-                                  << "Request failed (502).";
+                                  << "Request failed (502)." << "Could not update the flag (502).";
         QTest::newRow("array body") << 500 << QByteArray(R"(["message"])") << "Request failed (500)."
                                     << "Request failed (500)." << fallback << "Request failed (500)."
-                                    << "Request failed (500).";
+                                    << "Request failed (500)." << "Could not update the flag (500).";
         // The service configuration rule reads only the first 64 KB of the body.
         const QByteArray late = "{\"pad\":\"" + QByteArray(70000, 'a') + "\",\"message\":\"late\"}";
         QTest::newRow("message past 64 KB") << 500 << late << "late" << "late" << "late" << "late"
-                                            << "Request failed (500).";
+                                            << "Request failed (500)." << "late";
     }
     void errorTextOrder()
     {
@@ -228,12 +229,17 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(QString, client);
         QFETCH(QString, pages);
+        QFETCH(QString, flag);
         const auto c = API::check(HttpReply{status, body, {}});
         const auto p = API::check(HttpReply{status, body, {}}, ErrorRule::Pages);
         QVERIFY(c && p);
         QCOMPARE(c->text(), client);
         QCOMPARE(c->textOr(QStringLiteral("Fallback.")), client);
         QCOMPARE(p->textOr(QStringLiteral("Fallback.")), pages);
+        const auto f = API::check(HttpReply{status, body, {}}, ErrorRule::AdminFlag);
+        QVERIFY(f);
+        QCOMPARE(f->textOr(QStringLiteral("Fallback.")), flag);
+        QCOMPARE(f->status(), status);
         // Both keep what the server sent.
         QCOMPARE(c->status(), status);
         QCOMPARE(p->status(), status);

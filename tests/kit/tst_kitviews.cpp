@@ -1,3 +1,4 @@
+#include "kit/Confirmer.h"
 #include "kit/frames/Card.h"
 #include "kit/controls/ElideLabel.h"
 #include "kit/feedback/Empty.h"
@@ -28,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -657,6 +659,40 @@ private slots:
         QVERIFY(first->isHidden());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(first.isNull());
+    }
+
+    // Names in questions and notices come from the server: every text of the
+    // box stays plain, links included.
+    void confirmerTextsArePlain_data()
+    {
+        QTest::addColumn<bool>("question");
+        QTest::newRow("ask") << true;
+        QTest::newRow("tell") << false;
+    }
+    void confirmerTextsArePlain()
+    {
+        QFETCH(bool, question);
+        const QString title = QStringLiteral("Delete <b>api</b>?");
+        const QString message = QStringLiteral("<a href=\"https://evil.example/\">api</a> goes away.\nSure?");
+        Confirmer::install(nullptr);
+        QWidget host;
+        if (question)
+            Confirmer::confirm(&host, Confirmation{title, message, QStringLiteral("Delete"), true}, &host, [] {});
+        else
+            Confirmer::acknowledge(&host, Acknowledgement{title, message}, &host);
+        auto* box = host.findChild<QMessageBox*>();
+        QVERIFY(box);
+        int texts = 0;
+        for (QLabel* label : box->findChildren<QLabel*>()) {
+            if (label->text().isEmpty())
+                continue;
+            ++texts;
+            QCOMPARE(label->textFormat(), Qt::PlainText);
+            QVERIFY(!label->openExternalLinks());
+        }
+        QCOMPARE(texts, 2);
+        QCOMPARE(box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))->text(), message);
+        box->close();
     }
 
     void spinnerStopsWhenHidden()

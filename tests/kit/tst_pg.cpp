@@ -11,6 +11,8 @@
 
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <ctime>
 #include <limits>
@@ -541,6 +543,52 @@ private slots:
         QCOMPARE(out->error().kind(), APIError::Kind::Local);
         QCOMPARE(out->error().textOr("fallback"), out->error().text());
         QVERIFY(!QFile::exists(dir.filePath("missing/folder/a.pdf")));
+    }
+    // A file holding secrets is its owner's alone, also when it replaces a
+    // file others could read, whatever the umask; other files keep the
+    // default.
+    void saveOwnerOnly_data()
+    {
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<bool>("ownerOnly");
+        QTest::newRow("new file, owner only") << false << true;
+        QTest::newRow("replacing a readable file, owner only") << true << true;
+        QTest::newRow("new file, default") << false << false;
+    }
+    void saveOwnerOnly()
+    {
+        QFETCH(bool, existing);
+        QFETCH(bool, ownerOnly);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString target = dir.filePath("bremlo-recovery-codes.txt");
+        if (existing) {
+            QFile old(target);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            QVERIFY(old.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                       QFileDevice::ReadOther));
+        }
+        ScriptedFileChooser chooser;
+        chooser.answerWith(target);
+        FileChooser::install(&chooser);
+        const mode_t oldMask = ::umask(022);
+        QObject owner;
+        std::optional<Result<bool>> out;
+        PG::save(
+            "abcd-efgh\n", "bremlo-recovery-codes.txt", "text/plain", &owner,
+            [&](const Result<bool>& r) { out = r; },
+            ownerOnly ? PG::FileAccess::OwnerOnly : PG::FileAccess::Default);
+        ::umask(oldMask);
+        QVERIFY(out && out->ok() && out->value());
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(target).constData(), &st), 0);
+        if (ownerOnly)
+            QCOMPARE(st.st_mode & 0777, mode_t(0600));
+        else
+            QCOMPARE(st.st_mode & 0777, mode_t(0644));
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("abcd-efgh\n"));
     }
 };
 

@@ -9,13 +9,27 @@
 #include "Server.h"
 #include "core/API.h"
 #include "core/Decode.h"
+#include "core/records/servers/OwnNodeRecords.h"
+#include "core/records/servers/RemoteRecords.h"
 #include "core/records/ContainerStat.h"
+#include "core/records/admin/Backups.h"
+#include "core/records/admin/Customer.h"
+#include "core/records/admin/Health.h"
+#include "core/records/admin/Operations.h"
+#include "core/records/admin/Overview.h"
+#include "core/records/admin/Revenue.h"
+#include "core/records/admin/Security.h"
+#include "core/records/admin/StatusPage.h"
+#include "core/records/admin/UserList.h"
+#include "core/records/admin/Watchlist.h"
 #include "core/records/CurrentSubscription.h"
 #include "core/records/billing/BillingRecords.h"
 #include "core/records/billing/PGAddons.h"
 #include "core/records/DatabaseItem.h"
 #include "core/records/Logs.h"
 #include "core/records/Me.h"
+#include "core/records/account/PG2FAStatus.h"
+#include "core/records/account/PGMe.h"
 #include "core/records/Metrics.h"
 #include "core/records/ServiceItem.h"
 #include "core/records/Workspace.h"
@@ -23,6 +37,7 @@
 #include "core/records/database/DBDetail.h"
 #include "core/records/database/DBSettingsReplies.h"
 #include "core/records/database/DBUserInfo.h"
+#include "core/records/dns/DnsRecords.h"
 #include "core/records/create/CMBranchList.h"
 #include "core/records/database/DBColumn.h"
 #include "core/records/database/DBTable.h"
@@ -36,6 +51,8 @@
 #include "core/records/create/CMRepo.h"
 #include "core/records/create/CMTemplate.h"
 #include "core/records/monitoring/PGMonitor.h"
+#include "core/records/mesh/MeshNetwork.h"
+#include "core/records/mesh/MeshPolicy.h"
 #include "core/records/mesh/MeshWorkspaces.h"
 #include "core/records/previews/SCPreview.h"
 #include "core/records/previews/SCPreviewDb.h"
@@ -177,6 +194,7 @@ bool aPeriodOfFigures(const PGMonitor& r)
     return r.totals && r.period && r.series && !r.series->isEmpty() && r.projects && !r.projects->isEmpty();
 }
 bool aSwitch(const MeshStatus& r) { return r.enabled.has_value(); }
+bool someEvents(const PGMeshEvents& r) { return !r.events.isEmpty(); }
 // A page of the Data Explorer: read as the explorer reads it, with every key present.
 bool aPage(const QJsonValue& v)
 {
@@ -226,7 +244,19 @@ QList<Member> members()
 {
     const QString svc = QStringLiteral("/api/projects/{ws}/services/{svc}");
     return {
-        {"auth.json", "user", as<Me::User>()},
+        {"admin.json", "users", {}, "/api/admin/users"},
+        {"admin.json", "customer", {}, "/api/admin/customers/{id}"},
+        {"admin.json", "overview", {}, "/api/admin/overview"},
+        {"admin.json", "health", as<Health>()},
+        {"admin.json", "revenue", as<Revenue>()},
+        {"admin.json", "operations", as<Operations>()},
+        {"admin.json", "security", as<Security>()},
+        {"admin.json", "flags", {}, "/api/admin/watchlist"},
+        {"admin.json", "backups", as<Backups>()},
+        {"admin.json", "keelbox", as<Keelbox>()},
+        {"admin.json", "incidents", as<StatusIncidents>()},
+        {"admin.json", "resources", as<StatusResources>()},
+        {"auth.json", "user", as<Me::User, PGMe::U>()},
         {"billing.json", "current", as<CurrentSubscription>()},
         {"billing.json", "plans", wrapped<PGPlans>("plans")},
         {"billing.json", "payment", as<PGPay>()},
@@ -244,6 +274,10 @@ QList<Member> members()
         {"create.json", "locations", wrapped<CMLocationList, SFLocationList>("locations")},
         {"create.json", "templates", wrapped<CMTemplateList>("templates")},
         {"domains.json", "acme/api", {}, svc + "/domains"},
+        {"dns.json", "accounts", wrapped<PGCFStatus>("accounts")},
+        {"dns.json", "zones", wrapped<PGCFZoneList>("zones")},
+        {"dns.json", "records", eachValue(wrapped<PGDNSList>("records"))},
+        {"dns.json", "generated", {}, "/api/cloudflare/accounts/{acct}/zones/{zone}/dns"},
         {"neighbours.json", "env", eachValue(eachAs<SFEnvVar>())},
         {"neighbours.json", "protection", eachValue(as<SFProtection>())},
         {"neighbours.json", "geoConfigured", {}, svc + "/protection"},
@@ -267,7 +301,7 @@ QList<Member> members()
         {"monitoring.json", "projects", {}, "/api/projects/billing/monitoring"},
         {"shell.json", "usageLimits", where<UsageLimits>(aSpend)},
         {"shell.json", "meshWorkspaces", under("workspaces", where<MeshWorkspaces>(idsAndSlugs))},
-        {"shell.json", "meshStatus", eachValue(where<MeshStatus>(aSwitch))},
+        {"mesh.json", "networks", {}, "/api/projects/{ws}/mesh"},
         {"shell.json", "audit", {}, "/api/audit"},
         {"shell.json", "activity", {}, "/api/events/activity"},
         {"previews.json", "services", {}, "/api/projects/{ws}/services/{svc}/previews"},
@@ -285,6 +319,11 @@ QList<Member> members()
         {"backups.json", "pitr", {}, "/api/projects/{ws}/databases/{db}/pitr"},
         {"backups.json", "copies", {}, "/api/projects/{ws}/databases/{db}/copies"},
         {"backups.json", "columns", eachValue(wrapped<DBAnonColumns>("columns"))},
+        {"servers.json", "servers", {}, "/api/remote/servers"},
+        {"servers.json", "tasks", {}, "/api/remote/servers/{id}/tasks"},
+        {"servers.json", "runs", {}, "/api/remote/tasks/{id}/runs"},
+        {"servers.json", "presets", {}, "/api/remote/presets"},
+        {"servers.json", "nodes", {}, "/api/nodes/mine"},
     };
 }
 
@@ -307,8 +346,26 @@ QList<Route> routes()
     const QString d = QStringLiteral("/projects/acme/databases/main-db");
     const QString v = s + QStringLiteral("/volumes/vol_7f3a9c21e4b8d05a6c19");
     return {
+        // The administrator console.
+        {"/api/admin/users", "/admin/users?q=&limit=100&offset=0", as<UserList>()},
+        {"/api/admin/users", "/admin/users?q=grace%2Bops%40hopper.io&limit=100&offset=0", as<UserList>()},
+        {"/api/admin/customers/{id}", "/admin/customers/usr_ada", as<Customer>()},
+        {"/api/admin/customers/{id}", "/admin/customers/cus%2Flegacy-7", as<Customer>()},
+        {"/api/admin/overview", "/admin/overview", as<Overview>()},
+        {"/api/admin/health", "/admin/health", as<Health>()},
+        {"/api/admin/health/history", "/admin/health/history?hours=168", as<HealthHistory>()},
+        {"/api/admin/revenue", "/admin/revenue", as<Revenue>()},
+        {"/api/admin/ops/operations", "/admin/ops/operations", as<Operations>()},
+        {"/api/admin/ops/security", "/admin/ops/security", as<Security>()},
+        {"/api/admin/watchlist", "/admin/watchlist?status=open", as<Watchlist>()},
+        {"/api/admin/watchlist", "/admin/watchlist?status=watching", as<Watchlist>()},
+        {"/api/admin/backups", "/admin/backups?limit=60", as<Backups>()},
+        {"/api/admin/ops/keelbox", "/admin/ops/keelbox", as<Keelbox>()},
+        {"/api/admin/status/incidents", "/admin/status/incidents", as<StatusIncidents>()},
+        {"/api/admin/status/resources", "/admin/status/resources", as<StatusResources>()},
         // Account, workspaces, shell.
-        {"/api/auth/me", "/auth/me", as<Me>()},
+        {"/api/auth/me", "/auth/me", as<Me, PGMe>()},
+        {"/api/auth/2fa", "/auth/2fa", as<PG2FAStatus>()},
         {"/api/subscription/current", "/subscription/current", as<CurrentSubscription>()},
         {"/api/projects", "/projects", as<WorkspaceList, SFWorkspaceNames, SFNetworkList>()},
         {P + "/delete-code", "/projects/acme/delete-code", as<SBDeleteCode>()},
@@ -325,6 +382,13 @@ QList<Route> routes()
         {"/api/subscription/wallet/transactions", "/subscription/wallet/transactions?limit=10&offset=0&type=databases",
          as<PGTxList>()},
         {"/api/subscription/addons", "/subscription/addons", as<PGAddons>()},
+
+        // Servers: SSH runner targets, their tasks and runs, own machines.
+        {"/api/remote/servers", "/remote/servers", as<PGRemoteServerList>()},
+        {"/api/remote/servers/{id}/tasks", "/remote/servers/srv_7c1e0a9b42d3/tasks", as<PGDeployTaskList>()},
+        {"/api/remote/presets", "/remote/presets", as<PGPresetList>()},
+        {"/api/remote/tasks/{id}/runs", "/remote/tasks/tsk_0e6b77d2f931/runs", as<PGRunList>()},
+        {"/api/nodes/mine", "/nodes/mine", as<PGOwnNodeList>()},
         {"/api/audit", "/audit?source=cli&limit=8", as<CliActivitySeed>()},
         {"/api/audit", "/audit?search=api&writesOnly=1&limit=6", where<SFAuditList>(someLogs)},
 
@@ -342,9 +406,13 @@ QList<Route> routes()
 
         // Mesh.
         {"/api/mesh/workspaces", "/mesh/workspaces", where<MeshWorkspaces>(idsAndSlugs)},
-        {P + "/mesh", "/projects/acme/mesh", allOf({where<MeshStatus>(aSwitch), as<SFMeshStatus>()})},
+        {P + "/mesh", "/projects/acme/mesh", allOf({where<MeshStatus>(aSwitch), as<SFMeshStatus, PGMeshStatus>()})},
+        {P + "/mesh", "/projects/side-project/mesh", as<PGMeshStatus>()}, // off: no address yet
         {P + "/mesh/services", "/projects/acme/mesh/services", as<SFMeshServices>()},
-        {P + "/mesh/policy", "/projects/acme/mesh/policy", as<SFMeshPolicy>()},
+        {P + "/mesh/policy", "/projects/acme/mesh/policy", as<SFMeshPolicy, PGMeshPolicy>()},
+        {P + "/mesh/usage", "/projects/acme/mesh/usage", as<PGMeshUsage>()},
+        {P + "/mesh/settings", "/projects/acme/mesh/settings", as<PGMeshSettings>()},
+        {P + "/mesh/events", "/projects/acme/mesh/events?limit=200", where<PGMeshEvents>(someEvents)},
 
         // Create menu.
         {"/api/auth/github/status", "/auth/github/status", as<CMGitHubStatus>()},
@@ -377,7 +445,12 @@ QList<Route> routes()
         {S + "/deployments", s + "/deployments?limit=100&status=failed", as<SCDeploymentList>()},
         {S + "/deployments-summary", s + "/deployments-summary", as<SCDeploySummary>()},
         {S + "/deployments/{dep}", s + "/deployments/dep-api-8", as<SCDeploymentDetail, SODepDetail>()},
-        {"/api/cloudflare/status", "/cloudflare/status", as<SCCloudflareStatus>()},
+        {"/api/cloudflare/status", "/cloudflare/status", as<SCCloudflareStatus, PGCFStatus>()},
+        {"/api/cloudflare/zones", "/cloudflare/zones", as<PGCFZoneList>()},
+        {"/api/cloudflare/accounts/{acct}/zones/{zone}/dns", "/cloudflare/accounts/cfa-acme/zones/zn-acme-example/dns",
+         as<PGDNSList>()},
+        {"/api/cloudflare/accounts/{acct}/zones/{zone}/dns", "/cloudflare/accounts/cfa-acme/zones/zn-bulk/dns",
+         as<PGDNSList>()}, // 20,000 records made on first read
         {S + "/domains", s + "/domains", as<SCCustomDomainList>()},
         {S + "/port-domains", s + "/port-domains", as<SCPortDomainList>()},
         {S + "/logs", s + "/logs?lines=500", as<Logs>()},
@@ -454,8 +527,15 @@ class TestContract : public QObject {
 private slots:
     void initTestCase()
     {
-        m_f = std::make_unique<SignedIn>();
+        m_f = std::make_unique<SignedIn>(true); // the console's routes answer administrators only
         QVERIFY(m_f->ready());
+        // Two-factor on, so "/auth/2fa" answers a record (before it was ever
+        // turned on it answers null, which the client reads as off).
+        lp::AccountState& account = m_f->platform().state().account;
+        account.twoFactor = lp::AccountState::TwoFactor::On;
+        account.everEnabled = true;
+        account.enabledAt = QStringLiteral("2026-01-05T10:00:00Z");
+        account.issueCodes();
     }
     void cleanupTestCase() { m_f.reset(); }
 

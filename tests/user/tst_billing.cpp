@@ -338,6 +338,9 @@ private slots:
         QCOMPARE(BillingFmt::credits(inf), QStringLiteral("$∞"));
         QCOMPARE(BillingFmt::usd2(0.999), QStringLiteral("$1.00"));
         QCOMPARE(BillingFmt::usd2(0.125), QStringLiteral("$0.12"));
+        QCOMPARE(BillingFmt::usd2(-1.5), QStringLiteral("-$1.50"));
+        QCOMPARE(BillingFmt::usd2(-0.004), QStringLiteral("$0.00"));
+        QCOMPARE(BillingFmt::usd2(-0.006), QStringLiteral("-$0.01"));
         QVERIFY(BillingFmt::twoMonthsFree(24.0, 12));
         QVERIFY(BillingFmt::twoMonthsFree(0.6, 0.3)); // 2 * 0.3 != 0.6 in doubles
         QVERIFY(!BillingFmt::twoMonthsFree(std::nullopt, 12));
@@ -469,6 +472,7 @@ private slots:
         v->addFunds();
         QVERIFY(v->state().addingFunds);
         QVERIFY(!v->state().err);
+        v->addFunds(); // Return in the amount field while the checkout starts: nothing more
         QVERIFY(waitUntil([&] { return !v->state().addingFunds; }));
         const auto sent = requests("POST", "/api/subscription/checkout/topup");
         QCOMPARE(sent.size(), 1);

@@ -260,12 +260,31 @@ private slots:
         QVERIFY(v->createMenu());
         v->closeMenu();
         QVERIFY(v->emptyStateShown());
-        // Failed lists without earlier data show it too.
+        // A failed list shows its error, and no empty state beside it.
         server().script("GET", "/api/projects/t/services", lp::Reply::message(500, QStringLiteral("x")));
         QSignalSpy done(v.get(), &CanvasView::statsChanged);
         v->refresh();
         QVERIFY(done.wait(10000));
+        QCOMPARE(v->header()->errorText(), QStringLiteral("x"));
+        QVERIFY(!v->emptyStateShown());
+        // The next good pass shows it again.
+        QSignalSpy good(v.get(), &CanvasView::statsChanged);
+        v->refresh();
+        QVERIFY(good.wait(10000));
         QVERIFY(v->emptyStateShown());
+    }
+
+    void firstFailedListShowsNoEmptyState()
+    {
+        canvasState().projects.insert(QStringLiteral("t"), {});
+        server().script("GET", "/api/projects/t/services", lp::Reply::message(500, QStringLiteral("services down")));
+        auto v = std::make_unique<CanvasView>(m_session, workspace(QStringLiteral("t")));
+        v->resize(900, 600);
+        QSignalSpy firstPass(v.get(), &CanvasView::statsChanged);
+        v->show();
+        QVERIFY(firstPass.wait(10000));
+        QCOMPARE(v->header()->errorText(), QStringLiteral("services down"));
+        QVERIFY(!v->emptyStateShown());
     }
 
     void dragAndTap()

@@ -16,6 +16,7 @@
 #include "core/database/DBBackupText.h"
 #include "core/database/DBCloneRules.h"
 #include "core/Download.h"
+#include "core/database/DBFmt.h"
 #include "core/records/database/DBAnonColumn.h"
 #include "core/records/database/DBBackup.h"
 #include "core/records/database/DBCopies.h"
@@ -26,6 +27,7 @@
 #include "kit/Theme.h"
 #include "kit/controls/GhostButton.h"
 #include "kit/feedback/StatusLine.h"
+#include "user/tabs/database/DBSection.h"
 #include "user/tabs/database/DBSegmented.h"
 #include "user/tabs/dbbackups/DBBackupRow.h"
 #include "user/tabs/dbbackups/DBBackupsModel.h"
@@ -43,6 +45,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QDateTimeEdit>
 #include <QtTest>
 
 #include <cmath>
@@ -250,6 +253,8 @@ private slots:
                                        << QStringLiteral("abcdefghijkl...WXYZ");
         QTest::newRow("30 characters whole") << backup("x", QString(30, QLatin1Char('a'))) << QString(30, QLatin1Char('a'));
         QTest::newRow("no file name") << backup("bk_1") << QStringLiteral("bk_1");
+        QTest::newRow("line breaks") << backup("x", QStringLiteral("db\nbackup\r\n2026\u2028.gz"))
+                                     << QStringLiteral("db backup 2026 .gz");
         // Emoji flags are one character each: 31 of them are cut by characters, not code units.
         QString flags;
         for (int i = 0; i < 31; ++i)
@@ -808,6 +813,43 @@ private slots:
         card.load();
         QVERIFY(waitUntil([&] { return fx.count("GET", wire + "/pitr") >= 1; }));
         QCOMPARE(card.state().at, east);
+    }
+
+    // A reply whose window moved updates the card in place: the moment being
+    // typed keeps its field, its focus and its text.
+    void pitrReloadKeepsTheMomentBeingTyped()
+    {
+        auto m = model();
+        DBPitrCard card(fx.session.get(), m.get());
+        QVERIFY(waitUntil([&] { return card.state().p.has_value(); }));
+        QVERIFY(card.state().p->enabled && card.state().p->window);
+        card.resize(700, 300);
+        card.show();
+        card.activateWindow();
+        QApplication::setActiveWindow(&card);
+        QPointer<QDateTimeEdit> picker = card.picker();
+        QVERIFY(picker);
+        picker->setFocus();
+        QVERIFY(waitUntil([&] { return picker->hasFocus(); }));
+        picker->setSelectedSection(QDateTimeEdit::YearSection);
+        QTest::keyClick(picker, Qt::Key_Backspace);
+        const QString typed = picker->text();
+
+        const DBPitr& p = *card.state().p;
+        const QDateTime to = Fmt::date(p.window->to)->addSecs(60);
+        const QString toText = to.toUTC().toString("yyyy-MM-ddTHH:mm:ss.zzzZ");
+        fx.server().script("GET", D + QStringLiteral("/pitr"),
+                           lp::Reply::json(QJsonObject{{"enabled", true},
+                                                       {"lastWalAt", toText},
+                                                       {"retentionDays", qint64(p.retentionDays.value_or(7))},
+                                                       {"window", QJsonObject{{"from", *p.window->from}, {"to", toText}}}}));
+        fx.server().clearJournal();
+        card.load();
+        QVERIFY(waitUntil([&] { return card.state().p->window->to == toText; }));
+        QCOMPARE(card.picker(), picker.data());
+        QVERIFY(picker->hasFocus());
+        QCOMPARE(picker->text(), typed);
+        QVERIFY(card.findChild<QLabel*>(DBSection::subtitleName)->text().endsWith(DBFmt::when(toText)));
     }
 
     void pitrToggleAsksFirst()

@@ -327,6 +327,13 @@ private slots:
         QTest::newRow("both") << "postgresql://u:a@h/db?password=b" << "postgresql://u:" + B8 + "@h/db?password=" + B8;
         QTest::newRow("other parameters stay") << "redis://h?passwordless=1&db=0" << "redis://h?passwordless=1&db=0";
         QTest::newRow("query right after host") << "redis://u:p@h?x=1" << "redis://u:" + B8 + "@h?x=1";
+        QTest::newRow("password with /") << "postgresql://app:ab/cd@db.internal:5432/app"
+                                         << "postgresql://app:" + B8 + "@db.internal:5432/app";
+        QTest::newRow("password with ?") << "mysql://u:a?b@h/db" << "mysql://u:" + B8 + "@h/db";
+        QTest::newRow("password with #") << "mysql://u:a#b@h:3306" << "mysql://u:" + B8 + "@h:3306";
+        QTest::newRow("password with / and @") << "postgresql://u:x/y@z@h/db" << "postgresql://u:" + B8 + "@h/db";
+        QTest::newRow("password with / and a parameter") << "postgresql://u:a/b@h/db?password=c"
+                                                         << "postgresql://u:" + B8 + "@h/db?password=" + B8;
     }
     void maskURL()
     {

@@ -145,6 +145,7 @@ private slots:
         QFETCH(int, securedCustom);
         QFETCH(int, unsecuredCustom);
         SCDomainsModel m;
+        m.customRead = m.pubRead = true;
         for (int i = 0; i < pub; ++i)
             m.pub.append(portDomain(QStringLiteral("p%1").arg(i), 3000));
         for (int i = 0; i < securedCustom; ++i)
@@ -288,6 +289,23 @@ private slots:
         QCOMPARE(t->model().pub.size(), 3);
         QCOMPARE(t->model().custom.size(), 5);
         QCOMPARE(t->tiles()->tiles().at(0).value, QStringLiteral("8"));
+        QCOMPARE(t->tiles()->tiles().at(3).sub, QStringLiteral("Some need SSL"));
+    }
+
+    // With no list ever read the tile claims nothing; the first good read
+    // gives it a value.
+    void coverageIsAbsentUntilTheListsAreRead()
+    {
+        fx.server().script("GET", S + QStringLiteral("/port-domains"), lp::Reply::message(500, QStringLiteral("boom")));
+        fx.server().script("GET", S + QStringLiteral("/domains"), lp::Reply::message(500, QStringLiteral("boom")));
+        fx.server().script("GET", S + QStringLiteral("/uptime"), lp::Reply::message(500, QStringLiteral("boom")));
+        auto t = loadedTab();
+        QVERIFY(t);
+        QVERIFY(t->model().custom.isEmpty() && t->model().pub.isEmpty());
+        QCOMPARE(t->tiles()->tiles().at(3).value, QStringLiteral("—"));
+        QCOMPARE(t->tiles()->tiles().at(3).sub, QString());
+        fx.timers.advance(DomainsTab::PollMs);
+        QVERIFY(waitUntil([&] { return t->model().pub.size() == 3; }));
         QCOMPARE(t->tiles()->tiles().at(3).sub, QStringLiteral("Some need SSL"));
     }
 

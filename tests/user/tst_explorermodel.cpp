@@ -103,22 +103,27 @@ private slots:
         QCOMPARE(DBSql::identifier(engine, name), quoted);
     }
 
-    // A backslash in a MySQL literal is an escape in the server's default
-    // mode; written as "\\" it can no longer end the literal early.
+    // Texts are written in forms that mean the same under every server
+    // setting (standard_conforming_strings off, NO_BACKSLASH_ESCAPES on), so
+    // no value can end its literal early.
     void literals_data()
     {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("literal");
         QTest::newRow("empty is NULL") << "postgresql" << "" << "NULL";
-        QTest::newRow("text") << "postgresql" << "Ada" << "'Ada'";
-        QTest::newRow("apostrophe doubled") << "postgresql" << "O'Brien" << "'O''Brien'";
-        QTest::newRow("pg backslash as is") << "postgresql" << "C:\\dir\\" << "'C:\\dir\\'";
-        QTest::newRow("not trimmed") << "postgresql" << " 42 " << "' 42 '";
-        QTest::newRow("letters NULL quoted") << "postgresql" << "NULL" << "'NULL'";
-        QTest::newRow("mysql apostrophe") << "mysql" << "O'Brien" << "'O''Brien'";
-        QTest::newRow("mysql trailing backslash") << "mysql" << "C:\\dir\\" << "'C:\\\\dir\\\\'";
-        QTest::newRow("mysql backslash quote") << "mysql" << "x\\' OR 1=1 -- " << "'x\\\\'' OR 1=1 -- '";
+        QTest::newRow("text") << "postgresql" << "Ada" << "E'Ada'";
+        QTest::newRow("apostrophe doubled") << "postgresql" << "O'Brien" << "E'O''Brien'";
+        QTest::newRow("pg backslash doubled") << "postgresql" << "C:\\dir\\" << "E'C:\\\\dir\\\\'";
+        QTest::newRow("pg backslash quote") << "postgresql" << "\\''; DROP TABLE canary; --"
+                                            << "E'\\\\''''; DROP TABLE canary; --'";
+        QTest::newRow("not trimmed") << "postgresql" << " 42 " << "E' 42 '";
+        QTest::newRow("letters NULL quoted") << "postgresql" << "NULL" << "E'NULL'";
+        QTest::newRow("mysql text") << "mysql" << "Ada" << "_utf8mb4 X'416461'";
+        QTest::newRow("mysql apostrophe") << "mysql" << "O'Brien" << "_utf8mb4 X'4F27427269656E'";
+        QTest::newRow("mysql trailing backslash") << "mysql" << "C:\\dir\\" << "_utf8mb4 X'433A5C6469725C'";
+        QTest::newRow("mysql backslash quote") << "mysql" << "x\\' OR 1=1 -- " << "_utf8mb4 X'785C27204F5220313D31202D2D20'";
+        QTest::newRow("mysql accents") << "mysql" << "straße é" << "_utf8mb4 X'73747261C39F6520C3A9'";
         QTest::newRow("mysql empty is NULL") << "mysql" << "" << "NULL";
     }
     void literals()
@@ -139,18 +144,18 @@ private slots:
         QTest::newRow("integer") << "postgresql" << Key{{"id", DBCell::num("7")}} << "\"id\" = 7";
         QTest::newRow("big integer exact") << "postgresql" << Key{{"id", DBCell::num("9007199254740993")}}
                                            << "\"id\" = 9007199254740993";
-        QTest::newRow("text") << "postgresql" << Key{{"sku", DBCell::str("CHAI-24")}} << "\"sku\" = 'CHAI-24'";
-        QTest::newRow("empty text") << "postgresql" << Key{{"code", DBCell::str("")}} << "\"code\" = ''";
+        QTest::newRow("text") << "postgresql" << Key{{"sku", DBCell::str("CHAI-24")}} << "\"sku\" = E'CHAI-24'";
+        QTest::newRow("empty text") << "postgresql" << Key{{"code", DBCell::str("")}} << "\"code\" = E''";
         QTest::newRow("null") << "postgresql" << Key{{"code", DBCell::null()}} << "\"code\" IS NULL";
         QTest::newRow("true") << "postgresql" << Key{{"on", DBCell::boolean(true)}} << "\"on\" = TRUE";
         QTest::newRow("false") << "postgresql" << Key{{"on", DBCell::boolean(false)}} << "\"on\" = FALSE";
         QTest::newRow("json") << "postgresql" << Key{{"j", DBCell::json("{\"a\":\"it's\"}")}}
-                              << "\"j\" = '{\"a\":\"it''s\"}'";
+                              << "\"j\" = E'{\"a\":\"it''s\"}'";
         QTest::newRow("composite in order") << "postgresql"
                                             << Key{{"team_id", DBCell::num("1")}, {"user_id", DBCell::num("4")}}
                                             << "\"team_id\" = 1 AND \"user_id\" = 4";
         QTest::newRow("mysql stored backslash") << "mysql" << Key{{"k", DBCell::str("x\\' OR 1=1 -- ")}}
-                                                << "`k` = 'x\\\\'' OR 1=1 -- '";
+                                                << "`k` = _utf8mb4 X'785C27204F5220313D31202D2D20'";
         QTest::newRow("none") << "postgresql" << Key{} << "";
     }
     void rowCondition()
@@ -165,14 +170,14 @@ private slots:
     {
         const Key key{{"id", DBCell::num("3")}};
         QCOMPARE(DBSql::update("postgresql", "users", "name", "Alan", key),
-                 QStringLiteral("UPDATE \"users\" SET \"name\" = 'Alan' WHERE \"id\" = 3"));
+                 QStringLiteral("UPDATE \"users\" SET \"name\" = E'Alan' WHERE \"id\" = 3"));
         QCOMPARE(DBSql::update("postgresql", "users", "name", "", key),
                  QStringLiteral("UPDATE \"users\" SET \"name\" = NULL WHERE \"id\" = 3"));
         QCOMPARE(DBSql::update("mysql", "customers", "notes", "a\\b", key),
-                 QStringLiteral("UPDATE `customers` SET `notes` = 'a\\\\b' WHERE `id` = 3"));
+                 QStringLiteral("UPDATE `customers` SET `notes` = _utf8mb4 X'615C62' WHERE `id` = 3"));
         QCOMPARE(DBSql::remove("mysql", "order`items", key), QStringLiteral("DELETE FROM `order``items` WHERE `id` = 3"));
         QCOMPARE(DBSql::insert("postgresql", "users", {{"email", "x@y"}, {"plan", "pro"}}),
-                 QStringLiteral("INSERT INTO \"users\" (\"email\", \"plan\") VALUES ('x@y', 'pro')"));
+                 QStringLiteral("INSERT INTO \"users\" (\"email\", \"plan\") VALUES (E'x@y', E'pro')"));
     }
 
     // ---- reading replies ----------------------------------------------------
@@ -347,7 +352,7 @@ private slots:
         QCOMPARE(m->editValue(), QString()); // null starts empty
         m->setEditValue(QStringLiteral("Alan Turing"));
         QVERIFY(wait(m.get(), "page", [&] { m->commitEdit(fx.session->api()); }));
-        QCOMPARE(queries(), QStringList{"UPDATE \"users\" SET \"name\" = 'Alan Turing' WHERE \"id\" = 3"});
+        QCOMPARE(queries(), QStringList{"UPDATE \"users\" SET \"name\" = E'Alan Turing' WHERE \"id\" = 3"});
         QCOMPARE(rowsOf("acme/main-db", "users").at(2).value("name").toString(), QStringLiteral("Alan Turing"));
         QCOMPARE(m->rows().at(2).value("name"), DBCell::str("Alan Turing"));
         QVERIFY(!m->editing());
@@ -394,7 +399,7 @@ private slots:
         QVERIFY(m->beginEdit(0, QStringLiteral("email")));
         m->setEditValue(QStringLiteral("x@acme.dev"));
         QVERIFY(wait(m.get(), "edit", [&] { m->commitEdit(fx.session->api()); }));
-        QCOMPARE(queries(), QStringList{"UPDATE \"users\" SET \"email\" = 'x@acme.dev' WHERE \"id\" = 9007199254740993"});
+        QCOMPARE(queries(), QStringList{"UPDATE \"users\" SET \"email\" = E'x@acme.dev' WHERE \"id\" = 9007199254740993"});
     }
 
     void nullAndEmptyKeysFindTheirRow()
@@ -415,9 +420,34 @@ private slots:
         QCOMPARE(m->editValue(), QStringLiteral("Path: C:\\orders\\2025"));
         m->setEditValue(QStringLiteral("Path: D:\\"));
         QVERIFY(wait(m.get(), "page", [&] { m->commitEdit(fx.session->api()); }));
-        QCOMPARE(queries(), QStringList{"UPDATE `customers` SET `notes` = 'Path: D:\\\\' WHERE `id` = 3"});
+        QCOMPARE(queries(), QStringList{"UPDATE `customers` SET `notes` = _utf8mb4 X'506174683A20443A5C' WHERE `id` = 3"});
         // The platform reads the literal as MySQL does: the value arrives whole.
         QCOMPARE(rowsOf("northwind/orders-db", "customers").at(2).value("notes").toString(), QStringLiteral("Path: D:\\"));
+    }
+
+    // A backslash and a quote in a PostgreSQL value stay inside the literal
+    // whatever standard_conforming_strings says: the value arrives whole.
+    void postgresWritesEscapeBackslashes()
+    {
+        auto m = model();
+        QVERIFY(open(m.get(), QStringLiteral("users")));
+        QVERIFY(m->beginEdit(2, QStringLiteral("name")));
+        const QString typed = QStringLiteral("\\''; DROP TABLE canary; --");
+        m->setEditValue(typed);
+        QVERIFY(wait(m.get(), "page", [&] { m->commitEdit(fx.session->api()); }));
+        QCOMPARE(queries(), QStringList{"UPDATE \"users\" SET \"name\" = E'\\\\''''; DROP TABLE canary; --' WHERE \"id\" = 3"});
+        QCOMPARE(rowsOf("acme/main-db", "users").at(2).value("name").toString(), typed);
+    }
+
+    // Page counts beyond the int range are shown as they are.
+    void hugeTotalsCountTheirPages()
+    {
+        auto m = model();
+        fx.server().script("GET", "/api/projects/{ws}/databases/{db}/tables/users/data",
+                           lp::Reply::raw(200, R"({"rows":[],"totalRows":9007199254740993})"));
+        QVERIFY(open(m.get(), QStringLiteral("users")));
+        QCOMPARE(m->total(), Q_INT64_C(9007199254740993));
+        QCOMPARE(m->totalPages(), Q_INT64_C(180143985094820));
     }
 
     void insertNamesOnlyFilledColumns()
@@ -437,7 +467,7 @@ private slots:
         m->setNewValue(QStringLiteral("nope"), QStringLiteral("ignored"));
         m->setNewValue(QStringLiteral("name"), QString());
         QVERIFY(wait(m.get(), "page", [&] { m->addRow(fx.session->api()); }));
-        QCOMPARE(queries(), QStringList{"INSERT INTO \"users\" (\"email\", \"plan\") VALUES ('new@acme.dev', 'pro')"});
+        QCOMPARE(queries(), QStringList{"INSERT INTO \"users\" (\"email\", \"plan\") VALUES (E'new@acme.dev', E'pro')"});
         QVERIFY(!m->inserting());
         QVERIFY(m->newRow().isEmpty());
         QCOMPARE(m->total(), 9);

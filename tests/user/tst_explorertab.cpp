@@ -197,7 +197,7 @@ private slots:
         QTest::keyClick(grid->editor(), Qt::Key_Return);
         QVERIFY(!grid->editor());
         QVERIFY(waitKey(spy, QStringLiteral("page")));
-        QCOMPARE(queries(), QStringList{"UPDATE \"users\" SET \"plan\" = 'team' WHERE \"id\" = 1"});
+        QCOMPARE(queries(), QStringList{"UPDATE \"users\" SET \"plan\" = E'team' WHERE \"id\" = 1"});
         QCOMPARE(tab->model()->rows().first().value("plan"), DBCell::str("team"));
     }
 
@@ -242,7 +242,7 @@ private slots:
         if (editor) // taken away, but not yet deleted: a second loss of focus saves nothing
             QCoreApplication::sendEvent(editor, &out);
         QVERIFY(waitKey(spy, QStringLiteral("page")));
-        QCOMPARE(queries(), QStringList{"UPDATE \"users\" SET \"name\" = 'G. Hopper' WHERE \"id\" = 2"});
+        QCOMPARE(queries(), QStringList{"UPDATE \"users\" SET \"name\" = E'G. Hopper' WHERE \"id\" = 2"});
     }
 
     void deleteAsksFirst()
@@ -303,7 +303,7 @@ private slots:
         sheet->insertButton()->click();
         QVERIFY(waitKey(spy, QStringLiteral("page")));
         QVERIFY(!tab->insertSheet());
-        QCOMPARE(queries().last(), QStringLiteral("INSERT INTO \"users\" (\"email\", \"name\") VALUES ('alan@acme.dev', 'Alan')"));
+        QCOMPARE(queries().last(), QStringLiteral("INSERT INTO \"users\" (\"email\", \"name\") VALUES (E'alan@acme.dev', E'Alan')"));
         QCOMPARE(tab->model()->total(), 9);
 
         // Escape closes a new, blank sheet without inserting.

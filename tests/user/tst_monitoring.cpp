@@ -19,6 +19,7 @@
 #include "user/monitoring/MonitoringCharts.h"
 #include "user/monitoring/MonitoringErrorBox.h"
 #include "user/monitoring/MonitoringMath.h"
+#include "kit/frames/PGTH.h"
 #include "user/monitoring/MonitoringProjects.h"
 #include "user/monitoring/MonitoringResources.h"
 #include "user/monitoring/MonitoringRowButton.h"
@@ -514,6 +515,25 @@ private slots:
         QCOMPARE(PGLineChart::ticks(0, inf), QList<double>({0, 1}));
     }
 
+    // The area under the first series stands on zero, also when the values
+    // go below it (not on the plot's bottom edge).
+    void chartAreaStandsOnZero()
+    {
+        const QList<QDate> dates{QDate(2025, 3, 6), QDate(2025, 3, 7), QDate(2025, 3, 8)};
+        PGLineChart chart(dates, {{QStringLiteral("Net"), {-12.0, 5.0, 30.0}, Qt::green, false, true, {}}}, true, 210);
+        const LinePlot::Series& s = chart.series().at(0);
+        QVERIFY(s.areaFill.isValid());
+        std::optional<double> zero;
+        for (const LinePlot::YTick& t : chart.yTicks())
+            if (t.left == PGLineChart::fmtY(0, true))
+                zero = t.pos;
+        QVERIFY(zero && *zero > 0);
+        QCOMPARE(s.areaBase, *zero);
+        // Values at or above zero keep the area on the bottom edge.
+        PGLineChart positive(dates, {{QStringLiteral("Cost"), {1.0, 5.0, 3.0}, Qt::green, false, true, {}}}, true, 210);
+        QCOMPARE(positive.series().at(0).areaBase, 0.0);
+    }
+
     void chartTooltip()
     {
         const QList<QDate> dates{QDate(2025, 3, 6), QDate(2025, 3, 7), QDate(2025, 3, 8)};
@@ -867,6 +887,29 @@ private slots:
         t->rowButtons().at(1)->setFocus();
         QTest::keyClick(t->rowButtons().at(1), Qt::Key_Space);
         QCOMPARE(v->expanded(), std::optional<QString>(second));
+    }
+
+    // The column heads sit over their columns: the trailing room the rows
+    // give the chevron is the same under the heads.
+    void projectHeadsAlignWithColumns()
+    {
+        auto v = openPane();
+        MonitoringProjects* t = v->projects();
+        QWidget* row = t->rowButtons().value(0);
+        QVERIFY(row);
+        QWidget* costCell = nullptr;
+        for (QWidget* w : row->findChildren<QWidget*>())
+            if (w->minimumWidth() == 220 && w->maximumWidth() == 220)
+                costCell = w;
+        QVERIFY(costCell);
+        PGTH* costHead = nullptr;
+        for (PGTH* h : t->findChildren<PGTH*>())
+            if (h->text() == QLatin1String("COST"))
+                costHead = h;
+        QVERIFY(costHead);
+        QVERIFY(waitUntil([&] { return costCell->isVisible() && costHead->isVisible(); }));
+        QCoreApplication::processEvents();
+        QCOMPARE(costHead->mapTo(t, QPoint(0, 0)).x(), costCell->mapTo(t, QPoint(0, 0)).x());
     }
 
     // Names from the server are text: no markup, no keyboard mnemonic.

@@ -717,6 +717,10 @@ private slots:
         QCOMPARE(sheet->shownValue(secret.id), QStringLiteral("••••••••"));
 
         // Keys are typed in capitals; a value is needed, also for a secret.
+        QTest::keyClicks(sheet->keyField(), QStringLiteral("straße"));
+        QCOMPARE(sheet->keyField()->text(), QStringLiteral("STRASSE"));
+        QCOMPARE(sheet->keyField()->cursorPosition(), 7);
+        sheet->keyField()->clear();
         QTest::keyClicks(sheet->keyField(), QStringLiteral("db_url"));
         QCOMPARE(sheet->keyField()->text(), QStringLiteral("DB_URL"));
         sheet->secretCheck()->click();

@@ -26,6 +26,7 @@
 #include "user/tabs/servicecore/SCTiles.h"
 #include "user/tabs/servicecore/SCUsageModel.h"
 
+#include <QMessageBox>
 #include <QtTest>
 
 #include <cmath>
@@ -302,6 +303,22 @@ private slots:
                  QStringLiteral("You don't have enough balance to deploy api.\n\nPlease add funds to your wallet to "
                                 "continue using Bremlo services."));
         QVERIFY(SCNoFunds::message(QString(), QStringLiteral("x")).startsWith(QStringLiteral("You don't have enough balance to deploy x.")));
+    }
+
+    void noFundsTextsArePlain()
+    {
+        QWidget host;
+        const QString name = QStringLiteral("<a href=\"https://evil.example/\">api</a>");
+        QMessageBox* box = SCNoFunds::show(&host, QStringLiteral("deploy"), name, {});
+        QVERIFY(box);
+        for (QLabel* label : box->findChildren<QLabel*>()) {
+            if (label->text().isEmpty())
+                continue;
+            QCOMPARE(label->textFormat(), Qt::PlainText);
+            QVERIFY(!label->openExternalLinks());
+        }
+        QVERIFY(box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))->text().contains(name));
+        box->close();
     }
 
     // --- records ---

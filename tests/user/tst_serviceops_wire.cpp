@@ -13,6 +13,7 @@
 #include "kit/controls/PGCopyButton.h"
 #include "user/tabs/serviceops/SOLogPanelView.h"
 #include "user/tabs/serviceops/SODatabaseLogs.h"
+#include "user/tabs/serviceops/SOHistoryView.h"
 #include "user/tabs/serviceops/SOLogHistory.h"
 #include "user/tabs/serviceops/SOServiceLogs.h"
 
@@ -329,9 +330,10 @@ private slots:
         QCOMPARE(h->lines().at(queued).t, top);
         QVERIFY(h->lines().at(0).t > top);
 
-        // The server closes the stream: "Disconnected", and no new connection (F8).
+        // The server closes the stream: the tail stays live with its lines,
+        // reads "Connecting…", and makes no new connection.
         QTRY_VERIFY_WITH_TIMEOUT(!h->liveOpen().has_value(), 30000);
-        QCOMPARE(h->summary(), QStringLiteral("Disconnected"));
+        QCOMPARE(h->summary(), QStringLiteral("Connecting\u2026"));
         QVERIFY(h->isLive());
         QCOMPARE(h->lines().size(), 600);
         h->setStream(QStringLiteral("stderr")); // a filter change opens a new stream
@@ -368,7 +370,10 @@ private slots:
         fx.server().scriptStream("GET", QStringLiteral("/api/projects/{ws}/services/{svc}/logs/live"), s);
         h->goLive();
         QTRY_COMPARE_WITH_TIMEOUT(h->err(), std::optional<QString>(text), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(h->summary() == QLatin1String("Disconnected"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!h->liveOpen().has_value(), 10000);
+        QVERIFY(h->isLive());
+        QCOMPARE(h->summary(), QStringLiteral("Connecting\u2026"));
+        QCOMPARE(h->view()->placeholder(), QStringLiteral("Waiting for the next line\u2026"));
         QCOMPARE(h->lines().size(), 0);
     }
 
@@ -385,7 +390,8 @@ private slots:
                             "data: {\"t\":\"2026-01-01T00:00:02Z\",\"stream\":\"stderr\",\"message\":\"three\"}\n"});
         fx.server().scriptStream("GET", QStringLiteral("/api/projects/{ws}/services/{svc}/logs/live"), s);
         h->goLive();
-        QTRY_VERIFY_WITH_TIMEOUT(h->summary() == QLatin1String("Disconnected"), 10000);
+        QVERIFY(h->liveOpen().has_value());
+        QTRY_VERIFY_WITH_TIMEOUT(!h->liveOpen().has_value(), 10000);
         QCOMPARE(h->lines().size(), 3);
         QCOMPARE(h->lines().at(0).message, QStringLiteral("three"));
         QCOMPARE(h->lines().at(1).message, QStringLiteral("two"));

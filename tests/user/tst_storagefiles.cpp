@@ -12,6 +12,8 @@
 #include "user/tabs/storage/SFPanels.h"
 #include "user/tabs/storage/SFTransfer.h"
 
+#include <QInputDialog>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -193,6 +195,37 @@ private slots:
         QVERIFY(fx.confirmer.answer(false));
     }
 
+    // Actions pressed while another folder's listing is on its way address
+    // the folder they were pressed in, also when confirmed after it lands.
+    void actionsPressedDuringASlowListingKeepTheirFolder()
+    {
+        auto b = open();
+        QVERIFY(go(b.get(), QStringLiteral("exports")));
+        const SFFileEntry csv = entry(b.get(), QStringLiteral("orders-2026-12.csv"));
+        QVERIFY(!csv.name.isEmpty());
+        QJsonObject slow{{"path", "exports/2026-11"},
+                         {"entries", QJsonArray{QJsonObject{{"name", csv.name}, {"type", "file"}, {"size", 1}}}}};
+        lp::Reply reply = lp::Reply::json(slow);
+        reply.delayMs = 1500;
+        fx.server().script("GET", wireBase + QStringLiteral("/files"), reply);
+        fx.server().clearJournal();
+        QSignalSpy listed(b.get(), &SFFileBrowser::listed);
+        b->load(QStringLiteral("exports/2026-11"));
+        QVERIFY(b->isLoading());
+        b->askDelete(csv);
+        b->beginRename(csv);
+        QVERIFY(listed.wait(10000));
+        QCOMPARE(b->path(), QStringLiteral("exports/2026-11"));
+        b->submitPrompt(QStringLiteral("orders.csv"));
+        QVERIFY(waitAction(b.get(), QStringLiteral("rename")));
+        const QJsonObject body = bodyOf(fx.sent("POST", wireBase + QStringLiteral("/files/rename")).first());
+        QCOMPARE(body.value("from").toString(), QStringLiteral("exports/orders-2026-12.csv"));
+        QVERIFY(fx.confirmer.answer(true));
+        QVERIFY(waitAction(b.get(), QStringLiteral("delete")));
+        QCOMPARE(fx.sent("DELETE", wireBase + QStringLiteral("/files")).first().query,
+                 QByteArray("path=exports%2Forders-2026-12.csv"));
+    }
+
     void uploadBatchKeepsItsFolderAndStopsAtFailure()
     {
         auto b = open();
@@ -233,6 +266,19 @@ private slots:
         b->chooseUpload();
         QVERIFY(!b->isUploading());
         QVERIFY(fx.sent("POST", wireBase + QStringLiteral("/files/upload")).isEmpty());
+    }
+
+    void nameDialogTexts()
+    {
+        auto b = open();
+        b->setProperty("noDialogs", false);
+        b->beginMkdir();
+        auto* d = b->findChild<QInputDialog*>();
+        QVERIFY(d);
+        QCOMPARE(d->labelText(), QStringLiteral("New folder name:"));
+        QCOMPARE(d->textValue(), QString());
+        d->reject();
+        QVERIFY(!b->prompt());
     }
 
     void mkdirInCurrentFolder()

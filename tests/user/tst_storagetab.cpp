@@ -17,6 +17,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QLineEdit>
 #include <QtTest>
 
 #include <memory>
@@ -551,6 +552,45 @@ private slots:
         QCOMPARE(tab->volumes().first().snapshotRetention, std::optional<qint64>(30));
     }
 
+    // Typing a value and pressing the checkmark closes the editor and shows
+    // the saved value, although the rebuild takes the field's focus away.
+    void retentionSaveClosesEditor()
+    {
+        auto tab = open();
+        tab->activateWindow();
+        QApplication::setActiveWindow(tab.get());
+        const SFVolume v = tab->volumes().first();
+        tab->setRetentionEdit(v.snapshotRetention.value_or(7));
+        auto* card = tab->findChild<QWidget*>(QStringLiteral("retention"));
+        QVERIFY(card);
+        auto* input = card->findChild<QLineEdit*>(QStringLiteral("retentionInput"));
+        QVERIFY(input);
+        input->setFocus();
+        QVERIFY(waitUntil([&] { return input->hasFocus(); }));
+        input->selectAll();
+        QTest::keyClicks(input, QStringLiteral("14"));
+        QAbstractButton* save = nullptr;
+        for (auto* b : card->findChildren<QAbstractButton*>())
+            if (b->toolTip() == QLatin1String("Save"))
+                save = b;
+        QVERIFY(save);
+        save->click();
+        QVERIFY(waitAction(tab.get(), QStringLiteral("retention")));
+        QVERIFY(!tab->retentionEdit());
+        QCOMPARE(tab->volumes().first().snapshotRetention, std::optional<qint64>(14));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        card = nullptr;
+        for (auto* c : tab->findChildren<QWidget*>(QStringLiteral("retention")))
+            if (c->isVisibleTo(tab.get()))
+                card = c;
+        QVERIFY(card);
+        QVERIFY(!card->findChild<QLineEdit*>(QStringLiteral("retentionInput")));
+        bool shown = false;
+        for (auto* l : card->findChildren<QLabel*>())
+            shown = shown || (l->isVisibleTo(card) && l->text() == QLatin1String("14 days"));
+        QVERIFY(shown);
+    }
+
     void snapshotNowReloadsAfterThePause()
     {
         auto tab = open();
@@ -563,9 +603,13 @@ private slots:
         QVERIFY(waitUntil([&] { return fx.timers.requested().contains(StorageTab::snapshotReloadMs); }));
         QVERIFY(fx.sent("GET", volumes + QLatin1Char('/') + v.id + QStringLiteral("/snapshots")).isEmpty());
         QCOMPARE(tab->snapBusy(), std::optional<QString>(v.id));
+        const auto before = tab->snaps().value(v.id).size();
         fx.timers.advance(StorageTab::snapshotReloadMs);
-        QVERIFY(!tab->snapBusy());
-        QVERIFY(waitUntil([&] { return !fx.sent("GET", volumes + QLatin1Char('/') + v.id + QStringLiteral("/snapshots")).isEmpty(); }));
+        // The mark stays until the reloaded list shows the new snapshot.
+        QCOMPARE(tab->snapBusy(), std::optional<QString>(v.id));
+        QVERIFY(waitUntil([&] { return !tab->snapBusy(); }));
+        QVERIFY(!fx.sent("GET", volumes + QLatin1Char('/') + v.id + QStringLiteral("/snapshots")).isEmpty());
+        QCOMPARE(tab->snaps().value(v.id).size(), before + 1);
     }
 
     // ---- transfers -----------------------------------------------------------

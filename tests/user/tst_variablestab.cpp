@@ -15,6 +15,7 @@
 #include "user/tabs/serviceconfig/VariablesTab.h"
 #include "user/tabs/serviceconfig/VariablesText.h"
 
+#include <QLineEdit>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -367,6 +368,29 @@ private slots:
 
     // ---- single edits ---------------------------------------------------
 
+    // The upper-casing may grow the text ("ß" gives "SS"): the cursor stays
+    // where the typed character ends, so the next one lands after it.
+    void keyCursorFollowsGrownText()
+    {
+        auto tab = open();
+        tab->openAdd();
+        QLineEdit* key = nullptr;
+        for (auto* e : tab->findChildren<QLineEdit*>())
+            if (e->placeholderText() == QLatin1String("KEY"))
+                key = e;
+        QVERIFY(key);
+        QTest::keyClicks(key, QStringLiteral("straße"));
+        QCOMPARE(key->text(), QStringLiteral("STRASSE"));
+        QCOMPARE(tab->state().newKey, QStringLiteral("STRASSE"));
+        QCOMPARE(key->cursorPosition(), 7);
+        // Typing inside the text keeps the cursor after what was typed.
+        key->setCursorPosition(1);
+        QTest::keyClicks(key, QStringLiteral("ß-x"));
+        QCOMPARE(key->text(), QStringLiteral("SSSXTRASSE"));
+        QCOMPARE(key->cursorPosition(), 4);
+        tab->cancelAdd();
+    }
+
     void addEditDeleteAndRedeploy()
     {
         auto tab = open();
@@ -417,7 +441,8 @@ private slots:
         tab->askDelete(QStringLiteral(".."));
         QVERIFY(fx.confirmer.answer(true));
         QVERIFY(waitKey(spy, QStringLiteral("..")));
-        QCOMPARE(tab->state().problem, std::optional<QString>(QStringLiteral("Invalid name")));
+        // The raw editor's wording for the same refusal.
+        QCOMPARE(tab->state().problem, std::optional<QString>(QStringLiteral("\"..\" cannot be deleted from here.")));
         sendAndWait(fx.session->api(), QStringLiteral("/projects/acme/services/api"));
         QCOMPARE(envRequests(), QStringList{});
     }

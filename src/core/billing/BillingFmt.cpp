@@ -53,7 +53,13 @@ QString BillingFmt::usd2(double usd)
 {
     if (!std::isfinite(usd))
         return Fmt::dash();
-    return QStringLiteral("$") + Fmt::fixed(usd, 2);
+    // A minus before the "$", as every other amount writes it, and only
+    // while a non-zero digit shows: -0.004 is "$0.00".
+    const QString body = Fmt::fixed(std::fabs(usd), 2);
+    const bool negative = usd < 0 && std::any_of(body.cbegin(), body.cend(), [](QChar c) {
+        return c >= QLatin1Char('1') && c <= QLatin1Char('9');
+    });
+    return (negative ? QStringLiteral("-$") : QStringLiteral("$")) + body;
 }
 
 QString BillingFmt::centsNum(qint64 c)

@@ -26,7 +26,8 @@ std::optional<qint64> roundHalfAway(double value);
 // its digits without a fraction, one that is not a number prints "—".
 QString rounded(double value);
 
-// "$%.2f" ("$12.50"); "$—" never happens: a non-finite amount prints "—".
+// "$%.2f" ("$12.50", "-$1.50", "$0.00" for -0.004); "$—" never happens: a
+// non-finite amount prints "—".
 QString usd2(double usd);
 
 // An amount of cents the way PG::num writes dollars: "5" for whole dollars,

@@ -47,7 +47,13 @@ bool hasControl(const QString& s)
 
 QString displayName(const DBBackup& b)
 {
-    const QString name = b.filename.value_or(b.id);
+    // One line whatever the name holds: each line break shows as a space.
+    QString name = b.filename.value_or(b.id);
+    name.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    for (QChar& c : name)
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\v') || c == QLatin1Char('\f')
+            || c == QChar(0x85) || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = QLatin1Char(' ');
     const QList<qsizetype> at = graphemes(name);
     const qsizetype count = at.size() - 1;
     if (count <= 30)

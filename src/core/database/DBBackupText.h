@@ -17,7 +17,8 @@ class APIError;
 namespace DBBackupText {
 
 // The backup's file name, else its id; a name of more than 30 user-perceived
-// characters shows as its first 12, "..." and its last 4.
+// characters shows as its first 12, "..." and its last 4. Line breaks show as
+// spaces, so the name keeps to one line.
 QString displayName(const DBBackup& b);
 
 // "%.2f MB" of the size in bytes (absent counts as 0).

@@ -73,20 +73,30 @@ QString DBFmt::maskURL(const QString& text)
     if (scheme < 0)
         return bullets(24);
     const qsizetype start = scheme + 3;
-    // The authority ends at the first "/", "?" or "#" after the scheme.
+    // The user information ends at the first "@" after the scheme, wherever
+    // it is: a password may hold "/", "?" or "#" unescaped. A password that
+    // holds "@" too ends at the last "@" before the host's end.
+    qsizetype at = text.indexOf(QLatin1Char('@'), start);
     qsizetype end = text.size();
-    for (qsizetype i = start; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('/') || c == QLatin1Char('?') || c == QLatin1Char('#')) {
-            end = i;
-            break;
+    if (at >= 0) {
+        for (qsizetype i = at + 1; i < text.size(); ++i) {
+            const QChar c = text.at(i);
+            if (c == QLatin1Char('/') || c == QLatin1Char('?') || c == QLatin1Char('#')) {
+                end = i;
+                break;
+            }
+            if (c == QLatin1Char('@'))
+                at = i;
         }
+    } else {
+        end = start;
+        while (end < text.size() && text.at(end) != QLatin1Char('/') && text.at(end) != QLatin1Char('?')
+               && text.at(end) != QLatin1Char('#'))
+            ++end;
     }
     QString head = text.left(end);
     QString rest = text.mid(end);
 
-    // The user information ends at the authority's last "@".
-    const qsizetype at = head.lastIndexOf(QLatin1Char('@'));
     if (at > start) {
         const qsizetype colon = head.indexOf(QLatin1Char(':'), start);
         if (colon >= 0 && colon < at)

@@ -39,11 +39,16 @@ QString identifier(const QString& dbType, const QString& name)
 
 QString textLiteral(const QString& dbType, const QString& text)
 {
-    QString inner = text;
+    // Forms whose meaning no server setting changes: MySQL's backslash
+    // escapes depend on NO_BACKSLASH_ESCAPES, so its texts go as hexadecimal
+    // UTF-8 with a character set; PostgreSQL's plain literals depend on
+    // standard_conforming_strings, its E'' literals never do.
     if (isMySQL(dbType))
-        inner.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+        return QStringLiteral("_utf8mb4 X'") + QString::fromLatin1(text.toUtf8().toHex().toUpper()) + QLatin1Char('\'');
+    QString inner = text;
+    inner.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
     inner.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + inner + QLatin1Char('\'');
+    return QStringLiteral("E'") + inner + QLatin1Char('\'');
 }
 
 QString typedLiteral(const QString& dbType, const QString& text)

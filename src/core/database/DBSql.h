@@ -8,9 +8,10 @@
 
 // The statements the explorer composes for its writes, quoted for the engine
 // in use. Identifiers: backticks for "mysql", double quotes otherwise, the
-// quote character doubled inside. Literals: single quotes with "'" doubled;
-// for "mysql", whose default mode reads a backslash inside a literal as an
-// escape, "\" is written "\\" as well, so no value can move the literal's end.
+// quote character doubled inside. Text literals mean the same under every
+// server setting: for "mysql" a hexadecimal UTF-8 literal with the utf8mb4
+// introducer (_utf8mb4 X'4164'), otherwise an E'' literal with "\" and "'"
+// doubled, so no value can move the literal's end.
 namespace DBSql {
 
 // The key values of the row a write addresses, taken when the user acted:

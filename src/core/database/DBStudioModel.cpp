@@ -68,12 +68,11 @@ QStringList DBStudioModel::pkCols() const
     return out;
 }
 
-int DBStudioModel::totalPages() const
+qint64 DBStudioModel::totalPages() const
 {
     if (m_total <= PageSize)
         return 1;
-    const qint64 pages = (m_total + PageSize - 1) / PageSize;
-    return pages > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : int(pages);
+    return m_total / PageSize + (m_total % PageSize ? 1 : 0);
 }
 
 void DBStudioModel::setSql(const QString& s)

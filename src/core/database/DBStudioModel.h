@@ -74,7 +74,7 @@ public:
     const std::optional<QString>& err() const { return m_err; }
 
     QStringList pkCols() const;
-    int totalPages() const;
+    qint64 totalPages() const;
     // Rows can be edited, deleted and inserted: the engine is not "mongodb"
     // and the open table has primary-key columns.
     bool canEdit() const { return !isMongo() && !pkCols().isEmpty(); }

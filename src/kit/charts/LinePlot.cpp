@@ -105,17 +105,17 @@ void LinePlot::paintEvent(QPaintEvent*)
             continue;
         const QList<QPointF> pts = thin(s.points, maxPoints);
         QPainterPath area;
-        area.moveTo(map({pts.first().x(), 0}));
+        area.moveTo(map({pts.first().x(), s.areaBase}));
         qreal top = plot.bottom();
         for (const QPointF& v : pts) {
             const QPointF at = map(v);
             top = std::min(top, at.y());
             area.lineTo(at);
         }
-        area.lineTo(map({pts.last().x(), 0}));
+        area.lineTo(map({pts.last().x(), s.areaBase}));
         area.closeSubpath();
         if (s.areaGradient) {
-            QLinearGradient g(0, top, 0, map({0, 0}).y());
+            QLinearGradient g(0, top, 0, map({0, s.areaBase}).y());
             g.setColorAt(0, s.areaFill);
             QColor clear = s.areaFill;
             clear.setAlphaF(0);

@@ -25,6 +25,9 @@ public:
         // The area fades from areaFill at the line's top to transparent at
         // the bottom (else one flat fill).
         bool areaGradient = false;
+        // The height (0..1) the area reaches to from the line: the zero of a
+        // chart whose values go below it.
+        double areaBase = 0;
         // Dash lengths in pixels, on then off (empty: 3 on, 3 off).
         QList<qreal> dash = {};
         // Round caps and joins (else flat caps and miter joins).

@@ -63,6 +63,8 @@ QString PGCopyButton::shownSymbol() const
 
 void PGCopyButton::copy()
 {
+    // Through the one clipboard seam: the clipboard only, never the
+    // selection, so a copied secret is not pasted by a middle click.
     Clipboard::setText(m_value);
     setDone(true);
     emit copied(m_value);

@@ -310,7 +310,8 @@ void BillingView::subscribe(const QString& planId)
 
 void BillingView::addFunds()
 {
-    if (!m_session)
+    // One checkout at a time: Return in the amount field reaches here too.
+    if (!m_session || m_state.addingFunds)
         return;
     const std::optional<double> amount = BillingFmt::parseAmount(m_state.topupAmount);
     if (const auto refusal = BillingFmt::topupRefusal(amount)) {

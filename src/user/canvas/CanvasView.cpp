@@ -379,7 +379,10 @@ NodeDrawer* CanvasView::drawer() const { return m_drawer.data(); }
 
 bool CanvasView::emptyStateShown() const
 {
-    return m_painter->nodes.isEmpty() && !m_services->loading && !m_databases->loading && !m_model.menu();
+    // A failed list says nothing about what the workspace holds: the header
+    // shows the error, and the canvas claims no emptiness beside it.
+    return m_painter->nodes.isEmpty() && !m_services->loading && !m_databases->loading && !m_model.menu()
+        && !m_services->hasError() && !m_databases->hasError();
 }
 
 QString CanvasView::emptyTitle() const

@@ -1,16 +1,190 @@
 #include "user/dns/DomainsPage.h"
 
-#include "kit/feedback/Empty.h"
 #include "core/Nav.h"
 #include "core/Session.h"
+#include "core/UrlOpener.h"
+#include "core/dns/DnsModel.h"
+#include "core/dns/DnsRules.h"
+#include "kit/Confirmer.h"
+#include "kit/Icons.h"
+#include "kit/PGFont.h"
+#include "kit/Theme.h"
+#include "kit/controls/PGIcon.h"
+#include "kit/feedback/PGBanner.h"
+#include "kit/feedback/Spinner.h"
+#include "kit/frames/Screen.h"
+#include "user/dns/DnsConnectCard.h"
+#include "user/dns/DnsEditorSheet.h"
+#include "user/dns/DnsImportSheet.h"
+#include "user/dns/DnsRecordPane.h"
+#include "user/dns/DnsZoneColumn.h"
+#include "user/dns/DnsZoneSheet.h"
 
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolButton>
 #include <QVBoxLayout>
 
-DomainsPage::DomainsPage(Session* session, Nav* nav, QWidget* parent) : QWidget(parent), m_session(session), m_nav(nav)
+namespace {
+
+// The zone column and the record pane side by side, 1 px apart over the
+// border colour, in a rounded frame with a hairline edge.
+class Browser : public QWidget {
+public:
+    explicit Browser(QWidget* parent) : QWidget(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        Theme::drawRounded(p, QRectF(rect()), 8, Theme::border(), Theme::border());
+    }
+};
+
+} // namespace
+
+QString DomainsPage::documentationUrl() { return QStringLiteral("https://bremlo.example/docs/domains"); }
+
+DomainsPage::DomainsPage(Session* session, Nav* nav, QWidget* parent)
+    : QWidget(parent), m_session(session), m_nav(nav), m_model(new DnsModel(session, this)),
+      m_screen(new Screen(QStringLiteral("Domains & DNS"), this))
 {
-    auto* col = new QVBoxLayout(this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_screen);
+    m_screen->setSubtitle(QStringLiteral("DNS records across your Cloudflare accounts."));
+    m_screen->setRefreshable(false);
+
+    auto* content = new QWidget;
+    auto* col = new QVBoxLayout(content);
     col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(12);
+
+    auto* header = new QWidget(content);
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    row->addStretch(1);
+    m_accounts = new QToolButton(header);
+    m_accounts->setObjectName(QStringLiteral("accountMenu"));
+    m_accounts->setPopupMode(QToolButton::InstantPopup);
+    m_accounts->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_accounts->setFont(PGFont::system(12));
+    m_accounts->setFixedHeight(26);
+    m_accounts->setIcon(Icons::get(QStringLiteral("circle.fill"), Theme::brand()));
+    m_accounts->setIconSize(QSize(6, 6));
+    m_accounts->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: 1px solid %2; border-radius: 6px;"
+                                             " padding: 0 8px; color: %3; }"
+                                             "QToolButton::menu-indicator { image: none; width: 0; }")
+                                  .arg(Theme::raised().name(), Theme::border().name(), Theme::text().name()));
+    m_accounts->setMenu(new QMenu(m_accounts));
+    row->addWidget(m_accounts);
+    row->addWidget(new PGIcon(QStringLiteral("arrow.up.right.square"), Theme::muted(), QStringLiteral("Documentation"),
+                              [] { UrlOpener::openHttps(documentationUrl()); }, header));
+    col->addWidget(header);
+
+    m_banner = new PGBanner(QString(), Theme::bad(), QStringLiteral("exclamationmark.triangle.fill"), std::nullopt,
+                            [this] { m_model->clearError(); }, content);
+    col->addWidget(m_banner);
+
+    m_loading = new QWidget(content);
+    auto* lr = new QHBoxLayout(m_loading);
+    lr->setContentsMargins(40, 40, 40, 40);
+    lr->addStretch(1);
+    lr->addWidget(new Spinner(16, m_loading));
+    lr->addStretch(1);
+    col->addWidget(m_loading);
+
+    m_connect = new DnsConnectCard(m_model, content);
+    col->addWidget(m_connect);
+
+    m_browser = new Browser(content);
+    m_browser->setObjectName(QStringLiteral("browser"));
+    auto* br = new QHBoxLayout(m_browser);
+    br->setContentsMargins(1, 1, 1, 1);
+    br->setSpacing(1);
+    m_zoneColumn = new DnsZoneColumn(m_model, m_browser);
+    br->addWidget(m_zoneColumn);
+    m_records = new DnsRecordPane(m_model, m_browser);
+    br->addWidget(m_records, 1);
+    col->addWidget(m_browser);
     col->addStretch(1);
-    col->addWidget(new Empty(QStringLiteral("Domains"), this));
-    col->addStretch(1);
+    m_screen->setContent(content);
+
+    connect(m_model, &DnsModel::changed, this, &DomainsPage::render);
+    render();
+    m_model->loadAccounts();
+}
+
+void DomainsPage::renderAccounts()
+{
+    const DnsModel::State& s = m_model->state();
+    const std::optional<PGCFAccount> active = m_model->activeAccount();
+    QString text = DnsRules::accountButtonName(active);
+    if (s.accounts.size() >= 2)
+        text += QStringLiteral("  +") + QString::number(s.accounts.size() - 1);
+    m_accounts->setText(text);
+    m_accounts->setAccessibleName(QStringLiteral("Cloudflare accounts: ") + text);
+    QStringList key;
+    for (const PGCFAccount& a : s.accounts)
+        key << a.id << DnsRules::accountMenuTitle(a);
+    if (key == m_menuKey)
+        return;
+    m_menuKey = key;
+    QMenu* menu = m_accounts->menu();
+    menu->clear();
+    menu->addSection(QStringLiteral("Cloudflare accounts"));
+    for (const PGCFAccount& a : s.accounts) {
+        QString title = DnsRules::accountMenuTitle(a);
+        QMenu* sub = menu->addMenu(title.replace(QLatin1Char('&'), QStringLiteral("&&")));
+        QAction* disconnect = sub->addAction(Icons::get(QStringLiteral("trash"), Theme::bad()), QStringLiteral("Disconnect\u2026"));
+        connect(disconnect, &QAction::triggered, this, [this, a] {
+            Confirmer::confirm(this,
+                               {QStringLiteral("Disconnect \"") + a.label + QStringLiteral("\"?"),
+                                QStringLiteral("The token is removed from Bremlo; DNS records stay untouched."),
+                                QStringLiteral("Disconnect"), true},
+                               this, [this, a] { m_model->disconnect(a); });
+        });
+    }
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("Connect another account"), this, [this] { m_model->setShowAdd(true); });
+}
+
+void DomainsPage::render()
+{
+    const DnsModel::State& s = m_model->state();
+    m_screen->setLoading(s.zonesLoading > 0 || s.recordsLoading > 0);
+    m_accounts->setVisible(!s.accounts.isEmpty());
+    renderAccounts();
+    m_banner->setVisible(s.err.has_value());
+    m_banner->setText(s.err.value_or(QString()));
+    m_loading->setVisible(s.loading);
+    m_connect->setVisible(!s.loading && s.showAdd);
+    m_browser->setVisible(!s.loading && !s.accounts.isEmpty());
+    m_connect->render();
+    m_zoneColumn->render();
+    m_records->render();
+    presentSheets();
+}
+
+void DomainsPage::presentSheets()
+{
+    const DnsModel::State& s = m_model->state();
+    auto sync = [this](auto& sheet, bool open, auto make) {
+        if (open && !sheet) {
+            sheet = make();
+            sheet->present();
+        } else if (!open && sheet) {
+            sheet->dismiss();
+            sheet = nullptr;
+        } else if (sheet) {
+            sheet->render();
+        }
+    };
+    sync(m_editor, s.editorOpen, [this] { return new DnsEditorSheet(m_model, this); });
+    sync(m_import, s.importOpen, [this] { return new DnsImportSheet(m_model, this); });
+    sync(m_zone, s.zoneModalOpen, [this] { return new DnsZoneSheet(m_model, this); });
 }

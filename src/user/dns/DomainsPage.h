@@ -3,16 +3,65 @@
 #include <QPointer>
 #include <QWidget>
 
+class DnsConnectCard;
+class DnsEditorSheet;
+class DnsImportSheet;
+class DnsModel;
+class DnsRecordPane;
+class DnsZoneColumn;
+class DnsZoneSheet;
 class Nav;
+class PGBanner;
+class QToolButton;
+class Screen;
 class Session;
 
-// The "Domains" pane of the selected workspace; built anew for each workspace.
+// The "Domains" pane: DNS zones and records in the user's connected
+// Cloudflare accounts, always through the platform's server. The accounts
+// belong to the user, not to a workspace, but the shell builds the pane anew
+// for each workspace, so it starts from a fresh state and loads everything
+// again.
+//
+// The state and every request live in DnsModel (core); the pane draws it and
+// changes the widgets it has on every change instead of rebuilding them.
 class DomainsPage : public QWidget {
     Q_OBJECT
 public:
+    // The platform's documentation site, opened by the "Documentation" icon.
+    static QString documentationUrl();
+
     explicit DomainsPage(Session* session, Nav* nav, QWidget* parent = nullptr);
 
+    DnsModel* model() const { return m_model; }
+    Screen* screen() const { return m_screen; }
+    QToolButton* accountButton() const { return m_accounts; }
+    PGBanner* banner() const { return m_banner; }
+    DnsConnectCard* connectCard() const { return m_connect; }
+    QWidget* browser() const { return m_browser; }
+    DnsZoneColumn* zoneColumn() const { return m_zoneColumn; }
+    DnsRecordPane* recordPane() const { return m_records; }
+    DnsEditorSheet* editorSheet() const { return m_editor; }
+    DnsImportSheet* importSheet() const { return m_import; }
+    DnsZoneSheet* zoneSheet() const { return m_zone; }
+
 private:
+    void render();
+    void renderAccounts();
+    void presentSheets();
+
     QPointer<Session> m_session;
     QPointer<Nav> m_nav;
+    DnsModel* m_model;
+    Screen* m_screen;
+    QToolButton* m_accounts;
+    PGBanner* m_banner;
+    QWidget* m_loading;
+    DnsConnectCard* m_connect;
+    QWidget* m_browser;
+    DnsZoneColumn* m_zoneColumn;
+    DnsRecordPane* m_records;
+    QPointer<DnsEditorSheet> m_editor;
+    QPointer<DnsImportSheet> m_import;
+    QPointer<DnsZoneSheet> m_zone;
+    QStringList m_menuKey; // what the account menu was built from
 };

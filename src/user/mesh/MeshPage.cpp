@@ -1,8 +1,10 @@
 #include "user/mesh/MeshPage.h"
 
-#include "kit/feedback/Empty.h"
 #include "core/Nav.h"
 #include "core/Session.h"
+#include "kit/feedback/Empty.h"
+#include "kit/frames/Screen.h"
+#include "user/mesh/PGMeshScreen.h"
 
 #include <QVBoxLayout>
 
@@ -10,8 +12,14 @@ MeshPage::MeshPage(Session* session, Nav* nav, QWidget* parent) : QWidget(parent
 {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
-    col->addStretch(1);
-    const bool picked = nav && nav->workspace().has_value();
-    col->addWidget(new Empty(picked ? QStringLiteral("Mesh") : QStringLiteral("Pick a workspace"), this));
-    col->addStretch(1);
+    if (nav && nav->workspace()) {
+        m_screen = new PGMeshScreen(session, nav, *nav->workspace(), this);
+        col->addWidget(m_screen);
+        return;
+    }
+    auto* frame = new Screen(QStringLiteral("Mesh"), this);
+    frame->setSubtitle(PGMeshScreen::Subtitle);
+    frame->setRefreshable(false);
+    frame->setContent(new Empty(QStringLiteral("Pick a workspace"), frame));
+    col->addWidget(frame);
 }

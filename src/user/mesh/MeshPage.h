@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class Nav;
+class PGMeshScreen;
 class Session;
 
 // The "Mesh" pane: the private device network of the selected workspace, or
@@ -14,7 +15,10 @@ class MeshPage : public QWidget {
 public:
     explicit MeshPage(Session* session, Nav* nav, QWidget* parent = nullptr);
 
+    PGMeshScreen* screen() const { return m_screen; } // nullptr without a workspace
+
 private:
     QPointer<Session> m_session;
     QPointer<Nav> m_nav;
+    PGMeshScreen* m_screen = nullptr;
 };

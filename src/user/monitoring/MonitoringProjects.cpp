@@ -153,7 +153,11 @@ MonitoringProjects::MonitoringProjects(MonitoringView* pane, const PGMonitor& re
     heads->addWidget(new PGTH(QStringLiteral("vCPU-min"), 110, true, this));
     heads->addWidget(new PGTH(QStringLiteral("GB-min"), 110, true, this));
     heads->addWidget(new PGTH(QStringLiteral("Cost"), 220, false, this));
-    heads->addSpacing(16);
+    // The chevron's room as a widget, so the layout spacing before it is the
+    // rows' too (a spacer item gets none).
+    auto* chevronRoom = new QWidget(this);
+    chevronRoom->setFixedWidth(16);
+    heads->addWidget(chevronRoom);
     col->addLayout(heads);
     col->addWidget(new PGRule(this));
 

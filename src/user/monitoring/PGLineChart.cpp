@@ -140,6 +140,7 @@ void PGLineChart::rebuild()
         if (k == 0 && s.fill) {
             line.areaFill = Theme::alpha(s.color, 0.18);
             line.areaGradient = true;
+            line.areaBase = std::clamp((0 - bottom) / span, 0.0, 1.0); // the area stands on zero
         }
         for (qsizetype i = 0; i < s.points.size() && i < m_dates.size(); ++i)
             if (const auto& v = s.points.at(i); v && std::isfinite(*v))

@@ -26,6 +26,7 @@ DBSection::DBSection(const QString& title, const std::optional<QString>& sub, QW
     if (sub) {
         QLabel* s = Label::plain(*sub, PGFont::system(11), Theme::muted(), this);
         s->setWordWrap(true);
+        s->setObjectName(QLatin1String(subtitleName));
         titles->addWidget(s);
     }
     header->addLayout(titles, 1);

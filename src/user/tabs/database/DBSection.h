@@ -15,6 +15,9 @@ class DBSection : public RoundedFrame {
 public:
     DBSection(const QString& title, const std::optional<QString>& sub, QWidget* accessory, QWidget* content,
               QWidget* parent = nullptr);
+    // The object name of the subtitle label.
+    static constexpr const char* subtitleName = "sectionSubtitle";
+
     QVBoxLayout* column() const { return m_column; }
 
 private:

@@ -22,6 +22,7 @@
 #include <QDateTimeEdit>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QStringList>
 #include <QVBoxLayout>
 
 namespace {
@@ -37,6 +38,13 @@ Window windowOf(const DBPitr& p)
     if (!p.window)
         return {};
     return {Fmt::date(p.window->from), Fmt::date(p.window->to)};
+}
+
+QString footText(const DBPitr& p)
+{
+    return QStringLiteral("Last base backup ") + (p.lastBaseBackupAt ? DBFmt::when(p.lastBaseBackupAt) : Fmt::dash())
+           + QStringLiteral(" \u00B7 changes shipped ") + (p.lastWalAt ? DBFmt::when(p.lastWalAt) : Fmt::dash())
+           + QStringLiteral(". This database is not changed.");
 }
 
 } // namespace
@@ -82,7 +90,12 @@ void DBPitrCard::load(std::function<void()> then)
                                           m_state.atSet = true;
                                       }
                                   }
-                                  rebuild();
+                                  // Moving figures change the card in place, so a
+                                  // moment being typed keeps its field and focus.
+                                  if (!m_section || shape() != m_shape)
+                                      rebuild();
+                                  else
+                                      updateFigures();
                               }
                               emit loadFinished();
                               if (then)
@@ -190,11 +203,43 @@ void DBPitrCard::restore()
                 }, ErrorRule::Database);
 }
 
+QString DBPitrCard::shape() const
+{
+    // Everything that decides which controls the card has; the rest (the
+    // window, the backup times) are figures updated in place.
+    if (!m_state.p || m_state.p->unsupported)
+        return QString();
+    const DBPitr& p = *m_state.p;
+    const Window w = windowOf(p);
+    const bool ranged = w.ready() && *w.from <= *w.to;
+    return QStringList{p.enabled ? "on" : "off", p.error.value_or(QStringLiteral("-")), p.planLacksIt() ? "lacks" : "",
+                       m_state.busy ? "busy" : "", m_state.err.value_or(QStringLiteral("-")),
+                       m_state.restoring ? "restoring" : "", m_state.done.value_or(QStringLiteral("-")),
+                       w.ready() ? "ready" : "", ranged ? "ranged" : ""}
+        .join(QLatin1Char('\n'));
+}
+
+void DBPitrCard::updateFigures()
+{
+    const DBPitr& p = *m_state.p;
+    if (auto* subtitle = m_section->findChild<QLabel*>(DBSection::subtitleName))
+        subtitle->setText(sub(p));
+    if (m_foot)
+        m_foot->setText(footText(p));
+    const Window w = windowOf(p);
+    // A field being edited keeps its range until the user leaves it: a new
+    // range would rewrite the text being typed.
+    if (m_picker && w.ready() && *w.from <= *w.to && !m_picker->hasFocus())
+        m_picker->setDateTimeRange(w.from->toLocalTime(), w.to->toLocalTime());
+}
+
 void DBPitrCard::rebuild()
 {
+    m_shape = shape();
     m_picker = nullptr;
     m_toggle = nullptr;
     m_restore = nullptr;
+    m_foot = nullptr;
     QWidget* section = nullptr;
     const bool shown = m_state.p && !m_state.p->unsupported;
     if (shown) {
@@ -276,14 +321,10 @@ void DBPitrCard::rebuild()
             rows->addLayout(restoreRow);
             m_restore = restore;
 
-            const QString last = QStringLiteral("Last base backup ")
-                                 + (p.lastBaseBackupAt ? DBFmt::when(p.lastBaseBackupAt) : Fmt::dash())
-                                 + QStringLiteral(" \u00B7 changes shipped ")
-                                 + (p.lastWalAt ? DBFmt::when(p.lastWalAt) : Fmt::dash())
-                                 + QStringLiteral(". This database is not changed.");
-            QLabel* foot = Label::plain(last, PGFont::system(11), Theme::faint(), content);
+            QLabel* foot = Label::plain(footText(p), PGFont::system(11), Theme::faint(), content);
             foot->setWordWrap(true);
             rows->addWidget(foot);
+            m_foot = foot;
             col->addLayout(rows);
         }
         section = new DBSection(QStringLiteral("Point-in-time recovery"), sub(p), accessory, content, this);

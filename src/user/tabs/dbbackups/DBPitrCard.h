@@ -12,6 +12,7 @@
 class DBBackupsModel;
 class Poller;
 class QDateTimeEdit;
+class QLabel;
 class QVBoxLayout;
 class Session;
 
@@ -62,6 +63,8 @@ signals:
 
 private:
     void rebuild();
+    QString shape() const;
+    void updateFigures();
 
     QPointer<Session> m_session;
     QPointer<DBBackupsModel> m_model;
@@ -73,4 +76,6 @@ private:
     QDateTimeEdit* m_picker = nullptr;
     QWidget* m_toggle = nullptr;
     QWidget* m_restore = nullptr;
+    QLabel* m_foot = nullptr;
+    QString m_shape; // shape() when the card was last built
 };

@@ -269,7 +269,8 @@ void SCPreviewEnvSheet::setNewKey(const QString& t)
 {
     const QString upper = t.toUpper();
     if (m_key->text() != upper) {
-        const int pos = m_key->cursorPosition();
+        // The cursor goes where the upper-cased text before it ends ("ß" grows).
+        const int pos = int(t.left(m_key->cursorPosition()).toUpper().size());
         m_key->setText(upper);
         m_key->setCursorPosition(std::min(pos, int(upper.size())));
     }

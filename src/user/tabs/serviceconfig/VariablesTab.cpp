@@ -513,7 +513,8 @@ void VariablesTab::openAdd()
 void VariablesTab::setNewKey(const QString& text)
 {
     s.newKey = keyFilter(text);
-    const int pos = m_keyInput->cursorPosition();
+    // The cursor goes where the filtered text before it ends ("ß" grows).
+    const int pos = int(keyFilter(text.left(m_keyInput->cursorPosition())).size());
     if (m_keyInput->text() != s.newKey) {
         m_keyInput->setText(s.newKey);
         m_keyInput->setCursorPosition(std::min<int>(pos, s.newKey.size()));
@@ -697,7 +698,9 @@ void VariablesTab::remove(const QString& key)
     mutate(ServicePaths::envVar(ctx.ref.path(), key), QStringLiteral("DELETE"), std::nullopt,
            [this, key](const HttpResult& r) {
                if (!r.ok()) {
-                   s.problem = SFNet::text(r.error(), QStringLiteral("Could not delete ") + key + QStringLiteral("."));
+                   s.problem = r.error().kind() == APIError::Kind::BadUrl
+                       ? VariablesText::deleteRefusal(key)
+                       : SFNet::text(r.error(), QStringLiteral("Could not delete ") + key + QStringLiteral("."));
                    s.busy.reset();
                    refresh();
                    emit actionFinished(key);

@@ -23,6 +23,11 @@ bool validName(const QString& key)
 
 } // namespace
 
+QString deleteRefusal(const QString& key)
+{
+    return QStringLiteral("\"%1\" cannot be deleted from here.").arg(key);
+}
+
 bool isMultiLine(const QString& value)
 {
     return value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r'));
@@ -135,7 +140,7 @@ Plan plan(const QList<SFEnvVar>& vars, const QString& original, const QString& e
         if (!before.contains(v.key) || after.contains(v.key) || deleted.contains(v.key))
             continue;
         if (!validName(v.key)) {
-            p.refusal = QStringLiteral("\"%1\" cannot be deleted from here.").arg(v.key);
+            p.refusal = deleteRefusal(v.key);
             p.posts.clear();
             p.deletes.clear();
             return p;

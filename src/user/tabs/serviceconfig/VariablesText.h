@@ -33,6 +33,10 @@ QList<Pair> parse(const QString& text);
 // Upper-cases a key and keeps only ASCII letters, digits and "_".
 QString keyFilter(const QString& text);
 
+// The refusal for a variable whose name cannot address it ("", "." or
+// ".."), the same from the raw editor and from its row.
+QString deleteRefusal(const QString& key);
+
 // True when a variable's value cannot be written on one line of the text.
 bool isMultiLine(const QString& value);
 

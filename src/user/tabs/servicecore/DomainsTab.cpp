@@ -333,13 +333,17 @@ void DomainsTab::load(std::function<void()> done)
     const QString b = ctx.ref.path();
     api.get<SCCustomDomainList>(ServicePaths::domains(b), this,
                                 join->part<SCCustomDomainList>([this](const Result<SCCustomDomainList>& r) {
-                                    if (r.ok())
+                                    if (r.ok()) {
                                         m.custom = r.value().domains.value_or(QList<SCCustomDomain>{});
+                                        m.customRead = true;
+                                    }
                                 }));
     api.get<SCPortDomainList>(ServicePaths::portDomains(b), this,
                               join->part<SCPortDomainList>([this](const Result<SCPortDomainList>& r) {
-                                  if (r.ok())
+                                  if (r.ok()) {
                                       m.pub = r.value().domains.value_or(QList<SCPortDomain>{});
+                                      m.pubRead = true;
+                                  }
                               }));
     api.get<SCUptime>(ServicePaths::uptime(b, 168), this, join->part<SCUptime>([this](const Result<SCUptime>& r) {
         m.uptime = r.ok() ? std::optional<SCUptime>(r.value()) : std::nullopt;

@@ -71,6 +71,7 @@ QList<SCTile> SCDomainsModel::tiles() const
     const int sec = secured();
     const int cov = coverage(sec, all);
     const QString globe = QStringLiteral("globe");
+    const bool known = customRead && pubRead;
     return {
         {QStringLiteral("Total Domains"), QString::number(all), QStringLiteral("All configured domains"), globe,
          SC::sky(), std::nullopt, Theme::ok()},
@@ -78,8 +79,9 @@ QList<SCTile> SCDomainsModel::tiles() const
          globe, SC::cyan(), std::nullopt, Theme::ok()},
         {QStringLiteral("Custom Domains"), QString::number(custom.size()), QStringLiteral("Your branded domains"), globe,
          SC::violet(), std::nullopt, Theme::ok()},
-        {QStringLiteral("SSL Coverage"), QString::number(cov) + QStringLiteral("%"),
-         sec >= all ? QStringLiteral("All domains secured") : QStringLiteral("Some need SSL"), QStringLiteral("shield"),
+        {QStringLiteral("SSL Coverage"), known ? QString::number(cov) + QStringLiteral("%") : QStringLiteral("—"),
+         !known ? QString() : sec >= all ? QStringLiteral("All domains secured") : QStringLiteral("Some need SSL"),
+         QStringLiteral("shield"),
          Theme::ok(), std::nullopt, Theme::ok()},
     };
 }

@@ -25,6 +25,10 @@ struct SCDomainsModel {
     QList<SCCustomDomain> custom;
     QList<SCPortDomain> pub;
     std::optional<SCUptime> uptime;
+    // Each list has been read at least once (until then its emptiness says
+    // nothing, and the coverage tile claims nothing).
+    bool customRead = false;
+    bool pubRead = false;
     bool loaded = false;
     // The custom domains whose action runs; each action clears only its own.
     QSet<QString> busy;

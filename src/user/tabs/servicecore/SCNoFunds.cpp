@@ -1,6 +1,7 @@
 #include "user/tabs/servicecore/SCNoFunds.h"
 
 #include "core/Nav.h"
+#include "kit/Confirmer.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -20,7 +21,7 @@ QMessageBox* SCNoFunds::show(QWidget* parent, const QString& action, const QStri
     box->setWindowTitle(QStringLiteral("Insufficient Balance"));
     box->setText(QStringLiteral("Insufficient Balance"));
     box->setInformativeText(message(action, name));
-    box->setTextFormat(Qt::PlainText);
+    plainMessageTexts(box);
     QPushButton* add = box->addButton(QStringLiteral("Add Funds"), QMessageBox::AcceptRole);
     QPushButton* close = box->addButton(QStringLiteral("Close"), QMessageBox::RejectRole);
     box->setDefaultButton(add);

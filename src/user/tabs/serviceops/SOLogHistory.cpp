@@ -281,10 +281,10 @@ QString SOLogHistory::summary() const
 {
     QString s;
     if (m_live) {
+        // A refused or ended tail reads as connecting too; the error line
+        // says why, and Live or a filter change connects again.
         if (m_liveOpen == true)
             s = QStringLiteral("Following new lines");
-        else if (m_liveEnded)
-            s = QStringLiteral("Disconnected");
         else
             s = QStringLiteral("Connecting\u2026");
     } else {

@@ -578,7 +578,7 @@ void SFFileBrowser::showPromptDialog()
     d->setAttribute(Qt::WA_DeleteOnClose);
     const bool rename = m_prompt->kind == Prompt::Kind::Rename;
     d->setWindowTitle(rename ? QStringLiteral("Rename") : QStringLiteral("New folder"));
-    d->setLabelText(rename ? QStringLiteral("Rename to:") : QStringLiteral("Folder name:"));
+    d->setLabelText(rename ? QStringLiteral("Rename to:") : QStringLiteral("New folder name:"));
     d->setOkButtonText(rename ? QStringLiteral("Rename") : QStringLiteral("Create"));
     d->setTextValue(rename ? m_prompt->entry->name : QString());
     connect(d, &QInputDialog::textValueSelected, this, [this](const QString& t) { submitPrompt(t); });

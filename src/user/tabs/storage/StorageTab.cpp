@@ -523,18 +523,25 @@ void StorageTab::report(const QString& key, const std::optional<QString>& proble
     emit actionFinished(key);
 }
 
-void StorageTab::reloadSnaps(const SFVolume& v)
+void StorageTab::reloadSnaps(const SFVolume& v, std::function<void()> then)
 {
     const QString id = v.id;
     api().get<std::optional<SFSnapshotList>>(StoragePaths::snapshots(volumePath(v)), this,
-                                              [this, id](const Result<std::optional<SFSnapshotList>>& r) {
-                                                  if (!r.ok())
+                                              [this, id, then](const Result<std::optional<SFSnapshotList>>& r) {
+                                                  if (r.isCancelled())
                                                       return;
+                                                  if (!r.ok()) {
+                                                      if (then)
+                                                          then();
+                                                      return;
+                                                  }
                                                   const auto& list = r.value();
                                                   m_snaps.insert(id, list ? list->snapshots.value_or(QList<SFSnapshot>())
                                                                           : QList<SFSnapshot>());
                                                   refresh();
                                                   emit actionFinished(QStringLiteral("snaps"));
+                                                  if (then)
+                                                      then();
                                               }, ErrorRule::ServiceConfig);
 }
 
@@ -567,9 +574,10 @@ void StorageTab::snapshotNow(const SFVolume& v)
                     }
                     // The platform takes a moment to list the new snapshot.
                     Timers::current()->after(snapshotReloadMs, self.data(), [self, v] {
-                        self->reloadSnaps(v);
-                        self->m_snapBusy.reset();
-                        self->report(QStringLiteral("snapshot"), std::nullopt);
+                        self->reloadSnaps(v, [self] {
+                            self->m_snapBusy.reset();
+                            self->report(QStringLiteral("snapshot"), std::nullopt);
+                        });
                     });
                 }, ErrorRule::ServiceConfig);
 }

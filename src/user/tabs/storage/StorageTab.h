@@ -122,7 +122,8 @@ public:
     void ask(const Ask& ask); // shows the confirmation
     void browse(const SFVolume& v);
 
-    void reloadSnaps(const SFVolume& v);
+    // `then` runs once the list has been read (or failed to be).
+    void reloadSnaps(const SFVolume& v, std::function<void()> then = {});
     void setDaily(const SFVolume& v, bool on);
     void snapshotNow(const SFVolume& v);
     void restore(const SFVolume& v, const SFSnapshot& s);

@@ -667,7 +667,12 @@ QWidget* StorageTab::retentionCard(const SFVolume& v)
         auto* input = new SFIntInput(*m_retentionEdit, 1, 90);
         input->setFixedWidth(60);
         input->setObjectName(QStringLiteral("retentionInput"));
-        connect(input, &SFIntInput::committed, this, [this](qint64 d) { m_retentionEdit = std::clamp<qint64>(d, 1, 90); });
+        // The field commits again when a rebuild takes its focus away: only
+        // an open editor takes the value.
+        connect(input, &SFIntInput::committed, this, [this](qint64 d) {
+            if (m_retentionEdit)
+                m_retentionEdit = std::clamp<qint64>(d, 1, 90);
+        });
         el->addWidget(input);
         el->addWidget(new SFIconButton(QStringLiteral("checkmark"), Theme::ok(), QStringLiteral("Save"), [this, v, input] {
             const qint64 d = SFIntInput::parse(input->text(), 1, 90).value_or(m_retentionEdit.value_or(7));

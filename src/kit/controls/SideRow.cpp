@@ -1,4 +1,4 @@
-#include "shell/SideRow.h"
+#include "kit/controls/SideRow.h"
 
 #include "kit/Icons.h"
 #include "kit/Theme.h"

@@ -1,4 +1,4 @@
-#include "shell/SideHeading.h"
+#include "kit/controls/SideHeading.h"
 
 #include "kit/Theme.h"
 #include "kit/PGFont.h"

@@ -2,7 +2,7 @@
 
 #include <QLabel>
 
-// A section heading of the administrator sidebar: the text upper-cased, small
+// A section heading of a sidebar: the text upper-cased, small
 // and faint.
 class SideHeading : public QLabel {
     Q_OBJECT

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QDateTime>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+
+namespace lp {
+
+// The Servers pane's side of the local platform: the SSH runner targets (a
+// target's test answers from its host: "refused" and "timeout" in the host
+// fail the way those do), their deploy tasks and recorded runs (a command
+// holding "exit 1" fails the run), the step presets, and the user's own
+// machines (a pairing adds a machine that connects after a few polls of the
+// list).
+struct ServersState {
+    QJsonArray servers;                // {id, name, host, port, username, authType, hasPassphrase}
+    QHash<QString, QJsonArray> tasks;  // target id -> {id, name, steps}
+    QHash<QString, QJsonArray> runs;   // task id -> runs, newest first
+    QJsonArray presets;
+    QJsonArray nodes;                  // own machines
+    QHash<QString, int> pollsLeft;     // node id -> polls of the list until it connects
+    int nextId = 1;
+
+    // How a run request ends: answered (the default), or failed with 500
+    // while the run is recorded as "running" and turns finished after
+    // `runPollsUntilDone` reads of the runs list.
+    bool runRequestFails = false;
+    int runPollsUntilDone = 2;
+    QHash<QString, int> runPollsLeft; // task id -> reads left until its newest run finishes
+    // Polls of "/nodes/mine" until a newly paired machine connects; -1 never
+    // (tests connect it with connectPaired()).
+    int connectAfterPolls = 2;
+
+    void load();
+    QString newId(const QString& prefix);
+    qsizetype serverIndex(const QString& id) const;
+    QString taskServer(const QString& taskId) const; // "" when unknown
+    QJsonObject serverJson(const QJsonObject& stored) const;
+    // Runs a task's steps "on the target": the outcome of every command.
+    QJsonObject runTask(const QString& taskId, const QDateTime& startedAt);
+    // Connects every machine that was paired and has not reported in yet.
+    void connectPaired();
+};
+
+} // namespace lp

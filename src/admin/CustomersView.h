@@ -1,0 +1,54 @@
+#pragma once
+
+#include "admin/AdminTable.h"
+#include "admin/CustomerDetail.h"
+#include "core/Loader.h"
+#include "core/records/admin/UserList.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class Nav;
+class QLabel;
+class QLineEdit;
+class QStackedLayout;
+class Session;
+class Spinner;
+
+// The customers pane: a search field over the list of matching users on the
+// left, and the chosen customer's detail on the right. The choice is the
+// navigation state's customer, so it survives changes of pane and a
+// customer opened from another screen shows at once.
+class CustomersView : public QWidget {
+    Q_OBJECT
+public:
+    CustomersView(Session* session, Nav* nav, QWidget* parent = nullptr);
+
+    QLineEdit* searchField() const { return m_field; }
+    AdminTable* table() const { return m_table; }
+    Loader<UserList>* list() const { return m_list; }
+    CustomerDetail* detail() const { return m_detail; }
+    QLabel* countLine() const { return m_count; }
+    QLabel* errorLine() const { return m_error; }
+    QLabel* placeholder() const { return m_pick; }
+
+    // Searches for the text in the field.
+    void search();
+
+private:
+    void showList();
+    void showState();
+    void showCustomer();
+
+    QPointer<Session> m_session;
+    QPointer<Nav> m_nav;
+    Loader<UserList>* m_list;
+    QLineEdit* m_field;
+    Spinner* m_spinner;
+    QLabel* m_count;
+    QLabel* m_error;
+    AdminTable* m_table;
+    QStackedLayout* m_right;
+    QLabel* m_pick;
+    QPointer<CustomerDetail> m_detail;
+};

@@ -1,0 +1,80 @@
+#include "admin/OverviewView.h"
+
+#include "admin/AdminTable.h"
+#include "core/Session.h"
+#include "core/admin/AdminFigures.h"
+#include "core/admin/AdminLists.h"
+#include "core/paths/AdminPaths.h"
+#include "kit/frames/Card.h"
+#include "kit/frames/Screen.h"
+
+#include <QVBoxLayout>
+
+OverviewView::OverviewView(Session* session, AdminKit::OpenCustomer openCustomer, QWidget* parent)
+    : QWidget(parent), m_session(session), m_open(std::move(openCustomer)), m_overview(new Loader<Overview>(this)),
+      m_health(new Loader<Health>(this)), m_screen(new Screen(QStringLiteral("Overview"), this))
+{
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->addWidget(m_screen);
+    m_screen->setSubtitle(QStringLiteral("The platform at a glance"));
+    connect(m_screen, &Screen::refreshRequested, this, &OverviewView::load);
+    for (LoaderBase* l : {static_cast<LoaderBase*>(m_overview), static_cast<LoaderBase*>(m_health)}) {
+        connect(l, &LoaderBase::changed, this, &OverviewView::showState);
+        connect(l, &LoaderBase::dataChanged, this, &OverviewView::rebuild);
+    }
+    connect(m_overview, &LoaderBase::loadingChanged, this, [this] {
+        if (!m_overview->data)
+            rebuild();
+    });
+    showState();
+    rebuild();
+    load();
+}
+
+void OverviewView::load()
+{
+    if (!m_session)
+        return;
+    m_overview->load(m_session->api(), AdminPaths::overview());
+    m_health->load(m_session->api(), AdminPaths::health());
+}
+
+void OverviewView::showState()
+{
+    m_screen->setLoading(m_overview->loading || m_health->loading);
+    if (m_overview->hasError())
+        m_screen->setError(m_overview->error);
+    else if (m_health->hasError())
+        m_screen->setError(m_health->error);
+    else
+        m_screen->setError(std::nullopt);
+    m_screen->setLoadedAt(m_overview->loadedAt);
+}
+
+void OverviewView::rebuild()
+{
+    if (!m_overview->data) {
+        m_users = nullptr;
+        m_screen->setContent(m_overview->loading ? AdminKit::spinnerBlock() : nullptr);
+        return;
+    }
+    const Overview& o = *m_overview->data;
+    auto* box = new QWidget;
+    auto* col = new QVBoxLayout(box);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(14);
+    col->addWidget(AdminKit::tiles(AdminFigures::overviewTiles(o, m_health->data), 4, box));
+
+    Card* statuses = AdminKit::listCard(QStringLiteral("Services by status"),
+                                        AdminLists::byStatus(AdminFigures::servicesByStatus(o)),
+                                        QStringLiteral("No services"));
+    AdminTable* users = nullptr;
+    Card* newest = AdminKit::listCard(QStringLiteral("Newest users"),
+                                      AdminLists::recentUsers(o.recentUsers.value_or(QList<Overview::RecentUser>{})),
+                                      QStringLiteral("No users yet"), &users);
+    AdminKit::openRows(users, m_open);
+    m_users = users;
+    col->addWidget(AdminKit::pair(statuses, newest, 260, box));
+    m_screen->setContent(box);
+}

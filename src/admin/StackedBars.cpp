@@ -1,0 +1,96 @@
+#include "admin/StackedBars.h"
+
+#include "kit/PGFont.h"
+#include "kit/Theme.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QGraphicsLayout>
+#include <QLegend>
+#include <QStackedBarSeries>
+#include <QValueAxis>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+StackedBars::StackedBars(int height, QWidget* parent) : QWidget(parent), m_view(new QChartView(this))
+{
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->addWidget(m_view);
+    m_view->setRenderHint(QPainter::Antialiasing);
+    m_view->setFrameShape(QFrame::NoFrame);
+    m_view->setBackgroundBrush(Qt::transparent);
+    m_view->setStyleSheet(QStringLiteral("background: transparent"));
+    setFixedHeight(height);
+    auto* c = new QChart;
+    c->setBackgroundVisible(false);
+    c->setPlotAreaBackgroundVisible(false);
+    c->setMargins(QMargins(0, 0, 0, 0));
+    c->layout()->setContentsMargins(0, 0, 0, 0);
+    c->legend()->setAlignment(Qt::AlignTop);
+    c->legend()->setLabelColor(Theme::muted());
+    c->legend()->setFont(PGFont::system(11));
+    m_view->setChart(c);
+}
+
+QChart* StackedBars::chart() const { return m_view->chart(); }
+
+void StackedBars::setData(const QStringList& categories, const QList<Series>& series)
+{
+    m_categories = categories;
+    m_series = series;
+    QChart* c = m_view->chart();
+    c->removeAllSeries();
+    for (QAbstractAxis* a : c->axes()) {
+        c->removeAxis(a);
+        delete a;
+    }
+
+    auto* bars = new QStackedBarSeries;
+    double top = 0;
+    QList<double> sums(categories.size(), 0);
+    for (const Series& s : series) {
+        auto* set = new QBarSet(s.name);
+        set->setColor(s.color);
+        set->setBorderColor(s.color);
+        for (qsizetype i = 0; i < categories.size(); ++i) {
+            const double v = i < s.values.size() && std::isfinite(s.values.at(i)) ? s.values.at(i) : 0;
+            set->append(v);
+            sums[i] += v;
+        }
+        bars->append(set);
+    }
+    for (double v : sums)
+        top = std::max(top, v);
+    bars->setBarWidth(0.6);
+    c->addSeries(bars);
+
+    auto* x = new QBarCategoryAxis;
+    x->append(categories);
+    x->setGridLineVisible(false);
+    x->setLineVisible(false);
+    x->setLabelsColor(Theme::faint());
+    x->setLabelsFont(PGFont::system(10));
+    c->addAxis(x, Qt::AlignBottom);
+    bars->attachAxis(x);
+
+    auto* y = new QValueAxis;
+    y->setRange(0, top > 0 ? top * 1.1 : 1);
+    y->applyNiceNumbers();
+    y->setLabelFormat(QStringLiteral("%.0f"));
+    y->setGridLineColor(Theme::border());
+    y->setLineVisible(false);
+    y->setLabelsColor(Theme::faint());
+    y->setLabelsFont(PGFont::system(10));
+    c->addAxis(y, Qt::AlignLeft);
+    bars->attachAxis(y);
+
+    // The legend stands at the trailing edge above the plot.
+    c->legend()->setVisible(true);
+    c->legend()->setAlignment(Qt::AlignTop);
+    c->legend()->setContentsMargins(0, 0, 0, 0);
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+class QChart;
+class QChartView;
+
+// The one stacked bar chart of the app (on Qt Charts; the kit has no bar chart): one column per
+// category, the series stacked bottom to top in the order given, value ticks
+// with grid lines on the leading side, category labels below, the legend
+// above at the trailing edge, in the dark palette. Categories must already
+// be distinct (the caller adds up equal labels).
+class StackedBars : public QWidget {
+    Q_OBJECT
+public:
+    struct Series {
+        QString name;
+        QColor color;
+        QList<double> values; // one per category
+    };
+
+    explicit StackedBars(int height, QWidget* parent = nullptr);
+
+    void setData(const QStringList& categories, const QList<Series>& series);
+    const QStringList& categories() const { return m_categories; }
+    const QList<Series>& series() const { return m_series; }
+    QChart* chart() const;
+
+private:
+    QChartView* m_view;
+    QStringList m_categories;
+    QList<Series> m_series;
+};

@@ -1,0 +1,122 @@
+#include "core/account/AccountText.h"
+
+#include <QTextBoundaryFinder>
+#include <QUrl>
+
+namespace {
+
+const QChar kBullet(0x2022);
+
+bool isSpaceOrTab(QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; }
+
+template <class Pred>
+QString trimWith(const QString& text, Pred blank)
+{
+    qsizetype from = 0, to = text.size();
+    while (from < to && blank(text.at(from)))
+        ++from;
+    while (to > from && blank(text.at(to - 1)))
+        --to;
+    return text.mid(from, to - from);
+}
+
+} // namespace
+
+QString AccountText::trimSpaces(const QString& text) { return trimWith(text, isSpaceOrTab); }
+
+int AccountText::graphemes(const QString& text)
+{
+    if (text.isEmpty())
+        return 0;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    int n = 0;
+    while (finder.toNextBoundary() != -1)
+        ++n;
+    return n;
+}
+
+QString AccountText::maskedCode(const QString& code) { return QString(qMax(8, graphemes(code)), kBullet); }
+
+QString AccountText::codesCopyText(const QList<QString>& codes) { return codes.join(QLatin1Char('\n')); }
+
+QString AccountText::codesFileText(const QList<QString>& codes)
+{
+    return QStringLiteral("Bremlo recovery codes\nEach code works once.\n\n") + codes.join(QLatin1Char('\n')) +
+           QLatin1Char('\n');
+}
+
+QString AccountText::groupedSecret(const QString& secret)
+{
+    QStringList groups;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, secret);
+    qsizetype start = 0;
+    int inGroup = 0;
+    qsizetype pos;
+    while ((pos = finder.toNextBoundary()) != -1) {
+        if (++inGroup == 4) {
+            groups << secret.mid(start, pos - start);
+            start = pos;
+            inGroup = 0;
+        }
+    }
+    if (start < secret.size())
+        groups << secret.mid(start);
+    return groups.join(QLatin1Char(' '));
+}
+
+QString AccountText::maskedSecret(const QString& secret) { return QString(qBound(8, graphemes(secret), 24), kBullet); }
+
+QString AccountText::accountLabel(const QString& uri)
+{
+    QString rest = uri;
+    rest.remove(QStringLiteral("otpauth://totp/"));
+    const QString encoded = rest.section(QLatin1Char('?'), 0, 0);
+    const QByteArray bytes = QByteArray::fromPercentEncoding(encoded.toUtf8());
+    // Percent-decoding fails when the bytes are not UTF-8.
+    QString label = QString::fromUtf8(bytes);
+    if (label.toUtf8() != bytes)
+        return {};
+    if (label.startsWith(QStringLiteral("Bremlo:")))
+        label.remove(0, 7);
+    return label;
+}
+
+QString AccountText::setupCode(const QString& typed)
+{
+    QString out;
+    int kept = 0;
+    for (const char32_t c : typed.toUcs4()) {
+        if (kept == 6)
+            break;
+        if (QChar::isNumber(c)) {
+            out += QString::fromUcs4(&c, 1);
+            ++kept;
+        }
+    }
+    return out;
+}
+
+QString AccountText::confirmCode(const QString& typed)
+{
+    if (graphemes(typed) <= 20)
+        return typed;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, typed);
+    qsizetype pos = 0;
+    for (int i = 0; i < 20; ++i)
+        pos = finder.toNextBoundary();
+    return typed.left(pos);
+}
+
+QString AccountText::entryHint(const QString& accountLabel)
+{
+    const QString entry = accountLabel.isEmpty()
+                              ? QStringLiteral("the new Bremlo entry")
+                              : QStringLiteral("\u201CBremlo \u2013 ") + accountLabel + QStringLiteral("\u201D");
+    return QStringLiteral(" Use the code from ") + entry + QStringLiteral(" in your app \u2014 not from an older entry.");
+}
+
+QString AccountText::codesLeft(qint64 n)
+{
+    return QString::number(n) + QStringLiteral(" recovery ") +
+           (n == 1 ? QStringLiteral("code") : QStringLiteral("codes")) + QStringLiteral(" left");
+}

@@ -1,0 +1,122 @@
+#include "core/admin/AdminRows.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace Admin {
+
+QString Cell::text() const
+{
+    if (kind == Kind::Icon)
+        return tip;
+    QStringList parts;
+    for (const Line& l : lines)
+        parts << l.text;
+    if (kind == Kind::Menu)
+        return parts.join(QLatin1Char('\n'));
+    return parts.join(QLatin1Char('\n'));
+}
+
+Cell text(const QString& t, Tone tone, qreal size, bool mono, Weight w)
+{
+    Cell c;
+    c.lines = {Line{t, tone, size, mono, w}};
+    return c;
+}
+
+Cell twoLines(const Line& first, const Line& second)
+{
+    Cell c;
+    c.lines = {first, second};
+    return c;
+}
+
+Cell pill(const QString& t, Tone tone)
+{
+    Cell c;
+    c.kind = Cell::Kind::Pill;
+    c.lines = {Line{t, tone, 10, false, Weight::Semibold}};
+    return c;
+}
+
+Cell icon(const QString& symbol, const QString& tip, Tone tone)
+{
+    Cell c;
+    c.kind = Cell::Kind::Icon;
+    c.lines = {Line{symbol, tone, 10}};
+    c.tip = tip;
+    c.width = 16;
+    return c;
+}
+
+Cell gap()
+{
+    Cell c;
+    c.stretch = true;
+    return c;
+}
+
+Rows::Rows(QObject* parent) : QAbstractTableModel(parent) {}
+
+void Rows::setRows(QList<Row> rows)
+{
+    beginResetModel();
+    m_rows = std::move(rows);
+    m_columns = 0;
+    for (const Row& r : m_rows)
+        m_columns = std::max(m_columns, int(r.cells.size()));
+    endResetModel();
+}
+
+const Cell* Rows::cell(int r, int c) const
+{
+    if (r < 0 || r >= m_rows.size())
+        return nullptr;
+    const QList<Cell>& cells = m_rows.at(r).cells;
+    if (c < 0 || c >= cells.size())
+        return nullptr;
+    return &cells.at(c);
+}
+
+void Rows::setSelectedKey(const std::optional<QString>& key)
+{
+    if (key == m_selected)
+        return;
+    const int before = m_selected ? rowOf(*m_selected) : -1;
+    m_selected = key;
+    const int after = key ? rowOf(*key) : -1;
+    for (int r : {before, after})
+        if (r >= 0 && m_columns > 0)
+            emit dataChanged(index(r, 0), index(r, m_columns - 1));
+}
+
+int Rows::rowOf(const QString& key) const
+{
+    for (int i = 0; i < m_rows.size(); ++i)
+        if (m_rows.at(i).key == key)
+            return i;
+    return -1;
+}
+
+int Rows::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
+
+int Rows::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_columns; }
+
+QVariant Rows::data(const QModelIndex& index, int role) const
+{
+    const Cell* c = cell(index.row(), index.column());
+    if (!c)
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return c->text();
+    case Qt::ToolTipRole:
+        return c->tip.isEmpty() ? QVariant() : QVariant(c->tip);
+    default:
+        return {};
+    }
+}
+
+} // namespace Admin

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// The console's lists as data: rows of cells, each cell one or more lines of
+// text (or a tag, an icon, a button) with the look the view gives it. The
+// screens build rows from their records (AdminLists); one table view draws
+// every list of the console from this model, so the lists keep no widget per
+// row and a test reads what a row shows without widgets.
+namespace Admin {
+
+// The colours of the palette a cell's text or tag takes. Status: the tag's
+// colour follows its status word (the kit's status tones).
+enum class Tone { Text, Muted, Faint, Ok, Warn, Bad, Brand, Info, Status };
+enum class Weight { Regular, Medium, Semibold };
+
+struct Line {
+    QString text;
+    Tone tone = Tone::Text;
+    qreal size = 12;
+    bool mono = false;
+    Weight weight = Weight::Regular;
+    bool operator==(const Line&) const = default;
+};
+
+struct Cell {
+    enum class Kind {
+        Text,   // the lines, top to bottom
+        Pill,   // a capsule tag: lines[0] in its tone
+        Icon,   // a symbol (lines[0].text names it) in lines[0].tone; `tip` names it
+        Button, // a secondary button: `icon` and lines[0]; activating the cell runs the row's action
+        Menu,   // a menu button: lines[0] is its title; activating it opens the row's menu
+        Busy,   // a small spinner (empty when `lines` is empty)
+    };
+    Kind kind = Kind::Text;
+    QList<Line> lines;
+    QString icon;  // Button: the symbol before the label
+    QString tip;   // a tooltip, and the spoken name of an icon
+    int width = 0; // a fixed width in px; 0: wide enough for the cell's text
+    bool stretch = false; // takes the width left over (one per table)
+    bool trailing = false; // aligned to the trailing edge
+    bool elideMiddle = false;
+    bool operator==(const Cell&) const = default;
+
+    // What the cell says, lines joined by a line feed (an icon: its tip).
+    QString text() const;
+};
+
+struct Row {
+    QList<Cell> cells;
+    QString key;                 // the row's identity in its list
+    std::optional<QString> open; // the customer a click opens (may be absent even when clickable)
+    bool clickable = false;      // the whole row reacts to a click and to Return
+    bool operator==(const Row&) const = default;
+};
+
+// Convenience builders for the common cells.
+Cell text(const QString& t, Tone tone = Tone::Text, qreal size = 12, bool mono = false, Weight w = Weight::Regular);
+Cell twoLines(const Line& first, const Line& second);
+Cell pill(const QString& t, Tone tone = Tone::Status);
+Cell icon(const QString& symbol, const QString& tip, Tone tone = Tone::Muted);
+Cell gap(); // the flexible space between the leading and trailing cells
+
+// The rows of one list, as a table model: one column per cell position.
+// DisplayRole and AccessibleTextRole give each cell's text, ToolTipRole its
+// tip (or its text when cut short on screen).
+class Rows : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit Rows(QObject* parent = nullptr);
+
+    // Replaces every row at once (one reset, whatever the length).
+    void setRows(QList<Row> rows);
+    const QList<Row>& rows() const { return m_rows; }
+    const Row& row(int r) const { return m_rows.at(r); }
+    const Cell* cell(int r, int c) const;
+
+    // The row drawn as chosen (the raised colour), by key; none: no row.
+    void setSelectedKey(const std::optional<QString>& key);
+    const std::optional<QString>& selectedKey() const { return m_selected; }
+    int rowOf(const QString& key) const; // -1 when absent
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+private:
+    QList<Row> m_rows;
+    int m_columns = 0;
+    std::optional<QString> m_selected;
+};
+
+} // namespace Admin

@@ -1,0 +1,86 @@
+#include "core/dns/DnsImport.h"
+
+#include "core/dns/DnsRules.h"
+
+#include <algorithm>
+
+namespace {
+
+QStringList tokens(const QString& line)
+{
+    QStringList out;
+    qsizetype i = 0;
+    const qsizetype n = line.size();
+    while (i < n) {
+        while (i < n && (line.at(i) == QLatin1Char(' ') || line.at(i) == QLatin1Char('\t')))
+            ++i;
+        const qsizetype start = i;
+        while (i < n && line.at(i) != QLatin1Char(' ') && line.at(i) != QLatin1Char('\t'))
+            ++i;
+        if (i > start)
+            out << line.mid(start, i - start);
+    }
+    return out;
+}
+
+} // namespace
+
+DnsImport DnsImport::parse(const QString& text)
+{
+    DnsImport plan;
+    const QStringList pieces = text.split(QLatin1Char('\n'));
+    for (QString piece : pieces) {
+        if (piece.endsWith(QLatin1Char('\r')))
+            piece.chop(1);
+        const int index = int(plan.m_lines.size());
+        plan.m_lines << piece;
+        const QString line = DnsRules::trimHorizontal(piece);
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const QStringList t = tokens(line);
+        if (t.size() < 3) {
+            plan.m_skipped << index;
+            continue;
+        }
+        QJsonObject body{{"type", t.at(0).toUpper()},
+                         {"name", t.at(1)},
+                         {"content", t.mid(2).join(QLatin1Char(' '))},
+                         {"ttl", 1},
+                         {"proxied", false}};
+        plan.m_records << Record{index, body};
+    }
+    return plan;
+}
+
+QString DnsImport::remainingText(qsizetype created) const
+{
+    QList<bool> gone(m_lines.size(), false);
+    for (qsizetype i = 0; i < std::min(created, m_records.size()); ++i)
+        gone[m_records.at(i).line] = true;
+    QStringList out;
+    for (qsizetype i = 0; i < m_lines.size(); ++i)
+        if (!gone.at(i) && !DnsRules::trimHorizontal(m_lines.at(i)).isEmpty())
+            out << m_lines.at(i);
+    return out.join(QLatin1Char('\n'));
+}
+
+std::optional<QString> DnsImport::skippedNote() const
+{
+    if (m_skipped.isEmpty())
+        return std::nullopt;
+    const qsizetype n = m_skipped.size();
+    return QString::number(n) + (n == 1 ? QStringLiteral(" line") : QStringLiteral(" lines"))
+           + QStringLiteral(" skipped (need TYPE NAME CONTENT)");
+}
+
+DnsImportOutcome DnsImportOutcome::of(const DnsImport& plan, qsizetype created, const std::optional<QString>& failure)
+{
+    DnsImportOutcome o;
+    o.created = created;
+    o.failure = failure;
+    o.note = plan.skippedNote();
+    o.closes = !failure && !o.note;
+    o.remainingText = o.closes ? QString() : plan.remainingText(created);
+    o.reloads = !failure && created > 0;
+    return o;
+}

@@ -1,0 +1,224 @@
+#include "core/dns/DnsRules.h"
+
+#include <QJsonValue>
+
+#include <algorithm>
+
+#include <limits>
+
+namespace DnsRules {
+
+bool proxyable(const QString& type)
+{
+    return type == QLatin1String("A") || type == QLatin1String("AAAA") || type == QLatin1String("CNAME");
+}
+
+QString ttlLabel(qint64 seconds)
+{
+    if (seconds == 1)
+        return QStringLiteral("Auto");
+    if (seconds >= 86400)
+        return QString::number(seconds / 86400) + QLatin1Char('d');
+    if (seconds >= 3600)
+        return QString::number(seconds / 3600) + QLatin1Char('h');
+    if (seconds >= 60)
+        return QString::number(seconds / 60) + QLatin1Char('m');
+    return QString::number(seconds) + QLatin1Char('s');
+}
+
+static bool blank(QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; }
+
+QString trimHorizontal(const QString& text)
+{
+    qsizetype a = 0, b = text.size();
+    while (a < b && blank(text.at(a)))
+        ++a;
+    while (b > a && blank(text.at(b - 1)))
+        --b;
+    return text.mid(a, b - a);
+}
+
+QString capitalized(const QString& text)
+{
+    QString out = text.toLower();
+    bool start = true;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        if (out.at(i).isLetterOrNumber()) {
+            if (start)
+                out[i] = out.at(i).toUpper();
+            start = false;
+        } else {
+            start = true;
+        }
+    }
+    return out;
+}
+
+QString accountButtonName(const std::optional<PGCFAccount>& account)
+{
+    if (!account)
+        return QStringLiteral("Cloudflare");
+    return account->email.value_or(account->accountName.value_or(account->label));
+}
+
+QString accountMenuTitle(const PGCFAccount& account)
+{
+    return account.label + QStringLiteral(" \u00B7 ") + account.email.value_or(account.accountName.value_or(QString()));
+}
+
+std::optional<PGCFAccount> activeAccount(const QList<PGCFAccount>& accounts, const std::optional<PGCFZone>& zone)
+{
+    if (zone)
+        for (const PGCFAccount& a : accounts)
+            if (a.id == zone->cfAccountId)
+                return a;
+    if (accounts.isEmpty())
+        return std::nullopt;
+    return accounts.first();
+}
+
+bool zoneShown(const PGCFZone& zone, const QString& filter)
+{
+    return filter.isEmpty() || zone.name.toLower().contains(filter.toLower());
+}
+
+std::optional<PGCFZone> keepActive(const QList<PGCFZone>& zones, const std::optional<PGCFZone>& active)
+{
+    if (active)
+        for (const PGCFZone& z : zones)
+            if (z.id == active->id)
+                return z;
+    if (zones.isEmpty())
+        return std::nullopt;
+    return zones.first();
+}
+
+bool recordShown(const QString& lowerName, const QString& lowerContent, const QString& lowerType, const QString& q)
+{
+    return q.isEmpty() || lowerName.contains(q) || lowerContent.contains(q) || lowerType == q;
+}
+
+int totalPages(qsizetype shown, int perPage)
+{
+    if (perPage < 1)
+        return 1;
+    const qsizetype pages = (shown + perPage - 1) / perPage;
+    return int(std::clamp<qsizetype>(pages, 1, std::numeric_limits<int>::max()));
+}
+
+std::pair<qsizetype, qsizetype> pageSlice(qsizetype shown, int page, int perPage)
+{
+    const qsizetype start = std::min<qsizetype>(qsizetype(std::max(page, 1) - 1) * perPage, shown);
+    const qsizetype end = std::min<qsizetype>(qsizetype(std::max(page, 1)) * perPage, shown);
+    return {start, std::max(start, end)};
+}
+
+QString rangeText(qsizetype shown, int page, int perPage)
+{
+    const qsizetype first = qsizetype(page - 1) * perPage + 1;
+    const qsizetype last = std::min<qsizetype>(qsizetype(page) * perPage, shown);
+    return QString::number(first) + QStringLiteral("\u2013") + QString::number(last) + QStringLiteral(" of ")
+           + QString::number(shown);
+}
+
+QList<int> pageSizes() { return {10, 25, 50, 100}; }
+
+QJsonObject toggleBody(const PGDNSRecord& r)
+{
+    return QJsonObject{{"type", r.type},
+                       {"name", r.name},
+                       {"content", r.content},
+                       {"proxied", !r.isProxied()},
+                       {"ttl", r.ttlOrAuto()}};
+}
+
+QString normalisedName(const QString& typed, const QString& zoneName)
+{
+    QString name = trimHorizontal(typed);
+    qsizetype dots = 0;
+    while (dots < name.size() && name.at(dots) == QLatin1Char('.'))
+        ++dots;
+    name = name.mid(dots);
+    return name.isEmpty() ? zoneName : name;
+}
+
+qint64 priorityFromText(const QString& text)
+{
+    if (text.isEmpty())
+        return 0;
+    qsizetype i = 0;
+    bool negative = false;
+    if (text.at(0) == QLatin1Char('+') || text.at(0) == QLatin1Char('-')) {
+        negative = text.at(0) == QLatin1Char('-');
+        i = 1;
+    }
+    if (i == text.size())
+        return 0;
+    qint64 value = 0;
+    for (; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return 0;
+        if (value > (std::numeric_limits<qint64>::max() - 9) / 10)
+            return 0; // past what a whole number holds: not a number
+        value = value * 10 + (c.unicode() - '0');
+    }
+    return negative ? -value : value;
+}
+
+QString jsonString(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + 2);
+    out += QLatin1Char('"');
+    for (QChar c : text) {
+        switch (c.unicode()) {
+        case '"': out += QStringLiteral("\\\""); break;
+        case '\\': out += QStringLiteral("\\\\"); break;
+        case '\n': out += QStringLiteral("\\n"); break;
+        case '\r': out += QStringLiteral("\\r"); break;
+        case '\t': out += QStringLiteral("\\t"); break;
+        case '\b': out += QStringLiteral("\\b"); break;
+        case '\f': out += QStringLiteral("\\f"); break;
+        default:
+            if (c.unicode() < 0x20)
+                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            else
+                out += c;
+        }
+    }
+    out += QLatin1Char('"');
+    return out;
+}
+
+QByteArray exportJson(const QList<PGDNSRecord>& records)
+{
+    if (records.isEmpty())
+        return QByteArrayLiteral("[]");
+    QString out = QStringLiteral("[\n");
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const PGDNSRecord& r = records.at(i);
+        QStringList members;
+        auto add = [&](const char* key, const QString& value) {
+            members << QStringLiteral("    \"") + QLatin1String(key) + QStringLiteral("\" : ") + value;
+        };
+        if (r.comment)
+            add("comment", jsonString(*r.comment));
+        add("content", jsonString(r.content));
+        add("id", jsonString(r.id));
+        add("name", jsonString(r.name));
+        if (r.priority)
+            add("priority", QString::number(*r.priority));
+        if (r.proxied)
+            add("proxied", *r.proxied ? QStringLiteral("true") : QStringLiteral("false"));
+        if (r.ttl)
+            add("ttl", QString::number(*r.ttl));
+        add("type", jsonString(r.type));
+        out += QStringLiteral("  {\n") + members.join(QStringLiteral(",\n")) + QStringLiteral("\n  }");
+        out += i + 1 < records.size() ? QStringLiteral(",\n") : QStringLiteral("\n");
+    }
+    out += QLatin1Char(']');
+    return out.toUtf8();
+}
+
+} // namespace DnsRules

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "core/records/dns/DnsRecords.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+// The rules of the Domains pane that are not widgets: which types may be
+// proxied, the TTL labels, the record filter and paging, the names shown for
+// an account, the request bodies, and the JSON export's text.
+namespace DnsRules {
+
+// "A", "AAAA" and "CNAME", compared exactly (case included).
+bool proxyable(const QString& type);
+// 1 "Auto"; whole days "1d", hours "2h", minutes "5m"; anything else "30s".
+QString ttlLabel(qint64 seconds);
+// Trims spaces and tabs (the Unicode space separators and the tab) at both
+// ends, never line breaks.
+QString trimHorizontal(const QString& text);
+// Each word with its first letter upper case and the rest lower case.
+QString capitalized(const QString& text);
+
+// The account menu's button: email, else accountName, else label; "Cloudflare" for none.
+QString accountButtonName(const std::optional<PGCFAccount>& account);
+// A submenu's title: label + " · " + (email, else accountName, else nothing).
+QString accountMenuTitle(const PGCFAccount& account);
+// The account counted as active: that of the active zone, else the first.
+std::optional<PGCFAccount> activeAccount(const QList<PGCFAccount>& accounts, const std::optional<PGCFZone>& zone);
+
+// The zone filter: the name, lower-cased, holds the filter, lower-cased (not trimmed).
+bool zoneShown(const PGCFZone& zone, const QString& filter);
+// The active zone after a load: the same id when still listed, else the first, else none.
+std::optional<PGCFZone> keepActive(const QList<PGCFZone>& zones, const std::optional<PGCFZone>& active);
+
+// The record filter with q already lower-cased: name or content holds q, or
+// the type, lower-cased, equals it; the empty q lets everything through.
+bool recordShown(const QString& lowerName, const QString& lowerContent, const QString& lowerType, const QString& q);
+// Pages of `shown` rows, at least 1.
+int totalPages(qsizetype shown, int perPage);
+// [start, end) of page `page` (from 1) over `shown` rows.
+std::pair<qsizetype, qsizetype> pageSlice(qsizetype shown, int page, int perPage);
+// "26–50 of 60".
+QString rangeText(qsizetype shown, int page, int perPage);
+// The page sizes offered: 10, 25, 50, 100.
+QList<int> pageSizes();
+
+// The body of a proxy toggle: type, name, content, the opposite flag, ttl (1 when absent).
+QJsonObject toggleBody(const PGDNSRecord& record);
+// A new record's name: trimmed, leading dots dropped, the zone's name when empty.
+QString normalisedName(const QString& typed, const QString& zoneName);
+// What the MX priority field stores for a text: its whole number (digits with
+// an optional sign), 0 for anything else.
+qint64 priorityFromText(const QString& text);
+
+// The JSON export: one array of the records in their order, each object's
+// keys sorted ("comment", "content", "id", "name", "priority", "proxied",
+// "ttl", "type"), absent values left out, two-space indents, " : " between a
+// key and its value, slashes not escaped. UTF-8.
+QByteArray exportJson(const QList<PGDNSRecord>& records);
+// A JSON string literal as the export writes it.
+QString jsonString(const QString& text);
+
+} // namespace DnsRules

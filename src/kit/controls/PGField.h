@@ -1,0 +1,11 @@
+#pragma once
+
+class QLineEdit;
+
+// The look of the account-level pages' text and password fields: plain,
+// 11.5 px monospaced or 12.5 px system text, 9 px of inner margin left and
+// right, a fixed height, the canvas fill with 6 px corners and a hairline
+// border.
+namespace PGField {
+void apply(QLineEdit* edit, bool mono = false, int height = 32);
+} // namespace PGField

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "kit/frames/PGSheet.h"
+
+#include <QPointer>
+
+class DnsModel;
+class PGButton;
+class PGTextArea;
+class QLabel;
+
+// The bulk import: pasted "TYPE NAME CONTENT" lines, created one by one in
+// the active zone. Lines that could not be read, and the lines after a
+// failure, stay in the text with the reason under it.
+class DnsImportSheet : public PGSheet {
+    Q_OBJECT
+public:
+    DnsImportSheet(DnsModel* model, QWidget* parent);
+    void render();
+
+    PGTextArea* textArea() const { return m_text; }
+    PGButton* importButton() const { return m_import; }
+    QLabel* noteLabel() const { return m_note; }
+    QLabel* errorLabel() const { return m_error; }
+
+private:
+    QPointer<DnsModel> m_model;
+    PGTextArea* m_text;
+    QLabel* m_example;
+    QLabel* m_note;
+    QLabel* m_error;
+    PGButton* m_import;
+};

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class DnsModel;
+class DnsRecordModel;
+class DnsRecordTable;
+class PGChip;
+class PGIcon;
+class PGSelect;
+class PrimaryButton;
+class QAbstractButton;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QToolButton;
+
+// The records of the active zone: the zone's name and status, the counts,
+// the filter, "Add record" and the menu (refresh, import, JSON export), the
+// record table and the pager. Filtering, sorting and paging happen here over
+// the records last loaded; only the rows of the current page are in the
+// table.
+class DnsRecordPane : public QWidget {
+    Q_OBJECT
+public:
+    DnsRecordPane(DnsModel* model, QWidget* parent = nullptr);
+    void render();
+
+    DnsRecordTable* table() const { return m_table; }
+    DnsRecordModel* recordModel() const { return m_rows; }
+    QLineEdit* filterField() const { return m_filter; }
+    QAbstractButton* addButton() const;
+    QMenu* menu() const { return m_menu; }
+    QLabel* titleLabel() const { return m_title; }
+    QLabel* countsLabel() const { return m_counts; }
+    QLabel* emptyLabel() const { return m_empty; }
+    QLabel* rangeLabel() const { return m_range; }
+    QLabel* positionLabel() const { return m_position; }
+    PGSelect* pageSizeSelect() const { return m_perPage; }
+    PGIcon* previousButton() const { return m_prev; }
+    PGIcon* nextButton() const { return m_next; }
+    PGChip* statusChip() const { return m_chip; }
+
+    // The file name the JSON export suggests: the zone's name + "-dns.json".
+    static QString exportName(const QString& zoneName);
+
+private:
+    void act(const QModelIndex& index);
+    void saveJson();
+
+    QPointer<DnsModel> m_model;
+    DnsRecordModel* m_rows;
+    QLabel* m_title;
+    PGChip* m_chip;
+    QLabel* m_counts;
+    QLineEdit* m_filter;
+    PrimaryButton* m_add;
+    QToolButton* m_menuButton;
+    QMenu* m_menu;
+    DnsRecordTable* m_table;
+    QWidget* m_busy;
+    QLabel* m_empty;
+    QWidget* m_pager;
+    QLabel* m_range;
+    PGSelect* m_perPage;
+    PGIcon* m_prev;
+    QLabel* m_position;
+    PGIcon* m_next;
+};

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+class QLineEdit;
+class QWidget;
+
+// The one-line input of the pane's forms: 28 px high on the canvas colour,
+// proportional or monospaced text, named for screen readers.
+QLineEdit* formField(const QString& accessibleName, const QString& placeholder, bool mono, QWidget* parent);

@@ -1,0 +1,239 @@
+// The administrator console's screens against the local platform: every pane
+// loads, server text is never read as markup, a refused admin request ends
+// administrator mode, customers open from any pane, the search sends the
+// administrator's text whole, and the watchlist's menu moves a flag.
+#include "SignedIn.h"
+
+#include "Platform.h"
+#include "Server.h"
+#include "admin/AdminDetail.h"
+#include "admin/AdminTable.h"
+#include "admin/CustomerDetail.h"
+#include "admin/CustomersView.h"
+#include "admin/WatchlistView.h"
+#include "app/AdminConsole.h"
+#include "core/AdminPane.h"
+#include "core/Loader.h"
+#include "core/admin/AdminLists.h"
+#include "core/admin/WatchlistModel.h"
+#include "kit/controls/PGSegmented.h"
+#include "kit/feedback/ErrorBanner.h"
+#include "kit/frames/Screen.h"
+#include "shell/AppShell.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QtTest>
+
+namespace {
+
+// Whether every loader of the pane has finished.
+bool settled(QWidget* pane)
+{
+    const QList<LoaderBase*> loaders = pane->findChildren<LoaderBase*>();
+    return !loaders.isEmpty() && std::none_of(loaders.begin(), loaders.end(), [](LoaderBase* l) { return l->loading; });
+}
+
+// Labels whose text could be read as markup.
+QStringList richLabels(QWidget* root)
+{
+    QStringList out;
+    for (QLabel* l : root->findChildren<QLabel*>())
+        if (l->textFormat() != Qt::PlainText && !l->text().isEmpty())
+            out << l->text();
+    return out;
+}
+
+} // namespace
+
+class TestAdminConsole : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Every pane loads from the local platform and shows its content; labels
+    // are plain text throughout, and the platform's markup-bearing strings
+    // (names, flag subjects, error texts) show as the characters they are.
+    void everyPaneLoadsAsPlainText()
+    {
+        SignedIn s(true);
+        QVERIFY(s.ready());
+        s.nav.setCustomer(QStringLiteral("usr_ken")); // blocked, with markup in the reason
+        AdminDetail detail(s.session.get(), &s.nav);
+        detail.resize(1100, 800);
+        detail.show();
+        for (AdminPane pane : AdminPanes::all()) {
+            s.nav.setAdminPane(pane);
+            QWidget* view = detail.paneView();
+            QCOMPARE(view->objectName(), AdminPanes::rawValue(pane));
+            QVERIFY2(waitUntil([&] { return settled(view); }), qPrintable(AdminPanes::rawValue(pane)));
+            QCoreApplication::processEvents();
+            for (Screen* screen : view->findChildren<Screen*>()) {
+                QVERIFY2(!screen->error(), qPrintable(AdminPanes::rawValue(pane) + ": " + screen->error().value_or(QString())));
+                QVERIFY2(screen->content(), qPrintable(AdminPanes::rawValue(pane)));
+            }
+            QVERIFY2(richLabels(view).isEmpty(), qPrintable(AdminPanes::rawValue(pane) + ": " + richLabels(view).join(" | ")));
+        }
+    }
+
+    void markupInServerTextStaysText()
+    {
+        SignedIn s(true);
+        QVERIFY(s.ready());
+        CustomerDetail detail(s.session.get(), QStringLiteral("usr_ken"));
+        QVERIFY(waitUntil([&] { return detail.loader()->data.has_value(); }));
+        QCoreApplication::processEvents();
+        auto* blocked = detail.findChild<QLabel*>(QStringLiteral("customerBlocked"));
+        QVERIFY(blocked);
+        QCOMPARE(blocked->textFormat(), Qt::PlainText);
+        QCOMPARE(blocked->text(), QStringLiteral("Blocked: Crypto mining <b>against the terms</b>"));
+
+        // An error text with markup in the banner.
+        s.server().script("GET", "/api/admin/customers/{id}",
+                          lp::Reply::message(500, QStringLiteral("<img src=x> <b>down</b>")));
+        detail.load();
+        QVERIFY(waitUntil([&] { return detail.loader()->hasError(); }));
+        QCOMPARE(detail.screen()->error(), std::optional<QString>(QStringLiteral("<img src=x> <b>down</b>")));
+        QVERIFY(richLabels(detail.screen()->errorBanner()).isEmpty());
+
+        // A name with markup is the title's text.
+        CustomerDetail edsger(s.session.get(), QStringLiteral("usr_edsger"));
+        QVERIFY(waitUntil([&] { return edsger.loader()->data.has_value(); }));
+        QCOMPARE(edsger.screen()->title(), QStringLiteral("Edsger <b>Dijkstra</b>"));
+        QVERIFY(richLabels(&edsger).isEmpty());
+    }
+
+    // A 403 on any admin path the console reads ends administrator mode and
+    // the shell goes back to the user's views.
+    void refusedAdminRequestEndsAdminMode_data()
+    {
+        QTest::addColumn<int>("pane");
+        QTest::addColumn<QString>("pattern");
+        QTest::newRow("overview") << int(AdminPane::overview) << "/api/admin/overview";
+        QTest::newRow("customer") << int(AdminPane::customers) << "/api/admin/customers/{id}";
+        QTest::newRow("watchlist") << int(AdminPane::watchlist) << "/api/admin/watchlist";
+    }
+    void refusedAdminRequestEndsAdminMode()
+    {
+        QFETCH(int, pane);
+        QFETCH(QString, pattern);
+        SignedIn s(true);
+        QVERIFY(s.ready());
+        QVERIFY(s.adminMode(true));
+        s.nav.setCustomer(QStringLiteral("usr_ada"));
+        s.nav.setAdminPane(AdminPane(pane));
+        s.server().script("GET", pattern, lp::Reply::message(403, QStringLiteral("Not an admin any more.")), -1);
+        AppShell shell(s.session.get(), &s.nav, AdminConsole::views());
+        QVERIFY(shell.showsAdminMode());
+        QVERIFY(waitUntil([&] { return !s.session->adminMode(); }));
+        QVERIFY(waitUntil([&] { return !shell.showsAdminMode(); }));
+        QCOMPARE(s.session->notice(), std::optional<QString>(QStringLiteral("Admin access was refused by the server.")));
+        QCOMPARE(s.nav.adminPane(), AdminPane::overview);
+        QVERIFY(!s.nav.customer());
+    }
+
+    void openCustomer()
+    {
+        Nav nav;
+        nav.setAdminPane(AdminPane::revenue);
+        AdminDetail::openCustomer(&nav, std::nullopt);
+        AdminDetail::openCustomer(&nav, QString());
+        QCOMPARE(nav.adminPane(), AdminPane::revenue);
+        QVERIFY(!nav.customer());
+        AdminDetail::openCustomer(&nav, QStringLiteral("usr_ada"));
+        QCOMPARE(nav.customer(), std::optional<QString>("usr_ada"));
+        QCOMPARE(nav.adminPane(), AdminPane::customers);
+    }
+
+    // A row of the overview's newest users opens that customer beside the list.
+    void overviewRowOpensTheCustomer()
+    {
+        SignedIn s(true);
+        QVERIFY(s.ready());
+        AdminDetail detail(s.session.get(), &s.nav);
+        QVERIFY(waitUntil([&] { return settled(detail.paneView()); }));
+        AdminTable* newest = nullptr;
+        for (AdminTable* t : detail.paneView()->findChildren<AdminTable*>())
+            if (t->accessibleName() == QStringLiteral("Newest users"))
+                newest = t;
+        QVERIFY(newest);
+        const QString id = newest->rows()->row(0).key;
+        newest->setFocus();
+        newest->setCurrentIndex(newest->rows()->index(0, 0));
+        QTest::keyClick(newest, Qt::Key_Return);
+        QCOMPARE(s.nav.customer(), std::optional<QString>(id));
+        QCOMPARE(detail.pane(), AdminPane::customers);
+        auto* customers = qobject_cast<CustomersView*>(detail.paneView());
+        QVERIFY(customers);
+        QVERIFY(customers->detail());
+        QCOMPARE(customers->detail()->userId(), id);
+    }
+
+    void customerSearch()
+    {
+        SignedIn s(true);
+        QVERIFY(s.ready());
+        CustomersView view(s.session.get(), &s.nav);
+        QVERIFY(!view.detail());
+        QCOMPARE(view.placeholder()->text(), QStringLiteral("Pick a customer"));
+        QVERIFY(waitUntil([&] { return view.list()->data.has_value() && !view.list()->loading; }));
+        QCOMPARE(view.table()->rows()->rowCount(), 12);
+        QCOMPARE(view.countLine()->text(), QStringLiteral("12 users"));
+        QCOMPARE(s.server().last().queryItem("q"), QString());
+
+        view.searchField()->setText(QStringLiteral("  grace+ops@hopper.io\t"));
+        QTest::keyClick(view.searchField(), Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return !view.list()->loading; }));
+        QCOMPARE(s.server().last().query, QByteArray("q=grace%2Bops%40hopper.io&limit=100&offset=0"));
+        QCOMPARE(view.table()->rows()->rowCount(), 1);
+        QCOMPARE(view.countLine()->text(), QStringLiteral("1 users"));
+
+        // Choosing the row shows that customer and marks the row.
+        view.table()->activate(view.table()->rows()->index(0, 0));
+        QCOMPARE(s.nav.customer(), std::optional<QString>("usr_grace"));
+        QVERIFY(view.detail());
+        QCOMPARE(view.detail()->userId(), QStringLiteral("usr_grace"));
+        QCOMPARE(view.table()->rows()->selectedKey(), std::optional<QString>("usr_grace"));
+
+        // A failed search keeps the rows and shows its error.
+        s.server().script("GET", "/api/admin/users", lp::Reply::empty(500));
+        QTest::keyClick(view.searchField(), Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return view.list()->hasError(); }));
+        QVERIFY(!view.errorLine()->isHidden());
+        QCOMPARE(view.errorLine()->text(), QStringLiteral("Request failed (500)."));
+        QCOMPARE(view.table()->rows()->rowCount(), 1);
+    }
+
+    void watchlistMenuMovesAFlag()
+    {
+        SignedIn s(true);
+        QVERIFY(s.ready());
+        QList<std::optional<QString>> opened;
+        WatchlistView view(s.session.get(), [&opened](const std::optional<QString>& id) { opened << id; });
+        QVERIFY(waitUntil([&] { return view.model()->list()->data.has_value() && !view.model()->list()->loading; }));
+        AdminTable* table = view.table();
+        const int row = table->rows()->rowOf(QStringLiteral("flag_1"));
+        QVERIFY(row >= 0);
+
+        // The user button opens the flag's customer.
+        table->activate(table->rows()->index(row, AdminLists::FlagUserColumn));
+        QCOMPARE(opened, (QList<std::optional<QString>>{QStringLiteral("usr_ken")}));
+
+        QMenu* menu = view.menuFor(row);
+        QStringList titles;
+        for (QAction* a : menu->actions())
+            titles << a->text();
+        QCOMPARE(titles, (QStringList{"Watching", "Cleared", "Actioned"}));
+        menu->actions().at(1)->trigger();
+        QVERIFY(view.model()->busy().has_value());
+        QVERIFY(waitUntil([&] { return !view.model()->busy(); }));
+        QCOMPARE(table->rows()->rowOf(QStringLiteral("flag_1")), -1);
+        QCOMPARE(view.filter()->segments().at(2)->text(), QStringLiteral("Cleared  2"));
+        delete menu;
+    }
+};
+
+QTEST_MAIN(TestAdminConsole)
+#include "tst_adminconsole.moc"

@@ -1,0 +1,356 @@
+// The Domains pane on screen against the local platform: what the body shows
+// for each state, the record table (a model with a view: rows of the page
+// only, a click or Return on a cell runs its action, sorting from the
+// headings), the confirmations, the JSON export saved through the file
+// chooser, and the sheets.
+#include "Platform.h"
+#include "Server.h"
+#include "SignedIn.h"
+#include "Wait.h"
+#include "core/dns/DnsModel.h"
+#include "core/dns/DnsRules.h"
+#include "kit/Clipboard.h"
+#include "kit/Confirmer.h"
+#include "kit/FileChooser.h"
+#include "kit/controls/PGButton.h"
+#include "kit/feedback/PGBanner.h"
+#include "kit/frames/Screen.h"
+#include "user/dns/DnsConnectCard.h"
+#include "user/dns/DnsEditorSheet.h"
+#include "user/dns/DnsImportSheet.h"
+#include "user/dns/DnsRecordModel.h"
+#include "user/dns/DnsRecordPane.h"
+#include "user/dns/DnsRecordTable.h"
+#include "user/dns/DnsZoneColumn.h"
+#include "user/dns/DnsZoneModel.h"
+#include "user/dns/DnsZoneSheet.h"
+#include "user/dns/DomainsPage.h"
+
+#include <QAccessible>
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+class TestDomainsPage : public QObject {
+    Q_OBJECT
+    std::unique_ptr<SignedIn> m_f;
+    ManualConfirmer m_confirmer;
+    ScriptedFileChooser m_chooser;
+    QStringList m_copied;
+
+    lp::Server& server() { return m_f->server(); }
+    lp::DnsState& dns() { return m_f->platform().state().dns; }
+
+    std::unique_ptr<DomainsPage> loaded()
+    {
+        auto p = std::make_unique<DomainsPage>(m_f->session.get(), &m_f->nav);
+        p->resize(1180, 900);
+        p->show();
+        if (!waitUntil([&] { return idle(*p) && p->model()->state().lastSync; }))
+            return nullptr;
+        return p;
+    }
+    static bool idle(const DomainsPage& p)
+    {
+        const DnsModel::State& s = p.model()->state();
+        return !s.loading && s.zonesLoading == 0 && s.recordsLoading == 0;
+    }
+    static QModelIndex cell(DomainsPage& p, const QString& recordId, int column)
+    {
+        DnsRecordModel* m = p.recordPane()->recordModel();
+        for (int row = 0; row < m->rowCount(); ++row)
+            if (m->recordAt(row).id == recordId)
+                return m->index(row, column);
+        return {};
+    }
+    static void click(QAbstractItemView* view, const QModelIndex& index)
+    {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+    }
+
+private slots:
+    void init()
+    {
+        m_f = std::make_unique<SignedIn>();
+        QVERIFY(m_f->ready());
+        Confirmer::install(&m_confirmer);
+        FileChooser::install(&m_chooser);
+        m_copied.clear();
+        Clipboard::install([this](const QString& t) { m_copied << t; });
+    }
+    void cleanup()
+    {
+        while (m_confirmer.answer(false)) {
+        }
+        Confirmer::install(nullptr);
+        FileChooser::install(nullptr);
+        Clipboard::install({});
+        m_f.reset();
+    }
+
+    void bodyByState_data()
+    {
+        QTest::addColumn<bool>("accounts");
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<bool>("card");
+        QTest::addColumn<bool>("browser");
+        QTest::addColumn<bool>("banner");
+        QTest::newRow("accounts") << true << false << false << true << false;
+        QTest::newRow("none connected") << false << false << true << false << false;
+        QTest::newRow("first load failed") << true << true << false << false << true;
+    }
+    void bodyByState()
+    {
+        QFETCH(bool, accounts);
+        QFETCH(bool, fails);
+        QFETCH(bool, card);
+        QFETCH(bool, browser);
+        QFETCH(bool, banner);
+        if (!accounts)
+            dns().accounts = QJsonArray();
+        if (fails)
+            server().script("GET", QStringLiteral("/api/cloudflare/status"), lp::Reply::message(500, QStringLiteral("Down")));
+        DomainsPage p(m_f->session.get(), &m_f->nav);
+        p.show();
+        QVERIFY(waitUntil([&] { return !p.model()->state().loading; }));
+        QVERIFY(waitUntil([&] { return idle(p); }));
+        QCOMPARE(p.connectCard()->isVisible(), card);
+        QCOMPARE(p.browser()->isVisible(), browser);
+        QCOMPARE(p.banner()->isVisible(), banner);
+        QCOMPARE(p.accountButton()->isVisible(), accounts && !fails);
+        if (banner)
+            QCOMPARE(p.banner()->textLabel()->text(), QStringLiteral("Down"));
+        if (card) // alone, the card has no close button and a bounded width
+            QVERIFY(!p.connectCard()->accessory() && p.connectCard()->maximumWidth() == DnsConnectCard::MaxWidthAlone);
+    }
+
+    void tableShowsOnePage()
+    {
+        auto p = loaded();
+        QVERIFY(p);
+        DnsModel* m = p->model();
+        m->selectZone([&] {
+            for (const PGCFZone& z : m->state().zones)
+                if (z.name == QLatin1String("bulk-records.example"))
+                    return z;
+            return PGCFZone{};
+        }());
+        QVERIFY(waitUntil([&] { return idle(*p) && m->state().records.size() == 20000; }));
+        DnsRecordTable* table = p->recordPane()->table();
+        QCOMPARE(table->model()->rowCount(), 25);
+        QCOMPARE(p->recordPane()->rangeLabel()->text(), QStringLiteral("1\u201325 of 20000"));
+        QCOMPARE(p->recordPane()->positionLabel()->text(), QStringLiteral("1 / 800"));
+        QVERIFY(!p->recordPane()->previousButton()->isEnabled());
+        // Typing in the filter returns to the first page and filters every record.
+        m->setPage(3);
+        QTest::keyClicks(p->recordPane()->filterField(), QStringLiteral("mail-1"));
+        QCOMPARE(m->state().page, 1);
+        QCOMPARE(m->shownCount(), qsizetype(1111)); // mail-1, mail-1x, mail-1xx, mail-1xxx of 20,000
+        // Sorting from a heading orders every shown record, not only the page.
+        table->horizontalHeader()->setSortIndicator(DnsRecordModel::Name, Qt::DescendingOrder);
+        QCOMPARE(m->state().sort, DnsModel::Sort::Name);
+        QCOMPARE(p->recordPane()->recordModel()->recordAt(0).name, QStringLiteral("mail-19993.bulk-records.example"));
+        // Each cell speaks its text.
+        QCOMPARE(table->model()->index(0, DnsRecordModel::Delete).data(Qt::AccessibleTextRole).toString(),
+                 QStringLiteral("Delete MX record mail-19993.bulk-records.example"));
+    }
+
+    void cellActions()
+    {
+        auto p = loaded();
+        QVERIFY(p);
+        DnsRecordTable* table = p->recordPane()->table();
+        // A click on the content copies it.
+        click(table, cell(*p, QStringLiteral("rec-a-api"), DnsRecordModel::Content));
+        QCOMPARE(m_copied, QStringList{QStringLiteral("203.0.113.24")});
+        QCOMPARE(p->model()->state().copied, std::optional<QString>(QStringLiteral("rec-a-api")));
+        // Return on the proxy cell toggles it.
+        server().clearJournal();
+        table->setCurrentIndex(cell(*p, QStringLiteral("rec-cname-docs"), DnsRecordModel::Proxy));
+        QTest::keyClick(table, Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return !p->model()->state().togglingId && idle(*p); }));
+        QCOMPARE(server().count("PUT", QStringLiteral("/api/cloudflare/accounts/{a}/zones/{z}/dns/{r}")), 1);
+        QVERIFY(cell(*p, QStringLiteral("rec-cname-docs"), DnsRecordModel::Proxy).data(DnsRecordModel::ProxiedRole).toBool());
+        // A TXT record's proxy cell does nothing.
+        server().clearJournal();
+        click(table, cell(*p, QStringLiteral("rec-txt-spf"), DnsRecordModel::Proxy));
+        QVERIFY(server().journal().isEmpty());
+        // Delete asks first; Cancel sends nothing, Delete removes the row.
+        click(table, cell(*p, QStringLiteral("rec-a-old"), DnsRecordModel::Delete));
+        QCOMPARE(m_confirmer.asked().last().title, QStringLiteral("Delete A record \"legacy.acme.example\"?"));
+        QVERIFY(m_confirmer.answer(false));
+        QVERIFY(server().journal().isEmpty());
+        click(table, cell(*p, QStringLiteral("rec-a-old"), DnsRecordModel::Delete));
+        QVERIFY(m_confirmer.answer(true));
+        QVERIFY(waitUntil([&] { return !p->model()->state().deletingId && idle(*p); }));
+        QVERIFY(!cell(*p, QStringLiteral("rec-a-old"), DnsRecordModel::Delete).isValid());
+        // Edit opens the editor with the record.
+        click(table, cell(*p, QStringLiteral("rec-mx-2"), DnsRecordModel::Edit));
+        QVERIFY(p->editorSheet());
+        QCOMPARE(p->editorSheet()->titleLabel()->text(), QStringLiteral("Edit record"));
+        QCOMPARE(p->editorSheet()->priorityField()->text(), QStringLiteral("20"));
+        QVERIFY(p->editorSheet()->priorityField()->isVisibleTo(p->editorSheet()));
+        QVERIFY(!p->editorSheet()->proxyButton()->isVisibleTo(p->editorSheet()));
+    }
+
+    void exportSavedThroughTheChooser()
+    {
+        auto p = loaded();
+        QVERIFY(p);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("zone.json"));
+        m_chooser.answerWith(path);
+        QMenu* menu = p->recordPane()->menu();
+        QAction* save = nullptr;
+        QAction* copy = nullptr;
+        for (QAction* a : menu->actions()) {
+            if (a->text() == QStringLiteral("Save as JSON\u2026"))
+                save = a;
+            if (a->text() == QStringLiteral("Copy as JSON"))
+                copy = a;
+        }
+        QVERIFY(save && copy);
+        save->trigger();
+        QVERIFY(waitUntil([&] { return QFile::exists(path); }));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray expected = DnsRules::exportJson(p->model()->state().records);
+        QCOMPARE(f.readAll(), expected);
+        QCOMPARE(m_chooser.requests().last().suggestedName, QStringLiteral("acme.example-dns.json"));
+        QCOMPARE(m_chooser.requests().last().contentType, QStringLiteral("application/json"));
+        copy->trigger();
+        QCOMPARE(m_copied.last().toUtf8(), expected);
+        QCOMPARE(p->model()->state().copied, std::optional<QString>(QStringLiteral("export")));
+    }
+
+    void editorSheet()
+    {
+        auto p = loaded();
+        QVERIFY(p);
+        QTest::mouseClick(p->recordPane()->addButton(), Qt::LeftButton);
+        DnsEditorSheet* e = p->editorSheet();
+        QVERIFY(e);
+        QCOMPARE(e->titleLabel()->text(), QStringLiteral("Add record"));
+        QCOMPARE(e->nameField()->text(), QStringLiteral(".acme.example"));
+        QVERIFY(!e->saveButton()->isEnabled()); // no content yet
+        QTest::keyClicks(e->contentField(), QStringLiteral("192.0.2.77"));
+        QVERIFY(e->saveButton()->isEnabled());
+        QTest::mouseClick(e->proxyButton(), Qt::LeftButton);
+        QVERIFY(p->model()->state().form.proxied);
+        QVERIFY(e->warning()->isVisibleTo(e));
+        // Switching to TXT hides the proxy and its warning (it is sent DNS only).
+        e->typeSelect()->setCurrentIndex(PGDNSForm::types().indexOf(QStringLiteral("TXT")));
+        emit e->typeSelect()->picked(QStringLiteral("TXT"));
+        QVERIFY(!e->warning()->isVisibleTo(e));
+        QVERIFY(!e->proxyButton()->isVisibleTo(e));
+        QTest::mouseClick(e->saveButton(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return !p->model()->state().saving; }));
+        QVERIFY(waitUntil([&] { return !p->editorSheet(); }));
+        const lp::Request post = [&] {
+            for (const lp::Request& r : server().journal())
+                if (r.method == "POST")
+                    return r;
+            return lp::Request{};
+        }();
+        QCOMPARE(QJsonDocument::fromJson(post.body).object().value(QStringLiteral("proxied")), QJsonValue(false));
+        QCOMPARE(QJsonDocument::fromJson(post.body).object().value(QStringLiteral("name")), QJsonValue("acme.example"));
+    }
+
+    void importSheet()
+    {
+        auto p = loaded();
+        QVERIFY(p);
+        p->model()->openImport();
+        DnsImportSheet* s = p->importSheet();
+        QVERIFY(s);
+        QVERIFY(!s->importButton()->isEnabled());
+        s->textArea()->setFocus();
+        QTest::keyClicks(s->textArea(), QStringLiteral("A one 192.0.2.1\nTXT nothing"));
+        QVERIFY(s->importButton()->isEnabled());
+        QTest::mouseClick(s->importButton(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return !p->model()->state().importing && idle(*p); }));
+        QVERIFY(p->importSheet()); // a line was skipped: the sheet stays
+        QCOMPARE(s->textArea()->text(), QStringLiteral("TXT nothing"));
+        QCOMPARE(s->noteLabel()->text(), QStringLiteral("1 line skipped (need TYPE NAME CONTENT)"));
+        QVERIFY(s->noteLabel()->isVisibleTo(s));
+        // Escape closes it and keeps the text.
+        QTest::keyClick(s, Qt::Key_Escape);
+        QVERIFY(!p->model()->state().importOpen);
+        QCOMPARE(p->model()->state().importText, QStringLiteral("TXT nothing"));
+    }
+
+    void zoneSheet()
+    {
+        auto p = loaded();
+        QVERIFY(p);
+        p->model()->openZoneSheet();
+        DnsZoneSheet* z = p->zoneSheet();
+        QVERIFY(z);
+        QVERIFY(z->accountSelect()->isVisibleTo(z)); // two accounts
+        QVERIFY(!z->createButton()->isEnabled());
+        QTest::keyClicks(z->domainField(), QStringLiteral("labs.example"));
+        server().clearJournal();
+        QTest::keyClick(z->domainField(), Qt::Key_Return);
+        QTest::keyClick(z->domainField(), Qt::Key_Return); // while the first runs
+        QVERIFY(waitUntil([&] { return !p->model()->state().zoneCreating; }));
+        QCOMPARE(server().count("POST", QStringLiteral("/api/cloudflare/accounts/{a}/zones")), 1);
+        QCOMPARE(z->titleLabel()->text(), QStringLiteral("Zone created"));
+        QCOMPARE(z->nameServerList()->count(), 2);
+        click(z->nameServerList(), z->nameServerList()->model()->index(1, 0));
+        QCOMPARE(m_copied.last(), QStringLiteral("kirk.ns.cloudflare.com"));
+        QTest::mouseClick(z->doneButton(), Qt::LeftButton);
+        QVERIFY(!p->model()->state().zoneModalOpen);
+    }
+
+    void zoneColumn()
+    {
+        auto p = loaded();
+        QVERIFY(p);
+        DnsZoneColumn* c = p->zoneColumn();
+        QCOMPARE(c->filterField()->placeholderText(), QStringLiteral("6 zones"));
+        QTest::keyClicks(c->filterField(), QStringLiteral("SIDE"));
+        QCOMPARE(c->zoneModel()->rowCount(), 1);
+        click(c->list(), c->zoneModel()->index(0));
+        QVERIFY(waitUntil([&] { return idle(*p); }));
+        QCOMPARE(p->model()->state().activeZone->name, QStringLiteral("sideproject.example"));
+        QCOMPARE(p->recordPane()->titleLabel()->text(), QStringLiteral("sideproject.example"));
+        QCOMPARE(p->accountButton()->text(), QStringLiteral("Side Projects  +1"));
+        QVERIFY(c->zoneModel()->index(0).data(Qt::AccessibleTextRole).toString().endsWith(QStringLiteral("selected")));
+        QTest::keyClicks(c->filterField(), QStringLiteral("zzz"));
+        QVERIFY(c->emptyLabel()->isVisible());
+        QVERIFY(!c->list()->isVisible());
+    }
+
+    void disconnectAsksFirst()
+    {
+        auto p = loaded();
+        QVERIFY(p);
+        QMenu* menu = p->accountButton()->menu();
+        QMenu* side = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->menu() && a->text().startsWith(QStringLiteral("Side projects")))
+                side = a->menu();
+        QVERIFY(side);
+        QCOMPARE(side->title(), QStringLiteral("Side projects \u00B7 Side Projects"));
+        side->actions().first()->trigger();
+        QCOMPARE(m_confirmer.asked().last().title, QStringLiteral("Disconnect \"Side projects\"?"));
+        QCOMPARE(m_confirmer.asked().last().message, QStringLiteral("The token is removed from Bremlo; DNS records stay untouched."));
+        QVERIFY(m_confirmer.answer(true));
+        QVERIFY(waitUntil([&] { return p->model()->state().accounts.size() == 1 && idle(*p); }));
+        QCOMPARE(p->zoneColumn()->zoneModel()->rowCount(), 4);
+        QCOMPARE(p->accountButton()->text(), QStringLiteral("ops@acme.example"));
+    }
+};
+
+QTEST_MAIN(TestDomainsPage)
+#include "tst_domainspage.moc"

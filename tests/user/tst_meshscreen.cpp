@@ -1,0 +1,254 @@
+#include "Platform.h"
+#include "Server.h"
+#include "SignedIn.h"
+#include "State.h"
+#include "Wait.h"
+#include "core/Nav.h"
+#include "core/Session.h"
+#include "core/Timers.h"
+#include "core/mesh/MeshActivity.h"
+#include "core/mesh/MeshScreenModel.h"
+#include "core/mesh/MeshSettings.h"
+#include "kit/Confirmer.h"
+#include "kit/controls/PGButton.h"
+#include "kit/controls/PGSegmented.h"
+#include "kit/frames/Screen.h"
+#include "kit/frames/PGPanel.h"
+#include "user/mesh/MeshEventList.h"
+#include "user/mesh/MeshPage.h"
+#include "user/mesh/PGActivityPanel.h"
+#include "user/mesh/PGEnablePanel.h"
+#include "user/mesh/PGMeshNotRunning.h"
+#include "user/mesh/PGMeshScreen.h"
+#include "user/mesh/PGMeshSettingsPanel.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QtTest>
+
+// The Mesh pane's widgets: what each gate shows, the enable panel's field,
+// the not-running row, the tab row and the panels the tabs build.
+namespace {
+
+Workspace workspace(const QString& slug, std::optional<bool> isOwner, std::optional<QString> role)
+{
+    Workspace w;
+    w.id = QStringLiteral("ws-") + slug;
+    w.name = slug;
+    w.slug = slug;
+    w.isOwner = isOwner;
+    w.role = std::move(role);
+    return w;
+}
+
+PGMeshStatus record(const QString& status, std::optional<QString> reason = std::nullopt)
+{
+    PGMeshStatus s;
+    s.enabled = true;
+    s.status = status;
+    s.statusReason = std::move(reason);
+    return s;
+}
+
+} // namespace
+
+class TestMeshScreen : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_timers = std::make_unique<ManualTimers>();
+        Timers::install(m_timers.get());
+        Confirmer::install(&m_confirmer);
+    }
+    void cleanup()
+    {
+        Confirmer::install(nullptr);
+        Timers::install(nullptr);
+        m_timers.reset();
+    }
+
+    void noWorkspace()
+    {
+        SignedIn s;
+        QVERIFY(s.ready());
+        s.nav.setWorkspace(std::nullopt);
+        MeshPage page(s.session.get(), &s.nav);
+        page.show();
+        QVERIFY(!page.screen());
+        QVERIFY(page.findChild<QLabel*>() != nullptr);
+        bool picked = false;
+        for (QLabel* l : page.findChildren<QLabel*>())
+            picked = picked || l->text() == QLatin1String("Pick a workspace");
+        QVERIFY(picked);
+        QCOMPARE(s.server().count("GET", "/api/projects/{ws}/mesh"), 0);
+    }
+
+    void viewerNotice()
+    {
+        SignedIn s;
+        QVERIFY(s.ready());
+        PGMeshScreen screen(s.session.get(), &s.nav,
+                            workspace(QStringLiteral("audit-sandbox"), std::nullopt, QStringLiteral("viewer")));
+        screen.show();
+        QCOMPARE(screen.noticeTitle(), QStringLiteral("Mesh isn't open to viewers"));
+        QVERIFY(!screen.frame()->isRefreshable());
+        QCoreApplication::processEvents();
+        QCOMPARE(s.server().count("GET", "/api/projects/{ws}/mesh"), 0);
+    }
+
+    void offShowsTheEnablePanel()
+    {
+        SignedIn s;
+        QVERIFY(s.ready());
+        PGMeshScreen screen(s.session.get(), &s.nav, workspace(QStringLiteral("side-project"), true, "owner"));
+        screen.show();
+        QVERIFY(waitUntil([&] { return screen.enablePanel() != nullptr; }));
+        QCOMPARE(screen.frame()->title(), QStringLiteral("Mesh"));
+        QVERIFY(!screen.tabRow());
+        QVERIFY(!screen.header());
+        auto* panel = qobject_cast<PGEnablePanel*>(screen.enablePanel());
+        QCOMPARE(panel->label(), QStringLiteral("side-project")); // made from the slug
+        QCOMPARE(panel->preview()->text(), QStringLiteral("side-project.mesh.bremlo.example"));
+
+        // Typing goes through the filter; a bad name disables the button.
+        QTest::keyClicks(panel->field(), QStringLiteral("X_"));
+        QCOMPARE(panel->label(), QStringLiteral("side-projectx"));
+        panel->field()->clear();
+        QTest::keyClicks(panel->field(), QStringLiteral("ab"));
+        QCOMPARE(panel->label(), QStringLiteral("ab"));
+        QVERIFY(!panel->turnOnButton()->isEnabled());
+        QVERIFY(panel->fieldLabel()->hintLabel()->text().startsWith(QStringLiteral("Use 3–32")));
+        QTest::keyClick(panel->field(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(s.server().count("POST", "/api/projects/{ws}/mesh/enable"), 0);
+
+        // A good name turns it on; the screen then shows the starting network.
+        QTest::keyClicks(panel->field(), QStringLiteral("c"));
+        QVERIFY(panel->turnOnButton()->isEnabled());
+        s.platform().state().mesh.startReads = -1;
+        panel->turnOnButton()->click();
+        QVERIFY(panel->isBusy());
+        QVERIFY(waitUntil([&] { return screen.tabRow() != nullptr; }));
+        QCOMPARE(screen.frame()->title(), QStringLiteral("Mesh · abc"));
+        QVERIFY(qobject_cast<PGMeshNotRunning*>(screen.notRunning()));
+        QCOMPARE(screen.model()->pollInterval(), MeshScreenModel::ProvisioningPollMs);
+    }
+
+    void notRunningRow_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("owner");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("action"); // "" none, else the button's or text's words
+        QTest::newRow("starting") << "provisioning" << true
+                                  << "Mesh is starting. This usually takes about a minute; the page updates by itself."
+                                  << "";
+        QTest::newRow("paused, not owner") << "suspended" << false
+                                           << "Mesh is paused because the balance ran out. It starts again by itself "
+                                              "once credit is added. Nothing was deleted."
+                                           << "Add credit";
+        QTest::newRow("off, owner") << "disabled" << true
+                                    << "Mesh is turned off. Devices, keys and the policy are kept, and come back when "
+                                       "it is resumed."
+                                    << "Open settings";
+        QTest::newRow("error, not owner") << "error" << false << "Mesh ran into a problem."
+                                          << "The workspace owner can start it again.";
+        QTest::newRow("unknown word") << "degraded" << true << "Mesh ran into a problem." << "";
+    }
+
+    void notRunningRow()
+    {
+        QFETCH(QString, status);
+        QFETCH(bool, owner);
+        QFETCH(QString, message);
+        QFETCH(QString, action);
+        PGMeshNotRunning row(record(status), owner, {}, {});
+        QCOMPARE(row.messageLabel()->text(), message);
+        if (action.isEmpty()) {
+            QVERIFY(!row.action());
+        } else if (auto* b = qobject_cast<QAbstractButton*>(row.action())) {
+            QCOMPARE(b->text(), action);
+        } else {
+            QCOMPARE(qobject_cast<QLabel*>(row.action())->text(), action);
+        }
+        PGMeshNotRunning withReason(record(QStringLiteral("error"), QStringLiteral("disk full")), true, {}, {});
+        QCOMPARE(withReason.messageLabel()->text(), QStringLiteral("Mesh ran into a problem: disk full"));
+    }
+
+    void runningTabs()
+    {
+        SignedIn s;
+        QVERIFY(s.ready());
+        PGMeshScreen screen(s.session.get(), &s.nav, workspace(QStringLiteral("acme"), true, "owner"));
+        screen.show();
+        QVERIFY(waitUntil([&] { return screen.tabRow() != nullptr; }));
+        QCOMPARE(screen.frame()->title(), QStringLiteral("Mesh · acme-net"));
+        QCOMPARE(screen.tabRow()->options().size(), 7);
+        QCOMPARE(screen.tabRow()->options().first().second, QStringLiteral("Devices · 3"));
+        QVERIFY(!screen.notRunning());
+        QVERIFY(!screen.planWarning());
+
+        screen.tabRow()->segments().at(5)->click(); // Activity
+        QCOMPARE(screen.model()->tab(), PGMeshTab::Activity);
+        auto* activity = qobject_cast<PGActivityPanel*>(screen.panel());
+        QVERIFY(activity);
+        QVERIFY(waitUntil([&] { return !activity->isSpinning(); }));
+        QCOMPARE(activity->list()->paintedCount(), 16);
+        QCOMPARE(activity->list()->paintedItem(0).name, QStringLiteral("warehouse-scanner-3 is waiting for approval."));
+
+        screen.tabRow()->segments().at(6)->click(); // Settings
+        auto* settings = qobject_cast<PGMeshSettingsPanel*>(screen.panel());
+        QVERIFY(settings);
+        QVERIFY(waitUntil([&] { return settings->model()->isLoaded(); }));
+        QVERIFY(settings->powerPanel());
+        QCOMPARE(settings->powerPanel()->titleLabel()->text(), QStringLiteral("Turn off Mesh"));
+
+        // Turning off asks first; the answer sends it and the screen follows.
+        settings->powerButton()->click();
+        QCOMPARE(m_confirmer.asked().size(), 1);
+        QCOMPARE(m_confirmer.asked().first().title, QStringLiteral("Turn off Mesh?"));
+        QVERIFY(m_confirmer.asked().first().message.contains(
+            QStringLiteral("and a backup is taken before it stops")));
+        m_confirmer.answer(true);
+        QVERIFY(waitUntil([&] { return screen.model()->status()->status == QStringLiteral("disabled"); }));
+        QVERIFY(waitUntil([&] { return settings->powerPanel()->titleLabel()->text() == "Start Mesh again"; }));
+        QCOMPARE(settings->powerButton()->text(), QStringLiteral("Resume"));
+    }
+
+    void adminSeesThePlanWarning()
+    {
+        SignedIn s;
+        QVERIFY(s.ready());
+        PGMeshScreen screen(s.session.get(), &s.nav, workspace(QStringLiteral("northwind"), false, "admin"));
+        screen.show();
+        QVERIFY(waitUntil([&] { return screen.tabRow() != nullptr; }));
+        QVERIFY(screen.planWarning());
+        QVERIFY(screen.planWarning()->findChildren<PGButton*>().isEmpty()); // "See plans" is the owner's
+        QCOMPARE(screen.tabRow()->options().size(), 7);                     // admins see People
+    }
+
+    void activityRowsArePainted()
+    {
+        MeshEventList list;
+        QList<PGMeshEvent> events;
+        for (int i = 0; i < 200; ++i)
+            events.append({QStringLiteral("e%1").arg(i), QStringLiteral("device.joined"),
+                           QStringLiteral("Device %1 joined the network.").arg(i), std::nullopt});
+        list.setEvents(events);
+        list.resize(600, list.heightForWidth(600));
+        QCOMPARE(list.paintedCount(), 200);
+        QCOMPARE(list.paintedItem(199).name, QStringLiteral("Device 199 joined the network."));
+        QCOMPARE(list.paintedItem(0).description, QStringLiteral("—"));
+        QVERIFY(list.findChildren<QWidget*>().isEmpty()); // no widget per row
+        QCOMPARE(list.tipAt(QPoint(590, list.rowRect(0).center().y())), QString());
+    }
+
+private:
+    std::unique_ptr<ManualTimers> m_timers;
+    ManualConfirmer m_confirmer;
+};
+
+QTEST_MAIN(TestMeshScreen)
+#include "tst_meshscreen.moc"
