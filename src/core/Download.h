@@ -22,7 +22,8 @@ class QSaveFile;
 // the reply is dropped.
 //
 // When no byte arrives for 60 s (timed on Timers, so tests move the clock by
-// hand) the download stops with stalled(), a transport error that says so.
+// hand) the download stops with stalled(), a transport error that says so,
+// and leaves no partial file.
 //
 // It reports progress() for every block read and finished() exactly once,
 // then deletes itself:
@@ -33,8 +34,9 @@ class QSaveFile;
 //   - the file cannot be created, written or committed: APIError::local with
 //     the file's error text;
 //   - cancel(): APIError::cancelled();
-//   - the connection failed, or Qt's idle time-out: the transport error or
-//     APIError::timedOut().
+//   - no byte for StallMs: stalled(); the connection failed: the transport
+//     error (the request's own idle time-out is off: the stall deadline is
+//     the one idle limit).
 // The download belongs to its parent: when the parent goes, the reply is
 // aborted and nothing is reported.
 class Download : public QObject {
