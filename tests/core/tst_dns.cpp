@@ -468,6 +468,7 @@ private slots:
                                      {"id", "stale"}, {"type", "A"}, {"name", "old"}, {"content", "1.1.1.1"}}}}});
         slow.delayMs = 600;
         server().script("GET", QStringLiteral("/api") + firstPath, slow);
+        server().clearJournal();
         m->refreshRecords();
         // ...while the user moves on to another zone, whose records arrive first.
         const PGCFZone other = zoneNamed(*m, QStringLiteral("acme.dev"));

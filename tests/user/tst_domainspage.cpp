@@ -13,6 +13,9 @@
 #include "kit/Confirmer.h"
 #include "kit/FileChooser.h"
 #include "kit/controls/PGButton.h"
+#include "kit/controls/PGIcon.h"
+#include "kit/controls/PGSelect.h"
+#include "kit/controls/PGTextArea.h"
 #include "kit/feedback/PGBanner.h"
 #include "kit/frames/Screen.h"
 #include "user/dns/DnsConnectCard.h"
@@ -34,6 +37,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QToolButton>

@@ -15,7 +15,7 @@ void AccountModel::load()
     if (m_loadStarted || !m_session)
         return;
     m_loadStarted = true;
-    PG::fetch<PGMe>(m_session->api(), AccountPaths::me(), QStringLiteral("GET"), std::nullopt, this,
+    m_session->api().call<PGMe>(AccountPaths::me(), QStringLiteral("GET"), std::nullopt, this,
                     [this](const Result<PGMe>& r) {
                         if (r.ok()) {
                             m_me = r.value().user;
@@ -25,7 +25,7 @@ void AccountModel::load()
                         }
                         m_loading = false;
                         emit changed();
-                    });
+                    }, ErrorRule::Pages);
 }
 
 // --- identity ---
@@ -57,7 +57,7 @@ void AccountModel::saveProfile()
     m_profileMsg.reset();
     emit changed();
     QPointer<AccountModel> self(this);
-    PG::data(m_session->api(), AccountPaths::profile(), QStringLiteral("PATCH"), QJsonObject{{"name", trimmed}},
+    m_session->api().call<QByteArray>(AccountPaths::profile(), QStringLiteral("PATCH"), QJsonObject{{"name", trimmed}},
              m_session.data(), [self, trimmed](const Result<QByteArray>& r) {
                  if (!self)
                      return;
@@ -70,7 +70,7 @@ void AccountModel::saveProfile()
                  }
                  self->m_savingProfile = false;
                  emit self->changed();
-             });
+             }, ErrorRule::Pages);
 }
 
 // --- password ---
@@ -128,7 +128,7 @@ void AccountModel::savePassword()
         body.insert(QStringLiteral("currentPassword"), m_currentPassword);
     emit changed();
     QPointer<AccountModel> self(this);
-    PG::data(m_session->api(), AccountPaths::changePassword(), QStringLiteral("POST"), body, m_session.data(),
+    m_session->api().call<QByteArray>(AccountPaths::changePassword(), QStringLiteral("POST"), body, m_session.data(),
              [self, had](const Result<QByteArray>& r) {
                  if (!self)
                      return;
@@ -146,7 +146,7 @@ void AccountModel::savePassword()
                  }
                  self->m_savingPassword = false;
                  emit self->changed();
-             });
+             }, ErrorRule::Pages);
 }
 
 // --- advertising cookie ---
@@ -177,7 +177,7 @@ void AccountModel::toggleAds()
     emit changed();
     QPointer<AccountModel> self(this);
     QPointer<Session> session(m_session);
-    PG::data(m_session->api(), AccountPaths::consent(), QStringLiteral("PUT"), QJsonObject{{"adsConsent", answer}},
+    m_session->api().call<QByteArray>(AccountPaths::consent(), QStringLiteral("PUT"), QJsonObject{{"adsConsent", answer}},
              m_session.data(), [self, session, answer](const Result<QByteArray>& r) {
                  if (!r.ok() && session)
                      session->setNotice(r.error().textOr(QStringLiteral("Could not save your answer")));
@@ -187,5 +187,5 @@ void AccountModel::toggleAds()
                      self->m_me->adsConsent = answer;
                  self->m_savingAds = false;
                  emit self->changed();
-             });
+             }, ErrorRule::Pages);
 }

@@ -50,8 +50,7 @@ void TwoFactorModel::load(std::function<void()> after)
         emit changed();
     }
     QObject* round = m_loads->owner();
-    PG::fetch<std::optional<PG2FAStatus>>(
-        m_session->api(), AccountPaths::twoFactor(), QStringLiteral("GET"), std::nullopt, round,
+    m_session->api().call<std::optional<PG2FAStatus>>(AccountPaths::twoFactor(), QStringLiteral("GET"), std::nullopt, round,
         [this](const Result<std::optional<PG2FAStatus>>& r) {
             if (r.ok()) {
                 m_status = r.value().value_or(PG2FAStatus{false, std::nullopt, 0});
@@ -62,7 +61,7 @@ void TwoFactorModel::load(std::function<void()> after)
                 m_loadError = r.error().textOr(QStringLiteral("Could not load two-factor status"));
             }
             loaded();
-        });
+        }, ErrorRule::Pages);
 }
 
 void TwoFactorModel::loaded()
@@ -126,7 +125,7 @@ void TwoFactorModel::begin()
     m_msg.reset();
     emit changed();
     QPointer<TwoFactorModel> self(this);
-    PG::fetch<PG2FASetup>(m_session->api(), AccountPaths::twoFactorSetup(), kPost, std::nullopt, m_session.data(),
+    m_session->api().call<PG2FASetup>(AccountPaths::twoFactorSetup(), kPost, std::nullopt, m_session.data(),
                           [self](const Result<PG2FASetup>& r) {
                               if (!self)
                                   return;
@@ -141,7 +140,7 @@ void TwoFactorModel::begin()
                               }
                               self->m_busy = false;
                               emit self->changed();
-                          });
+                          }, ErrorRule::Pages);
 }
 
 bool TwoFactorModel::canEnable() const
@@ -160,8 +159,7 @@ void TwoFactorModel::enable()
     QPointer<TwoFactorModel> self(this);
     QPointer<Session> session(m_session);
     CodesWindow window = m_window;
-    PG::fetch<PGRecoveryCodes>(
-        m_session->api(), AccountPaths::twoFactorEnable(), kPost,
+    m_session->api().call<PGRecoveryCodes>(AccountPaths::twoFactorEnable(), kPost,
         QJsonObject{{"code", AccountText::trimSpaces(m_code)}}, m_session.data(),
         [self, session, window, account](const Result<PGRecoveryCodes>& r) {
             if (r.ok()) {
@@ -190,7 +188,7 @@ void TwoFactorModel::enable()
                 self->m_busy = false;
                 emit self->changed();
             }
-        });
+        }, ErrorRule::Pages);
 }
 
 void TwoFactorModel::cancelSetup()
@@ -243,7 +241,7 @@ void TwoFactorModel::confirm()
         emit self->changed();
     };
     if (disable) {
-        PG::data(m_session->api(), AccountPaths::twoFactorDisable(), kPost, body, m_session.data(),
+        m_session->api().call<QByteArray>(AccountPaths::twoFactorDisable(), kPost, body, m_session.data(),
                  [self, finish, fail](const Result<QByteArray>& r) {
                      if (!self)
                          return;
@@ -254,9 +252,9 @@ void TwoFactorModel::confirm()
                      self->m_code.clear();
                      emit self->changed();
                      self->load(finish);
-                 });
+                 }, ErrorRule::Pages);
     } else {
-        PG::fetch<PGRecoveryCodes>(m_session->api(), AccountPaths::recoveryCodes(), kPost, body, m_session.data(),
+        m_session->api().call<PGRecoveryCodes>(AccountPaths::recoveryCodes(), kPost, body, m_session.data(),
                                    [self, finish, fail](const Result<PGRecoveryCodes>& r) {
                                        if (!self)
                                            return;
@@ -267,7 +265,7 @@ void TwoFactorModel::confirm()
                                        self->m_code.clear();
                                        emit self->changed();
                                        self->load(finish);
-                                   });
+                                   }, ErrorRule::Pages);
     }
 }
 
@@ -311,7 +309,7 @@ void TwoFactorModel::signOutEverywhere()
     emit changed();
     QPointer<TwoFactorModel> self(this);
     QPointer<Session> session(m_session);
-    PG::data(m_session->api(), AccountPaths::revokeSessions(), kPost, std::nullopt, m_session.data(),
+    m_session->api().call<QByteArray>(AccountPaths::revokeSessions(), kPost, std::nullopt, m_session.data(),
              [self, session](const Result<QByteArray>& r) {
                  if (r.ok()) {
                      if (self) {
@@ -329,5 +327,5 @@ void TwoFactorModel::signOutEverywhere()
                      Line{false, r.error().textOr(QStringLiteral("Could not sign out other sessions"))};
                  self->m_busy = false;
                  emit self->changed();
-             });
+             }, ErrorRule::Pages);
 }

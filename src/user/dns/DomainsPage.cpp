@@ -119,6 +119,10 @@ DomainsPage::DomainsPage(Session* session, Nav* nav, QWidget* parent)
     m_model->loadAccounts();
 }
 
+DnsEditorSheet* DomainsPage::editorSheet() const { return m_editor; }
+DnsImportSheet* DomainsPage::importSheet() const { return m_import; }
+DnsZoneSheet* DomainsPage::zoneSheet() const { return m_zone; }
+
 void DomainsPage::renderAccounts()
 {
     const DnsModel::State& s = m_model->state();

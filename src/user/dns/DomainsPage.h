@@ -40,9 +40,10 @@ public:
     QWidget* browser() const { return m_browser; }
     DnsZoneColumn* zoneColumn() const { return m_zoneColumn; }
     DnsRecordPane* recordPane() const { return m_records; }
-    DnsEditorSheet* editorSheet() const { return m_editor; }
-    DnsImportSheet* importSheet() const { return m_import; }
-    DnsZoneSheet* zoneSheet() const { return m_zone; }
+    // The open sheets (null while closed).
+    DnsEditorSheet* editorSheet() const;
+    DnsImportSheet* importSheet() const;
+    DnsZoneSheet* zoneSheet() const;
 
 private:
     void render();

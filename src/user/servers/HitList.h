@@ -46,7 +46,6 @@ public:
     Item paintedItem(int index) const override;
     void paintedAction(int index, const QString& action) override;
 
-    bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
 
