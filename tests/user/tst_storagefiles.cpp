@@ -201,10 +201,10 @@ private slots:
     {
         auto b = open();
         QVERIFY(go(b.get(), QStringLiteral("exports")));
-        // A file of "exports" (an earlier test may have renamed the sample one).
+        // The orders export of "exports" (an earlier test may have renamed it).
         SFFileEntry csv;
         for (const auto& e : b->entries())
-            if (!e.isDir() && csv.name.isEmpty())
+            if (!e.isDir() && e.name.startsWith(QLatin1String("orders")) && csv.name.isEmpty())
                 csv = e;
         QVERIFY(!csv.name.isEmpty());
         const QString full = QStringLiteral("exports/") + csv.name;
@@ -221,7 +221,7 @@ private slots:
         b->beginRename(csv);
         QVERIFY(listed.wait(10000));
         QCOMPARE(b->path(), QStringLiteral("exports/2026-11"));
-        b->submitPrompt(QStringLiteral("orders.csv"));
+        b->submitPrompt(QStringLiteral("orders-renamed.csv"));
         QVERIFY(waitAction(b.get(), QStringLiteral("rename")));
         const QJsonObject body = bodyOf(fx.sent("POST", wireBase + QStringLiteral("/files/rename")).first());
         QCOMPARE(body.value("from").toString(), full);
