@@ -160,22 +160,44 @@ QString CanvasState::uniqueSlug(const QString& ws, const QString& name) const
     return slug;
 }
 
+namespace {
+
+// One record of a workspace's list (`list` picks services or databases);
+// const when the projects are.
+template <class Projects, class R>
+auto recordOf(Projects& projects, const QString& ws, const QString& slug, QList<R> CanvasState::Project::*list)
+    -> decltype(&((*projects.begin()).*list)[0])
+{
+    const auto p = projects.find(ws);
+    if (p == projects.end())
+        return nullptr;
+    auto& records = (*p).*list;
+    const qsizetype i = indexOf(records, slug);
+    return i < 0 ? nullptr : &records[i];
+}
+
+template <class R>
+bool removeOf(QHash<QString, CanvasState::Project>& projects, const QString& ws, const QString& slug,
+              QList<R> CanvasState::Project::*list)
+{
+    R* r = recordOf(projects, ws, slug, list);
+    if (!r)
+        return false;
+    QList<R>& records = projects[ws].*list;
+    records.removeAt(r - records.data());
+    return true;
+}
+
+} // namespace
+
 const CanvasService* CanvasState::service(const QString& ws, const QString& slug) const
 {
-    const auto p = projects.constFind(ws);
-    if (p == projects.cend())
-        return nullptr;
-    const qsizetype i = indexOf(p->services, slug);
-    return i < 0 ? nullptr : &p->services.at(i);
+    return recordOf(projects, ws, slug, &Project::services);
 }
 
 const CanvasDatabase* CanvasState::database(const QString& ws, const QString& slug) const
 {
-    const auto p = projects.constFind(ws);
-    if (p == projects.cend())
-        return nullptr;
-    const qsizetype i = indexOf(p->databases, slug);
-    return i < 0 ? nullptr : &p->databases.at(i);
+    return recordOf(projects, ws, slug, &Project::databases);
 }
 
 bool CanvasState::hasNode(const QString& ws, const QString& slug) const
@@ -185,50 +207,28 @@ bool CanvasState::hasNode(const QString& ws, const QString& slug) const
 
 bool CanvasState::updateService(const QString& ws, const QString& slug, const std::function<void(CanvasService&)>& change)
 {
-    auto p = projects.find(ws);
-    if (p == projects.end())
-        return false;
-    const qsizetype i = indexOf(p->services, slug);
-    if (i < 0)
-        return false;
-    change(p->services[i]);
-    return true;
+    CanvasService* s = recordOf(projects, ws, slug, &Project::services);
+    if (s)
+        change(*s);
+    return s != nullptr;
 }
 
 bool CanvasState::updateDatabase(const QString& ws, const QString& slug, const std::function<void(CanvasDatabase&)>& change)
 {
-    auto p = projects.find(ws);
-    if (p == projects.end())
-        return false;
-    const qsizetype i = indexOf(p->databases, slug);
-    if (i < 0)
-        return false;
-    change(p->databases[i]);
-    return true;
+    CanvasDatabase* d = recordOf(projects, ws, slug, &Project::databases);
+    if (d)
+        change(*d);
+    return d != nullptr;
 }
 
 bool CanvasState::removeService(const QString& ws, const QString& slug)
 {
-    auto p = projects.find(ws);
-    if (p == projects.end())
-        return false;
-    const qsizetype i = indexOf(p->services, slug);
-    if (i < 0)
-        return false;
-    p->services.removeAt(i);
-    return true;
+    return removeOf(projects, ws, slug, &Project::services);
 }
 
 bool CanvasState::removeDatabase(const QString& ws, const QString& slug)
 {
-    auto p = projects.find(ws);
-    if (p == projects.end())
-        return false;
-    const qsizetype i = indexOf(p->databases, slug);
-    if (i < 0)
-        return false;
-    p->databases.removeAt(i);
-    return true;
+    return removeOf(projects, ws, slug, &Project::databases);
 }
 
 bool CanvasState::moveService(const QString& ws, const QString& slug, const QString& toWs)

@@ -34,7 +34,10 @@ StackedBars::StackedBars(int height, QWidget* parent) : QWidget(parent), m_view(
     c->legend()->setAlignment(Qt::AlignTop);
     c->legend()->setLabelColor(Theme::muted());
     c->legend()->setFont(PGFont::system(11));
+    // The view made a chart of its own and lets go of it here: delete it.
+    QChart* initial = m_view->chart();
     m_view->setChart(c);
+    delete initial;
 }
 
 QChart* StackedBars::chart() const { return m_view->chart(); }

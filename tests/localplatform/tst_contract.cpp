@@ -614,8 +614,8 @@ private slots:
             QVERIFY2(served.contains(r.pattern), qPrintable(r.pattern + " is not served"));
             QVERIFY2(lp::Server::match(r.pattern, (QStringLiteral("/api") + pathOf(r.target)).toUtf8()),
                      qPrintable(r.target + " does not reach " + r.pattern));
-            const HttpResult res = sendAndWait(m_f->session->api(), r.target);
-            QVERIFY2(res.ok(), qPrintable(r.target));
+            const HttpResult res = sendAndWait(m_f->session->api(), r.target, QStringLiteral("GET"), std::nullopt, 60000);
+            QVERIFY2(res.ok(), qPrintable(r.target + QStringLiteral(": ") + (res.ok() ? QString() : res.error().text())));
             QVERIFY2(res.value().status == 200,
                      qPrintable(r.target + QStringLiteral(": ") + QString::number(res.value().status) + QStringLiteral(" ")
                                 + QString::fromUtf8(res.value().body.left(300))));

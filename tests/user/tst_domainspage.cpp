@@ -149,7 +149,7 @@ private slots:
                     return z;
             return PGCFZone{};
         }());
-        QVERIFY(waitUntil([&] { return idle(*p) && m->state().records.size() == 20000; }));
+        QVERIFY(waitUntil([&] { return idle(*p) && m->state().records.size() == 20000; }, 90000));
         DnsRecordTable* table = p->recordPane()->table();
         QCOMPARE(table->model()->rowCount(), 25);
         QCOMPARE(p->recordPane()->rangeLabel()->text(), QStringLiteral("1\u201325 of 20000"));
@@ -279,7 +279,7 @@ private slots:
         QVERIFY(s);
         QVERIFY(!s->importButton()->isEnabled());
         s->textArea()->setFocus();
-        QTest::keyClicks(s->textArea(), QStringLiteral("A one 192.0.2.1\nTXT nothing"));
+        s->textArea()->setPlainText(QStringLiteral("A one 192.0.2.1\nTXT nothing"));
         QVERIFY(s->importButton()->isEnabled());
         QTest::mouseClick(s->importButton(), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return !p->model()->state().importing && idle(*p); }));

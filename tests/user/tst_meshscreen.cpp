@@ -11,6 +11,7 @@
 #include "core/mesh/MeshSettings.h"
 #include "kit/Confirmer.h"
 #include "kit/controls/PGButton.h"
+#include "kit/controls/PGFieldLabel.h"
 #include "kit/controls/PGSegmented.h"
 #include "kit/frames/Screen.h"
 #include "kit/frames/PGPanel.h"

@@ -201,8 +201,13 @@ private slots:
     {
         auto b = open();
         QVERIFY(go(b.get(), QStringLiteral("exports")));
-        const SFFileEntry csv = entry(b.get(), QStringLiteral("orders-2026-12.csv"));
+        // The orders export of "exports" (an earlier test may have renamed it).
+        SFFileEntry csv;
+        for (const auto& e : b->entries())
+            if (!e.isDir() && e.name.startsWith(QLatin1String("orders")) && csv.name.isEmpty())
+                csv = e;
         QVERIFY(!csv.name.isEmpty());
+        const QString full = QStringLiteral("exports/") + csv.name;
         QJsonObject slow{{"path", "exports/2026-11"},
                          {"entries", QJsonArray{QJsonObject{{"name", csv.name}, {"type", "file"}, {"size", 1}}}}};
         lp::Reply reply = lp::Reply::json(slow);
@@ -216,14 +221,14 @@ private slots:
         b->beginRename(csv);
         QVERIFY(listed.wait(10000));
         QCOMPARE(b->path(), QStringLiteral("exports/2026-11"));
-        b->submitPrompt(QStringLiteral("orders.csv"));
+        b->submitPrompt(QStringLiteral("orders-renamed.csv"));
         QVERIFY(waitAction(b.get(), QStringLiteral("rename")));
         const QJsonObject body = bodyOf(fx.sent("POST", wireBase + QStringLiteral("/files/rename")).first());
-        QCOMPARE(body.value("from").toString(), QStringLiteral("exports/orders-2026-12.csv"));
+        QCOMPARE(body.value("from").toString(), full);
         QVERIFY(fx.confirmer.answer(true));
         QVERIFY(waitAction(b.get(), QStringLiteral("delete")));
         QCOMPARE(fx.sent("DELETE", wireBase + QStringLiteral("/files")).first().query,
-                 QByteArray("path=exports%2Forders-2026-12.csv"));
+                 QByteArray("path=") + QUrl::toPercentEncoding(full, "-._~"));
     }
 
     void uploadBatchKeepsItsFolderAndStopsAtFailure()

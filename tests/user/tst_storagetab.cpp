@@ -561,7 +561,12 @@ private slots:
         QApplication::setActiveWindow(tab.get());
         const SFVolume v = tab->volumes().first();
         tab->setRetentionEdit(v.snapshotRetention.value_or(7));
-        auto* card = tab->findChild<QWidget*>(QStringLiteral("retention"));
+        // The card is built anew: the one on screen holds the editor.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QWidget* card = nullptr;
+        for (auto* c : tab->findChildren<QWidget*>(QStringLiteral("retention")))
+            if (c->isVisibleTo(tab.get()))
+                card = c;
         QVERIFY(card);
         auto* input = card->findChild<QLineEdit*>(QStringLiteral("retentionInput"));
         QVERIFY(input);

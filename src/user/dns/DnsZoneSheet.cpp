@@ -135,7 +135,7 @@ void DnsZoneSheet::render()
             if (m_model)
                 m_model->setZoneAcct(v.toString());
         });
-        m_accountBox->layout()->replaceWidget(m_account, fresh);
+        delete m_accountBox->layout()->replaceWidget(m_account, fresh); // the old item is ours
         m_account->deleteLater();
         m_account = fresh;
         m_accountIds = ids;

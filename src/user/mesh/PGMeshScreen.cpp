@@ -156,10 +156,10 @@ void PGMeshScreen::render()
                 setBody(box);
             } else {
                 auto* body = new QWidget;
+                setBody(body); // forgets the column of the old body
                 m_mainCol = new QVBoxLayout(body);
                 m_mainCol->setContentsMargins(0, 0, 0, 0);
                 m_mainCol->setSpacing(14);
-                setBody(body);
             }
         }
         m_mode = mode;
