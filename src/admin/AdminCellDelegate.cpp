@@ -49,10 +49,14 @@ const QFontMetrics& metrics(const QFont& f)
     return *slot;
 }
 
+// A whole-pixel advance can fall short of the laid-out text by a fraction,
+// and elidedText() then cuts a text measured to fit exactly: one pixel more.
+int advance(const QFont& f, const QString& text) { return metrics(f).horizontalAdvance(text) + 1; }
+
 int buttonWidth(const Cell& c, bool menu)
 {
     const Line& l = c.lines.value(0);
-    int w = ButtonPadX * 2 + metrics(AdminCellDelegate::font(l)).horizontalAdvance(l.text);
+    int w = ButtonPadX * 2 + advance(AdminCellDelegate::font(l), l.text);
     if (!c.icon.isEmpty() || menu)
         w += IconSide + 6;
     return w;
@@ -91,11 +95,11 @@ int AdminCellDelegate::naturalWidth(const Cell& c)
     switch (c.kind) {
     case Cell::Kind::Text:
         for (const Line& l : c.lines)
-            w = std::max(w, metrics(font(l)).horizontalAdvance(l.text));
+            w = std::max(w, advance(font(l), l.text));
         break;
     case Cell::Kind::Pill:
         if (!c.lines.isEmpty())
-            w = metrics(font(c.lines.first())).horizontalAdvance(c.lines.first().text) + PillPadX * 2;
+            w = advance(font(c.lines.first()), c.lines.first().text) + PillPadX * 2;
         break;
     case Cell::Kind::Icon:
     case Cell::Kind::Busy: w = IconSide + 4; break;
@@ -181,7 +185,7 @@ void AdminCellDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, c
         const QFont f = font(first);
         const QFontMetrics& fm = metrics(f);
         const QColor tone = color(first.tone, first.text);
-        const int w = std::min(box.width(), fm.horizontalAdvance(first.text) + PillPadX * 2);
+        const int w = std::min(box.width(), advance(f, first.text) + PillPadX * 2);
         const int h = fm.height() + PillPadY * 2;
         const QRectF r(box.left(), full.top() + (full.height() - h) / 2.0, w, h);
         Theme::drawRounded(*p, r, h / 2.0, Theme::alpha(tone, 0.12), Theme::alpha(tone, 0.25));

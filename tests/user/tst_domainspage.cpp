@@ -301,6 +301,10 @@ private slots:
         DnsZoneSheet* z = p->zoneSheet();
         QVERIFY(z);
         QVERIFY(z->accountSelect()->isVisibleTo(z)); // two accounts
+        int shownSelects = 0; // the select replaced when the accounts arrived is gone from view
+        for (PGSelect* s : z->findChildren<PGSelect*>())
+            shownSelects += s->isVisibleTo(z) ? 1 : 0;
+        QCOMPARE(shownSelects, 1);
         QVERIFY(!z->createButton()->isEnabled());
         QTest::keyClicks(z->domainField(), QStringLiteral("labs.example"));
         server().clearJournal();

@@ -136,6 +136,7 @@ void DnsZoneSheet::render()
                 m_model->setZoneAcct(v.toString());
         });
         delete m_accountBox->layout()->replaceWidget(m_account, fresh); // the old item is ours
+        m_account->hide(); // out of the layout it would stay drawn over the caption until deleted
         m_account->deleteLater();
         m_account = fresh;
         m_accountIds = ids;
