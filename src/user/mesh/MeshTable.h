@@ -17,6 +17,7 @@ class MeshRowsModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     struct Cell {
+        Cell(QString t = {}, QColor c = {}) : text(std::move(t)), color(std::move(c)) {}
         QString text;
         QColor color;
         QString tip;

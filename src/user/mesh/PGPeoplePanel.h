@@ -1,5 +1,8 @@
 #pragma once
 
+#include "user/mesh/PGBlockSheet.h"
+#include "user/mesh/PGRemoveDevicesSheet.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -8,10 +11,8 @@
 class MeshPeopleModel;
 class MeshTable;
 class PGBanner;
-class PGBlockSheet;
 class PGCode;
 class PGPanel;
-class PGRemoveDevicesSheet;
 class QLabel;
 class QMenu;
 class QStackedLayout;

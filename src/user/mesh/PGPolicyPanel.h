@@ -1,5 +1,9 @@
 #pragma once
 
+#include "kit/frames/PGSheet.h"
+#include "user/mesh/PGRuleSheet.h"
+#include "user/mesh/PGVersionSheet.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -11,10 +15,7 @@ class PGBanner;
 class PGButton;
 class PGChip;
 class PGPanel;
-class PGRuleSheet;
-class PGSheet;
 class PGTextArea;
-class PGVersionSheet;
 class QLabel;
 class QLineEdit;
 class QShortcut;
