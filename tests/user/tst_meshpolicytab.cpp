@@ -74,7 +74,7 @@ private slots:
         QApplication::setActiveWindow(&panel);
         QVERIFY(waitUntil([&] { return model.live().has_value() && !model.versions().isEmpty(); }));
         QCOMPARE(panel.saveShortcut()->context(), Qt::WidgetWithChildrenShortcut);
-        QCOMPARE(panel.saveShortcut()->parentWidget(), panel.editorCard());
+        QCOMPARE(panel.saveShortcut()->parent(), static_cast<QObject*>(panel.editorCard()));
 
         // Nothing to save: Ctrl+S in the editor sends nothing.
         panel.editor()->setFocus();
