@@ -3,7 +3,8 @@
 
 #include <QDateTime>
 
-// A workspace's Mesh access policy: the live text with its version history,
+// A workspace's Mesh access policy (the live record itself is read through
+// NeighbourRoutes, completed by MeshPolicyState::addLiveDetails): its version history,
 // checks, saves (a stale base version is answered 409, tests that name
 // devices not in the network 422 unless skipped, a text that does not parse
 // 422 with its problems), rollbacks, rules added from templates, and the
@@ -59,21 +60,6 @@ QJsonObject problemsOf(const QString& content)
     return QJsonObject{{"message", error}, {"line", line}, {"code", "parse"}};
 }
 
-// Whether the live text keeps devices waiting for approval cut off: a rule
-// from "*" lets them through.
-QJsonObject isolation(const QString& content)
-{
-    QJsonArray problems;
-    const QStringList lines = content.split(QLatin1Char('\n'));
-    for (qsizetype i = 0; i < lines.size(); ++i)
-        if (lines.at(i).contains(QLatin1String("\"src\": [\"*\"]")))
-            problems.append(QJsonObject{{"message", "A rule lets every device through"}, {"line", i + 1}});
-    QJsonObject out{{"ok", problems.isEmpty()}};
-    if (!problems.isEmpty())
-        out.insert(QStringLiteral("problems"), problems);
-    return out;
-}
-
 QJsonObject conflict(const State& state, const QString& ws)
 {
     return QJsonObject{{"code", "policy_conflict"},
@@ -101,22 +87,6 @@ void installMeshPolicyRoutes(Server& server, State& state)
     const QString mesh = QStringLiteral("/api/projects/{ws}/mesh");
     auto known = [&m](const QString& ws) { return m.workspaces.contains(ws); };
 
-    // Replaces the plain reading of the services' routes with the full record.
-    server.route("GET", mesh + QStringLiteral("/policy"), signedIn(state, [&state, &m](const Request&, const Params& p) {
-                     const QString ws = p.at(0);
-                     if (!state.neighbours.meshPolicy.contains(ws))
-                         return Reply::raw(200, "null", "application/json");
-                     QJsonObject out = state.neighbours.meshPolicy.value(ws);
-                     out.insert(QStringLiteral("version"), liveVersion(state, ws));
-                     if (m.workspaces.contains(ws) && !m.workspaces[ws].versions.isEmpty()) {
-                         const QJsonObject last = m.workspaces[ws].versions.last().toObject();
-                         out.insert(QStringLiteral("savedAt"), last.value(QStringLiteral("createdAt")));
-                         if (last.contains(QStringLiteral("skippedTests")))
-                             out.insert(QStringLiteral("skippedTests"), last.value(QStringLiteral("skippedTests")));
-                         out.insert(QStringLiteral("isolation"), isolation(out.value(QStringLiteral("content")).toString()));
-                     }
-                     return Reply::json(out);
-                 }));
     server.route("GET", mesh + QStringLiteral("/policy/versions"), signedIn(state, [known, &m](const Request&, const Params& p) {
                      if (!known(p.at(0)))
                          return Reply::raw(200, "null", "application/json");

@@ -29,7 +29,7 @@ void installAllRoutes(Server& server, State& state)
     installBackupRoutes(server, state);
     installServersRoutes(server, state);
     installMeshPeopleRoutes(server, state);
-    installMeshPolicyRoutes(server, state); // after the services' routes: it gives the policy record in full
+    installMeshPolicyRoutes(server, state);
 }
 
 } // namespace lp

@@ -27,6 +27,30 @@ void MeshPolicyState::load()
     }
 }
 
+void MeshPolicyState::addLiveDetails(QJsonObject& out, const QString& ws) const
+{
+    if (!workspaces.contains(ws) || workspaces.value(ws).versions.isEmpty())
+        return;
+    const QJsonObject last = workspaces.value(ws).versions.last().toObject();
+    out.insert(QStringLiteral("savedAt"), last.value(QStringLiteral("createdAt")));
+    if (last.contains(QStringLiteral("skippedTests")))
+        out.insert(QStringLiteral("skippedTests"), last.value(QStringLiteral("skippedTests")));
+    out.insert(QStringLiteral("isolation"), isolation(out.value(QStringLiteral("content")).toString()));
+}
+
+QJsonObject MeshPolicyState::isolation(const QString& content)
+{
+    QJsonArray problems;
+    const QStringList lines = content.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (lines.at(i).contains(QLatin1String("\"src\": [\"*\"]")))
+            problems.append(QJsonObject{{"message", "A rule lets every device through"}, {"line", i + 1}});
+    QJsonObject out{{"ok", problems.isEmpty()}};
+    if (!problems.isEmpty())
+        out.insert(QStringLiteral("problems"), problems);
+    return out;
+}
+
 QString MeshPolicyState::stripHuJSON(const QString& text)
 {
     QString out;

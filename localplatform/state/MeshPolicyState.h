@@ -27,6 +27,13 @@ struct MeshPolicyState {
     // Loads data/meshpolicy.json.
     void load();
 
+    // The live policy record `out` (version, content) completed with when it
+    // was saved, the tests it skipped and its isolation report.
+    void addLiveDetails(QJsonObject& out, const QString& ws) const;
+    // Whether a text keeps devices waiting for approval cut off: a rule
+    // from "*" lets them through.
+    static QJsonObject isolation(const QString& content);
+
     // HuJSON to JSON: comments and trailing commas go, strings stay.
     static QString stripHuJSON(const QString& text);
     // The policy text as a JSON object; none when it does not parse. `error`
