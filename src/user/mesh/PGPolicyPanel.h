@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/mesh/MeshPolicyModel.h"
 #include "kit/frames/PGSheet.h"
 #include "user/mesh/PGRuleSheet.h"
 #include "user/mesh/PGVersionSheet.h"
@@ -9,7 +10,6 @@
 
 #include <functional>
 
-class MeshPolicyModel;
 class MeshTable;
 class PGBanner;
 class PGButton;
