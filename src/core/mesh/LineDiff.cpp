@@ -1,5 +1,7 @@
 #include "core/mesh/LineDiff.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -38,6 +40,20 @@ QStringList keys(const QStringList& lines)
 
 } // namespace
 
+// Each distinct key as a small number, so the table compares integers.
+static void intern(const QStringList& ka, const QStringList& kb, std::vector<int>& ia, std::vector<int>& ib)
+{
+    QHash<QString, int> ids;
+    ids.reserve(ka.size() + kb.size());
+    auto id = [&ids](const QString& k) { return *ids.insert(k, int(ids.size())); };
+    ia.reserve(std::size_t(ka.size()));
+    for (const QString& k : ka)
+        ia.push_back(ids.contains(k) ? ids.value(k) : id(k));
+    ib.reserve(std::size_t(kb.size()));
+    for (const QString& k : kb)
+        ib.push_back(ids.contains(k) ? ids.value(k) : id(k));
+}
+
 QList<Row> rows(const QStringList& a, const QStringList& b)
 {
     const QStringList ka = keys(a);
@@ -57,6 +73,9 @@ QList<Row> rows(const QStringList& a, const QStringList& b)
         return out;
     }
 
+    std::vector<int> ia;
+    std::vector<int> ib;
+    intern(ka, kb, ia, ib);
     // L[i][j]: the length of the longest common subsequence of a[i..] and
     // b[j..], one flat array; its values never exceed min(n, m).
     const std::size_t w = std::size_t(m) + 1;
@@ -64,7 +83,7 @@ QList<Row> rows(const QStringList& a, const QStringList& b)
     auto at = [&](qsizetype i, qsizetype j) -> std::int32_t& { return L[std::size_t(i) * w + std::size_t(j)]; };
     for (qsizetype i = n - 1; i >= 0; --i)
         for (qsizetype j = m - 1; j >= 0; --j)
-            at(i, j) = ka.at(i) == kb.at(j) ? at(i + 1, j + 1) + 1 : std::max(at(i + 1, j), at(i, j + 1));
+            at(i, j) = ia[std::size_t(i)] == ib[std::size_t(j)] ? at(i + 1, j + 1) + 1 : std::max(at(i + 1, j), at(i, j + 1));
 
     QStringList deleted;
     QStringList added;
@@ -82,7 +101,7 @@ QList<Row> rows(const QStringList& a, const QStringList& b)
     qsizetype i = 0;
     qsizetype j = 0;
     for (;;) {
-        if (i < n && j < m && ka.at(i) == kb.at(j)) {
+        if (i < n && j < m && ia[std::size_t(i)] == ib[std::size_t(j)]) {
             flush();
             out.append({a.at(i), b.at(j), Kind::Same});
             ++i;
