@@ -1,6 +1,5 @@
 // The Mesh People, Policy and Access tabs once their data is in, and each of
-// their sheets: block, remove devices, a save conflict with its diff, tests
-// that can't run, a stored version, the add-a-rule preview; the Access tab
+// their sheets: block, remove devices, tests that can't run, a stored version, the add-a-rule preview; the Access tab
 // for one device.
 #include "Screens.h"
 
@@ -146,25 +145,6 @@ ShotRegistrar policyChecked("mesh-policy-results", {1180, 1100}, shot(PGMeshTab:
                                 }
                                 return !m->isChecking() && (!m->problems().isEmpty() || !m->tests().isEmpty());
                             }));
-ShotRegistrar conflict("mesh-policy-conflict", {960, 760}, shot(
-                           PGMeshTab::Policy,
-                           [](QWidget* p) {
-                               if (!policyLoaded(p))
-                                   return false;
-                               MeshPolicyModel* m = policy(p)->model();
-                               if (!m->dirty() && !m->isSaving() && !m->conflict()) {
-                                   QString d = m->draft();
-                                   d.replace(QStringLiteral("tag:server:*"), QStringLiteral("tag:server:443"));
-                                   m->setDraft(d + QStringLiteral("\n"));
-                                   m->save(QStringLiteral("acme"), false, {});
-                               }
-                               return policy(p)->conflictSheet() != nullptr;
-                           },
-                           [](QWidget* p) -> QWidget* { return policy(p)->conflictSheet(); },
-                           [](lp::State& s) {
-                               // Someone else saved a version the client has not seen.
-                               s.mesh.networks["acme"].policyVersion += 1;
-                           }));
 ShotRegistrar tests("mesh-policy-tests", {600, 420}, shot(
                         PGMeshTab::Policy,
                         [](QWidget* p) {

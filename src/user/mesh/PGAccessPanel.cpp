@@ -192,7 +192,7 @@ PGAccessPanel::PGAccessPanel(Session* session, QString slug, bool canAct, std::f
     m_noRules = Label::plain(QStringLiteral("No rules yet. Add one on the Policy tab."), PGFont::system(12), Theme::muted(), rbody);
     m_noRules->setContentsMargins(14, 14, 14, 14);
     rv->addWidget(m_noRules);
-    m_ruleRows = new MeshTable({QString(), QString(), QString()}, {64, 0, 150}, rbody);
+    m_ruleRows = new MeshTable({QString(), QString(), QString()}, {84, 0, 150}, rbody);
     m_ruleRows->setAccessibleName(QStringLiteral("Rules"));
     rv->addWidget(m_ruleRows);
     rules->setContent(rbody);

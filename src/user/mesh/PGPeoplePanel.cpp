@@ -80,7 +80,7 @@ PGPeoplePanel::PGPeoplePanel(Session* session, Args args, QWidget* parent)
     m_nothing = muted(QStringLiteral("Nothing waiting."), wbody);
     m_nothing->setContentsMargins(14, 14, 14, 14);
     wv->addWidget(m_nothing);
-    m_waitingRows = new MeshTable({QString(), QString(), QString(), QString()}, {0, 0, 90, 90}, wbody);
+    m_waitingRows = new MeshTable({QString(), QString(), QString(), QString()}, {0, 0, 100, 110}, wbody);
     m_waitingRows->setAccessibleName(QStringLiteral("Waiting sign-ins"));
     wv->addWidget(m_waitingRows);
     m_waiting->setContent(wbody);

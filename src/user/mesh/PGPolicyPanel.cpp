@@ -247,7 +247,7 @@ QWidget* PGPolicyPanel::buildContent()
     m_noVersions = Label::plain(QStringLiteral("No versions yet."), PGFont::system(12), Theme::muted(), hist);
     m_noVersions->setContentsMargins(14, 14, 14, 14);
     hv->addWidget(m_noVersions);
-    m_historyRows = new MeshTable({QString(), QString(), QString()}, {64, 0, 70}, hist);
+    m_historyRows = new MeshTable({QString(), QString(), QString()}, {80, 0, 76}, hist);
     m_historyRows->setMaxRows(17); // 520 pt, then it scrolls
     m_historyRows->setAccessibleName(QStringLiteral("Versions"));
     hv->addWidget(m_historyRows);
