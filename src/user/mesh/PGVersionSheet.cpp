@@ -23,7 +23,7 @@ QLabel* caps(const QString& text, QWidget* parent)
 {
     QFont f = PGFont::system(9.5, QFont::DemiBold);
     f.setLetterSpacing(QFont::AbsoluteSpacing, 0.9);
-    return Label::plain(text, f, Theme::faint(), parent);
+    return Label::plain(text.toUpper(), f, Theme::faint(), parent);
 }
 
 } // namespace
