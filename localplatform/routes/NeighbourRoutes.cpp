@@ -198,6 +198,7 @@ void installNeighbourRoutes(Server& server, State& state)
                      QJsonObject out = n.meshPolicy.value(p.at(0));
                      out.insert(QStringLiteral("version"),
                                 std::max<qint64>(1, state.mesh.networks.value(p.at(0)).policyVersion));
+                     state.meshPolicy.addLiveDetails(out, p.at(0)); // the Policy tab's fields
                      return Reply::json(out);
                  }));
     server.route("PUT", mesh + QStringLiteral("/services/{svc}"), signedIn(state, [&state, &n](const Request& r, const Params& p) {

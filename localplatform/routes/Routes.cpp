@@ -28,6 +28,8 @@ void installAllRoutes(Server& server, State& state)
     installExplorerRoutes(server, state);
     installBackupRoutes(server, state);
     installServersRoutes(server, state);
+    installMeshPeopleRoutes(server, state);
+    installMeshPolicyRoutes(server, state);
 }
 
 } // namespace lp

@@ -52,6 +52,7 @@
 #include "core/records/create/CMTemplate.h"
 #include "core/records/monitoring/PGMonitor.h"
 #include "core/records/mesh/MeshNetwork.h"
+#include "core/records/mesh/MeshPeople.h"
 #include "core/records/mesh/MeshPolicy.h"
 #include "core/records/mesh/MeshWorkspaces.h"
 #include "core/records/previews/SCPreview.h"
@@ -302,6 +303,7 @@ QList<Member> members()
         {"shell.json", "usageLimits", where<UsageLimits>(aSpend)},
         {"shell.json", "meshWorkspaces", under("workspaces", where<MeshWorkspaces>(idsAndSlugs))},
         {"mesh.json", "networks", {}, "/api/projects/{ws}/mesh"},
+        {"meshpolicy.json", "workspaces", {}, "/api/projects/{ws}/mesh/people"},
         {"shell.json", "audit", {}, "/api/audit"},
         {"shell.json", "activity", {}, "/api/events/activity"},
         {"previews.json", "services", {}, "/api/projects/{ws}/services/{svc}/previews"},
@@ -413,6 +415,13 @@ QList<Route> routes()
         {P + "/mesh/usage", "/projects/acme/mesh/usage", as<PGMeshUsage>()},
         {P + "/mesh/settings", "/projects/acme/mesh/settings", as<PGMeshSettings>()},
         {P + "/mesh/events", "/projects/acme/mesh/events?limit=200", where<PGMeshEvents>(someEvents)},
+        {P + "/mesh/people", "/projects/acme/mesh/people", as<PGPeople>()},
+        {P + "/mesh/signins", "/projects/acme/mesh/signins", as<PGSignIns>()},
+        {P + "/mesh/members", "/projects/acme/mesh/members", as<PGMeshMembers>()},
+        {P + "/mesh/policy/versions", "/projects/acme/mesh/policy/versions", as<PGPolicyVersions>()},
+        {P + "/mesh/policy/versions/{n}", "/projects/acme/mesh/policy/versions/5", as<PGPolicyVersionDetail>()},
+        {P + "/mesh/policy/templates", "/projects/acme/mesh/policy/templates", as<PGRuleTemplates>()},
+        {P + "/mesh/access", "/projects/acme/mesh/access", as<PGAccess>()},
 
         // Create menu.
         {"/api/auth/github/status", "/auth/github/status", as<CMGitHubStatus>()},

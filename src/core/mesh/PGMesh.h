@@ -9,7 +9,7 @@
 // named by a tone that the views map to the palette (core has no widgets).
 namespace PGMesh {
 
-enum class Tone { Ok, Warn, Bad, Text, Muted };
+enum class Tone { Ok, Warn, Bad, Text, Muted, Info };
 
 struct Label {
     QString title;

@@ -14,6 +14,7 @@ inline QColor meshColor(PGMesh::Tone tone)
     case PGMesh::Tone::Bad: return Theme::bad();
     case PGMesh::Tone::Text: return Theme::text();
     case PGMesh::Tone::Muted: return Theme::muted();
+    case PGMesh::Tone::Info: return Theme::info();
     }
     return Theme::muted();
 }

@@ -1,5 +1,6 @@
 #include "user/mesh/PGConnectSteps.h"
 
+#include "core/mesh/MeshPeopleModel.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 #include "kit/controls/Label.h"
@@ -54,6 +55,10 @@ QString PGConnectSteps::joinCommand(const QString& os) const
     }
     if (given)
         return *given;
+    // An address that is not a plain http(s) URL never goes into a command
+    // the user pastes (on Linux as root): it is shown alone.
+    if (!m_url.isEmpty() && !PeopleText::commandUrl(m_url))
+        return m_url;
     return (os == QLatin1String("linux") ? QStringLiteral("sudo ") : QString())
            + QStringLiteral("tailscale up --login-server=") + m_url + QStringLiteral(" --authkey=YOUR_KEY");
 }

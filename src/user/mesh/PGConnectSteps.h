@@ -24,7 +24,9 @@ public:
 
     QString os() const { return m_os; }
     void setOs(const QString& os);
-    // The join command for a platform: the server's, else one built from url.
+    // The join command for a platform: the server's, else one built from
+    // url; an address that is not a plain http(s) URL (white space, shell
+    // metacharacters) is returned alone instead of a command.
     QString joinCommand(const QString& os) const;
     // The step lines shown for the chosen platform, in order.
     QStringList stepLines() const;

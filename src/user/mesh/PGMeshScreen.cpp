@@ -15,11 +15,15 @@
 #include "kit/feedback/Spinner.h"
 #include "kit/frames/Screen.h"
 #include "user/mesh/MeshBox.h"
+#include "core/mesh/MeshPolicyModel.h"
+#include "user/mesh/PGAccessPanel.h"
 #include "user/mesh/PGActivityPanel.h"
 #include "user/mesh/PGEnablePanel.h"
 #include "user/mesh/PGMeshNotRunning.h"
 #include "user/mesh/PGMeshSettingsPanel.h"
 #include "user/mesh/PGMeshStatusPill.h"
+#include "user/mesh/PGPeoplePanel.h"
+#include "user/mesh/PGPolicyPanel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -50,7 +54,7 @@ void drop(QVBoxLayout* col, W*& w)
 PGMeshScreen::PGMeshScreen(Session* session, Nav* nav, Workspace workspace, QWidget* parent)
     : QWidget(parent), m_session(session), m_nav(nav),
       m_model(new MeshScreenModel(session, std::move(workspace), this)),
-      m_screen(new Screen(QStringLiteral("Mesh"), this))
+      m_screen(new Screen(QStringLiteral("Mesh"), this)), m_policy(new MeshPolicyModel(session, this))
 {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
@@ -337,6 +341,26 @@ QWidget* PGMeshScreen::buildPanel(PGMeshTab tab, const PGMeshStatus& on)
         args.onBilling = [this] { openBilling(); };
         return new PGMeshSettingsPanel(m_session, std::move(args), m_body);
     }
+    case PGMeshTab::People: {
+        PGPeoplePanel::Args args;
+        args.slug = m_model->slug();
+        args.url = on.url.value_or(QString());
+        args.canAct = m_model->canManage();
+        if (m_session && m_session->user())
+            args.meId = m_session->user()->id;
+        args.isOwner = m_model->isOwner();
+        return new PGPeoplePanel(m_session, std::move(args), m_body);
+    }
+    case PGMeshTab::Policy: {
+        QPointer<MeshScreenModel> model(m_model);
+        return new PGPolicyPanel(m_session, m_model->slug(), m_model->canManage(), m_policy, [model] {
+            if (model)
+                model->load();
+        }, m_body);
+    }
+    case PGMeshTab::Access:
+        return new PGAccessPanel(m_session, m_model->slug(), m_model->canManage(),
+                                 [this] { m_model->setTab(PGMeshTab::Policy); }, m_body);
     default:
         // The panels of the other tabs come with their own screens; until
         // then the tab shows its name.

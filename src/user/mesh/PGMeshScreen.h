@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class MeshPolicyModel;
 class Nav;
 class PGBanner;
 class PGSegmented;
@@ -28,6 +29,8 @@ public:
     PGMeshScreen(Session* session, Nav* nav, Workspace workspace, QWidget* parent = nullptr);
 
     MeshScreenModel* model() const { return m_model; }
+    // The Policy tab's state, kept while the screen lives.
+    MeshPolicyModel* policyModel() const { return m_policy; }
     Screen* frame() const { return m_screen; }
     // The shown tab's panel (none while the tab shows nothing).
     QWidget* panel() const { return m_panel; }
@@ -61,6 +64,7 @@ private:
     QPointer<Nav> m_nav;
     MeshScreenModel* m_model;
     Screen* m_screen;
+    MeshPolicyModel* m_policy;
     QWidget* m_body = nullptr;
     QVBoxLayout* m_mainCol = nullptr;
     QWidget* m_header = nullptr;

@@ -1,0 +1,37 @@
+#include "core/mesh/MeshVersionModel.h"
+
+#include "core/API.h"
+#include "core/Session.h"
+#include "core/mesh/MeshPolicyModel.h"
+#include "core/paths/MeshPaths.h"
+
+const QString MeshVersionModel::LoadFailedText = QStringLiteral("This version could not be loaded");
+
+MeshVersionModel::MeshVersionModel(Session* session, QString slug, qint64 version, QObject* parent)
+    : QObject(parent), m_session(session), m_slug(std::move(slug)), m_version(version)
+{
+}
+
+void MeshVersionModel::load()
+{
+    if (!m_session)
+        return;
+    const QString path = MeshPaths::policyVersion(m_slug, m_version);
+    m_session->api().send(path, this)->then(this, [this, path](const HttpResult& r) {
+        const auto res = API::decode<std::optional<PGPolicyVersionDetail>>(path, r, ErrorRule::Pages);
+        if (res.ok() && res.value())
+            m_detail = *res.value();
+        else
+            m_error = res.ok() ? LoadFailedText : res.error().textOr(LoadFailedText);
+        emit changed();
+    });
+}
+
+QString MeshVersionModel::skippedNotice(const PGPolicyVersionDetail& d)
+{
+    const qsizetype n = d.skippedTests ? d.skippedTests->size() : 0;
+    if (n == 0)
+        return QString();
+    return PolicyText::count(n, QStringLiteral("test"), QStringLiteral("tests"))
+           + QStringLiteral(" skipped when this version went live.");
+}

@@ -1,0 +1,149 @@
+#include "user/mesh/MeshTable.h"
+
+#include "kit/PGFont.h"
+#include "kit/Theme.h"
+
+#include <QHeaderView>
+#include <QScrollBar>
+
+MeshRowsModel::MeshRowsModel(QStringList heads, QObject* parent) : QAbstractTableModel(parent), m_heads(std::move(heads)) {}
+
+void MeshRowsModel::setRows(QList<Row> rows)
+{
+    beginResetModel();
+    m_rows = std::move(rows);
+    endResetModel();
+}
+
+QString MeshRowsModel::text(int row, int column) const
+{
+    if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_rows.at(row).size())
+        return QString();
+    return m_rows.at(row).at(column).text;
+}
+
+int MeshRowsModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
+int MeshRowsModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_heads.size()); }
+
+QVariant MeshRowsModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size() || index.column() >= m_rows.at(index.row()).size())
+        return {};
+    const Cell& c = m_rows.at(index.row()).at(index.column());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return c.text;
+    case Qt::ToolTipRole:
+        return c.tip.isEmpty() ? QVariant() : QVariant(c.tip);
+    case Qt::ForegroundRole:
+        return c.color.isValid() ? c.color : Theme::text();
+    case Qt::BackgroundRole:
+        return c.fill ? QVariant(*c.fill) : QVariant();
+    case Qt::FontRole: {
+        QFont f = c.mono ? PGFont::mono(c.size) : PGFont::system(c.size, c.bold ? QFont::DemiBold : QFont::Normal);
+        f.setStrikeOut(c.strike);
+        return f;
+    }
+    case Qt::TextAlignmentRole:
+        return int(Qt::AlignLeft | Qt::AlignVCenter);
+    default:
+        return {};
+    }
+}
+
+QVariant MeshRowsModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_heads.size())
+        return {};
+    if (role == Qt::DisplayRole)
+        return m_heads.at(section).toUpper();
+    if (role == Qt::FontRole) {
+        QFont f = PGFont::system(9.5, QFont::DemiBold);
+        f.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
+        return f;
+    }
+    if (role == Qt::ForegroundRole)
+        return Theme::faint();
+    if (role == Qt::TextAlignmentRole)
+        return int(Qt::AlignLeft | Qt::AlignVCenter);
+    return {};
+}
+
+Qt::ItemFlags MeshRowsModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+MeshTable::MeshTable(QStringList heads, QList<int> widths, QWidget* parent)
+    : QTableView(parent), m_model(new MeshRowsModel(heads, this))
+{
+    setModel(m_model);
+    setShowGrid(false);
+    setWordWrap(false);
+    setFrameShape(QFrame::NoFrame);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setTextElideMode(Qt::ElideRight);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(30);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionsClickable(false);
+    horizontalHeader()->setVisible(!heads.join(QString()).isEmpty());
+    for (int i = 0; i < widths.size() && i < heads.size(); ++i) {
+        if (widths.at(i) > 0) {
+            horizontalHeader()->setSectionResizeMode(i, QHeaderView::Fixed);
+            horizontalHeader()->resizeSection(i, widths.at(i));
+        } else {
+            horizontalHeader()->setSectionResizeMode(i, QHeaderView::Stretch);
+        }
+    }
+    setStyleSheet(QStringLiteral("QTableView { background: transparent; color: %1; selection-background-color: %2; "
+                                 "selection-color: %1; } QTableView::item { padding: 0 10px; border-bottom: 1px solid %3; } "
+                                 "QHeaderView::section { background: transparent; border: none; border-bottom: 1px solid %3; "
+                                 "padding: 6px 10px; }")
+                      .arg(Theme::text().name(), Theme::alpha(Theme::text(), 0.06).name(QColor::HexArgb),
+                           Theme::border().name()));
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) {
+        const auto& rows = m_model->rows();
+        if (i.row() < rows.size() && i.column() < rows.at(i.row()).size() && rows.at(i.row()).at(i.column()).pressable)
+            emit pressed(i.row(), i.column());
+    });
+    connect(this, &QAbstractItemView::activated, this, [this](const QModelIndex& i) {
+        const auto& rows = m_model->rows();
+        if (i.row() < rows.size() && i.column() < rows.at(i.row()).size() && rows.at(i.row()).at(i.column()).pressable)
+            emit pressed(i.row(), i.column());
+    });
+    fit();
+}
+
+void MeshTable::setRows(QList<MeshRowsModel::Row> rows)
+{
+    m_model->setRows(std::move(rows));
+    fit();
+}
+
+void MeshTable::setMaxRows(int maxRows)
+{
+    m_maxRows = maxRows;
+    fit();
+}
+
+void MeshTable::fit()
+{
+    const int shown = std::min(m_model->rowCount(), m_maxRows);
+    const int head = horizontalHeader()->isVisible() ? horizontalHeader()->sizeHint().height() : 0;
+    const int h = head + shown * verticalHeader()->defaultSectionSize() + 2;
+    setFixedHeight(std::max(h, head + 2));
+    setVerticalScrollBarPolicy(m_model->rowCount() > m_maxRows ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    updateGeometry();
+}
+
+QSize MeshTable::sizeHint() const { return {400, height()}; }
+QSize MeshTable::minimumSizeHint() const { return {120, height()}; }

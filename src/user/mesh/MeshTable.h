@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QList>
+#include <QStringList>
+#include <QTableView>
+
+#include <optional>
+
+// The rows of the Mesh lists whose length the server decides (people,
+// sign-ins, versions, paths, rules, check results): a table model of plain
+// cells and the view that shows it (no grid, hairlines between rows, the
+// column heads in capitals). A cell can be pressed when it says so; the view
+// reports the row and column.
+class MeshRowsModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    struct Cell {
+        Cell(QString t = {}, QColor c = {}) : text(std::move(t)), color(std::move(c)) {}
+        QString text;
+        QColor color;
+        QString tip;
+        bool mono = false;
+        bool strike = false;
+        bool bold = false;
+        qreal size = 12;
+        std::optional<QColor> fill;
+        bool pressable = false;
+    };
+    using Row = QList<Cell>;
+
+    explicit MeshRowsModel(QStringList heads, QObject* parent = nullptr);
+
+    void setRows(QList<Row> rows);
+    const QList<Row>& rows() const { return m_rows; }
+    QString text(int row, int column) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    QStringList m_heads;
+    QList<Row> m_rows;
+};
+
+class MeshTable : public QTableView {
+    Q_OBJECT
+public:
+    // `widths`: a fixed width per column, 0 for a column that stretches.
+    MeshTable(QStringList heads, QList<int> widths, QWidget* parent = nullptr);
+
+    MeshRowsModel* rows() const { return m_model; }
+    void setRows(QList<MeshRowsModel::Row> rows);
+    // Grows with its rows up to `maxRows` (then it scrolls).
+    void setMaxRows(int maxRows);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+signals:
+    void pressed(int row, int column);
+
+private:
+    void fit();
+
+    MeshRowsModel* m_model;
+    int m_maxRows = 400;
+};

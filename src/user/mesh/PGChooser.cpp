@@ -1,0 +1,177 @@
+#include "user/mesh/PGChooser.h"
+
+#include "core/account/AccountText.h"
+#include "kit/PGFont.h"
+#include "kit/Theme.h"
+#include "kit/controls/PGButton.h"
+#include "kit/controls/PGField.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+namespace {
+
+QFont chipFont(const MeshRuleModel::Opt& o)
+{
+    return o.label == o.value ? PGFont::mono(11) : PGFont::system(11);
+}
+
+// Paints a chip: a check mark when selected, the label, a rounded outline.
+class ChipDelegate : public QStyledItemDelegate {
+public:
+    explicit ChipDelegate(PGChooserModel* model, QObject* parent) : QStyledItemDelegate(parent), m_model(model) {}
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        const MeshRuleModel::Opt& o = m_model->shown().at(index.row());
+        const int text = QFontMetrics(chipFont(o)).horizontalAdvance(o.label);
+        return {text + 14 + (m_model->isSelected(index.row()) ? 12 : 0) + 5, 24 + 5};
+    }
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const MeshRuleModel::Opt& o = m_model->shown().at(index.row());
+        const bool on = m_model->isSelected(index.row());
+        const bool enabled = option.state & QStyle::State_Enabled;
+        const QRectF r = QRectF(option.rect).adjusted(0.5, 0.5, -5.5, -5.5);
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        p->setPen(QPen(on ? QColor(255, 255, 255, 64) : Theme::border(), 1));
+        p->setBrush(on ? QColor(255, 255, 255, 26) : Qt::transparent);
+        p->drawRoundedRect(r, 5, 5);
+        QColor c = on ? Theme::text() : Theme::muted();
+        if (!enabled)
+            c = Theme::alpha(c, 0.5);
+        p->setPen(c);
+        qreal x = r.left() + 7;
+        if (on) {
+            QFont f = PGFont::system(9, QFont::Bold);
+            p->setFont(f);
+            p->drawText(QRectF(x, r.top(), 10, r.height()), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("✓"));
+            x += 12;
+        }
+        p->setFont(chipFont(o));
+        p->drawText(QRectF(x, r.top(), r.right() - x, r.height()), Qt::AlignVCenter | Qt::AlignLeft, o.label);
+        if (option.state & QStyle::State_HasFocus) {
+            p->setPen(QPen(Theme::alpha(Theme::info(), 0.7), 1));
+            p->setBrush(Qt::NoBrush);
+            p->drawRoundedRect(r.adjusted(-1, -1, 1, 1), 6, 6);
+        }
+        p->restore();
+    }
+
+private:
+    PGChooserModel* m_model;
+};
+
+} // namespace
+
+void PGChooserModel::set(const QList<MeshRuleModel::Opt>& options, const QStringList& selection)
+{
+    beginResetModel();
+    m_shown = MeshRuleModel::displayed(options, selection);
+    m_selection = selection;
+    endResetModel();
+}
+
+bool PGChooserModel::isSelected(int row) const
+{
+    return row >= 0 && row < m_shown.size() && m_selection.contains(m_shown.at(row).value);
+}
+
+int PGChooserModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_shown.size()); }
+
+QVariant PGChooserModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_shown.size())
+        return {};
+    const MeshRuleModel::Opt& o = m_shown.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return o.label;
+    case Qt::ToolTipRole:
+        return o.hint ? QVariant(*o.hint) : QVariant();
+    case Qt::CheckStateRole:
+        return isSelected(index.row()) ? Qt::Checked : Qt::Unchecked;
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags PGChooserModel::flags(const QModelIndex& index) const
+{
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+PGChooser::PGChooser(const QString& placeholder, std::function<void(const QStringList&)> onChange, QWidget* parent)
+    : QWidget(parent), m_onChange(std::move(onChange)), m_model(new PGChooserModel(this)), m_chips(new QListView(this)),
+      m_field(new QLineEdit(this)), m_add(new PGButton(QStringLiteral("Add"), PGButton::Kind::Ghost, this))
+{
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(7);
+    m_chips->setModel(m_model);
+    m_chips->setItemDelegate(new ChipDelegate(m_model, m_chips));
+    m_chips->setFlow(QListView::LeftToRight);
+    m_chips->setWrapping(true);
+    m_chips->setResizeMode(QListView::Adjust);
+    m_chips->setUniformItemSizes(false);
+    m_chips->setFrameShape(QFrame::NoFrame);
+    m_chips->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_chips->setSelectionMode(QAbstractItemView::NoSelection);
+    m_chips->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    m_chips->setFixedHeight(64);
+    col->addWidget(m_chips);
+    connect(m_chips, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) { toggle(i.row()); });
+    connect(m_chips, &QAbstractItemView::activated, this, [this](const QModelIndex& i) { toggle(i.row()); });
+
+    auto* row = new QHBoxLayout;
+    row->setSpacing(6);
+    PGField::apply(m_field, true, 28);
+    m_field->setPlaceholderText(placeholder);
+    m_field->setAccessibleName(placeholder);
+    row->addWidget(m_field, 1);
+    m_add->setSymbol(QStringLiteral("plus"));
+    row->addWidget(m_add);
+    col->addLayout(row);
+    connect(m_field, &QLineEdit::returnPressed, this, &PGChooser::add);
+    connect(m_add, &QAbstractButton::clicked, this, &PGChooser::add);
+    connect(m_field, &QLineEdit::textChanged, this, [this] {
+        m_add->setEnabled(m_field->isEnabled() && !AccountText::trimSpaces(m_field->text()).isEmpty());
+    });
+    m_add->setEnabled(false);
+}
+
+void PGChooser::render(const QList<MeshRuleModel::Opt>& options, const QStringList& selection, bool disabled)
+{
+    m_selection = selection;
+    m_model->set(options, selection);
+    m_chips->setEnabled(!disabled);
+    m_field->setEnabled(!disabled);
+    m_add->setEnabled(!disabled && !AccountText::trimSpaces(m_field->text()).isEmpty());
+}
+
+void PGChooser::toggle(int row)
+{
+    if (!m_chips->isEnabled() || row < 0 || row >= m_model->shown().size())
+        return;
+    const QStringList next = MeshRuleModel::toggled(m_selection, m_model->shown().at(row).value);
+    m_selection = next;
+    if (m_onChange)
+        m_onChange(next);
+}
+
+void PGChooser::add()
+{
+    if (!m_field->isEnabled())
+        return;
+    const QStringList next = MeshRuleModel::added(m_selection, m_field->text());
+    m_field->clear();
+    if (next == m_selection)
+        return;
+    m_selection = next;
+    if (m_onChange)
+        m_onChange(next);
+}

@@ -1,0 +1,96 @@
+#include "user/mesh/PGDiffView.h"
+
+#include "kit/Clipboard.h"
+#include "kit/PGFont.h"
+#include "kit/Theme.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QKeySequence>
+
+#include <algorithm>
+
+PGDiffModel::PGDiffModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void PGDiffModel::setTexts(const QString& left, const QString& right)
+{
+    beginResetModel();
+    m_rows = LineDiff::rows(left, right);
+    endResetModel();
+}
+
+int PGDiffModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
+int PGDiffModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 2; }
+
+QVariant PGDiffModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return {};
+    const LineDiff::Row& r = m_rows.at(index.row());
+    const bool left = index.column() == 0;
+    const std::optional<QString>& line = left ? r.left : r.right;
+    using K = LineDiff::Kind;
+    const bool tinted = left ? (r.kind == K::Del || r.kind == K::Change) : (r.kind == K::Add || r.kind == K::Change);
+    switch (role) {
+    case Qt::DisplayRole:
+        return line ? *line : QStringLiteral(" ");
+    case Qt::AccessibleTextRole:
+        return line.value_or(QString());
+    case Qt::ForegroundRole:
+        return line ? Theme::alpha(Theme::text(), 0.85) : Theme::faint();
+    case Qt::BackgroundRole:
+        if (!tinted)
+            return {};
+        return Theme::alpha(left ? Theme::bad() : Theme::ok(), line ? 0.13 : 0.04);
+    case Qt::FontRole:
+        return PGFont::mono(11);
+    default:
+        return {};
+    }
+}
+
+PGDiffView::PGDiffView(const QString& left, const QString& right, QWidget* parent)
+    : QTableView(parent), m_model(new PGDiffModel(this))
+{
+    m_model->setTexts(left, right);
+    setModel(m_model);
+    setShowGrid(false);
+    setWordWrap(false);
+    setFrameShape(QFrame::NoFrame);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    horizontalHeader()->hide();
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(17);
+    setStyleSheet(QStringLiteral("QTableView { background: #0D0D0D; selection-background-color: %1; } "
+                                 "QTableView::item { padding: 1px 6px; margin-right: 1px; }")
+                      .arg(Theme::alpha(Theme::info(), 0.25).name(QColor::HexArgb)));
+    setAccessibleName(QStringLiteral("Comparison"));
+}
+
+QString PGDiffView::selectedText() const
+{
+    QModelIndexList cells = selectionModel() ? selectionModel()->selectedIndexes() : QModelIndexList{};
+    std::sort(cells.begin(), cells.end(), [](const QModelIndex& a, const QModelIndex& b) {
+        return a.row() != b.row() ? a.row() < b.row() : a.column() < b.column();
+    });
+    QStringList out;
+    for (const QModelIndex& i : cells)
+        out << m_model->data(i, Qt::AccessibleTextRole).toString();
+    return out.join(QLatin1Char('\n'));
+}
+
+void PGDiffView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Copy)) {
+        Clipboard::setText(selectedText());
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}

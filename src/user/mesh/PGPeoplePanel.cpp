@@ -1,0 +1,424 @@
+#include "user/mesh/PGPeoplePanel.h"
+
+#include "core/PG.h"
+#include "core/Session.h"
+#include "core/mesh/MeshPeopleModel.h"
+#include "kit/Confirmer.h"
+#include "kit/PGFont.h"
+#include "kit/Theme.h"
+#include "kit/controls/Label.h"
+#include "kit/controls/PGButton.h"
+#include "kit/controls/PGCode.h"
+#include "kit/feedback/PGBanner.h"
+#include "kit/feedback/Spinner.h"
+#include "kit/frames/PGPanel.h"
+#include "user/mesh/MeshTable.h"
+#include "user/mesh/MeshTone.h"
+#include "user/mesh/PGBlockSheet.h"
+#include "user/mesh/PGRemoveDevicesSheet.h"
+
+#include <QCursor>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel* muted(const QString& text, QWidget* parent, qreal px = 12)
+{
+    QLabel* l = Label::plain(text, PGFont::system(px), Theme::muted(), parent);
+    l->setWordWrap(true);
+    return l;
+}
+
+QString deviceText(const PGPersonDevice& d)
+{
+    return d.name + (d.signedIn.value_or(false) ? QString() : QStringLiteral(" (signed out)"));
+}
+
+QString deviceTip(const PGPersonDevice& d)
+{
+    QString t = d.hostname.value_or(QString());
+    if (d.ipv4)
+        t += QStringLiteral(" · ") + *d.ipv4;
+    if (d.lastSeen)
+        t += QStringLiteral(" · seen ") + PG::full(d.lastSeen);
+    return t;
+}
+
+} // namespace
+
+PGPeoplePanel::PGPeoplePanel(Session* session, Args args, QWidget* parent)
+    : QWidget(parent), m_session(session), m_args(std::move(args)), m_model(new MeshPeopleModel(session, m_args.slug, this))
+{
+    m_stack = new QStackedLayout(this);
+    auto* spin = new QWidget(this);
+    auto* sh = new QHBoxLayout(spin);
+    sh->setContentsMargins(20, 20, 20, 20);
+    sh->addStretch(1);
+    sh->addWidget(new Spinner(16, spin));
+    sh->addStretch(1);
+    m_stack->addWidget(spin);
+
+    m_body = new QWidget(this);
+    auto* col = new QVBoxLayout(m_body);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(14);
+    m_banner = new PGBanner(QString(), Theme::bad(), QStringLiteral("exclamationmark.triangle.fill"), std::nullopt, {}, m_body);
+    col->addWidget(m_banner);
+
+    m_waiting = new PGPanel(QStringLiteral("Waiting to sign in"), QString(), m_body);
+    auto* refresh = new PGButton(QStringLiteral("Refresh"), PGButton::Kind::Ghost, [this] { m_model->load(); }, m_waiting);
+    refresh->setSymbol(QStringLiteral("arrow.clockwise"));
+    m_waiting->setAccessory(refresh);
+    auto* wbody = new QWidget(m_waiting);
+    auto* wv = new QVBoxLayout(wbody);
+    wv->setContentsMargins(0, 0, 0, 0);
+    m_nothing = muted(QStringLiteral("Nothing waiting."), wbody);
+    m_nothing->setContentsMargins(14, 14, 14, 14);
+    wv->addWidget(m_nothing);
+    m_waitingRows = new MeshTable({QString(), QString(), QString(), QString()}, {0, 0, 100, 110}, wbody);
+    m_waitingRows->setAccessibleName(QStringLiteral("Waiting sign-ins"));
+    wv->addWidget(m_waitingRows);
+    m_waiting->setContent(wbody);
+    connect(m_waitingRows, &MeshTable::pressed, this, [this](int row, int column) {
+        const QList<PGSignIn> waiting = m_model->waiting();
+        if (row < waiting.size() && !m_model->busy() && m_args.canAct)
+            m_model->decide(waiting.at(row), column == WaitingActionColumn ? QStringLiteral("reject") : QStringLiteral("approve"));
+    });
+    col->addWidget(m_waiting);
+
+    auto* people = new PGPanel(QStringLiteral("People"),
+                               QStringLiteral("Everyone in this workspace and the devices they signed in themselves. "
+                                              "Tagged devices are on Devices."),
+                               m_body);
+    auto* pbody = new QWidget(people);
+    auto* pv = new QVBoxLayout(pbody);
+    pv->setContentsMargins(0, 0, 0, 0);
+    pv->setSpacing(0);
+    m_peopleRows = new MeshTable({QStringLiteral("Person"), QStringLiteral("Role"), QStringLiteral("Name in policies"),
+                                  QStringLiteral("Their devices"), QStringLiteral("State"), QString()},
+                                 {0, 110, 140, 0, 150, 26}, pbody);
+    m_peopleRows->setAccessibleName(QStringLiteral("People"));
+    m_peopleRows->verticalHeader()->setDefaultSectionSize(40);
+    m_peopleRows->setContextMenuPolicy(Qt::CustomContextMenu);
+    pv->addWidget(m_peopleRows);
+    connect(m_peopleRows, &MeshTable::pressed, this, [this](int row, int) {
+        if (QMenu* menu = menuFor(row))
+            menu->popup(QCursor::pos());
+    });
+    connect(m_peopleRows, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        const QModelIndex i = m_peopleRows->indexAt(pos);
+        if (!i.isValid())
+            return;
+        if (QMenu* menu = menuFor(i.row()))
+            menu->popup(m_peopleRows->viewport()->mapToGlobal(pos));
+    });
+    m_noOne = Label::plain(QStringLiteral("No one yet."), PGFont::system(12), Theme::faint(), pbody);
+    m_noOne->setAlignment(Qt::AlignCenter);
+    m_noOne->setContentsMargins(0, 18, 0, 18);
+    pv->addWidget(m_noOne);
+    m_unlinked = muted(QString(), pbody, 11);
+    m_unlinked->setContentsMargins(14, 14, 14, 14);
+    pv->addWidget(m_unlinked);
+    people->setContent(pbody);
+    col->addWidget(people);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->setSpacing(14);
+    auto* help = new PGPanel(QStringLiteral("Signing in with Bremlo"),
+                             QStringLiteral("People add their own laptops and phones without a key."), m_body);
+    auto* hbody = new QWidget(help);
+    auto* hv = new QVBoxLayout(hbody);
+    hv->setContentsMargins(14, 14, 14, 14);
+    hv->setSpacing(10);
+    hv->addWidget(muted(QStringLiteral("On the device, run the command below (or, in the Tailscale app, change the server "
+                                       "to this network and tap Log in). It shows a link; opening it asks the person to "
+                                       "confirm with their Bremlo account, two-factor included, and the device joins as "
+                                       "them."),
+                        hbody));
+    // The address goes into a command only when it is a plain http(s) URL;
+    // anything else is shown alone, never inside a command to paste.
+    if (const auto cmd = PeopleText::signInCommand(m_args.url)) {
+        m_command = new PGCode(*cmd, std::nullopt, true, hbody);
+        hv->addWidget(m_command);
+    } else {
+        m_addressOnly = Label::plain(m_args.url, PGFont::mono(11), Theme::alpha(Theme::text(), 0.85), hbody);
+        m_addressOnly->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        m_addressOnly->setWordWrap(true);
+        hv->addWidget(m_addressOnly);
+    }
+    m_helpNote = muted(QString(), hbody);
+    hv->addWidget(m_helpNote);
+    help->setContent(hbody);
+    bottom->addWidget(help, 1, Qt::AlignTop);
+    auto* recent = new PGPanel(QStringLiteral("Recent sign-ins"), QString(), m_body);
+    auto* rbody = new QWidget(recent);
+    auto* rv = new QVBoxLayout(rbody);
+    rv->setContentsMargins(0, 0, 0, 0);
+    m_noRecent = muted(QStringLiteral("None yet."), rbody);
+    m_noRecent->setContentsMargins(14, 14, 14, 14);
+    rv->addWidget(m_noRecent);
+    m_recentRows = new MeshTable({QString(), QString(), QString()}, {0, 130, 64}, rbody);
+    m_recentRows->setAccessibleName(QStringLiteral("Recent sign-ins"));
+    rv->addWidget(m_recentRows);
+    recent->setContent(rbody);
+    bottom->addWidget(recent, 1, Qt::AlignTop);
+    col->addLayout(bottom);
+    col->addStretch(1);
+    m_stack->addWidget(m_body);
+
+    connect(m_model, &MeshPeopleModel::changed, this, &PGPeoplePanel::render);
+    if (m_session)
+        connect(m_session, &Session::meshChanged, this, [this] {
+            if (isVisible())
+                m_model->load();
+        });
+    render();
+}
+
+void PGPeoplePanel::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    m_model->startPolling();
+}
+
+void PGPeoplePanel::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    m_model->stopPolling();
+}
+
+QMenu* PGPeoplePanel::menuFor(int row)
+{
+    if (!m_args.canAct || !m_model->data())
+        return nullptr;
+    const PGPeople& d = *m_model->data();
+    const qsizetype n = d.people.size();
+    if (row < 0 || row >= n + d.former.size())
+        return nullptr;
+    const PGPerson person = row < n ? d.people.at(row) : d.former.at(row - n);
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    using K = MeshPeopleModel::Kind;
+    QPointer<MeshPeopleModel> model(m_model);
+    auto add = [&](const QString& text, K kind) {
+        menu->addAction(text, this, [model, kind, person] {
+            if (model)
+                model->open(kind, person);
+        });
+    };
+    for (MeshPeopleModel::Item item : MeshPeopleModel::menu(person, m_args.meId, m_args.isOwner)) {
+        switch (item) {
+        case MeshPeopleModel::Item::Signout: add(QStringLiteral("Sign out their devices"), K::Signout); break;
+        case MeshPeopleModel::Item::Finish: add(QStringLiteral("Finish the block"), K::Finish); break;
+        case MeshPeopleModel::Item::Unblock: add(QStringLiteral("Lift the block"), K::Unblock); break;
+        case MeshPeopleModel::Item::Block:
+            if (!menu->isEmpty())
+                menu->addSeparator();
+            add(QStringLiteral("Block"), K::Block);
+            break;
+        case MeshPeopleModel::Item::Remove: add(QStringLiteral("Remove their devices"), K::Remove); break;
+        }
+    }
+    return menu;
+}
+
+void PGPeoplePanel::render()
+{
+    const auto& data = m_model->data();
+    if (!data) {
+        m_stack->setCurrentIndex(0);
+        return;
+    }
+    m_stack->setCurrentWidget(m_body);
+    m_banner->setVisible(m_model->error().has_value());
+    m_banner->setText(m_model->error().value_or(QString()));
+
+    const QList<PGSignIn> waiting = m_model->waiting();
+    m_waiting->setVisible(!waiting.isEmpty() || m_model->approval());
+    m_waiting->setSub(PeopleText::waitingSub(waiting.size()));
+    m_nothing->setVisible(waiting.isEmpty());
+    m_waitingRows->setVisible(!waiting.isEmpty());
+    const auto& busy = m_model->busy();
+    QList<MeshRowsModel::Row> wrows;
+    for (const PGSignIn& s : waiting) {
+        MeshRowsModel::Cell who{QStringLiteral("◷  ") + PeopleText::who(s), Theme::text()};
+        who.size = 12.5;
+        QString second = s.person && s.person->email ? *s.person->email : QString();
+        second += QStringLiteral(" · asked ") + PG::rel(s.createdAt);
+        if (s.expiresAt)
+            second += QStringLiteral(" · gives up ") + PG::rel(s.expiresAt);
+        MeshRowsModel::Cell when{second, Theme::muted()};
+        when.size = 11;
+        MeshRowsModel::Cell refuse{busy == QStringLiteral("r") + s.id ? QStringLiteral("Refusing…") : QStringLiteral("✕ Refuse"),
+                                   m_args.canAct ? (busy ? Theme::faint() : Theme::text()) : Theme::faint()};
+        refuse.pressable = m_args.canAct && !busy;
+        MeshRowsModel::Cell approve{busy == QStringLiteral("a") + s.id ? QStringLiteral("Approving…") : QStringLiteral("✓ Approve"),
+                                    m_args.canAct ? (busy ? Theme::faint() : Theme::ok()) : Theme::faint()};
+        approve.pressable = m_args.canAct && !busy;
+        approve.bold = true;
+        if (!m_args.canAct) {
+            refuse.text.clear();
+            approve.text.clear();
+        }
+        wrows << MeshRowsModel::Row{who, when, refuse, approve};
+    }
+    m_waitingRows->setRows(wrows);
+
+    QList<MeshRowsModel::Row> prows;
+    auto personRow = [&](const PGPerson& p, bool former) {
+        MeshRowsModel::Cell name{PeopleText::rowName(p), Theme::text()};
+        name.size = 12.5;
+        if (p.name && p.email)
+            name.tip = *p.email;
+        MeshRowsModel::Cell role = former ? MeshRowsModel::Cell{QStringLiteral("Left the workspace"), Theme::warn()}
+                                          : MeshRowsModel::Cell{PeopleText::capitalized(p.role.value_or(QString())), Theme::muted()};
+        role.size = 11;
+        MeshRowsModel::Cell policy = p.meshUser ? MeshRowsModel::Cell{*p.meshUser + QLatin1Char('@'), Theme::alpha(Theme::text(), 0.85)}
+                                                : MeshRowsModel::Cell{QStringLiteral("Not in the network yet"), Theme::faint()};
+        policy.mono = p.meshUser.has_value();
+        policy.size = 11;
+        QStringList devices;
+        QStringList tips;
+        bool anySignedIn = false;
+        for (const PGPersonDevice& d : p.devices) {
+            devices << (d.online.value_or(false) ? QStringLiteral("● ") : QStringLiteral("○ ")) + deviceText(d);
+            tips << d.name + QStringLiteral(": ") + deviceTip(d);
+            anySignedIn = anySignedIn || d.signedIn.value_or(false);
+        }
+        MeshRowsModel::Cell dev{devices.isEmpty() ? QStringLiteral("No devices") : devices.join(QStringLiteral("   ")),
+                                devices.isEmpty() ? Theme::faint() : Theme::alpha(Theme::text(), 0.9)};
+        dev.tip = tips.join(QLatin1Char('\n'));
+        QStringList state;
+        QColor stateColor = Theme::warn();
+        QString stateTip;
+        if (p.blocked) {
+            state << QStringLiteral("Blocked");
+            stateColor = Theme::bad();
+            stateTip = (p.blocked->reason ? *p.blocked->reason + QStringLiteral(" · ") : QString()) + QStringLiteral("since ")
+                       + PG::full(p.blocked->since);
+        } else if (former && anySignedIn) {
+            state << QStringLiteral("Signing out…");
+        }
+        const QStringList unfinished = p.unfinished();
+        if (!unfinished.isEmpty())
+            state << QStringLiteral("Not finished: ") + unfinished.join(QStringLiteral(", "));
+        MeshRowsModel::Cell st{state.join(QStringLiteral(" · ")), stateColor};
+        st.size = 11;
+        st.tip = stateTip.isEmpty() ? state.join(QStringLiteral("\n")) : stateTip;
+        MeshRowsModel::Cell more{m_args.canAct ? QStringLiteral("⋯") : QString(), Theme::muted()};
+        more.pressable = m_args.canAct;
+        more.tip = m_args.canAct ? QStringLiteral("Actions") : QString();
+        prows << MeshRowsModel::Row{name, role, policy, dev, st, more};
+    };
+    for (const PGPerson& p : data->people)
+        personRow(p, false);
+    for (const PGPerson& p : data->former)
+        personRow(p, true);
+    m_peopleRows->setRows(prows);
+    m_noOne->setVisible(data->people.isEmpty());
+    QStringList unlinked;
+    for (const PGPeople::Unlinked& u : data->unlinked)
+        unlinked << u.meshUser + QStringLiteral(" (") + QString::number(u.devices.size()) + QLatin1Char(')');
+    m_unlinked->setVisible(!unlinked.isEmpty());
+    m_unlinked->setText(QStringLiteral("Network users made outside Bremlo (not a Bremlo account): ")
+                        + unlinked.join(QStringLiteral(", ")) + QStringLiteral(". Bremlo lists them and never changes them."));
+
+    m_helpNote->setText(QStringLiteral("Only people in this workspace can sign in; blocked people can't. ")
+                        + (m_model->approval() ? QStringLiteral("Right now an admin approves each one.")
+                                               : QStringLiteral("An admin can require approval for each one under Settings.")));
+
+    const QList<PGSignIn> recent = m_model->recent();
+    m_noRecent->setVisible(recent.isEmpty());
+    m_recentRows->setVisible(!recent.isEmpty());
+    QList<MeshRowsModel::Row> rrows;
+    for (const PGSignIn& s : recent) {
+        MeshRowsModel::Cell who{PeopleText::who(s) + (s.device ? QStringLiteral(" · ") + s.device->name : QString()), Theme::text()};
+        const PGMesh::Label l = PeopleText::status(s.status);
+        MeshRowsModel::Cell chip{l.title, meshColor(l.tone)};
+        chip.size = 11;
+        chip.bold = true;
+        MeshRowsModel::Cell when{PG::rel(s.createdAt), Theme::muted()};
+        when.size = 11;
+        when.tip = PG::full(s.createdAt);
+        rrows << MeshRowsModel::Row{who, chip, when};
+    }
+    m_recentRows->setRows(rrows);
+    renderDialogs();
+}
+
+void PGPeoplePanel::renderDialogs()
+{
+    using K = MeshPeopleModel::Kind;
+    const auto& sheet = m_model->sheet();
+    const bool busy = m_model->busy() == QStringLiteral("dialog");
+    if (!sheet || sheet->id != m_sheetId) {
+        if (m_block)
+            m_block->dismiss();
+        if (m_remove)
+            m_remove->dismiss();
+        m_block = nullptr;
+        m_remove = nullptr;
+        m_sheetId = sheet ? sheet->id : 0;
+        if (sheet) {
+            const MeshPeopleModel::Dialog d = *sheet;
+            QPointer<MeshPeopleModel> model(m_model);
+            auto close = [model] {
+                if (model)
+                    model->closeSheet();
+            };
+            if (d.kind == K::Block) {
+                m_block = new PGBlockSheet(d.person, close, [model, d](const QString& reason) {
+                    if (model)
+                        model->confirm(d, reason);
+                }, this);
+                m_block->present();
+            } else {
+                const qsizetype n = d.person.devices.size();
+                Q_UNUSED(n);
+                m_remove = new PGRemoveDevicesSheet(
+                    QStringLiteral("Remove ") + PeopleText::name(d.person) + QStringLiteral("'s devices?"),
+                    MeshPeopleModel::removeText(d.person), d.person.meshUser.value_or(QString()),
+                    QStringLiteral("Remove devices"), close,
+                    [model, d](const QString& typed) {
+                        if (model)
+                            model->confirm(d, typed);
+                    },
+                    this);
+                m_remove->present();
+            }
+        }
+    }
+    if (m_block)
+        m_block->setBusy(busy);
+    if (m_remove)
+        m_remove->setBusy(busy);
+
+    const auto& ask = m_model->ask();
+    if (ask && ask->id != m_askId) {
+        m_askId = ask->id;
+        const MeshPeopleModel::Dialog d = *ask;
+        Confirmation c;
+        c.title = MeshPeopleModel::askTitle(d);
+        c.message = MeshPeopleModel::askText(d);
+        c.confirm = MeshPeopleModel::askButton(d.kind);
+        c.destructive = d.kind == K::Finish;
+        QPointer<MeshPeopleModel> model(m_model);
+        Confirmer::confirm(
+            this, c, this,
+            [model, d] {
+                if (model)
+                    model->confirm(d);
+            },
+            [model, d] {
+                if (model && model->ask() && model->ask()->id == d.id)
+                    model->closeAsk();
+            });
+    } else if (!ask) {
+        m_askId = 0;
+    }
+}

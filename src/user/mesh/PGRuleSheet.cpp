@@ -1,0 +1,220 @@
+#include "user/mesh/PGRuleSheet.h"
+
+#include "core/mesh/MeshRuleModel.h"
+#include "kit/PGFont.h"
+#include "kit/Theme.h"
+#include "kit/controls/Label.h"
+#include "kit/controls/PGButton.h"
+#include "kit/controls/PGField.h"
+#include "kit/controls/PGFieldLabel.h"
+#include "kit/controls/PGSegmented.h"
+#include "user/mesh/MeshTable.h"
+#include "user/mesh/PGChooser.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSyntaxHighlighter>
+#include <QVBoxLayout>
+
+namespace {
+
+// Colours the preview's diff: added lines green, removed red, hunk heads
+// blue; file heads and context faint.
+class DiffColours : public QSyntaxHighlighter {
+public:
+    using QSyntaxHighlighter::QSyntaxHighlighter;
+
+protected:
+    void highlightBlock(const QString& text) override
+    {
+        QColor c;
+        switch (MeshRuleModel::lineTone(text)) {
+        case MeshRuleModel::LineTone::Add: c = Theme::ok(); break;
+        case MeshRuleModel::LineTone::Del: c = Theme::bad(); break;
+        case MeshRuleModel::LineTone::Hunk: c = Theme::alpha(Theme::info(), 0.7); break;
+        case MeshRuleModel::LineTone::Faint: c = Theme::faint(); break;
+        }
+        setFormat(0, int(text.size()), c);
+    }
+};
+
+QString portValue(MeshRuleModel::PortMode m)
+{
+    switch (m) {
+    case MeshRuleModel::PortMode::Https: return QStringLiteral("https");
+    case MeshRuleModel::PortMode::All: return QStringLiteral("all");
+    case MeshRuleModel::PortMode::Custom: return QStringLiteral("custom");
+    }
+    return QString();
+}
+
+} // namespace
+
+PGRuleSheet::PGRuleSheet(Session* session, const QString& slug, const QString& content, const QString& pendingTag,
+                         std::function<void()> onClose, std::function<void()> onAdded, QWidget* parent)
+    : PGSheet(QStringLiteral("Add a rule"), std::nullopt, 640, parent),
+      m_model(new MeshRuleModel(session, slug, content, pendingTag, std::move(onAdded), this))
+{
+    setObjectName(QStringLiteral("meshRuleSheet"));
+    m_templates = new MeshTable({QString(), QString()}, {220, 0}, this);
+    m_templates->setMaxRows(4);
+    m_templates->setAccessibleName(QStringLiteral("Start from"));
+    m_templatesBox = new PGFieldLabel(QStringLiteral("Start from"), m_templates, std::nullopt, Theme::faint(), this);
+    addContent(m_templatesBox);
+    connect(m_templates, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) {
+        if (i.row() < m_model->templates().size())
+            m_model->use(m_model->templates().at(i.row()));
+    });
+    connect(m_templates, &QAbstractItemView::activated, this, [this](const QModelIndex& i) {
+        if (i.row() < m_model->templates().size())
+            m_model->use(m_model->templates().at(i.row()));
+    });
+
+    m_who = new PGChooser(QStringLiteral("tag:…, group:… or name@"), [this](const QStringList& v) { m_model->setSrc(v); }, this);
+    addContent(new PGFieldLabel(QStringLiteral("Who"), m_who,
+                                QStringLiteral("Devices with these tags, in these groups or of these people."),
+                                Theme::faint(), this));
+    m_reach = new PGChooser(QStringLiteral("tag:printer"), [this](const QStringList& v) { m_model->setDst(v); }, this);
+    addContent(new PGFieldLabel(QStringLiteral("May reach"), m_reach,
+                                QStringLiteral("A tag not in the policy yet is added to tagOwners with the rule."),
+                                Theme::faint(), this));
+
+    auto* ports = new QWidget(this);
+    auto* ph = new QHBoxLayout(ports);
+    ph->setContentsMargins(0, 0, 0, 0);
+    ph->setSpacing(8);
+    m_mode = new PGSegmented({{QStringLiteral("https"), QStringLiteral("HTTPS (443)")},
+                              {QStringLiteral("all"), QStringLiteral("All ports")},
+                              {QStringLiteral("custom"), QStringLiteral("These")}},
+                             QStringLiteral("https"), ports);
+    m_mode->setAccessibleName(QStringLiteral("On ports"));
+    ph->addWidget(m_mode);
+    m_custom = new QLineEdit(ports);
+    PGField::apply(m_custom, true, 28);
+    m_custom->setPlaceholderText(QStringLiteral("80,443 or 9100 or 8000-8100"));
+    m_custom->setAccessibleName(QStringLiteral("Ports"));
+    m_custom->setFixedWidth(200);
+    ph->addWidget(m_custom);
+    ph->addStretch(1);
+    addContent(new PGFieldLabel(QStringLiteral("On ports"), ports, std::nullopt, Theme::faint(), this));
+    connect(m_mode, &PGSegmented::picked, this, [this](const QVariant& v) {
+        const QString s = v.toString();
+        m_model->setMode(s == QLatin1String("all")      ? MeshRuleModel::PortMode::All
+                         : s == QLatin1String("custom") ? MeshRuleModel::PortMode::Custom
+                                                        : MeshRuleModel::PortMode::Https);
+    });
+    connect(m_custom, &QLineEdit::textEdited, this, [this](const QString& t) { m_model->setCustom(t); });
+
+    m_note = new QLineEdit(this);
+    PGField::apply(m_note, false, 28);
+    m_note->setPlaceholderText(QStringLiteral("e.g. handhelds open the warehouse app"));
+    auto* noteBox = new PGFieldLabel(QStringLiteral("Why (optional)"), m_note,
+                                     QStringLiteral("Goes into the comment above the rule and the history."),
+                                     Theme::faint(), this);
+    noteBox->captionLabel()->setBuddy(m_note);
+    addContent(noteBox);
+    connect(m_note, &QLineEdit::textEdited, this, [this](const QString& t) {
+        m_model->setNote(t);
+        if (m_note->text() != m_model->note())
+            m_note->setText(m_model->note());
+    });
+
+    m_previewBox = new QWidget(this);
+    auto* pv = new QVBoxLayout(m_previewBox);
+    pv->setContentsMargins(0, 0, 0, 0);
+    pv->setSpacing(8);
+    m_summary = Label::plain(QString(), PGFont::system(12), Theme::text(), m_previewBox);
+    m_summary->setTextFormat(Qt::PlainText);
+    m_summary->setWordWrap(true);
+    pv->addWidget(m_summary);
+    m_diff = new QPlainTextEdit(m_previewBox);
+    m_diff->setReadOnly(true);
+    m_diff->setAccessibleName(QStringLiteral("Preview"));
+    m_diff->setFont(PGFont::mono(11));
+    m_diff->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_diff->setMaximumHeight(260);
+    m_diff->setStyleSheet(QStringLiteral("QPlainTextEdit { background: rgb(11,11,11); border: 1px solid %1; "
+                                         "border-radius: 6px; padding: 6px; }")
+                              .arg(Theme::border().name()));
+    new DiffColours(m_diff->document());
+    pv->addWidget(m_diff);
+    pv->addWidget(Label::plain(
+        QStringLiteral("Only these lines change. It goes live through the same checks as a save in the editor."),
+        PGFont::system(11), Theme::muted(), m_previewBox));
+    addContent(m_previewBox);
+
+    m_error = Label::plain(QString(), PGFont::system(11), Theme::bad(), this);
+    m_error->setWordWrap(true);
+    m_error->setMaximumWidth(360);
+    addFooter(m_error);
+    m_cancel = new PGButton(QStringLiteral("Cancel"), PGButton::Kind::Ghost, [onClose] {
+        if (onClose)
+            onClose();
+    }, this);
+    addFooter(m_cancel);
+    setCancelButton(m_cancel);
+    m_primary = new PGButton(QStringLiteral("Preview"), PGButton::Kind::Solid, [this] {
+        if (m_model->preview())
+            m_model->save();
+        else
+            m_model->runPreview();
+    }, this);
+    m_primary->setObjectName(QStringLiteral("rulePrimary"));
+    addFooter(m_primary);
+
+    connect(m_model, &MeshRuleModel::changed, this, &PGRuleSheet::render);
+    render();
+    m_model->load();
+}
+
+void PGRuleSheet::render()
+{
+    const bool busy = m_model->busy().has_value();
+    m_templatesBox->setVisible(!m_model->templates().isEmpty());
+    QList<MeshRowsModel::Row> rows;
+    for (const PGRuleTemplate& t : m_model->templates()) {
+        MeshRowsModel::Cell title{t.title, Theme::text()};
+        title.pressable = true;
+        MeshRowsModel::Cell desc{t.description.value_or(QString()), Theme::muted()};
+        desc.size = 11;
+        desc.tip = t.description.value_or(QString());
+        desc.pressable = true;
+        rows << MeshRowsModel::Row{title, desc};
+    }
+    if (rows.size() != m_templates->rows()->rowCount())
+        m_templates->setRows(rows);
+    m_who->render(m_model->whoOptions(), m_model->src(), busy);
+    m_reach->render(m_model->reachOptions(), m_model->dst(), busy);
+    m_mode->setValue(portValue(m_model->mode()));
+    m_custom->setVisible(m_model->mode() == MeshRuleModel::PortMode::Custom);
+    if (m_custom->text() != m_model->custom())
+        m_custom->setText(m_model->custom());
+    m_custom->setEnabled(!busy);
+    m_note->setEnabled(!busy);
+    if (m_note->text() != m_model->note())
+        m_note->setText(m_model->note());
+
+    const auto& p = m_model->preview();
+    m_previewBox->setVisible(p.has_value());
+    if (p) {
+        m_summary->setText(p->summary + MeshRuleModel::summaryTail(*p));
+        if (m_diff->toPlainText() != p->diff)
+            m_diff->setPlainText(p->diff);
+    }
+    m_error->setVisible(m_model->error().has_value());
+    m_error->setText(m_model->error().value_or(QString()));
+    m_cancel->setEnabled(!busy);
+    if (p) {
+        m_primary->setText(QStringLiteral("Add and put live"));
+        m_primary->setSymbol(QStringLiteral("checkmark"));
+        m_primary->setBusy(m_model->busy() == QStringLiteral("save"));
+        m_primary->setEnabled(!busy);
+    } else {
+        m_primary->setText(QStringLiteral("Preview"));
+        m_primary->setSymbol(QStringLiteral("eye"));
+        m_primary->setBusy(m_model->busy() == QStringLiteral("preview"));
+        m_primary->setEnabled(!busy && m_model->ready());
+    }
+}
