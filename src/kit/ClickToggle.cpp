@@ -10,9 +10,10 @@
 
 namespace {
 
-// A checkable button as assistive technology sees it: a check box (or a
-// radio button when it is one of an exclusive group) whose checked state is
-// the button's, named by its accessible name or its text.
+// A button as assistive technology sees it: when checkable, a check box (or
+// a radio button when it is one of an exclusive group) whose checked state
+// is the button's; named by its accessible name, its text or its tooltip.
+// Its action (Toggle or Press) clicks it.
 class CheckableButton : public QAccessibleWidget {
 public:
     explicit CheckableButton(QAbstractButton* b) : QAccessibleWidget(b, QAccessible::CheckBox)
@@ -62,6 +63,8 @@ public:
         if (const auto* cb = qobject_cast<const QCheckBox*>(b); cb && cb->checkState() == Qt::PartiallyChecked)
             s.checkStateMixed = true;
         s.pressed = b->isDown();
+        if (const auto* pb = qobject_cast<const QPushButton*>(b))
+            s.defaultButton = pb->isDefault();
         return s;
     }
 
@@ -86,10 +89,18 @@ public:
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 };
 
+// Every button, checkable or not: an interface is made once, often before
+// the button is made checkable (its text, set first, already tells assistive
+// technology), so it must follow the button's checkable state as it changes.
+// Qt's own interface stays for the buttons that open a menu of their own.
 QAccessibleInterface* factory(const QString&, QObject* o)
 {
     auto* b = qobject_cast<QAbstractButton*>(o);
-    if (!b || !b->isCheckable())
+    if (!b)
+        return nullptr;
+    if (const auto* pb = qobject_cast<const QPushButton*>(b); pb && pb->menu())
+        return nullptr;
+    if (const auto* tb = qobject_cast<const QToolButton*>(b); tb && (tb->menu() || !tb->isCheckable()))
         return nullptr;
     return new CheckableButton(b);
 }
