@@ -105,9 +105,11 @@ QString comparable(QString s)
     return s.trimmed().toCaseFolded();
 }
 
+// Text a reader needs: two letters at least (a lone initial on an avatar
+// repeats the name beside it; figures on an axis carry no letter).
 bool meaningful(const QString& s)
 {
-    return std::any_of(s.begin(), s.end(), [](QChar c) { return c.isLetter(); });
+    return std::count_if(s.begin(), s.end(), [](QChar c) { return c.isLetter(); }) >= 2;
 }
 
 // Every text the subtree of `iface` gives assistive technology (at most
