@@ -100,7 +100,8 @@ QAccessibleInterface* factory(const QString&, QObject* o)
         return nullptr;
     if (const auto* pb = qobject_cast<const QPushButton*>(b); pb && pb->menu())
         return nullptr;
-    if (const auto* tb = qobject_cast<const QToolButton*>(b); tb && (tb->menu() || !tb->isCheckable()))
+    if (const auto* tb = qobject_cast<const QToolButton*>(b);
+        tb && (tb->menu() || tb->popupMode() == QToolButton::MenuButtonPopup))
         return nullptr;
     return new CheckableButton(b);
 }

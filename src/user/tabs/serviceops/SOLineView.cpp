@@ -52,7 +52,7 @@ PaintedItems::Item SOLineView::paintedItem(int index) const
     }
     const qsizetype row = rowsInView().first + index;
     it.role = QAccessible::ListItem;
-    it.name = rowText(row);
+    it.name = rowSpoken(row);
     it.rect = QRect(origin + QPoint(0, int(qint64(row) * m_rowHeight - verticalScrollBar()->value())),
                     QSize(viewport()->width(), m_rowHeight));
     it.focused = row == m_selLast;

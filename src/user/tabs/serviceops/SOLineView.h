@@ -53,6 +53,8 @@ public:
 protected:
     virtual void paintRow(QPainter& p, qsizetype row, const QRect& rect) = 0;
     virtual QString rowText(qsizetype row) const = 0;
+    // A row as assistive technology reads it: as shown (the copied text by default).
+    virtual QString rowSpoken(qsizetype row) const { return rowText(row); }
     // The width a row needs (for sideways scrolling); measured when painted.
     virtual int rowWidth(qsizetype row) const = 0;
     // Called when the font changes: recompute what depends on it.
