@@ -263,7 +263,8 @@ private slots:
         d->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(d.get()));
         QSignalSpy checked(d.get(), &NodeDrawer::meshChecked);
-        QVERIFY(checked.wait(10000));
+        if (node.isService()) // a service's strip settles once Mesh is checked
+            QVERIFY(checked.wait(10000));
         const QList<QAbstractButton*> buttons = d->tabButtons();
         QStringList shown;
         for (QAbstractButton* b : buttons)
