@@ -1,5 +1,7 @@
 #include "kit/Theme.h"
 
+#include "kit/ClickToggle.h"
+
 #include <QApplication>
 #include <QPainter>
 #include <QPalette>
@@ -10,6 +12,7 @@
 
 void Theme::apply(QApplication& app)
 {
+    ClickToggle::install();
     app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QPalette p;
     p.setColor(QPalette::Window, canvas());

@@ -33,6 +33,7 @@
 #include "user/create/CreateMenuView.h"
 #include "kit/controls/PrimaryButton.h"
 
+#include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -756,6 +757,71 @@ private slots:
     }
 
     // ------------------------------------------------------------ with the canvas
+
+    // Escape reaches the menu wherever the keyboard was left: the row that
+    // started a creation is disabled while it runs, and the menu keeps the
+    // keyboard through that, through a refusal and through a bad reply.
+    // After a creation the keyboard is back on the canvas, where Escape
+    // closes the new node's drawer.
+    void escapeClosesTheMenuAndThenTheDrawer_data()
+    {
+        QTest::addColumn<int>("status"); // 0: the creation still runs
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("creates");
+        QTest::newRow("running") << 0 << QByteArray() << false;
+        QTest::newRow("402") << 402 << QByteArray(R"({"message":"Insufficient balance."})") << false;
+        QTest::newRow("403") << 403 << QByteArray(R"({"message":"Forbidden"})") << false;
+        QTest::newRow("409") << 409 << QByteArray(R"({"message":"The name is taken."})") << false;
+        QTest::newRow("bad reply") << 201 << QByteArray(R"({"service":{}})") << false;
+        QTest::newRow("created") << -1 << QByteArray() << true;
+    }
+    void escapeClosesTheMenuAndThenTheDrawer()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, creates);
+        auto view = std::make_unique<CanvasView>(m_session.get(), workspace(QStringLiteral("t")));
+        view->resize(1000, 700);
+        view->show();
+        view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(view.get()));
+        QVERIFY(waitUntil([&] { return !view->servicesLoader()->loading && !view->databasesLoader()->loading; }));
+        view->onRightClick(QPointF(200, 150));
+        auto* menu = view->createMenu()->findChild<CreateMenuView*>();
+        QVERIFY(menu);
+        menu->model()->go(CMView::blank);
+        CMRowButton* row = menu->currentPage()->findChild<CMRowButton*>();
+        QVERIFY(row);
+        row->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), row);
+
+        if (status == 0)
+            state().create.creationDelayMs = 60000;
+        else if (status > 0)
+            server().script("POST", "/api/projects/{ws}/blank", lp::Reply::raw(status, body));
+        menu->model()->createBlank(CMBlankOS::all().at(2));
+        QVERIFY(menu->model()->busy);
+        QVERIFY(!row->isEnabled());
+        if (creates) {
+            QVERIFY(waitUntil([&] { return view->drawer() != nullptr; }));
+            QVERIFY(!view->model().menu());
+        } else if (status > 0) {
+            QVERIFY(waitUntil([&] { return !menu->model()->busy; }));
+            QVERIFY(menu->model()->error);
+        }
+
+        auto escape = [&] {
+            QWidget* target = QApplication::focusWidget();
+            QTest::keyClick(target ? target : view.get(), Qt::Key_Escape);
+        };
+        if (!creates) {
+            escape();
+            QVERIFY(!view->model().menu());
+            return;
+        }
+        escape();
+        QVERIFY(!view->model().selected());
+    }
 
     void creationOutlivesTheClosedMenu()
     {

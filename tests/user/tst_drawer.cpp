@@ -21,6 +21,7 @@
 #include "user/tabs/LogsTab.h"
 #include "user/tabs/UsageTab.h"
 
+#include <QApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMenu>
@@ -239,6 +240,68 @@ private slots:
         const QList<DrawerTab> list = DrawerTab::tabs(node, meshOn);
         QCOMPARE(names(list), tabs);
         QCOMPARE(list.last(), DrawerTab(DrawerTab::settings));
+    }
+
+    // In a drawer as wide as the canvas gives it, every tab of a long strip
+    // is reachable, in its order, with the mouse (the menu of every tab at
+    // the strip's end) and the keyboard (focus and the arrow keys), and the
+    // tab reached comes into view.
+    void everyTabIsReachable_data()
+    {
+        QTest::addColumn<CanvasNode>("node");
+        QTest::addColumn<QStringList>("tabs");
+        QTest::newRow("service") << serviceNode() << Ordinary;
+        QTest::newRow("postgresql") << databaseNode("postgresql")
+                                    << QStringList{"Connect", "Data Explorer", "Variables", "Backups", "Usage", "Logs",
+                                                   "Settings"};
+    }
+    void everyTabIsReachable()
+    {
+        QFETCH(CanvasNode, node);
+        QFETCH(QStringList, tabs);
+        auto d = drawer(node);
+        d->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(d.get()));
+        QSignalSpy checked(d.get(), &NodeDrawer::meshChecked);
+        if (node.isService()) // a service's strip settles once Mesh is checked
+            QVERIFY(checked.wait(10000));
+        const QList<QAbstractButton*> buttons = d->tabButtons();
+        QStringList shown;
+        for (QAbstractButton* b : buttons)
+            shown << b->text();
+        QCOMPARE(shown, tabs);
+        auto inView = [&](qsizetype i) { return d->visibleTabArea().contains(buttons.at(i)->geometry()); };
+        if (node.isService()) // this strip does not fit
+            QVERIFY(!inView(buttons.size() - 1));
+        QCOMPARE(d->moreTabsButton()->isVisible(), !inView(buttons.size() - 1));
+
+        // The mouse: every tab in the menu; the last one chosen opens and shows.
+        if (d->moreTabsButton()->isVisible()) {
+            QTest::mouseClick(d->moreTabsButton(), Qt::LeftButton);
+            QStringList listed;
+            for (QAction* a : d->moreTabsMenu()->actions())
+                listed << a->text();
+            QCOMPARE(listed, tabs);
+            d->moreTabsMenu()->actions().last()->trigger();
+            d->moreTabsMenu()->close();
+            QCOMPARE(d->tab().rawValue(), tabs.last());
+            QVERIFY(inView(buttons.size() - 1));
+        }
+
+        // The keyboard: back to the first tab, then Right through all of them.
+        buttons.first()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(buttons.first(), Qt::Key_Space);
+        QCOMPARE(d->tab().rawValue(), tabs.first());
+        QVERIFY(inView(0));
+        for (qsizetype i = 1; i < buttons.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+            QCOMPARE(d->tab().rawValue(), tabs.at(i));
+            QCOMPARE(QApplication::focusWidget(), buttons.at(i));
+            QVERIFY2(inView(i), qPrintable(tabs.at(i)));
+        }
+        // Focus alone (Tab from elsewhere) brings a tab into view too.
+        buttons.first()->setFocus(Qt::TabFocusReason);
+        QVERIFY(inView(0));
     }
 
     void rawValues()

@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QAccessible>
 #include <QtTest>
 
 using Standing = PeopleRules::Standing;
@@ -520,7 +521,55 @@ private slots:
         QCOMPARE(m.panel->error(), OS("Not today."));
     }
 
+    // The switch reads as a checkable control in the state the server gave,
+    // and assistive technology flips it through the same request as a click.
+    void requireTwoFactorReadsAsASwitch()
+    {
+        Members m;
+        QVERIFY(m.open("acme"));
+        auto* sw = m.panel->findChild<SBSwitch*>(QStringLiteral("require2faSwitch"));
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(sw);
+        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Require two-factor authentication"));
+        QVERIFY(iface->state().checkable);
+        QCOMPARE(bool(iface->state().checked), m.panel->require2fa());
+        iface->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QVERIFY(m.panel->isSaving2fa());
+        QVERIFY(waitUntil([&] { return !m.panel->isSaving2fa(); }));
+        QVERIFY(m.panel->require2fa());
+        sw = m.panel->findChild<SBSwitch*>(QStringLiteral("require2faSwitch"));
+        QVERIFY(QAccessible::queryAccessibleInterface(sw)->state().checked);
+        QCOMPARE(sent(m.f.server(), "PUT", "/api/projects/acme/security").size(), 1);
+    }
+
     // --- invite and transfer panels ---
+
+    // The role rows read as radio buttons, the chosen one checked; choosing
+    // one through assistive technology chooses it as a click does.
+    void inviteRolesReadAsRadioButtons()
+    {
+        SignedIn f;
+        QVERIFY(f.ready());
+        SBInvitePanel panel(sampleWorkspace(f, "acme"), f.session.get(), [] {});
+        panel.show();
+        auto states = [&] {
+            QStringList out;
+            for (SBRadioRow* r : panel.roleRows()) {
+                QAccessibleInterface* i = QAccessible::queryAccessibleInterface(r);
+                out << QStringLiteral("%1 %2 %3")
+                           .arg(i->text(QAccessible::Name), i->role() == QAccessible::RadioButton ? "radio" : "other",
+                                i->state().checked ? "checked" : "-");
+            }
+            return out.join(QStringLiteral("; "));
+        };
+        QCOMPARE(states(), QStringLiteral("Admin radio -; Developer radio checked; Viewer radio -"));
+        QAccessible::queryAccessibleInterface(panel.roleRows().at(2))
+            ->actionInterface()
+            ->doAction(QAccessibleActionInterface::toggleAction());
+        QCOMPARE(panel.role(), QStringLiteral("viewer"));
+        QCOMPARE(states(), QStringLiteral("Admin radio -; Developer radio -; Viewer radio checked"));
+        panel.setRole(QStringLiteral("admin"));
+        QCOMPARE(states(), QStringLiteral("Admin radio checked; Developer radio -; Viewer radio -"));
+    }
 
     void inviteSends()
     {

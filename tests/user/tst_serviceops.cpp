@@ -11,11 +11,14 @@
 #include "user/tabs/serviceops/SOHistoryLines.h"
 #include "user/tabs/serviceops/SOLevel.h"
 #include "user/tabs/serviceops/SOLogHistory.h"
+#include "user/tabs/serviceops/SOLogPanelView.h"
 #include "user/tabs/serviceops/SOLogStore.h"
 #include "user/tabs/serviceops/SONet.h"
 #include "user/tabs/serviceops/SOQuery.h"
 #include "user/tabs/serviceops/SOServiceLogs.h"
 
+#include <QAccessible>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -178,6 +181,41 @@ private slots:
         QCOMPARE(s.filter(SOLevel::All, QStringLiteral("  ")), std::vector<quint32>{1});
         QCOMPARE(s.firstOf(SOLevel::Error), 0);
         QCOMPARE(s.firstOf(SOLevel::Success), -1);
+    }
+
+    // A screen reader reads the lines in view, follows the scrolling, and
+    // reads the line shown when there are none.
+    void linesReachAssistiveTechnology()
+    {
+        SOLogStore store;
+        QStringList text;
+        for (int i = 0; i < 500; ++i)
+            text << QStringLiteral("line %1").arg(i);
+        store.setText(text.join(QLatin1Char('\n')));
+        SOLogPanelView view(&store);
+        view.resize(400, 200);
+        view.setFilter(SOLevel::All, QString());
+        view.show();
+        auto names = [&] {
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&view);
+            QStringList out;
+            for (int i = 0; i < iface->childCount(); ++i)
+                if (QAccessibleInterface* c = iface->child(i); c && c->object() == nullptr)
+                    out << c->text(QAccessible::Name);
+            return out;
+        };
+        const QStringList first = names();
+        QVERIFY(!first.isEmpty());
+        QVERIFY(first.size() < 50); // the lines in view, not all 500
+        QCOMPARE(first.first(), QStringLiteral("line 0"));
+        view.scrollToRow(300, false);
+        QVERIFY(names().contains(QStringLiteral("line 300")));
+        QVERIFY(!names().contains(QStringLiteral("line 0")));
+
+        store.clear();
+        view.setFilter(SOLevel::All, QString());
+        view.setPlaceholder(QStringLiteral("No build log for this run."));
+        QCOMPARE(names(), QStringList{QStringLiteral("No build log for this run.")});
     }
 
     void storeRingKeepsNumbers()

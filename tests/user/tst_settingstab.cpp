@@ -12,6 +12,7 @@
 #include "kit/Confirmer.h"
 #include "kit/Theme.h"
 #include "kit/controls/PGButton.h"
+#include "kit/controls/PGFieldLabel.h"
 #include "kit/feedback/StatusLine.h"
 #include "user/drawer/TabContext.h"
 #include "user/tabs/serviceconfig/SFCollaborators.h"
@@ -26,7 +27,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QAccessible>
 #include <QLabel>
+#include <QLineEdit>
 #include <QtTest>
 
 #include <memory>
@@ -92,6 +95,33 @@ private slots:
     void init()
     {
         fx.reset();
+    }
+
+    // ---- reading it ------------------------------------------------------
+
+    // Every field is named by its caption, not by its example value.
+    void fieldsAreNamedByTheirCaptions_data()
+    {
+        QTest::addColumn<QString>("caption");
+        for (const char* c : {"Start Command", "Build Command", "HTTP Path", "Description (optional)", "Username",
+                              "Token / PAT", "Service Name"})
+            QTest::newRow(c) << QString::fromUtf8(c);
+    }
+    void fieldsAreNamedByTheirCaptions()
+    {
+        QFETCH(QString, caption);
+        auto tab = open(item(QStringLiteral("api"), QStringLiteral("https://github.com/acme/api")));
+        PGFieldLabel* field = nullptr;
+        for (PGFieldLabel* f : tab->findChildren<PGFieldLabel*>())
+            if (f->captionLabel()->text() == caption.toUpper())
+                field = f;
+        QVERIFY(field);
+        auto* input = qobject_cast<QLineEdit*>(field->content());
+        if (!input)
+            input = field->content()->findChild<QLineEdit*>();
+        QVERIFY(input);
+        QCOMPARE(QAccessible::queryAccessibleInterface(input)->text(QAccessible::Name), caption);
+        QCOMPARE(field->captionLabel()->buddy(), input);
     }
 
     // ---- loading ----------------------------------------------------------

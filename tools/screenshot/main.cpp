@@ -15,12 +15,6 @@
 
 #include <algorithm>
 
-std::map<QString, ShotEntry>& shotRegistry()
-{
-    static std::map<QString, ShotEntry> r;
-    return r;
-}
-
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -147,6 +147,7 @@ Card* buttonsCard()
     auto* withIcon = new GhostButton(QStringLiteral("Refresh"));
     withIcon->setIcon(Icons::get(QStringLiteral("arrow.clockwise"), Theme::text()));
     auto* iconOnly = new GhostButton;
+    iconOnly->setAccessibleName(QStringLiteral("Delete"));
     iconOnly->setIcon(Icons::get(QStringLiteral("trash"), Theme::bad()));
     auto* primaryIcon = new PrimaryButton(QStringLiteral("Deploy"));
     primaryIcon->setIcon(Icons::get(QStringLiteral("paperplane.fill"), QColor(0, 0, 0)));

@@ -24,6 +24,8 @@
 #include "kit/controls/PGTextArea.h"
 #include "kit/Theme.h"
 
+#include <tuple>
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -220,9 +222,12 @@ QWidget* inputsSection(QWidget* parent)
                                  QStringLiteral("week"), box));
     r->addWidget(new PGSelect({{7, QStringLiteral("7 days")}, {30, QStringLiteral("30 days")}}, 30, std::nullopt, box));
     r->addWidget(new PGSelect({{1, QStringLiteral("Owner")}, {2, QStringLiteral("Viewer")}}, 2, 140, box));
-    r->addWidget(new PGSwitch(false, false, {}, box));
-    r->addWidget(new PGSwitch(true, false, {}, box));
-    r->addWidget(new PGSwitch(true, true, {}, box));
+    const std::tuple<bool, bool, const char*> switches[] = {{false, false, "Off"}, {true, false, "On"}, {true, true, "Disabled"}};
+    for (const auto& [on, disabled, name] : switches) {
+        auto* sw = new PGSwitch(on, disabled, {}, box);
+        sw->setAccessibleName(QString::fromUtf8(name));
+        r->addWidget(sw);
+    }
     r->addStretch(1);
 
     col->addWidget(caption(QStringLiteral("PGCheck (unchecked, checked, disabled, wrapping)"), box));

@@ -21,6 +21,21 @@ void LinePlot::setData(QList<Series> series, QList<YTick> ticks, QList<XMark> xM
     m_series = std::move(series);
     m_ticks = std::move(ticks);
     m_xMarks = std::move(xMarks);
+    // Assistive technology reads the axes the chart paints.
+    QStringList y, x;
+    for (const YTick& t : std::as_const(m_ticks))
+        for (const QString& l : {t.left, t.right})
+            if (!l.isEmpty())
+                y << l;
+    for (const XMark& m : std::as_const(m_xMarks))
+        if (!m.label.isEmpty())
+            x << m.label;
+    QStringList parts;
+    if (!y.isEmpty())
+        parts << QStringLiteral("Values: ") + y.join(QStringLiteral(", "));
+    if (!x.isEmpty())
+        parts << QStringLiteral("Times: ") + x.join(QStringLiteral(", "));
+    setAccessibleDescription(parts.join(QStringLiteral(". ")));
     update();
 }
 

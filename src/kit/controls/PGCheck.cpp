@@ -1,5 +1,6 @@
 #include "kit/controls/PGCheck.h"
 
+#include "kit/ClickToggle.h"
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
@@ -17,6 +18,7 @@ int symbolSide() { return PGFont::symbolPx(12); }
 PGCheck::PGCheck(bool checked, bool disabled, const QString& label, std::function<void(bool)> set, QWidget* parent)
     : QAbstractButton(parent), m_set(std::move(set))
 {
+    ClickToggle::install();
     setCheckable(true);
     setChecked(checked);
     setEnabled(!disabled);

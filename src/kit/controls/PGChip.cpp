@@ -16,11 +16,13 @@ PGChip::PGChip(const QString& text, const QColor& tone, bool mono, QWidget* pare
 {
     setFont(mono ? PGFont::mono(10) : PGFont::system(10, QFont::Medium));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setAccessibleName(text); // painted: assistive technology reads the tag's text
 }
 
 void PGChip::setText(const QString& text)
 {
     m_text = text;
+    setAccessibleName(text);
     updateGeometry();
     update();
 }

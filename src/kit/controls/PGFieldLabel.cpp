@@ -3,8 +3,51 @@
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QVBoxLayout>
+
+namespace {
+
+bool isInput(const QWidget* w)
+{
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w)
+           || qobject_cast<const QTextEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w)
+           || qobject_cast<const QComboBox*>(w);
+}
+
+// The input the caption names: the content itself, or its only input.
+QWidget* inputOf(QWidget* content)
+{
+    if (!content || isInput(content))
+        return content;
+    QWidget* found = nullptr;
+    for (QWidget* w : content->findChildren<QWidget*>()) {
+        if (!isInput(w) || (found && found->isAncestorOf(w)))
+            continue;
+        if (found)
+            return nullptr; // several inputs: each names itself
+        found = w;
+    }
+    return found;
+}
+
+QString placeholderOf(const QWidget* w)
+{
+    if (const auto* e = qobject_cast<const QLineEdit*>(w))
+        return e->placeholderText();
+    if (const auto* e = qobject_cast<const QPlainTextEdit*>(w))
+        return e->placeholderText();
+    if (const auto* e = qobject_cast<const QTextEdit*>(w))
+        return e->placeholderText();
+    return {};
+}
+
+} // namespace
 
 PGFieldLabel::PGFieldLabel(const QString& label, QWidget* content, const std::optional<QString>& hint,
                            const QColor& hintTone, QWidget* parent)
@@ -24,6 +67,9 @@ PGFieldLabel::PGFieldLabel(const QString& label, QWidget* content, const std::op
 
     if (content)
         col->addWidget(content);
+    m_input = inputOf(content);
+    if (m_input)
+        m_caption->setBuddy(m_input);
 
     m_hint = new QLabel(this);
     m_hint->setTextFormat(Qt::PlainText);
@@ -40,7 +86,19 @@ PGFieldLabel::PGFieldLabel(const QString& label, QWidget* content, const std::op
     setHint(hint);
 }
 
-void PGFieldLabel::setLabel(const QString& label) { m_caption->setText(label.toUpper()); }
+void PGFieldLabel::setLabel(const QString& label)
+{
+    m_caption->setText(label.toUpper());
+    // The input is named by the caption as written (not in capitals), unless
+    // it was given a name of its own; a name that only repeats the
+    // placeholder (an example value) gives way to the caption.
+    if (m_input) {
+        const QString current = m_input->accessibleName();
+        if (current.isEmpty() || current == m_label || current == placeholderOf(m_input))
+            m_input->setAccessibleName(label);
+    }
+    m_label = label;
+}
 
 void PGFieldLabel::setHint(const std::optional<QString>& hint)
 {

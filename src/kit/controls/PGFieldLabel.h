@@ -29,4 +29,6 @@ private:
     QLabel* m_caption;
     QWidget* m_content;
     QLabel* m_hint;
+    QString m_label;
+    QWidget* m_input = nullptr; // the one input of the content, named by the caption
 };

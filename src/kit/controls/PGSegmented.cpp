@@ -1,5 +1,6 @@
 #include "kit/controls/PGSegmented.h"
 
+#include "kit/ClickToggle.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 #include "kit/ThemeGreys.h"
@@ -74,6 +75,7 @@ PGSegmented::PGSegmented(const QList<Option>& options, const QVariant& value, Lo
                          QWidget* parent)
     : QWidget(parent), m_options(options), m_value(value), m_look(look)
 {
+    ClickToggle::install();
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(2, 2, 2, 2);

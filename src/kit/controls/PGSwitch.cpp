@@ -1,5 +1,6 @@
 #include "kit/controls/PGSwitch.h"
 
+#include "kit/ClickToggle.h"
 #include "kit/Theme.h"
 #include "kit/ThemeGreys.h"
 
@@ -48,6 +49,7 @@ PGSwitch::PGSwitch(bool on, bool disabled, std::function<void(bool)> set, QWidge
 PGSwitch::PGSwitch(Look look, bool on, bool disabled, std::function<void(bool)> set, QWidget* parent)
     : QAbstractButton(parent), m_look(look), m_set(std::move(set))
 {
+    ClickToggle::install();
     setCheckable(true);
     m_ownerSets = true;
     setChecked(on);

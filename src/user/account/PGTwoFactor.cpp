@@ -177,6 +177,7 @@ void PGTwoFactor::refresh()
             const QString& secret = m_model->setupKey().secret;
             m_keyText->setText(m_model->revealSecret() ? AccountText::groupedSecret(secret)
                                                        : AccountText::maskedSecret(secret));
+            m_keyText->setAccessibleDescription(m_keyText->text()); // the key itself, after its name
             m_keyReveal->setText(m_model->revealSecret() ? QStringLiteral("Hide") : QStringLiteral("Reveal"));
         }
         break;

@@ -24,6 +24,7 @@
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
+#include <QApplication>
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -579,8 +580,13 @@ void CanvasView::syncMenu()
 {
     const std::optional<CanvasModel::Menu>& m = m_model.menu();
     if (!m) {
-        if (m_menuWidget)
+        if (m_menuWidget) {
+            // The keyboard was in the menu: it comes back to the canvas, so
+            // Escape next closes the drawer (of the node just created too).
+            if (QWidget* f = QApplication::focusWidget(); f && (f == m_menuWidget || m_menuWidget->isAncestorOf(f)))
+                setFocus(Qt::OtherFocusReason);
             m_menuWidget->deleteLater();
+        }
         m_menuWidget = nullptr;
         return;
     }

@@ -208,6 +208,34 @@ NodeDrawer::NodeDrawer(Session* session, const Workspace& workspace, const Canva
     m_tabRow->setSpacing(2);
     m_tabScroll->setWidget(m_tabStrip);
     m_tabScroll->viewport()->installEventFilter(this);
+    m_tabScroll->installEventFilter(this);
+    // The tabs that do not fit stay reachable by the mouse through a menu of
+    // every tab at the strip's end (the keyboard reaches them by Tab and the
+    // arrow keys, the strip scrolling to the focused one).
+    m_moreTabs = new SymbolButton(QStringLiteral("chevron.down"), 10, QSize(28, 30), Theme::muted(), this);
+    m_moreTabs->setAccessibleName(QStringLiteral("More tabs"));
+    m_moreTabs->setToolTip(QStringLiteral("More tabs"));
+    m_moreTabs->setFocusPolicy(Qt::TabFocus);
+    m_moreTabs->hide();
+    m_moreTabsMenu = new QMenu(m_moreTabs);
+    connect(m_moreTabs, &QAbstractButton::clicked, this, [this] {
+        m_moreTabsMenu->clear();
+        for (const DrawerTab t : std::as_const(m_shownTabs)) {
+            QAction* a = m_moreTabsMenu->addAction(t.rawValue(), this, [this, t] {
+                setTab(t);
+                if (const qsizetype i = m_shownTabs.indexOf(t); i >= 0 && i < m_tabButtons.size())
+                    m_tabButtons.at(i)->setFocus(Qt::OtherFocusReason);
+            });
+            a->setCheckable(true);
+            a->setChecked(t == m_tab);
+        }
+        m_moreTabsMenu->popup(m_moreTabs->mapToGlobal(QPoint(0, m_moreTabs->height())));
+    });
+    auto* tabBar = new QHBoxLayout;
+    tabBar->setContentsMargins(0, 0, 0, 0);
+    tabBar->setSpacing(0);
+    tabBar->addWidget(m_tabScroll, 1);
+    tabBar->addWidget(m_moreTabs);
     auto* tabLine = new QWidget(this);
     tabLine->setFixedHeight(1);
     tabLine->setAutoFillBackground(true);
@@ -223,7 +251,7 @@ NodeDrawer::NodeDrawer(Session* session, const Workspace& workspace, const Canva
     col->setSpacing(0);
     col->addLayout(header);
     col->addWidget(m_statusRow);
-    col->addWidget(m_tabScroll);
+    col->addLayout(tabBar);
     col->addWidget(tabLine);
     col->addWidget(contentHost, 1);
 
@@ -386,6 +414,7 @@ void NodeDrawer::refreshTabBar()
                     setTab(t);
             });
             m_tabRow->addWidget(b);
+            b->installEventFilter(this); // focus scrolls it into view; arrows move along
             b->show(); // shown now, not on the next turn: the strip's size counts it
             m_tabButtons.append(b);
         }
@@ -395,13 +424,52 @@ void NodeDrawer::refreshTabBar()
     for (qsizetype i = 0; i < m_tabButtons.size(); ++i) {
         m_tabButtons.at(i)->setChecked(m_shownTabs.at(i) == m_tab);
         m_tabButtons.at(i)->update();
-        if (m_shownTabs.at(i) == m_tab)
-            m_tabScroll->ensureWidgetVisible(m_tabButtons.at(i), 10, 0);
     }
+    refreshTabOverflow();
+    showCurrentTab();
+}
+
+void NodeDrawer::showCurrentTab()
+{
+    const qsizetype i = m_shownTabs.indexOf(m_tab);
+    if (i >= 0 && i < m_tabButtons.size())
+        m_tabScroll->ensureWidgetVisible(m_tabButtons.at(i), 10, 0);
+}
+
+void NodeDrawer::refreshTabOverflow()
+{
+    m_tabStrip->adjustSize();
+    const int room = m_tabScroll->width() + (m_moreTabs->isVisible() ? m_moreTabs->width() : 0);
+    m_moreTabs->setVisible(m_tabStrip->sizeHint().width() > room);
+}
+
+QRect NodeDrawer::visibleTabArea() const
+{
+    return QRect(-m_tabStrip->pos(), m_tabScroll->viewport()->size());
 }
 
 bool NodeDrawer::eventFilter(QObject* watched, QEvent* e)
 {
+    if (watched == m_tabScroll && e->type() == QEvent::Resize) {
+        refreshTabOverflow();
+        showCurrentTab();
+    }
+    if (auto* b = qobject_cast<QAbstractButton*>(watched); b && m_tabButtons.contains(b)) {
+        if (e->type() == QEvent::FocusIn) {
+            m_tabScroll->ensureWidgetVisible(b, 10, 0);
+        } else if (e->type() == QEvent::KeyPress) {
+            // Left and Right open the neighbouring tab, as in any tab bar.
+            const int key = static_cast<QKeyEvent*>(e)->key();
+            const qsizetype i = m_tabButtons.indexOf(b);
+            const qsizetype j = key == Qt::Key_Left ? i - 1 : key == Qt::Key_Right ? i + 1 : -1;
+            if ((key == Qt::Key_Left || key == Qt::Key_Right) && j >= 0 && j < m_tabButtons.size()) {
+                QAbstractButton* next = m_tabButtons.at(j);
+                next->setFocus(Qt::TabFocusReason);
+                next->click();
+                return true;
+            }
+        }
+    }
     // The tab strip only scrolls sideways: a plain wheel moves it too.
     if (watched == m_tabScroll->viewport() && e->type() == QEvent::Wheel) {
         auto* w = static_cast<QWheelEvent*>(e);

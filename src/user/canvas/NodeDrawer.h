@@ -100,6 +100,11 @@ public:
     QToolButton* moreButton() const { return m_more; }
     QMenu* moreMenu() const { return m_moreMenu; }
     SymbolButton* closeButton() const { return m_close; }
+    // Shown while the tab strip is wider than the drawer: a menu of every tab.
+    SymbolButton* moreTabsButton() const { return m_moreTabs; }
+    QMenu* moreTabsMenu() const { return m_moreTabsMenu; }
+    // The part of the tab strip on screen, in the strip's coordinates.
+    QRect visibleTabArea() const;
     StatusLine* statusLine() const { return m_status; }
     Spinner* spinner() const { return m_spinner; }
     QString pathText() const;
@@ -123,6 +128,8 @@ private:
     void onOpenDrawerTab(const QString& tab, const QString& nodeId);
     void refreshHeader();
     void refreshTabBar();
+    void showCurrentTab();
+    void refreshTabOverflow();
     void refreshContent(bool rebuild);
     void refreshOperations();
     void finish(Action action, const std::optional<QString>& error);
@@ -163,6 +170,8 @@ private:
     QButtonGroup* m_tabGroup;
     QList<QAbstractButton*> m_tabButtons;
     QList<DrawerTab> m_shownTabs;
+    SymbolButton* m_moreTabs;
+    QMenu* m_moreTabsMenu;
     QVBoxLayout* m_contentBox;
     QPointer<TabView> m_content;
     quint64 m_question = 0; // the newest confirmation asked

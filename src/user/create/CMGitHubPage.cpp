@@ -167,7 +167,8 @@ void CMGitHubPage::rebuildRows()
     int at = m_list->indexOf(m_empty) + 1;
     for (const CMRepo& repo : std::as_const(m_model->repos)) {
         auto* row = new CMRowButton(8, content);
-        row->setAccessibleName(repo.name);
+        // A private repository says so (its mark is a coloured dot).
+        row->setAccessibleName(repo.isPrivate.value_or(false) ? repo.name + QStringLiteral(", Private") : repo.name);
         QHBoxLayout* h = row->content();
         h->setContentsMargins(10, 8, 10, 8);
         auto* icon = new CMIconBox(QStringLiteral("chevron.left.forwardslash.chevron.right"), Theme::white(), 32,
@@ -183,6 +184,7 @@ void CMGitHubPage::rebuildRows()
         if (repo.isPrivate.value_or(false)) {
             auto* dot = new ColorDot(6, Theme::warn(), row);
             dot->setToolTip(QStringLiteral("Private"));
+            dot->setAccessibleName(QStringLiteral("Private"));
             dot->setAttribute(Qt::WA_TransparentForMouseEvents, false); // for its tooltip
             h->addWidget(dot);
         }

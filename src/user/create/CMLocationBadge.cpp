@@ -19,6 +19,7 @@ CMLocationBadge::CMLocationBadge(const std::optional<QString>& code, int width, 
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFixedSize(sizeHint());
+    setAccessibleName(code.value_or(QString())); // the country the flag or its letters stand for
 }
 
 QString CMLocationBadge::flag(const std::optional<QString>& code)

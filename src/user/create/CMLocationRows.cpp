@@ -57,6 +57,7 @@ void CMLocationRows::rebuild()
             row->setContentsMargins(10, 8, 10, 8);
         if (m_form == Form::Database) {
             r.radio = new CMRadio(false, r.button);
+            r.button->setRadio();
             row->addWidget(r.radio);
         }
         const bool region = m_form == Form::Region;

@@ -20,6 +20,7 @@ public:
     {
         setFont(PGFont::system(10, QFont::DemiBold));
         setFixedSize(sizeHint());
+        setAccessibleName(text); // painted: read as its text
     }
     QSize sizeHint() const override
     {
@@ -52,7 +53,8 @@ CMMainItem::CMMainItem(const QString& title, const std::optional<QString>& badge
                        QWidget* icon, QWidget* parent)
     : CMRowButton(10, parent), m_title(title), m_badge(badge)
 {
-    setAccessibleName(title);
+    // The badge is part of what the row says ("Windows VM, Admin").
+    setAccessibleName(badge ? title + QStringLiteral(", ") + *badge : title);
     setAccessibleDescription(subtitle);
     QHBoxLayout* row = content();
     row->setContentsMargins(12, 12, 12, 12);

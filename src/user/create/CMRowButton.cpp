@@ -36,7 +36,21 @@ void CMRowButton::setSelected(bool selected)
     if (m_selected == selected)
         return;
     m_selected = selected;
+    if (isCheckable()) {
+        // The group's checked row may be unchecked too (no choice yet).
+        const bool exclusive = autoExclusive();
+        setAutoExclusive(false);
+        setChecked(selected);
+        setAutoExclusive(exclusive);
+    }
     update();
+}
+
+void CMRowButton::setRadio()
+{
+    setCheckable(true);
+    setAutoExclusive(true);
+    setChecked(m_selected);
 }
 
 QSize CMRowButton::sizeHint() const { return m_row->totalSizeHint(); }

@@ -17,6 +17,9 @@ public:
     QHBoxLayout* content() const { return m_row; }
     void setSelected(bool selected);
     bool isSelected() const { return m_selected; }
+    // One of a choice of rows (it shows a radio mark): read as a radio
+    // button, checked while selected. Its owner still decides the selection.
+    void setRadio();
 
     // The look for a state, as fill and border opacities of white.
     struct Look {
@@ -32,6 +35,7 @@ public:
     int heightForWidth(int w) const override;
 
 protected:
+    void nextCheckState() override {} // selected by its owner only
     void paintEvent(QPaintEvent* e) override;
     void changeEvent(QEvent* e) override;
     void childEvent(QChildEvent* e) override;

@@ -96,6 +96,7 @@ void CMVersionPage::rebuild()
     for (const CMDbOption::Version& v : e->versions) {
         auto* row = new CMRowButton(10, m_body);
         row->setAccessibleName(v.label);
+        row->setRadio();
         QHBoxLayout* h = row->content();
         h->addWidget(new CMRadio(false, row));
         h->addWidget(CMText::label(v.label, 13, CMColor::zinc300(), row, QFont::Medium), 1);

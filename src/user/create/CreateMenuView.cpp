@@ -51,8 +51,24 @@ CreateMenuView::CreateMenuView(Session* session, const Workspace& workspace, QPo
     connect(m_model, &CreateMenuModel::pageChanged, this, &CreateMenuView::pageChanged);
     if (session)
         connect(session, &Session::isAdminChanged, this, &CreateMenuView::sync);
+    // A control inside the menu that had the keyboard and is disabled or
+    // hidden (a row while its creation runs, a page that went away) hands
+    // it back to the menu rather than to whatever comes next outside it, so
+    // Escape still reaches the menu.
+    m_keepFocus = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (!old || !isVisible() || !(old == this || isAncestorOf(old)))
+            return;
+        if (now && (now == this || isAncestorOf(now)))
+            return;
+        if (old->isEnabled() && old->isVisibleTo(this))
+            return; // the user moved on
+        setFocus(Qt::OtherFocusReason);
+    });
     sync();
 }
+
+// Before the children go: their focus leaving must not reach a half-destroyed menu.
+CreateMenuView::~CreateMenuView() { disconnect(m_keepFocus); }
 
 CMPage* CreateMenuView::page(CMView view)
 {

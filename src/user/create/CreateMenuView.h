@@ -20,6 +20,7 @@ public:
 
     CreateMenuView(Session* session, const Workspace& workspace, QPointF at, CreateMenuModel::OnCreated onCreated,
                    std::function<void()> onClose, QWidget* parent = nullptr);
+    ~CreateMenuView() override;
 
     CreateMenuModel* model() const { return m_model; }
     // A further right click: the new point, everything else kept.
@@ -47,4 +48,5 @@ private:
     QWidget* m_errorBox;
     StatusLine* m_errorLine;
     class QVBoxLayout* m_pageBox;
+    QMetaObject::Connection m_keepFocus;
 };

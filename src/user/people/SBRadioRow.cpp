@@ -21,6 +21,11 @@ SBRadioRow::SBRadioRow(const QString& title, const QString& hint, bool on, QWidg
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(title);
+    // Read as one of a group of radio buttons, checked when on; the panel
+    // decides which one is on.
+    setCheckable(true);
+    setAutoExclusive(true);
+    setChecked(on);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     m_title = new QLabel(this);
     m_title->setTextFormat(Qt::PlainText);
@@ -36,6 +41,7 @@ SBRadioRow::SBRadioRow(const QString& title, const QString& hint, bool on, QWidg
 void SBRadioRow::setOn(bool on)
 {
     m_on = on;
+    setChecked(on); // the checked one of the group stays so until another one is checked
     restyle();
     update();
 }

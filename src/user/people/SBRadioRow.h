@@ -21,6 +21,7 @@ public:
     int heightForWidth(int width) const override;
 
 protected:
+    void nextCheckState() override {} // the panel sets the row that is on
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;

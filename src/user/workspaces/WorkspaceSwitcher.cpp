@@ -307,6 +307,7 @@ void WorkspaceSwitcher::refreshControl()
 {
     setToolTip(plainTip(tip()));
     setAccessibleName(tip());
+    setAccessibleDescription(m_nav && m_nav->workspace() ? m_nav->workspace()->name : QString());
     setText(QString(title()).replace(QLatin1Char('&'), QLatin1String("&&")));
     updateGeometry();
     update();

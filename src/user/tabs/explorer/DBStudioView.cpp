@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QAction>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
@@ -139,7 +140,9 @@ DBStudioView::DBStudioView(DBStudioModel* model, Session* session, bool fullscre
     m_search->setAccessibleName(m_search->placeholderText());
     m_search->setFont(PGFont::system(11));
     m_search->setFixedHeight(26);
-    m_search->addAction(Icons::get(QStringLiteral("magnifyingglass"), Theme::faint()), QLineEdit::LeadingPosition);
+    QAction* searchMark = m_search->addAction(Icons::get(QStringLiteral("magnifyingglass"), Theme::faint()),
+                                              QLineEdit::LeadingPosition);
+    searchMark->setText(QStringLiteral("Search")); // its button is read by this name
     m_search->setStyleSheet(QStringLiteral("QLineEdit { background: #0D0D0D; color: %1; border: 1px solid %2;"
                                            " border-radius: 5px; padding: 0 4px; }")
                                 .arg(Theme::text().name(), Theme::border().name()));

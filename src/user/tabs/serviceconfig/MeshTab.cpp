@@ -695,7 +695,7 @@ QWidget* MeshTab::onView(const SFMeshAgent& a)
     }
     dev->body()->addLayout(top);
     auto* addr = hbox(6);
-    addr->addWidget(new PGIcon(QStringLiteral("checkmark.shield"), Theme::ok(), QString()));
+    addr->addWidget(new PGIcon(QStringLiteral("checkmark.shield"), Theme::ok(), QStringLiteral("Mesh address")));
     const QString u = a.url.value_or(QString());
     auto* open = new QPushButton(u);
     open->setFlat(true);

@@ -46,8 +46,11 @@ void SFSecretInput::setText(const QString& text)
 
 void SFSecretInput::setPlaceholder(const QString& placeholder)
 {
+    // Named by the placeholder unless something else (its caption) named it.
+    const QString name = m_edit->accessibleName();
+    if (name.isEmpty() || name == m_edit->placeholderText())
+        m_edit->setAccessibleName(placeholder);
     m_edit->setPlaceholderText(placeholder);
-    m_edit->setAccessibleName(placeholder);
 }
 
 void SFSecretInput::setShown(bool shown)

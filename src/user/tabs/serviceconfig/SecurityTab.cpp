@@ -44,6 +44,7 @@ QWidget* switchRow(const QString& label, SFSwitch* sw)
     h->setContentsMargins(0, 0, 0, 0);
     h->addWidget(SFText::label(label, 12, Theme::text()));
     h->addStretch(1);
+    sw->setAccessibleName(label); // the switch is named by the row's text
     h->addWidget(sw);
     return w;
 }
@@ -169,6 +170,7 @@ void SecurityTab::build()
                              Theme::ok()),
                   1);
     m_enabled = new SFSwitch(false, [this](bool on) { setFlag(SecurityForm::Flag::Enabled, on); });
+    m_enabled->setAccessibleName(QStringLiteral("Edge Protection"));
     mh->addWidget(m_enabled);
     master->body()->addLayout(mh);
     ed->addWidget(master);
@@ -195,6 +197,7 @@ void SecurityTab::build()
     col->addWidget(explain);
     sh->addLayout(col, 1);
     m_noindex = new SFSwitch(false, [this](bool on) { setFlag(SecurityForm::Flag::Noindex, on); });
+    m_noindex->setAccessibleName(QStringLiteral("Hide from search engines"));
     sh->addWidget(m_noindex, 0, Qt::AlignTop);
     seo->body()->addLayout(sh);
     ed->addWidget(seo);

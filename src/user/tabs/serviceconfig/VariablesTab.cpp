@@ -296,6 +296,7 @@ void VariablesTab::build()
     fl->setContentsMargins(6, 6, 6, 6);
     m_raw = new SFCodeEditor;
     m_raw->setMono(true);
+    m_raw->setAccessibleName(QStringLiteral("Raw variables"));
     m_raw->setMinimumHeight(280);
     connect(m_raw, &PGTextArea::textEdited, this, [this](const QString& t) { setRawText(t); });
     fl->addWidget(m_raw);

@@ -11,6 +11,7 @@ SCBadge::SCBadge(const QString& text, const QColor& tone, QWidget* parent)
     setFont(PGFont::system(9, QFont::DemiBold));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setToolTip(QString());
+    setAccessibleName(text); // painted: read as its text
 }
 
 QSize SCBadge::sizeHint() const

@@ -43,6 +43,13 @@ QString SOHistoryView::rowText(qsizetype row) const
     return l.t + QLatin1Char(' ') + l.stream + QLatin1Char(' ') + SOAnsi::strip(l.message);
 }
 
+QString SOHistoryView::rowSpoken(qsizetype row) const
+{
+    const SOLogLine& l = m_lines->at(row);
+    return SOFmt::ts(l.t) + QLatin1Char(' ') + (isErr(l) ? QStringLiteral("err") : QStringLiteral("out"))
+           + QLatin1Char(' ') + SOAnsi::strip(l.message);
+}
+
 void SOHistoryView::paintRow(QPainter& p, qsizetype row, const QRect& rect)
 {
     const SOLogLine& l = m_lines->at(row);

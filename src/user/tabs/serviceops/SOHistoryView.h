@@ -17,6 +17,7 @@ public:
 
     qsizetype rowCount() const override;
     QString rowText(qsizetype row) const override;
+    QString rowSpoken(qsizetype row) const override;
 
 protected:
     void paintRow(QPainter& p, qsizetype row, const QRect& rect) override;

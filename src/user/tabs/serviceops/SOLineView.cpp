@@ -20,6 +20,53 @@ SOLineView::SOLineView(QWidget* parent) : QAbstractScrollArea(parent)
     viewport()->setCursor(Qt::IBeamCursor);
     verticalScrollBar()->setSingleStep(m_rowHeight);
     horizontalScrollBar()->setSingleStep(20);
+    PaintedItems::expose(this, this, QAccessible::List);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { PaintedItems::itemsChanged(this); });
+}
+
+std::pair<qsizetype, qsizetype> SOLineView::rowsInView() const
+{
+    const int y0 = verticalScrollBar()->value();
+    const qsizetype first = y0 / m_rowHeight;
+    const qsizetype last = std::min<qsizetype>(rowCount() - 1, (qint64(y0) + viewport()->height() - 1) / m_rowHeight);
+    return {first, last};
+}
+
+int SOLineView::paintedCount() const
+{
+    if (showsLine())
+        return (m_busy.isEmpty() ? m_placeholder : m_busy).isEmpty() ? 0 : 1;
+    const auto [first, last] = rowsInView();
+    return int(std::max<qsizetype>(0, last - first + 1));
+}
+
+PaintedItems::Item SOLineView::paintedItem(int index) const
+{
+    Item it;
+    const QPoint origin = viewport()->geometry().topLeft();
+    if (showsLine()) {
+        it.role = QAccessible::StaticText;
+        it.name = m_busy.isEmpty() ? m_placeholder : m_busy;
+        it.rect = viewport()->geometry();
+        return it;
+    }
+    const qsizetype row = rowsInView().first + index;
+    it.role = QAccessible::ListItem;
+    it.name = rowSpoken(row);
+    it.rect = QRect(origin + QPoint(0, int(qint64(row) * m_rowHeight - verticalScrollBar()->value())),
+                    QSize(viewport()->width(), m_rowHeight));
+    it.focused = row == m_selLast;
+    it.actions = {QAccessibleActionInterface::pressAction()};
+    return it;
+}
+
+// Press selects the row, as a click does.
+void SOLineView::paintedAction(int index, const QString& action)
+{
+    if (action != QAccessibleActionInterface::pressAction() || showsLine())
+        return;
+    const qsizetype row = rowsInView().first + index;
+    selectRows(row, row);
 }
 
 void SOLineView::setRowHeight(int h)
@@ -35,12 +82,14 @@ void SOLineView::setPlaceholder(const QString& text)
 {
     m_placeholder = text;
     viewport()->update();
+    PaintedItems::itemsChanged(this);
 }
 
 void SOLineView::setBusy(const QString& text)
 {
     m_busy = text;
     viewport()->update();
+    PaintedItems::itemsChanged(this);
 }
 
 void SOLineView::updateRanges()
@@ -69,6 +118,7 @@ void SOLineView::rowsChanged(qsizetype insertedAtTop)
         v->setValue(int(std::min<qint64>(to, v->maximum())));
     }
     viewport()->update();
+    PaintedItems::itemsChanged(this);
 }
 
 qsizetype SOLineView::rowAt(int y) const

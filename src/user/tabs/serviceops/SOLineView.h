@@ -1,13 +1,16 @@
 #pragma once
 
+#include "kit/PaintedItems.h"
+
 #include <QAbstractScrollArea>
 
 // A scrolling view of many uniform rows of text, painted only where they are
 // visible: a million rows cost nothing until they scroll into sight. Rows are
 // one line high and do not wrap; long rows scroll sideways. Rows can be
 // selected with the mouse (shift extends) or the keyboard, and Ctrl+C copies
-// the selected rows as text, one per line.
-class SOLineView : public QAbstractScrollArea {
+// the selected rows as text, one per line. Assistive technology reads the
+// rows in view (or the placeholder or busy line) as the items of a list.
+class SOLineView : public QAbstractScrollArea, public PaintedItems {
     Q_OBJECT
 public:
     explicit SOLineView(QWidget* parent = nullptr);
@@ -42,9 +45,16 @@ public:
     // showing the same rows.
     void rowsChanged(qsizetype insertedAtTop = 0);
 
+    // PaintedItems: the rows in view, or the one line shown instead.
+    int paintedCount() const override;
+    Item paintedItem(int index) const override;
+    void paintedAction(int index, const QString& action) override;
+
 protected:
     virtual void paintRow(QPainter& p, qsizetype row, const QRect& rect) = 0;
     virtual QString rowText(qsizetype row) const = 0;
+    // A row as assistive technology reads it: as shown (the copied text by default).
+    virtual QString rowSpoken(qsizetype row) const { return rowText(row); }
     // The width a row needs (for sideways scrolling); measured when painted.
     virtual int rowWidth(qsizetype row) const = 0;
     // Called when the font changes: recompute what depends on it.
@@ -62,6 +72,9 @@ protected:
 
 private:
     void updateRanges();
+    // The rows in view: first, last (last < first when none).
+    std::pair<qsizetype, qsizetype> rowsInView() const;
+    bool showsLine() const { return !m_busy.isEmpty() || rowCount() == 0; }
 
     int m_rowHeight = 16;
     int m_widest = 0;

@@ -294,6 +294,7 @@ QWidget* SOServiceLogs::buildChips()
     for (SOLevel l : {SOLevel::Error, SOLevel::Warn, SOLevel::Success, SOLevel::Info}) {
         auto* chip = new PlainRow(box);
         chip->setObjectName(SOLevels::rawValue(l));
+        chip->setAccessibleName(SOLevels::label(l)); // its count is the label beside it
         chip->setFixedHeight(22);
         auto* inner = new QHBoxLayout(chip);
         inner->setContentsMargins(8, 0, 8, 0);

@@ -55,6 +55,20 @@ public:
         const SFFileEntry& e = entries.at(index.row());
         if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
             return e.name;
+        if (role == Qt::AccessibleDescriptionRole) {
+            // What the row paints besides the name, and the keys of the
+            // actions its icons offer to the mouse.
+            QStringList parts;
+            if (!e.isDir())
+                parts << Fmt::bytes(e.size);
+            parts << SFFileBrowser::stamp(e.mtime);
+            QStringList keys{QStringLiteral("Open: Return")};
+            if (!e.isDir())
+                keys << QStringLiteral("Download: Ctrl+S");
+            keys << QStringLiteral("Rename: F2") << QStringLiteral("Delete: Delete")
+                 << QStringLiteral("all actions: the menu key");
+            return parts.join(QStringLiteral(", ")) + QStringLiteral(". ") + keys.join(QStringLiteral("; "));
+        }
         if (role == Qt::ToolTipRole)
             return QVariant();
         return {};
@@ -380,8 +394,13 @@ void SFFileBrowser::build()
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     m_list->viewport()->setAutoFillBackground(false);
     m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
-    connect(m_list, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        const QModelIndex i = m_list->indexAt(pos);
+    connect(m_list, &QWidget::customContextMenuRequested, this, [this](QPoint pos) {
+        QModelIndex i = m_list->indexAt(pos);
+        if (!i.isValid() && m_list->hasFocus() && m_list->currentIndex().isValid()) {
+            // The menu key: the menu of the current row, at the row.
+            i = m_list->currentIndex();
+            pos = m_list->visualRect(i).center();
+        }
         if (!i.isValid())
             return;
         auto* menu = new QMenu(this);
