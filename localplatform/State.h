@@ -20,6 +20,7 @@
 #include "state/ServiceCoreState.h"
 #include "state/ServersState.h"
 #include "state/LogsState.h"
+#include "state/MeshDevicesState.h"
 #include "state/MeshState.h"
 #include "state/MonitoringState.h"
 #include "state/StorageState.h"
@@ -59,6 +60,7 @@ struct State {
     MonitoringState monitoring;
     NeighbourState neighbours;
     MeshState mesh;            // each workspace's Mesh network
+    MeshDevicesState meshDevices; // its devices, members and join keys
     StorageState storage;
     ShellState shell;
     WorkspacesState workspaces;

@@ -22,6 +22,7 @@ void installLogsRoutes(Server& server, State& state);
 void installMonitoringRoutes(Server& server, State& state);
 void installNeighbourRoutes(Server& server, State& state);
 void installMeshRoutes(Server& server, State& state);
+void installMeshDeviceRoutes(Server& server, State& state);
 void installStorageRoutes(Server& server, State& state);
 void installShellRoutes(Server& server, State& state);
 void installWorkspaceRoutes(Server& server, State& state);

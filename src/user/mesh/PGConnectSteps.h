@@ -24,6 +24,8 @@ public:
 
     QString os() const { return m_os; }
     void setOs(const QString& os);
+    // Shows the commands again (what `display` makes of them may change).
+    void refresh() { render(); }
     // The join command for a platform: the server's, else one built from url.
     QString joinCommand(const QString& os) const;
     // The step lines shown for the chosen platform, in order.

@@ -8,6 +8,7 @@
 
 class Nav;
 class PGBanner;
+class PGKeyWizard;
 class PGSegmented;
 class QVBoxLayout;
 class Screen;
@@ -40,6 +41,7 @@ public:
     // The notice card's title and text, when one is shown.
     QString noticeTitle() const { return m_noticeTitle; }
     bool isWizardOpen() const { return m_wizard; }
+    PGKeyWizard* wizard() const { return m_wizardSheet; }
 
     // The callbacks the panels use.
     void openWizard();
@@ -75,4 +77,5 @@ private:
     QString m_mode;
     QString m_noticeTitle;
     bool m_wizard = false;
+    QPointer<PGKeyWizard> m_wizardSheet;
 };
