@@ -51,6 +51,7 @@
 #include "core/records/create/CMRepo.h"
 #include "core/records/create/CMTemplate.h"
 #include "core/records/monitoring/PGMonitor.h"
+#include "core/records/mesh/MeshKeys.h"
 #include "core/records/mesh/MeshNetwork.h"
 #include "core/records/mesh/MeshPolicy.h"
 #include "core/records/mesh/MeshWorkspaces.h"
@@ -302,6 +303,7 @@ QList<Member> members()
         {"shell.json", "usageLimits", where<UsageLimits>(aSpend)},
         {"shell.json", "meshWorkspaces", under("workspaces", where<MeshWorkspaces>(idsAndSlugs))},
         {"mesh.json", "networks", {}, "/api/projects/{ws}/mesh"},
+        {"mesh-devices.json", "networks", {}, "/api/projects/{ws}/mesh/nodes"},
         {"shell.json", "audit", {}, "/api/audit"},
         {"shell.json", "activity", {}, "/api/events/activity"},
         {"previews.json", "services", {}, "/api/projects/{ws}/services/{svc}/previews"},
@@ -413,6 +415,10 @@ QList<Route> routes()
         {P + "/mesh/usage", "/projects/acme/mesh/usage", as<PGMeshUsage>()},
         {P + "/mesh/settings", "/projects/acme/mesh/settings", as<PGMeshSettings>()},
         {P + "/mesh/events", "/projects/acme/mesh/events?limit=200", where<PGMeshEvents>(someEvents)},
+        {P + "/mesh/nodes", "/projects/acme/mesh/nodes", as<PGMeshNodes>()},
+        {P + "/mesh/members", "/projects/acme/mesh/members", as<PGMeshMembers>()},
+        {P + "/mesh/routes", "/projects/acme/mesh/routes", as<PGRouteDevices>()},
+        {P + "/mesh/keys", "/projects/acme/mesh/keys", as<PGMeshKeys>()},
 
         // Create menu.
         {"/api/auth/github/status", "/auth/github/status", as<CMGitHubStatus>()},
