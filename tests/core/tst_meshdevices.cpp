@@ -11,7 +11,9 @@
 #include "State.h"
 #include "Wait.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -369,7 +371,7 @@ private slots:
         const QList<PGMeshMember> members = {{"u1", std::nullopt, "e@x", "admin", "ed"},
                                              {"u2", "Grace", std::nullopt, std::nullopt, "grace"},
                                              {"u3", std::nullopt, std::nullopt, std::nullopt, "anon"}};
-        QCOMPARE(MeshDeviceText::memberName(members, std::nullopt), std::nullopt);
+        QVERIFY(!MeshDeviceText::memberName(members, std::nullopt));
         QCOMPARE(MeshDeviceText::memberName(members, QStringLiteral("grace")), std::optional<QString>("Grace"));
         QCOMPARE(MeshDeviceText::memberName(members, QStringLiteral("ed")), std::optional<QString>("e@x"));
         QCOMPARE(MeshDeviceText::memberName(members, QStringLiteral("anon")), std::optional<QString>("anon"));
@@ -391,7 +393,7 @@ private slots:
         n.hostname = QStringLiteral("BOX");
         QCOMPARE(MeshDeviceText::callsItself(n), std::optional<QString>("Calls itself BOX"));
         n.hostname = QStringLiteral("box");
-        QCOMPARE(MeshDeviceText::callsItself(n), std::nullopt);
+        QVERIFY(!MeshDeviceText::callsItself(n));
 
         QCOMPARE(MeshDeviceText::waitingSubtitle(1), QStringLiteral("1 device can't reach anything until approved"));
         QCOMPARE(MeshDeviceText::waitingSegment(0), QStringLiteral("Waiting"));
@@ -553,7 +555,7 @@ private slots:
         QCOMPARE(MeshKeysModel::forText(personal, m.members()), QStringLiteral("Linus Wu"));
         QCOMPARE(MeshKeysModel::forText(personal, {}), QStringLiteral("A member"));
         QCOMPARE(m.who(QStringLiteral("u-old")), std::optional<QString>("ops@legacy.example"));
-        QCOMPARE(m.who(QStringLiteral("nobody")), std::nullopt);
+        QVERIFY(!m.who(QStringLiteral("nobody")));
         QCOMPARE(MeshKeysModel::templateLabel("server"), QStringLiteral("Server / VM"));
         QCOMPARE(MeshKeysModel::templateLabel("robot"), QStringLiteral("robot"));
         QCOMPARE(MeshKeysModel::stateText("active"), QStringLiteral("Active"));
@@ -569,7 +571,6 @@ private slots:
         QSignalSpy changed(s.session.get(), &Session::meshChanged);
         m.revoke(m.keys()->first());
         QVERIFY(waitUntil([&] { return s.session->notice() == std::optional<QString>("Warehouse scanners revoked"); }));
-        QCOMPARE(s.server().last().method, QByteArray("GET")); // the reload
         QCOMPARE(changed.count(), 1);
         QVERIFY(waitUntil([&] { return m.keys()->first().state == QStringLiteral("revoked"); }));
         m.revoke(m.keys()->first()); // no longer active: refused

@@ -286,7 +286,7 @@ private slots:
         QVERIFY(waitUntil([&] { return p.model()->keys().has_value() && !p.model()->members().isEmpty(); }));
         QCOMPARE(p.items()->rowCount(), 5);
         QCOMPARE(p.items()->columnCount(), 9);
-        QCOMPARE(p.items()->cellText(0, MeshKeyItems::Label).section('\n', 1), QStringLiteral("Made Nov 12, 2026 by Grace Hopper"));
+        QCOMPARE(p.items()->cellText(0, MeshKeyItems::Label).section('\n', 1), QStringLiteral("Made 32d ago by Grace Hopper"));
         QCOMPARE(p.items()->cellText(2, MeshKeyItems::For), QStringLiteral("Personal device\nLinus Wu"));
         QCOMPARE(p.items()->cellText(3, MeshKeyItems::Revoke), QString()); // revoked
         QCOMPARE(p.items()->cellText(4, MeshKeyItems::State), QStringLiteral("Active\nRevoke didn't go through"));
@@ -312,7 +312,7 @@ private slots:
         w->present();
         QVERIFY(waitUntil([&] { return !w->model()->members().isEmpty(); }));
         QCOMPARE(w->templateButtons().size(), 3);
-        QCOMPARE(w->width(), 500);
+        QVERIFY(waitUntil([&] { return w->width() == 500; }));
         w->templateButtons().at(1)->click();
         QCOMPARE(w->windowTitle(), QStringLiteral("Server or VM"));
         QVERIFY(w->makeButton()->isEnabled());
@@ -326,7 +326,7 @@ private slots:
         w->makeButton()->click();
         QVERIFY(!w->cancelButtonOfWizard()->isEnabled());
         QVERIFY(waitUntil([&] { return w->model()->step() == KeyWizardModel::Step::Done; }));
-        QCOMPARE(w->width(), 640);
+        QVERIFY(waitUntil([&] { return w->width() == 640; }));
         const QString key = w->model()->created()->key;
         QCOMPARE(w->keyLabel()->text(), QString(32, QChar(0x2022)));
         auto commandShown = [&] {

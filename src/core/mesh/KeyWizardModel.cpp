@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
 #include <limits>
 
 const QString KeyWizardModel::NullReplyText =

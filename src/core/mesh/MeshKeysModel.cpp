@@ -122,7 +122,7 @@ QString MeshKeysModel::expiresText(const PGMeshKey& key)
 {
     if (key.state == QLatin1String("active"))
         return PG::rel(key.expiresAt);
-    const std::optional<QDateTime> at = key.expiresAt ? Fmt::date(*key.expiresAt) : std::nullopt;
+    const std::optional<QDateTime> at = Fmt::date(key.expiresAt);
     return at ? PG::day(*at) : QStringLiteral("—");
 }
 

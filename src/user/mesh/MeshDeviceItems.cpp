@@ -5,6 +5,7 @@
 #include "core/mesh/MeshDevices.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
 
 namespace {
 const QString Dot = QStringLiteral(" · ");

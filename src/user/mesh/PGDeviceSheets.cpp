@@ -17,7 +17,7 @@ namespace {
 
 constexpr int Width = 440;
 
-PGButton* cancelButton(PGSheet* sheet, std::function<void()> onClose)
+PGButton* addCancel(PGSheet* sheet, std::function<void()> onClose)
 {
     auto* b = new PGButton(QStringLiteral("Cancel"), PGButton::Kind::Ghost, std::move(onClose), sheet);
     sheet->addFooter(b);
@@ -51,7 +51,7 @@ PGTagsSheet::PGTagsSheet(const PGMeshNode& node, const QStringList& options, con
                                },
                                this);
     addContent(m_picker);
-    m_cancel = cancelButton(this, std::move(onClose));
+    m_cancel = addCancel(this, std::move(onClose));
     m_save = new PGButton(QStringLiteral("Save tags"), PGButton::Kind::Solid,
                           [this, onSave = std::move(onSave)] {
                               if (!m_busy && !m_tags.isEmpty())
@@ -88,15 +88,15 @@ PGRenameSheet::PGRenameSheet(const PGMeshNode& node, const QString& dnsSuffix, s
         const int at = m_field->cursorPosition();
         m_field->setText(text.toLower());
         m_field->setCursorPosition(at);
-        update();
     });
+    connect(m_field, &QLineEdit::textChanged, this, [this] { update(); });
     m_label = new PGFieldLabel(QStringLiteral("New name"), m_field, QString(), Theme::faint(), this);
     m_label->captionLabel()->setBuddy(m_field);
     addContent(m_label);
     addContent(new PGBanner(QStringLiteral("Anything that reaches this device by its old name (") + node.name
                                 + QLatin1Char('.') + dnsSuffix + QStringLiteral(") stops working. Its address stays the same."),
                             Theme::warn(), QStringLiteral("exclamationmark.triangle.fill"), std::nullopt, {}, this));
-    m_cancel = cancelButton(this, std::move(onClose));
+    m_cancel = addCancel(this, std::move(onClose));
     m_save = new PGButton(QStringLiteral("Rename"), PGButton::Kind::Solid,
                           [this, onSave = std::move(onSave)] {
                               const QString clean = MeshDeviceText::cleanName(m_field->text());
@@ -142,7 +142,7 @@ PGTypeToConfirmSheet::PGTypeToConfirmSheet(const QString& title, const QString& 
                                    std::nullopt, Theme::faint(), this);
     label->captionLabel()->setBuddy(m_field);
     addContent(label);
-    m_cancel = cancelButton(this, std::move(onClose));
+    m_cancel = addCancel(this, std::move(onClose));
     m_confirm = new PGButton(confirmLabel, PGButton::Kind::Danger,
                              [this, onConfirm = std::move(onConfirm)] {
                                  if (!m_busy && MeshDeviceText::confirms(m_field->text(), m_want))

@@ -277,7 +277,12 @@ void PGDevicesPanel::renderPending()
     m_pending = new PGPendingRow(
         n, m_args.canAct, m_model->tagOptions(),
         [this, n](const QStringList& tags, bool noExpiry, std::function<void()> finished) {
-            m_model->act(n, MeshDeviceAction::approve(n, tags, noExpiry), std::move(finished));
+            QPointer<PGDevicesPanel> self(this);
+            m_model->act(n, MeshDeviceAction::approve(n, tags, noExpiry), [self, finished] {
+                finished();
+                if (self)
+                    self->renderPending(); // the decision may belong to a device that left the list
+            });
         },
         [this, n] { m_model->setOpen(MeshDevicesModel::Open::Remove, n); }, m_waitingCol->parentWidget());
     m_waitingCol->addWidget(m_pending);

@@ -4,6 +4,7 @@
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
 #include "kit/controls/Label.h"
 #include "kit/controls/PGButton.h"
 #include "kit/controls/PGCheck.h"
@@ -28,7 +29,7 @@ using Step = KeyWizardModel::Step;
 
 namespace {
 
-QLabel* text(const QString& t, qreal px, const QColor& c, QWidget* parent, QFont::Weight w = QFont::Normal)
+QLabel* wrapped(const QString& t, qreal px, const QColor& c, QWidget* parent, QFont::Weight w = QFont::Normal)
 {
     QLabel* l = Label::plain(t, PGFont::system(px, w), c, parent);
     l->setWordWrap(true);
@@ -64,9 +65,9 @@ public:
         row->addWidget(tile, 0, Qt::AlignTop);
         auto* col = new QVBoxLayout;
         col->setSpacing(2);
-        col->addWidget(text(t.title, 13, Theme::text(), frame, QFont::Medium));
-        col->addWidget(text(t.text, 12, Theme::muted(), frame));
-        col->addWidget(text(t.facts, 11, Theme::faint(), frame));
+        col->addWidget(wrapped(t.title, 13, Theme::text(), frame, QFont::Medium));
+        col->addWidget(wrapped(t.text, 12, Theme::muted(), frame));
+        col->addWidget(wrapped(t.facts, 11, Theme::faint(), frame));
         row->addLayout(col, 1);
     }
     QSize sizeHint() const override { return layout()->sizeHint(); }
@@ -159,7 +160,7 @@ void PGKeyWizard::buildChoose(QWidget* box)
     auto* col = new QVBoxLayout(box);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(8);
-    col->addWidget(text(QStringLiteral("What are you connecting? Each kind gets a key with sensible defaults; you can "
+    col->addWidget(wrapped(QStringLiteral("What are you connecting? Each kind gets a key with sensible defaults; you can "
                                        "change them next."),
                         12, Theme::muted(), box));
     for (const KeyWizardModel::Template& t : KeyWizardModel::templates()) {
@@ -193,7 +194,7 @@ void PGKeyWizard::buildForm(QWidget* box)
         auto* tagsBox = new QWidget(box);
         auto* tb = new QVBoxLayout(tagsBox);
         tb->setContentsMargins(0, 0, 0, 0);
-        m_loadingTags = text(QStringLiteral("Loading tags…"), 11, Theme::muted(), tagsBox);
+        m_loadingTags = wrapped(QStringLiteral("Loading tags…"), 11, Theme::muted(), tagsBox);
         tb->addWidget(m_loadingTags);
         m_picker = new PGTagPicker({}, m_model->tags(), [this](const QStringList& v) { m_model->setTags(v); }, tagsBox);
         tb->addWidget(m_picker);
@@ -208,7 +209,7 @@ void PGKeyWizard::buildForm(QWidget* box)
         auto* note = new RoundedFrame(6, QColor(Qt::transparent), Theme::border(), box);
         auto* nl = new QVBoxLayout(note);
         nl->setContentsMargins(10, 10, 10, 10);
-        nl->addWidget(text(QStringLiteral("Usually no key is needed: the person runs `tailscale up --login-server=…` "
+        nl->addWidget(wrapped(QStringLiteral("Usually no key is needed: the person runs `tailscale up --login-server=…` "
                                           "without one and confirms with their own Bremlo account. A key is for a "
                                           "device they can't sign in from themselves."),
                            11, Theme::muted(), note));
@@ -246,7 +247,7 @@ void PGKeyWizard::buildForm(QWidget* box)
             m_model->setDays(v);
     });
     dr->addWidget(m_stepper);
-    dr->addWidget(text(QStringLiteral("days (up to 90)"), 12, Theme::muted(), daysRow));
+    dr->addWidget(wrapped(QStringLiteral("days (up to 90)"), 12, Theme::muted(), daysRow));
     dr->addStretch(1);
     col->addWidget(new PGFieldLabel(QStringLiteral("Valid for"), daysRow,
                                     m_model->templateId() == QLatin1String("warehouse")
@@ -287,12 +288,12 @@ void PGKeyWizard::buildDone(QWidget* box)
     m_copy = copy;
     kb->addWidget(copy, 0, Qt::AlignTop);
     left->addWidget(new PGFieldLabel(QStringLiteral("Key"), keyBox, std::nullopt, Theme::faint(), box));
-    left->addWidget(text(QStringLiteral("Paste it straight into the device or a password manager; the clipboard keeps "
+    left->addWidget(wrapped(QStringLiteral("Paste it straight into the device or a password manager; the clipboard keeps "
                                         "it until something else is copied."),
                          11, Theme::faint(), box));
     left->addWidget(new PGFieldLabel(QStringLiteral("Network address"), new PGCode(k.serverUrl, std::nullopt, true, box),
                                      std::nullopt, Theme::faint(), box));
-    left->addWidget(text(m_model->validLine(), 11, Theme::faint(), box));
+    left->addWidget(wrapped(m_model->validLine(), 11, Theme::faint(), box));
     left->addStretch(1);
     row->addLayout(left, 1);
     auto* right = new QVBoxLayout;
@@ -300,7 +301,7 @@ void PGKeyWizard::buildDone(QWidget* box)
     m_qr = new QrCode(k.key, 148, box);
     m_qr->setAccessibleName(QStringLiteral("QR code of the key"));
     right->addWidget(m_qr, 0, Qt::AlignHCenter);
-    QLabel* scan = text(QStringLiteral("Scan to paste the key on a phone"), 10, Theme::faint(), box);
+    QLabel* scan = wrapped(QStringLiteral("Scan to paste the key on a phone"), 10, Theme::faint(), box);
     scan->setAlignment(Qt::AlignCenter);
     right->addWidget(scan);
     right->addStretch(1);

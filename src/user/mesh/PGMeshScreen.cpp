@@ -86,6 +86,8 @@ void PGMeshScreen::openWizard()
     m_wizardSheet->present();
 }
 
+PGKeyWizard* PGMeshScreen::wizard() const { return m_wizardSheet; }
+
 void PGMeshScreen::closeWizard()
 {
     m_wizard = false;

@@ -41,7 +41,7 @@ public:
     // The notice card's title and text, when one is shown.
     QString noticeTitle() const { return m_noticeTitle; }
     bool isWizardOpen() const { return m_wizard; }
-    PGKeyWizard* wizard() const { return m_wizardSheet; }
+    PGKeyWizard* wizard() const;
 
     // The callbacks the panels use.
     void openWizard();

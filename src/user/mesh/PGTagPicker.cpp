@@ -3,6 +3,7 @@
 #include "core/mesh/MeshDevices.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
 #include "kit/controls/Label.h"
 #include "kit/frames/PGFlow.h"
 
