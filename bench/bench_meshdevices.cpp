@@ -13,6 +13,7 @@
 #include "core/mesh/MeshDevices.h"
 #include "kit/Theme.h"
 #include "user/mesh/MeshDeviceItems.h"
+#include "user/mesh/MeshTable.h"
 #include "user/mesh/PGDevicesPanel.h"
 
 #include <QApplication>

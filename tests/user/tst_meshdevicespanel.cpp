@@ -238,7 +238,7 @@ private slots:
         QVERIFY(s.ready());
         PGDevicesPanel p(s.session.get(), {QStringLiteral("acme"), true, QStringLiteral("x"), {}});
         p.show();
-        QVERIFY(waitUntil([&] { return !p.model()->members().isEmpty(); }));
+        QVERIFY(waitUntil([&] { return !p.model()->members().isEmpty() && p.model()->nodes().has_value(); }));
         PGLinkSignIn* l = p.linkSignIn();
         QCOMPARE(l->memberChooser()->options().size(), 5);
         QCOMPARE(l->memberChooser()->options().at(4).second, QStringLiteral("ops@legacy.example (member)"));

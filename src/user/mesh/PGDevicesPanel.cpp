@@ -24,7 +24,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 using Filter = MeshDeviceText::Filter;
@@ -63,14 +62,19 @@ PGDevicesPanel::PGDevicesPanel(Session* session, Args args, QWidget* parent)
                                  m_waitingPanel);
     refresh->setSymbol(QStringLiteral("arrow.clockwise"));
     m_waitingPanel->setAccessory(refresh);
-    m_waitingStack = new QStackedWidget(m_waitingPanel);
+    auto* waitingContent = new QWidget(m_waitingPanel);
+    auto* wc = new QVBoxLayout(waitingContent);
+    wc->setContentsMargins(0, 0, 0, 0);
+    wc->setSpacing(0);
     QLabel* nothing = Label::plain(QStringLiteral("Devices that join with a key that needs approval wait here. They "
                                                   "stay cut off until someone approves them and gives them tags."),
-                                   PGFont::system(12), Theme::muted(), m_waitingStack);
+                                   PGFont::system(12), Theme::muted(), waitingContent);
     nothing->setWordWrap(true);
     nothing->setContentsMargins(14, 14, 14, 14);
-    m_waitingStack->addWidget(nothing);
-    auto* waitingBox = new QWidget(m_waitingStack);
+    m_waitingNone = nothing;
+    wc->addWidget(nothing);
+    auto* waitingBox = new QWidget(waitingContent);
+    m_waitingBox = waitingBox;
     m_waitingCol = new QVBoxLayout(waitingBox);
     m_waitingCol->setContentsMargins(0, 0, 0, 0);
     m_waitingCol->setSpacing(0);
@@ -79,8 +83,8 @@ PGDevicesPanel::PGDevicesPanel(Session* session, Args args, QWidget* parent)
     m_waitingTable->horizontalHeader()->setStretchLastSection(true);
     m_waitingCol->addWidget(m_waitingTable);
     m_waitingCol->addWidget(new PGRule(waitingBox));
-    m_waitingStack->addWidget(waitingBox);
-    m_waitingPanel->setContent(m_waitingStack);
+    wc->addWidget(waitingBox);
+    m_waitingPanel->setContent(waitingContent);
     c->addWidget(m_waitingPanel);
     connect(m_waitingTable->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { renderPending(); });
@@ -99,8 +103,11 @@ PGDevicesPanel::PGDevicesPanel(Session* session, Args args, QWidget* parent)
     connect(m_search, &QLineEdit::textChanged, this, &PGDevicesPanel::setSearch);
     ah->addWidget(m_search);
     m_devicesPanel->setAccessory(accessory);
-    m_devicesStack = new QStackedWidget(m_devicesPanel);
-    m_empty = new QWidget(m_devicesStack);
+    auto* devicesContent = new QWidget(m_devicesPanel);
+    auto* dc = new QVBoxLayout(devicesContent);
+    dc->setContentsMargins(0, 0, 0, 0);
+    dc->setSpacing(0);
+    m_empty = new QWidget(devicesContent);
     auto* ec = new QVBoxLayout(m_empty);
     ec->setContentsMargins(0, 26, 0, 26);
     ec->setSpacing(5);
@@ -122,8 +129,9 @@ PGDevicesPanel::PGDevicesPanel(Session* session, Args args, QWidget* parent)
         add->setSymbol(QStringLiteral("key"));
         ec->addWidget(add, 0, Qt::AlignHCenter);
     }
-    m_devicesStack->addWidget(m_empty);
-    auto* tableBox = new QWidget(m_devicesStack);
+    dc->addWidget(m_empty);
+    auto* tableBox = new QWidget(devicesContent);
+    m_tableBox = tableBox;
     auto* tc = new QVBoxLayout(tableBox);
     tc->setContentsMargins(0, 0, 0, 0);
     tc->setSpacing(0);
@@ -135,8 +143,8 @@ PGDevicesPanel::PGDevicesPanel(Session* session, Args args, QWidget* parent)
     m_noMatch->setAlignment(Qt::AlignCenter);
     m_noMatch->setContentsMargins(0, 24, 0, 24);
     tc->addWidget(m_noMatch);
-    m_devicesStack->addWidget(tableBox);
-    m_devicesPanel->setContent(m_devicesStack);
+    dc->addWidget(tableBox);
+    m_devicesPanel->setContent(devicesContent);
     c->addWidget(m_devicesPanel);
     connect(m_table, &MeshTable::cellAction, this, [this](const QModelIndex& i) {
         if (i.column() == MeshDeviceItems::Actions)
@@ -202,7 +210,8 @@ void PGDevicesPanel::render()
                              ? m_waitingItems->node(m_waitingTable->currentIndex().row()).id
                              : QString();
     m_waitingItems->setRows(waiting, m_model->members());
-    m_waitingStack->setCurrentIndex(waiting.isEmpty() ? 0 : 1);
+    m_waitingNone->setVisible(waiting.isEmpty());
+    m_waitingBox->setVisible(!waiting.isEmpty());
     int row = 0;
     for (int i = 0; i < waiting.size(); ++i)
         if (waiting.at(i).id == keep)
@@ -230,7 +239,8 @@ void PGDevicesPanel::render()
         }
         m_filterRow = next;
     }
-    m_devicesStack->setCurrentIndex(nodes.isEmpty() ? 0 : 1);
+    m_empty->setVisible(nodes.isEmpty());
+    m_tableBox->setVisible(!nodes.isEmpty());
     renderTable();
     if (m_link)
         m_link->setMembers(m_model->members());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/mesh/MeshDevices.h"
+#include "kit/frames/PGSheet.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -16,11 +17,9 @@ class PGLinkSignIn;
 class PGPanel;
 class PGPendingRow;
 class PGSegmented;
-class PGSheet;
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QStackedWidget;
 class QVBoxLayout;
 class Session;
 
@@ -86,7 +85,8 @@ private:
     PGBanner* m_error;
     PGBanner* m_isolation;
     PGPanel* m_waitingPanel;
-    QStackedWidget* m_waitingStack;
+    QWidget* m_waitingNone;
+    QWidget* m_waitingBox;
     MeshWaitingItems* m_waitingItems;
     MeshTable* m_waitingTable;
     QVBoxLayout* m_waitingCol;
@@ -94,7 +94,7 @@ private:
     PGPanel* m_devicesPanel;
     PGSegmented* m_filterRow = nullptr;
     QLineEdit* m_search;
-    QStackedWidget* m_devicesStack;
+    QWidget* m_tableBox;
     QWidget* m_empty;
     MeshDeviceItems* m_items;
     MeshTable* m_table;

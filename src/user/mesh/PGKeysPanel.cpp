@@ -14,7 +14,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 MeshKeyItems::MeshKeyItems(QObject* parent) : QAbstractTableModel(parent) {}
@@ -157,8 +156,12 @@ PGKeysPanel::PGKeysPanel(Session* session, const QString& slug, bool canAct, std
         ah->addWidget(add);
     }
     m_panel->setAccessory(accessory);
-    m_stack = new QStackedWidget(m_panel);
-    auto* empty = new QWidget(m_stack);
+    auto* content = new QWidget(m_panel);
+    auto* cc = new QVBoxLayout(content);
+    cc->setContentsMargins(0, 0, 0, 0);
+    cc->setSpacing(0);
+    auto* empty = new QWidget(content);
+    m_empty = empty;
     auto* ec = new QVBoxLayout(empty);
     ec->setContentsMargins(0, 26, 0, 26);
     ec->setSpacing(5);
@@ -169,12 +172,12 @@ PGKeysPanel::PGKeysPanel(Session* session, const QString& slug, bool canAct, std
         l->setAlignment(Qt::AlignCenter);
         ec->addWidget(l);
     }
-    m_stack->addWidget(empty);
+    cc->addWidget(empty);
     m_items = new MeshKeyItems(this);
-    m_table = new MeshTable(m_items, QStringLiteral("Keys"), 44, 14, m_stack);
+    m_table = new MeshTable(m_items, QStringLiteral("Keys"), 44, 14, content);
     m_table->setWidths({-1, 120, -1, 80, 56, 80, 52, 110, 80});
-    m_stack->addWidget(m_table);
-    m_panel->setContent(m_stack);
+    cc->addWidget(m_table);
+    m_panel->setContent(content);
     col->addWidget(m_panel);
     connect(m_table, &MeshTable::cellAction, this, [this](const QModelIndex& i) {
         if (i.column() == MeshKeyItems::Revoke)
@@ -216,6 +219,7 @@ void PGKeysPanel::render()
     m_panel->setVisible(loaded);
     if (!loaded)
         return;
-    m_stack->setCurrentIndex(m_model->keys()->isEmpty() ? 0 : 1);
+    m_empty->setVisible(m_model->keys()->isEmpty());
+    m_table->setVisible(!m_model->keys()->isEmpty());
     m_items->setRows(*m_model->keys(), m_model->members(), m_model->canAct());
 }

@@ -10,7 +10,6 @@
 class MeshTable;
 class PGBanner;
 class PGPanel;
-class QStackedWidget;
 class Session;
 
 // The rows of the key table: nine columns, a key that is not active dimmed.
@@ -59,7 +58,7 @@ private:
     PGBanner* m_error;
     QWidget* m_spinner;
     PGPanel* m_panel;
-    QStackedWidget* m_stack;
+    QWidget* m_empty;
     MeshKeyItems* m_items;
     MeshTable* m_table;
 };
