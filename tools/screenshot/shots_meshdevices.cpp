@@ -149,7 +149,8 @@ ShotRegistrar wizardForm("mesh-key-wizard-form", {500, 520}, shot(PGMeshTab::Key
                              KeyWizardModel* m = s->wizard()->model();
                              if (m->step() == KeyWizardModel::Step::Choose)
                                  m->choose(KeyWizardModel::templates().at(1));
-                             return true;
+                             return s->wizard()->labelField() && s->wizard()->labelField()->isVisible()
+                                    && s->wizard()->height() > 300;
                          }));
 ShotRegistrar wizardPersonal("mesh-key-wizard-personal", {500, 520}, shot(PGMeshTab::Keys, [](PGMeshScreen* s) {
                                  s->openWizard();
@@ -159,7 +160,8 @@ ShotRegistrar wizardPersonal("mesh-key-wizard-personal", {500, 520}, shot(PGMesh
                                  KeyWizardModel* m = s->wizard()->model();
                                  if (m->step() == KeyWizardModel::Step::Choose)
                                      m->choose(KeyWizardModel::templates().at(2));
-                                 return true;
+                                 return s->wizard()->labelField() && s->wizard()->labelField()->isVisible()
+                                        && s->wizard()->height() > 300;
                              }));
 ShotRegistrar wizardDone("mesh-key-wizard-done", {640, 900}, shot(PGMeshTab::Keys, [](PGMeshScreen* s) {
                              s->openWizard();
