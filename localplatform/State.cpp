@@ -10,6 +10,7 @@ void State::workspaceRenamed(const QString& oldSlug, const QString& newSlug)
     explorer.moveWorkspace(oldSlug, newSlug);
     backups.moveWorkspace(oldSlug, newSlug);
     mesh.moveWorkspace(oldSlug, newSlug);
+    meshDevices.moveWorkspace(oldSlug, newSlug);
 }
 
 void State::workspaceDeleted(const QString& slug)
@@ -18,6 +19,7 @@ void State::workspaceDeleted(const QString& slug)
     explorer.dropWorkspace(slug);
     backups.dropWorkspace(slug);
     mesh.dropWorkspace(slug);
+    meshDevices.dropWorkspace(slug);
 }
 
 } // namespace lp

@@ -21,6 +21,7 @@
 #include "state/ServersState.h"
 #include "state/LogsState.h"
 #include "state/MeshPolicyState.h"
+#include "state/MeshDevicesState.h"
 #include "state/MeshState.h"
 #include "state/MonitoringState.h"
 #include "state/StorageState.h"
@@ -61,6 +62,7 @@ struct State {
     NeighbourState neighbours;
     MeshState mesh;            // each workspace's Mesh network
     MeshPolicyState meshPolicy; // its people, sign-ins, policy history and access view
+    MeshDevicesState meshDevices; // its devices, members and join keys
     StorageState storage;
     ShellState shell;
     WorkspacesState workspaces;

@@ -79,20 +79,7 @@ void installMeshPeopleRoutes(Server& server, State& state)
                                                     {"former", publicPeople(w.former)},
                                                     {"unlinked", w.unlinked}});
                  }));
-    server.route("GET", mesh + QStringLiteral("/members"), signedIn(state, [&m](const Request&, const Params& p) {
-                     if (!m.workspaces.contains(p.at(0)))
-                         return notFound(QStringLiteral("Mesh isn't available in this workspace yet."));
-                     QJsonArray out;
-                     for (const QJsonValue& v : m.workspaces[p.at(0)].people) {
-                         const QJsonObject o = v.toObject();
-                         QJsonObject row{{"userId", o.value(QStringLiteral("userId"))}};
-                         for (const char* k : {"name", "email", "role", "meshUser"})
-                             if (o.contains(QLatin1String(k)))
-                                 row.insert(QLatin1String(k), o.value(QLatin1String(k)));
-                         out.append(row);
-                     }
-                     return Reply::json(QJsonObject{{"members", out}});
-                 }));
+    // ".../mesh/members" is answered with the devices (MeshDeviceRoutes).
     server.route("GET", mesh + QStringLiteral("/signins"), signedIn(state, [&state, &m](const Request&, const Params& p) {
                      if (!m.workspaces.contains(p.at(0)))
                          return notFound(QStringLiteral("Mesh isn't available in this workspace yet."));

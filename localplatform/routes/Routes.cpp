@@ -22,6 +22,7 @@ void installAllRoutes(Server& server, State& state)
     installServiceConfigRoutes(server, state);
     installNeighbourRoutes(server, state);
     installMeshRoutes(server, state);
+    installMeshDeviceRoutes(server, state);
     installStorageRoutes(server, state);
     installWorkspaceRoutes(server, state);
     installPeopleRoutes(server, state);

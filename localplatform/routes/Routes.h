@@ -24,6 +24,7 @@ void installNeighbourRoutes(Server& server, State& state);
 void installMeshRoutes(Server& server, State& state);
 void installMeshPeopleRoutes(Server& server, State& state);
 void installMeshPolicyRoutes(Server& server, State& state);
+void installMeshDeviceRoutes(Server& server, State& state);
 void installStorageRoutes(Server& server, State& state);
 void installShellRoutes(Server& server, State& state);
 void installWorkspaceRoutes(Server& server, State& state);

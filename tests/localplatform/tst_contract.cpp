@@ -51,6 +51,7 @@
 #include "core/records/create/CMRepo.h"
 #include "core/records/create/CMTemplate.h"
 #include "core/records/monitoring/PGMonitor.h"
+#include "core/records/mesh/MeshKeys.h"
 #include "core/records/mesh/MeshNetwork.h"
 #include "core/records/mesh/MeshPeople.h"
 #include "core/records/mesh/MeshPolicy.h"
@@ -304,6 +305,8 @@ QList<Member> members()
         {"shell.json", "meshWorkspaces", under("workspaces", where<MeshWorkspaces>(idsAndSlugs))},
         {"mesh.json", "networks", {}, "/api/projects/{ws}/mesh"},
         {"meshpolicy.json", "workspaces", {}, "/api/projects/{ws}/mesh/people"},
+
+        {"mesh-devices.json", "networks", {}, "/api/projects/{ws}/mesh/nodes"},
         {"shell.json", "audit", {}, "/api/audit"},
         {"shell.json", "activity", {}, "/api/events/activity"},
         {"previews.json", "services", {}, "/api/projects/{ws}/services/{svc}/previews"},
@@ -422,6 +425,10 @@ QList<Route> routes()
         {P + "/mesh/policy/versions/{n}", "/projects/acme/mesh/policy/versions/5", as<PGPolicyVersionDetail>()},
         {P + "/mesh/policy/templates", "/projects/acme/mesh/policy/templates", as<PGRuleTemplates>()},
         {P + "/mesh/access", "/projects/acme/mesh/access", as<PGAccess>()},
+
+        {P + "/mesh/nodes", "/projects/acme/mesh/nodes", as<PGMeshNodes>()},
+        {P + "/mesh/routes", "/projects/acme/mesh/routes", as<PGRouteDevices>()},
+        {P + "/mesh/keys", "/projects/acme/mesh/keys", as<PGMeshKeys>()},
 
         // Create menu.
         {"/api/auth/github/status", "/auth/github/status", as<CMGitHubStatus>()},

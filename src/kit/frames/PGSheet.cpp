@@ -52,6 +52,12 @@ private:
 class ContentScroll : public QScrollArea {
 public:
     ContentScroll(int width, QWidget* parent) : QScrollArea(parent), m_width(width) {}
+    void setWidth(int width)
+    {
+        m_width = width;
+        setFixedWidth(width);
+        updateGeometry();
+    }
     QSize sizeHint() const override
     {
         QWidget* w = widget();
@@ -88,6 +94,7 @@ PGSheet::PGSheet(const QString& title, const std::optional<QString>& subtitle, i
     root->setSizeConstraint(QLayout::SetFixedSize);
 
     auto* header = new QWidget(this);
+    m_header = header;
     header->setFixedWidth(width);
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(18, 14, 18, 14);
@@ -127,6 +134,7 @@ PGSheet::PGSheet(const QString& title, const std::optional<QString>& subtitle, i
     root->addWidget(new PGRule(this));
 
     auto* footer = new QWidget(this);
+    m_footerWidget = footer;
     footer->setFixedWidth(width);
     m_footer = new QHBoxLayout(footer);
     m_footer->setContentsMargins(18, 12, 18, 12);
@@ -136,6 +144,14 @@ PGSheet::PGSheet(const QString& title, const std::optional<QString>& subtitle, i
 
     setTitle(title);
     setSubtitle(subtitle);
+}
+
+void PGSheet::setSheetWidth(int width)
+{
+    width = std::max(1, width);
+    m_header->setFixedWidth(width);
+    m_footerWidget->setFixedWidth(width);
+    static_cast<ContentScroll*>(m_scroll)->setWidth(width);
 }
 
 void PGSheet::setTitle(const QString& title)

@@ -32,6 +32,8 @@ public:
 
     void setTitle(const QString& title);
     void setSubtitle(const std::optional<QString>& subtitle);
+    // The sheet's width (a sheet whose steps differ in width).
+    void setSheetWidth(int width);
 
     // The content column: leading-aligned, 12 px apart, padded 18 px.
     QVBoxLayout* contentLayout() const { return m_content; }
@@ -64,6 +66,8 @@ private:
     QWidget* m_contentWidget;
     QVBoxLayout* m_content;
     QHBoxLayout* m_footer;
+    QWidget* m_header = nullptr;
+    QWidget* m_footerWidget = nullptr;
     QPointer<QAbstractButton> m_cancel;
     bool m_dismissed = false;
 };

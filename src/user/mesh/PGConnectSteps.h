@@ -24,6 +24,8 @@ public:
 
     QString os() const { return m_os; }
     void setOs(const QString& os);
+    // Shows the commands again (what `display` makes of them may change).
+    void refresh() { render(); }
     // The join command for a platform: the server's, else one built from
     // url; an address that is not a plain http(s) URL (white space, shell
     // metacharacters) is returned alone instead of a command.

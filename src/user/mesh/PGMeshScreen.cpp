@@ -18,12 +18,16 @@
 #include "core/mesh/MeshPolicyModel.h"
 #include "user/mesh/PGAccessPanel.h"
 #include "user/mesh/PGActivityPanel.h"
+#include "user/mesh/PGDevicesPanel.h"
+#include "user/mesh/PGKeyWizard.h"
+#include "user/mesh/PGKeysPanel.h"
 #include "user/mesh/PGEnablePanel.h"
 #include "user/mesh/PGMeshNotRunning.h"
 #include "user/mesh/PGMeshSettingsPanel.h"
 #include "user/mesh/PGMeshStatusPill.h"
 #include "user/mesh/PGPeoplePanel.h"
 #include "user/mesh/PGPolicyPanel.h"
+#include "user/mesh/PGRoutesCard.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -70,8 +74,29 @@ void PGMeshScreen::showEvent(QShowEvent* event)
     m_model->start(); // once
 }
 
-void PGMeshScreen::openWizard() { m_wizard = true; }
-void PGMeshScreen::closeWizard() { m_wizard = false; }
+void PGMeshScreen::openWizard()
+{
+    if (m_wizard)
+        return;
+    m_wizard = true;
+    const std::optional<PGMeshStatus> on = m_model->on();
+    QPointer<PGMeshScreen> self(this);
+    m_wizardSheet = new PGKeyWizard(m_session, m_model->slug(), on ? on->pendingTag.value_or(QString()) : QString(),
+                                    [self] {
+                                        if (self)
+                                            self->closeWizard();
+                                    },
+                                    this);
+    m_wizardSheet->present();
+}
+
+PGKeyWizard* PGMeshScreen::wizard() const { return m_wizardSheet; }
+
+void PGMeshScreen::closeWizard()
+{
+    m_wizard = false;
+    m_wizardSheet = nullptr; // the sheet deletes itself when it closes
+}
 
 void PGMeshScreen::openBilling()
 {
@@ -361,6 +386,23 @@ QWidget* PGMeshScreen::buildPanel(PGMeshTab tab, const PGMeshStatus& on)
     case PGMeshTab::Access:
         return new PGAccessPanel(m_session, m_model->slug(), m_model->canManage(),
                                  [this] { m_model->setTab(PGMeshTab::Policy); }, m_body);
+
+    case PGMeshTab::Devices: {
+        auto* box = new QWidget(m_body);
+        auto* col = new QVBoxLayout(box);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->setSpacing(14);
+        col->addWidget(new PGRoutesCard(m_session, m_model->slug(), m_model->canManage(), box));
+        PGDevicesPanel::Args args;
+        args.slug = m_model->slug();
+        args.canAct = m_model->canManage();
+        args.dnsSuffix = on.label.value_or(QString()) + QStringLiteral(".mesh.internal");
+        args.onAddDevice = [this] { openWizard(); };
+        col->addWidget(new PGDevicesPanel(m_session, std::move(args), box));
+        return box;
+    }
+    case PGMeshTab::Keys:
+        return new PGKeysPanel(m_session, m_model->slug(), m_model->canManage(), [this] { openWizard(); }, m_body);
     default:
         // The panels of the other tabs come with their own screens; until
         // then the tab shows its name.

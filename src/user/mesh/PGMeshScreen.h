@@ -9,6 +9,7 @@
 class MeshPolicyModel;
 class Nav;
 class PGBanner;
+class PGKeyWizard;
 class PGSegmented;
 class QVBoxLayout;
 class Screen;
@@ -43,6 +44,7 @@ public:
     // The notice card's title and text, when one is shown.
     QString noticeTitle() const { return m_noticeTitle; }
     bool isWizardOpen() const { return m_wizard; }
+    PGKeyWizard* wizard() const;
 
     // The callbacks the panels use.
     void openWizard();
@@ -79,4 +81,5 @@ private:
     QString m_mode;
     QString m_noticeTitle;
     bool m_wizard = false;
+    QPointer<PGKeyWizard> m_wizardSheet;
 };

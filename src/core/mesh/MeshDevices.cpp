@@ -1,0 +1,359 @@
+#include "core/mesh/MeshDevices.h"
+
+#include "core/API.h"
+#include "core/PG.h"
+#include "core/Poller.h"
+#include "core/Session.h"
+#include "core/mesh/PGMesh.h"
+#include "core/records/mesh/MeshPolicy.h"
+#include "core/paths/MeshPaths.h"
+
+#include <QJsonArray>
+#include <QRegularExpression>
+#include <QTimer>
+
+namespace MeshDeviceText {
+
+QString trimSpaces(const QString& text)
+{
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    auto space = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    while (from < to && space(text.at(from)))
+        ++from;
+    while (to > from && space(text.at(to - 1)))
+        --to;
+    return text.mid(from, to - from);
+}
+
+QString needle(const QString& q) { return trimSpaces(q).toLower(); }
+
+bool passes(const PGMeshNode& n, Filter filter, const QString& needle, const QDateTime& now)
+{
+    if (filter == Filter::Waiting && n.pending != true)
+        return false;
+    if (filter == Filter::Offline) {
+        if (n.online == true)
+            return false;
+        const std::optional<QDateTime> seen = PG::when(n.lastSeen);
+        if (seen && seen->secsTo(now) < 604800)
+            return false;
+    }
+    if (needle.isEmpty())
+        return true;
+    const QString texts[] = {n.name, n.hostname.value_or(QString()), n.user.value_or(QString()),
+                             n.ipv4.value_or(QString()), n.ipv6.value_or(QString())};
+    for (const QString& t : texts)
+        if (t.toLower().contains(needle))
+            return true;
+    for (const QString& t : n.tags.value_or(QList<QString>{}))
+        if (t.toLower().contains(needle))
+            return true;
+    return false;
+}
+
+QList<PGMeshNode> shown(const QList<PGMeshNode>& nodes, Filter filter, const QString& q, const QDateTime& now)
+{
+    const QString n = needle(q);
+    QList<PGMeshNode> out;
+    for (const PGMeshNode& node : nodes)
+        if (passes(node, filter, n, now))
+            out.append(node);
+    return out;
+}
+
+std::optional<QString> memberName(const QList<PGMeshMember>& members, const std::optional<QString>& user)
+{
+    if (!user)
+        return std::nullopt;
+    for (const PGMeshMember& m : members)
+        if (m.meshUser == *user)
+            return m.name ? *m.name : m.email ? *m.email : *user;
+    return *user;
+}
+
+QString expiryText(const PGMeshNode& node, const QDateTime& now)
+{
+    const std::optional<QDateTime> at = PG::when(node.expiry);
+    if (!at)
+        return QStringLiteral("Key never expires");
+    if (*at < now)
+        return QStringLiteral("Signed out");
+    return QStringLiteral("Key expires ") + PG::rel(node.expiry);
+}
+
+QString methodLabel(const std::optional<QString>& method)
+{
+    if (!method)
+        return QStringLiteral("—");
+    if (*method == QLatin1String("authkey"))
+        return QStringLiteral("Key");
+    if (*method == QLatin1String("cli"))
+        return QStringLiteral("Sign-in link");
+    if (*method == QLatin1String("oidc"))
+        return QStringLiteral("Single sign-on");
+    return *method;
+}
+
+std::optional<QString> callsItself(const PGMeshNode& node)
+{
+    if (!node.hostname || node.hostname->isEmpty() || *node.hostname == node.name)
+        return std::nullopt;
+    return QStringLiteral("Calls itself ") + *node.hostname;
+}
+
+QString waitingSubtitle(int waiting)
+{
+    if (waiting == 0)
+        return QStringLiteral("Nothing waiting");
+    return QString::number(waiting) + (waiting == 1 ? QStringLiteral(" device") : QStringLiteral(" devices"))
+           + QStringLiteral(" can't reach anything until approved");
+}
+
+QString devicesSubtitle(const QList<PGMeshNode>& nodes)
+{
+    qsizetype online = 0;
+    for (const PGMeshNode& n : nodes)
+        if (n.online == true)
+            ++online;
+    return QString::number(nodes.size()) + QStringLiteral(" in the network · ") + QString::number(online)
+           + QStringLiteral(" online");
+}
+
+QString waitingSegment(int waiting)
+{
+    return waiting >= 1 ? QStringLiteral("Waiting ") + QString::number(waiting) : QStringLiteral("Waiting");
+}
+
+QString isolationTitle() { return QStringLiteral("Devices waiting for approval may be able to reach others"); }
+
+std::optional<QString> isolationText(const std::optional<PGIsolation>& isolation)
+{
+    if (!isolation || isolation->ok)
+        return std::nullopt;
+    QString first;
+    if (isolation->problems && !isolation->problems->isEmpty())
+        first = isolation->problems->first().message;
+    return QStringLiteral("The live policy was changed outside Bremlo: ") + first
+           + QStringLiteral(" Fix it on the Policy tab. Cutting a device off still works, because it signs the device "
+                            "out.");
+}
+
+QString cleanName(const QString& typed) { return trimSpaces(typed).toLower(); }
+
+bool validName(const QString& clean)
+{
+    static const QRegularExpression rule(
+        QRegularExpression::anchoredPattern(QStringLiteral("[a-z0-9]([a-z0-9-]{0,61}[a-z0-9])?")));
+    return rule.match(clean).hasMatch();
+}
+
+bool confirms(const QString& typed, const QString& want)
+{
+    return typed.normalized(QString::NormalizationForm_C) == want.normalized(QString::NormalizationForm_C);
+}
+
+QStringList startTags(const PGMeshNode& node, const QString& pendingTag)
+{
+    QStringList out;
+    for (const QString& t : node.tags.value_or(QList<QString>{}))
+        if (t != pendingTag)
+            out.append(t);
+    return out;
+}
+
+QStringList offeredTags(const QStringList& options, const QStringList& chosen)
+{
+    QStringList out = options;
+    for (const QString& t : chosen)
+        if (!options.contains(t) && !out.contains(t))
+            out.append(t);
+    return out;
+}
+
+QStringList toggled(const QStringList& value, const QString& tag)
+{
+    if (value.contains(tag)) {
+        QStringList out = value;
+        out.removeAll(tag);
+        return out;
+    }
+    return value + QStringList{tag};
+}
+
+} // namespace MeshDeviceText
+
+namespace {
+QJsonArray array(const QStringList& list)
+{
+    QJsonArray a;
+    for (const QString& s : list)
+        a.append(s);
+    return a;
+}
+} // namespace
+
+MeshDeviceAction MeshDeviceAction::saveTags(const PGMeshNode& node, const QStringList& tags)
+{
+    return {QStringLiteral("PUT"), QStringLiteral("tags"), QJsonObject{{"tags", array(tags)}},
+            node.name + QStringLiteral(": tags saved")};
+}
+MeshDeviceAction MeshDeviceAction::expiryOff(const PGMeshNode& node)
+{
+    return {QStringLiteral("POST"), QStringLiteral("expiry"), QJsonObject{{"mode", "off"}},
+            node.name + QStringLiteral(": key expiry off")};
+}
+MeshDeviceAction MeshDeviceAction::signOut(const PGMeshNode& node)
+{
+    return {QStringLiteral("POST"), QStringLiteral("expiry"), QJsonObject{{"mode", "now"}},
+            node.name + QStringLiteral(" signed out")};
+}
+MeshDeviceAction MeshDeviceAction::rename(const PGMeshNode&, const QString& name)
+{
+    return {QStringLiteral("POST"), QStringLiteral("rename"), QJsonObject{{"name", name}},
+            QStringLiteral("Renamed to ") + name};
+}
+MeshDeviceAction MeshDeviceAction::quarantine(const PGMeshNode& node)
+{
+    return {QStringLiteral("POST"), QStringLiteral("quarantine"), std::nullopt, node.name + QStringLiteral(" cut off")};
+}
+MeshDeviceAction MeshDeviceAction::remove(const PGMeshNode& node, const QString& typed)
+{
+    return {QStringLiteral("POST"), QStringLiteral("remove"), QJsonObject{{"confirmName", typed}},
+            node.name + QStringLiteral(" removed")};
+}
+MeshDeviceAction MeshDeviceAction::approve(const PGMeshNode& node, const QStringList& tags, bool disableExpiry)
+{
+    return {QStringLiteral("POST"), QStringLiteral("approve"),
+            QJsonObject{{"tags", array(tags)}, {"disableExpiry", disableExpiry}},
+            node.name + (node.quarantinedAt ? QStringLiteral(" approved and let back") : QStringLiteral(" approved"))};
+}
+
+MeshDevicesModel::MeshDevicesModel(Session* session, QString slug, bool canAct, QObject* parent)
+    : QObject(parent), m_session(session), m_slug(std::move(slug)), m_canAct(canAct),
+      m_poller(new Poller(PollMs, this))
+{
+    if (session)
+        connect(session, &Session::meshChanged, this, [this] { load(); }, Qt::QueuedConnection);
+}
+
+QList<PGMeshNode> MeshDevicesModel::waiting() const
+{
+    QList<PGMeshNode> out;
+    for (const PGMeshNode& n : m_nodes.value_or(QList<PGMeshNode>{}))
+        if (n.pending == true)
+            out.append(n);
+    return out;
+}
+
+void MeshDevicesModel::setOpen(Open open, const std::optional<PGMeshNode>& node)
+{
+    m_open = node ? open : Open::None;
+    m_openFor = m_open == Open::None ? std::nullopt : node;
+    emit openChanged();
+}
+
+void MeshDevicesModel::start()
+{
+    if (m_started || !m_session)
+        return;
+    m_started = true;
+    auto loop = [this] { m_poller->start([this](const Poller::Done& done) { load(done); }); };
+    if (!m_canAct) {
+        loop();
+        return;
+    }
+    const QString path = MeshPaths::members(m_slug);
+    m_session->api().send(path, this)->then(this, [this, path, loop](const HttpResult& r) {
+        const auto m = API::decode<std::optional<PGMeshMembers>>(path, r, ErrorRule::Pages);
+        if (m.ok() && m.value()) {
+            m_members = m.value()->members;
+            emit changed();
+        }
+        loop();
+    });
+}
+
+void MeshDevicesModel::load(std::function<void()> done)
+{
+    if (!m_session) {
+        if (done)
+            done();
+        return;
+    }
+    const QString path = MeshPaths::nodes(m_slug);
+    m_session->api().send(path, this)->then(this, [this, path, done](const HttpResult& r) {
+        const Result<PGMeshNodes> nodes = API::decode<PGMeshNodes>(path, r, ErrorRule::Pages);
+        if (!nodes.ok()) {
+            m_error = nodes.error().textOr(QStringLiteral("Devices could not be loaded"));
+            if (!m_nodes)
+                m_nodes = QList<PGMeshNode>{};
+            emit changed();
+            if (done)
+                done();
+            return;
+        }
+        const QString policyPath = MeshPaths::policy(m_slug);
+        m_session->api().send(policyPath, this)->then(this, [this, policyPath, nodes, done](const HttpResult& pr) {
+            const auto policy = API::decode<std::optional<PGMeshPolicy>>(policyPath, pr, ErrorRule::Pages);
+            const PGMeshNodes& reply = nodes.value();
+            m_nodes = reply.nodes;
+            m_pendingTag = reply.pendingTag.value_or(QString());
+            m_isolation = reply.isolation;
+            if (policy.ok() && policy.value())
+                m_tagOptions = PGMesh::tagOwners(policy.value()->content, reply.pendingTag);
+            m_error.reset();
+            emit changed();
+            if (done)
+                done();
+        });
+    });
+}
+
+void MeshDevicesModel::act(const PGMeshNode& node, const MeshDeviceAction& action, std::function<void()> finished)
+{
+    if (!m_session) {
+        if (finished)
+            finished();
+        return;
+    }
+    m_busy = true;
+    emit changed();
+    QPointer<Session> s(m_session);
+    QPointer<MeshDevicesModel> self(this);
+    const QString path = MeshPaths::node(m_slug, node.id, action.action);
+    const QString success = action.successText;
+    m_session->api()
+        .send(path, action.method, action.body, m_session)
+        ->then(m_session, [s, self, success, finished](const HttpResult& r) {
+            const Result<QByteArray> res = API::body(r, ErrorRule::Pages);
+            if (!res.ok()) {
+                s->setNotice(QStringLiteral("That did not work: ")
+                             + res.error().textOr(QStringLiteral("Something went wrong")));
+                if (self) {
+                    self->m_busy = false;
+                    emit self->changed();
+                }
+                if (finished)
+                    finished();
+                return;
+            }
+            s->setNotice(success);
+            if (self)
+                self->close();
+            emit s->meshChanged();
+            if (!self) {
+                if (finished)
+                    finished();
+                return;
+            }
+            self->load([self, finished] {
+                if (self) {
+                    self->m_busy = false;
+                    emit self->changed();
+                }
+                if (finished)
+                    finished();
+            });
+        });
+}

@@ -1,0 +1,182 @@
+#include "user/mesh/MeshDeviceItems.h"
+
+#include "core/PG.h"
+#include "core/Timers.h"
+#include "core/mesh/MeshDevices.h"
+#include "kit/PGFont.h"
+#include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
+
+namespace {
+const QString Dot = QStringLiteral(" · ");
+QColor grey() { return Theme::grey(Theme::Grey::zinc600); }
+} // namespace
+
+MeshDeviceItems::MeshDeviceItems(QObject* parent) : QAbstractTableModel(parent) {}
+
+void MeshDeviceItems::setRows(const QList<PGMeshNode>& nodes, const QList<PGMeshMember>& members,
+                              const QString& pendingTag, const QString& dnsSuffix, bool canAct)
+{
+    beginResetModel();
+    m_nodes = nodes;
+    m_members = members;
+    m_pendingTag = pendingTag;
+    m_suffix = dnsSuffix;
+    m_canAct = canAct;
+    endResetModel();
+}
+
+int MeshDeviceItems::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_nodes.size()); }
+int MeshDeviceItems::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
+
+QString MeshDeviceItems::cellText(int row, int column) const
+{
+    const PGMeshNode& n = m_nodes.at(row);
+    switch (column) {
+    case Name: {
+        QString top = n.name;
+        if (n.quarantinedAt)
+            top += QStringLiteral("  [Cut off]");
+        else if (n.pending == true)
+            top += QStringLiteral("  [Waiting]");
+        if (const auto calls = MeshDeviceText::callsItself(n))
+            return top + QLatin1Char('\n') + *calls;
+        return top;
+    }
+    case Owner: {
+        QStringList parts;
+        if (const auto owner = MeshDeviceText::memberName(m_members, n.user))
+            parts << *owner;
+        for (const QString& t : n.tags.value_or(QList<QString>{}))
+            parts << t;
+        return parts.isEmpty() ? QStringLiteral("—") : parts.join(QStringLiteral("  "));
+    }
+    case Address:
+        return n.ipv4.value_or(QStringLiteral("—")) + QLatin1Char('\n') + n.name + QLatin1Char('.') + m_suffix;
+    case SignIn: {
+        QString s = MeshDeviceText::methodLabel(n.registerMethod) + QLatin1Char('\n')
+                    + MeshDeviceText::expiryText(n, Timers::current()->now());
+        const qsizetype routes = n.availableRoutes.value_or(QList<QString>{}).size();
+        if (routes > 0)
+            s += QLatin1Char('\n') + QStringLiteral("Shares %1 route%2").arg(routes).arg(routes == 1 ? "" : "s");
+        return s;
+    }
+    case LastSeen:
+        return QStringLiteral("● ") + (n.online == true ? QStringLiteral("Online") : PG::rel(n.lastSeen));
+    case Actions:
+        return m_canAct ? QStringLiteral("…") : QString();
+    }
+    return QString();
+}
+
+QVariant MeshDeviceItems::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_nodes.size())
+        return {};
+    const PGMeshNode& n = m_nodes.at(index.row());
+    const int c = index.column();
+    switch (role) {
+    case Qt::DisplayRole:
+        return cellText(index.row(), c);
+    case Qt::ForegroundRole:
+        if (c == Name)
+            return n.quarantinedAt ? Theme::bad() : n.pending == true ? Theme::warn() : Theme::text();
+        if (c == LastSeen)
+            return n.online == true ? Theme::ok() : grey();
+        if (c == Owner && n.tags && n.tags->contains(m_pendingTag))
+            return Theme::warn();
+        if (c == SignIn || c == Actions)
+            return Theme::muted();
+        return Theme::alpha(Theme::text(), 0.85);
+    case Qt::FontRole:
+        if (c == Address || c == Owner)
+            return PGFont::mono(11);
+        if (c == Actions)
+            return PGFont::system(14, QFont::Bold);
+        return PGFont::system(c == Name ? 12.5 : 11.5);
+    case Qt::TextAlignmentRole:
+        return c == Actions ? int(Qt::AlignCenter) : int(Qt::AlignLeft | Qt::AlignVCenter);
+    case Qt::ToolTipRole:
+        if (c == Address)
+            return n.ipv6.value_or(QString());
+        if (c == LastSeen)
+            return PG::full(n.lastSeen);
+        if (c == Name && n.quarantinedAt)
+            return QStringLiteral("Cut off ") + PG::full(n.quarantinedAt);
+        if (c == SignIn && n.availableRoutes && !n.availableRoutes->isEmpty())
+            return n.availableRoutes->join(QStringLiteral(", "));
+        if (c == Actions && m_canAct)
+            return QStringLiteral("Actions for ") + n.name;
+        return {};
+    case Qt::AccessibleTextRole:
+        if (c == Actions)
+            return m_canAct ? QStringLiteral("Actions for ") + n.name : QString();
+        return cellText(index.row(), c).replace(QLatin1Char('\n'), Dot);
+    }
+    return {};
+}
+
+QVariant MeshDeviceItems::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    static const char* titles[] = {"NAME", "OWNER / TAGS", "ADDRESS", "SIGN-IN", "LAST SEEN", ""};
+    return section >= 0 && section < ColumnCount ? QString::fromLatin1(titles[section]) : QString();
+}
+
+MeshWaitingItems::MeshWaitingItems(QObject* parent) : QAbstractListModel(parent) {}
+
+void MeshWaitingItems::setRows(const QList<PGMeshNode>& nodes, const QList<PGMeshMember>& members)
+{
+    beginResetModel();
+    m_nodes = nodes;
+    m_members = members;
+    endResetModel();
+}
+
+int MeshWaitingItems::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_nodes.size()); }
+
+QStringList MeshWaitingItems::lines(const PGMeshNode& n, const std::optional<QString>& owner)
+{
+    QStringList out{n.name};
+    if (const auto calls = MeshDeviceText::callsItself(n))
+        out << *calls;
+    if (owner)
+        out << QStringLiteral("Signed in for ") + *owner;
+    if (n.quarantinedAt)
+        out << QStringLiteral("Cut off ") + PG::rel(n.quarantinedAt)
+                   + QStringLiteral(". Approving lets it back; it signs in again to reconnect.");
+    QString address = n.ipv4.value_or(QStringLiteral("No address yet")) + QStringLiteral(" · joined ") + PG::rel(n.createdAt);
+    if (n.online != true && n.lastSeen)
+        address += QStringLiteral(" · last seen ") + PG::rel(n.lastSeen);
+    out << address;
+    return out;
+}
+
+QVariant MeshWaitingItems::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_nodes.size())
+        return {};
+    const PGMeshNode& n = m_nodes.at(index.row());
+    const QStringList l = lines(n, MeshDeviceText::memberName(m_members, n.user));
+    switch (role) {
+    case Qt::DisplayRole:
+        return QStringLiteral("◷ ") + l.join(QLatin1Char('\n'));
+    case Qt::AccessibleTextRole:
+        return l.join(Dot);
+    case Qt::ForegroundRole:
+        return n.quarantinedAt ? Theme::bad() : Theme::text();
+    case Qt::FontRole:
+        return PGFont::system(11.5);
+    case Qt::TextAlignmentRole:
+        return int(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    return {};
+}
+
+QVariant MeshWaitingItems::headerData(int, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+        return QStringLiteral("DEVICE");
+    return {};
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/records/mesh/MeshNetwork.h"
+
+#include <QAbstractTableModel>
+
+// The rows of the device table: name, owner and tags, address, sign-in,
+// last seen and the action column ("…" for those who may act). Every cell
+// carries its hover help and the row's accessible text.
+class MeshDeviceItems : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column { Name, Owner, Address, SignIn, LastSeen, Actions, ColumnCount };
+
+    explicit MeshDeviceItems(QObject* parent = nullptr);
+
+    void setRows(const QList<PGMeshNode>& nodes, const QList<PGMeshMember>& members, const QString& pendingTag,
+                 const QString& dnsSuffix, bool canAct);
+    const PGMeshNode& node(int row) const { return m_nodes.at(row); }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    QString cellText(int row, int column) const;
+
+private:
+    QList<PGMeshNode> m_nodes;
+    QList<PGMeshMember> m_members;
+    QString m_pendingTag;
+    QString m_suffix;
+    bool m_canAct = false;
+};
+
+// The waiting devices: one cell per device with its name and the lines that
+// tell who and what it is.
+class MeshWaitingItems : public QAbstractListModel {
+    Q_OBJECT
+public:
+    explicit MeshWaitingItems(QObject* parent = nullptr);
+    void setRows(const QList<PGMeshNode>& nodes, const QList<PGMeshMember>& members);
+    const PGMeshNode& node(int row) const { return m_nodes.at(row); }
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    static QStringList lines(const PGMeshNode& node, const std::optional<QString>& owner);
+
+private:
+    QList<PGMeshNode> m_nodes;
+    QList<PGMeshMember> m_members;
+};

@@ -1,0 +1,85 @@
+#include "user/mesh/MeshDeviceTable.h"
+
+#include "kit/PGFont.h"
+#include "kit/Theme.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+
+MeshDeviceTable::MeshDeviceTable(QAbstractItemModel* model, const QString& name, int rowHeight, int visibleRows, QWidget* parent)
+    : QTableView(parent), m_rowHeight(rowHeight), m_visibleRows(visibleRows)
+{
+    setModel(model);
+    setAccessibleName(name);
+    setShowGrid(false);
+    setFrameShape(QFrame::NoFrame);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWordWrap(false);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(rowHeight);
+    QHeaderView* h = horizontalHeader();
+    h->setHighlightSections(false);
+    h->setFont(PGFont::system(9.5, QFont::DemiBold));
+    h->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    h->setMinimumSectionSize(20);
+    h->setFixedHeight(28);
+    setStyleSheet(QStringLiteral("QTableView { background: transparent; border: none; selection-background-color: %3;"
+                                 " selection-color: %4; }"
+                                 "QHeaderView::section { background: transparent; color: %1; border: none;"
+                                 " border-bottom: 1px solid %2; padding-left: 5px; }"
+                                 "QHeaderView::section:first { padding-left: 14px; }")
+                      .arg(Theme::faint().name(), Theme::border().name(),
+                           Theme::alpha(Theme::text(), 0.06).name(QColor::HexArgb), Theme::text().name()));
+    Theme::setRole(viewport(), QPalette::Base, Theme::surface());
+    connect(this, &QAbstractItemView::clicked, this, &MeshDeviceTable::cellAction);
+    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        const QModelIndex i = indexAt(at);
+        if (i.isValid())
+            emit menuRequested(i, viewport()->mapToGlobal(at));
+    });
+    connect(model, &QAbstractItemModel::modelReset, this, &MeshDeviceTable::fitHeight);
+    connect(model, &QAbstractItemModel::rowsInserted, this, &MeshDeviceTable::fitHeight);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, &MeshDeviceTable::fitHeight);
+    fitHeight();
+}
+
+void MeshDeviceTable::setWidths(const QList<int>& widths)
+{
+    QHeaderView* h = horizontalHeader();
+    for (int c = 0; c < widths.size(); ++c) {
+        if (widths.at(c) < 0) {
+            h->setSectionResizeMode(c, QHeaderView::Stretch);
+        } else {
+            h->setSectionResizeMode(c, QHeaderView::Fixed);
+            h->resizeSection(c, widths.at(c));
+        }
+    }
+}
+
+void MeshDeviceTable::fitHeight()
+{
+    const int rows = model() ? model()->rowCount() : 0;
+    const int shown = std::min(rows, m_visibleRows);
+    setVerticalScrollBarPolicy(rows > m_visibleRows ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    setFixedHeight(horizontalHeader()->height() + shown * m_rowHeight + 2);
+}
+
+void MeshDeviceTable::keyPressEvent(QKeyEvent* event)
+{
+    const QModelIndex at = currentIndex();
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)
+        && at.isValid()) {
+        emit cellAction(at);
+        return;
+    }
+    if (event->key() == Qt::Key_Menu && at.isValid()) {
+        emit menuRequested(at, viewport()->mapToGlobal(visualRect(at).bottomLeft()));
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}

@@ -1,0 +1,168 @@
+#include "user/mesh/PGDeviceSheets.h"
+
+#include "core/mesh/MeshDevices.h"
+#include "kit/PGFont.h"
+#include "kit/Theme.h"
+#include "kit/controls/Label.h"
+#include "kit/controls/PGButton.h"
+#include "kit/controls/PGField.h"
+#include "kit/controls/PGFieldLabel.h"
+#include "kit/feedback/PGBanner.h"
+#include "user/mesh/PGTagPicker.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+constexpr int Width = 440;
+
+PGButton* addCancel(PGSheet* sheet, std::function<void()> onClose)
+{
+    auto* b = new PGButton(QStringLiteral("Cancel"), PGButton::Kind::Ghost, std::move(onClose), sheet);
+    sheet->addFooter(b);
+    sheet->setCancelButton(b);
+    return b;
+}
+
+QLineEdit* monoField(QWidget* parent)
+{
+    auto* f = new QLineEdit(parent);
+    PGField::apply(f, true, 28);
+    return f;
+}
+
+} // namespace
+
+PGTagsSheet::PGTagsSheet(const PGMeshNode& node, const QStringList& options, const QString& pendingTag,
+                         std::function<void()> onClose, std::function<void(const QStringList&)> onSave,
+                         QWidget* parent)
+    : PGSheet(QStringLiteral("Tags for ") + node.name, std::nullopt, Width, parent), m_options(options),
+      m_tags(MeshDeviceText::startTags(node, pendingTag))
+{
+    QLabel* t = Label::plain(QStringLiteral("Tags decide what the device may reach, through the rules in the policy."),
+                             PGFont::system(12), Theme::muted(), this);
+    t->setWordWrap(true);
+    addContent(t);
+    m_picker = new PGTagPicker(MeshDeviceText::offeredTags(m_options, m_tags), m_tags,
+                               [this](const QStringList& v) {
+                                   m_tags = v;
+                                   update();
+                               },
+                               this);
+    addContent(m_picker);
+    m_cancel = addCancel(this, std::move(onClose));
+    m_save = new PGButton(QStringLiteral("Save tags"), PGButton::Kind::Solid,
+                          [this, onSave = std::move(onSave)] {
+                              if (!m_busy && !m_tags.isEmpty())
+                                  onSave(m_tags);
+                          },
+                          this);
+    addFooter(m_save);
+    update();
+}
+
+void PGTagsSheet::setBusy(bool busy)
+{
+    m_busy = busy;
+    update();
+}
+
+void PGTagsSheet::update()
+{
+    m_picker->setOptions(MeshDeviceText::offeredTags(m_options, m_tags));
+    m_picker->setValue(m_tags);
+    m_picker->setLocked(m_busy);
+    m_cancel->setEnabled(!m_busy);
+    m_save->setBusy(m_busy);
+    m_save->setEnabled(!m_busy && !m_tags.isEmpty());
+}
+
+PGRenameSheet::PGRenameSheet(const PGMeshNode& node, const QString& dnsSuffix, std::function<void()> onClose,
+                             std::function<void(const QString&)> onSave, QWidget* parent)
+    : PGSheet(QStringLiteral("Rename ") + node.name, std::nullopt, Width, parent), m_node(node), m_suffix(dnsSuffix)
+{
+    m_field = monoField(this);
+    m_field->setText(node.name);
+    connect(m_field, &QLineEdit::textEdited, this, [this](const QString& text) {
+        const int at = m_field->cursorPosition();
+        m_field->setText(text.toLower());
+        m_field->setCursorPosition(at);
+    });
+    connect(m_field, &QLineEdit::textChanged, this, [this] { update(); });
+    m_label = new PGFieldLabel(QStringLiteral("New name"), m_field, QString(), Theme::faint(), this);
+    m_label->captionLabel()->setBuddy(m_field);
+    addContent(m_label);
+    addContent(new PGBanner(QStringLiteral("Anything that reaches this device by its old name (") + node.name
+                                + QLatin1Char('.') + dnsSuffix + QStringLiteral(") stops working. Its address stays the same."),
+                            Theme::warn(), QStringLiteral("exclamationmark.triangle.fill"), std::nullopt, {}, this));
+    m_cancel = addCancel(this, std::move(onClose));
+    m_save = new PGButton(QStringLiteral("Rename"), PGButton::Kind::Solid,
+                          [this, onSave = std::move(onSave)] {
+                              const QString clean = MeshDeviceText::cleanName(m_field->text());
+                              if (!m_busy && MeshDeviceText::validName(clean) && clean != m_node.name)
+                                  onSave(clean);
+                          },
+                          this);
+    addFooter(m_save);
+    update();
+}
+
+void PGRenameSheet::setBusy(bool busy)
+{
+    m_busy = busy;
+    update();
+}
+
+void PGRenameSheet::update()
+{
+    const QString clean = MeshDeviceText::cleanName(m_field->text());
+    const bool valid = MeshDeviceText::validName(clean);
+    m_label->setHint(valid ? clean + QLatin1Char('.') + m_suffix
+                           : QStringLiteral("Lowercase letters, digits and dashes, up to 63."));
+    m_label->setHintTone(valid ? Theme::faint() : Theme::bad());
+    m_field->setEnabled(!m_busy);
+    m_cancel->setEnabled(!m_busy);
+    m_save->setBusy(m_busy);
+    m_save->setEnabled(!m_busy && valid && clean != m_node.name);
+}
+
+PGTypeToConfirmSheet::PGTypeToConfirmSheet(const QString& title, const QString& text, const QString& want,
+                                           const QString& confirmLabel, std::function<void()> onClose,
+                                           std::function<void(const QString&)> onConfirm, QWidget* parent)
+    : PGSheet(title, std::nullopt, Width, parent), m_want(want)
+{
+    QLabel* t = Label::plain(text, PGFont::system(12), Theme::muted(), this);
+    t->setWordWrap(true);
+    addContent(t);
+    m_field = monoField(this);
+    m_field->setPlaceholderText(want);
+    connect(m_field, &QLineEdit::textChanged, this, [this] { update(); });
+    auto* label = new PGFieldLabel(QStringLiteral("Type ") + want + QStringLiteral(" to confirm"), m_field,
+                                   std::nullopt, Theme::faint(), this);
+    label->captionLabel()->setBuddy(m_field);
+    addContent(label);
+    m_cancel = addCancel(this, std::move(onClose));
+    m_confirm = new PGButton(confirmLabel, PGButton::Kind::Danger,
+                             [this, onConfirm = std::move(onConfirm)] {
+                                 if (!m_busy && MeshDeviceText::confirms(m_field->text(), m_want))
+                                     onConfirm(m_field->text());
+                             },
+                             this);
+    addFooter(m_confirm);
+    update();
+}
+
+void PGTypeToConfirmSheet::setBusy(bool busy)
+{
+    m_busy = busy;
+    update();
+}
+
+void PGTypeToConfirmSheet::update()
+{
+    m_field->setEnabled(!m_busy);
+    m_cancel->setEnabled(!m_busy);
+    m_confirm->setBusy(m_busy);
+    m_confirm->setEnabled(!m_busy && MeshDeviceText::confirms(m_field->text(), m_want));
+}

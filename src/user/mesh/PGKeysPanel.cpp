@@ -1,0 +1,225 @@
+#include "user/mesh/PGKeysPanel.h"
+
+#include "core/PG.h"
+#include "kit/Confirmer.h"
+#include "kit/PGFont.h"
+#include "kit/Theme.h"
+#include "kit/controls/Label.h"
+#include "kit/controls/PGButton.h"
+#include "kit/controls/PGIcon.h"
+#include "kit/feedback/PGBanner.h"
+#include "kit/feedback/Spinner.h"
+#include "kit/frames/PGPanel.h"
+#include "user/mesh/MeshDeviceTable.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+MeshKeyItems::MeshKeyItems(QObject* parent) : QAbstractTableModel(parent) {}
+
+void MeshKeyItems::setRows(const QList<PGMeshKey>& keys, const QList<PGMeshMember>& members, bool canAct)
+{
+    beginResetModel();
+    m_keys = keys;
+    m_members = members;
+    m_canAct = canAct;
+    endResetModel();
+}
+
+bool MeshKeyItems::canRevoke(int row) const
+{
+    return m_canAct && row >= 0 && row < m_keys.size() && m_keys.at(row).state == QLatin1String("active");
+}
+
+int MeshKeyItems::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_keys.size()); }
+int MeshKeyItems::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
+
+QString MeshKeyItems::cellText(int row, int column) const
+{
+    const PGMeshKey& k = m_keys.at(row);
+    switch (column) {
+    case Label:
+        return k.label + QLatin1Char('\n') + MeshKeysModel::madeText(k, MeshKeysModel::who(m_members, k.createdById));
+    case For: {
+        const QString f = MeshKeysModel::forText(k, m_members);
+        return MeshKeysModel::templateLabel(k.templateName) + (f.isEmpty() ? QString() : QLatin1Char('\n') + f);
+    }
+    case Tags: {
+        const QList<QString> tags = k.tags.value_or(QList<QString>{});
+        QString s = tags.isEmpty() ? QStringLiteral("—") : tags.join(QStringLiteral("  "));
+        if (k.needsApproval == true)
+            s += QStringLiteral("\nDevices wait for approval");
+        return s;
+    }
+    case Use:
+        return MeshKeysModel::useText(k);
+    case Key:
+        return MeshKeysModel::hintText(k);
+    case Expires:
+        return MeshKeysModel::expiresText(k);
+    case Used:
+        return MeshKeysModel::usedText(k);
+    case State:
+        return MeshKeysModel::stateText(k.state)
+               + (k.revokeIncomplete == true ? QStringLiteral("\nRevoke didn't go through") : QString());
+    case Revoke:
+        return canRevoke(row) ? QStringLiteral("⊘ Revoke") : QString();
+    }
+    return QString();
+}
+
+QVariant MeshKeyItems::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_keys.size())
+        return {};
+    const PGMeshKey& k = m_keys.at(index.row());
+    const int c = index.column();
+    const double dim = k.state == QLatin1String("active") ? 1.0 : 0.6;
+    switch (role) {
+    case Qt::DisplayRole:
+        return cellText(index.row(), c);
+    case Qt::AccessibleTextRole:
+        return cellText(index.row(), c).replace(QLatin1Char('\n'), QStringLiteral(" · "));
+    case Qt::ForegroundRole: {
+        QColor col = Theme::muted();
+        if (c == Label)
+            col = Theme::text();
+        else if (c == For)
+            col = Theme::alpha(Theme::text(), 0.85);
+        else if (c == State)
+            col = k.state == QLatin1String("active")    ? Theme::ok()
+                  : k.state == QLatin1String("revoked") ? Theme::bad()
+                                                        : Theme::muted();
+        else if (c == Tags && k.needsApproval == true)
+            col = Theme::warn();
+        return Theme::alpha(col, col.alphaF() * dim);
+    }
+    case Qt::FontRole:
+        if (c == Key || c == Tags)
+            return PGFont::mono(11);
+        return PGFont::system(c == Label ? 12.5 : 12);
+    case Qt::ToolTipRole:
+        if (c == Label)
+            return PG::full(k.createdAt);
+        if (c == Expires)
+            return PG::full(k.expiresAt);
+        if (c == State && k.revokeIncomplete == true)
+            return QStringLiteral("The network still takes this key. Revoke tries again.");
+        if (c == Revoke && canRevoke(index.row()))
+            return QStringLiteral("Revoke ") + k.label;
+        return {};
+    case Qt::TextAlignmentRole:
+        return c == Revoke ? int(Qt::AlignRight | Qt::AlignVCenter) : int(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    return {};
+}
+
+QVariant MeshKeyItems::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    static const char* titles[] = {"LABEL", "FOR", "TAGS", "USE", "KEY", "EXPIRES", "USED", "STATE", ""};
+    return QString::fromLatin1(titles[section]);
+}
+
+PGKeysPanel::PGKeysPanel(Session* session, const QString& slug, bool canAct, std::function<void()> onNewKey,
+                         QWidget* parent)
+    : QWidget(parent), m_model(new MeshKeysModel(session, slug, canAct, this))
+{
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(14);
+    m_error = new PGBanner(QString(), Theme::bad(), QStringLiteral("exclamationmark.triangle.fill"), std::nullopt, {},
+                           this);
+    col->addWidget(m_error);
+    m_spinner = new QWidget(this);
+    auto* sh = new QHBoxLayout(m_spinner);
+    sh->setContentsMargins(20, 20, 20, 20);
+    sh->addStretch(1);
+    sh->addWidget(new Spinner(14, m_spinner));
+    sh->addStretch(1);
+    col->addWidget(m_spinner);
+
+    m_panel = new PGPanel(QStringLiteral("Keys"),
+                          QStringLiteral("A key lets devices join the network. Each key is shown once, when it's made."),
+                          this);
+    auto* accessory = new QWidget(m_panel);
+    auto* ah = new QHBoxLayout(accessory);
+    ah->setContentsMargins(0, 0, 0, 0);
+    ah->setSpacing(6);
+    ah->addWidget(new PGIcon(QStringLiteral("arrow.clockwise"), Theme::muted(), QStringLiteral("Refresh"),
+                             [this] { m_model->load(); }, accessory));
+    if (canAct) {
+        auto* add = new PGButton(QStringLiteral("New key"), PGButton::Kind::Solid, std::move(onNewKey), accessory);
+        add->setSymbol(QStringLiteral("plus"));
+        ah->addWidget(add);
+    }
+    m_panel->setAccessory(accessory);
+    auto* content = new QWidget(m_panel);
+    auto* cc = new QVBoxLayout(content);
+    cc->setContentsMargins(0, 0, 0, 0);
+    cc->setSpacing(0);
+    auto* empty = new QWidget(content);
+    m_empty = empty;
+    auto* ec = new QVBoxLayout(empty);
+    ec->setContentsMargins(0, 26, 0, 26);
+    ec->setSpacing(5);
+    for (QLabel* l : {Label::plain(QStringLiteral("No keys yet"), PGFont::system(13), Theme::text(), empty),
+                      Label::plain(QStringLiteral("Make a key for a warehouse device, a server or someone's own laptop "
+                                                  "or phone."),
+                                   PGFont::system(12), Theme::muted(), empty)}) {
+        l->setAlignment(Qt::AlignCenter);
+        ec->addWidget(l);
+    }
+    cc->addWidget(empty);
+    m_items = new MeshKeyItems(this);
+    m_table = new MeshDeviceTable(m_items, QStringLiteral("Keys"), 44, 14, content);
+    m_table->setWidths({-1, 120, -1, 80, 56, 80, 52, 110, 80});
+    cc->addWidget(m_table);
+    m_panel->setContent(content);
+    col->addWidget(m_panel);
+    connect(m_table, &MeshDeviceTable::cellAction, this, [this](const QModelIndex& i) {
+        if (i.column() == MeshKeyItems::Revoke)
+            askRevoke(i.row());
+    });
+    connect(m_table, &MeshDeviceTable::menuRequested, this, [this](const QModelIndex& i, const QPoint&) { askRevoke(i.row()); });
+    connect(m_model, &MeshKeysModel::changed, this, &PGKeysPanel::render);
+    render();
+}
+
+void PGKeysPanel::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    m_model->start();
+}
+
+void PGKeysPanel::askRevoke(int row)
+{
+    if (!m_items->canRevoke(row))
+        return;
+    const PGMeshKey key = m_items->key(row);
+    QPointer<MeshKeysModel> model(m_model);
+    Confirmer::confirm(this,
+                       {MeshKeysModel::revokeTitle(key), MeshKeysModel::revokeMessage(), QStringLiteral("Revoke key"),
+                        true},
+                       this, [model, key] {
+                           if (model)
+                               model->revoke(key);
+                       });
+}
+
+void PGKeysPanel::render()
+{
+    m_error->setVisible(m_model->error().has_value());
+    if (m_model->error())
+        m_error->setText(*m_model->error());
+    const bool loaded = m_model->keys().has_value();
+    m_spinner->setVisible(!loaded);
+    m_panel->setVisible(loaded);
+    if (!loaded)
+        return;
+    m_empty->setVisible(m_model->keys()->isEmpty());
+    m_table->setVisible(!m_model->keys()->isEmpty());
+    m_items->setRows(*m_model->keys(), m_model->members(), m_model->canAct());
+}

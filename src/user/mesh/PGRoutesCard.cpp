@@ -1,0 +1,110 @@
+#include "user/mesh/PGRoutesCard.h"
+
+#include "kit/Confirmer.h"
+#include "kit/PGFont.h"
+#include "kit/Theme.h"
+#include "user/mesh/MeshDeviceTable.h"
+
+MeshRouteItems::MeshRouteItems(QObject* parent) : QAbstractTableModel(parent) {}
+
+void MeshRouteItems::setRows(const QList<PGRouteDevice>& devices, const QList<MeshRouteLine>& lines)
+{
+    beginResetModel();
+    m_devices = devices;
+    m_lines = lines;
+    endResetModel();
+}
+
+int MeshRouteItems::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_lines.size()); }
+int MeshRouteItems::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
+
+QVariant MeshRouteItems::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_lines.size())
+        return {};
+    const MeshRouteLine& l = m_lines.at(index.row());
+    const bool head = l.kind == MeshRouteLine::Kind::Device;
+    const PGRouteDevice& d = m_devices.at(l.device);
+    const int c = index.column();
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
+        switch (c) {
+        case Line:
+            if (head)
+                return QStringLiteral("⌂ ") + l.label + (d.online == true ? QStringLiteral("  ●") : QStringLiteral("  ○"))
+                       + (d.pending == true ? QStringLiteral("   Waiting for approval: approve the device first")
+                                            : QString());
+            return (l.kind == MeshRouteLine::Kind::Exit ? QStringLiteral("      ⊕ ") : QStringLiteral("         "))
+                   + l.label;
+        case Status:
+            return head ? QString() : l.status();
+        case Problem:
+            return l.problem ? QStringLiteral("Can't be approved: ") + *l.problem : QString();
+        case Action:
+            if (!l.ask)
+                return QString();
+            return l.ask->approve ? QStringLiteral("✓ Approve") : QStringLiteral("✕ Remove");
+        }
+    }
+    if (role == Qt::ForegroundRole) {
+        if (c == Line)
+            return head ? Theme::text() : Theme::alpha(Theme::text(), 0.9);
+        if (c == Status)
+            return l.approved ? Theme::ok() : Theme::warn();
+        if (c == Problem)
+            return Theme::bad();
+        return l.ask && l.ask->approve ? Theme::brand() : Theme::muted();
+    }
+    if (role == Qt::FontRole) {
+        if (c == Line && l.kind == MeshRouteLine::Kind::Route)
+            return PGFont::mono(12);
+        return PGFont::system(c == Line ? 12.5 : 11.5, c == Action ? QFont::DemiBold : QFont::Normal);
+    }
+    return {};
+}
+
+QVariant MeshRouteItems::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    static const char* titles[] = {"DEVICE AND ROUTE", "STATE", "", ""};
+    return QString::fromLatin1(titles[section]);
+}
+
+PGRoutesCard::PGRoutesCard(Session* session, const QString& slug, bool canAct, QWidget* parent)
+    : PGPanel(QStringLiteral("Routes"), QString(), parent), m_model(new MeshRoutesModel(session, slug, canAct, this)),
+      m_items(new MeshRouteItems(this))
+{
+    m_table = new MeshDeviceTable(m_items, QStringLiteral("Routes"), 30, 12, this);
+    m_table->setWidths({-1, 170, 260, 100});
+    setContent(m_table);
+    connect(m_table, &MeshDeviceTable::cellAction, this, [this](const QModelIndex& i) {
+        if (i.column() == MeshRouteItems::Action)
+            press(i.row());
+    });
+    connect(m_model, &MeshRoutesModel::changed, this, &PGRoutesCard::render);
+    render();
+    m_model->load();
+}
+
+void PGRoutesCard::press(int row)
+{
+    if (row < 0 || row >= m_items->rowCount() || !m_items->line(row).ask)
+        return;
+    const MeshRouteAsk ask = *m_items->line(row).ask;
+    QPointer<MeshRoutesModel> model(m_model);
+    Confirmer::confirm(this, {ask.title, ask.text, ask.approve ? QStringLiteral("Approve") : QStringLiteral("Remove"),
+                              !ask.approve.has_value()},
+                       this, [model, ask] {
+                           if (model)
+                               model->run(ask);
+                       });
+}
+
+void PGRoutesCard::render()
+{
+    setVisible(m_model->visible());
+    if (!m_model->visible())
+        return;
+    setSub(MeshRoutesModel::subtitle(*m_model->devices()));
+    m_items->setRows(*m_model->devices(), m_model->lines());
+}

@@ -1,0 +1,134 @@
+#include "user/mesh/PGTagPicker.h"
+
+#include "core/mesh/MeshDevices.h"
+#include "kit/PGFont.h"
+#include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
+#include "kit/controls/Label.h"
+#include "kit/frames/PGFlow.h"
+
+#include <QAbstractButton>
+#include <QPainter>
+#include <QPainterPath>
+
+const QString PGTagPicker::EmptyText =
+    QStringLiteral("No tags in the policy yet. Add one under tagOwners in the Policy tab.");
+
+namespace {
+
+// A chip that toggles: a check mark and the tag while on, the tag alone off.
+class TagChip : public QAbstractButton {
+public:
+    TagChip(const QString& tag, bool on, QWidget* parent) : QAbstractButton(parent)
+    {
+        setText(tag);
+        setCheckable(true);
+        setChecked(on);
+        setFocusPolicy(Qt::StrongFocus);
+        setCursor(Qt::PointingHandCursor);
+        setFont(PGFont::mono(11));
+    }
+    QSize sizeHint() const override
+    {
+        const int mark = isChecked() ? 12 : 0;
+        return {QFontMetrics(font()).horizontalAdvance(text()) + 14 + mark, 22};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    // The owner decides the state: a click only reports it.
+    void nextCheckState() override {}
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (!isEnabled())
+            p.setOpacity(0.4);
+        const bool on = isChecked();
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
+        p.fillPath(shape, on ? Theme::alpha(Theme::white(), 0.10) : QColor(Qt::transparent));
+        p.setPen(QPen(on ? Theme::alpha(Theme::white(), 0.25) : Theme::border(), hasFocus() ? 2 : 1));
+        p.drawPath(shape);
+        p.setPen(on ? Theme::text() : Theme::muted());
+        int x = 7;
+        if (on) {
+            QFont f = PGFont::system(9, QFont::Bold);
+            p.setFont(f);
+            p.drawText(QRect(x, 0, 10, height()), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("✓"));
+            x += 12;
+        }
+        p.setFont(font());
+        p.drawText(QRect(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+    }
+};
+
+} // namespace
+
+PGTagPicker::PGTagPicker(const QStringList& options, const QStringList& value,
+                         std::function<void(const QStringList&)> set, QWidget* parent)
+    : QWidget(parent), m_options(options), m_value(value), m_set(std::move(set)), m_flow(new PGFlow(5, this))
+{
+    m_flow->setContentsMargins(0, 0, 0, 0);
+    render();
+}
+
+void PGTagPicker::setOptions(const QStringList& options)
+{
+    if (options == m_options)
+        return;
+    m_options = options;
+    render();
+}
+
+void PGTagPicker::setValue(const QStringList& value)
+{
+    if (value == m_value)
+        return;
+    m_value = value;
+    render();
+}
+
+void PGTagPicker::setLocked(bool locked)
+{
+    m_locked = locked;
+    for (QAbstractButton* c : chips())
+        c->setEnabled(!locked);
+}
+
+QList<QAbstractButton*> PGTagPicker::chips() const { return m_chips; }
+
+void PGTagPicker::render()
+{
+    while (QLayoutItem* item = m_flow->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater(); // may be the chip whose click runs now
+        }
+        delete item;
+    }
+    m_chips.clear();
+    if (m_options.isEmpty()) {
+        QLabel* hint = Label::plain(EmptyText, PGFont::system(11), Theme::muted(), this);
+        hint->setWordWrap(true);
+        m_flow->addWidget(hint);
+        return;
+    }
+    for (const QString& tag : m_options) {
+        auto* chip = new TagChip(tag, m_value.contains(tag), this);
+        chip->setEnabled(!m_locked);
+        chip->setAccessibleName(tag);
+        connect(chip, &QAbstractButton::clicked, this, [this, tag] {
+            if (m_locked)
+                return;
+            const QStringList next = MeshDeviceText::toggled(m_value, tag);
+            m_value = next;
+            render();
+            if (m_set)
+                m_set(next);
+        });
+        m_flow->addWidget(chip);
+        m_chips.append(chip);
+    }
+    updateGeometry();
+}

@@ -1,0 +1,365 @@
+#include "Platform.h"
+#include "Server.h"
+#include "SignedIn.h"
+#include "State.h"
+#include "Wait.h"
+#include "core/Session.h"
+#include "core/Timers.h"
+#include "kit/Clipboard.h"
+#include "kit/Confirmer.h"
+#include "kit/controls/PGButton.h"
+#include "kit/controls/PGCheck.h"
+#include "kit/controls/PGCode.h"
+#include "kit/controls/PGFieldLabel.h"
+#include "kit/controls/PGSelect.h"
+#include "kit/controls/QrCode.h"
+#include "kit/frames/PGPanel.h"
+#include "user/mesh/MeshDeviceItems.h"
+#include "user/mesh/MeshDeviceTable.h"
+#include "user/mesh/PGConnectSteps.h"
+#include "user/mesh/PGDeviceSheets.h"
+#include "user/mesh/PGDevicesPanel.h"
+#include "user/mesh/PGKeyWizard.h"
+#include "user/mesh/PGKeysPanel.h"
+#include "user/mesh/PGLinkSignIn.h"
+#include "user/mesh/PGPendingRow.h"
+#include "user/mesh/PGRoutesCard.h"
+#include "user/mesh/PGTagPicker.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QtTest>
+
+// The Devices and Keys tabs' widgets against the local platform: the table
+// and its menu, the waiting device's decision, the sheets, the routes card,
+// the key list and the add-a-device wizard.
+namespace {
+
+QStringList menuTexts(QMenu* menu)
+{
+    QStringList out;
+    for (QAction* a : menu->actions())
+        out << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    delete menu;
+    return out;
+}
+
+PGMeshNode nodeOf(PGDevicesPanel& p, const QString& id)
+{
+    for (const PGMeshNode& n : *p.model()->nodes())
+        if (n.id == id)
+            return n;
+    return {};
+}
+
+} // namespace
+
+class TestMeshDevicesPanel : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_timers = std::make_unique<ManualTimers>(QDateTime(QDate(2026, 12, 14), QTime(14, 10), Qt::UTC));
+        Timers::install(m_timers.get());
+        m_confirmer = std::make_unique<ManualConfirmer>();
+        Confirmer::install(m_confirmer.get());
+        m_copied.clear();
+        Clipboard::install([this](const QString& t) { m_copied << t; });
+    }
+    void cleanup()
+    {
+        Clipboard::install({});
+        Confirmer::install(nullptr);
+        Timers::install(nullptr);
+        m_timers.reset();
+    }
+
+    void tableAndMenus()
+    {
+        SignedIn s;
+        QVERIFY(s.ready());
+        PGDevicesPanel p(s.session.get(), {QStringLiteral("acme"), true, QStringLiteral("acme-net.mesh.internal"), {}});
+        p.show();
+        QVERIFY(waitUntil([&] { return p.model()->nodes().has_value() && !p.model()->members().isEmpty(); }));
+        QCOMPARE(p.items()->rowCount(), 7);
+        QCOMPARE(p.devicesPanel()->subLabel()->text(), QStringLiteral("7 in the network · 4 online"));
+        QCOMPARE(p.waitingPanel()->subLabel()->text(), QStringLiteral("3 devices can't reach anything until approved"));
+        QCOMPARE(p.items()->cellText(0, MeshDeviceItems::Owner), QStringLiteral("Ada Lovelace"));
+        QCOMPARE(p.items()->cellText(0, MeshDeviceItems::Name), QStringLiteral("ada-laptop\nCalls itself Adas-MacBook-Pro"));
+        QCOMPARE(p.items()->cellText(3, MeshDeviceItems::SignIn), QStringLiteral("Sign-in link\nSigned out"));
+        QVERIFY(p.table()->findChildren<QLabel*>().isEmpty()); // no widget per row
+        QCOMPARE(menuTexts(p.actionMenu(nodeOf(p, "n-1"))),
+                 (QStringList{"Edit tags", "Turn key expiry off", "Sign out", "Rename", "-", "Cut off",
+                              "Remove from network"}));
+        QCOMPARE(menuTexts(p.actionMenu(nodeOf(p, "n-5"))), (QStringList{"Sign out", "Rename", "-", "Remove from network"}));
+        p.setSearch(QStringLiteral("  KIOSK "));
+        QCOMPARE(p.items()->rowCount(), 1);
+        p.setSearch(QStringLiteral("nothing-like-it"));
+        QVERIFY(p.noMatch()->isVisibleTo(&p));
+        p.setSearch(QString());
+        p.setFilter(MeshDeviceText::Filter::Waiting);
+        QCOMPARE(p.items()->rowCount(), 3);
+        QVERIFY(p.linkSignIn());
+    }
+
+    void viewerHasNoActions()
+    {
+        SignedIn s;
+        QVERIFY(s.ready());
+        PGDevicesPanel p(s.session.get(), {QStringLiteral("acme"), false, QStringLiteral("x"), {}});
+        p.show();
+        QVERIFY(waitUntil([&] { return p.model()->nodes().has_value(); }));
+        QVERIFY(!p.linkSignIn());
+        QCOMPARE(p.items()->cellText(0, MeshDeviceItems::Actions), QString());
+        QVERIFY(!p.pendingRow()->approveButton());
+        QCOMPARE(s.server().count("GET", "/api/projects/{ws}/mesh/members"), 0);
+    }
+
+    // The waiting device's decision: Approve waits for a tag, sends the tags
+    // and the expiry box, and stays busy until the list is in again.
+    void approve()
+    {
+        SignedIn s;
+        QVERIFY(s.ready());
+        PGDevicesPanel p(s.session.get(), {QStringLiteral("acme"), true, QStringLiteral("x"), {}});
+        p.show();
+        QVERIFY(waitUntil([&] { return p.model()->nodes().has_value(); }));
+        PGPendingRow* row = p.pendingRow();
+        QCOMPARE(row->nodeId(), QStringLiteral("n-5"));
+        QVERIFY(!row->approveButton()->isEnabled());
+        QCOMPARE(row->approveButton()->toolTip(), QStringLiteral("Choose at least one tag"));
+        QVERIFY(row->noExpiry());
+        row->picker()->chips().at(1)->click(); // tag:internal
+        QVERIFY(row->approveButton()->isEnabled());
+        row->approveButton()->click();
+        QVERIFY(row->busy());
+        QVERIFY(!row->picker()->chips().first()->isEnabled());
+        QVERIFY(waitUntil([&] { return s.session->notice() == std::optional<QString>("warehouse-scanner-3 approved"); }));
+        const QList<lp::Request> j = s.server().journal();
+        auto sent = std::find_if(j.begin(), j.end(), [](const lp::Request& r) { return r.path.endsWith("/approve"); });
+        QCOMPARE(sent->json(), (QJsonObject{{"tags", QJsonArray{"tag:internal"}}, {"disableExpiry", true}}));
+        QVERIFY(waitUntil([&] { return p.model()->waiting().size() == 2 && !p.model()->busy(); }));
+        QCOMPARE(p.pendingRow()->nodeId(), QStringLiteral("n-6"));
+    }
+
+    // The rename sheet lower-cases as it is typed, follows the name rule and
+    // closes after the change; a refusal keeps it open with the input.
+    void renameSheet()
+    {
+        SignedIn s;
+        QVERIFY(s.ready());
+        PGDevicesPanel p(s.session.get(), {QStringLiteral("acme"), true, QStringLiteral("acme-net.mesh.internal"), {}});
+        p.show();
+        QVERIFY(waitUntil([&] { return p.model()->nodes().has_value(); }));
+        p.model()->setOpen(MeshDevicesModel::Open::Rename, nodeOf(p, "n-1"));
+        auto* sheet = qobject_cast<PGRenameSheet*>(p.sheet());
+        QVERIFY(sheet);
+        QCOMPARE(sheet->field()->text(), QStringLiteral("ada-laptop"));
+        QVERIFY(!sheet->renameButton()->isEnabled()); // unchanged
+        sheet->field()->selectAll();
+        QTest::keyClicks(sheet->field(), QStringLiteral("Build-Runner-2"));
+        QCOMPARE(sheet->field()->text(), QStringLiteral("build-runner-2"));
+        QCOMPARE(sheet->fieldLabel()->hintLabel()->text(), QStringLiteral("build-runner-2.acme-net.mesh.internal"));
+        QTest::keyClicks(sheet->field(), QStringLiteral(" x"));
+        QCOMPARE(sheet->fieldLabel()->hintLabel()->text(), QStringLiteral("Lowercase letters, digits and dashes, up to 63."));
+        QVERIFY(!sheet->renameButton()->isEnabled());
+        sheet->field()->setText(QStringLiteral("build-runner-2"));
+        sheet->renameButton()->click(); // taken: refused
+        QVERIFY(waitUntil([&] { return !p.model()->busy() && s.session->notice().has_value(); }));
+        QVERIFY(s.session->notice()->startsWith(QStringLiteral("That did not work: ")));
+        QCOMPARE(p.sheet(), sheet);
+        QCOMPARE(sheet->field()->text(), QStringLiteral("build-runner-2"));
+        sheet->field()->setText(QStringLiteral("ada-main"));
+        sheet->renameButton()->click();
+        QVERIFY(waitUntil([&] { return s.session->notice() == std::optional<QString>("Renamed to ada-main"); }));
+        QVERIFY(!p.sheet());
+    }
+
+    void tagsAndRemoveSheets()
+    {
+        SignedIn s;
+        QVERIFY(s.ready());
+        PGDevicesPanel p(s.session.get(), {QStringLiteral("acme"), true, QStringLiteral("x"), {}});
+        p.show();
+        QVERIFY(waitUntil([&] { return p.model()->nodes().has_value(); }));
+        PGMeshNode n = nodeOf(p, "n-3");
+        n.tags = QList<QString>{"tag:bremlo-pending", "tag:internal", "tag:old"};
+        p.model()->setOpen(MeshDevicesModel::Open::Tags, n);
+        auto* tags = qobject_cast<PGTagsSheet*>(p.sheet());
+        QVERIFY(tags);
+        QCOMPARE(tags->picker()->options(), (QStringList{"tag:server", "tag:internal", "tag:old"}));
+        QCOMPARE(tags->tags(), (QStringList{"tag:internal", "tag:old"}));
+        tags->picker()->chips().at(2)->click(); // tag:old off: no longer offered
+        QCOMPARE(tags->picker()->options(), (QStringList{"tag:server", "tag:internal"}));
+        tags->picker()->chips().at(1)->click();
+        QVERIFY(!tags->saveButton()->isEnabled());
+        tags->reject(); // Escape
+        QVERIFY(!p.sheet());
+        QCOMPARE(p.model()->open(), MeshDevicesModel::Open::None);
+
+        p.model()->setOpen(MeshDevicesModel::Open::Remove, nodeOf(p, "n-4"));
+        auto* remove = qobject_cast<PGTypeToConfirmSheet*>(p.sheet());
+        QVERIFY(remove);
+        QCOMPARE(remove->field()->placeholderText(), QStringLiteral("grace-phone"));
+        remove->field()->setText(QStringLiteral("grace-phone "));
+        QVERIFY(!remove->confirmButton()->isEnabled());
+        remove->field()->setText(QStringLiteral("grace-phone"));
+        remove->confirmButton()->click();
+        QVERIFY(remove->field()->isEnabled() == false); // busy while it runs
+        QVERIFY(waitUntil([&] { return s.session->notice() == std::optional<QString>("grace-phone removed"); }));
+        QVERIFY(!p.sheet());
+    }
+
+    // The two questions: Cancel sends nothing; the named button runs it.
+    void questions()
+    {
+        SignedIn s;
+        QVERIFY(s.ready());
+        PGDevicesPanel p(s.session.get(), {QStringLiteral("acme"), true, QStringLiteral("x"), {}});
+        p.show();
+        QVERIFY(waitUntil([&] { return p.model()->nodes().has_value(); }));
+        p.model()->setOpen(MeshDevicesModel::Open::Quarantine, nodeOf(p, "n-2"));
+        QCOMPARE(m_confirmer->asked().last().title, QStringLiteral("Cut off build-runner-2?"));
+        QVERIFY(m_confirmer->asked().last().destructive);
+        QVERIFY(m_confirmer->answer(false));
+        QCOMPARE(p.model()->open(), MeshDevicesModel::Open::None);
+        p.model()->setOpen(MeshDevicesModel::Open::SignOut, nodeOf(p, "n-1"));
+        QCOMPARE(m_confirmer->asked().last().confirm, QStringLiteral("Sign out"));
+        QVERIFY(m_confirmer->answer(true));
+        QVERIFY(waitUntil([&] { return s.session->notice() == std::optional<QString>("ada-laptop signed out"); }));
+        QCOMPARE(s.server().count("POST", "/api/projects/{ws}/mesh/nodes/{id}/quarantine"), 0);
+    }
+
+    void linkSignIn()
+    {
+        SignedIn s;
+        QVERIFY(s.ready());
+        PGDevicesPanel p(s.session.get(), {QStringLiteral("acme"), true, QStringLiteral("x"), {}});
+        p.show();
+        QVERIFY(waitUntil([&] { return !p.model()->members().isEmpty() && p.model()->nodes().has_value(); }));
+        PGLinkSignIn* l = p.linkSignIn();
+        QCOMPARE(l->memberChooser()->options().size(), 5);
+        QCOMPARE(l->memberChooser()->options().at(4).second, QStringLiteral("ops@legacy.example (member)"));
+        QTest::keyClicks(l->linkField(), QStringLiteral("https://acme-net.mesh.bremlo.example/register/abcdefgh"));
+        QVERIFY(!l->signInButton()->isEnabled());
+        emit l->memberChooser()->picked(QStringLiteral("u-grace"));
+        QVERIFY(l->signInButton()->isEnabled());
+        l->signInButton()->click();
+        QVERIFY(waitUntil([&] { return s.session->notice() == std::optional<QString>("Device signed in"); }));
+        QVERIFY(l->linkField()->text().isEmpty());
+        QVERIFY(waitUntil([&] { return p.model()->nodes()->size() == 8; }));
+    }
+
+    void routesCard()
+    {
+        SignedIn s;
+        QVERIFY(s.ready());
+        PGRoutesCard card(s.session.get(), QStringLiteral("acme"), true);
+        card.show();
+        QVERIFY(waitUntil([&] { return card.model()->visible(); }));
+        QCOMPARE(card.subLabel()->text(),
+                 QStringLiteral("2 offered and not approved: devices don't use them until you approve"));
+        card.press(1); // build-runner-2's 10.20.0.0/16
+        QCOMPARE(m_confirmer->asked().last().title, QStringLiteral("Route 10.20.0.0/16 through build-runner-2?"));
+        QVERIFY(m_confirmer->answer(true));
+        QVERIFY(waitUntil([&] { return s.session->notice() == std::optional<QString>("Route approved"); }));
+        QVERIFY(waitUntil([&] { return card.items()->line(1).approved; }));
+        QCOMPARE(card.items()->line(5).problem, std::optional<QString>("it overlaps the network's own addresses"));
+        card.press(5); // a route with a problem has no button
+        QCOMPARE(m_confirmer->asked().size(), 1);
+
+        PGRoutesCard viewer(s.session.get(), QStringLiteral("acme"), false);
+        QVERIFY(waitUntil([&] { return viewer.model()->visible(); }));
+        for (int i = 0; i < viewer.items()->rowCount(); ++i)
+            QVERIFY(!viewer.items()->line(i).ask);
+    }
+
+    void keysPanel()
+    {
+        SignedIn s;
+        QVERIFY(s.ready());
+        int newKey = 0;
+        PGKeysPanel p(s.session.get(), QStringLiteral("acme"), true, [&] { ++newKey; });
+        p.show();
+        QVERIFY(waitUntil([&] { return p.model()->keys().has_value() && !p.model()->members().isEmpty(); }));
+        QCOMPARE(p.items()->rowCount(), 5);
+        QCOMPARE(p.items()->columnCount(), 9);
+        QCOMPARE(p.items()->cellText(0, MeshKeyItems::Label).section('\n', 1), QStringLiteral("Made 32d ago by Grace Hopper"));
+        QCOMPARE(p.items()->cellText(2, MeshKeyItems::For), QStringLiteral("Personal device\nLinus Wu"));
+        QCOMPARE(p.items()->cellText(3, MeshKeyItems::Revoke), QString()); // revoked
+        QCOMPARE(p.items()->cellText(4, MeshKeyItems::State), QStringLiteral("Active\nRevoke didn't go through"));
+        p.askRevoke(3);
+        QCOMPARE(m_confirmer->asked().size(), 0);
+        p.askRevoke(1);
+        QCOMPARE(m_confirmer->asked().last().title, QStringLiteral("Revoke Build runner?"));
+        QCOMPARE(m_confirmer->asked().last().confirm, QStringLiteral("Revoke key"));
+        QVERIFY(m_confirmer->answer(true));
+        QVERIFY(waitUntil([&] { return s.session->notice() == std::optional<QString>("Build runner revoked"); }));
+        QVERIFY(waitUntil([&] { return p.items()->cellText(1, MeshKeyItems::Revoke).isEmpty(); }));
+    }
+
+    // The wizard: choose, the days field's rewrite, make the key, the masked
+    // key and commands, copy, the QR code and the dismissal lock.
+    void wizard()
+    {
+        SignedIn s;
+        QVERIFY(s.ready());
+        int closed = 0;
+        auto* w = new PGKeyWizard(s.session.get(), QStringLiteral("acme"), QStringLiteral("tag:bremlo-pending"),
+                                  [&] { ++closed; });
+        w->present();
+        QVERIFY(waitUntil([&] { return !w->model()->members().isEmpty(); }));
+        QCOMPARE(w->templateButtons().size(), 3);
+        QVERIFY(waitUntil([&] { return w->width() == 500; }));
+        w->templateButtons().at(1)->click();
+        QCOMPARE(w->windowTitle(), QStringLiteral("Server or VM"));
+        QVERIFY(w->makeButton()->isEnabled());
+        w->daysField()->selectAll();
+        QTest::keyClicks(w->daysField(), QStringLiteral("250"));
+        QCOMPARE(w->daysField()->text(), QStringLiteral("90"));
+        QCOMPARE(w->model()->days(), 90);
+        w->daysField()->selectAll();
+        QTest::keyClicks(w->daysField(), QStringLiteral("1a2"));
+        QCOMPARE(w->model()->days(), 12);
+        w->makeButton()->click();
+        QVERIFY(!w->cancelButtonOfWizard()->isEnabled());
+        QVERIFY(waitUntil([&] { return w->model()->step() == KeyWizardModel::Step::Done; }));
+        QVERIFY(waitUntil([&] { return w->width() == 640; }));
+        const QString key = w->model()->created()->key;
+        QCOMPARE(w->keyLabel()->text(), QString(32, QChar(0x2022)));
+        auto commandShown = [&] {
+            QStringList out;
+            for (PGCode* c : w->connectSteps()->findChildren<PGCode*>())
+                out << c->displayedText();
+            return out.join(QLatin1Char('\n'));
+        };
+        QVERIFY(!commandShown().contains(key));
+        QVERIFY(commandShown().contains(QString(12, QChar(0x2022))));
+        QVERIFY(w->qrCode()->hasCode());
+        w->copyButton()->click();
+        QCOMPARE(m_copied, QStringList{key});
+        w->revealButton()->click();
+        QCOMPARE(w->keyLabel()->text(), key);
+        QVERIFY(commandShown().contains(key));
+        QVERIFY(!w->doneButton()->isEnabled());
+        QVERIFY(!w->cancelButtonOfWizard()->isVisibleTo(w));
+        w->reject(); // Escape: stays open, the key on screen
+        QVERIFY(w->isVisible());
+        QCOMPARE(closed, 0);
+        w->savedBox()->click();
+        QVERIFY(w->doneButton()->isEnabled());
+        w->doneButton()->click();
+        QCOMPARE(closed, 1);
+        QVERIFY(!w->model()->created());
+    }
+
+private:
+    std::unique_ptr<ManualTimers> m_timers;
+    std::unique_ptr<ManualConfirmer> m_confirmer;
+    QStringList m_copied;
+};
+
+QTEST_MAIN(TestMeshDevicesPanel)
+#include "tst_meshdevicespanel.moc"
