@@ -434,6 +434,9 @@ private slots:
                                           << QList<double>{0.25, 0.25, 0.5, 1};
         // Shares that no integer holds are never cast.
         QTest::newRow("infinite") << OptList{inf, 1} << QStringList{"—", "0%"} << QList<double>{0.02, 0.02};
+        // A negative entry counts as nothing: it never lifts the others past 100%.
+        QTest::newRow("negative") << OptList{1000, 999, -1998.5} << QStringList{"50%", "50%", "0%"}
+                                  << QList<double>{1, 0.999, 0.02};
     }
     void consumers()
     {
@@ -600,6 +603,11 @@ private slots:
         QCOMPARE(MonitoringMath::share(zero.at(0), MonitoringMath::total(zero)), 0.0);
         QCOMPARE(MonitoringMath::shareTip(0), QStringLiteral("0.0% of total"));
         QCOMPARE(MonitoringMath::shareBarWidth(0, 124), 2.0);
+        // Costs below zero: no share passes the whole, none is negative.
+        const QList<PGMonitor::Project> credit{project("a", "A", 1000), project("b", "B", -999.5)};
+        QCOMPARE(MonitoringMath::share(credit.at(0), MonitoringMath::total(credit)), 1.0);
+        QCOMPARE(MonitoringMath::share(credit.at(1), MonitoringMath::total(credit)), 0.0);
+        QCOMPARE(MonitoringMath::share(credit.at(0), -5), 0.0);
         QCOMPARE(MonitoringMath::shareBarWidth(0.5, 124), 62.0);
         QCOMPARE(MonitoringMath::shareBarWidth(notANumber, 1000), 15.0);
 
@@ -697,12 +705,17 @@ private slots:
         QVERIFY(v->errorBox());
         QCOMPARE(v->screen()->error(), std::optional<QString>()); // the frame's banner never shows
         // Retry: a user refresh; the error box stays while it runs, with the header's indicator.
+        auto hold = std::make_shared<lp::Hold>();
         server().script("GET", QStringLiteral("/api/projects/billing/monitoring"),
-                        [] { lp::Reply r = lp::Reply::message(500, "slow"); r.delayMs = 300; return r; }(), 1);
+                        lp::Reply::held(lp::Reply::message(500, "slow"), hold), 1);
         v->errorBox()->retry()->click();
         QVERIFY(v->refreshing() && !v->loading());
         QVERIFY(v->screen()->isLoading());
         QCOMPARE(v->content(), MonitoringView::Content::Error);
+        QVERIFY(waitUntil([&] { return hold->waiting() == 1; }));
+        QVERIFY(v->refreshing());
+        QCOMPARE(v->content(), MonitoringView::Content::Error);
+        hold->release();
         QVERIFY(waitUntil([&] { return !v->refreshing(); }));
         QCOMPARE(v->content(), MonitoringView::Content::Error);
         QVERIFY(!v->screen()->isLoading());
@@ -764,9 +777,9 @@ private slots:
         auto v = openPane();
         // A refresh answered late, then a second one answered at once.
         QJsonObject stale = QJsonDocument::fromJson(QByteArray(R"({"totals":{"services":1}})")).object();
-        lp::Reply late = lp::Reply::json(stale);
-        late.delayMs = 600;
-        server().script("GET", QStringLiteral("/api/projects/billing/monitoring"), late, 1);
+        auto hold = std::make_shared<lp::Hold>();
+        server().script("GET", QStringLiteral("/api/projects/billing/monitoring"),
+                        lp::Reply::held(lp::Reply::json(stale), hold), 1);
         v->screen()->refreshRequested();
         QVERIFY(waitUntil([&] { return server().journal().size() >= 2; }));
         emit v->screen()->refreshRequested();
@@ -774,6 +787,7 @@ private slots:
         const qint64 fresh = v->data()->totals->services.value_or(-1);
         QVERIFY(fresh > 1);
         // The late reply arrives (its call, which the session owns, ends) and is dropped.
+        hold->release();
         QVERIFY(waitUntil([&] { return m_f->session->findChildren<Call*>().isEmpty(); }));
         QCOMPARE(v->data()->totals->services.value_or(-1), fresh);
         QCOMPARE(v->content(), MonitoringView::Content::Figures);
@@ -782,13 +796,14 @@ private slots:
     void refreshOutlivesThePane()
     {
         auto v = openPane();
-        lp::Reply slow = lp::Reply::json(QJsonObject{{"totals", QJsonObject{}}});
-        slow.delayMs = 200;
-        server().script("GET", QStringLiteral("/api/projects/billing/monitoring"), slow, 1);
+        auto hold = std::make_shared<lp::Hold>();
+        server().script("GET", QStringLiteral("/api/projects/billing/monitoring"),
+                        lp::Reply::held(lp::Reply::json(QJsonObject{{"totals", QJsonObject{}}}), hold), 1);
         emit v->screen()->refreshRequested();
         QVERIFY(waitUntil([&] { return monitoringRequests() == 2; }));
         QCOMPARE(m_f->session->findChildren<Call*>().size(), 1);
         v.reset(); // the pane goes away; the refresh runs to its end, shown nowhere
+        hold->release();
         QVERIFY(waitUntil([&] { return m_f->session->findChildren<Call*>().isEmpty(); }));
         QCOMPARE(monitoringTargets().last(), QByteArray("/api/projects/billing/monitoring?refresh=1"));
     }
