@@ -28,6 +28,7 @@
 #include "user/monitoring/PGLineChart.h"
 #include "user/monitoring/PGSpark.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -840,6 +841,34 @@ private slots:
         QCOMPARE(c->costChart()->dates().size(), 7 + v->data()->costProjected->size());
     }
 
+    // The consumers are painted rows of one list, each told to assistive
+    // technology with its name, rank and share, in the server's order.
+    void consumersArePaintedRows()
+    {
+        auto v = openPane();
+        MonitoringCharts* c = v->charts();
+        QVERIFY(c);
+        const QList<PGMonitor::Consumer> consumers = v->data()->topConsumers.value_or(QList<PGMonitor::Consumer>());
+        QVERIFY(!consumers.isEmpty());
+        QWidget* list = c->findChild<QWidget*>(QStringLiteral("consumerList"));
+        QVERIFY(list);
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(list);
+        QVERIFY(a);
+        QCOMPARE(a->childCount(), int(consumers.size()));
+        const QList<MonitoringMath::ConsumerRow> rows = MonitoringMath::consumerRows(consumers);
+        for (int i = 0; i < int(consumers.size()); ++i) {
+            QAccessibleInterface* item = a->child(i);
+            QVERIFY(item);
+            QCOMPARE(item->text(QAccessible::Name), consumers.at(i).projectName.value_or(QString()));
+            QCOMPARE(item->text(QAccessible::Description),
+                     QStringLiteral("Rank %1, ").arg(i + 1) + rows.at(i).share);
+            QCOMPARE(c->consumerTexts().at(i), QString::number(i + 1) + QLatin1Char(' ')
+                                                   + consumers.at(i).projectName.value_or(QString()) + QLatin1Char(' ')
+                                                   + rows.at(i).share);
+        }
+        QVERIFY(list->findChildren<QLabel*>().isEmpty()); // no widget per row
+    }
+
     void viewProjectsOpensTheCanvas()
     {
         m_f->nav.setUserPane(UserPane::monitoring);
@@ -893,6 +922,16 @@ private slots:
         t->search()->setText(QStringLiteral("zzz"));
         QVERIFY(t->isEmptyShown());
         QVERIFY(!t->openPanel());
+        // "No projects match." with 30 px above and below its line.
+        QLabel* none = nullptr;
+        for (QLabel* l : t->findChildren<QLabel*>())
+            if (l->text() == QLatin1String("No projects match.") && !l->isHidden())
+                none = l;
+        QVERIFY(none);
+        QCoreApplication::processEvents();
+        QCOMPARE(none->contentsMargins().top(), 30);
+        QCOMPARE(none->contentsMargins().bottom(), 30);
+        QVERIFY(none->height() >= 60 + none->fontMetrics().height());
         t->search()->clear();
         QVERIFY(t->openPanel());
 
