@@ -268,6 +268,15 @@ void Connection::handle()
 
 void Connection::respond(const Reply& r)
 {
+    if (r.hold && !r.hold->isReleased()) {
+        Reply later = r;
+        later.hold.reset();
+        r.hold->whenReleased([self = QPointer<Connection>(this), later] {
+            if (self)
+                self->respond(later);
+        });
+        return;
+    }
     if (r.delayMs > 0)
         QTimer::singleShot(r.delayMs, Qt::PreciseTimer, this, [this, r] { finish(r); });
     else

@@ -3,6 +3,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <utility>
+
 namespace lp {
 
 namespace {
@@ -125,6 +127,28 @@ Reply Reply::empty(int status)
 Reply Reply::message(int status, const QString& text)
 {
     return json(QJsonObject{{"message", text}}, status);
+}
+
+void Hold::release()
+{
+    m_released = true;
+    const auto waiting = std::exchange(m_waiting, {});
+    for (const auto& answer : waiting)
+        answer();
+}
+
+void Hold::whenReleased(std::function<void()> answer)
+{
+    if (m_released)
+        answer();
+    else
+        m_waiting.append(std::move(answer));
+}
+
+Reply Reply::held(Reply r, std::shared_ptr<Hold> hold)
+{
+    r.hold = std::move(hold);
+    return r;
 }
 
 Reply Reply::dropped(int delayMs)

@@ -20,6 +20,27 @@ using HeaderList = QList<QPair<QByteArray, QByteArray>>;
 
 struct Stream;
 
+// Keeps replies back until whoever holds it lets them go: a test decides the
+// order of concurrent answers by releasing them, never by waiting for time to
+// pass. A reply that carries a hold is answered when release() is called (at
+// once when the hold is already released); one whose connection has gone by
+// then is dropped. Used on the main thread only, like the server.
+class Hold {
+public:
+    // Answers every request waiting on this hold, in arrival order; later
+    // requests carrying it are answered without waiting.
+    void release();
+    bool isReleased() const { return m_released; }
+    // Requests that arrived and still wait.
+    int waiting() const { return int(m_waiting.size()); }
+    // Runs `answer` now when released, else on release().
+    void whenReleased(std::function<void()> answer);
+
+private:
+    bool m_released = false;
+    QList<std::function<void()>> m_waiting;
+};
+
 struct Request {
     QByteArray method;   // as received ("GET", "get", "PATCH"...)
     QByteArray target;   // raw request target, e.g. "/api/projects/a%20b?x=1"
@@ -47,6 +68,8 @@ struct Reply {
     QByteArray body;
     HeaderList headers;  // Content-Type application/json is added when body is non-empty and none is set
     int delayMs = 0;     // wait this long before answering (or before dropping)
+    // When set, the answer (or the drop) waits until the hold is released.
+    std::shared_ptr<Hold> hold;
     bool drop = false;   // close the connection without answering
     // When set, the answer is this stream instead (a route that usually
     // answers at once can send a large body piece by piece).
@@ -61,6 +84,8 @@ struct Reply {
     static Reply message(int status, const QString& text);
     static Reply dropped(int delayMs = 0);
     static Reply streamed(const Stream& s);
+    // `r`, answered once `hold` is released.
+    static Reply held(Reply r, std::shared_ptr<Hold> hold);
 };
 
 // Server-sent events or any other response that is written over time. It is

@@ -5,6 +5,7 @@
 #include "core/UrlOpener.h"
 
 #include <QLocale>
+#include <QTextBoundaryFinder>
 #include <QRegularExpression>
 #include <QSaveFile>
 
@@ -139,19 +140,31 @@ QString safeFileName(const QString& name)
     s = kept.trimmed();
     while (s.startsWith(QLatin1Char('.')) || s.startsWith(QLatin1Char(' ')))
         s.remove(0, 1);
-    // At most 255 bytes, keeping a short extension.
-    if (s.toUtf8().size() > 255) {
-        const qsizetype dot = s.lastIndexOf(QLatin1Char('.'));
-        const QString ext = (dot > 0 && s.size() - dot <= 16) ? s.mid(dot) : QString();
-        QString stem = ext.isEmpty() ? s : s.left(dot);
-        while (!stem.isEmpty() && (stem + ext).toUtf8().size() > 255) {
-            stem.chop(1);
-            if (!stem.isEmpty() && stem.back().isHighSurrogate())
-                stem.chop(1);
-        }
-        s = stem.trimmed() + ext;
-    }
+    s = fitFileName(s);
     return s.isEmpty() ? QStringLiteral("download") : s;
+}
+
+QString fitFileName(const QString& name, qsizetype maxBytes)
+{
+    if (name.toUtf8().size() <= maxBytes)
+        return name;
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    QString ext = (dot > 0 && name.size() - dot <= 16) ? name.mid(dot) : QString();
+    if (ext.toUtf8().size() >= maxBytes)
+        ext.clear();
+    const QString stem = ext.isEmpty() ? name : name.left(dot);
+    const qsizetype budget = maxBytes - ext.toUtf8().size();
+    // The longest run of whole graphemes from the start that fits.
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, stem);
+    qsizetype end = 0, bytes = 0;
+    for (qsizetype next = graphemes.toNextBoundary(); next > 0; next = graphemes.toNextBoundary()) {
+        const qsizetype more = QStringView(stem).mid(end, next - end).toUtf8().size();
+        if (bytes + more > budget)
+            break;
+        bytes += more;
+        end = next;
+    }
+    return stem.left(end).trimmed() + ext;
 }
 
 Result<bool> writeFile(const QString& path, const QByteArray& bytes, FileAccess access)

@@ -51,6 +51,12 @@ bool openHTTPS(const std::optional<QString>& text);
 // or surrounding spaces, at most 255 UTF-8 bytes; "download" when nothing is
 // left.
 QString safeFileName(const QString& name);
+// A file name cut to at most maxBytes UTF-8 bytes (file systems limit a name
+// to 255 bytes, not characters), at a character boundary (a whole grapheme:
+// no half of an emoji or an accented letter), keeping a short extension
+// ("." and up to 15 characters) when there is one. Every name suggested for a
+// save goes through it.
+QString fitFileName(const QString& name, qsizetype maxBytes = 255);
 
 // Who may read a written file: the default (umask) or its owner alone, for
 // files that hold secrets.

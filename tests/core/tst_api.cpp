@@ -564,9 +564,8 @@ private slots:
     {
         WireServer w;
         QVERIFY(w.ok());
-        lp::Reply slow = lp::Reply::raw(200, "{}");
-        slow.delayMs = 3000;
-        w.server().script("GET", "/api/slow", slow);
+        auto hold = std::make_shared<lp::Hold>(); // never let go: the call ends first
+        w.server().script("GET", "/api/slow", lp::Reply::held(lp::Reply::raw(200, "{}"), hold));
         QObject owner;
         Call* call = API().send("/slow", &owner);
         std::optional<HttpResult> got;
@@ -581,21 +580,19 @@ private slots:
     {
         WireServer w;
         QVERIFY(w.ok());
-        lp::Reply slow = lp::Reply::raw(200, "{}");
-        slow.delayMs = 300;
-        w.server().script("GET", "/api/slow", slow);
+        auto hold = std::make_shared<lp::Hold>();
+        w.server().script("GET", "/api/slow", lp::Reply::held(lp::Reply::raw(200, "{}"), hold));
         bool ran = false;
         auto* owner = new QObject;
         QPointer<Call> call = API().send("/slow", owner);
         call->then(owner, [&](const HttpResult&) { ran = true; });
-        QTRY_COMPARE_WITH_TIMEOUT(w.server().journal().size(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(hold->waiting(), 1, 5000);
         delete owner;
         QVERIFY(!call); // the handler went with its call
-        // A later request answered after the slow one's delay has come back:
-        // the slow answer, had it been delivered, would have come first.
-        lp::Reply later = lp::Reply::raw(200, "{}");
-        later.delayMs = 400;
-        w.server().script("GET", "/api/later", later);
+        // The slow answer is let go, then a later request is answered: the
+        // slow answer, had it been delivered, would have come first.
+        hold->release();
+        w.server().script("GET", "/api/later", lp::Reply::raw(200, "{}"));
         QVERIFY(sendAndWait(API(), QStringLiteral("/later")).ok());
         QVERIFY(!ran);
     }

@@ -466,8 +466,8 @@ private slots:
         lp::Reply slow = fails ? lp::Reply::message(500, QStringLiteral("Cloudflare is down"))
                                : lp::Reply::json(QJsonObject{{"records", QJsonArray{QJsonObject{
                                      {"id", "stale"}, {"type", "A"}, {"name", "old"}, {"content", "1.1.1.1"}}}}});
-        slow.delayMs = 600;
-        server().script("GET", QStringLiteral("/api") + firstPath, slow);
+        auto hold = std::make_shared<lp::Hold>();
+        server().script("GET", QStringLiteral("/api") + firstPath, lp::Reply::held(slow, hold));
         server().clearJournal();
         m->refreshRecords();
         // ...while the user moves on to another zone, whose records arrive first.
@@ -477,6 +477,12 @@ private slots:
         QCOMPARE(server().count("GET", QStringLiteral("/api") + firstPath), 1);
         QCOMPARE(m->state().activeZone->id, other.id);
         QCOMPARE(m->state().records.size(), 2);
+        QCOMPARE(m->state().records.first().id, QStringLiteral("rec-dev-a"));
+        QVERIFY(!m->state().err);
+        // The late answer, let go now, changes nothing.
+        hold->release();
+        QCoreApplication::processEvents();
+        QCOMPARE(m->state().activeZone->id, other.id);
         QCOMPARE(m->state().records.first().id, QStringLiteral("rec-dev-a"));
         QVERIFY(!m->state().err);
     }

@@ -172,7 +172,7 @@ private slots:
         QVERIFY(w.ok());
         Limits limits(ReplyLimits::MaxBodyBytes, 2000);
         lp::Reply slow = lp::Reply::raw(200, R"({"n":7})");
-        slow.delayMs = 50;
+        slow.delayMs = 50; // a slow answer, well within the deadline
         w.server().script("GET", "/api/slow", slow);
         const Result<Numbers> r = getNumbers(QStringLiteral("/slow"));
         QVERIFY(r.ok());

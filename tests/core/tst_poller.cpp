@@ -196,9 +196,8 @@ private slots:
     {
         WireServer wire;
         QVERIFY(wire.ok());
-        lp::Reply slow = lp::Reply::raw(200, "{\"n\":1}");
-        slow.delayMs = 2000;
-        wire.server().script("GET", "/api/slow", slow, -1);
+        auto hold = std::make_shared<lp::Hold>(); // the slow answer, let go only after the fast one
+        wire.server().script("GET", "/api/slow", lp::Reply::held(lp::Reply::raw(200, "{\"n\":1}"), hold), -1);
         wire.server().script("GET", "/api/fast", lp::Reply::raw(200, "{\"n\":2}"), -1);
         API api;
         QObject view;
@@ -224,6 +223,7 @@ private slots:
         c->then(scope->owner(), [&](const HttpResult&) { seen << "again"; });
         QVERIFY(waitUntil([&] { return seen.size() == 2; }));
         QCOMPARE(seen, (QStringList{"fast", "again"}));
+        hold->release();
     }
 };
 

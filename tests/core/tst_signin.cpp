@@ -390,18 +390,15 @@ private slots:
     {
         Fixture f;
         QVERIFY(f.ready());
-        auto slow = lp::Reply::raw(200, offer(f.origin() + "/v"));
-        slow.delayMs = 300;
-        f.server().script("POST", OfferPath, slow);
+        auto hold = std::make_shared<lp::Hold>();
+        f.server().script("POST", OfferPath, lp::Reply::held(lp::Reply::raw(200, offer(f.origin() + "/v")), hold));
         f.session->startSignIn();
         QVERIFY(waitUntil([&] { return f.offers() == 1; }));
         QVERIFY(f.session->isSigningIn());
         f.session->cancelSignIn();
         QCOMPARE(f.session->state(), Session::State::signedOut());
-        // A later answer than the slow offer has arrived.
-        auto later = lp::Reply::empty(204);
-        later.delayMs = 600;
-        f.server().script("GET", QStringLiteral("/api/barrier"), later);
+        // The slow offer is let go, then a later answer has arrived.
+        hold->release();
         f.barrier();
         QCOMPARE(f.session->state(), Session::State::signedOut());
         QVERIFY(!f.sawState(Kind::Waiting));
@@ -434,9 +431,9 @@ private slots:
         Fixture f;
         QVERIFY(f.ready());
         f.wire.platform().setPendingPolls(0);
-        auto slow = lp::Reply::raw(200, R"({"user":{"id":"u","email":"e@x"}})");
-        slow.delayMs = 300;
-        f.server().script("GET", QStringLiteral("/api/auth/me"), slow);
+        auto hold = std::make_shared<lp::Hold>();
+        f.server().script("GET", QStringLiteral("/api/auth/me"),
+                          lp::Reply::held(lp::Reply::raw(200, R"({"user":{"id":"u","email":"e@x"}})"), hold));
         QVERIFY(f.startAndWait());
         QVERIFY(f.timers.runNext());
         QVERIFY(waitUntil([&] { return f.server().count("GET", QStringLiteral("/api/auth/me")) == 1; }));
@@ -444,11 +441,9 @@ private slots:
         f.session->cancelSignIn();
         QCOMPARE(f.session->state(), Session::State::signedOut());
 
-        // A later answer than the slow one has arrived: the check's answer
-        // would have been handled by now.
-        auto later = lp::Reply::empty(204);
-        later.delayMs = 600;
-        f.server().script("GET", QStringLiteral("/api/barrier"), later);
+        // The slow answer is let go and a later one has arrived: the check's
+        // answer would have been handled by now.
+        hold->release();
         f.barrier();
         QCOMPARE(f.session->state(), Session::State::signedOut());
         QVERIFY(!f.session->user());
@@ -463,16 +458,14 @@ private slots:
         f.wire.platform().setPendingPolls(1000);
         auto first = lp::Reply::raw(200, offer(f.origin() + "/v", 600, 1, QStringLiteral("FIRS-T000"),
                                                QStringLiteral("first-secret")));
-        first.delayMs = 300;
-        f.server().script("POST", OfferPath, first);
+        auto hold = std::make_shared<lp::Hold>();
+        f.server().script("POST", OfferPath, lp::Reply::held(first, hold));
         f.session->startSignIn();
         QVERIFY(waitUntil([&] { return f.offers() == 1; }));
         f.session->startSignIn(); // the platform's own offer
         QVERIFY(waitUntil([&] { return f.session->state().kind == Kind::Waiting; }));
         QCOMPARE(f.offers(), 2);
-        auto later = lp::Reply::empty(204);
-        later.delayMs = 600;
-        f.server().script("GET", QStringLiteral("/api/barrier"), later);
+        hold->release(); // the first offer's answer comes after the second's
         f.barrier();
         QVERIFY(f.session->state().code != QStringLiteral("FIRS-T000"));
         QCOMPARE(f.opened.size(), 1);

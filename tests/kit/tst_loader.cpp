@@ -20,11 +20,10 @@ QString slugs(const Loader<WorkspaceList>& l)
     return out.join(QLatin1Char(','));
 }
 
-lp::Reply reply(int status, const QByteArray& body, int delayMs = 0)
+// A reply; answered only once `hold` is released when one is given.
+lp::Reply reply(int status, const QByteArray& body, std::shared_ptr<lp::Hold> hold = {})
 {
-    lp::Reply r = lp::Reply::raw(status, body);
-    r.delayMs = delayMs;
-    return r;
+    return lp::Reply::held(lp::Reply::raw(status, body), std::move(hold));
 }
 
 } // namespace
@@ -180,7 +179,8 @@ private slots:
         WireServer w;
         QVERIFY(w.ok());
         w.server().script("GET", "/api/projects", reply(200, listA));
-        w.server().script("GET", "/api/held", reply(200, listA, 10 * 60 * 1000));
+        auto hold = std::make_shared<lp::Hold>(); // never let go: the cancel ends the load
+        w.server().script("GET", "/api/held", reply(200, listA, hold));
         w.server().script("GET", "/api/quick", reply(quickStatus, quickStatus == 200 ? listB : QByteArray("{}")));
 
         const API api;
@@ -218,8 +218,9 @@ private slots:
     {
         WireServer w;
         QVERIFY(w.ok());
-        w.server().script("GET", "/api/slow", reply(200, listA, 300));
-        w.server().script("GET", "/api/later", reply(200, listB, 900));
+        auto hold = std::make_shared<lp::Hold>();
+        w.server().script("GET", "/api/slow", reply(200, listA, hold));
+        w.server().script("GET", "/api/later", reply(200, listB));
 
         int published = 0;
         auto* view = new QObject;
@@ -230,8 +231,9 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return w.server().count("GET", "/api/slow") == 1; }, 10000));
         delete view;
 
-        // A second holder whose reply comes well after the first one's would
-        // have: once it has its record, the first reply is long due.
+        // The first reply is let go, then a second holder loads: once it has
+        // its record, the first reply is long due.
+        hold->release();
         Loader<WorkspaceList> later;
         QVERIFY(loadAndWait(later, API(), "/later"));
         QCOMPARE(::slugs(later), QStringLiteral("b,c"));
@@ -244,7 +246,8 @@ private slots:
     {
         WireServer w;
         QVERIFY(w.ok());
-        w.server().script("GET", "/api/slow", reply(200, listB, 5000));
+        auto hold = std::make_shared<lp::Hold>(); // never let go: the cancel ends both loads
+        w.server().script("GET", "/api/slow", reply(200, listB, hold), 2);
         w.server().script("GET", "/api/projects", reply(200, listA));
 
         Loader<WorkspaceList> l;

@@ -484,6 +484,20 @@ private slots:
         QVERIFY(safe.startsWith(QChar(0x00E9)));
     }
 
+    // The cut falls between whole characters: an accent never loses its
+    // letter, an emoji is never halved.
+    void fitFileNameCutsWholeCharacters()
+    {
+        const QString accented = QStringLiteral("e\u0301"); // 3 bytes
+        QCOMPARE(PG::fitFileName(accented.repeated(300) + ".pdf"), accented.repeated(83) + ".pdf");
+        const QString emoji = QString::fromUtf8("\U0001F600");
+        QCOMPARE(PG::fitFileName(emoji.repeated(100)), emoji.repeated(63));
+        QCOMPARE(PG::fitFileName(QString(255, QLatin1Char('a'))), QString(255, QLatin1Char('a')));
+        QCOMPARE(PG::fitFileName(QString(256, QLatin1Char('a'))), QString(255, QLatin1Char('a')));
+        // Through the save dialog's helper as well.
+        QCOMPARE(PG::safeFileName(emoji.repeated(100) + ".log"), emoji.repeated(62) + ".log");
+    }
+
     void saveWritesAtomically()
     {
         QTemporaryDir dir;

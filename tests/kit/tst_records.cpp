@@ -106,8 +106,6 @@ QVariantMap fields(const CurrentSubscription& c)
     if (c.wallet) {
         m["balance"] = var(c.wallet->balance);
         m["balanceFormatted"] = var(c.wallet->balanceFormatted);
-        m["wallet.hasSubscription"] = var(c.wallet->hasSubscription);
-        m["canUseWallet"] = var(c.wallet->canUseWallet);
     }
     return m;
 }
@@ -359,9 +357,11 @@ private slots:
                            {"daysRemaining", 14.0},
                            {"cancelledAt", QVariant()},
                            {"balance", 12.5},
-                           {"balanceFormatted", "$12.50"},
-                           {"wallet.hasSubscription", true},
-                           {"canUseWallet", false}};
+                           {"balanceFormatted", "$12.50"}};
+        // The wallet's unlisted keys are ignored, whatever they hold.
+        QTest::newRow("wallet's unlisted keys")
+            << QByteArray(R"({"wallet":{"balance":3,"hasSubscription":"yes","canUseWallet":1,"other":[]}})") << true
+            << QVariantMap{{"hasWallet", true}, {"balance", 3.0}, {"balanceFormatted", QVariant()}};
         QTest::newRow("daysRemaining fractional") << QByteArray(R"({"subscription":{"daysRemaining":12.5}})") << true
                                                   << QVariantMap{{"daysRemaining", 12.5}};
         QTest::newRow("daysRemaining a string") << QByteArray(R"({"subscription":{"daysRemaining":"12"}})") << false

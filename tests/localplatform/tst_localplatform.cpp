@@ -337,19 +337,49 @@ private slots:
         QCOMPARE(server.last().body, QByteArray(R"({"x":1})"));
         server.clearScripts();
 
-        // A client that leaves during a delay does not upset the server: the
-        // abandoned answer is due before the next one, which still arrives.
-        lp::Reply abandoned = tagged("abandoned");
-        abandoned.delayMs = 100;
-        server.script("GET", "/api/abandoned", abandoned);
+        // A client that leaves while its answer is held does not upset the
+        // server: the abandoned answer is let go first, the next one still arrives.
+        auto hold = std::make_shared<lp::Hold>();
+        server.script("GET", "/api/abandoned", lp::Reply::held(tagged("abandoned"), hold));
         QNetworkReply* gone = client.start(server.origin(), "GET", "/api/abandoned");
-        QTRY_COMPARE_WITH_TIMEOUT(server.count("GET", "/api/abandoned"), 1, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(hold->waiting(), 1, kWait);
         gone->abort();
         client.wait(gone);
-        lp::Reply after = tagged("after");
-        after.delayMs = 200;
-        server.script("GET", "/api/after", after);
+        hold->release();
+        server.script("GET", "/api/after", tagged("after"));
         QCOMPARE(client.fetch(server.origin(), "GET", "/api/after").status, 200);
+    }
+
+    void heldRepliesAnswerInReleaseOrder()
+    {
+        lp::Server server;
+        QVERIFY(server.start());
+        Client client(server.caCertificate());
+        auto first = std::make_shared<lp::Hold>();
+        auto second = std::make_shared<lp::Hold>();
+        server.script("GET", "/api/one", lp::Reply::held(tagged("one"), first));
+        server.script("GET", "/api/two", lp::Reply::held(tagged("two"), second));
+        QNetworkReply* one = client.start(server.origin(), "GET", "/api/one");
+        QNetworkReply* two = client.start(server.origin(), "GET", "/api/two");
+        QStringList finished;
+        connect(one, &QNetworkReply::finished, this, [&] { finished << "one"; });
+        connect(two, &QNetworkReply::finished, this, [&] { finished << "two"; });
+        QTRY_VERIFY_WITH_TIMEOUT(first->waiting() == 1 && second->waiting() == 1, kWait);
+        QVERIFY(finished.isEmpty());
+
+        second->release();
+        QTRY_COMPARE_WITH_TIMEOUT(finished, QStringList{"two"}, kWait);
+        QVERIFY(!one->isFinished());
+        first->release();
+        QTRY_COMPARE_WITH_TIMEOUT(finished, (QStringList{"two", "one"}), kWait);
+        QCOMPARE(client.wait(one).json().value("from").toString(), QStringLiteral("one"));
+        QCOMPARE(client.wait(two).json().value("from").toString(), QStringLiteral("two"));
+
+        // Released already: a later request carrying the hold is answered at once.
+        server.script("GET", "/api/one", lp::Reply::held(tagged("again"), first));
+        QCOMPARE(client.fetch(server.origin(), "GET", "/api/one").json().value("from").toString(),
+                 QStringLiteral("again"));
+        QCOMPARE(first->waiting(), 0);
     }
 
     void streamDeliversChunksLive()

@@ -163,13 +163,15 @@ private slots:
                 side = w;
         QVERIFY(!side.slug.isEmpty());
         QVERIFY(!sw->isPinned(side));
-        lp::Reply slow = lp::Reply::json(QJsonObject{{"pinned", true}});
-        slow.delayMs = 200;
-        f.server().script("PUT", QStringLiteral("/api/projects/{ws}/pin"), slow);
+        auto hold = std::make_shared<lp::Hold>();
+        f.server().script("PUT", QStringLiteral("/api/projects/{ws}/pin"),
+                          lp::Reply::held(lp::Reply::json(QJsonObject{{"pinned", true}}), hold));
         const qsizetype calls = f.session->findChildren<Call*>().size();
         sw->togglePin(side);
         QCOMPARE(f.session->findChildren<Call*>().size(), calls + 1); // the session owns it
         delete host; // a mode switch or sign-out takes the switcher away
+        QVERIFY(waitUntil([&] { return hold->waiting() == 1; }));
+        hold->release();
         QVERIFY(waitUntil([&] { return f.session->findChildren<Call*>().size() == calls; }));
         QCOMPARE(f.server().count("PUT", QStringLiteral("/api/projects/side-project/pin")), 1);
     }
@@ -187,11 +189,13 @@ private slots:
         for (const Workspace& w : sw->projects())
             if (w.slug == QLatin1String("team-blog"))
                 blog = w;
-        lp::Reply refused = lp::Reply::message(409, QStringLiteral("You are the last admin."));
-        refused.delayMs = 200;
-        f.server().script("POST", QStringLiteral("/api/projects/{ws}/leave"), refused);
+        auto hold = std::make_shared<lp::Hold>();
+        f.server().script("POST", QStringLiteral("/api/projects/{ws}/leave"),
+                          lp::Reply::held(lp::Reply::message(409, QStringLiteral("You are the last admin.")), hold));
         sw->leave(blog);
         delete host;
+        QVERIFY(waitUntil([&] { return hold->waiting() == 1; }));
+        hold->release();
         QVERIFY(waitUntil([&] { return f.session->notice().has_value(); }));
         QCOMPARE(*f.session->notice(), QStringLiteral("You are the last admin."));
     }

@@ -367,9 +367,8 @@ private slots:
         QVERIFY(s.ready());
         quietFeed(s.server());
         s.server().script("GET", MeshList, listing({"ws-1", "ws-2"}), -1);
-        lp::Reply slow = status(true, 1);
-        slow.delayMs = 3000;
-        s.server().script("GET", "/api/projects/one/mesh", slow, 1);
+        auto hold = std::make_shared<lp::Hold>();
+        s.server().script("GET", "/api/projects/one/mesh", lp::Reply::held(status(true, 1), hold), 1);
         s.server().script("GET", "/api/projects/two/mesh", status(true, 2), 1);
         s.nav.setWorkspace(workspace(QStringLiteral("ws-1"), QStringLiteral("one")));
         s.nav.setUserPane(UserPane::mesh);
@@ -382,6 +381,10 @@ private slots:
         QCOMPARE(refreshes, 1); // the replaced run never reported
         QCOMPARE(s.nav.userPane(), UserPane::mesh);
         QCOMPARE(bar->meshPending(), 2);
+        hold->release();
+        QCoreApplication::processEvents();
+        QCOMPARE(refreshes, 1);
+        QCOMPARE(bar->meshPending(), 2);
     }
 
     void replacedListReadChangesNothing()
@@ -389,11 +392,10 @@ private slots:
         SignedIn s;
         QVERIFY(s.ready());
         quietFeed(s.server());
-        lp::Reply slow = listing({"ws-1"});
-        slow.delayMs = 3000;
-        // Scripts are used newest first: the slow listing answers the first read.
+        auto hold = std::make_shared<lp::Hold>();
+        // Scripts are used newest first: the held listing answers the first read.
         s.server().script("GET", MeshList, listing({"ws-2"}), 1);
-        s.server().script("GET", MeshList, slow, 1);
+        s.server().script("GET", MeshList, lp::Reply::held(listing({"ws-1"}), hold), 1);
         s.server().script("GET", "/api/projects/{ws}/mesh", status(true, 3), -1);
         s.nav.setWorkspace(workspace(QStringLiteral("ws-1"), QStringLiteral("one")));
         s.nav.setUserPane(UserPane::mesh);
@@ -406,6 +408,9 @@ private slots:
         QCOMPARE(bar->meshIds(), QStringList{"ws-2"});
         QCOMPARE(s.nav.userPane(), UserPane::mesh);
         QCOMPARE(bar->meshPending(), 3);
+        hold->release();
+        QCoreApplication::processEvents();
+        QCOMPARE(bar->meshIds(), QStringList{"ws-2"});
     }
 
     void sameWorkspaceAgainDoesNotReadAgain()

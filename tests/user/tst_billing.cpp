@@ -19,6 +19,7 @@
 #include "kit/Theme.h"
 #include "kit/feedback/PGBanner.h"
 #include "kit/frames/PGPanel.h"
+#include "kit/frames/RoundedFrame.h"
 #include "kit/frames/Screen.h"
 #include "user/billing/BillingView.h"
 #include "user/billing/InvoiceList.h"
@@ -423,6 +424,72 @@ private slots:
         QCOMPARE(invoices->subLabel()->text(), QStringLiteral("3 on file"));
     }
 
+    // A failed invoice or charge load says so, with a retry, instead of
+    // reading as an account without invoices or charges.
+    void failedListLoadsShowAnErrorAndRetry()
+    {
+        server().script("GET", "/api/subscription/invoices", lp::Reply::message(500, "Invoices are down"), 1);
+        server().script("GET", "/api/subscription/wallet/transactions", lp::Reply::message(503, "Ledger is busy"), 1);
+        auto v = loadedView();
+        QVERIFY(v);
+        QCOMPARE(v->state().invoicesErr, std::optional<QString>(QStringLiteral("Invoices are down")));
+        QVERIFY(v->state().deployTxErr || v->state().dbTxErr);
+        QVERIFY(!shown<QLabel>(v.get(), "invoicesEmpty"));
+        auto* invoicesError = shown<QWidget>(v.get(), "invoicesError");
+        QVERIFY(invoicesError);
+        QCOMPARE(invoicesError->findChild<QLabel*>("loadErrorText")->text(), QStringLiteral("Invoices are down"));
+        // The failed charge list is the one shown first or the other one.
+        if (!v->state().deployTxErr)
+            v->setTxTab(QStringLiteral("databases"));
+        QVERIFY(!shown<QLabel>(v.get(), "txEmpty"));
+        auto* txError = shown<QWidget>(v.get(), "txError");
+        QVERIFY(txError);
+        QCOMPARE(txError->findChild<QLabel*>("loadErrorText")->text(), QStringLiteral("Ledger is busy"));
+
+        // Retry loads the pane again; the lists come back.
+        auto* retry = invoicesError->findChild<QAbstractButton*>("loadErrorRetry");
+        QVERIFY(retry);
+        retry->click();
+        QVERIFY(waitUntil([&] { return !v->state().txLoading && !v->state().invoicesErr && !v->state().deployTxErr
+                                       && !v->state().dbTxErr; }));
+        QCOMPARE(v->state().invoices.size(), 3);
+        QVERIFY(!shown<QWidget>(v.get(), "invoicesError"));
+        QVERIFY(!shown<QWidget>(v.get(), "txError"));
+    }
+
+    // The framed boxes of the wallet, payment and charge cells.
+    void boxRadii()
+    {
+        auto frame = [](QWidget* w) { return qobject_cast<RoundedFrame*>(w); };
+        // Before the payment status is in: the placeholder bar, radius 4, no border.
+        auto hold = std::make_shared<lp::Hold>();
+        server().script("GET", "/api/subscription/payment-status", lp::Reply::held(lp::Reply::json(QJsonValue()), hold), 1);
+        auto v = std::make_unique<BillingView>(m_f->session.get(), &m_f->nav);
+        v->resize(1180, 900);
+        QVERIFY(waitUntil([&] { return !v->state().loading && hold->waiting() == 1; }));
+        RoundedFrame* placeholder = frame(shown<QWidget>(v.get(), "payPlaceholder"));
+        QVERIFY(placeholder);
+        QCOMPARE(placeholder->radius(), 4.0);
+        QVERIFY(!placeholder->stroke().isValid());
+        hold->release();
+        bool reloaded = false; // the platform's own payment status this time
+        v->loadData([&] { reloaded = true; });
+        QVERIFY(waitUntil([&] { return reloaded; }));
+        QVERIFY(v->state().pay);
+        RoundedFrame* amount = frame(shown<QWidget>(v.get(), "amountBox"));
+        QVERIFY(amount);
+        QCOMPARE(amount->radius(), 6.0);
+        QCOMPARE(amount->stroke(), Theme::border());
+        RoundedFrame* autoBox = frame(shown<QWidget>(v.get(), "autoTopup"));
+        QVERIFY(autoBox);
+        QCOMPARE(autoBox->radius(), 8.0);
+        QCOMPARE(autoBox->stroke(), Theme::border());
+        RoundedFrame* icon = frame(shown<QWidget>(v.get(), "txIconBox"));
+        QVERIFY(icon);
+        QCOMPARE(icon->radius(), 6.0);
+        QVERIFY(!icon->stroke().isValid());
+    }
+
     // A first load whose main figures fail says so once, instead of showing
     // "Free" and $0.00 as if they were the account's.
     void firstLoadFailureShowsOneBanner()
@@ -736,12 +803,15 @@ private slots:
         auto v = loadedView();
         QVERIFY(v);
         lp::Reply slow = lp::Reply::json(QJsonObject{{"autoChargeEnabled", true}, {"thresholdUsd", 5}, {"amountUsd", 10}});
-        slow.delayMs = 400;
-        server().script("POST", "/api/subscription/auto-charge", slow, 1);
+        auto hold = std::make_shared<lp::Hold>();
+        server().script("POST", "/api/subscription/auto-charge", lp::Reply::held(slow, hold), 1);
         int done = 0;
         v->setAuto(QJsonObject{{"amountUsd", 10.0}}, [&] { ++done; });
         QVERIFY(waitUntil([&] { return count("POST", "/api/subscription/auto-charge") == 1; }));
         v->setAuto(QJsonObject{{"amountUsd", 100.0}}, [&] { ++done; });
+        QVERIFY(waitUntil([&] { return count("POST", "/api/subscription/auto-charge") == 2; }));
+        QVERIFY(waitUntil([&] { return done == 1; })); // the newer choice is answered first
+        hold->release();
         QVERIFY(waitUntil([&] { return done == 2; }));
         QCOMPARE(v->state().pay->amountUsd, 100.0);
     }

@@ -591,8 +591,8 @@ private slots:
         // the older outcome is dropped.
         lp::Reply slow = lp::Reply::json(QJsonObject{
             {"repos", QJsonArray{QJsonObject{{"id", 1}, {"name", "stale"}, {"cloneUrl", "https://x/s.git"}}}}});
-        slow.delayMs = 200;
-        server().script("GET", "/api/github/repos", slow);
+        auto hold = std::make_shared<lp::Hold>();
+        server().script("GET", "/api/github/repos", lp::Reply::held(slow, hold));
         m->go(CMView::github);
         QCOMPARE(m->reposLoading, true);
         QVERIFY(waitUntil([this] { return requests("GET", "/api/github/repos").size() == 1; }));
@@ -601,10 +601,9 @@ private slots:
         QCOMPARE(m->reposQuery, std::optional<QString>(QStringLiteral("api")));
         QCOMPARE(m->repos.size(), 1);
         QCOMPARE(m->repos.first().name, QStringLiteral("api"));
-        // A later request that ends after the stale reply was written.
-        lp::Reply later = lp::Reply::json(QJsonObject{{"connected", true}});
-        later.delayMs = 400;
-        server().script("GET", "/api/auth/github/status", later);
+        // The stale reply is let go, then a later request ends.
+        hold->release();
+        server().script("GET", "/api/auth/github/status", lp::Reply::json(QJsonObject{{"connected", true}}));
         sendAndWait(m_session->api(), QStringLiteral("/auth/github/status"));
         QCoreApplication::processEvents();
         QCOMPARE(m->repos.first().name, QStringLiteral("api"));

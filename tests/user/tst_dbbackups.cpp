@@ -485,7 +485,7 @@ private slots:
         QVERIFY(waitUntil([&] { return fx.count("GET", wire + "/backups") == 1 && !m->isReporting("bk_main_live")
                                        && m->progress().value("bk_main_live").phase == QLatin1String("completed"); }));
         QVERIFY(waitUntil([&] { return fx.timers.pendingCount() > 0; }));
-        QVERIFY(spy.count() >= 3);
+        QVERIFY(spy.count() >= 2); // events read in one turn coalesce; the final one is always reported
         QCOMPARE(m->followed(), QStringList{QStringLiteral("bk_main_live")});
         fx.timers.advance(3999);
         QVERIFY(m->progress().contains("bk_main_live"));
@@ -495,6 +495,28 @@ private slots:
         const QList<lp::Request> sent = fx.sent("GET", wire + "/backups/bk_main_live/progress");
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.first().header("Accept"), QByteArray("text/event-stream"));
+    }
+
+    // A flood of events read together reports only the newest state of each
+    // turn; the row keeps its one progress view and updates it in place.
+    void progressFloodCoalesces()
+    {
+        auto m = loaded();
+        QByteArray flood;
+        for (int i = 1; i <= 20000; ++i)
+            flood += line({{"phase", "dumping"}, {"percent", i / 400.0}});
+        lp::Stream s = sse({flood});
+        s.closeAtEnd = false; // open, no final event
+        fx.server().scriptStream("GET", D + QStringLiteral("/backups/{id}/progress"), s);
+        QList<double> seen;
+        connect(m.get(), &DBBackupsModel::progressChanged, this, [&](const QString& id) {
+            seen << m->progress().value(id).percent.value_or(-1);
+        });
+        m->follow(api(), QStringLiteral("bk_main_live"));
+        QVERIFY(waitUntil([&] { return !seen.isEmpty() && seen.last() == 50.0; }));
+        QVERIFY2(seen.size() < 2000, qPrintable(QString::number(seen.size())));
+        QVERIFY(std::is_sorted(seen.begin(), seen.end()));
+        m->stop();
     }
 
     // A stream that ends without a final event no longer counts as reporting:
@@ -752,9 +774,9 @@ private slots:
         const DBSchedule start = *card.state().s;
         QCOMPARE(start.intervalHours, qint64(24));
 
-        lp::Reply slow = lp::Reply::raw(500, R"({"message":"Saving failed"})");
-        slow.delayMs = 300;
-        fx.server().script("PUT", D + QStringLiteral("/backup-schedule"), slow);
+        auto hold = std::make_shared<lp::Hold>();
+        fx.server().script("PUT", D + QStringLiteral("/backup-schedule"),
+                           lp::Reply::held(lp::Reply::raw(500, R"({"message":"Saving failed"})"), hold));
         card.save(QStringLiteral("retention"), 30);
         QVERIFY(card.state().saving);
         QCOMPARE(card.state().s->retention, qint64(30)); // shown before the answer
@@ -763,6 +785,7 @@ private slots:
         QVERIFY(!interval->isEnabled());
         card.save(QStringLiteral("hourUtc"), 9); // ignored while the first runs
         QCOMPARE(card.state().s->hourUtc, start.hourUtc);
+        hold->release();
         QVERIFY(waitUntil([&] { return !card.state().saving; }));
         QCOMPARE(card.state().s->retention, start.retention);
         QCOMPARE(card.state().err, std::optional<QString>(QStringLiteral("Saving failed")));
@@ -961,6 +984,16 @@ private slots:
         QCOMPARE(row.lineTexts(), (QStringList{"Encrypting & uploading", "61%", "5.0 / 10.0 MB processed"}));
         QVERIFY(!row.restoreButton());
         QVERIFY(row.deleteButton());
+        // The next event updates the same view in place.
+        QWidget* view = row.lineView();
+        p.percent = 88.2;
+        p.processedBytes = 9437184;
+        row.setBackup(b, p, std::nullopt);
+        QCOMPARE(row.lineView(), view);
+        QCOMPARE(row.lineTexts(), (QStringList{"Encrypting & uploading", "88%", "9.0 / 10.0 MB processed"}));
+        p.phase = QStringLiteral("dumping"); // no upload line any more
+        row.setBackup(b, p, std::nullopt);
+        QCOMPARE(row.lineTexts(), (QStringList{DBBackupText::phaseLabel(QStringLiteral("dumping")), "88%"}));
 
         b.status = QStringLiteral("completed");
         DBProgress last = progress("failed");

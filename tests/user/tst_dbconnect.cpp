@@ -490,13 +490,13 @@ private slots:
 
     void variablesSpinnerBeforeTheReply()
     {
-        lp::Reply slow = detailReply(minimal());
-        slow.delayMs = 300;
-        fx.server().script("GET", Base, slow);
+        auto hold = std::make_shared<lp::Hold>();
+        fx.server().script("GET", Base, lp::Reply::held(detailReply(minimal()), hold));
         auto tab = fx.show<DbVariablesTab>(mainDb(), {560, 700});
         QVERIFY(qobject_cast<DBSpinner*>(tab->contentView()));
         tab->setRaw(true);
         QVERIFY(qobject_cast<DBSpinner*>(tab->contentView()));
+        hold->release();
         QVERIFY(waitUntil([&] { return tab->detail()->data.has_value(); }));
         QVERIFY(tab->rawLabel());
     }

@@ -638,15 +638,14 @@ private slots:
     {
         auto tab = open();
         tab->setName(QStringLiteral("Renamed Later"));
+        auto hold = std::make_shared<lp::Hold>();
         fx.server().script("PATCH", QStringLiteral("/api/projects/{ws}/databases/{db}"),
-                           [] {
-                               lp::Reply r = lp::Reply::json(QJsonObject{
-                                   {"database", QJsonObject{{"name", "Renamed Later"}, {"slug", "renamed-later"}}}});
-                               r.delayMs = 200;
-                               return r;
-                           }());
+                           lp::Reply::held(lp::Reply::json(QJsonObject{{"database", QJsonObject{{"name", "Renamed Later"},
+                                                                                                 {"slug", "renamed-later"}}}}),
+                                           hold));
         tab->rename();
         tab.reset();
+        hold->release();
         // The session's request still tells the canvas, and the drawer that
         // showed the old slug closes.
         QVERIFY(waitUntil([&] { return fx.changed == 1; }));
@@ -811,14 +810,12 @@ private slots:
         auto tab = open();
         tab->openDelete();
         tab->setDeleteInput(tab->form().deleteCode);
+        auto hold = std::make_shared<lp::Hold>();
         fx.server().script("DELETE", QStringLiteral("/api/projects/{ws}/databases/{db}"),
-                           [] {
-                               lp::Reply r = lp::Reply::json(QJsonObject{{"ok", true}});
-                               r.delayMs = 200;
-                               return r;
-                           }());
+                           lp::Reply::held(lp::Reply::json(QJsonObject{{"ok", true}}), hold));
         tab->deleteDatabase();
         tab.reset();
+        hold->release();
         QVERIFY(waitUntil([&] { return fx.closed == 1; }));
         QCOMPARE(fx.changed, 1);
     }
@@ -1135,11 +1132,9 @@ private slots:
 
     void resourcesBeforeThePlanIsKnown()
     {
-        fx.server().script("GET", QStringLiteral("/api/subscription/current"), [] {
-            lp::Reply r = lp::Reply::json(QJsonObject{{"subscription", QJsonObject{{"plan", "PRO"}}}});
-            r.delayMs = 400;
-            return r;
-        }());
+        auto hold = std::make_shared<lp::Hold>();
+        fx.server().script("GET", QStringLiteral("/api/subscription/current"),
+                           lp::Reply::held(lp::Reply::json(QJsonObject{{"subscription", QJsonObject{{"plan", "PRO"}}}}), hold));
         DBResourcesCard card(fx.session.get(), QStringLiteral("/projects/acme/databases/main-db"));
         QSignalSpy loaded(&card, &DBResourcesCard::loaded);
         card.show();
@@ -1149,6 +1144,7 @@ private slots:
         QVERIFY(!card.saveButton()->isHidden());
         card.pickCpu(3);
         QVERIFY(!card.saveButton()->isEnabled()); // changed, but the plan is not known yet
+        hold->release();
         QVERIFY(loaded.wait(10000));
         // The load selected the current limits again.
         QCOMPARE(card.state().cpuIdx, 1);

@@ -340,8 +340,8 @@ private slots:
         // The next list reply is slow and would show a marker row.
         lp::Reply slow = lp::Reply::json(QJsonObject{
             {"deployments", QJsonArray{QJsonObject{{"id", "stale"}, {"status", "success"}}}}});
-        slow.delayMs = 400;
-        fx.server().script("GET", ListPattern, slow);
+        auto hold = std::make_shared<lp::Hold>();
+        fx.server().script("GET", ListPattern, lp::Reply::held(slow, hold));
         t->setStatusTab(QStringLiteral("Failed"));
         fx.timers.advance(DeploymentsTab::SettleMs);
         QVERIFY(waitUntil([&] { return listTargets().size() == 2; }));
@@ -351,10 +351,9 @@ private slots:
         QVERIFY(waitUntil([&] { return t->loadsApplied() == 2; }));
         QCOMPARE(listTargets().last(),
                  QByteArray("/api/projects/acme/services/api/deployments?limit=100&status=failed&environment=staging"));
-        // Let a later, slower request finish: the stale reply never applies.
-        lp::Reply slower = lp::Reply::json(QJsonObject{});
-        slower.delayMs = 700;
-        fx.server().script("GET", S + QStringLiteral("/uptime"), slower);
+        // Let the stale reply go, then a later request finish: it never applies.
+        hold->release();
+        fx.server().script("GET", S + QStringLiteral("/uptime"), lp::Reply::json(QJsonObject{}));
         sendAndWait(fx.session->api(), QStringLiteral("/projects/acme/services/api/uptime"));
         QCoreApplication::processEvents();
         QCOMPARE(t->loadsApplied(), 2);
@@ -422,18 +421,20 @@ private slots:
         auto t = tab();
         QVERIFY(waitUntil([&] { return t->loadsApplied() == 1; }));
         const SCDeployment a = t->list().at(1), b = t->list().at(2);
-        lp::Reply slowA = lp::Reply::json(QJsonObject{{"message", "A"}});
-        slowA.delayMs = 100;
-        lp::Reply slowB = lp::Reply::json(QJsonObject{});
-        slowB.delayMs = 900;
+        auto holdA = std::make_shared<lp::Hold>();
+        auto holdB = std::make_shared<lp::Hold>();
         // The newest script answers first.
-        fx.server().script("POST", S + QStringLiteral("/deployments/{dep}/redeploy"), slowB);
-        fx.server().script("POST", S + QStringLiteral("/deployments/{dep}/redeploy"), slowA);
+        fx.server().script("POST", S + QStringLiteral("/deployments/{dep}/redeploy"),
+                           lp::Reply::held(lp::Reply::json(QJsonObject{}), holdB));
+        fx.server().script("POST", S + QStringLiteral("/deployments/{dep}/redeploy"),
+                           lp::Reply::held(lp::Reply::json(QJsonObject{{"message", "A"}}), holdA));
         t->askRedeploy(a);
         QVERIFY(fx.confirmer.answer(true));
         t->askRedeploy(b);
         QVERIFY(fx.confirmer.answer(true));
         QVERIFY(t->isActing(a.id) && t->isActing(b.id));
+        QVERIFY(waitUntil([&] { return holdA->waiting() == 1 && holdB->waiting() == 1; }));
+        holdA->release();
         QVERIFY(waitUntil([&] { return !t->isActing(a.id); }));
         QVERIFY(t->isActing(b.id)); // the first to finish leaves the other busy
         SCDeploymentRow* rowB = nullptr;
@@ -444,6 +445,7 @@ private slots:
         QVERIFY(!rowB->actionButton()->isEnabled());
         t->askRedeploy(b); // refused while its own request runs
         QCOMPARE(fx.confirmer.openCount(), 0);
+        holdB->release();
         QVERIFY(waitUntil([&] { return !t->isActing(b.id); }));
         QCOMPARE(*t->doneText(), QStringLiteral("Re-deploying")); // "{}" reply, the later one
         QCOMPARE(fx.changed, 2);

@@ -418,14 +418,15 @@ private slots:
         seed({}, QJsonArray{QJsonObject{{"id", "pd-1"}, {"domain", "web.bremlo.app"}, {"port", 3000}}});
         auto t = loadedTab();
         QVERIFY(t);
-        lp::Reply slowAdd = lp::Reply::json(QJsonObject{{"message", "ok"}}, 201);
-        slowAdd.delayMs = 300;
-        fx.server().script("POST", S + QStringLiteral("/domains"), slowAdd);
+        auto addHold = std::make_shared<lp::Hold>();
+        fx.server().script("POST", S + QStringLiteral("/domains"),
+                           lp::Reply::held(lp::Reply::json(QJsonObject{{"message", "ok"}}, 201), addHold));
         t->domainField()->setText(QStringLiteral("app.acme.com"));
         QTest::keyClick(t->domainField(), Qt::Key_Return);
         QVERIFY(t->model().adding);
         QVERIFY(!t->addButton()->isEnabled());
         QTest::keyClick(t->domainField(), Qt::Key_Return);
+        addHold->release();
         QVERIFY(waitUntil([&] { return idle(*t); }));
         QCOMPARE(countTarget(Base + "/domains", "POST"), 1);
         QCOMPARE(t->model().done, std::optional<QString>(QStringLiteral("Domain added — configure the DNS record")));
@@ -436,9 +437,9 @@ private slots:
         QTest::keyClick(t->domainField(), Qt::Key_Return);
         QVERIFY(!t->model().adding);
 
-        lp::Reply slowRename = lp::Reply::json(QJsonObject{{"domain", "shop.bremlo.app"}});
-        slowRename.delayMs = 300;
-        fx.server().script("PUT", S + QStringLiteral("/port-domains/{id}/rename"), slowRename);
+        auto renameHold = std::make_shared<lp::Hold>();
+        fx.server().script("PUT", S + QStringLiteral("/port-domains/{id}/rename"),
+                           lp::Reply::held(lp::Reply::json(QJsonObject{{"domain", "shop.bremlo.app"}}), renameHold));
         t->openEditor(t->model().pub.at(0));
         t->editField()->setText(QStringLiteral("shop"));
         t->setEditPrefix(QStringLiteral("shop"));
@@ -446,6 +447,7 @@ private slots:
         QVERIFY(t->model().savingEdit);
         QVERIFY(t->editField());
         QTest::keyClick(t->editField(), Qt::Key_Return);
+        renameHold->release();
         QVERIFY(waitUntil([&] { return idle(*t); }));
         QCOMPARE(countTarget(Base + "/port-domains/pd-1/rename", "PUT"), 1);
 
@@ -466,11 +468,11 @@ private slots:
         seed(QJsonArray{customJson("cd-a", "pending"), customJson("cd-b", "pending")}, {});
         auto t = loadedTab();
         QVERIFY(t);
-        lp::Reply slow = lp::Reply::json(QJsonObject{{"verified", true}});
-        slow.delayMs = 600;
-        // The newest script answers first: the slow one goes to the first row.
+        auto hold = std::make_shared<lp::Hold>();
+        // The newest script answers first: the held one goes to the first row.
         fx.server().script("POST", S + QStringLiteral("/domains/{id}/verify"), lp::Reply::json(QJsonObject{{"verified", true}}));
-        fx.server().script("POST", S + QStringLiteral("/domains/{id}/verify"), slow);
+        fx.server().script("POST", S + QStringLiteral("/domains/{id}/verify"),
+                           lp::Reply::held(lp::Reply::json(QJsonObject{{"verified", true}}), hold));
         const QList<SCCustomDomain> c = t->model().custom;
         t->runRowAction(c.at(0), DomainsTab::RowAction::verify);
         QVERIFY(waitUntil([&] { return countTarget(Base + "/domains/cd-a/verify", "POST") == 1; }));
@@ -481,6 +483,7 @@ private slots:
         QVERIFY(t->model().busy.contains(QStringLiteral("cd-a")));
         // A second press on the busy row sends nothing.
         t->runRowAction(c.at(0), DomainsTab::RowAction::verify);
+        hold->release();
         QVERIFY(waitUntil([&] { return idle(*t); }));
         QCOMPARE(countTarget(Base + "/domains/cd-a/verify", "POST"), 1);
     }

@@ -606,15 +606,13 @@ private slots:
     void operationOutlivesTheDrawer()
     {
         auto d = drawer(serviceNode());
+        auto hold = std::make_shared<lp::Hold>();
         server().script("POST", "/api/projects/{ws}/services/{svc}/stop",
-                        [] {
-                            lp::Reply r = lp::Reply::json(QJsonObject{{"ok", true}});
-                            r.delayMs = 200;
-                            return r;
-                        }());
+                        lp::Reply::held(lp::Reply::json(QJsonObject{{"ok", true}}), hold));
         d->ask(NodeDrawer::Action::stop);
         answer(*d, QStringLiteral("Stop"));
         d.reset(); // the drawer closes while the request runs
+        hold->release();
         QTRY_COMPARE_WITH_TIMEOUT(m_changed, 1, 10000);
     }
 

@@ -313,12 +313,14 @@ private slots:
     void laterTableWins()
     {
         auto m = model();
-        lp::Reply slow = lp::Reply::json(QJsonObject{{"rows", QJsonArray{}}, {"totalRows", 0}});
-        slow.delayMs = 400;
-        fx.server().script("GET", "/api/projects/{ws}/databases/{db}/tables/users/data", slow);
+        auto hold = std::make_shared<lp::Hold>(); // the first table's page answers last
+        fx.server().script("GET", "/api/projects/{ws}/databases/{db}/tables/users/data",
+                           lp::Reply::held(lp::Reply::json(QJsonObject{{"rows", QJsonArray{}}, {"totalRows", 0}}), hold));
         QSignalSpy spy(m.get(), &DBStudioModel::finished);
         m->open(fx.session->api(), QStringLiteral("users"));
         m->open(fx.session->api(), QStringLiteral("memberships"));
+        QVERIFY(waitUntil([&] { return spy.size() == 1; }));
+        hold->release();
         QVERIFY(waitUntil([&] { return spy.size() == 2; }));
         QCOMPARE(m->shownTable(), QStringLiteral("memberships"));
         QCOMPARE(m->rows().size(), 5);
@@ -331,15 +333,16 @@ private slots:
         auto m = model();
         QVERIFY(open(m.get(), QStringLiteral("users")));
         QVERIFY(m->target(0));
-        lp::Reply slow = lp::Reply::json(QJsonObject{{"rows", QJsonArray{}}, {"totalRows", 0}});
-        slow.delayMs = 300;
-        fx.server().script("GET", "/api/projects/{ws}/databases/{db}/tables/memberships/data", slow);
+        auto hold = std::make_shared<lp::Hold>();
+        fx.server().script("GET", "/api/projects/{ws}/databases/{db}/tables/memberships/data",
+                           lp::Reply::held(lp::Reply::json(QJsonObject{{"rows", QJsonArray{}}, {"totalRows", 0}}), hold));
         QSignalSpy spy(m.get(), &DBStudioModel::finished);
         m->open(fx.session->api(), QStringLiteral("memberships"));
         QVERIFY(!m->target(0));
         QVERIFY(!m->beginEdit(0, QStringLiteral("name")));
         QVERIFY(!m->beginInsert());
         m->deleteRow(fx.session->api(), 0);
+        hold->release();
         QVERIFY(waitKey(spy, QStringLiteral("page")));
         QVERIFY(queries().isEmpty());
     }

@@ -117,6 +117,30 @@ private slots:
         QCOMPARE(DBInsertSheet::placeholder(*c), placeholder);
     }
 
+    // A value of megabytes shows as a bounded prefix; editing and copying
+    // keep the whole value.
+    void largeCellShowsAPrefix()
+    {
+        const QString big = QString(5'000'000, QLatin1Char('x')) + QStringLiteral("END");
+        const QString emoji = QString(DBGridModel::DisplayLimit - 1, QLatin1Char('a')) + QString::fromUtf8("\U0001F600");
+        DBGridModel m;
+        m.setContent({"id", "blob", "e"}, {}, {DBRow{{"id", DBCell::num("1")}, {"blob", DBCell::str(big)},
+                                                       {"e", DBCell::str(emoji + "tail")}}},
+                     true);
+        const QModelIndex cell = m.index(0, m.columnOf("blob"));
+        const QString shown = cell.data(Qt::DisplayRole).toString();
+        QCOMPARE(shown.size(), DBGridModel::DisplayLimit + 1);
+        QVERIFY(shown.endsWith(QChar(0x2026)));
+        QCOMPARE(cell.data(Qt::AccessibleTextRole).toString(), shown);
+        QCOMPARE(cell.data(DBGridModel::CopyRole).toString(), big);
+        QCOMPARE(m.cellAt(0, m.columnOf("blob")).text, big);
+        // The cut never splits a character in two.
+        const QString cut = m.index(0, m.columnOf("e")).data(Qt::DisplayRole).toString();
+        QCOMPARE(cut, QString(DBGridModel::DisplayLimit - 1, QLatin1Char('a')) + QChar(0x2026));
+        // A short value shows whole.
+        QCOMPARE(m.index(0, m.columnOf("id")).data(Qt::DisplayRole).toString(), QStringLiteral("1"));
+    }
+
     void columnsNeedNames()
     {
         QVERIFY(!dec::parse<DBColumnList>(R"({"columns":[{"type":"text"}]})"));

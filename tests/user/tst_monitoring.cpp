@@ -28,6 +28,7 @@
 #include "user/monitoring/PGLineChart.h"
 #include "user/monitoring/PGSpark.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -434,6 +435,9 @@ private slots:
                                           << QList<double>{0.25, 0.25, 0.5, 1};
         // Shares that no integer holds are never cast.
         QTest::newRow("infinite") << OptList{inf, 1} << QStringList{"—", "0%"} << QList<double>{0.02, 0.02};
+        // A negative entry counts as nothing: it never lifts the others past 100%.
+        QTest::newRow("negative") << OptList{1000, 999, -1998.5} << QStringList{"50%", "50%", "0%"}
+                                  << QList<double>{1, 0.999, 0.02};
     }
     void consumers()
     {
@@ -600,6 +604,11 @@ private slots:
         QCOMPARE(MonitoringMath::share(zero.at(0), MonitoringMath::total(zero)), 0.0);
         QCOMPARE(MonitoringMath::shareTip(0), QStringLiteral("0.0% of total"));
         QCOMPARE(MonitoringMath::shareBarWidth(0, 124), 2.0);
+        // Costs below zero: no share passes the whole, none is negative.
+        const QList<PGMonitor::Project> credit{project("a", "A", 1000), project("b", "B", -999.5)};
+        QCOMPARE(MonitoringMath::share(credit.at(0), MonitoringMath::total(credit)), 1.0);
+        QCOMPARE(MonitoringMath::share(credit.at(1), MonitoringMath::total(credit)), 0.0);
+        QCOMPARE(MonitoringMath::share(credit.at(0), -5), 0.0);
         QCOMPARE(MonitoringMath::shareBarWidth(0.5, 124), 62.0);
         QCOMPARE(MonitoringMath::shareBarWidth(notANumber, 1000), 15.0);
 
@@ -697,12 +706,17 @@ private slots:
         QVERIFY(v->errorBox());
         QCOMPARE(v->screen()->error(), std::optional<QString>()); // the frame's banner never shows
         // Retry: a user refresh; the error box stays while it runs, with the header's indicator.
+        auto hold = std::make_shared<lp::Hold>();
         server().script("GET", QStringLiteral("/api/projects/billing/monitoring"),
-                        [] { lp::Reply r = lp::Reply::message(500, "slow"); r.delayMs = 300; return r; }(), 1);
+                        lp::Reply::held(lp::Reply::message(500, "slow"), hold), 1);
         v->errorBox()->retry()->click();
         QVERIFY(v->refreshing() && !v->loading());
         QVERIFY(v->screen()->isLoading());
         QCOMPARE(v->content(), MonitoringView::Content::Error);
+        QVERIFY(waitUntil([&] { return hold->waiting() == 1; }));
+        QVERIFY(v->refreshing());
+        QCOMPARE(v->content(), MonitoringView::Content::Error);
+        hold->release();
         QVERIFY(waitUntil([&] { return !v->refreshing(); }));
         QCOMPARE(v->content(), MonitoringView::Content::Error);
         QVERIFY(!v->screen()->isLoading());
@@ -764,9 +778,9 @@ private slots:
         auto v = openPane();
         // A refresh answered late, then a second one answered at once.
         QJsonObject stale = QJsonDocument::fromJson(QByteArray(R"({"totals":{"services":1}})")).object();
-        lp::Reply late = lp::Reply::json(stale);
-        late.delayMs = 600;
-        server().script("GET", QStringLiteral("/api/projects/billing/monitoring"), late, 1);
+        auto hold = std::make_shared<lp::Hold>();
+        server().script("GET", QStringLiteral("/api/projects/billing/monitoring"),
+                        lp::Reply::held(lp::Reply::json(stale), hold), 1);
         v->screen()->refreshRequested();
         QVERIFY(waitUntil([&] { return server().journal().size() >= 2; }));
         emit v->screen()->refreshRequested();
@@ -774,6 +788,7 @@ private slots:
         const qint64 fresh = v->data()->totals->services.value_or(-1);
         QVERIFY(fresh > 1);
         // The late reply arrives (its call, which the session owns, ends) and is dropped.
+        hold->release();
         QVERIFY(waitUntil([&] { return m_f->session->findChildren<Call*>().isEmpty(); }));
         QCOMPARE(v->data()->totals->services.value_or(-1), fresh);
         QCOMPARE(v->content(), MonitoringView::Content::Figures);
@@ -782,13 +797,14 @@ private slots:
     void refreshOutlivesThePane()
     {
         auto v = openPane();
-        lp::Reply slow = lp::Reply::json(QJsonObject{{"totals", QJsonObject{}}});
-        slow.delayMs = 200;
-        server().script("GET", QStringLiteral("/api/projects/billing/monitoring"), slow, 1);
+        auto hold = std::make_shared<lp::Hold>();
+        server().script("GET", QStringLiteral("/api/projects/billing/monitoring"),
+                        lp::Reply::held(lp::Reply::json(QJsonObject{{"totals", QJsonObject{}}}), hold), 1);
         emit v->screen()->refreshRequested();
         QVERIFY(waitUntil([&] { return monitoringRequests() == 2; }));
         QCOMPARE(m_f->session->findChildren<Call*>().size(), 1);
         v.reset(); // the pane goes away; the refresh runs to its end, shown nowhere
+        hold->release();
         QVERIFY(waitUntil([&] { return m_f->session->findChildren<Call*>().isEmpty(); }));
         QCOMPARE(monitoringTargets().last(), QByteArray("/api/projects/billing/monitoring?refresh=1"));
     }
@@ -823,6 +839,34 @@ private slots:
         c->costChips()->segments().at(0)->click(); // 7D
         QCOMPARE(v->costRange(), 7);
         QCOMPARE(c->costChart()->dates().size(), 7 + v->data()->costProjected->size());
+    }
+
+    // The consumers are painted rows of one list, each told to assistive
+    // technology with its name, rank and share, in the server's order.
+    void consumersArePaintedRows()
+    {
+        auto v = openPane();
+        MonitoringCharts* c = v->charts();
+        QVERIFY(c);
+        const QList<PGMonitor::Consumer> consumers = v->data()->topConsumers.value_or(QList<PGMonitor::Consumer>());
+        QVERIFY(!consumers.isEmpty());
+        QWidget* list = c->findChild<QWidget*>(QStringLiteral("consumerList"));
+        QVERIFY(list);
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(list);
+        QVERIFY(a);
+        QCOMPARE(a->childCount(), int(consumers.size()));
+        const QList<MonitoringMath::ConsumerRow> rows = MonitoringMath::consumerRows(consumers);
+        for (int i = 0; i < int(consumers.size()); ++i) {
+            QAccessibleInterface* item = a->child(i);
+            QVERIFY(item);
+            QCOMPARE(item->text(QAccessible::Name), consumers.at(i).projectName.value_or(QString()));
+            QCOMPARE(item->text(QAccessible::Description),
+                     QStringLiteral("Rank %1, ").arg(i + 1) + rows.at(i).share);
+            QCOMPARE(c->consumerTexts().at(i), QString::number(i + 1) + QLatin1Char(' ')
+                                                   + consumers.at(i).projectName.value_or(QString()) + QLatin1Char(' ')
+                                                   + rows.at(i).share);
+        }
+        QVERIFY(list->findChildren<QLabel*>().isEmpty()); // no widget per row
     }
 
     void viewProjectsOpensTheCanvas()
@@ -878,6 +922,16 @@ private slots:
         t->search()->setText(QStringLiteral("zzz"));
         QVERIFY(t->isEmptyShown());
         QVERIFY(!t->openPanel());
+        // "No projects match." with 30 px above and below its line.
+        QLabel* none = nullptr;
+        for (QLabel* l : t->findChildren<QLabel*>())
+            if (l->text() == QLatin1String("No projects match.") && !l->isHidden())
+                none = l;
+        QVERIFY(none);
+        QCoreApplication::processEvents();
+        QCOMPARE(none->contentsMargins().top(), 30);
+        QCOMPARE(none->contentsMargins().bottom(), 30);
+        QVERIFY(none->height() >= 60 + none->fontMetrics().height());
         t->search()->clear();
         QVERIFY(t->openPanel());
 

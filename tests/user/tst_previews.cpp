@@ -589,13 +589,12 @@ private slots:
     {
         auto t = loadedTab();
         QVERIFY(t);
-        // Long enough that the quick one ends first even on a loaded,
-        // sanitized run.
-        lp::Reply slow = lp::Reply::json(QJsonObject{{"message", "slow"}});
-        slow.delayMs = 3000;
-        // The newest script answers first: the slow one goes to PR 12.
+        // Held until the quick one has ended.
+        auto hold = std::make_shared<lp::Hold>();
+        // The newest script answers first: the held one goes to PR 12.
         fx.server().script("POST", S + QStringLiteral("/previews/{pr}/extend"), lp::Reply::json(QJsonObject{{"message", "quick"}}));
-        fx.server().script("POST", S + QStringLiteral("/previews/{pr}/extend"), slow);
+        fx.server().script("POST", S + QStringLiteral("/previews/{pr}/extend"),
+                           lp::Reply::held(lp::Reply::json(QJsonObject{{"message", "slow"}}), hold));
         t->run(PreviewsModel::Action::extend, *find(*t, 12));
         QVERIFY(waitUntil([&] { return fx.countTo("POST", Wire + "/previews/12/extend") == 1; }));
         t->run(PreviewsModel::Action::extend, *find(*t, 15));
@@ -611,6 +610,7 @@ private slots:
         // A second start on the busy preview sends nothing.
         t->run(PreviewsModel::Action::extend, *find(*t, 12));
         t->deletePreview(*find(*t, 12));
+        hold->release();
         QVERIFY(waitUntil([&] { return idle(*t); }));
         QCOMPARE(fx.countTo("POST", Wire + "/previews/12/extend"), 1);
         QCOMPARE(fx.countTo("DELETE", Wire + "/previews/12"), 0);

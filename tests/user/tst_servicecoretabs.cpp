@@ -111,14 +111,14 @@ private slots:
     void overviewLoadsOnceThenEvery15sFromTheEndOfAPass()
     {
         // A slow first pass: the wait must not start before it ends.
-        lp::Reply slow = lp::Reply::json(QJsonObject{});
-        slow.delayMs = 300;
-        fx.server().script("GET", S + QStringLiteral("/usage"), slow);
+        auto hold = std::make_shared<lp::Hold>();
+        fx.server().script("GET", S + QStringLiteral("/usage"), lp::Reply::held(lp::Reply::json(QJsonObject{}), hold));
         auto tab = overview();
         QVERIFY(!tab->spinner()->isHidden());
         QVERIFY(tab->content()->isHidden());
-        QVERIFY(waitUntil([&] { return count(QStringLiteral("/uptime")) == 1; }));
+        QVERIFY(waitUntil([&] { return count(QStringLiteral("/uptime")) == 1 && hold->waiting() == 1; }));
         QVERIFY(!fx.timers.requested().contains(ServiceOverviewTab::PollMs)); // still in the pass
+        hold->release();
         QVERIFY(waitUntil([&] { return settled(*tab); }));
         QVERIFY(tab->spinner()->isHidden());
         QVERIFY(!tab->content()->isHidden());
@@ -282,13 +282,14 @@ private slots:
     {
         auto tab = overview();
         QVERIFY(waitUntil([&] { return settled(*tab); }));
-        lp::Reply slow = lp::Reply::json(QJsonObject{{"ok", true}});
-        slow.delayMs = 200;
-        fx.server().script("POST", S + QStringLiteral("/restart"), slow);
+        auto hold = std::make_shared<lp::Hold>();
+        fx.server().script("POST", S + QStringLiteral("/restart"),
+                           lp::Reply::held(lp::Reply::json(QJsonObject{{"ok", true}}), hold));
         tab->ask(SCOverviewModel::Action::restart);
         QVERIFY(fx.confirmer.answer(true));
         QVERIFY(tab->quickActions()->isRestartSpinning());
         tab.reset();
+        hold->release();
         QVERIFY(waitUntil([&] { return fx.changed == 1; }));
         QCOMPARE(count(QStringLiteral("/restart"), "POST"), 1);
     }
@@ -376,13 +377,14 @@ private slots:
         QVERIFY(d->shown(QStringLiteral("footer")).startsWith(QStringLiteral("Based on ")));
 
         // Refresh: a failed usage empties it; the button is busy meanwhile.
-        lp::Reply slow = lp::Reply::message(500, QStringLiteral("x"));
-        slow.delayMs = 150;
-        fx.server().script("GET", QStringLiteral("/api/projects/{ws}/databases/{db}/usage"), slow);
+        auto hold = std::make_shared<lp::Hold>();
+        fx.server().script("GET", QStringLiteral("/api/projects/{ws}/databases/{db}/usage"),
+                           lp::Reply::held(lp::Reply::message(500, QStringLiteral("x")), hold));
         d->refreshButton()->click();
         QVERIFY(d->isRefreshing());
         QVERIFY(!d->refreshButton()->isEnabled());
         d->refresh(); // a second press while the first runs does nothing
+        hold->release();
         QVERIFY(waitUntil([&] { return !d->isRefreshing(); }));
         QCOMPARE(fx.server().count("GET", QStringLiteral("/api/projects/{ws}/databases/{db}/metrics")), 2);
         QVERIFY(!d->usage());

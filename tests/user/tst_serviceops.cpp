@@ -323,7 +323,12 @@ private slots:
         QTest::newRow("hidden") << ".profile" << "profile";
         QTest::newRow("empty") << "" << "logs.txt";
         QTest::newRow("controls") << "a\nb\x01\u202e.txt" << "ab.txt";
-        QTest::newRow("long") << QString(300, QLatin1Char('x')) << QString(200, QLatin1Char('x'));
+        QTest::newRow("long") << QString(300, QLatin1Char('x')) << QString(255, QLatin1Char('x'));
+        // 255 bytes, not 255 characters: 85 three-byte characters, the extension kept.
+        QTest::newRow("CJK") << QString(200, QChar(0x65E5)) + ".log" << QString(83, QChar(0x65E5)) + ".log";
+        // An emoji (four bytes, two UTF-16 units) is never cut in half.
+        QTest::newRow("emoji") << QString::fromUtf8("\U0001F600").repeated(100) + ".txt"
+                               << QString::fromUtf8("\U0001F600").repeated(62) + ".txt";
     }
     void safeName()
     {

@@ -283,16 +283,15 @@ private slots:
         QSignalSpy searched(h.get(), &SOLogHistory::searched);
         const QString pattern = QStringLiteral("/api/projects/{ws}/services/{svc}/logs/search");
         lp::Reply stale = lp::Reply::raw(200, searchReply(QStringLiteral("STALE"), 3, false));
-        stale.delayMs = 300;
-        fx.server().script("GET", pattern, stale);
+        auto hold = std::make_shared<lp::Hold>();
+        fx.server().script("GET", pattern, lp::Reply::held(stale, hold));
         h->loadOlder();                      // older page of "1h", answered late
         QVERIFY(waitUntil([&] { return requests(pattern).last().target.contains("to=k500"); }));
         h->setRange(QStringLiteral("6h"));   // a new query before it lands
         QVERIFY(searched.wait(10000));       // the 6h search
         QCOMPARE(h->range(), QStringLiteral("6h"));
-        lp::Reply later = lp::Reply::raw(200, searchReply(QStringLiteral("LATER"), 2, false));
-        later.delayMs = 900;
-        fx.server().script("GET", pattern, later);
+        hold->release(); // the stale page lands now, after the new query
+        fx.server().script("GET", pattern, lp::Reply::raw(200, searchReply(QStringLiteral("LATER"), 2, false)));
         QVERIFY(h->more());
         h->loadOlder();
         QTRY_VERIFY_WITH_TIMEOUT(h->lines().size() > 0 && h->lines().lines().back().message == QLatin1String("LATER"), 10000);

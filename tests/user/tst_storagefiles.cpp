@@ -210,15 +210,16 @@ private slots:
         const QString full = QStringLiteral("exports/") + csv.name;
         QJsonObject slow{{"path", "exports/2026-11"},
                          {"entries", QJsonArray{QJsonObject{{"name", csv.name}, {"type", "file"}, {"size", 1}}}}};
-        lp::Reply reply = lp::Reply::json(slow);
-        reply.delayMs = 1500;
-        fx.server().script("GET", wireBase + QStringLiteral("/files"), reply);
+        auto hold = std::make_shared<lp::Hold>();
+        fx.server().script("GET", wireBase + QStringLiteral("/files"), lp::Reply::held(lp::Reply::json(slow), hold));
         fx.server().clearJournal();
         QSignalSpy listed(b.get(), &SFFileBrowser::listed);
         b->load(QStringLiteral("exports/2026-11"));
         QVERIFY(b->isLoading());
         b->askDelete(csv);
         b->beginRename(csv);
+        QVERIFY(waitUntil([&] { return hold->waiting() == 1; }));
+        hold->release();
         QVERIFY(listed.wait(10000));
         QCOMPARE(b->path(), QStringLiteral("exports/2026-11"));
         b->submitPrompt(QStringLiteral("orders-renamed.csv"));

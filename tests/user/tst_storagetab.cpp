@@ -455,7 +455,11 @@ private slots:
         QTest::newRow("control") << QStringLiteral("a\nb\u0007c\u202Etxt") << "abctxt";
         QTest::newRow("empty") << "" << "download";
         QTest::newRow("spaces") << "   " << "download";
-        QTest::newRow("long") << QString(300, QLatin1Char('x')) << QString(200, QLatin1Char('x'));
+        QTest::newRow("long") << QString(300, QLatin1Char('x')) << QString(255, QLatin1Char('x'));
+        // 255 bytes at a character boundary: 200 CJK characters are 600 bytes.
+        QTest::newRow("CJK") << QString(200, QChar(0x6587)) + ".tar.gz" << QString(84, QChar(0x6587)) + ".gz";
+        QTest::newRow("emoji") << QString::fromUtf8("\U0001F4E6").repeated(100)
+                               << QString::fromUtf8("\U0001F4E6").repeated(63);
     }
     void saveNames()
     {
@@ -695,14 +699,16 @@ private slots:
     {
         const QString dest = m_dir.filePath(QStringLiteral("never.bin"));
         const QString path = QStringLiteral("/projects/acme/services/api/volumes/x/snapshots/y/download");
-        lp::Reply slow = lp::Reply::raw(200, QByteArray(1 << 20, 'a'), "application/octet-stream");
-        slow.delayMs = 3000;
-        fx.server().script("GET", QStringLiteral("/api") + path, slow);
+        auto hold = std::make_shared<lp::Hold>();
+        fx.server().script("GET", QStringLiteral("/api") + path,
+                           lp::Reply::held(lp::Reply::raw(200, QByteArray(1 << 20, 'a'), "application/octet-stream"), hold));
         auto owner = std::make_unique<QObject>();
         auto* t = SFTransfer::download(fx.session->api(), path, dest, owner.get());
         QSignalSpy done(t, &SFTransfer::finished);
         QVERIFY(waitUntil([&] { return !fx.sent("GET", QStringLiteral("/api") + path).isEmpty(); }));
         owner.reset();
+        hold->release();
+        QCoreApplication::processEvents();
         QVERIFY(done.isEmpty());
         QVERIFY(!QFile::exists(dest));
         QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("never.bin*")}, QDir::Files | QDir::Hidden).size(), 0);

@@ -2,6 +2,8 @@
 
 #include "core/Fmt.h"
 
+#include <QHash>
+
 #include <cmath>
 
 namespace AdminCharts {
@@ -41,16 +43,18 @@ QList<double> ticks(double max)
 
 namespace {
 
-// Adds `values` (one per series) to the column of `label`.
-void add(Bars& bars, const QString& label, const QList<double>& values)
+// Adds `values` (one per series) to the column of `label`; `columns` maps
+// each label seen so far to its column, so building is linear in the points.
+void add(Bars& bars, QHash<QString, qsizetype>& columns, const QString& label, const QList<double>& values)
 {
-    qsizetype at = bars.categories.indexOf(label);
-    if (at < 0) {
+    auto it = columns.find(label);
+    if (it == columns.end()) {
         bars.categories << label;
         for (Stack& s : bars.stacks)
             s.values << 0;
-        at = bars.categories.size() - 1;
+        it = columns.insert(label, bars.categories.size() - 1);
     }
+    const qsizetype at = *it;
     for (qsizetype i = 0; i < bars.stacks.size(); ++i)
         bars.stacks[i].values[at] += values.at(i);
 }
@@ -61,8 +65,9 @@ Bars revenueBars(const QList<Revenue::Month>& months)
 {
     Bars bars;
     bars.stacks = {{QStringLiteral("Subscriptions"), {}}, {QStringLiteral("Top-ups"), {}}, {QStringLiteral("Usage"), {}}};
+    QHash<QString, qsizetype> columns;
     for (const Revenue::Month& m : months)
-        add(bars, m.month.value_or(QString()),
+        add(bars, columns, m.month.value_or(QString()),
             {m.subscriptionsUsd.value_or(0), m.topupsUsd.value_or(0), m.usageUsd.value_or(0)});
     return bars;
 }
@@ -71,9 +76,10 @@ Bars deployBars(const QList<Operations::Day>& days)
 {
     Bars bars;
     bars.stacks = {{QStringLiteral("Success"), {}}, {QStringLiteral("Failed"), {}}};
+    QHash<QString, qsizetype> columns;
     for (const Operations::Day& d : days) {
         const QString day = d.day.value_or(QString());
-        add(bars, day.right(5), {double(d.success.value_or(0)), double(d.failed.value_or(0))});
+        add(bars, columns, day.right(5), {double(d.success.value_or(0)), double(d.failed.value_or(0))});
     }
     return bars;
 }

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <optional>
+
 class SseConnection;
 
 // The live progress of one backup the server is taking: the app's one
@@ -19,6 +21,11 @@ class SseConnection;
 // it reports with ended(true); any other end (address refused, transport
 // failure, another status, the body over or broken) is ended(false), on a
 // later turn. There is no reopening.
+//
+// Events coalesce: of the events read in one turn of the event loop only the
+// latest is reported, on the next turn (a server may send hundreds of
+// thousands; only the newest state matters, and at most one waits). The
+// final event is reported at once, replacing any that waits.
 //
 // cancel() (or deleting the stream) closes it silently: nothing more is
 // reported. The stream belongs to its parent.
@@ -40,8 +47,11 @@ signals:
 
 private:
     void finish(bool final);
+    void flush(); // reports the event that waits, if any
 
     SseConnection* m_stream;
     bool m_started = false;
     bool m_over = false;
+    std::optional<DBProgress> m_pending; // the latest event not yet reported
+    bool m_flushQueued = false;
 };

@@ -45,9 +45,9 @@ struct BillingView::LoadRun {
     std::function<void()> done;
     std::optional<Result<PGPlans>> plans;
     std::optional<Result<CurrentSubscription>> current;
-    // Stage 3: a record or none.
-    std::optional<PGTxList> deploy;
-    std::optional<PGTxList> db;
+    // Stage 3: a record or none, or why the load failed.
+    std::optional<Result<std::optional<PGTxList>>> deploy;
+    std::optional<Result<std::optional<PGTxList>>> db;
 };
 
 BillingView::BillingView(Session* session, Nav* nav, QWidget* parent)
@@ -127,7 +127,12 @@ void BillingView::loadStage2(const std::shared_ptr<LoadRun>& run)
     api.call<std::optional<PGInvoices>>(
         BillingPaths::invoices(), kGet, std::nullopt, this,
         stage2->part<std::optional<PGInvoices>>([this](const Result<std::optional<PGInvoices>>& r) {
-            if (r.ok() && r.value())
+            if (!r.ok()) {
+                m_state.invoicesErr = r.error().text();
+                return;
+            }
+            m_state.invoicesErr.reset();
+            if (r.value())
                 m_state.invoices = r.value()->invoices;
         }),
         ErrorRule::Pages);
@@ -149,10 +154,21 @@ void BillingView::loadStage3(const std::shared_ptr<LoadRun>& run)
     changed();
     const API api = m_session->api();
     auto stage3 = Join::make([this, run] {
-        if (run->deploy)
-            m_state.deployTx = run->deploy->transactions;
-        if (run->db)
-            m_state.dbTx = run->db->transactions;
+        // A list that failed keeps what it had and says why.
+        auto apply = [](const std::optional<Result<std::optional<PGTxList>>>& r, QList<PGTxList::T>& list,
+                        std::optional<QString>& err) {
+            if (!r)
+                return;
+            if (!r->ok()) {
+                err = r->error().text();
+                return;
+            }
+            err.reset();
+            if (r->value())
+                list = r->value()->transactions;
+        };
+        apply(run->deploy, m_state.deployTx, m_state.deployTxErr);
+        apply(run->db, m_state.dbTx, m_state.dbTxErr);
         m_state.txLoading = false;
         changed();
         if (run->done)
@@ -160,12 +176,12 @@ void BillingView::loadStage3(const std::shared_ptr<LoadRun>& run)
     });
     api.call<std::optional<PGTxList>>(BillingPaths::transactions(QStringLiteral("deployments")), kGet, std::nullopt, this,
                                       stage3->part<std::optional<PGTxList>>([run](const Result<std::optional<PGTxList>>& r) {
-                                          run->deploy = r.ok() ? r.value() : std::nullopt;
+                                          run->deploy = r;
                                       }),
                                       ErrorRule::Pages);
     api.call<std::optional<PGTxList>>(BillingPaths::transactions(QStringLiteral("databases")), kGet, std::nullopt, this,
                                       stage3->part<std::optional<PGTxList>>([run](const Result<std::optional<PGTxList>>& r) {
-                                          run->db = r.ok() ? r.value() : std::nullopt;
+                                          run->db = r;
                                       }),
                                       ErrorRule::Pages);
 }

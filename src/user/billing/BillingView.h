@@ -41,6 +41,11 @@ public:
         std::optional<Wallet> wallet;
         QList<PGTxList::T> deployTx;
         QList<PGTxList::T> dbTx;
+        // Why the last load of a charge list or of the invoices failed: the
+        // panel says so (with a retry) instead of reading as an empty list.
+        std::optional<QString> deployTxErr;
+        std::optional<QString> dbTxErr;
+        std::optional<QString> invoicesErr;
         bool txLoading = true;
         QString txTab = QStringLiteral("deployments");
         std::optional<QString> subscribing; // the plan whose checkout is starting
@@ -125,6 +130,7 @@ private:
     QWidget* limitCell(const QString& title, const std::optional<UsageLimits::UL>& ul);
     QWidget* spendCell(const UsageLimits::Spend& s);
     QWidget* tips();
+    QWidget* loadError(const QString& why, const char* name);
     void updateTopupControls();
 
     QPointer<Session> m_session;

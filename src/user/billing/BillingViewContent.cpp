@@ -99,10 +99,14 @@ QWidget* cellBox(QVBoxLayout*& col, int padding = 14)
     return w;
 }
 
-// A rounded card on the surface colour with a hairline border.
+// A rounded box: by default a card on the surface colour with a hairline
+// border; an invalid stroke draws none.
 class Framed : public RoundedFrame {
 public:
-    explicit Framed(QColor fill = Theme::surface()) : RoundedFrame(10, fill, Theme::border()) {}
+    explicit Framed(QColor fill = Theme::surface(), qreal radius = 10, QColor stroke = Theme::border())
+        : RoundedFrame(radius, fill, stroke)
+    {
+    }
 };
 
 // The brand badge of the saved card.
@@ -301,7 +305,8 @@ QWidget* BillingView::walletCell()
 
     auto* entry = new QHBoxLayout;
     entry->setSpacing(8);
-    auto* fieldBox = new Framed(Theme::canvas());
+    auto* fieldBox = new Framed(Theme::canvas(), 6);
+    fieldBox->setObjectName(QStringLiteral("amountBox"));
     fieldBox->setFixedHeight(32);
     auto* fl = new QHBoxLayout(fieldBox);
     fl->setContentsMargins(9, 0, 9, 0);
@@ -438,7 +443,7 @@ QWidget* BillingView::payCell()
 
     if (!m_state.pay) {
         col->addSpacing(10);
-        auto* placeholder = new Framed(Theme::raised());
+        auto* placeholder = new Framed(Theme::raised(), 4, QColor());
         placeholder->setObjectName(QStringLiteral("payPlaceholder"));
         placeholder->setFixedSize(160, 26);
         col->addWidget(placeholder);
@@ -472,7 +477,7 @@ QWidget* BillingView::payCell()
     col->addLayout(card);
     col->addSpacing(14);
 
-    auto* box = new Framed(Theme::grey(Theme::Grey::g15));
+    auto* box = new Framed(Theme::grey(Theme::Grey::g15), 8);
     box->setObjectName(QStringLiteral("autoTopup"));
     auto* bl = new QHBoxLayout(box);
     bl->setContentsMargins(10, 9, 10, 9);
@@ -664,7 +669,11 @@ QWidget* BillingView::historyPanel()
     auto* col = new QVBoxLayout(body);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    const QList<PGTxList::T>& list = m_state.txTab == QStringLiteral("deployments") ? m_state.deployTx : m_state.dbTx;
+    const bool deployments = m_state.txTab == QStringLiteral("deployments");
+    const QList<PGTxList::T>& list = deployments ? m_state.deployTx : m_state.dbTx;
+    const std::optional<QString>& err = deployments ? m_state.deployTxErr : m_state.dbTxErr;
+    if (!m_state.txLoading && err)
+        col->addWidget(loadError(*err, "txError"));
     if (m_state.txLoading) {
         auto* box = new QWidget;
         auto* l = new QVBoxLayout(box);
@@ -673,6 +682,8 @@ QWidget* BillingView::historyPanel()
         spin->setObjectName(QStringLiteral("txSpinner"));
         l->addWidget(spin, 0, Qt::AlignCenter);
         col->addWidget(box);
+    } else if (list.isEmpty() && err) {
+        // The error above says why there is nothing to list.
     } else if (list.isEmpty()) {
         QLabel* empty = text(QStringLiteral("No ") + m_state.txTab + QStringLiteral(" charges yet."), PGFont::system(12),
                              Theme::faint(), "txEmpty");
@@ -686,7 +697,8 @@ QWidget* BillingView::historyPanel()
             auto* l = new QHBoxLayout(row);
             l->setContentsMargins(14, 8, 14, 8);
             l->setSpacing(10);
-            auto* icon = new Framed(Theme::alpha(Theme::white(), 0.04));
+            auto* icon = new Framed(Theme::alpha(Theme::white(), 0.04), 6, QColor());
+            icon->setObjectName(QStringLiteral("txIconBox"));
             icon->setFixedSize(26, 26);
             auto* il = new QHBoxLayout(icon);
             il->setContentsMargins(0, 0, 0, 0);
@@ -726,6 +738,10 @@ QWidget* BillingView::invoicesPanel()
                               list.isEmpty() ? QString() : QString::number(list.size()) + QStringLiteral(" on file"));
     panel->setObjectName(QStringLiteral("invoicesPanel"));
     panel->setFixedWidth(400);
+    if (list.isEmpty() && m_state.invoicesErr) {
+        panel->setContent(loadError(*m_state.invoicesErr, "invoicesError"));
+        return panel;
+    }
     if (list.isEmpty()) {
         QLabel* empty = text(QStringLiteral("Invoices appear here after your first payment."), PGFont::system(12),
                              Theme::faint(), "invoicesEmpty");
@@ -748,6 +764,23 @@ QWidget* BillingView::invoicesPanel()
     scroll->setFixedHeight(std::min(420, rows->sizeHint().height()));
     panel->setContent(scroll);
     return panel;
+}
+
+// A list's failed load: why, and a retry that loads the pane again.
+QWidget* BillingView::loadError(const QString& why, const char* name)
+{
+    auto* box = new QWidget;
+    box->setObjectName(QLatin1String(name));
+    auto* l = new QHBoxLayout(box);
+    l->setContentsMargins(14, 12, 14, 12);
+    l->setSpacing(10);
+    QLabel* label = text(why, PGFont::system(12), Theme::bad(), "loadErrorText");
+    label->setWordWrap(true);
+    l->addWidget(label, 1);
+    auto* retry = new PGButton(QStringLiteral("Retry"), PGButton::Kind::Quiet, [this] { loadData(); });
+    retry->setObjectName(QStringLiteral("loadErrorRetry"));
+    l->addWidget(retry, 0, Qt::AlignVCenter);
+    return box;
 }
 
 QWidget* BillingView::limitsPanel(const UsageLimits& l)

@@ -3,6 +3,7 @@
 #include "core/Nav.h"
 #include "core/PGMon.h"
 #include "kit/PGFont.h"
+#include "kit/PaintedItems.h"
 #include "kit/Theme.h"
 #include "kit/ThemeGreys.h"
 #include "kit/controls/Label.h"
@@ -17,6 +18,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -26,33 +28,88 @@ namespace {
 
 constexpr int ChartHeight = 210;
 
-// A consumer's bar: a faint track across the width and the bar over it, a
-// fraction of the track wide but at least 3 px.
-class ConsumerBar : public QWidget {
+// The top consumers, painted: one widget for any number of rows (the server
+// decides how many), drawn only where a paint asks, each row told to
+// assistive technology as a list item. A row: the rank, the name and the
+// share on one line, the share bar under the name, a faint rule below.
+class ConsumerList : public QWidget, public PaintedItems {
 public:
-    ConsumerBar(double fraction, const QColor& color, QWidget* parent)
-        : QWidget(parent), m_fraction(fraction), m_color(color)
+    struct Row {
+        QString rank;
+        QString name;
+        QString share;
+        double bar = 0;
+        QColor color;
+    };
+
+    ConsumerList(QList<Row> rows, QWidget* parent) : QWidget(parent), m_rows(std::move(rows))
     {
-        setFixedHeight(5);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        m_line = std::max(QFontMetrics(PGFont::system(12)).height(), QFontMetrics(PGFont::mono(11)).height());
+        m_rowHeight = 8 + m_line + 6 + 5 + 8 + 1; // padding, the line, spacing, the bar, padding, the rule
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        setFixedHeight(int(m_rows.size()) * m_rowHeight);
+        setAccessibleName(QStringLiteral("Top consumers"));
+        PaintedItems::expose(this, this, QAccessible::List);
     }
 
-protected:
-    void paintEvent(QPaintEvent*) override
+    int paintedCount() const override { return int(m_rows.size()); }
+    Item paintedItem(int i) const override
     {
+        Item item;
+        if (i < 0 || i >= m_rows.size())
+            return item;
+        const Row& r = m_rows.at(i);
+        item.role = QAccessible::ListItem;
+        item.name = r.name;
+        item.description = QStringLiteral("Rank ") + r.rank + QStringLiteral(", ") + r.share;
+        item.rect = QRect(0, i * m_rowHeight, width(), m_rowHeight);
+        return item;
+    }
+    void paintedAction(int, const QString&) override {}
+
+protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        if (m_rows.isEmpty())
+            return;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Theme::alpha(Theme::white(), 0.05));
-        p.drawRoundedRect(QRectF(rect()), 2.5, 2.5);
-        const qreal w = std::max(3.0, width() * m_fraction);
-        p.setBrush(m_color);
-        p.drawRoundedRect(QRectF(0, 0, std::min<qreal>(w, width()), height()), 2.5, 2.5);
+        const int first = std::max(0, e->rect().top() / m_rowHeight);
+        const int last = std::min(int(m_rows.size()) - 1, e->rect().bottom() / m_rowHeight);
+        const QFont rankFont = PGFont::mono(10), nameFont = PGFont::system(12), shareFont = PGFont::mono(11);
+        const int left = 14, right = width() - 14;
+        for (int i = first; i <= last; ++i) {
+            const Row& r = m_rows.at(i);
+            const int top = i * m_rowHeight;
+            const QRect line(left, top + 8, right - left, m_line);
+            p.setFont(shareFont);
+            p.setPen(Theme::muted());
+            const int shareWidth = QFontMetrics(shareFont).horizontalAdvance(r.share);
+            p.drawText(line, Qt::AlignRight | Qt::AlignVCenter, r.share);
+            p.setFont(rankFont);
+            p.setPen(Theme::faint());
+            p.drawText(QRect(left, line.top(), 14, m_line), Qt::AlignLeft | Qt::AlignVCenter, r.rank);
+            const QRect nameRect(left + 22, line.top(), std::max(0, line.width() - 22 - shareWidth - 8), m_line);
+            p.setFont(nameFont);
+            p.setPen(Theme::text());
+            p.drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
+                       QFontMetrics(nameFont).elidedText(r.name, Qt::ElideRight, nameRect.width()));
+            // The share bar under the name.
+            const QRectF track(left + 22, line.bottom() + 1 + 6, std::max(0, right - left - 22), 5);
+            p.setPen(Qt::NoPen);
+            p.setBrush(Theme::alpha(Theme::white(), 0.05));
+            p.drawRoundedRect(track, 2.5, 2.5);
+            const qreal w = std::min<qreal>(std::max(3.0, track.width() * r.bar), track.width());
+            p.setBrush(r.color);
+            p.drawRoundedRect(QRectF(track.left(), track.top(), w, track.height()), 2.5, 2.5);
+            p.fillRect(QRect(0, top + m_rowHeight - 1, width(), 1), Theme::alpha(Theme::border(), 0.7));
+        }
     }
 
 private:
-    double m_fraction;
-    QColor m_color;
+    QList<Row> m_rows;
+    int m_line = 16;
+    int m_rowHeight = 42;
 };
 
 QList<PGSegmented::Option> rangeChips()
@@ -181,31 +238,19 @@ QWidget* MonitoringCharts::consumersCell(const QList<PGMonitor::Consumer>& consu
         col->addWidget(none);
     }
     const QList<MonitoringMath::ConsumerRow> rows = MonitoringMath::consumerRows(consumers);
+    const QList<QColor>& colors = PGMon::consumerColors();
+    QList<ConsumerList::Row> painted;
+    painted.reserve(consumers.size());
     for (qsizetype i = 0; i < consumers.size(); ++i) {
         const QString name = consumers.at(i).projectName.value_or(QString());
         const QString rank = QString::number(i + 1);
         m_consumerTexts.append(rank + QLatin1Char(' ') + name + QLatin1Char(' ') + rows.at(i).share);
-        auto* entry = new QWidget(cell);
-        auto* v = new QVBoxLayout(entry);
-        v->setContentsMargins(14, 8, 14, 8);
-        v->setSpacing(6);
-        auto* line = new QHBoxLayout;
-        line->setSpacing(8);
-        auto* rankLabel = Label::plain(rank, PGFont::mono(10), Theme::faint(), entry);
-        rankLabel->setFixedWidth(14);
-        line->addWidget(rankLabel);
-        auto* nameLabel = Label::plain(name, PGFont::system(12), Theme::text(), entry);
-        nameLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        line->addWidget(nameLabel, 1);
-        line->addWidget(Label::plain(rows.at(i).share, PGFont::mono(11), Theme::muted(), entry));
-        v->addLayout(line);
-        auto* track = new QHBoxLayout;
-        track->setContentsMargins(22, 0, 0, 0);
-        const QList<QColor>& colors = PGMon::consumerColors();
-        track->addWidget(new ConsumerBar(rows.at(i).bar, colors.at(i % colors.size()), entry));
-        v->addLayout(track);
-        col->addWidget(entry);
-        col->addWidget(new PGRule(cell));
+        painted.append({rank, name, rows.at(i).share, rows.at(i).bar, colors.at(i % colors.size())});
+    }
+    if (!painted.isEmpty()) {
+        auto* list = new ConsumerList(std::move(painted), cell);
+        list->setObjectName(QStringLiteral("consumerList"));
+        col->addWidget(list);
     }
     col->addStretch(1);
 

@@ -14,6 +14,10 @@ namespace MonitoringMath {
 namespace {
 
 double orZero(const std::optional<double>& v) { return v.value_or(0); }
+// Usage and cost below zero mean nothing for a share: they count as 0, so a
+// share never passes the whole (a negative entry would shrink the sum and
+// lift the others far over 100%).
+double usage(const std::optional<double>& v) { return std::max(v.value_or(0), 0.0); }
 
 // Keeps the days that read as a day, with their values: a day that does not
 // read is left out together with its values, so later values stay on their
@@ -120,8 +124,8 @@ QList<ConsumerRow> consumerRows(const QList<PGMonitor::Consumer>& consumers)
 {
     double sum = 0, top = 0;
     for (const PGMonitor::Consumer& c : consumers) {
-        sum += orZero(c.vcpuMinutes);
-        top = std::max(top, orZero(c.vcpuMinutes));
+        sum += usage(c.vcpuMinutes);
+        top = std::max(top, usage(c.vcpuMinutes));
     }
     if (!(sum > 1))
         sum = 1;
@@ -130,7 +134,7 @@ QList<ConsumerRow> consumerRows(const QList<PGMonitor::Consumer>& consumers)
     QList<ConsumerRow> out;
     out.reserve(consumers.size());
     for (const PGMonitor::Consumer& c : consumers) {
-        const double v = orZero(c.vcpuMinutes);
+        const double v = usage(c.vcpuMinutes);
         // A percentage that is not a finite whole number in range is never
         // cast: it shows as a dash.
         const std::optional<qint64> pct = Fmt::truncToInt64(std::round(v / sum * 100));
@@ -172,7 +176,9 @@ double total(const QList<PGMonitor::Project>& projects)
 
 double share(const PGMonitor::Project& p, double total)
 {
-    return orZero(p.totalCost) / (total == 0 ? 1 : total);
+    if (!(total > 0))
+        return 0;
+    return std::min(usage(p.totalCost) / total, 1.0);
 }
 
 QString countLine(qsizetype shown, qsizetype all, double total)

@@ -61,7 +61,8 @@ QList<PGMonitor::Project> filtered(const QList<PGMonitor::Project>& projects, co
                                    const QString& typeFilter, bool sortDesc);
 // The cost of every project (absent: 0), whatever is shown.
 double total(const QList<PGMonitor::Project>& projects);
-// A project's part of the total, as a fraction (a total of 0 counts as 1).
+// A project's part of the total, as a fraction from 0 to 1: a cost below 0,
+// or a total of 0 or below, gives 0.
 double share(const PGMonitor::Project& p, double total);
 // "3 of 12 · $1,234.50 total".
 QString countLine(qsizetype shown, qsizetype all, double total);

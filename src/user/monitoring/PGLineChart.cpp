@@ -37,6 +37,13 @@ void PGLineChart::setData(const QList<QDate>& dates, const QList<PGSeries>& seri
 {
     m_dates = dates;
     m_series = series;
+    m_firstDay = 0;
+    m_spanDays = 0;
+    if (!m_dates.isEmpty()) {
+        const auto [lo, hi] = std::minmax_element(m_dates.begin(), m_dates.end());
+        m_firstDay = lo->toJulianDay();
+        m_spanDays = double(hi->toJulianDay() - m_firstDay);
+    }
     rebuild();
 }
 
@@ -104,11 +111,9 @@ double PGLineChart::xOf(const QDate& d) const
 {
     if (m_dates.isEmpty())
         return 0;
-    const auto [lo, hi] = std::minmax_element(m_dates.begin(), m_dates.end());
-    const double span = double(hi->toJulianDay() - lo->toJulianDay());
-    if (span <= 0)
+    if (m_spanDays <= 0)
         return 0.5;
-    return double(d.toJulianDay() - lo->toJulianDay()) / span;
+    return double(d.toJulianDay() - m_firstDay) / m_spanDays;
 }
 
 void PGLineChart::rebuild()

@@ -76,6 +76,10 @@ private:
     double xOf(const QDate& d) const; // 0..1 across the plot
 
     QList<QDate> m_dates;
+    // The first day and the span of m_dates, found once per setData so a
+    // point's x is computed in constant time.
+    qint64 m_firstDay = 0;
+    double m_spanDays = 0;
     QList<PGSeries> m_series;
     bool m_money;
     std::optional<double> m_hover;

@@ -90,7 +90,21 @@ void DBBackupRow::setBackup(const DBBackup& b, const std::optional<DBProgress>& 
     m_name->setText(DBBackupText::displayName(b));
     m_name->setToolTip(plainTip(b.filename.value_or(QString())));
 
+    if (p && !p->isFinal() && m_lineKind == QLatin1String("progress") && m_progress.phase && m_progress.amount
+        && m_progress.bar) {
+        const std::optional<QString> detail = DBBackupText::uploadDetail(*p);
+        if (detail.has_value() == !m_progress.detail.isNull()) {
+            m_progress.phase->setText(DBBackupText::phaseLabel(p->phase));
+            m_progress.amount->setText(DBBackupText::progressAmount(*p));
+            m_progress.bar->setFraction(DBBackupText::progressFraction(*p));
+            if (detail)
+                m_progress.detail->setText(*detail);
+            rebuildActions(b, d.has_value());
+            return;
+        }
+    }
     QWidget* line = nullptr;
+    m_progress = {};
     if (p && !p->isFinal()) {
         line = progressView(*p);
         m_lineKind = QStringLiteral("progress");
@@ -169,13 +183,18 @@ QWidget* DBBackupRow::progressView(const DBProgress& p)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(3);
     auto* head = new QHBoxLayout;
-    head->addWidget(text(DBBackupText::phaseLabel(p.phase), 10, Theme::info(), box));
+    m_progress.phase = text(DBBackupText::phaseLabel(p.phase), 10, Theme::info(), box);
+    head->addWidget(m_progress.phase);
     head->addStretch(1);
-    head->addWidget(text(DBBackupText::progressAmount(p), 10, Theme::faint(), box));
+    m_progress.amount = text(DBBackupText::progressAmount(p), 10, Theme::faint(), box);
+    head->addWidget(m_progress.amount);
     column->addLayout(head);
-    column->addWidget(new DBBar(DBBackupText::progressFraction(p), box));
-    if (const std::optional<QString> detail = DBBackupText::uploadDetail(p))
-        column->addWidget(text(*detail, 10, Theme::faint(), box));
+    m_progress.bar = new DBBar(DBBackupText::progressFraction(p), box);
+    column->addWidget(m_progress.bar);
+    if (const std::optional<QString> detail = DBBackupText::uploadDetail(p)) {
+        m_progress.detail = text(*detail, 10, Theme::faint(), box);
+        column->addWidget(m_progress.detail);
+    }
     return holder;
 }
 

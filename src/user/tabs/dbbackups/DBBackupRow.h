@@ -4,11 +4,13 @@
 #include "core/records/database/DBProgress.h"
 #include "user/tabs/dbbackups/DBBackupsModel.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
 
+class DBBar;
 class GhostButton;
 class QHBoxLayout;
 class QLabel;
@@ -61,6 +63,14 @@ private:
     QVBoxLayout* m_text;
     QWidget* m_line = nullptr;
     QString m_lineKind;
+    // The parts of the progress view, updated in place while events arrive
+    // (a stream can send many thousands; a view per event would pile up).
+    struct ProgressParts {
+        QPointer<QLabel> phase;
+        QPointer<QLabel> amount;
+        QPointer<DBBar> bar;
+        QPointer<QLabel> detail;
+    } m_progress;
     QHBoxLayout* m_actionsRow;
     QWidget* m_actionsBox = nullptr;
     QString m_actionsShape;

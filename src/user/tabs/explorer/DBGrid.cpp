@@ -14,6 +14,8 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 
+#include <utility>
+
 namespace {
 
 // The header: key mark, name (11 px medium) and type (9 px faint) per field,
@@ -174,14 +176,13 @@ void DBGrid::closeEditor()
     DBEditCell* old = m_editor;
     m_editor = nullptr;
     const bool hadFocus = old->hasFocus();
-    for (int r = 0; r < m_model->rowCount(); ++r)
-        for (int c = 0; c < m_model->columnCount(); ++c)
-            if (indexWidget(m_model->index(r, c)) == old) {
-                setIndexWidget(m_model->index(r, c), nullptr); // deletes it later
-                if (hadFocus)
-                    setFocus(Qt::OtherFocusReason);
-                return;
-            }
+    const QModelIndex at = std::exchange(m_editorAt, QPersistentModelIndex());
+    if (at.isValid() && indexWidget(at) == old) {
+        setIndexWidget(at, nullptr); // deletes it later
+        if (hadFocus)
+            setFocus(Qt::OtherFocusReason);
+        return;
+    }
     old->hide();
     old->deleteLater();
 }
@@ -210,6 +211,7 @@ void DBGrid::setEditing(const std::optional<std::pair<int, QString>>& cell, cons
             onCancel();
     });
     setIndexWidget(index, editor);
+    m_editorAt = index;
     scrollTo(index);
     editor->setFocus(Qt::OtherFocusReason);
     editor->selectAll();

@@ -4,6 +4,7 @@
 #include "core/records/database/DBColumn.h"
 #include "user/tabs/explorer/DBEditCell.h"
 
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QTableView>
 
@@ -63,5 +64,6 @@ private:
 
     DBGridModel* m_model;
     QPointer<DBEditCell> m_editor;
+    QPersistentModelIndex m_editorAt; // the cell the editor sits in
     QString m_empty;
 };

@@ -5,6 +5,17 @@
 
 DBGridModel::DBGridModel(QObject* parent) : QAbstractTableModel(parent) {}
 
+QString DBGridModel::displayText(const DBCell& cell)
+{
+    const QString text = cell.display();
+    if (text.size() <= DisplayLimit)
+        return text;
+    qsizetype cut = DisplayLimit;
+    if (text.at(cut - 1).isHighSurrogate())
+        --cut;
+    return text.left(cut) + QChar(0x2026);
+}
+
 void DBGridModel::setContent(const QStringList& fields, const QList<DBColumn>& columns, const QList<DBRow>& rows,
                              bool canEdit)
 {
@@ -71,7 +82,7 @@ QVariant DBGridModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
-        return cell.display();
+        return displayText(cell);
     case NullRole:
         return cell.isNull();
     case CopyRole:

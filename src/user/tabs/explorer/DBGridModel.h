@@ -20,6 +20,13 @@ public:
         GutterRole,                  // bool: the delete gutter's column
     };
 
+    // A cell shows at most this many characters (then "…"): a value of
+    // megabytes is never laid out as text. Editing, copying and saving use
+    // the whole value (CopyRole, cellAt).
+    static constexpr qsizetype DisplayLimit = 1000;
+    // The display text of a cell, cut to DisplayLimit at a character boundary.
+    static QString displayText(const DBCell& cell);
+
     explicit DBGridModel(QObject* parent = nullptr);
 
     void setContent(const QStringList& fields, const QList<DBColumn>& columns, const QList<DBRow>& rows,

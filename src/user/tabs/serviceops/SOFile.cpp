@@ -1,5 +1,6 @@
 #include "user/tabs/serviceops/SOFile.h"
 
+#include "core/PG.h"
 #include "kit/FileChooser.h"
 
 #include <QSaveFile>
@@ -21,13 +22,7 @@ QString SOFile::safeName(const QString& proposed, const QString& fallback)
     while (out.startsWith(QLatin1Char('.')))
         out.remove(0, 1);
     out = out.trimmed();
-    constexpr qsizetype MaxLength = 200;
-    if (out.size() > MaxLength) {
-        qsizetype cut = MaxLength;
-        if (out.at(cut - 1).isHighSurrogate())
-            --cut;
-        out.truncate(cut);
-    }
+    out = PG::fitFileName(out);
     if (out.isEmpty() || out == QLatin1String(".") || out == QLatin1String(".."))
         return fallback;
     return out;

@@ -1,5 +1,7 @@
 #include "user/tabs/storage/SFFileName.h"
 
+#include "core/PG.h"
+
 namespace SFFileName {
 
 QString safe(const QString& proposed)
@@ -21,11 +23,7 @@ QString safe(const QString& proposed)
     while (clean.startsWith(QLatin1Char('.')))
         clean.remove(0, 1);
     clean = clean.trimmed();
-    if (clean.size() > 200) {
-        clean.truncate(200);
-        if (clean.back().isHighSurrogate())
-            clean.chop(1);
-    }
+    clean = PG::fitFileName(clean);
     if (clean.isEmpty())
         return QString::fromLatin1(Fallback);
     return clean;

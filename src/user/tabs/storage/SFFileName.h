@@ -10,7 +10,7 @@ namespace SFFileName {
 inline constexpr const char* Fallback = "download";
 
 // The last "/" or "\" component without control characters, surrounding
-// spaces or leading dots, at most 200 characters; `Fallback` when nothing
+// spaces or leading dots, at most 255 UTF-8 bytes (PG::fitFileName); `Fallback` when nothing
 // usable is left.
 QString safe(const QString& proposed);
 

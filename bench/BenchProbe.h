@@ -1,0 +1,82 @@
+#pragma once
+
+// What the large-data benches report: the process's peak resident memory
+// (VmHWM of /proc/self/status) and the longest time the main thread did not
+// get back to its event loop (a 1 ms timer whose longest gap between two
+// ticks is the longest stall; a blocking call is a stall of its own length).
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QObject>
+#include <QTextStream>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace bench {
+
+// A figure of /proc/self/status in MiB ("VmHWM", "VmRSS").
+inline double statusMiB(const QByteArray& key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(key + ':'))
+            return line.mid(key.size() + 1).trimmed().split(' ').first().toDouble() / 1024.0;
+    return -1;
+}
+
+// The longest gap between two turns of the main thread's event loop while it
+// runs, and the longest blocking step measured with block().
+class StallProbe {
+public:
+    StallProbe()
+    {
+        m_tick.setInterval(1);
+        m_tick.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_tick, &QTimer::timeout, [this] {
+            const qint64 now = m_clock.elapsed();
+            m_worst = std::max(m_worst, now - m_last);
+            m_last = now;
+        });
+    }
+    void start()
+    {
+        m_clock.start();
+        m_last = 0;
+        m_tick.start();
+    }
+    void stop() { m_tick.stop(); }
+    // Runs `step` and counts its length as a stall (it blocks the thread).
+    template <class F>
+    qint64 block(F&& step)
+    {
+        QElapsedTimer t;
+        t.start();
+        step();
+        const qint64 ms = t.elapsed();
+        m_worst = std::max(m_worst, ms);
+        m_last = m_clock.isValid() ? m_clock.elapsed() : 0;
+        return ms;
+    }
+    qint64 worstMs() const { return m_worst; }
+
+private:
+    QTimer m_tick;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_worst = 0;
+};
+
+// "peak RSS 57.0 MiB, longest main-thread stall 12 ms (budget: 150 MiB, 100 ms)"
+inline void report(QTextStream& out, const QString& what, const StallProbe& probe)
+{
+    const double peak = statusMiB("VmHWM");
+    out << what << ": peak RSS " << QString::number(peak, 'f', 1) << " MiB, longest main-thread stall "
+        << probe.worstMs() << " ms (budget: 150 MiB, 100 ms) -> "
+        << (peak < 150 && probe.worstMs() < 100 ? "within" : "OVER") << "\n";
+    out.flush();
+}
+
+} // namespace bench

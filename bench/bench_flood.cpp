@@ -1,0 +1,108 @@
+// bench_flood: a backup's progress stream that sends 200,000 "dumping" events
+// and then "completed", read by the one-shot progress reader into a backup
+// row on screen, as the Backups tab does. Prints how many states reached the
+// row, the peak resident memory and the longest main-thread stall. The local
+// platform writes the stream from this same thread, so its work counts in
+// the stall too.
+//
+// Usage: bench_flood [events, default 200000]
+#include "BenchProbe.h"
+#include "Platform.h"
+#include "Server.h"
+#include "core/API.h"
+#include "core/Config.h"
+#include "core/database/DBProgressStream.h"
+#include "kit/Theme.h"
+#include "user/tabs/dbbackups/DBBackupRow.h"
+
+#include <QApplication>
+#include <QTextStream>
+
+namespace {
+
+// One event of a fixed length: its dumped byte count has 12 digits.
+QByteArray event(qint64 i)
+{
+    return "data: {\"phase\":\"dumping\",\"dumpedBytes\":" + QByteArray::number(100000000000LL + i) + "}\n\n";
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Theme::apply(app);
+    QTextStream out(stdout);
+    const qint64 events = argc > 1 ? QByteArray(argv[1]).toLongLong() : 200000;
+
+    lp::Platform platform;
+    if (!platform.start()) {
+        out << "local platform did not start\n";
+        return 1;
+    }
+    Config::overrideForTests(platform.origin(), {platform.caCertificate()});
+    const API api(platform.issueToken());
+
+    const qint64 each = event(0).size();
+    const QByteArray last = "data: {\"phase\":\"completed\",\"percent\":100}\n\n";
+    lp::Stream s;
+    s.sourceBytes = events * each + last.size();
+    s.source = [each, events, last](qint64 offset, qint64 n) {
+        QByteArray piece;
+        piece.reserve(n);
+        while (n > 0) {
+            QByteArray whole;
+            qint64 from = 0;
+            if (offset < events * each) {
+                whole = event(offset / each);
+                from = offset % each;
+            } else {
+                whole = last;
+                from = offset - events * each;
+            }
+            const QByteArray part = whole.mid(from, n);
+            piece += part;
+            offset += part.size();
+            n -= part.size();
+        }
+        return piece;
+    };
+    const QString path = QStringLiteral("/projects/acme/databases/main-db/backups/bk-flood/progress");
+    platform.server().scriptStream("GET", QStringLiteral("/api") + path, s);
+
+    DBBackup b;
+    b.id = QStringLiteral("bk-flood");
+    b.filename = QStringLiteral("main-db-flood.sql.gz");
+    b.status = QStringLiteral("running");
+    DBBackupRow row({});
+    row.resize(900, 64);
+    row.show();
+
+    bench::StallProbe probe;
+    qint64 shown = 0;
+    bool over = false;
+    bool final = false;
+    QObject owner;
+    auto* stream = new DBProgressStream(api, path, &owner);
+    QObject::connect(stream, &DBProgressStream::progress, [&](const DBProgress& p) {
+        ++shown;
+        row.setBackup(b, p, std::nullopt);
+    });
+    QObject::connect(stream, &DBProgressStream::ended, [&](bool f) {
+        over = true;
+        final = f;
+    });
+    QElapsedTimer clock;
+    clock.start();
+    probe.start();
+    stream->start();
+    while (!over)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    probe.stop();
+    out << events << " events read in " << clock.elapsed() << " ms; " << shown << " states reached the row; ended "
+        << (final ? "with the final event" : "WITHOUT the final event") << "; the row shows " << row.lineKind()
+        << "\n";
+    bench::report(out, QStringLiteral("progress flood"), probe);
+    return final ? 0 : 1;
+}
