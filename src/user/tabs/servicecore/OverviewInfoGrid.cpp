@@ -7,11 +7,11 @@
 #include "user/tabs/servicecore/SC.h"
 #include "user/tabs/servicecore/SCCell.h"
 #include "user/tabs/servicecore/SCFlow.h"
-#include "user/tabs/servicecore/SCHeading.h"
+#include "kit/frames/PGHeading.h"
 #include "user/tabs/servicecore/SCLine.h"
-#include "user/tabs/servicecore/SCMiniButton.h"
+#include "kit/controls/PGMiniButton.h"
 #include "user/tabs/servicecore/SCOverviewModel.h"
-#include "user/tabs/servicecore/SCPlainButton.h"
+#include "kit/controls/PGPlainButton.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -67,7 +67,7 @@ OverviewInfoGrid::OverviewInfoGrid(const TabContext& ctx, std::function<void(Dra
 QWidget* OverviewInfoGrid::previewsCell(const TabContext& ctx, const std::function<void(DrawerTab)>& open)
 {
     SCCell* c = cell(8);
-    c->addWidget(new SCHeading(QStringLiteral("PR Previews"), QStringLiteral("arrow.triangle.pull"), Theme::muted()));
+    c->addWidget(new PGHeading(QStringLiteral("PR Previews"), QStringLiteral("arrow.triangle.pull"), Theme::muted()));
     m_enabled = new QWidget(c);
     auto* on = new QVBoxLayout(m_enabled);
     on->setContentsMargins(0, 0, 0, 0);
@@ -105,7 +105,7 @@ QWidget* OverviewInfoGrid::previewsCell(const TabContext& ctx, const std::functi
 QWidget* OverviewInfoGrid::envCell(const TabContext& ctx, const std::function<void(DrawerTab)>& open)
 {
     SCCell* c = cell(6);
-    c->addWidget(new SCHeading(QStringLiteral("Environment & Config"),
+    c->addWidget(new PGHeading(QStringLiteral("Environment & Config"),
                                QStringLiteral("chevron.left.forwardslash.chevron.right"), Theme::muted()));
     auto* lines = new QWidget(c);
     auto* col = new QVBoxLayout(lines);
@@ -120,9 +120,9 @@ QWidget* OverviewInfoGrid::envCell(const TabContext& ctx, const std::function<vo
     if (SC::has(ctx, DrawerTab::variables)) {
         m_envButtons = new QWidget(c);
         auto* flow = new SCFlow(6, 6, m_envButtons);
-        auto* all = new SCMiniButton(QStringLiteral("View all variables"), Theme::text(), QString(), m_envButtons);
-        auto* add = new SCMiniButton(QStringLiteral("Add Variable"), Theme::text(), QStringLiteral("plus"), m_envButtons);
-        for (SCMiniButton* b : {all, add}) {
+        auto* all = new PGMiniButton(QStringLiteral("View all variables"), Theme::text(), QString(), m_envButtons);
+        auto* add = new PGMiniButton(QStringLiteral("Add Variable"), Theme::text(), QStringLiteral("plus"), m_envButtons);
+        for (PGMiniButton* b : {all, add}) {
             connect(b, &QAbstractButton::clicked, this, [open] { open(DrawerTab::variables); });
             flow->addWidget(b);
         }
@@ -134,7 +134,7 @@ QWidget* OverviewInfoGrid::envCell(const TabContext& ctx, const std::function<vo
 QWidget* OverviewInfoGrid::storageCell(const TabContext& ctx, const std::function<void(DrawerTab)>& open)
 {
     SCCell* c = cell(6);
-    c->addWidget(new SCHeading(QStringLiteral("Storage"), QStringLiteral("cylinder.split.1x2"), Theme::muted()));
+    c->addWidget(new PGHeading(QStringLiteral("Storage"), QStringLiteral("cylinder.split.1x2"), Theme::muted()));
     auto* lines = new QWidget(c);
     auto* col = new QVBoxLayout(lines);
     col->setContentsMargins(0, 0, 0, 0);
@@ -149,9 +149,9 @@ QWidget* OverviewInfoGrid::storageCell(const TabContext& ctx, const std::functio
     if (SC::has(ctx, DrawerTab::volumes)) {
         m_storageButtons = new QWidget(c);
         auto* flow = new SCFlow(6, 6, m_storageButtons);
-        auto* view = new SCMiniButton(QStringLiteral("View storage"), Theme::text(), QString(), m_storageButtons);
-        auto* add = new SCMiniButton(QStringLiteral("Add Volume"), Theme::text(), QStringLiteral("plus"), m_storageButtons);
-        for (SCMiniButton* b : {view, add}) {
+        auto* view = new PGMiniButton(QStringLiteral("View storage"), Theme::text(), QString(), m_storageButtons);
+        auto* add = new PGMiniButton(QStringLiteral("Add Volume"), Theme::text(), QStringLiteral("plus"), m_storageButtons);
+        for (PGMiniButton* b : {view, add}) {
             connect(b, &QAbstractButton::clicked, this, [open] { open(DrawerTab::volumes); });
             flow->addWidget(b);
         }
@@ -164,9 +164,9 @@ QWidget* OverviewInfoGrid::billingCell(const std::function<void()>& refresh)
 {
     SCCell* c = cell(6);
     auto* head = new QHBoxLayout;
-    head->addWidget(new SCHeading(QStringLiteral("Usage & Billing"), QStringLiteral("dollarsign.circle"), Theme::ok()));
+    head->addWidget(new PGHeading(QStringLiteral("Usage & Billing"), QStringLiteral("dollarsign.circle"), Theme::ok()));
     head->addStretch(1);
-    m_refresh = new SCPlainButton(QStringLiteral("Refresh"), Theme::ok(), 10, QStringLiteral("arrow.clockwise"), c);
+    m_refresh = new PGPlainButton(QStringLiteral("Refresh"), Theme::ok(), 10, QStringLiteral("arrow.clockwise"), c);
     connect(m_refresh, &QAbstractButton::clicked, this, [refresh] { refresh(); });
     head->addWidget(m_refresh);
     c->column()->addLayout(head);

@@ -8,7 +8,7 @@
 #include "kit/controls/GhostButton.h"
 #include "kit/controls/PGIcon.h"
 #include "user/tabs/servicecore/SC.h"
-#include "user/tabs/servicecore/SCHeading.h"
+#include "kit/frames/PGHeading.h"
 #include "user/tabs/servicecore/SCOverviewModel.h"
 
 #include <QHBoxLayout>
@@ -46,7 +46,7 @@ QLabel* caption(const QString& s, QWidget* parent)
 OverviewNetworkCard::OverviewNetworkCard(const TabContext& ctx, std::function<void(DrawerTab)> open, QWidget* parent)
     : Card(std::nullopt, 14, parent)
 {
-    body()->addWidget(new SCHeading(QStringLiteral("Public Networking"), QStringLiteral("globe"), SC::sky()));
+    body()->addWidget(new PGHeading(QStringLiteral("Public Networking"), QStringLiteral("globe"), SC::sky()));
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
 

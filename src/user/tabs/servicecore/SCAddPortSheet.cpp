@@ -8,8 +8,8 @@
 #include "kit/feedback/Spinner.h"
 #include "kit/feedback/StatusLine.h"
 #include "user/tabs/servicecore/SCDomainsModel.h"
-#include "user/tabs/servicecore/SCField.h"
-#include "user/tabs/servicecore/SCSymbol.h"
+#include "kit/controls/PGField.h"
+#include "kit/controls/PGSymbol.h"
 
 #include <QHBoxLayout>
 #include <QJsonObject>
@@ -73,7 +73,7 @@ SCAddPortSheet::SCAddPortSheet(const Captions& c, const API& api, const QString&
     m_port = new QLineEdit(this);
     m_port->setPlaceholderText(c.portPlaceholder);
     m_port->setAccessibleName(c.portLabel);
-    scField(m_port, true);
+    PGField::compact(m_port, true);
     portBlock->addWidget(m_port);
     portBlock->addWidget(caption(QStringLiteral("The port your app listens on inside the container"), 10,
                                  Theme::faint(), this));
@@ -85,7 +85,7 @@ SCAddPortSheet::SCAddPortSheet(const Captions& c, const API& api, const QString&
     m_name = new QLineEdit(this);
     m_name->setPlaceholderText(c.labelPlaceholder);
     m_name->setAccessibleName(c.labelLabel);
-    scField(m_name, false);
+    PGField::compact(m_name, false);
     labelBlock->addWidget(m_name);
     col->addLayout(labelBlock);
 
