@@ -1,5 +1,6 @@
 #include "user/tabs/servicecore/OverviewInfoGrid.h"
 
+#include "kit/controls/Label.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 #include "kit/Icons.h"
@@ -20,15 +21,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel* text(const QString& s, qreal px, const QColor& c, QWidget* parent, QFont::Weight w = QFont::Normal)
-{
-    auto* l = new QLabel(s, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(PGFont::system(px, w));
-    Theme::setTextColor(l, c);
-    return l;
-}
 
 GhostButton* ghost(const QString& title, const QString& symbol, QWidget* parent)
 {
@@ -72,8 +64,8 @@ QWidget* OverviewInfoGrid::previewsCell(const TabContext& ctx, const std::functi
     auto* on = new QVBoxLayout(m_enabled);
     on->setContentsMargins(0, 0, 0, 0);
     on->setSpacing(8);
-    on->addWidget(text(QStringLiteral("Enabled — open the PR Previews tab."), 11.5, Theme::alpha(Theme::ok(), 0.85),
-                       m_enabled));
+    on->addWidget(Label::plain(QStringLiteral("Enabled — open the PR Previews tab."), PGFont::system(11.5),
+                               Theme::alpha(Theme::ok(), 0.85), m_enabled));
     if (SC::has(ctx, DrawerTab::previews)) {
         m_viewPreviews = ghost(QStringLiteral("View previews"), QString(), m_enabled);
         connect(m_viewPreviews, &QAbstractButton::clicked, this, [open] { open(DrawerTab::previews); });
@@ -86,9 +78,10 @@ QWidget* OverviewInfoGrid::previewsCell(const TabContext& ctx, const std::functi
     off->setSpacing(8);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(3);
-    texts->addWidget(text(QStringLiteral("PR Previews are disabled"), 11.5, Theme::text(), m_disabled, QFont::Medium));
-    QLabel* hint = text(QStringLiteral("Enable PR Previews in Settings to see previews here."), 11, Theme::faint(),
-                        m_disabled);
+    texts->addWidget(Label::plain(QStringLiteral("PR Previews are disabled"), PGFont::system(11.5, QFont::Medium),
+                                  Theme::text(), m_disabled));
+    QLabel* hint = Label::plain(QStringLiteral("Enable PR Previews in Settings to see previews here."),
+                                PGFont::system(11), Theme::faint(), m_disabled);
     hint->setWordWrap(true);
     texts->addWidget(hint);
     off->addLayout(texts);
@@ -174,17 +167,17 @@ QWidget* OverviewInfoGrid::billingCell(const std::function<void()>& refresh)
     auto* totals = new QHBoxLayout;
     auto* left = new QVBoxLayout;
     left->setSpacing(1);
-    left->addWidget(text(QStringLiteral("Total Accrued"), 10, Theme::faint(), c));
+    left->addWidget(Label::plain(QStringLiteral("Total Accrued"), PGFont::system(10), Theme::faint(), c));
     QFont amount = PGFont::system(12.5, QFont::DemiBold);
-    m_accrued = text(QString(), 12.5, Theme::text(), c);
+    m_accrued = Label::plain(QString(), PGFont::system(12.5), Theme::text(), c);
     m_accrued->setFont(amount);
     left->addWidget(m_accrued);
     auto* right = new QVBoxLayout;
     right->setSpacing(1);
-    QLabel* proj = text(QStringLiteral("Projected EOM"), 10, Theme::faint(), c);
+    QLabel* proj = Label::plain(QStringLiteral("Projected EOM"), PGFont::system(10), Theme::faint(), c);
     proj->setAlignment(Qt::AlignRight);
     right->addWidget(proj);
-    m_projected = text(QString(), 12.5, Theme::text(), c);
+    m_projected = Label::plain(QString(), PGFont::system(12.5), Theme::text(), c);
     m_projected->setFont(amount);
     m_projected->setAlignment(Qt::AlignRight);
     right->addWidget(m_projected);

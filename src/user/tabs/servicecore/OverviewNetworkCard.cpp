@@ -1,6 +1,7 @@
 #include "user/tabs/servicecore/OverviewNetworkCard.h"
 
 #include "core/Fmt.h"
+#include "kit/controls/Label.h"
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
@@ -32,15 +33,6 @@ protected:
     }
 };
 
-QLabel* caption(const QString& s, QWidget* parent)
-{
-    auto* l = new QLabel(s, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(PGFont::system(10));
-    Theme::setTextColor(l, Theme::faint());
-    return l;
-}
-
 } // namespace
 
 OverviewNetworkCard::OverviewNetworkCard(const TabContext& ctx, std::function<void(DrawerTab)> open, QWidget* parent)
@@ -52,7 +44,7 @@ OverviewNetworkCard::OverviewNetworkCard(const TabContext& ctx, std::function<vo
 
     auto* endCol = new QVBoxLayout;
     endCol->setSpacing(4);
-    endCol->addWidget(caption(QStringLiteral("Endpoint"), this));
+    endCol->addWidget(Label::plain(QStringLiteral("Endpoint"), PGFont::system(10), Theme::faint(), this));
     auto* endBox = new FieldBox(this);
     auto* endRow = new QHBoxLayout(endBox);
     endRow->setContentsMargins(10, 0, 4, 0);
@@ -77,7 +69,7 @@ OverviewNetworkCard::OverviewNetworkCard(const TabContext& ctx, std::function<vo
 
     auto* portCol = new QVBoxLayout;
     portCol->setSpacing(4);
-    portCol->addWidget(caption(QStringLiteral("Port"), this));
+    portCol->addWidget(Label::plain(QStringLiteral("Port"), PGFont::system(10), Theme::faint(), this));
     auto* portBox = new FieldBox(this);
     auto* portRow = new QHBoxLayout(portBox);
     portRow->setContentsMargins(10, 0, 10, 0);
