@@ -5,6 +5,7 @@
 #include "core/Nav.h"
 #include "core/Session.h"
 #include "core/paths/ServicePaths.h"
+#include "kit/frames/RoundedFrame.h"
 #include "kit/Confirmer.h"
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
@@ -39,17 +40,9 @@ QWidget* row(std::initializer_list<QWidget*> items, int spacing = 8)
 }
 
 // The tinted frame of the danger zone.
-class DangerFrame : public QWidget {
+class DangerFrame : public RoundedFrame {
 public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        Theme::drawTinted(p, QRectF(rect()), 8, Theme::bad(), 0.05, 0.30);
-    }
+    DangerFrame() : RoundedFrame(8, Theme::alpha(Theme::bad(), 0.05), Theme::alpha(Theme::bad(), 0.30)) {}
 };
 
 QWidget* iconLabel(const QString& symbol, const QColor& tone, int px = 12)
