@@ -61,17 +61,6 @@ QString checkoutUrl(const State& state, const QString& id)
     return state.origin.toString() + QStringLiteral("/checkout/") + id;
 }
 
-bool holds(const QJsonObject& addons, const QString& kind, bool activeOnly)
-{
-    for (const QJsonValue& h : addons.value(QStringLiteral("held")).toArray()) {
-        const QJsonObject o = h.toObject();
-        if (o.value(QStringLiteral("kind")).toString() == kind
-            && (!activeOnly || !o.contains(QStringLiteral("cancelledAt"))))
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 void installBillingRoutes(Server& server, State& state)
@@ -241,7 +230,7 @@ void installBillingRoutes(Server& server, State& state)
                  }));
 
     server.route("GET", QStringLiteral("/api/subscription/addons"),
-                 signedIn(state, [&billing](const Request&, const Params&) { return Reply::json(billing.addons); }));
+                 signedIn(state, [&billing](const Request&, const Params&) { return Reply::json(billing.addonsJson()); }));
 
     server.route("POST", QStringLiteral("/api/subscription/addons/checkout"),
                  signedIn(state, [&state, &billing](const Request& r, const Params&) {
@@ -252,14 +241,11 @@ void installBillingRoutes(Server& server, State& state)
                                                          QStringLiteral("interval must be monthly or yearly."));
                      if (!body.ok())
                          return body.refusal();
-                     bool offered = false;
-                     for (const QJsonValue& a : billing.addons.value(QStringLiteral("available")).toArray())
-                         offered = offered || a.toObject().value(QStringLiteral("kind")).toString() == kind;
-                     if (!offered)
+                     if (!billing.addonOffer(kind))
                          return notFound(QStringLiteral("Unknown add-on"));
                      if (billing.plan() == QLatin1String("FREE"))
                          return Reply::message(402, QStringLiteral("Add-ons need a paid plan."));
-                     if (holds(billing.addons, kind, true))
+                     if (billing.holdsAddon(kind, true))
                          return badRequest(QStringLiteral("You already have this add-on."));
                      BillingState::Checkout c{QStringLiteral("addon")};
                      c.addon = kind;
@@ -273,17 +259,8 @@ void installBillingRoutes(Server& server, State& state)
                      const QString kind = body.text(QStringLiteral("kind"), QStringLiteral("kind is required."));
                      if (!body.ok())
                          return body.refusal();
-                     if (!holds(billing.addons, kind, true))
+                     if (!billing.cancelAddon(kind))
                          return notFound(QStringLiteral("You do not have this add-on."));
-                     QJsonArray held = billing.addons.value(QStringLiteral("held")).toArray();
-                     for (qsizetype i = 0; i < held.size(); ++i) {
-                         QJsonObject h = held.at(i).toObject();
-                         if (h.value(QStringLiteral("kind")).toString() == kind && !h.contains(QStringLiteral("cancelledAt"))) {
-                             h[QStringLiteral("cancelledAt")] = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
-                             held[i] = h;
-                         }
-                     }
-                     billing.addons[QStringLiteral("held")] = held;
                      return Reply::json(QJsonObject{{"ok", true}});
                  }));
 

@@ -21,7 +21,7 @@ QString nowStamp() { return QDateTime::currentDateTimeUtc().toString(Qt::ISODate
 
 bool knownWorkspace(const State& state, const QString& slug)
 {
-    return state.canvas.projects.contains(slug) || state.workspaces.indexOf(slug) >= 0;
+    return state.canvas.hasWorkspace(slug) || state.workspaces.indexOf(slug) >= 0;
 }
 
 QString portText() { return QStringLiteral("port must be a whole number from 1 to 65535."); }

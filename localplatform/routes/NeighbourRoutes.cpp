@@ -148,7 +148,7 @@ void installNeighbourRoutes(Server& server, State& state)
     // ---- Mesh ---------------------------------------------------------------
     const QString mesh = QStringLiteral("/api/projects/{ws}/mesh");
     server.route("GET", mesh + QStringLiteral("/services"), signedIn(state, [&state, &n](const Request&, const Params& p) {
-                     if (!state.canvas.projects.contains(p.at(0)))
+                     if (!state.canvas.hasWorkspace(p.at(0)))
                          return notFound(QStringLiteral("Workspace not found"));
                      ++n.meshPass;
                      QJsonArray rows;

@@ -89,7 +89,7 @@ QJsonArray publicList(const QJsonArray& list)
 QJsonObject dbSetting(const State& state, const QString& ws, const PreviewState::Service& s, const QJsonObject& rec)
 {
     QJsonArray dbs;
-    for (const CanvasDatabase& db : state.canvas.projects.value(ws).databases) {
+    for (const CanvasDatabase& db : state.canvas.databasesOf(ws)) {
         const QJsonObject d = db.toJson();
         QJsonObject out{{"id", d.value(QStringLiteral("id"))}};
         for (const char* k : {"name", "slug", "dbType"})
@@ -308,7 +308,7 @@ void installPreviewRoutes(Server& server, State& state)
                          } else if (!v.isString()) {
                              return badRequest(QStringLiteral("sourceId must be a database id or null."));
                          } else if (!state.canvas.database(p.at(0), v.toString())
-                                    && !hasDatabaseId(state.canvas.projects.value(p.at(0)).databases, v.toString())) {
+                                    && !hasDatabaseId(state.canvas.databasesOf(p.at(0)), v.toString())) {
                              return notFound(QStringLiteral("Database not found"));
                          } else {
                              s.db.insert(QStringLiteral("sourceId"), v.toString());

@@ -21,10 +21,7 @@ qsizetype indexById(const QJsonArray& a, const QString& id)
 
 bool holdsOwnServers(const State& state)
 {
-    for (const QJsonValue& v : state.billing.addons.value(QStringLiteral("held")).toArray())
-        if (v.toObject().value(QStringLiteral("kind")).toString() == QStringLiteral("own_servers"))
-            return true;
-    return false;
+    return state.billing.holdsAddon(QStringLiteral("own_servers"), /*activeOnly*/ false);
 }
 
 QString trimmedText(const QJsonObject& o, const char* key)

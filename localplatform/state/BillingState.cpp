@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cmath>
 
 namespace lp {
@@ -24,7 +25,98 @@ QString randomId(const char* prefix)
     return QLatin1String(prefix) + QString::number(QRandomGenerator::global()->generate64(), 36);
 }
 
+template <class T>
+std::optional<T> optional(const QJsonObject& o, const char* key);
+template <>
+std::optional<QString> optional(const QJsonObject& o, const char* key)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    return v.isString() ? std::optional(v.toString()) : std::nullopt;
+}
+template <>
+std::optional<double> optional(const QJsonObject& o, const char* key)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    return v.isDouble() ? std::optional(v.toDouble()) : std::nullopt;
+}
+
+template <class T>
+void put(QJsonObject& o, const char* key, const std::optional<T>& v)
+{
+    if (v)
+        o.insert(QLatin1String(key), *v);
+}
+
 } // namespace
+
+BillingState::AddonOffer BillingState::AddonOffer::fromJson(const QJsonObject& o)
+{
+    return {o.value(QStringLiteral("kind")).toString(), o.value(QStringLiteral("name")).toString(),
+            optional<QString>(o, "blurb"), o.value(QStringLiteral("monthlyUsd")).toDouble(),
+            o.value(QStringLiteral("yearlyUsd")).toDouble()};
+}
+
+QJsonObject BillingState::AddonOffer::toJson() const
+{
+    QJsonObject o{{"kind", kind}, {"name", name}, {"monthlyUsd", monthlyUsd}, {"yearlyUsd", yearlyUsd}};
+    put(o, "blurb", blurb);
+    return o;
+}
+
+BillingState::HeldAddon BillingState::HeldAddon::fromJson(const QJsonObject& o)
+{
+    return {o.value(QStringLiteral("kind")).toString(), optional<QString>(o, "status"),
+            optional<QString>(o, "interval"),           optional<double>(o, "priceUsd"),
+            optional<QString>(o, "currentPeriodEnd"),   optional<QString>(o, "cancelledAt")};
+}
+
+QJsonObject BillingState::HeldAddon::toJson() const
+{
+    QJsonObject o{{"kind", kind}};
+    put(o, "status", status);
+    put(o, "interval", interval);
+    put(o, "priceUsd", priceUsd);
+    put(o, "currentPeriodEnd", currentPeriodEnd);
+    put(o, "cancelledAt", cancelledAt);
+    return o;
+}
+
+QJsonObject BillingState::addonsJson() const
+{
+    QJsonArray available, held;
+    for (const AddonOffer& a : addonOffers)
+        available.append(a.toJson());
+    for (const HeldAddon& h : heldAddons)
+        held.append(h.toJson());
+    return {{"available", available}, {"held", held}};
+}
+
+const BillingState::AddonOffer* BillingState::addonOffer(const QString& kind) const
+{
+    for (const AddonOffer& a : addonOffers)
+        if (a.kind == kind)
+            return &a;
+    return nullptr;
+}
+
+bool BillingState::holdsAddon(const QString& kind, bool activeOnly) const
+{
+    return std::any_of(heldAddons.begin(), heldAddons.end(), [&](const HeldAddon& h) {
+        return h.kind == kind && (!activeOnly || !h.cancelledAt);
+    });
+}
+
+bool BillingState::cancelAddon(const QString& kind)
+{
+    bool any = false;
+    for (HeldAddon& h : heldAddons) {
+        if (h.kind == kind && !h.cancelledAt) {
+            h.cancelledAt = nowText();
+            any = true;
+        }
+    }
+    return any;
+}
 
 void BillingState::load()
 {
@@ -35,7 +127,13 @@ void BillingState::load()
     trial = all.value(QStringLiteral("trial")).toObject();
     invoices = all.value(QStringLiteral("invoices")).toArray();
     transactions = all.value(QStringLiteral("transactions")).toObject();
-    addons = all.value(QStringLiteral("addons")).toObject();
+    const QJsonObject addons = all.value(QStringLiteral("addons")).toObject();
+    addonOffers.clear();
+    for (const QJsonValue& v : addons.value(QStringLiteral("available")).toArray())
+        addonOffers.append(AddonOffer::fromJson(v.toObject()));
+    heldAddons.clear();
+    for (const QJsonValue& v : addons.value(QStringLiteral("held")).toArray())
+        heldAddons.append(HeldAddon::fromJson(v.toObject()));
     checkouts.clear();
 }
 
@@ -153,23 +251,18 @@ bool BillingState::complete(const QString& id)
             addBalance(credits, QStringLiteral("subscription_credit"),
                        p.value(QStringLiteral("name")).toString() + QStringLiteral(" plan credits"));
     } else if (c.kind == QLatin1String("addon")) {
-        QJsonObject offer;
-        for (const QJsonValue& a : addons.value(QStringLiteral("available")).toArray())
-            if (a.toObject().value(QStringLiteral("kind")).toString() == c.addon)
-                offer = a.toObject();
+        const AddonOffer* offer = addonOffer(c.addon);
         const bool yearly = c.interval == QLatin1String("yearly");
-        const double price = offer.value(yearly ? QStringLiteral("yearlyUsd") : QStringLiteral("monthlyUsd")).toDouble();
-        QJsonArray held;
-        for (const QJsonValue& h : addons.value(QStringLiteral("held")).toArray())
-            if (h.toObject().value(QStringLiteral("kind")).toString() != c.addon)
-                held.append(h);
-        held.append(QJsonObject{{"kind", c.addon},
-                                {"status", QStringLiteral("active")},
-                                {"interval", c.interval},
-                                {"priceUsd", price},
-                                {"currentPeriodEnd", (yearly ? now.addYears(1) : now.addMonths(1)).toString(Qt::ISODate)}});
-        addons[QStringLiteral("held")] = held;
-        addInvoice(price, offer.value(QStringLiteral("name")).toString() + QStringLiteral(" add-on"));
+        const double price = offer ? (yearly ? offer->yearlyUsd : offer->monthlyUsd) : 0.0;
+        heldAddons.removeIf([&](const HeldAddon& h) { return h.kind == c.addon; });
+        HeldAddon h;
+        h.kind = c.addon;
+        h.status = QStringLiteral("active");
+        h.interval = c.interval;
+        h.priceUsd = price;
+        h.currentPeriodEnd = (yearly ? now.addYears(1) : now.addMonths(1)).toString(Qt::ISODate);
+        heldAddons.append(h);
+        addInvoice(price, (offer ? offer->name : QString()) + QStringLiteral(" add-on"));
     }
     return true;
 }

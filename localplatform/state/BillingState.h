@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
+
+#include <optional>
 
 namespace lp {
 
@@ -18,7 +21,30 @@ struct BillingState {
     QJsonObject trial;    // reply of GET /subscription/trial
     QJsonArray invoices;  // newest first
     QJsonObject transactions; // {"deployments": [...], "databases": [...]}, newest first
-    QJsonObject addons;   // reply of GET /subscription/addons
+
+    // An add-on on offer and one the account holds (the client reads the
+    // two lists as PGAddons).
+    struct AddonOffer {
+        QString kind;
+        QString name;
+        std::optional<QString> blurb;
+        double monthlyUsd = 0;
+        double yearlyUsd = 0;
+        static AddonOffer fromJson(const QJsonObject& o);
+        QJsonObject toJson() const;
+    };
+    struct HeldAddon {
+        QString kind;
+        std::optional<QString> status;
+        std::optional<QString> interval;
+        std::optional<double> priceUsd;
+        std::optional<QString> currentPeriodEnd;
+        std::optional<QString> cancelledAt; // set: the holding ends at the period's end
+        static HeldAddon fromJson(const QJsonObject& o);
+        QJsonObject toJson() const;
+    };
+    QList<AddonOffer> addonOffers; // in the order shown
+    QList<HeldAddon> heldAddons;
 
     struct Checkout {
         QString kind;     // "topup", "subscription", "trial" or "addon"
@@ -43,6 +69,17 @@ struct BillingState {
     // Pays a checkout: the wallet, the plan, the trial or the add-ons change
     // as the payment provider would have them. False for an unknown id.
     bool complete(const QString& id);
+
+    // The reply of GET /subscription/addons.
+    QJsonObject addonsJson() const;
+    // The offer of that kind (nullptr when none).
+    const AddonOffer* addonOffer(const QString& kind) const;
+    // The account holds an add-on of that kind (with `activeOnly`, one not
+    // cancelled).
+    bool holdsAddon(const QString& kind, bool activeOnly) const;
+    // Marks the active holdings of that kind cancelled now; false when there
+    // is none.
+    bool cancelAddon(const QString& kind);
 
     // Wallet movements and invoices of a payment made now.
     void addBalance(double amount, const QString& type, const QString& description);

@@ -88,6 +88,8 @@ struct CanvasState {
     // One service or database by slug (nullptr when the workspace has none).
     const CanvasService* service(const QString& ws, const QString& slug) const;
     const CanvasDatabase* database(const QString& ws, const QString& slug) const;
+    // The workspace's databases (none when it has no entry).
+    QList<CanvasDatabase> databasesOf(const QString& ws) const { return projects.value(ws).databases; }
     // A service or a database of the workspace has this slug.
     bool hasNode(const QString& ws, const QString& slug) const;
 

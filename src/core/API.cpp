@@ -68,6 +68,16 @@ QNetworkAccessManager* API::session()
         // authenticationRequired / proxyAuthenticationRequired are left
         // unanswered: no credential is ever offered.
         nam = m;
+        // The open connections are kept per thread and would otherwise be
+        // closed at thread exit, after the application object: closing a
+        // TLS connection then makes Qt look its TLS backend up again, which
+        // connects to the dead application ("QObject::connect(QObject,
+        // Unknown): invalid nullptr parameter"). Close them while the
+        // application is still whole.
+        qAddPostRoutine([] {
+            if (nam)
+                nam->clearConnectionCache();
+        });
     }
     return nam;
 }

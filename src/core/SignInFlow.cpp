@@ -1,6 +1,7 @@
 #include "core/SignInFlow.h"
 
 #include "core/API.h"
+#include "core/Poller.h"
 #include "core/Session.h"
 #include "core/Timers.h"
 #include "core/UrlOpener.h"
@@ -9,12 +10,13 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <limits>
 
 const QString SignInFlow::UnexpectedAddressText = QStringLiteral("Unexpected sign-in address.");
 const QString SignInFlow::DidNotGoThroughText = QStringLiteral("The sign-in did not go through.");
 const QString SignInFlow::ExpiredText = QStringLiteral("The sign-in expired. Try again.");
 
-SignInFlow::SignInFlow(Session* session) : QObject(session), m_session(session) {}
+SignInFlow::SignInFlow(Session* session) : QObject(session), m_session(session), m_poller(new Poller(2000, this)) {}
 
 void SignInFlow::start()
 {
@@ -96,33 +98,32 @@ void SignInFlow::onOffer(const QString& code, const QString& pollSecret, const Q
 
     m_pollSecret = pollSecret;
     m_deadline = Timers::current()->now().addMSecs(Timers::secondsToMs(double(expiresIn)));
-    m_intervalMs = pollIntervalMs(interval);
-    loop();
+    const int intervalMs = pollIntervalMs(interval);
+    // The deadline is tested before each wait: a poll goes out after every
+    // wait that began before it, and no more than that many.
+    const qint64 lifeMs = Timers::current()->now().msecsTo(m_deadline);
+    if (lifeMs <= 0)
+        return fail(ExpiredText);
+    const qint64 rounds = (lifeMs + intervalMs - 1) / intervalMs;
+    m_poller->setInterval(intervalMs);
+    m_poller->start([this](const Poller::Done& done) { poll(done); },
+                    int(std::min<qint64>(rounds, std::numeric_limits<int>::max())), [this] { fail(ExpiredText); },
+                    /*waitFirst*/ true);
 }
 
-void SignInFlow::loop()
+void SignInFlow::poll(const std::function<void()>& done)
 {
     if (m_abandoned)
-        return;
-    if (!(Timers::current()->now() < m_deadline))
-        return fail(ExpiredText);
-    Timers::current()->after(m_intervalMs, this, [this] {
-        if (!m_abandoned)
-            poll();
-    });
-}
-
-void SignInFlow::poll()
-{
+        return m_poller->stop();
     const QJsonObject body{{QStringLiteral("pollSecret"), m_pollSecret}};
     API().send(QStringLiteral("/auth/cli/sessions/poll"), QStringLiteral("POST"), body, this)
-        ->then(this, [this](const HttpResult& r) { onPoll(r); });
+        ->then(this, [this, done](const HttpResult& r) { onPoll(r, done); });
 }
 
-void SignInFlow::onPoll(const HttpResult& r)
+void SignInFlow::onPoll(const HttpResult& r, const std::function<void()>& done)
 {
     if (m_abandoned || r.isCancelled())
-        return;
+        return m_poller->stop();
     if (!r.ok())
         return fail(r.error().text());
 
@@ -133,12 +134,17 @@ void SignInFlow::onPoll(const HttpResult& r)
     if (perr.error == QJsonParseError::NoError && doc.isObject())
         body = doc.object();
 
-    if (reply.status == 202)
-        return loop();
+    if (reply.status == 202) {
+        if (!(Timers::current()->now() < m_deadline))
+            return fail(ExpiredText);
+        return done();
+    }
     if (reply.status == 200) {
         const QJsonValue token = body.value(QLatin1String("token"));
-        if (token.isString() && !token.toString().isEmpty())
+        if (token.isString() && !token.toString().isEmpty()) {
+            m_poller->stop();
             return m_session->acceptSignInToken(this, token.toString());
+        }
     }
     const QJsonValue message = body.value(QLatin1String("message"));
     fail(message.isString() ? message.toString() : DidNotGoThroughText);
@@ -146,6 +152,7 @@ void SignInFlow::onPoll(const HttpResult& r)
 
 void SignInFlow::fail(const QString& message)
 {
+    m_poller->stop();
     // Signing out abandons this flow.
     m_session->signOut(message);
 }

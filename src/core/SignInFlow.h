@@ -7,8 +7,10 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 
+class Poller;
 class Session;
 
 // One browser sign-in: asks the platform for an offer, opens its approval
@@ -41,14 +43,13 @@ public:
 private:
     void onOffer(const QString& code, const QString& pollSecret, const QString& verifyUrl, qint64 expiresIn,
                  std::optional<qint64> interval);
-    void loop();
-    void poll();
-    void onPoll(const HttpResult& result);
+    void poll(const std::function<void()>& done);
+    void onPoll(const HttpResult& result, const std::function<void()>& done);
     void fail(const QString& message);
 
     Session* m_session;
     bool m_abandoned = false;
     QString m_pollSecret;
     QDateTime m_deadline;
-    int m_intervalMs = 2000;
+    Poller* m_poller; // the polls, a bounded number
 };

@@ -432,7 +432,7 @@ private slots:
     {
         SignedIn s;
         QVERIFY(s.ready());
-        s.platform().state().billing.addons.insert(QStringLiteral("held"), QJsonArray());
+        s.platform().state().billing.heldAddons.clear();
         OwnNodesModel model(s.session.get(), nullptr);
         model.setAdding(true);
         model.setName(QStringLiteral("box"));

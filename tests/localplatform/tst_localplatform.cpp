@@ -1,6 +1,7 @@
 #include "Platform.h"
 #include "SampleData.h"
 #include "Server.h"
+#include "state/BillingState.h"
 #include "state/CanvasState.h"
 
 #include <QtTest>
@@ -800,6 +801,27 @@ private slots:
         QVERIFY(!canvas.database("a", "db"));
         QVERIFY(canvas.removeService("b", "web"));
         QVERIFY(!canvas.service("b", "web"));
+    }
+
+    // The add-ons are typed records of the billing state: the sample data
+    // survives the round trip, and holding one is asked, not read.
+    void addonsAreTypedAndLossless()
+    {
+        const QJsonObject sample = lp::loadObject(QStringLiteral(":/lp/data/billing.json")).value("addons").toObject();
+        lp::BillingState billing;
+        billing.load();
+        QCOMPARE(billing.addonsJson(), sample);
+
+        billing.heldAddons = {lp::BillingState::HeldAddon::fromJson({{"kind", "own_servers"}, {"status", "active"}})};
+        QVERIFY(billing.holdsAddon("own_servers", true));
+        QVERIFY(!billing.holdsAddon("priority_support", false));
+        QVERIFY(billing.cancelAddon("own_servers"));
+        QVERIFY(!billing.cancelAddon("own_servers")); // already cancelled
+        QVERIFY(!billing.holdsAddon("own_servers", true));
+        QVERIFY(billing.holdsAddon("own_servers", false)); // held to the period's end
+        QVERIFY(billing.addonsJson().value("held").toArray().at(0).toObject().contains("cancelledAt"));
+        QVERIFY(billing.addonOffer("priority_support"));
+        QVERIFY(!billing.addonOffer("nope"));
     }
 };
 

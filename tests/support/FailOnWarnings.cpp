@@ -1,7 +1,10 @@
 // Linked into every test program (not through the support library, whose
 // unreferenced objects the linker would drop): a warning of a category that
 // always means a fault in our code fails the test function that printed it,
-// through QTest::failOnWarning. Outside the test functions it is printed.
+// through QTest::failOnWarning. Outside the test functions (before the run,
+// between programs' test cases, while the application or the process shuts
+// down) it is printed and ends the program at once with exit code 1, so no
+// such warning passes unseen.
 //
 // QTest's own message handler, installed when the test run starts, forwards
 // nothing while it logs, and failOnWarning patterns last one test function.
@@ -12,6 +15,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -33,11 +38,24 @@ bool failing(QtMsgType type, const QMessageLogContext& context)
 QtMessageHandler outside = nullptr; // below QTest's handler (the default one)
 QtMessageHandler testLog = nullptr; // QTest's handler, once the run started
 
-// Outside the test functions: printed only. Qt itself prints this category
-// once while it loads its TLS backend as a program that used the network
-// shuts down, which no test function can be held to.
+// Outside the test functions: printed, and the program fails.
+[[noreturn]] void failProgram(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (outside)
+        outside(type, context, message);
+    else
+        std::fprintf(stderr, "%s: %s\n", context.category, qPrintable(message));
+    std::fprintf(stderr, "FAIL!  : a \"%s\" warning outside the test functions fails the program\n",
+                 context.category);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
 void outsideHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
+    if (failing(type, context))
+        failProgram(type, context, message);
     if (outside)
         outside(type, context, message);
 }
@@ -50,7 +68,7 @@ void runHandler(QtMsgType type, const QMessageLogContext& context, const QString
             QTest::failOnWarning(QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(message)
                                                     + QLatin1Char('$')));
         else
-            return outsideHandler(type, context, message);
+            failProgram(type, context, message);
     }
     testLog(type, context, message);
 }

@@ -16,11 +16,11 @@
 #include "kit/feedback/StatusLine.h"
 #include "user/drawer/TabContext.h"
 #include "user/tabs/servicecore/DeploymentsTab.h"
-#include "user/tabs/servicecore/SCBadge.h"
+#include "kit/feedback/PGTag.h"
 #include "user/tabs/servicecore/SCDeploymentRow.h"
 #include "user/tabs/servicecore/SCDeploymentsModel.h"
 #include "user/tabs/servicecore/SCLogSheet.h"
-#include "user/tabs/servicecore/SCMiniButton.h"
+#include "kit/controls/PGMiniButton.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -19,7 +19,7 @@
 #include "user/drawer/TabContext.h"
 #include "user/tabs/servicecore/DomainsTab.h"
 #include "user/tabs/servicecore/SCAddPortSheet.h"
-#include "user/tabs/servicecore/SCCheck.h"
+#include "kit/controls/PGCheckRow.h"
 #include "user/tabs/servicecore/SCDomainsModel.h"
 #include "user/tabs/servicecore/SCLine.h"
 #include "user/tabs/servicecore/SCTiles.h"

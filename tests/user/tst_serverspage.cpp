@@ -362,7 +362,7 @@ private slots:
     {
         SignedIn s;
         QVERIFY(s.ready());
-        s.platform().state().billing.addons.insert(QStringLiteral("held"), QJsonArray());
+        s.platform().state().billing.heldAddons.clear();
         s.platform().state().servers.nodes = QJsonArray();
         Shown v = show(s);
         QVERIFY(waitUntil([&] { return v.loaded(); }));

@@ -14,12 +14,12 @@
 #include "core/records/servicecore/SCVolume.h"
 #include "kit/Theme.h"
 #include "user/tabs/servicecore/SC.h"
-#include "user/tabs/servicecore/SCBar.h"
+#include "kit/feedback/Meter.h"
 #include "user/tabs/servicecore/SCChartMath.h"
 #include "user/tabs/servicecore/SCDeployIcon.h"
 #include "user/tabs/servicecore/SCFlow.h"
 #include "user/tabs/servicecore/SCLineChart.h"
-#include "user/tabs/servicecore/SCMiniButton.h"
+#include "kit/controls/PGMiniButton.h"
 #include "user/tabs/servicecore/SCNoFunds.h"
 #include "user/tabs/servicecore/SCOverviewModel.h"
 #include "user/tabs/servicecore/SCTileCell.h"
@@ -810,17 +810,17 @@ private slots:
     }
     void smallViews()
     {
-        QCOMPARE(SCBar::fillWidth(150, 200), 200.0);
-        QCOMPARE(SCBar::fillWidth(-5, 200), 0.0);
-        QCOMPARE(SCBar::fillWidth(Nan, 200), 0.0);
+        QCOMPARE(Meter::exactFillWidth(150, 200), 200.0);
+        QCOMPARE(Meter::exactFillWidth(-5, 200), 0.0);
+        QCOMPARE(Meter::exactFillWidth(Nan, 200), 0.0);
         QCOMPARE(SCDeployIcon::lookFor(QStringLiteral("queued")), SCDeployIcon::Look::spinner);
         QCOMPARE(SCDeployIcon::lookFor(QStringLiteral("running")), SCDeployIcon::Look::check);
         QCOMPARE(SCDeployIcon::lookFor(QStringLiteral("cancelled")), SCDeployIcon::Look::cross);
         QCOMPARE(SCDeployIcon::lookFor(std::nullopt), SCDeployIcon::Look::cross);
-        QCOMPARE(SCMiniButton::fillFor(Theme::text(), false), Theme::raised());
-        QCOMPARE(SCMiniButton::borderFor(Theme::text()), Theme::border());
-        QCOMPARE(SCMiniButton::fillFor(Theme::warn(), false), Theme::alpha(Theme::warn(), 0.12));
-        QVERIFY(qAbs(SCMiniButton::fillFor(Theme::warn(), true).alphaF() - 0.072) < 0.01);
+        QCOMPARE(PGMiniButton::fillFor(Theme::text(), false), Theme::raised());
+        QCOMPARE(PGMiniButton::borderFor(Theme::text()), Theme::border());
+        QCOMPARE(PGMiniButton::fillFor(Theme::warn(), false), Theme::alpha(Theme::warn(), 0.12));
+        QVERIFY(qAbs(PGMiniButton::fillFor(Theme::warn(), true).alphaF() - 0.072) < 0.01);
     }
 };
 

@@ -26,7 +26,7 @@
 #include "user/tabs/servicecore/SC.h"
 #include "user/tabs/servicecore/SCDatabaseUsage.h"
 #include "user/tabs/servicecore/SCLine.h"
-#include "user/tabs/servicecore/SCPlainButton.h"
+#include "kit/controls/PGPlainButton.h"
 #include "user/tabs/servicecore/SCRangePills.h"
 #include "user/tabs/servicecore/SCServiceUsage.h"
 #include "user/tabs/servicecore/SCSpinner.h"

@@ -13,3 +13,10 @@ QLabel* Label::plain(const QString& text, const QFont& font, const QColor& color
     l->setText(text);
     return l;
 }
+
+QLabel* Label::wrapped(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
+{
+    QLabel* l = plain(text, font, color, parent);
+    l->setWordWrap(true);
+    return l;
+}

@@ -11,4 +11,6 @@ class QWidget;
 // never read as markup), in the given font and colour.
 namespace Label {
 QLabel* plain(const QString& text, const QFont& font, const QColor& color, QWidget* parent);
+// The same, wrapping at word boundaries.
+QLabel* wrapped(const QString& text, const QFont& font, const QColor& color, QWidget* parent);
 } // namespace Label

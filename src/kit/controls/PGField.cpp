@@ -16,3 +16,15 @@ void PGField::apply(QLineEdit* edit, bool mono, int height)
                                        "border-radius: 6px; padding: 0 9px; }")
                             .arg(Theme::canvas().name(), Theme::text().name(), Theme::border().name()));
 }
+
+void PGField::compact(QLineEdit* edit, bool mono)
+{
+    edit->setFont(mono ? PGFont::mono(12) : PGFont::system(12));
+    edit->setFixedHeight(28);
+    edit->setFrame(false);
+    edit->setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: %2; border: 1px solid %3; border-radius: 6px;"
+                                       " padding: 0 8px; }")
+                            .arg(Theme::text().name(), Theme::canvas().name(), Theme::border().name()));
+    if (edit->accessibleName().isEmpty() && !edit->placeholderText().isEmpty())
+        edit->setAccessibleName(edit->placeholderText());
+}

@@ -8,4 +8,8 @@ class QLineEdit;
 // border.
 namespace PGField {
 void apply(QLineEdit* edit, bool mono = false, int height = 32);
+// The compact configuration of the service tabs: 12 px (monospaced with
+// `mono`), 28 px high, 8 px of padding across, no frame; a field without an
+// accessible name is named by its placeholder.
+void compact(QLineEdit* edit, bool mono);
 } // namespace PGField

@@ -24,18 +24,6 @@
 
 namespace {
 
-QLabel* title(const QString& text, QWidget* parent)
-{
-    return Label::plain(text, PGFont::system(13, QFont::DemiBold), Theme::text(), parent);
-}
-
-QLabel* wrapped(const QString& text, qreal px, const QColor& colour, QWidget* parent)
-{
-    QLabel* l = Label::plain(text, PGFont::system(px), colour, parent);
-    l->setWordWrap(true);
-    return l;
-}
-
 Card* plainCard(int spacing, QWidget* parent)
 {
     auto* card = new Card(std::nullopt, 14, parent);
@@ -175,7 +163,8 @@ QWidget* AccountPage::methodRow(const QString& icon, const QString& titleText, Q
 QWidget* AccountPage::buildMethods()
 {
     Card* card = plainCard(0, nullptr);
-    QLabel* heading = title(QStringLiteral("Sign-in methods"), card);
+    QLabel* heading
+        = Label::plain(QStringLiteral("Sign-in methods"), PGFont::system(13, QFont::DemiBold), Theme::text(), card);
     heading->setContentsMargins(0, 0, 0, 8);
     card->addContent(heading);
     card->addContent(methodRow(QStringLiteral("chevron.left.forwardslash.chevron.right"), QStringLiteral("GitHub"),
@@ -193,8 +182,8 @@ QWidget* AccountPage::buildPassword()
     auto* hl = new QVBoxLayout(head);
     hl->setContentsMargins(0, 0, 0, 0);
     hl->setSpacing(3);
-    m_passwordTitle = title(QString(), head);
-    m_passwordText = wrapped(QString(), 12, Theme::muted(), head);
+    m_passwordTitle = Label::plain(QString(), PGFont::system(13, QFont::DemiBold), Theme::text(), head);
+    m_passwordText = Label::wrapped(QString(), PGFont::system(12), Theme::muted(), head);
     hl->addWidget(m_passwordTitle);
     hl->addWidget(m_passwordText);
     card->addContent(head);
@@ -230,10 +219,11 @@ QWidget* AccountPage::buildPassword()
     auto* shield = new QLabel(card);
     shield->setPixmap(Icons::pixmap(QStringLiteral("checkmark.shield"), Theme::faint(), 11, devicePixelRatioF()));
     note->addWidget(shield, 0, Qt::AlignTop);
-    note->addWidget(wrapped(QStringLiteral("Setting a password does not disconnect GitHub \u2014 both keep working. "
-                                           "Your CLI token is unaffected."),
-                            11, Theme::faint(), card),
-                    1);
+    note->addWidget(
+        Label::wrapped(QStringLiteral("Setting a password does not disconnect GitHub \u2014 both keep working. "
+                                      "Your CLI token is unaffected."),
+                       PGFont::system(11), Theme::faint(), card),
+        1);
     card->body()->addLayout(note);
     return card;
 }
@@ -241,10 +231,11 @@ QWidget* AccountPage::buildPassword()
 QWidget* AccountPage::buildConsent()
 {
     Card* card = plainCard(10, nullptr);
-    card->addContent(title(QStringLiteral("Advertising cookie"), card));
-    card->addContent(wrapped(QStringLiteral("Lets us measure which adverts brought you here. Everything on the "
-                                            "platform works either way. Your answer is saved to your account."),
-                             12, Theme::muted(), card));
+    card->addContent(
+        Label::plain(QStringLiteral("Advertising cookie"), PGFont::system(13, QFont::DemiBold), Theme::text(), card));
+    card->addContent(Label::wrapped(QStringLiteral("Lets us measure which adverts brought you here. Everything on the "
+                                                   "platform works either way. Your answer is saved to your account."),
+                                    PGFont::system(12), Theme::muted(), card));
     auto* row = new QHBoxLayout;
     m_adsText = Label::plain(QString(), PGFont::system(12.5), Theme::text(), card);
     row->addWidget(m_adsText);

@@ -36,13 +36,6 @@ QLabel* symbol(const QString& name, QWidget* parent)
     return l;
 }
 
-QLabel* muted(const QString& text, QWidget* parent, qreal px = 12)
-{
-    QLabel* l = Label::plain(text, PGFont::system(px), Theme::muted(), parent);
-    l->setWordWrap(true);
-    return l;
-}
-
 // A header row: the symbol, then the title over the text.
 QWidget* header(const QString& icon, const QString& title, QLabel* sub, QWidget* trailing, QWidget* parent)
 {
@@ -89,7 +82,7 @@ PGTwoFactor::PGTwoFactor(Session* session, bool impersonating, QWidget* parent)
     // The two-factor card.
     auto* card = new Card(std::nullopt, 14, this);
     card->body()->setSpacing(14);
-    m_subtitle = muted(QString(), card);
+    m_subtitle = Label::wrapped(QString(), PGFont::system(12), Theme::muted(), card);
     m_pill = new Pill(QStringLiteral("OFF"), Theme::muted(), card);
     m_pill->hide();
     card->addContent(header(QStringLiteral("checkmark.shield"), QStringLiteral("Two-factor authentication"),
@@ -107,10 +100,11 @@ PGTwoFactor::PGTwoFactor(Session* session, bool impersonating, QWidget* parent)
     out->body()->setSpacing(12);
     out->addContent(header(
         QStringLiteral("rectangle.portrait.and.arrow.right"), QStringLiteral("Sign out everywhere"),
-        muted(QStringLiteral("Ends every other browser session, the desktop and mobile apps, and every CLI token. Use it "
-                             "if a laptop was lost or a token may have leaked. API keys are separate \u2014 revoke them "
-                             "under API keys. This app signs out too; sign in again afterwards."),
-              out),
+        Label::wrapped(
+            QStringLiteral("Ends every other browser session, the desktop and mobile apps, and every CLI token. Use it "
+                           "if a laptop was lost or a token may have leaked. API keys are separate \u2014 revoke them "
+                           "under API keys. This app signs out too; sign in again afterwards."),
+            PGFont::system(12), Theme::muted(), out),
         nullptr, out));
     m_signOutRow = new QWidget(out);
     m_signOutButtons = new QHBoxLayout(m_signOutRow);
@@ -269,7 +263,8 @@ void PGTwoFactor::rebuildContent()
         break;
     }
     case Content::Impersonating:
-        m_content = muted(QStringLiteral("Two-factor settings can't be changed while impersonating."), parent);
+        m_content = Label::wrapped(QStringLiteral("Two-factor settings can't be changed while impersonating."),
+                                   PGFont::system(12), Theme::muted(), parent);
         break;
     case Content::Setup:
         m_content = buildSetup();
@@ -313,7 +308,9 @@ QWidget* PGTwoFactor::buildSetup()
     auto* scan = new QHBoxLayout;
     scan->setSpacing(6);
     scan->addWidget(symbol(QStringLiteral("iphone"), w));
-    scan->addWidget(muted(QStringLiteral("Scan the code with your authenticator app."), w), 1);
+    scan->addWidget(Label::wrapped(QStringLiteral("Scan the code with your authenticator app."), PGFont::system(12),
+                                   Theme::muted(), w),
+                    1);
     side->addLayout(scan);
     if (!key.account.isEmpty()) {
         // Built-in words around the label; the label is escaped, never markup.
@@ -328,7 +325,8 @@ QWidget* PGTwoFactor::buildSetup()
                          QStringLiteral(". Enter the code from that entry."));
         side->addWidget(appears);
     }
-    side->addWidget(muted(QStringLiteral("Can't scan it? Enter this key instead:"), w));
+    side->addWidget(Label::wrapped(QStringLiteral("Can't scan it? Enter this key instead:"), PGFont::system(12),
+                                   Theme::muted(), w));
 
     // The key box. The key is not selectable (the selection would hand it to
     // the desktop); Copy puts it on the clipboard.

@@ -31,6 +31,7 @@
 #include <QVariantAnimation>
 #include <QWheelEvent>
 
+#include <array>
 #include <cmath>
 #include <memory>
 
@@ -41,17 +42,6 @@ CanvasView::CreateMenuFactory& createMenuFactory()
     static CanvasView::CreateMenuFactory f;
     return f;
 }
-
-// Runs `done` once `count` parts have reported.
-struct Countdown {
-    int left;
-    std::function<void()> done;
-    void hit()
-    {
-        if (--left == 0 && done)
-            done();
-    }
-};
 
 constexpr int MatrixFrameMs = 1000 / 6;
 
@@ -240,15 +230,21 @@ QString CanvasView::databaseStatsPath() const { return CanvasPaths::databaseStat
 void CanvasView::load(std::function<void()> done)
 {
     const API api = m_session->api();
-    auto countdown = std::make_shared<Countdown>(Countdown{2, std::move(done)});
-    Call* s = m_services->load(api, servicesPath());
-    Call* d = m_databases->load(api, databasesPath());
+    auto join = Join::make([done = std::move(done)] {
+        if (done)
+            done();
+    });
+    // Both parts exist before either can answer (a loader that starts
+    // nothing answers at once).
+    const std::array parts{join->part<HttpReply>([](const HttpResult&) {}),
+                           join->part<HttpReply>([](const HttpResult&) {})};
+    const std::array calls{m_services->load(api, servicesPath()), m_databases->load(api, databasesPath())};
     // The loaders publish first (their handlers were connected first).
-    for (Call* c : {s, d}) {
-        if (c)
-            c->then(this, [countdown](const HttpResult&) { countdown->hit(); });
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        if (calls[i])
+            calls[i]->then(this, parts[i]);
         else
-            countdown->hit();
+            parts[i](HttpResult(APIError::cancelled()));
     }
 }
 

@@ -22,13 +22,6 @@ namespace {
 
 const QString DefaultHint = QStringLiteral("Lowercase letters, digits and dashes, 3–32 characters.");
 
-QLabel* text(const QString& t, qreal px, const QColor& c, QWidget* parent, QFont::Weight w = QFont::Normal)
-{
-    QLabel* l = Label::plain(t, PGFont::system(px, w), c, parent);
-    l->setWordWrap(true);
-    return l;
-}
-
 // The 32-point tile behind the introduction's symbol.
 class SymbolTile : public QLabel {
 public:
@@ -85,7 +78,7 @@ QWidget* point(const QString& symbol, const QString& t, QWidget* parent)
     icon->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     icon->setPixmap(Icons::pixmap(symbol, Theme::faint(), 12, row->devicePixelRatioF()));
     h->addWidget(icon, 0, Qt::AlignTop);
-    h->addWidget(text(t, 12, Theme::muted(), row), 1);
+    h->addWidget(Label::wrapped(t, PGFont::system(12), Theme::muted(), row), 1);
     return row;
 }
 
@@ -108,11 +101,12 @@ PGEnablePanel::PGEnablePanel(Session* session, Args args, QWidget* parent)
     hh->addWidget(new SymbolTile(head), 0, Qt::AlignTop);
     auto* words = new QVBoxLayout;
     words->setSpacing(3);
-    words->addWidget(text(QStringLiteral("A private network for this workspace"), 13, Theme::text(), head,
-                          QFont::DemiBold));
-    words->addWidget(text(QStringLiteral("Connect laptops, phones, warehouse devices and servers to each other, and to "
-                                         "this workspace's services, without opening anything to the internet."),
-                          12, Theme::muted(), head));
+    words->addWidget(Label::wrapped(QStringLiteral("A private network for this workspace"),
+                                    PGFont::system(13, QFont::DemiBold), Theme::text(), head));
+    words->addWidget(
+        Label::wrapped(QStringLiteral("Connect laptops, phones, warehouse devices and servers to each other, and to "
+                                      "this workspace's services, without opening anything to the internet."),
+                       PGFont::system(12), Theme::muted(), head));
     hh->addLayout(words, 1);
     intro->addContent(head);
     intro->addContent(point(QStringLiteral("iphone"),
@@ -152,9 +146,9 @@ PGEnablePanel::PGEnablePanel(Session* session, Args args, QWidget* parent)
         body = QStringLiteral("The workspace owner's plan needs to be Pro before Mesh can be turned on. There is no "
                               "extra charge for Mesh itself for now.");
     }
-    m_title = text(title, 13, Theme::text(), action, QFont::DemiBold);
+    m_title = Label::wrapped(title, PGFont::system(13, QFont::DemiBold), Theme::text(), action);
     action->addContent(m_title);
-    action->addContent(text(body, 12, Theme::muted(), action));
+    action->addContent(Label::wrapped(body, PGFont::system(12), Theme::muted(), action));
 
     if (!m_args.pro && m_args.isOwner) {
         auto* plans = new PrimaryButton(QStringLiteral("See plans"), action);

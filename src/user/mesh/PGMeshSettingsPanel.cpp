@@ -23,13 +23,6 @@
 
 namespace {
 
-QLabel* text(const QString& t, qreal px, const QColor& c, QWidget* parent, bool wrap = true)
-{
-    QLabel* l = Label::plain(t, PGFont::system(px), c, parent);
-    l->setWordWrap(wrap);
-    return l;
-}
-
 QWidget* column(QWidget* parent, int spacing, QVBoxLayout** out)
 {
     auto* w = new QWidget(parent);
@@ -188,7 +181,7 @@ void PGMeshSettingsPanel::renderFacts()
     sh->setSpacing(8);
     sh->addWidget(new PGMeshStatusPill(word, s.statusReason, status));
     if (s.statusReason)
-        sh->addWidget(text(*s.statusReason, 12, Theme::muted(), status), 1);
+        sh->addWidget(Label::wrapped(*s.statusReason, PGFont::system(12), Theme::muted(), status), 1);
     else
         sh->addStretch(1);
     addRow(col, QStringLiteral("Status"), status);
@@ -211,9 +204,10 @@ void PGMeshSettingsPanel::renderFacts()
     tv->setContentsMargins(0, 0, 0, 0);
     tv->setSpacing(3);
     tv->addWidget(new PGChip(s.pendingTag.value_or(QString()), Theme::warn(), true, tag), 0, Qt::AlignLeft);
-    tv->addWidget(text(QStringLiteral("Devices waiting for approval carry this tag and reach nothing. Keep it in the "
+    tv->addWidget(
+        Label::wrapped(QStringLiteral("Devices waiting for approval carry this tag and reach nothing. Keep it in the "
                                       "policy's tagOwners and out of its rules."),
-                       11, Theme::muted(), tag));
+                       PGFont::system(11), Theme::muted(), tag));
     addRow(col, QStringLiteral("Waiting tag"), tag);
 
     addRow(col, QStringLiteral("Policy version"),
@@ -244,10 +238,11 @@ void PGMeshSettingsPanel::renderFacts()
         QVBoxLayout* cc = nullptr;
         QWidget* c = column(m_connect, 12, &cc);
         cc->addWidget(new PGConnectSteps(s.url.value_or(QString()), std::nullopt, {}, c));
-        cc->addWidget(text(QStringLiteral("Replace YOUR_KEY with a key from the Keys tab. For a person's own laptop or "
+        cc->addWidget(
+            Label::wrapped(QStringLiteral("Replace YOUR_KEY with a key from the Keys tab. For a person's own laptop or "
                                           "phone, leave the key out: the device shows a sign-in link, and opening it "
                                           "signs the device in with that person's Bremlo account."),
-                           11, Theme::muted(), c));
+                           PGFont::system(11), Theme::muted(), c));
         refill(m_connect, c);
     }
 }
@@ -264,11 +259,12 @@ void PGMeshSettingsPanel::renderModel()
             m_check = new PGCheck(false, false, QStringLiteral("An admin approves each device first"),
                                   [this](bool wanted) { m_model->toggleApproval(wanted); }, body);
             col->addWidget(m_check);
-            col->addWidget(text(QStringLiteral("Off: anyone in the workspace who isn't blocked can sign a device in by "
-                                               "confirming with their account. On: the device waits, admins get a "
-                                               "notification, and it joins once one of them approves it under People, "
-                                               "within 15 minutes. The owner's own sign-ins never wait."),
-                                11, Theme::muted(), body));
+            col->addWidget(
+                Label::wrapped(QStringLiteral("Off: anyone in the workspace who isn't blocked can sign a device in by "
+                                              "confirming with their account. On: the device waits, admins get a "
+                                              "notification, and it joins once one of them approves it under People, "
+                                              "within 15 minutes. The owner's own sign-ins never wait."),
+                               PGFont::system(11), Theme::muted(), body));
             m_signIn->setContent(body);
         }
         m_check->setChecked(*m_model->approval());
@@ -291,9 +287,11 @@ void PGMeshSettingsPanel::renderModel()
             grid->addWidget(kpi(QStringLiteral("Charged"), BillingFmt::usd2(u->chargedUsd)), 1);
             col->addWidget(tiles);
             col->addWidget(new PGRule(body));
-            col->addWidget(text(MeshSettingsText::billingNote(u->billing), 11, Theme::muted(), body));
+            col->addWidget(
+                Label::wrapped(MeshSettingsText::billingNote(u->billing), PGFont::system(11), Theme::muted(), body));
         } else {
-            col->addWidget(text(QStringLiteral("No usage recorded yet."), 12, Theme::muted(), body));
+            col->addWidget(
+                Label::wrapped(QStringLiteral("No usage recorded yet."), PGFont::system(12), Theme::muted(), body));
         }
         refill(m_usage, body);
     }
@@ -320,7 +318,7 @@ void PGMeshSettingsPanel::renderPower()
         auto* h = new QHBoxLayout(line);
         h->setContentsMargins(0, 0, 0, 0);
         h->setSpacing(4);
-        h->addWidget(text(*t, 12, Theme::muted(), line));
+        h->addWidget(Label::wrapped(*t, PGFont::system(12), Theme::muted(), line));
         auto* credit = new PGButton(QStringLiteral("Add credit"), PGButton::Kind::Quiet, [this] {
             if (m_args.onBilling)
                 m_args.onBilling();
@@ -332,7 +330,7 @@ void PGMeshSettingsPanel::renderPower()
         h->addStretch(1);
         col->addWidget(line);
     } else if (t) {
-        col->addWidget(text(*t, 12, Theme::muted(), body));
+        col->addWidget(Label::wrapped(*t, PGFont::system(12), Theme::muted(), body));
         PGButton* b = nullptr;
         if (word == QLatin1String("running") || word == QLatin1String("provisioning")) {
             b = new PGButton(QStringLiteral("Turn off"), PGButton::Kind::Danger, [this] { confirmOff(); }, body);

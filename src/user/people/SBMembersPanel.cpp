@@ -4,6 +4,7 @@
 #include "core/RequestScope.h"
 #include "core/SBRole.h"
 #include "core/Session.h"
+#include "kit/frames/RoundedFrame.h"
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
@@ -30,23 +31,16 @@
 namespace {
 
 // The banner above the list: the error in the bad colour on a bad-tinted box.
-class Banner : public QWidget {
+class Banner : public RoundedFrame {
 public:
-    Banner(const QString& text, QWidget* parent) : QWidget(parent)
+    Banner(const QString& text, QWidget* parent)
+        : RoundedFrame(8, Theme::alpha(Theme::bad(), 0.06), Theme::alpha(Theme::bad(), 0.2), parent)
     {
         auto* l = new QVBoxLayout(this);
         l->setContentsMargins(12, 8, 12, 8);
         auto* label = Label::plain(text, PGFont::system(12), Theme::bad(), this);
         label->setWordWrap(true);
         l->addWidget(label);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        Theme::drawRounded(p, QRectF(rect()), 8, Theme::alpha(Theme::bad(), 0.06), Theme::alpha(Theme::bad(), 0.2));
     }
 };
 

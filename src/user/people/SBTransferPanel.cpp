@@ -1,6 +1,7 @@
 #include "user/people/SBTransferPanel.h"
 
 #include "core/API.h"
+#include "kit/frames/RoundedFrame.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 #include "core/paths/PeoplePaths.h"
@@ -13,9 +14,10 @@
 namespace {
 
 // The warning above the field: warn-tinted text on a warn-tinted box.
-class WarningBox : public QWidget {
+class WarningBox : public RoundedFrame {
 public:
-    explicit WarningBox(QWidget* parent) : QWidget(parent)
+    explicit WarningBox(QWidget* parent)
+        : RoundedFrame(8, Theme::alpha(Theme::warn(), 0.06), Theme::alpha(Theme::warn(), 0.2), parent)
     {
         auto* l = new QVBoxLayout(this);
         l->setContentsMargins(12, 10, 12, 10);
@@ -29,14 +31,6 @@ public:
                                      "<span style='font-weight:600'>you are removed from it</span>. Billing stays "
                                      "with you until they accept; after that, usage is billed to them."));
         l->addWidget(text);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        Theme::drawRounded(p, QRectF(rect()), 8, Theme::alpha(Theme::warn(), 0.06), Theme::alpha(Theme::warn(), 0.2));
     }
 };
 

@@ -7,12 +7,11 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 
 DBNote::DBNote(const QString& text, const std::optional<QString>& title, const QColor& tone, const QString& icon,
                QWidget* parent)
-    : QFrame(parent), m_text(text), m_tone(tone)
+    : RoundedFrame(8, Theme::alpha(tone, 0.08), Theme::alpha(tone, 0.25), parent), m_text(text), m_tone(tone)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* row = new QHBoxLayout(this);
@@ -32,11 +31,4 @@ DBNote::DBNote(const QString& text, const std::optional<QString>& title, const Q
     body->setWordWrap(true);
     column->addWidget(body);
     row->addLayout(column, 1);
-}
-
-void DBNote::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    Theme::drawTinted(p, QRectF(rect()), 8, m_tone, 0.08, 0.25);
 }

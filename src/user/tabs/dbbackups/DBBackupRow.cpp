@@ -46,11 +46,6 @@ private:
     QColor m_tone = Theme::faint();
 };
 
-QLabel* text(const QString& s, qreal px, const QColor& c, QWidget* parent, QFont::Weight w = QFont::Normal)
-{
-    return Label::plain(s, PGFont::system(px, w), c, parent);
-}
-
 } // namespace
 
 DBBackupRow::DBBackupRow(Actions actions, QWidget* parent) : QWidget(parent), m_actions(std::move(actions))
@@ -62,7 +57,7 @@ DBBackupRow::DBBackupRow(Actions actions, QWidget* parent) : QWidget(parent), m_
     row->addWidget(m_tile, 0, Qt::AlignVCenter);
     m_text = new QVBoxLayout;
     m_text->setSpacing(3);
-    m_name = text(QString(), 12, Theme::text(), this, QFont::Medium);
+    m_name = Label::plain(QString(), PGFont::system(12, QFont::Medium), Theme::text(), this);
     m_text->addWidget(m_name);
     row->addLayout(m_text, 1);
     m_actionsRow = new QHBoxLayout;
@@ -135,20 +130,22 @@ QWidget* DBBackupRow::detailsLine(const DBBackup& b, const std::optional<DBProgr
     auto* details = new QHBoxLayout;
     details->setSpacing(5);
     const QColor faint = Theme::faint();
-    details->addWidget(text(Fmt::stamp(b.createdAt), 11, faint, box));
-    details->addWidget(text(QStringLiteral("\u2022"), 11, faint, box));
-    details->addWidget(text(DBBackupText::sizeMB(b.size), 11, faint, box));
-    details->addWidget(text(QStringLiteral("\u2022"), 11, faint, box));
-    details->addWidget(text(b.status.value_or(Fmt::dash()), 11, DbBackupsTab::tone(b.status), box));
+    details->addWidget(Label::plain(Fmt::stamp(b.createdAt), PGFont::system(11), faint, box));
+    details->addWidget(Label::plain(QStringLiteral("\u2022"), PGFont::system(11), faint, box));
+    details->addWidget(Label::plain(DBBackupText::sizeMB(b.size), PGFont::system(11), faint, box));
+    details->addWidget(Label::plain(QStringLiteral("\u2022"), PGFont::system(11), faint, box));
+    details->addWidget(
+        Label::plain(b.status.value_or(Fmt::dash()), PGFont::system(11), DbBackupsTab::tone(b.status), box));
     if (p && p->phase == QLatin1String("failed") && p->error && !p->error->isEmpty()) {
-        QLabel* warn = text(QStringLiteral("\u2022 off-site copy failed"), 11, Theme::warn(), box);
+        QLabel* warn
+            = Label::plain(QStringLiteral("\u2022 off-site copy failed"), PGFont::system(11), Theme::warn(), box);
         warn->setToolTip(plainTip(*p->error));
         details->addWidget(warn);
     }
     details->addStretch(1);
     column->addLayout(details);
     if (b.status == QLatin1String("failed") && b.error && !b.error->isEmpty()) {
-        QLabel* err = text(*b.error, 10, Theme::bad(), box);
+        QLabel* err = Label::plain(*b.error, PGFont::system(10), Theme::bad(), box);
         err->setWordWrap(true);
         err->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         err->setMaximumHeight(2 * err->fontMetrics().lineSpacing() + 2);
@@ -183,16 +180,16 @@ QWidget* DBBackupRow::progressView(const DBProgress& p)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(3);
     auto* head = new QHBoxLayout;
-    m_progress.phase = text(DBBackupText::phaseLabel(p.phase), 10, Theme::info(), box);
+    m_progress.phase = Label::plain(DBBackupText::phaseLabel(p.phase), PGFont::system(10), Theme::info(), box);
     head->addWidget(m_progress.phase);
     head->addStretch(1);
-    m_progress.amount = text(DBBackupText::progressAmount(p), 10, Theme::faint(), box);
+    m_progress.amount = Label::plain(DBBackupText::progressAmount(p), PGFont::system(10), Theme::faint(), box);
     head->addWidget(m_progress.amount);
     column->addLayout(head);
     m_progress.bar = new DBBar(DBBackupText::progressFraction(p), box);
     column->addWidget(m_progress.bar);
     if (const std::optional<QString> detail = DBBackupText::uploadDetail(p)) {
-        m_progress.detail = text(*detail, 10, Theme::faint(), box);
+        m_progress.detail = Label::plain(*detail, PGFont::system(10), Theme::faint(), box);
         column->addWidget(m_progress.detail);
     }
     return holder;
@@ -206,9 +203,10 @@ QWidget* DBBackupRow::downloadView(const DBDownloadState& d)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(3);
     auto* head = new QHBoxLayout;
-    head->addWidget(text(QStringLiteral("Downloading"), 10, Theme::info(), box));
+    head->addWidget(Label::plain(QStringLiteral("Downloading"), PGFont::system(10), Theme::info(), box));
     head->addStretch(1);
-    head->addWidget(text(DBBackupText::downloadAmount(d.fraction, d.bytes), 10, Theme::faint(), box));
+    head->addWidget(
+        Label::plain(DBBackupText::downloadAmount(d.fraction, d.bytes), PGFont::system(10), Theme::faint(), box));
     column->addLayout(head);
     column->addWidget(new DBBar(d.fraction, box));
     return holder;

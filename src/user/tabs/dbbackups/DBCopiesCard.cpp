@@ -69,11 +69,6 @@ private:
     QColor m_tone;
 };
 
-QLabel* text(const QString& s, qreal px, const QColor& c, QWidget* parent)
-{
-    return Label::plain(s, PGFont::system(px), c, parent);
-}
-
 } // namespace
 
 DBCopiesCard::DBCopiesCard(Session* session, DBBackupsModel* model, const QString& dbSlug, const QString& dbName,
@@ -153,19 +148,19 @@ QWidget* DBCopiesCard::jobRow(const DBCopyJob& j, QWidget* parent) const
     auto* first = new QHBoxLayout;
     first->setSpacing(5);
     const QString source = j.source && j.source->name ? *j.source->name : QStringLiteral("deleted database");
-    first->addWidget(text(source, 12, Theme::muted(), row));
+    first->addWidget(Label::plain(source, PGFont::system(12), Theme::muted(), row));
     auto* arrow = new QLabel(row);
     arrow->setPixmap(Icons::pixmap(QStringLiteral("arrow.right"), Theme::faint(), 9, row->devicePixelRatioF()));
     first->addWidget(arrow);
     QString target = j.target && j.target->name ? *j.target->name
                                                 : (j.isRunning() ? QStringLiteral("new database") : QStringLiteral("\u2014"));
     const bool here = j.target && j.target->slug == m_dbSlug;
-    first->addWidget(text(target, 12, here ? Theme::text() : Theme::muted(), row));
+    first->addWidget(Label::plain(target, PGFont::system(12), here ? Theme::text() : Theme::muted(), row));
     if (j.anonymizedFields && *j.anonymizedFields >= 1) {
         auto* shield = new QLabel(row);
         shield->setPixmap(Icons::pixmap(QStringLiteral("checkmark.shield"), Theme::brand(), 10, row->devicePixelRatioF()));
         first->addWidget(shield);
-        first->addWidget(text(anonymised(*j.anonymizedFields), 10, Theme::brand(), row));
+        first->addWidget(Label::plain(anonymised(*j.anonymizedFields), PGFont::system(10), Theme::brand(), row));
     }
     first->addStretch(1);
     lines->addLayout(first);
@@ -182,11 +177,11 @@ QWidget* DBCopiesCard::jobRow(const DBCopyJob& j, QWidget* parent) const
     } else {
         second = DBFmt::bytes(j.bytes) + QStringLiteral(" \u00B7 ") + DBFmt::when(j.finishedAt ? j.finishedAt : j.startedAt);
     }
-    QLabel* secondLabel = text(second, 11, secondTone, row);
+    QLabel* secondLabel = Label::plain(second, PGFont::system(11), secondTone, row);
     secondLabel->setMinimumWidth(1);
     lines->addWidget(secondLabel);
     h->addLayout(lines, 1);
-    h->addWidget(text(DBFmt::when(j.startedAt), 11, Theme::faint(), row), 0, Qt::AlignVCenter);
+    h->addWidget(Label::plain(DBFmt::when(j.startedAt), PGFont::system(11), Theme::faint(), row), 0, Qt::AlignVCenter);
     return row;
 }
 
@@ -215,7 +210,7 @@ void DBCopiesCard::rebuild()
         col->setSpacing(0);
         if (copies->unsupported) {
             col->addWidget(new DBRule(false, content));
-            QLabel* msg = text(*copies->unsupported, 11, Theme::faint(), content);
+            QLabel* msg = Label::plain(*copies->unsupported, PGFont::system(11), Theme::faint(), content);
             msg->setWordWrap(true);
             msg->setContentsMargins(12, 12, 12, 12);
             col->addWidget(msg);
@@ -250,8 +245,9 @@ void DBCopiesCard::rebuild()
             }
         } else if (!copies->unsupported) {
             col->addWidget(new DBRule(false, content));
-            QLabel* empty = text(QStringLiteral("No copies yet. Clone this database, or use \u201CRestore\u201D on a backup below."),
-                                 11, Theme::faint(), content);
+            QLabel* empty = Label::plain(
+                QStringLiteral("No copies yet. Clone this database, or use \u201CRestore\u201D on a backup below."),
+                PGFont::system(11), Theme::faint(), content);
             empty->setWordWrap(true);
             empty->setContentsMargins(12, 12, 12, 12);
             col->addWidget(empty);

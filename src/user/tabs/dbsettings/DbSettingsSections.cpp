@@ -38,25 +38,13 @@ public:
     TintBox(const QColor& fill, const QColor& stroke, qreal radius, QWidget* parent = nullptr) : RoundedFrame(radius, fill, stroke, parent) {}
 };
 
-QLabel* caption(const QString& text, QWidget* parent)
-{
-    return Label::plain(text, PGFont::system(11), Theme::muted(), parent);
-}
-
-QLabel* wrapped(const QString& text, QWidget* parent)
-{
-    QLabel* l = Label::plain(text, PGFont::system(11), Theme::faint(), parent);
-    l->setWordWrap(true);
-    return l;
-}
-
 // A title over a line of explanation, 2 px apart.
 QVBoxLayout* titled(const QString& title, const QString& sub, QWidget* parent)
 {
     auto* v = new QVBoxLayout;
     v->setSpacing(2);
     v->addWidget(Label::plain(title, PGFont::system(12, QFont::Medium), Theme::text(), parent));
-    v->addWidget(wrapped(sub, parent));
+    v->addWidget(Label::wrapped(sub, PGFont::system(11), Theme::faint(), parent));
     return v;
 }
 
@@ -105,7 +93,7 @@ QWidget* DbSettingsTab::buildGeneral()
 
     auto* nameBlock = new QVBoxLayout;
     nameBlock->setSpacing(5);
-    nameBlock->addWidget(caption(QStringLiteral("Database Name"), w));
+    nameBlock->addWidget(Label::plain(QStringLiteral("Database Name"), PGFont::system(11), Theme::muted(), w));
     auto* nameRow = new QHBoxLayout;
     nameRow->setSpacing(8);
     m_nameField = new DBInput(false, QString(), w);
@@ -121,7 +109,8 @@ QWidget* DbSettingsTab::buildGeneral()
 
     auto* typeBlock = new QVBoxLayout;
     typeBlock->setSpacing(5);
-    typeBlock->addWidget(caption(QStringLiteral("Database Type & Version"), w));
+    typeBlock->addWidget(
+        Label::plain(QStringLiteral("Database Type & Version"), PGFont::system(11), Theme::muted(), w));
     auto* typeBox = new TintBox(Theme::alpha(Theme::raised(), 0.5), Theme::border(), 6, w);
     typeBox->setMinimumHeight(28);
     auto* th = new QHBoxLayout(typeBox);
@@ -137,8 +126,8 @@ QWidget* DbSettingsTab::buildGeneral()
     ph->setSpacing(12);
     auto* pv = new QVBoxLayout;
     pv->setSpacing(3);
-    pv->addWidget(
-        Label::plain(QStringLiteral("Private-only access"), PGFont::system(12, QFont::Medium), Theme::text(), privateBox));
+    pv->addWidget(Label::plain(QStringLiteral("Private-only access"), PGFont::system(12, QFont::Medium), Theme::text(),
+                               privateBox));
     m_privateNote = DBRichText::label(QString(), PGFont::system(11), Theme::faint());
     pv->addWidget(m_privateNote);
     ph->addLayout(pv, 1);
@@ -180,8 +169,9 @@ QWidget* DbSettingsTab::buildLocation()
     row->addWidget(m_migrate, 0, Qt::AlignVCenter);
     col->addLayout(row);
 
-    col->addWidget(wrapped(
-        QStringLiteral("Move this database to a different server location. Data will be transferred automatically."), w));
+    col->addWidget(Label::wrapped(
+        QStringLiteral("Move this database to a different server location. Data will be transferred automatically."),
+        PGFont::system(11), Theme::faint(), w));
     m_locationLine = new StatusLine(w);
     col->addWidget(m_locationLine);
     return w;

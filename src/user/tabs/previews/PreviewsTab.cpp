@@ -23,7 +23,7 @@
 #include "user/tabs/previews/SCPreviewRow.h"
 #include "user/tabs/servicecore/SC.h"
 #include "user/tabs/servicecore/SCAddPortSheet.h"
-#include "user/tabs/servicecore/SCMiniButton.h"
+#include "kit/controls/PGMiniButton.h"
 #include "user/tabs/servicecore/SCNotice.h"
 #include "user/tabs/servicecore/SCSpinner.h"
 
@@ -88,15 +88,15 @@ PreviewsTab::PreviewsTab(const TabContext& context, Session* session, QWidget* p
     auto* brow = new QHBoxLayout(m_buttons);
     brow->setContentsMargins(0, 0, 0, 0);
     brow->setSpacing(6);
-    m_sync = new SCMiniButton(QStringLiteral("Sync PRs"), SC::indigo(), QStringLiteral("arrow.triangle.pull"), m_buttons);
+    m_sync = new PGMiniButton(QStringLiteral("Sync PRs"), SC::indigo(), QStringLiteral("arrow.triangle.pull"), m_buttons);
     m_sync->setToolTip(QStringLiteral("Import open PRs that were created before PR Preview was enabled"));
     connect(m_sync, &QAbstractButton::clicked, this, [this] { sync(); });
     brow->addWidget(m_sync);
-    m_deployBranch = new SCMiniButton(QStringLiteral("Deploy branch"), Theme::text(),
+    m_deployBranch = new PGMiniButton(QStringLiteral("Deploy branch"), Theme::text(),
                                       QStringLiteral("arrow.triangle.branch"), m_buttons);
     connect(m_deployBranch, &QAbstractButton::clicked, this, [this] { togglePicker(); });
     brow->addWidget(m_deployBranch);
-    m_refresh = new SCMiniButton(QStringLiteral("Refresh"), Theme::text(), QStringLiteral("arrow.clockwise"), m_buttons);
+    m_refresh = new PGMiniButton(QStringLiteral("Refresh"), Theme::text(), QStringLiteral("arrow.clockwise"), m_buttons);
     connect(m_refresh, &QAbstractButton::clicked, this, [this] { reload(); });
     brow->addWidget(m_refresh);
     hrow->addWidget(m_buttons, 0, Qt::AlignTop);

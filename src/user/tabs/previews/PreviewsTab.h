@@ -15,7 +15,7 @@ class QAbstractButton;
 class QLabel;
 class QVBoxLayout;
 class SCBranchPicker;
-class SCMiniButton;
+class PGMiniButton;
 class SCNotice;
 class SCPreviewDbCard;
 class SCPreviewRow;
@@ -59,9 +59,9 @@ public:
     // What tests and screenshots look at.
     SCPreviewDbCard* dbCard() const { return m_dbCard; }
     QLabel* subtitle() const { return m_subtitle; }
-    SCMiniButton* syncButton() const { return m_sync; }
-    SCMiniButton* deployBranchButton() const { return m_deployBranch; }
-    SCMiniButton* refreshButton() const { return m_refresh; }
+    PGMiniButton* syncButton() const { return m_sync; }
+    PGMiniButton* deployBranchButton() const { return m_deployBranch; }
+    PGMiniButton* refreshButton() const { return m_refresh; }
     StatusLine* statusLine() const { return m_status; }
     SCBranchPicker* picker() const { return m_picker; }
     SCSpinner* spinner() const { return m_spinner; }
@@ -88,9 +88,9 @@ private:
     SCPreviewDbCard* m_dbCard;
     QLabel* m_subtitle;
     QWidget* m_buttons;
-    SCMiniButton* m_sync;
-    SCMiniButton* m_deployBranch;
-    SCMiniButton* m_refresh;
+    PGMiniButton* m_sync;
+    PGMiniButton* m_deployBranch;
+    PGMiniButton* m_refresh;
     StatusLine* m_status;
     SCBranchPicker* m_picker;
     SCSpinner* m_spinner;

@@ -5,8 +5,8 @@
 #include "user/tabs/previews/PreviewsModel.h"
 #include "user/tabs/servicecore/SC.h"
 #include "user/tabs/servicecore/SCCompactLabel.h"
-#include "user/tabs/servicecore/SCField.h"
-#include "user/tabs/servicecore/SCMiniButton.h"
+#include "kit/controls/PGField.h"
+#include "kit/controls/PGMiniButton.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -28,7 +28,7 @@ SCBranchPicker::SCBranchPicker(Actions actions, QWidget* parent) : QWidget(paren
     m_field = new QLineEdit(this);
     m_field->setPlaceholderText(QStringLiteral("branch name (e.g. feature/login)"));
     m_field->setAccessibleName(QStringLiteral("Branch name"));
-    scField(m_field, true);
+    PGField::compact(m_field, true);
     // Return only ends the edit: deploying is the button's alone.
     connect(m_field, &QLineEdit::textEdited, this, [this](const QString& t) {
         if (m_actions.input)
@@ -48,7 +48,7 @@ SCBranchPicker::SCBranchPicker(Actions actions, QWidget* parent) : QWidget(paren
     m_menu->hide();
     row->addWidget(m_menu);
 
-    m_deploy = new SCMiniButton(QStringLiteral("Deploy"), SC::indigo(), QString(), this);
+    m_deploy = new PGMiniButton(QStringLiteral("Deploy"), SC::indigo(), QString(), this);
     connect(m_deploy, &QAbstractButton::clicked, this, [this] {
         if (m_actions.deploy)
             m_actions.deploy();

@@ -7,7 +7,7 @@
 
 class QLineEdit;
 class QToolButton;
-class SCMiniButton;
+class PGMiniButton;
 struct PreviewsModel;
 
 // The panel under the PR Previews header that starts a preview of any
@@ -27,7 +27,7 @@ public:
 
     QLineEdit* field() const { return m_field; }
     QToolButton* menuButton() const { return m_menu; }
-    SCMiniButton* deployButton() const { return m_deploy; }
+    PGMiniButton* deployButton() const { return m_deploy; }
     QStringList menuEntries() const { return m_entries; }
 
 protected:
@@ -37,6 +37,6 @@ private:
     Actions m_actions;
     QLineEdit* m_field;
     QToolButton* m_menu;
-    SCMiniButton* m_deploy;
+    PGMiniButton* m_deploy;
     QStringList m_entries;
 };

@@ -11,7 +11,7 @@
 #include "kit/feedback/StatusLine.h"
 #include "kit/frames/Card.h"
 #include "user/tabs/previews/SCPreviewDbModeCell.h"
-#include "user/tabs/servicecore/SCSymbol.h"
+#include "kit/controls/PGSymbol.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -110,7 +110,7 @@ SCPreviewDbCard::SCPreviewDbCard(const QString& serviceBase, Session* session, Q
     sourceCol->setSpacing(6);
     auto* line = new QHBoxLayout;
     line->setSpacing(8);
-    line->addWidget(new SCSymbol(QStringLiteral("cylinder.split.1x2"), Theme::faint(), 11, m_source));
+    line->addWidget(new PGSymbol(QStringLiteral("cylinder.split.1x2"), Theme::faint(), 11, m_source));
     line->addWidget(Label::plain(QStringLiteral("Database"), PGFont::system(11.5), Theme::muted(), m_source));
     m_menu = new QComboBox(m_source);
     m_menu->setAccessibleName(QStringLiteral("Database"));

@@ -3,7 +3,7 @@
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 #include "kit/ThemeGreys.h"
-#include "user/tabs/servicecore/SCSymbol.h"
+#include "kit/controls/PGSymbol.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,7 +30,7 @@ SCPreviewDbModeCell::SCPreviewDbModeCell(const QString& icon, const QColor& icon
     col->setSpacing(5);
     auto* top = new QHBoxLayout;
     top->setSpacing(6);
-    auto* sym = new SCSymbol(icon, iconColor, 11, this);
+    auto* sym = new PGSymbol(icon, iconColor, 11, this);
     top->addWidget(sym, 0, Qt::AlignVCenter);
     m_title = new QLabel(title, this);
     m_title->setTextFormat(Qt::PlainText);

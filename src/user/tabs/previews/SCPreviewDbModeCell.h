@@ -3,7 +3,7 @@
 #include <QAbstractButton>
 
 class QLabel;
-class SCSymbol;
+class PGSymbol;
 
 // One choice of the preview database card: the mode's icon and title with a
 // radio mark at the trailing edge, and its description below. The whole

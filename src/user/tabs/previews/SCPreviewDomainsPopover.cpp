@@ -9,9 +9,9 @@
 #include "kit/feedback/Empty.h"
 #include "kit/feedback/StatusLine.h"
 #include "user/tabs/servicecore/SC.h"
-#include "user/tabs/servicecore/SCBadge.h"
-#include "user/tabs/servicecore/SCMiniButton.h"
-#include "user/tabs/servicecore/SCPlainButton.h"
+#include "kit/feedback/PGTag.h"
+#include "kit/controls/PGMiniButton.h"
+#include "kit/controls/PGPlainButton.h"
 #include "user/tabs/servicecore/SCSpinner.h"
 
 #include <QGuiApplication>
@@ -25,9 +25,9 @@
 
 namespace {
 
-SCPlainButton* iconButton(const QString& symbol, const QString& name, QWidget* parent)
+PGPlainButton* iconButton(const QString& symbol, const QString& name, QWidget* parent)
 {
-    auto* b = new SCPlainButton(QString(), Theme::muted(), 11, symbol, parent);
+    auto* b = new PGPlainButton(QString(), Theme::muted(), 11, symbol, parent);
     b->setToolTip(name);
     b->setAccessibleName(name);
     return b;
@@ -52,7 +52,7 @@ SCPreviewDomainsPopover::SCPreviewDomainsPopover(const API& api, const QString& 
     m_count = Label::plain(QString(), PGFont::system(10, QFont::DemiBold), Theme::faint(), head);
     headRow->addWidget(m_count);
     headRow->addStretch(1);
-    auto* add = new SCPlainButton(QStringLiteral("Add"), Theme::ok(), 10.5, QStringLiteral("plus"), head);
+    auto* add = new PGPlainButton(QStringLiteral("Add"), Theme::ok(), 10.5, QStringLiteral("plus"), head);
     add->setAccessibleName(QStringLiteral("Add domain"));
     connect(add, &QAbstractButton::clicked, this, [this] {
         if (m_onAdd)
@@ -185,7 +185,7 @@ QWidget* SCPreviewDomainsPopover::item(const SCPreviewDomain& d, QWidget* parent
     name->setFullText(d.domain);
     first->addWidget(name, 1);
     if (d.isMain == true)
-        first->addWidget(new SCBadge(QStringLiteral("Main"), Theme::ok(), box));
+        first->addWidget(new PGTag(QStringLiteral("Main"), Theme::ok(), box));
     texts->addLayout(first);
     QString second = QStringLiteral("Port ") + (d.port ? QString::number(*d.port) : QStringLiteral("—"));
     if (d.name)
@@ -215,11 +215,11 @@ QWidget* SCPreviewDomainsPopover::item(const SCPreviewDomain& d, QWidget* parent
         confirm->setSpacing(6);
         confirm->addWidget(Label::plain(QStringLiteral("Delete this domain?"), PGFont::system(11), Theme::text(), box));
         confirm->addStretch(1);
-        auto* cancel = new SCMiniButton(QStringLiteral("Cancel"), Theme::text(), QString(), box);
+        auto* cancel = new PGMiniButton(QStringLiteral("Cancel"), Theme::text(), QString(), box);
         cancel->setObjectName(QStringLiteral("cancel"));
         connect(cancel, &QAbstractButton::clicked, this, [this] { cancelDelete(); });
         confirm->addWidget(cancel);
-        auto* yes = new SCMiniButton(QStringLiteral("Delete"), Theme::bad(), QString(), box);
+        auto* yes = new PGMiniButton(QStringLiteral("Delete"), Theme::bad(), QString(), box);
         yes->setObjectName(QStringLiteral("confirm"));
         yes->setEnabled(!busy);
         const SCPreviewDomain copy = d;

@@ -13,10 +13,10 @@
 #include "kit/feedback/Spinner.h"
 #include "kit/feedback/StatusLine.h"
 #include "user/tabs/previews/SCPreviewEnvText.h"
-#include "user/tabs/servicecore/SCBadge.h"
-#include "user/tabs/servicecore/SCCheck.h"
-#include "user/tabs/servicecore/SCField.h"
-#include "user/tabs/servicecore/SCPlainButton.h"
+#include "kit/feedback/PGTag.h"
+#include "kit/controls/PGCheckRow.h"
+#include "kit/controls/PGField.h"
+#include "kit/controls/PGPlainButton.h"
 #include "user/tabs/servicecore/SCSpinner.h"
 
 #include <QHBoxLayout>
@@ -141,19 +141,19 @@ SCPreviewEnvSheet::SCPreviewEnvSheet(const API& api, const QString& preview, qin
         m_key = new QLineEdit(m_listPage);
         m_key->setPlaceholderText(QStringLiteral("KEY"));
         m_key->setAccessibleName(QStringLiteral("Key"));
-        scField(m_key, true);
+        PGField::compact(m_key, true);
         connect(m_key, &QLineEdit::textEdited, this, [this](const QString& t) { setNewKey(t); });
         fields->addWidget(m_key, 1);
         m_value = new QLineEdit(m_listPage);
         m_value->setPlaceholderText(QStringLiteral("value"));
         m_value->setAccessibleName(QStringLiteral("Value"));
-        scField(m_value, true);
+        PGField::compact(m_value, true);
         connect(m_value, &QLineEdit::textChanged, this, [this] { redraw(); });
         fields->addWidget(m_value, 1);
         lcol->addLayout(fields);
         auto* addRow = new QHBoxLayout;
         addRow->setSpacing(6);
-        m_secret = new SCCheck(QStringLiteral("Secret (encrypted)"), std::nullopt, QColor(), m_listPage);
+        m_secret = new PGCheckRow(QStringLiteral("Secret (encrypted)"), std::nullopt, QColor(), m_listPage);
         m_secret->setCheckable(true);
         connect(m_secret, &QAbstractButton::toggled, this, [this](bool on) {
             m_newSecret = on;
@@ -430,7 +430,7 @@ QWidget* SCPreviewEnvSheet::row(const SCPreviewEnv& v, QWidget* parent)
     valueLine->addWidget(value);
     if (v.secret()) {
         const bool revealed = m_shown.contains(v.id);
-        auto* eye = new SCPlainButton(QString(), Theme::muted(), 10,
+        auto* eye = new PGPlainButton(QString(), Theme::muted(), 10,
                                       revealed ? QStringLiteral("eye.slash") : QStringLiteral("eye"), box);
         eye->setObjectName(QStringLiteral("eye"));
         eye->setAccessibleName(revealed ? QStringLiteral("Hide value") : QStringLiteral("Show value"));
@@ -443,8 +443,8 @@ QWidget* SCPreviewEnvSheet::row(const SCPreviewEnv& v, QWidget* parent)
     texts->addLayout(valueLine);
     line->addLayout(texts, 1);
     if (v.secret())
-        line->addWidget(new SCBadge(QStringLiteral("Secret"), Theme::warn(), box));
-    auto* del = new SCPlainButton(QString(), Theme::muted(), 11, QStringLiteral("trash"), box);
+        line->addWidget(new PGTag(QStringLiteral("Secret"), Theme::warn(), box));
+    auto* del = new PGPlainButton(QString(), Theme::muted(), 11, QStringLiteral("trash"), box);
     del->setObjectName(QStringLiteral("delete"));
     del->setAccessibleName(QStringLiteral("Delete ") + v.key);
     del->setToolTip(QStringLiteral("Delete"));

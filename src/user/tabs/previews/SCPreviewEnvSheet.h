@@ -17,7 +17,7 @@ class QPlainTextEdit;
 class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
-class SCCheck;
+class PGCheckRow;
 class Spinner;
 class StatusLine;
 
@@ -69,7 +69,7 @@ public:
     void setRawText(const QString& text);
     QLineEdit* keyField() const { return m_key; }
     QLineEdit* valueField() const { return m_value; }
-    SCCheck* secretCheck() const { return m_secret; }
+    PGCheckRow* secretCheck() const { return m_secret; }
     PrimaryButton* addButton() const { return m_add; }
     PrimaryButton* saveButton() const { return m_save; }
     QToolButton* listButton() const { return m_listMode; }
@@ -113,7 +113,7 @@ private:
     QWidget* m_rowsBox = nullptr;
     QLineEdit* m_key;
     QLineEdit* m_value;
-    SCCheck* m_secret;
+    PGCheckRow* m_secret;
     Spinner* m_addSpinner;
     PrimaryButton* m_add;
     QPlainTextEdit* m_editor;

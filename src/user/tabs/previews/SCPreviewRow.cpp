@@ -9,10 +9,10 @@
 #include "user/tabs/previews/PreviewsModel.h"
 #include "user/tabs/previews/SCExpiryBadge.h"
 #include "user/tabs/servicecore/SC.h"
-#include "user/tabs/servicecore/SCBadge.h"
+#include "kit/feedback/PGTag.h"
 #include "user/tabs/servicecore/SCCompactLabel.h"
 #include "user/tabs/servicecore/SCFlow.h"
-#include "user/tabs/servicecore/SCMiniButton.h"
+#include "kit/controls/PGMiniButton.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -57,7 +57,7 @@ SCPreviewRow::SCPreviewRow(const SCPreview& p, bool busy, const Actions& a, QWid
     auto* title = Label::plain(PreviewsModel::title(p), PGFont::system(12.5, QFont::Medium), Theme::text(), this);
     title->setObjectName(QStringLiteral("title"));
     titleLine->addWidget(title);
-    auto* badge = new SCBadge(PreviewsModel::badgeText(p), tone, this);
+    auto* badge = new PGTag(PreviewsModel::badgeText(p), tone, this);
     badge->setObjectName(QStringLiteral("status"));
     titleLine->addWidget(badge, 0, Qt::AlignVCenter);
     titleLine->addStretch(1);
@@ -86,7 +86,7 @@ SCPreviewRow::SCPreviewRow(const SCPreview& p, bool busy, const Actions& a, QWid
     auto* flow = new SCFlow(5, 6, host);
     auto add = [&](const char* name, const QString& label, const QString& symbol, const QColor& buttonTone,
                    const std::function<void()>& action, bool enabled, const QString& tip = QString()) {
-        auto* b = new SCMiniButton(label, buttonTone, symbol, host);
+        auto* b = new PGMiniButton(label, buttonTone, symbol, host);
         b->setObjectName(QLatin1String(name));
         if (!tip.isEmpty()) {
             b->setToolTip(tip);
@@ -137,6 +137,6 @@ QString SCPreviewRow::titleText() const
 
 QString SCPreviewRow::badgeText() const
 {
-    auto* b = findChild<SCBadge*>(QStringLiteral("status"));
+    auto* b = findChild<PGTag*>(QStringLiteral("status"));
     return b ? b->shownText() : QString();
 }

@@ -6,6 +6,7 @@
 #include "core/Poller.h"
 #include "core/Session.h"
 #include "core/Timers.h"
+#include "kit/controls/Label.h"
 #include "kit/Confirmer.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
@@ -17,7 +18,6 @@
 #include "kit/frames/TabScroll.h"
 #include "user/tabs/serviceconfig/SFControls.h"
 #include "user/tabs/serviceconfig/SFMeshPolicyText.h"
-#include "user/tabs/serviceconfig/SFText.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -579,9 +579,9 @@ void MeshTab::refresh(bool force)
     } else {
         auto* card = new Card(std::nullopt, 14);
         card->body()->addWidget(meshHead(QStringLiteral("Put this service on the workspace's private network, over HTTPS.")));
-        card->body()->addWidget(SFText::label(s.available ? QStringLiteral("Mesh is not available for this service yet.")
-                                                      : QStringLiteral("Mesh for services is not available yet."),
-                                          12, Theme::muted()));
+        card->body()->addWidget(Label::plain(s.available ? QStringLiteral("Mesh is not available for this service yet.")
+                                                         : QStringLiteral("Mesh for services is not available yet."),
+                                             PGFont::system(12), Theme::muted(), nullptr));
         v->addWidget(card);
     }
     m_column->insertWidget(0, m_content);
@@ -604,8 +604,8 @@ QWidget* MeshTab::offView()
                             QStringLiteral(". The app's own settings, ports and domains stay as they are.")},
                            11.5, 11, Theme::muted(), Theme::text()));
     if (!s.canAct) {
-        b->addWidget(SFText::label(QStringLiteral("An admin of this workspace can turn Mesh on for this service."), 11,
-                               Theme::faint()));
+        b->addWidget(Label::plain(QStringLiteral("An admin of this workspace can turn Mesh on for this service."),
+                                  PGFont::system(11), Theme::faint(), nullptr));
         return card;
     }
     auto* fields = new QWidget;
@@ -620,7 +620,7 @@ QWidget* MeshTab::offView()
     nc->setContentsMargins(0, 0, 0, 0);
     nc->setSpacing(4);
     nc->addWidget(new SFField(QStringLiteral("Name in the network"), m_nameInput));
-    m_nameHint = SFText::label(QString(), 10.5, Theme::faint());
+    m_nameHint = Label::plain(QString(), PGFont::system(10.5), Theme::faint(), nullptr);
     nc->addWidget(m_nameHint);
     fl->addWidget(nameCol, 1, Qt::AlignTop);
     QList<PGSelect::Option> options;
@@ -654,7 +654,8 @@ QWidget* MeshTab::offView()
     b->addLayout(opts);
 
     auto* row = hbox(10);
-    row->addWidget(SFText::label(QStringLiteral("The app restarts once, without downtime."), 11, Theme::faint()));
+    row->addWidget(Label::plain(QStringLiteral("The app restarts once, without downtime."), PGFont::system(11),
+                                Theme::faint(), nullptr));
     row->addStretch(1);
     m_turnOn = new PGButton(QStringLiteral("Turn on Mesh"), PGButton::Kind::Lime, [this] { ask(Ask::TurnOn); });
     m_turnOn->setSymbol(QStringLiteral("power"));
@@ -679,7 +680,8 @@ QWidget* MeshTab::onView(const SFMeshAgent& a)
     auto* top = hbox(8);
     auto* titleCol = new QVBoxLayout;
     titleCol->setSpacing(4);
-    titleCol->addWidget(SFText::label(QStringLiteral("Mesh"), 13, Theme::text(), QFont::DemiBold));
+    titleCol->addWidget(
+        Label::plain(QStringLiteral("Mesh"), PGFont::system(13, QFont::DemiBold), Theme::text(), nullptr));
     const auto [label, tone] = state(a.status);
     auto* pill = new Pill(label, tone);
     pill->setObjectName(QStringLiteral("mesh-state"));
@@ -716,15 +718,16 @@ QWidget* MeshTab::onView(const SFMeshAgent& a)
     if (a.tag)
         facts->addWidget(new Pill(*a.tag, Theme::muted()));
     if (a.ipv4) {
-        auto* ip = SFText::label(*a.ipv4, 11, Theme::muted(), QFont::Normal, true);
+        auto* ip = Label::plain(*a.ipv4, PGFont::mono(11), Theme::muted(), nullptr);
         ip->setTextInteractionFlags(Qt::TextSelectableByMouse);
         facts->addWidget(ip);
     }
-    facts->addWidget(SFText::label(QStringLiteral("· on since ") + sfRel(a.since, now), 11, Theme::muted()));
+    facts->addWidget(
+        Label::plain(QStringLiteral("· on since ") + sfRel(a.since, now), PGFont::system(11), Theme::muted(), nullptr));
     facts->addStretch(1);
     dev->body()->addLayout(facts);
     if (a.statusReason && !a.statusReason->isEmpty()) {
-        auto* reason = SFText::label(*a.statusReason, 11.5, Theme::warn());
+        auto* reason = Label::plain(*a.statusReason, PGFont::system(11.5), Theme::warn(), nullptr);
         reason->setWordWrap(true);
         dev->body()->addWidget(reason);
     }
@@ -751,22 +754,23 @@ QWidget* MeshTab::onView(const SFMeshAgent& a)
     auto* ch = hbox(8);
     auto* chCol = new QVBoxLayout;
     chCol->setSpacing(2);
-    chCol->addWidget(SFText::label(QStringLiteral("Last check"), 13, Theme::text(), QFont::DemiBold));
+    chCol->addWidget(
+        Label::plain(QStringLiteral("Last check"), PGFont::system(13, QFont::DemiBold), Theme::text(), nullptr));
     if (a.lastGateAt) {
         const bool manual = a.lastGate && a.lastGate->at && a.lastGate->manual.value_or(false);
-        chCol->addWidget(SFText::label((manual ? QStringLiteral("Checked ") : QStringLiteral("At the last deploy "))
-                                       + sfRel(a.lastGateAt, now),
-                                   11, Theme::muted()));
+        chCol->addWidget(Label::plain((manual ? QStringLiteral("Checked ") : QStringLiteral("At the last deploy "))
+                                       + sfRel(a.lastGateAt, now), PGFont::system(11), Theme::muted(), nullptr));
     }
     ch->addLayout(chCol);
     ch->addStretch(1);
     if (a.lastGateAt)
-        ch->addWidget(SFText::label(Fmt::stamp(a.lastGateAt), 10.5, Theme::faint()), 0, Qt::AlignTop);
+        ch->addWidget(Label::plain(Fmt::stamp(a.lastGateAt), PGFont::system(10.5), Theme::faint(), nullptr), 0,
+                      Qt::AlignTop);
     chk->body()->addLayout(ch);
     const CheckView cv = checkRows(a.lastGate ? a.lastGate->report : std::nullopt,
                                    a.lastGate ? a.lastGate->reason : std::nullopt);
     if (cv.line) {
-        auto* line = SFText::label(*cv.line, 11.5, cv.lineBad ? Theme::bad() : Theme::muted());
+        auto* line = Label::plain(*cv.line, PGFont::system(11.5), cv.lineBad ? Theme::bad() : Theme::muted(), nullptr);
         line->setWordWrap(true);
         line->setTextInteractionFlags(Qt::TextSelectableByMouse);
         chk->body()->addWidget(line);
@@ -778,21 +782,22 @@ QWidget* MeshTab::onView(const SFMeshAgent& a)
             auto* rh = hbox(8);
             rh->setContentsMargins(0, 6, 0, 6);
             const bool good = r.ok.value_or(false);
-            auto* mark = SFText::label(good ? QStringLiteral("✓") : QStringLiteral("✕"), 10, good ? Theme::ok() : Theme::bad(),
-                                   QFont::Bold);
+            auto* mark = Label::plain(good ? QStringLiteral("✓") : QStringLiteral("✕"), PGFont::system(10, QFont::Bold),
+                                      good ? Theme::ok() : Theme::bad(), nullptr);
             mark->setContentsMargins(0, 2, 0, 0);
             rh->addWidget(mark, 0, Qt::AlignTop);
-            auto* title = SFText::label(r.title, 11.5, Theme::muted());
+            auto* title = Label::plain(r.title, PGFont::system(11.5), Theme::muted(), nullptr);
             title->setFixedWidth(64);
             rh->addWidget(title, 0, Qt::AlignTop);
             auto* col = new QVBoxLayout;
             col->setSpacing(2);
-            auto* text = SFText::label(r.text.isEmpty() ? QStringLiteral("—") : r.text, 11.5, Theme::text());
+            auto* text = Label::plain(r.text.isEmpty() ? QStringLiteral("—") : r.text, PGFont::system(11.5),
+                                      Theme::text(), nullptr);
             text->setWordWrap(true);
             text->setTextInteractionFlags(Qt::TextSelectableByMouse);
             col->addWidget(text);
             if (r.note)
-                col->addWidget(SFText::label(*r.note, 11, Theme::faint()));
+                col->addWidget(Label::plain(*r.note, PGFont::system(11), Theme::faint(), nullptr));
             rh->addLayout(col, 1);
             rows->addLayout(rh);
             if (i + 1 < cv.rows.size())
@@ -809,11 +814,13 @@ QWidget* MeshTab::onView(const SFMeshAgent& a)
     auto* ph = hbox(8);
     auto* pCol = new QVBoxLayout;
     pCol->setSpacing(4);
-    pCol->addWidget(SFText::label(QStringLiteral("Public domain"), 13, Theme::text(), QFont::DemiBold));
+    pCol->addWidget(
+        Label::plain(QStringLiteral("Public domain"), PGFont::system(13, QFont::DemiBold), Theme::text(), nullptr));
     if (priv)
         pCol->addWidget(new Pill(QStringLiteral("Mesh only"), Theme::text()), 0, Qt::AlignLeft);
     else
-        pCol->addWidget(SFText::label(QStringLiteral("Reachable from the internet as well"), 11, Theme::muted()));
+        pCol->addWidget(Label::plain(QStringLiteral("Reachable from the internet as well"), PGFont::system(11),
+                                     Theme::muted(), nullptr));
     ph->addLayout(pCol);
     ph->addStretch(1);
     if (s.canAct) {
@@ -835,15 +842,16 @@ QWidget* MeshTab::onView(const SFMeshAgent& a)
         ph->addWidget(btn, 0, Qt::AlignTop);
     }
     pub->body()->addLayout(ph);
-    auto* pubText = SFText::label(priv ? QStringLiteral("Its ") + serviceDomain()
-                                         + QStringLiteral(" address and custom domains answer 404 to everyone; devices in "
-                                                          "the network reach it at its Mesh address. Domains and "
-                                                          "certificates are kept, so turning this off brings them "
-                                                          "straight back.")
-                                   : QStringLiteral("Its ") + serviceDomain()
-                                         + QStringLiteral(" address and custom domains work as before. Mesh only turns "
-                                                          "them off, so the service is reached from the network alone."),
-                              11.5, Theme::muted());
+    auto* pubText
+        = Label::plain(priv ? QStringLiteral("Its ") + serviceDomain()
+                               + QStringLiteral(" address and custom domains answer 404 to everyone; devices in "
+                                                "the network reach it at its Mesh address. Domains and "
+                                                "certificates are kept, so turning this off brings them "
+                                                "straight back.")
+                            : QStringLiteral("Its ") + serviceDomain()
+                               + QStringLiteral(" address and custom domains work as before. Mesh only turns "
+                                                "them off, so the service is reached from the network alone."),
+                       PGFont::system(11.5), Theme::muted(), nullptr);
     pubText->setWordWrap(true);
     pub->body()->addWidget(pubText);
     v->addWidget(pub);

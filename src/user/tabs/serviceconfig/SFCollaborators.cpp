@@ -1,6 +1,7 @@
 #include "user/tabs/serviceconfig/SFCollaborators.h"
 
 #include "core/records/serviceconfig/SFCardRecords.h"
+#include "kit/controls/Label.h"
 #include "kit/Confirmer.h"
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
@@ -13,7 +14,6 @@
 #include "user/tabs/serviceconfig/SFHead.h"
 #include "user/tabs/serviceconfig/SFInput.h"
 #include "user/tabs/serviceconfig/SFNet.h"
-#include "user/tabs/serviceconfig/SFText.h"
 #include "user/tabs/serviceconfig/SettingsForm.h"
 
 #include <QCoreApplication>
@@ -44,7 +44,7 @@ SFCollaborators::SFCollaborators(const API& api, const QString& repoUrl, QWidget
     lr->setContentsMargins(0, 0, 0, 0);
     lr->setSpacing(6);
     lr->addWidget(new PGBusy);
-    lr->addWidget(SFText::label(QStringLiteral("Loading…"), 11, Theme::faint()));
+    lr->addWidget(Label::plain(QStringLiteral("Loading…"), PGFont::system(11), Theme::faint(), nullptr));
     lr->addStretch(1);
     addContent(m_loadingRow);
     m_rowsSlot = new QVBoxLayout;
@@ -69,8 +69,8 @@ SFCollaborators::SFCollaborators(const API& api, const QString& repoUrl, QWidget
     m_invite->setSymbol(QStringLiteral("plus"));
     inviteRow->addWidget(m_invite);
     body()->addLayout(inviteRow);
-    addContent(SFText::label(QStringLiteral("Uses your connected GitHub token · you must have admin on the repo."), 10,
-                     Theme::faint()));
+    addContent(Label::plain(QStringLiteral("Uses your connected GitHub token · you must have admin on the repo."),
+                            PGFont::system(10), Theme::faint(), nullptr));
     rebuildRows();
     refresh();
     load();
@@ -175,7 +175,7 @@ void SFCollaborators::rebuildRows()
     v->setSpacing(2);
     for (const QString& login : m_collabs) {
         auto* h = new QHBoxLayout;
-        h->addWidget(SFText::label(login, 12, Theme::text()));
+        h->addWidget(Label::plain(login, PGFont::system(12), Theme::text(), nullptr));
         h->addStretch(1);
         h->addWidget(new PGIcon(QStringLiteral("trash"), Theme::faint(), QStringLiteral("Remove"),
                                 [this, login] { askRemove(login); }));
@@ -187,15 +187,15 @@ void SFCollaborators::rebuildRows()
         auto* clock = new QLabel;
         clock->setPixmap(Icons::pixmap(QStringLiteral("clock"), Theme::warn(), 10, 2.0));
         h->addWidget(clock);
-        h->addWidget(SFText::label(login, 12, Theme::text()));
-        h->addWidget(SFText::label(QStringLiteral("pending"), 10, Theme::warn()));
+        h->addWidget(Label::plain(login, PGFont::system(12), Theme::text(), nullptr));
+        h->addWidget(Label::plain(QStringLiteral("pending"), PGFont::system(10), Theme::warn(), nullptr));
         h->addStretch(1);
         h->addWidget(new PGIcon(QStringLiteral("trash"), Theme::faint(), QStringLiteral("Cancel invite"),
                                 [this, login] { askRemove(login); }));
         v->addLayout(h);
     }
     if (m_collabs.isEmpty() && m_invites.isEmpty())
-        v->addWidget(SFText::label(QStringLiteral("No collaborators."), 11, Theme::faint()));
+        v->addWidget(Label::plain(QStringLiteral("No collaborators."), PGFont::system(11), Theme::faint(), nullptr));
     m_rowsSlot->addWidget(m_rows);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/paths/WorkspacePaths.h"
 #include "core/records/serviceconfig/SFCardRecords.h"
+#include "kit/controls/Label.h"
 #include "kit/Confirmer.h"
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
@@ -10,7 +11,6 @@
 #include "kit/feedback/Pill.h"
 #include "user/tabs/serviceconfig/SFNet.h"
 #include "user/tabs/serviceconfig/SFSwitch.h"
-#include "user/tabs/serviceconfig/SFText.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -25,7 +25,8 @@ SFPrivateNetCard::SFPrivateNetCard(const API& api, const Workspace& workspace, Q
     auto* icon = new QLabel;
     icon->setPixmap(Icons::pixmap(QStringLiteral("network"), Theme::info(), 12, 2.0));
     head->addWidget(icon);
-    head->addWidget(SFText::label(QStringLiteral("Private networking"), 13, Theme::text(), QFont::DemiBold));
+    head->addWidget(Label::plain(QStringLiteral("Private networking"), PGFont::system(13, QFont::DemiBold),
+                                 Theme::text(), nullptr));
     head->addWidget(new Pill(QStringLiteral("PROJECT"), Theme::muted()));
     head->addStretch(1);
     m_spinner = new PGBusy;
@@ -51,9 +52,9 @@ SFPrivateNetCard::SFPrivateNetCard(const API& api, const Workspace& workspace, Q
                      + QStringLiteral(" (no public hop). Redeploy a service to inject ")
                      + code(QStringLiteral("DATABASE_URL_INTERNAL")) + QStringLiteral(". Other projects can't reach it."));
     addContent(explain);
-    m_applying = SFText::label(QStringLiteral("applying…"), 11, Theme::faint());
+    m_applying = Label::plain(QStringLiteral("applying…"), PGFont::system(11), Theme::faint(), nullptr);
     addContent(m_applying);
-    m_msgLabel = SFText::label(QString(), 11, Theme::info());
+    m_msgLabel = Label::plain(QString(), PGFont::system(11), Theme::info(), nullptr);
     m_msgLabel->setWordWrap(true);
     m_msgLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     addContent(m_msgLabel);

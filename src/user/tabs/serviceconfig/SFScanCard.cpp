@@ -3,6 +3,7 @@
 #include "core/Fmt.h"
 #include "core/Timers.h"
 #include "core/paths/ServicePaths.h"
+#include "kit/controls/Label.h"
 #include "kit/Clipboard.h"
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
@@ -13,7 +14,6 @@
 #include "kit/feedback/Pill.h"
 #include "kit/feedback/StatusLine.h"
 #include "user/tabs/serviceconfig/SFNet.h"
-#include "user/tabs/serviceconfig/SFText.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -218,7 +218,8 @@ SFScanCard::SFScanCard(const API& api, const QString& base, QWidget* parent)
     lr->setContentsMargins(0, 0, 0, 0);
     lr->setSpacing(6);
     lr->addWidget(new PGBusy);
-    lr->addWidget(SFText::label(QStringLiteral("Loading security status…"), 11.5, Theme::faint()));
+    lr->addWidget(
+        Label::plain(QStringLiteral("Loading security status…"), PGFont::system(11.5), Theme::faint(), nullptr));
     lr->addStretch(1);
     addContent(m_loadingRow);
 
@@ -228,7 +229,7 @@ SFScanCard::SFScanCard(const API& api, const QString& base, QWidget* parent)
     h->setSpacing(6);
     m_shield = new QLabel;
     h->addWidget(m_shield);
-    h->addWidget(SFText::label(QStringLiteral("Security"), 13, Theme::text(), QFont::DemiBold));
+    h->addWidget(Label::plain(QStringLiteral("Security"), PGFont::system(13, QFont::DemiBold), Theme::text(), nullptr));
     m_grade = new Pill;
     h->addWidget(m_grade);
     h->addStretch(1);
@@ -241,8 +242,8 @@ SFScanCard::SFScanCard(const API& api, const QString& base, QWidget* parent)
     addContent(m_header);
     m_errLine = new StatusLine;
     addContent(m_errLine);
-    m_none = SFText::label(QStringLiteral("No scan yet. It runs automatically on your next deploy, or click Re-scan."), 11,
-                   Theme::muted());
+    m_none = Label::plain(QStringLiteral("No scan yet. It runs automatically on your next deploy, or click Re-scan."),
+                          PGFont::system(11), Theme::muted(), nullptr);
     m_none->setWordWrap(true);
     addContent(m_none);
     m_detailsSlot = new QVBoxLayout;
@@ -374,13 +375,13 @@ void SFScanCard::rebuildDetails()
 
     auto* line = new QHBoxLayout;
     line->setSpacing(6);
-    line->addWidget(SFText::label(s.imageScanned == true ? QStringLiteral("Image CVEs + config checks")
-                                                 : QStringLiteral("Config checks only"),
-                          11, Theme::muted()));
-    line->addWidget(SFText::label(QStringLiteral("·"), 11, Theme::faint()));
-    line->addWidget(SFText::label(Fmt::stamp(s.createdAt), 11, Theme::muted()));
-    line->addWidget(SFText::label(QStringLiteral("·"), 11, Theme::faint()));
-    line->addWidget(SFText::label(s.trigger.value_or(QString()).toUpper(), 11, Theme::faint()));
+    line->addWidget(Label::plain(s.imageScanned == true ? QStringLiteral("Image CVEs + config checks")
+                                                        : QStringLiteral("Config checks only"),
+                                 PGFont::system(11), Theme::muted(), nullptr));
+    line->addWidget(Label::plain(QStringLiteral("·"), PGFont::system(11), Theme::faint(), nullptr));
+    line->addWidget(Label::plain(Fmt::stamp(s.createdAt), PGFont::system(11), Theme::muted(), nullptr));
+    line->addWidget(Label::plain(QStringLiteral("·"), PGFont::system(11), Theme::faint(), nullptr));
+    line->addWidget(Label::plain(s.trigger.value_or(QString()).toUpper(), PGFont::system(11), Theme::faint(), nullptr));
     line->addStretch(1);
     v->addLayout(line);
 

@@ -4,6 +4,7 @@
 #include "core/Session.h"
 #include "core/Timers.h"
 #include "core/paths/ServicePaths.h"
+#include "kit/controls/Label.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 #include "kit/controls/PGButton.h"
@@ -11,7 +12,6 @@
 #include "kit/frames/TabScroll.h"
 #include "user/tabs/serviceconfig/SFControls.h"
 #include "user/tabs/serviceconfig/SFScanCard.h"
-#include "user/tabs/serviceconfig/SFText.h"
 
 #include <QAbstractButton>
 #include <QGraphicsOpacityEffect>
@@ -42,7 +42,7 @@ QWidget* switchRow(const QString& label, SFSwitch* sw)
     auto* w = new QWidget;
     auto* h = new QHBoxLayout(w);
     h->setContentsMargins(0, 0, 0, 0);
-    h->addWidget(SFText::label(label, 12, Theme::text()));
+    h->addWidget(Label::plain(label, PGFont::system(12), Theme::text(), nullptr));
     h->addStretch(1);
     sw->setAccessibleName(label); // the switch is named by the row's text
     h->addWidget(sw);
@@ -61,7 +61,7 @@ QWidget* modeRow(PGSegmented* seg)
     auto* w = new QWidget;
     auto* h = new QHBoxLayout(w);
     h->setContentsMargins(0, 0, 0, 0);
-    h->addWidget(SFText::label(QStringLiteral("Mode"), 12, Theme::text()));
+    h->addWidget(Label::plain(QStringLiteral("Mode"), PGFont::system(12), Theme::text(), nullptr));
     h->addStretch(1);
     h->addWidget(seg);
     return w;
@@ -152,7 +152,7 @@ void SecurityTab::build()
 
     m_spinner = new SFSpinner;
     m_scroll->addWidget(m_spinner);
-    m_stateText = SFText::label(QString(), 12, Theme::muted());
+    m_stateText = Label::plain(QString(), PGFont::system(12), Theme::muted(), nullptr);
     m_stateText->setWordWrap(true);
     m_scroll->addWidget(m_stateText);
 
@@ -297,7 +297,7 @@ void SecurityTab::build()
     auto* saveRow = new QHBoxLayout;
     saveRow->setSpacing(10);
     saveRow->addStretch(1);
-    m_savedMark = SFText::label(QStringLiteral("✓ Saved & applied"), 11.5, Theme::ok());
+    m_savedMark = Label::plain(QStringLiteral("✓ Saved & applied"), PGFont::system(11.5), Theme::ok(), nullptr);
     saveRow->addWidget(m_savedMark);
     m_save = new PGButton(QStringLiteral("Save && Apply"), PGButton::Kind::Lime, [this] { save(); });
     m_save->setSymbol(QStringLiteral("shield"));

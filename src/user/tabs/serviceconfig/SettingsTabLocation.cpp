@@ -5,6 +5,7 @@
 #include "core/Session.h"
 #include "core/Timers.h"
 #include "core/paths/ServicePaths.h"
+#include "kit/controls/Label.h"
 #include "kit/Confirmer.h"
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
@@ -14,7 +15,6 @@
 #include "kit/feedback/Spinner.h"
 #include "kit/frames/Card.h"
 #include "user/tabs/serviceconfig/SFControls.h"
-#include "user/tabs/serviceconfig/SFText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -60,7 +60,7 @@ public:
             icon->setPixmap(Icons::pixmap(QStringLiteral("server.rack"), Theme::ok(), 10, 2.0));
             h->addWidget(icon);
         }
-        auto* name = SFText::label(loc.name, 11.5, Theme::text());
+        auto* name = Label::plain(loc.name, PGFont::system(11.5), Theme::text(), nullptr);
         name->setAttribute(Qt::WA_TransparentForMouseEvents);
         h->addWidget(name);
         h->addStretch(1);
@@ -89,8 +89,8 @@ QWidget* SettingsTab::buildLocation()
                                 Theme::info()));
     auto* col = new QVBoxLayout;
     col->setSpacing(1);
-    col->addWidget(SFText::label(QStringLiteral("Current Region"), 10.5, Theme::faint()));
-    m_region = SFText::label(QString(), 13, Theme::text());
+    col->addWidget(Label::plain(QStringLiteral("Current Region"), PGFont::system(10.5), Theme::faint(), nullptr));
+    m_region = Label::plain(QString(), PGFont::system(13), Theme::text(), nullptr);
     col->addWidget(m_region);
     m_locationBody->addLayout(col);
     auto* migrate = new PGButton(QStringLiteral("Migrate"), PGButton::Kind::Ghost, [this] { openMig(); });
@@ -143,7 +143,7 @@ void SettingsTab::refreshMigration()
         auto group = [&](const QString& title, const QList<SFLocation>& list) {
             if (list.isEmpty())
                 return;
-            QLabel* t = SFText::label(title.toUpper(), 9.5, Theme::faint(), QFont::DemiBold);
+            QLabel* t = Label::plain(title.toUpper(), PGFont::system(9.5, QFont::DemiBold), Theme::faint(), nullptr);
             QFont font = t->font();
             font.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
             t->setFont(font);
@@ -163,7 +163,7 @@ void SettingsTab::refreshMigration()
         else if (regions.isEmpty() && own.isEmpty())
             empty = QStringLiteral("No other server is online.");
         if (empty) {
-            QLabel* e = SFText::label(*empty, 10.5, Theme::faint());
+            QLabel* e = Label::plain(*empty, PGFont::system(10.5), Theme::faint(), nullptr);
             e->setAlignment(Qt::AlignCenter);
             v->addWidget(e);
         }
@@ -183,7 +183,8 @@ void SettingsTab::refreshMigration()
                 icon->setPixmap(Icons::pixmap(QStringLiteral("exclamationmark.triangle"), Theme::warn(), 10, 2.0));
                 h->addWidget(icon, 0, Qt::AlignTop);
             }
-            QLabel* line = SFText::label(f.migNotes->lines.at(i), 11, f.migNotes->ok ? Theme::text() : Theme::bad());
+            QLabel* line = Label::plain(f.migNotes->lines.at(i), PGFont::system(11),
+                                        f.migNotes->ok ? Theme::text() : Theme::bad(), nullptr);
             line->setWordWrap(true);
             line->setTextInteractionFlags(Qt::TextSelectableByMouse);
             h->addWidget(line, 1);

@@ -5,6 +5,8 @@
 #include "core/Nav.h"
 #include "core/Session.h"
 #include "core/paths/ServicePaths.h"
+#include "kit/controls/Label.h"
+#include "kit/frames/RoundedFrame.h"
 #include "kit/Confirmer.h"
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
@@ -17,7 +19,6 @@
 #include "kit/panel/SBSolidButton.h"
 #include "kit/panel/SBTextButton.h"
 #include "user/tabs/serviceconfig/SFControls.h"
-#include "user/tabs/serviceconfig/SFText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -39,17 +40,9 @@ QWidget* row(std::initializer_list<QWidget*> items, int spacing = 8)
 }
 
 // The tinted frame of the danger zone.
-class DangerFrame : public QWidget {
+class DangerFrame : public RoundedFrame {
 public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        Theme::drawTinted(p, QRectF(rect()), 8, Theme::bad(), 0.05, 0.30);
-    }
+    DangerFrame() : RoundedFrame(8, Theme::alpha(Theme::bad(), 0.05), Theme::alpha(Theme::bad(), 0.30)) {}
 };
 
 QWidget* iconLabel(const QString& symbol, const QColor& tone, int px = 12)
@@ -154,8 +147,8 @@ QWidget* SettingsTab::buildBuild()
         h->addWidget(sw, 0, Qt::AlignVCenter);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(0);
-        texts->addWidget(SFText::label(title, 11.5, Theme::text()));
-        texts->addWidget(SFText::label(sub, 9.5, Theme::faint()));
+        texts->addWidget(Label::plain(title, PGFont::system(11.5), Theme::text(), nullptr));
+        texts->addWidget(Label::plain(sub, PGFont::system(9.5), Theme::faint(), nullptr));
         h->addLayout(texts);
         return w;
     };
@@ -256,8 +249,9 @@ QWidget* SettingsTab::buildHealth()
     h->addWidget(new SFField(QStringLiteral("Timeout (s)"), m_hcTo), 1);
     h->addWidget(new SFField(QStringLiteral("Retries"), m_hcRetry), 1);
     s->addContent(r);
-    auto* note = SFText::label(QStringLiteral("A failed health check marks the service unhealthy and may trigger a restart."),
-                           10.5, Theme::faint());
+    auto* note
+        = Label::plain(QStringLiteral("A failed health check marks the service unhealthy and may trigger a restart."),
+                       PGFont::system(10.5), Theme::faint(), nullptr);
     note->setWordWrap(true);
     s->addContent(note);
     s->addContent(msgLine(QStringLiteral("health")));
@@ -280,7 +274,7 @@ QWidget* SettingsTab::buildResources()
         auto* h = new QHBoxLayout(w);
         h->setContentsMargins(0, 0, 0, 0);
         h->setSpacing(8);
-        auto* cap = SFText::label(caption, 11, Theme::muted());
+        auto* cap = Label::plain(caption, PGFont::system(11), Theme::muted(), nullptr);
         cap->setFixedWidth(34);
         h->addWidget(cap);
         slider = new QSlider(Qt::Horizontal);
@@ -290,7 +284,7 @@ QWidget* SettingsTab::buildResources()
         slider->setAccessibleName(caption);
         Theme::setRole(slider, QPalette::Highlight, Theme::ok());
         h->addWidget(slider, 1);
-        value = SFText::label(QString(), 12, Theme::text(), QFont::DemiBold);
+        value = Label::plain(QString(), PGFont::system(12, QFont::DemiBold), Theme::text(), nullptr);
         value->setFixedWidth(70);
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         h->addWidget(value);
@@ -310,10 +304,10 @@ QWidget* SettingsTab::buildResources()
     auto* cv = new QVBoxLayout(cost);
     cv->setContentsMargins(0, 0, 0, 0);
     cv->setSpacing(1);
-    cv->addWidget(SFText::label(QStringLiteral("Est. cost"), 11, Theme::faint()));
-    m_costMain = SFText::label(QString(), 11, Theme::text(), QFont::Medium);
+    cv->addWidget(Label::plain(QStringLiteral("Est. cost"), PGFont::system(11), Theme::faint(), nullptr));
+    m_costMain = Label::plain(QString(), PGFont::system(11, QFont::Medium), Theme::text(), nullptr);
     cv->addWidget(m_costMain);
-    m_costFull = SFText::label(QString(), 11, Theme::faint());
+    m_costFull = Label::plain(QString(), PGFont::system(11), Theme::faint(), nullptr);
     cv->addWidget(m_costFull);
 
     auto* r = new QWidget;
@@ -461,9 +455,10 @@ QWidget* SettingsTab::buildWorkspace()
                             QStringLiteral("Move this service to another workspace."), Theme::info());
     m_moveOpen = new PGButton(QStringLiteral("Move"), PGButton::Kind::Ghost, [this] { openMove(); });
     s->setTrailing(m_moveOpen);
-    auto* note = SFText::label(QStringLiteral("The domain, container, volumes and history come with it. Nothing restarts. "
-                                          "Both workspaces have to belong to the same owner."),
-                           11, Theme::muted());
+    auto* note
+        = Label::plain(QStringLiteral("The domain, container, volumes and history come with it. Nothing restarts. "
+                                      "Both workspaces have to belong to the same owner."),
+                       PGFont::system(11), Theme::muted(), nullptr);
     note->setWordWrap(true);
     s->addContent(note);
     m_movePanel = new QWidget;
@@ -577,8 +572,9 @@ QWidget* SettingsTab::buildDanger()
     auto* head = new QHBoxLayout;
     head->setSpacing(6);
     head->addWidget(iconLabel(QStringLiteral("exclamationmark.triangle"), Theme::bad(), 13));
-    head->addWidget(SFText::label(QStringLiteral("Danger Zone"), 13, Theme::bad(), QFont::DemiBold));
-    head->addWidget(SFText::label(QStringLiteral("Irreversible actions"), 10, Theme::faint()));
+    head->addWidget(
+        Label::plain(QStringLiteral("Danger Zone"), PGFont::system(13, QFont::DemiBold), Theme::bad(), nullptr));
+    head->addWidget(Label::plain(QStringLiteral("Irreversible actions"), PGFont::system(10), Theme::faint(), nullptr));
     head->addStretch(1);
     col->addLayout(head);
 
@@ -589,8 +585,8 @@ QWidget* SettingsTab::buildDanger()
         h->addWidget(iconLabel(icon, tone));
         auto* texts = new QVBoxLayout;
         texts->setSpacing(1);
-        texts->addWidget(SFText::label(title, 12, Theme::text()));
-        texts->addWidget(SFText::label(sub, 10.5, Theme::faint()));
+        texts->addWidget(Label::plain(title, PGFont::system(12), Theme::text(), nullptr));
+        texts->addWidget(Label::plain(sub, PGFont::system(10.5), Theme::faint(), nullptr));
         h->addLayout(texts);
         h->addStretch(1);
         h->addWidget(button);

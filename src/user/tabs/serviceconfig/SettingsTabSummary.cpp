@@ -3,6 +3,7 @@
 #include "user/tabs/serviceconfig/SettingsTab.h"
 
 #include "core/Fmt.h"
+#include "kit/controls/Label.h"
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
@@ -16,7 +17,6 @@
 #include "kit/panel/SBSolidButton.h"
 #include "user/tabs/serviceconfig/SFCollaborators.h"
 #include "user/tabs/serviceconfig/SFControls.h"
-#include "user/tabs/serviceconfig/SFText.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -78,7 +78,7 @@ QWidget* SettingsTab::buildChips()
         h->addWidget(icon);
         auto* col = new QVBoxLayout;
         col->setSpacing(1);
-        col->addWidget(SFText::label(chips.at(i).second, 10, Theme::faint()));
+        col->addWidget(Label::plain(chips.at(i).second, PGFont::system(10), Theme::faint(), nullptr));
         auto* valueRow = new QHBoxLayout;
         valueRow->setSpacing(4);
         auto* value = new ElideLabel(Qt::ElideMiddle);
@@ -149,7 +149,7 @@ void SettingsTab::refreshRecent()
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(4);
     if (f.audit.isEmpty())
-        v->addWidget(SFText::label(QStringLiteral("No recent changes."), 11, Theme::faint()));
+        v->addWidget(Label::plain(QStringLiteral("No recent changes."), PGFont::system(11), Theme::faint(), nullptr));
     for (int i = 0; i < f.audit.size() && i < 5; ++i) {
         const SFAuditRow& r = f.audit.at(i);
         auto* h = new QHBoxLayout;
@@ -159,7 +159,7 @@ void SettingsTab::refreshRecent()
         what->setFullText(describe(r));
         h->addWidget(what, 1);
         const auto when = Fmt::date(r.createdAt);
-        h->addWidget(SFText::label(when ? Fmt::ago(*when) : Fmt::dash(), 11, Theme::faint()));
+        h->addWidget(Label::plain(when ? Fmt::ago(*when) : Fmt::dash(), PGFont::system(11), Theme::faint(), nullptr));
         v->addLayout(h);
     }
     m_recent->addContent(m_recentRows);
@@ -175,8 +175,8 @@ QWidget* SettingsTab::buildTips()
                                QStringLiteral("Keep your base images up to date.")}) {
         auto* h = new QHBoxLayout;
         h->setSpacing(6);
-        h->addWidget(SFText::label(QStringLiteral("✓"), 11, Theme::ok()), 0, Qt::AlignTop);
-        QLabel* t = SFText::label(tip, 11, Theme::muted());
+        h->addWidget(Label::plain(QStringLiteral("✓"), PGFont::system(11), Theme::ok(), nullptr), 0, Qt::AlignTop);
+        QLabel* t = Label::plain(tip, PGFont::system(11), Theme::muted(), nullptr);
         t->setWordWrap(true);
         h->addWidget(t, 1);
         card->body()->addLayout(h);

@@ -3,6 +3,7 @@
 #include "core/RequestScope.h"
 #include "core/Session.h"
 #include "core/paths/ServicePaths.h"
+#include "kit/controls/Label.h"
 #include "kit/Clipboard.h"
 #include "kit/Confirmer.h"
 #include "kit/PGFont.h"
@@ -15,7 +16,6 @@
 #include "kit/feedback/StatusLine.h"
 #include "kit/frames/TabScroll.h"
 #include "user/tabs/serviceconfig/SFControls.h"
-#include "user/tabs/serviceconfig/SFText.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -198,7 +198,8 @@ void VariablesTab::build()
     auto* hl = new QHBoxLayout(head);
     hl->setContentsMargins(0, 0, 0, 0);
     hl->setSpacing(8);
-    auto* title = SFText::label(QStringLiteral("ENVIRONMENT VARIABLES"), 10, Theme::faint(), QFont::DemiBold);
+    auto* title = Label::plain(QStringLiteral("ENVIRONMENT VARIABLES"), PGFont::system(10, QFont::DemiBold),
+                               Theme::faint(), nullptr);
     QFont tf = title->font();
     tf.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
     title->setFont(tf);
@@ -254,7 +255,7 @@ void VariablesTab::build()
     m_keyInput->setFixedWidth(180);
     connect(m_keyInput, &QLineEdit::textEdited, this, [this](const QString& t) { setNewKey(t); });
     line1->addWidget(m_keyInput);
-    line1->addWidget(SFText::label(QStringLiteral("="), 12, Theme::faint()));
+    line1->addWidget(Label::plain(QStringLiteral("="), PGFont::system(12), Theme::faint(), nullptr));
     m_valueInput = new SFInput(QStringLiteral("VALUE"), true);
     connect(m_valueInput, &QLineEdit::textEdited, this, [this](const QString& t) { setNewValue(t); });
     line1->addWidget(m_valueInput, 1);
@@ -266,8 +267,9 @@ void VariablesTab::build()
     line2->setSpacing(8);
     m_secretSwitch = new SFSwitch(false, [this](bool on) { setNewSecret(on); });
     line2->addWidget(m_secretSwitch);
-    line2->addWidget(SFText::label(QStringLiteral("Secret"), 11.5, Theme::text()));
-    line2->addWidget(SFText::label(QStringLiteral("encrypted, never shown again"), 10.5, Theme::faint()));
+    line2->addWidget(Label::plain(QStringLiteral("Secret"), PGFont::system(11.5), Theme::text(), nullptr));
+    line2->addWidget(
+        Label::plain(QStringLiteral("encrypted, never shown again"), PGFont::system(10.5), Theme::faint(), nullptr));
     line2->addStretch(1);
     line2->addWidget(new PGButton(QStringLiteral("Cancel"), PGButton::Kind::Ghost, [this] { cancelAdd(); }));
     m_addGo = new PGButton(QStringLiteral("Add"), PGButton::Kind::Lime, [this] { add(); });
@@ -303,7 +305,7 @@ void VariablesTab::build()
     rv->addWidget(frame);
     auto* hintRow = new QHBoxLayout;
     hintRow->setSpacing(10);
-    m_rawHint = SFText::label(QString(), 10.5, Theme::faint());
+    m_rawHint = Label::plain(QString(), PGFont::system(10.5), Theme::faint(), nullptr);
     m_rawHint->setWordWrap(true);
     hintRow->addWidget(m_rawHint, 1, Qt::AlignTop);
     m_rawSave = new PGButton(QStringLiteral("Save"), PGButton::Kind::Lime, [this] { askSaveRaw(); });
@@ -396,7 +398,7 @@ void VariablesTab::rebuildList()
         key->setFixedWidth(170);
         key->setTextInteractionFlags(Qt::TextSelectableByMouse);
         h->addWidget(key);
-        h->addWidget(SFText::label(QStringLiteral("="), 11.5, Theme::faint()));
+        h->addWidget(Label::plain(QStringLiteral("="), PGFont::system(11.5), Theme::faint(), nullptr));
         if (s.editing == v.key) {
             QWidget* field = nullptr;
             if (secret || pw) {

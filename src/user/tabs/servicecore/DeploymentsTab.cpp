@@ -23,14 +23,14 @@
 #include "kit/frames/RoundedFrame.h"
 #include "kit/frames/TabScroll.h"
 #include "user/tabs/servicecore/SC.h"
-#include "user/tabs/servicecore/SCBadge.h"
+#include "kit/feedback/PGTag.h"
 #include "user/tabs/servicecore/SCDeploymentRow.h"
 #include "user/tabs/servicecore/SCLogSheet.h"
-#include "user/tabs/servicecore/SCMiniButton.h"
+#include "kit/controls/PGMiniButton.h"
 #include "user/tabs/servicecore/SCNoFunds.h"
 #include "user/tabs/servicecore/SCPipeline.h"
-#include "user/tabs/servicecore/SCPlainButton.h"
-#include "user/tabs/servicecore/SCSymbol.h"
+#include "kit/controls/PGPlainButton.h"
+#include "kit/controls/PGSymbol.h"
 #include "user/tabs/servicecore/SCTiles.h"
 
 #include <QAbstractButton>
@@ -106,7 +106,7 @@ DeploymentsTab::DeploymentsTab(const TabContext& context, Session* session, QWid
     auto* sb = new QHBoxLayout(searchBox);
     sb->setContentsMargins(8, 0, 8, 0);
     sb->setSpacing(6);
-    sb->addWidget(new SCSymbol(QStringLiteral("magnifyingglass"), Theme::faint(), 11, searchBox));
+    sb->addWidget(new PGSymbol(QStringLiteral("magnifyingglass"), Theme::faint(), 11, searchBox));
     m_search = new QLineEdit(searchBox);
     m_search->setFrame(false);
     m_search->setPlaceholderText(QStringLiteral("Search deployments…"));
@@ -170,7 +170,7 @@ DeploymentsTab::DeploymentsTab(const TabContext& context, Session* session, QWid
     auto* head = new QHBoxLayout(m_historyHead);
     head->setContentsMargins(14, 10, 14, 10);
     head->setSpacing(6);
-    head->addWidget(new SCSymbol(QStringLiteral("clock.arrow.circlepath"), Theme::muted(), 11, m_historyHead));
+    head->addWidget(new PGSymbol(QStringLiteral("clock.arrow.circlepath"), Theme::muted(), 11, m_historyHead));
     head->addWidget(Label::plain(QStringLiteral("Deployment History"), PGFont::system(13, QFont::DemiBold), Theme::text(),
                           m_historyHead));
     m_countLabel = Label::plain(QStringLiteral("0 results"), PGFont::system(11), Theme::faint(), m_historyHead);
@@ -178,7 +178,7 @@ DeploymentsTab::DeploymentsTab(const TabContext& context, Session* session, QWid
     head->addStretch(1);
     m_headSpinner = new Spinner(12, m_historyHead);
     head->addWidget(m_headSpinner);
-    auto* refreshButton = new SCPlainButton(QString(), Theme::muted(), 11, QStringLiteral("arrow.clockwise"), m_historyHead);
+    auto* refreshButton = new PGPlainButton(QString(), Theme::muted(), 11, QStringLiteral("arrow.clockwise"), m_historyHead);
     refreshButton->setToolTip(QStringLiteral("Refresh"));
     refreshButton->setAccessibleName(QStringLiteral("Refresh"));
     connect(refreshButton, &QAbstractButton::clicked, this, [this] { refresh(); });
@@ -518,12 +518,12 @@ void DeploymentsTab::redrawList()
         col->setSpacing(8);
         auto* top = new QHBoxLayout;
         top->addWidget(Label::plain(QStringLiteral("Active Release"), PGFont::system(13, QFont::DemiBold), Theme::text(), m_activeBlock));
-        top->addWidget(new SCBadge(QStringLiteral("Live"), Theme::ok(), m_activeBlock));
+        top->addWidget(new PGTag(QStringLiteral("Live"), Theme::ok(), m_activeBlock));
         top->addStretch(1);
         if (d.completedAt)
             top->addWidget(Label::plain(QStringLiteral("started ") + SC::agoShort(d.completedAt), PGFont::system(10),
                                  Theme::faint(), m_activeBlock));
-        auto* logs = new SCMiniButton(QStringLiteral("View Logs"), Theme::text(), QStringLiteral("doc.text"), m_activeBlock);
+        auto* logs = new PGMiniButton(QStringLiteral("View Logs"), Theme::text(), QStringLiteral("doc.text"), m_activeBlock);
         connect(logs, &QAbstractButton::clicked, this, [this, d] { openLogs(d); });
         top->addWidget(logs);
         col->addLayout(top);

@@ -21,7 +21,7 @@ class QLineEdit;
 class QVBoxLayout;
 class RequestScope;
 class SCDeploymentRow;
-class SCPlainButton;
+class PGPlainButton;
 class SCTiles;
 class Spinner;
 class StatusLine;

@@ -21,16 +21,16 @@
 #include "kit/frames/TabScroll.h"
 #include "user/tabs/servicecore/SC.h"
 #include "user/tabs/servicecore/SCAddPortSheet.h"
-#include "user/tabs/servicecore/SCBadge.h"
-#include "user/tabs/servicecore/SCCheck.h"
+#include "kit/feedback/PGTag.h"
+#include "kit/controls/PGCheckRow.h"
 #include "user/tabs/servicecore/SCCompactLabel.h"
-#include "user/tabs/servicecore/SCField.h"
-#include "user/tabs/servicecore/SCHeading.h"
+#include "kit/controls/PGField.h"
+#include "kit/frames/PGHeading.h"
 #include "user/tabs/servicecore/SCLine.h"
-#include "user/tabs/servicecore/SCMiniButton.h"
-#include "user/tabs/servicecore/SCPlainButton.h"
+#include "kit/controls/PGMiniButton.h"
+#include "kit/controls/PGPlainButton.h"
 #include "user/tabs/servicecore/SCSpinner.h"
-#include "user/tabs/servicecore/SCSymbol.h"
+#include "kit/controls/PGSymbol.h"
 #include "user/tabs/servicecore/SCTiles.h"
 
 #include <QComboBox>
@@ -55,9 +55,9 @@ ElideLabel* domainLabel(const QString& domain, QWidget* parent)
     return l;
 }
 
-SCMiniButton* iconButton(const QString& symbol, const QString& tip, const QColor& tone, QWidget* parent)
+PGMiniButton* iconButton(const QString& symbol, const QString& tip, const QColor& tone, QWidget* parent)
 {
-    auto* b = new SCMiniButton(QString(), tone, symbol, parent);
+    auto* b = new PGMiniButton(QString(), tone, symbol, parent);
     b->setToolTip(tip);
     b->setAccessibleName(tip);
     return b;
@@ -65,7 +65,7 @@ SCMiniButton* iconButton(const QString& symbol, const QString& tip, const QColor
 
 QWidget* heading(const QString& title, const QColor& color, const QString& sub, QWidget* parent)
 {
-    return new SCHeading(title, QStringLiteral("globe"), color, sub, parent);
+    return new PGHeading(title, QStringLiteral("globe"), color, sub, parent);
 }
 
 void clearLayout(QVBoxLayout* layout)
@@ -164,7 +164,7 @@ DomainsTab::DomainsTab(const TabContext& context, Session* session, QWidget* par
         m_domainField = new QLineEdit(form);
         m_domainField->setPlaceholderText(QStringLiteral("e.g. app.example.com"));
         m_domainField->setAccessibleName(QStringLiteral("Domain"));
-        scField(m_domainField, true);
+        PGField::compact(m_domainField, true);
         dcol->addWidget(m_domainField);
         line->addLayout(dcol, 1);
         auto* pcol = new QVBoxLayout;
@@ -182,7 +182,7 @@ DomainsTab::DomainsTab(const TabContext& context, Session* session, QWidget* par
         m_addButton->setAccessibleName(QStringLiteral("Add Domain"));
         line->addWidget(m_addButton, 0, Qt::AlignBottom);
         fcol->addLayout(line);
-        m_cfCheck = new SCCheck(QStringLiteral("Auto-create the DNS record via my Cloudflare account"),
+        m_cfCheck = new PGCheckRow(QStringLiteral("Auto-create the DNS record via my Cloudflare account"),
                                 QStringLiteral("cloud"), SC::orange(), form);
         m_cfCheck->setCheckable(true);
         m_cfCheck->setChecked(true);
@@ -210,7 +210,7 @@ DomainsTab::DomainsTab(const TabContext& context, Session* session, QWidget* par
     // The DNS & SSL setup guide.
     auto* dns = new Card(std::nullopt, 14, m_content);
     {
-        dns->addContent(new SCHeading(QStringLiteral("DNS & SSL Setup"), QStringLiteral("checkmark.shield"), Theme::ok(),
+        dns->addContent(new PGHeading(QStringLiteral("DNS & SSL Setup"), QStringLiteral("checkmark.shield"), Theme::ok(),
                                       std::nullopt, dns));
         dns->addContent(Label::plain(QStringLiteral("Point your domain's CNAME to:"), PGFont::system(11), Theme::faint(), dns));
         auto* box = new QFrame(dns);
@@ -247,7 +247,7 @@ DomainsTab::DomainsTab(const TabContext& context, Session* session, QWidget* par
             auto* srow = new QHBoxLayout(step);
             srow->setContentsMargins(0, 0, 0, 0);
             srow->setSpacing(6);
-            srow->addWidget(new SCSymbol(QStringLiteral("checkmark.circle.fill"), Theme::ok(), 11, step), 0, Qt::AlignTop);
+            srow->addWidget(new PGSymbol(QStringLiteral("checkmark.circle.fill"), Theme::ok(), 11, step), 0, Qt::AlignTop);
             auto* l = new QLabel(s, step); // fixed texts of our own, no server data
             l->setTextFormat(Qt::RichText);
             l->setFont(PGFont::system(11));
@@ -263,7 +263,7 @@ DomainsTab::DomainsTab(const TabContext& context, Session* session, QWidget* par
     auto* pair = new QHBoxLayout;
     pair->setSpacing(10);
     auto* health = new Card(std::nullopt, 14, m_content);
-    health->addContent(new SCHeading(QStringLiteral("Domain Health"), QStringLiteral("waveform.path.ecg"),
+    health->addContent(new PGHeading(QStringLiteral("Domain Health"), QStringLiteral("waveform.path.ecg"),
                                      Theme::muted(), std::nullopt, health));
     for (const auto& [k, tone] : {std::pair{QStringLiteral("Uptime (7d)"), Theme::ok()},
                                   std::pair{QStringLiteral("SSL expiry (soonest)"), Theme::text()},
@@ -273,7 +273,7 @@ DomainsTab::DomainsTab(const TabContext& context, Session* session, QWidget* par
         health->addContent(l);
     }
     auto* routing = new Card(std::nullopt, 14, m_content);
-    routing->addContent(new SCHeading(QStringLiteral("Routing Overview"), QStringLiteral("network"), Theme::muted(),
+    routing->addContent(new PGHeading(QStringLiteral("Routing Overview"), QStringLiteral("network"), Theme::muted(),
                                       std::nullopt, routing));
     for (const QString& k : {QStringLiteral("Default domain"), QStringLiteral("Default port")}) {
         auto* l = new SCLine(k, QStringLiteral("—"), true, Theme::text(), routing);
@@ -453,11 +453,11 @@ QWidget* DomainsTab::publicRow(const SCPortDomain& d, QWidget* parent)
     const bool editing = m.editId == d.id;
     auto* line = new QHBoxLayout;
     line->setSpacing(editing ? 4 : 6);
-    line->addWidget(new SCSymbol(QStringLiteral("globe"), Theme::faint(), 10, left));
+    line->addWidget(new PGSymbol(QStringLiteral("globe"), Theme::faint(), 10, left));
     if (editing) {
         auto* field = new QLineEdit(left);
         field->setAccessibleName(QStringLiteral("Subdomain"));
-        scField(field, true);
+        PGField::compact(field, true);
         field->setFixedWidth(130);
         field->setText(m.editPrefix);
         connect(field, &QLineEdit::textEdited, this, [this, field](const QString& t) {
@@ -474,14 +474,14 @@ QWidget* DomainsTab::publicRow(const SCPortDomain& d, QWidget* parent)
         line->addWidget(field);
         line->addWidget(Label::plain(QStringLiteral(".") + SCDomainsModel::splitDomain(d.domain).second, PGFont::mono(10.5),
                              Theme::faint(), left));
-        auto* ok = new SCPlainButton(QString(), Theme::ok(), 11, QStringLiteral("checkmark"), left);
+        auto* ok = new PGPlainButton(QString(), Theme::ok(), 11, QStringLiteral("checkmark"), left);
         ok->setAccessibleName(QStringLiteral("Save subdomain"));
         ok->setToolTip(QStringLiteral("Save"));
         ok->setBusy(m.savingEdit);
         ok->setEnabled(!m.savingEdit);
         connect(ok, &QAbstractButton::clicked, this, [this, d] { saveEdit(d); });
         line->addWidget(ok);
-        auto* no = new SCPlainButton(QString(), Theme::muted(), 11, QStringLiteral("xmark"), left);
+        auto* no = new PGPlainButton(QString(), Theme::muted(), 11, QStringLiteral("xmark"), left);
         no->setAccessibleName(QStringLiteral("Cancel editing"));
         no->setToolTip(QStringLiteral("Cancel"));
         connect(no, &QAbstractButton::clicked, this, [this] { cancelEdit(); });
@@ -493,7 +493,7 @@ QWidget* DomainsTab::publicRow(const SCPortDomain& d, QWidget* parent)
     } else {
         line->addWidget(domainLabel(d.domain, left), 1);
         if (const auto def = m.defaultDomain(ctx); def && *def == d.domain)
-            line->addWidget(new SCBadge(QStringLiteral("Default"), Theme::muted(), left));
+            line->addWidget(new PGTag(QStringLiteral("Default"), Theme::muted(), left));
     }
     col->addLayout(line);
     if (d.name && !d.name->isEmpty()) {
@@ -645,7 +645,7 @@ QWidget* DomainsTab::customRow(const SCCustomDomain& d, QWidget* parent)
 
     auto* title = new QHBoxLayout;
     title->setSpacing(6);
-    title->addWidget(new SCSymbol(QStringLiteral("globe"), Theme::faint(), 10, left));
+    title->addWidget(new PGSymbol(QStringLiteral("globe"), Theme::faint(), 10, left));
     title->addWidget(domainLabel(d.domain, left), 1);
     title->addWidget(new SCCompactLabel(QStringLiteral("circle.fill"), SCDomainsModel::statusWord(d),
                                         SCDomainsModel::statusColor(d), 10, left));
@@ -660,14 +660,14 @@ QWidget* DomainsTab::customRow(const SCCustomDomain& d, QWidget* parent)
             v += QStringLiteral(" ") + SC::agoShort(d.verifiedAt);
         info->addWidget(new SCCompactLabel(QStringLiteral("checkmark.circle"), v, Theme::ok(), 10.5, left));
     } else {
-        auto* verify = new SCPlainButton(QStringLiteral("Verify"), Theme::warn(), 10.5, QStringLiteral("arrow.clockwise"),
+        auto* verify = new PGPlainButton(QStringLiteral("Verify"), Theme::warn(), 10.5, QStringLiteral("arrow.clockwise"),
                                          left);
         verify->setBusy(busyHere);
         verify->setEnabled(!busyHere);
         connect(verify, &QAbstractButton::clicked, this, [this, d] { runRowAction(d, RowAction::verify); });
         info->addWidget(verify);
         if (m.cfConnected) {
-            auto* cf = new SCPlainButton(QStringLiteral("CF"), SC::orange(), 10.5, QStringLiteral("cloud"), left);
+            auto* cf = new PGPlainButton(QStringLiteral("CF"), SC::orange(), 10.5, QStringLiteral("cloud"), left);
             cf->setToolTip(QStringLiteral("Create the DNS record via Cloudflare"));
             cf->setEnabled(!busyHere);
             connect(cf, &QAbstractButton::clicked, this, [this, d] { runRowAction(d, RowAction::cloudflare); });
@@ -680,7 +680,7 @@ QWidget* DomainsTab::customRow(const SCCustomDomain& d, QWidget* parent)
             s += QStringLiteral(" ") + QString::number(*n) + QStringLiteral("d");
         info->addWidget(new SCCompactLabel(QStringLiteral("lock"), s, Theme::ok(), 10.5, left));
     } else if (verified) {
-        auto* ssl = new SCPlainButton(QStringLiteral("Issue SSL"), SC::sky(), 10.5, QStringLiteral("checkmark.shield"),
+        auto* ssl = new PGPlainButton(QStringLiteral("Issue SSL"), SC::sky(), 10.5, QStringLiteral("checkmark.shield"),
                                       left);
         ssl->setBusy(busyHere);
         ssl->setEnabled(!busyHere);

@@ -17,7 +17,7 @@ class QLabel;
 
 class QVBoxLayout;
 
-class SCCheck;
+class PGCheckRow;
 class SCLine;
 class SCSpinner;
 class SCTiles;
@@ -64,7 +64,7 @@ public:
     QLineEdit* domainField() const { return m_domainField; }
     QComboBox* portMenu() const { return m_portMenu; }
     PrimaryButton* addButton() const { return m_addButton; }
-    SCCheck* cloudflareCheck() const { return m_cfCheck; }
+    PGCheckRow* cloudflareCheck() const { return m_cfCheck; }
     QLabel* cloudflareTip() const { return m_cfTip; }
     QLineEdit* editField() const;
     QLabel* dnsTargetLabel() const { return m_dnsTarget; }
@@ -102,7 +102,7 @@ private:
     QComboBox* m_portMenu;
     PrimaryButton* m_addButton;
     Spinner* m_addSpinner;
-    SCCheck* m_cfCheck;
+    PGCheckRow* m_cfCheck;
     QLabel* m_cfTip;
     QLabel* m_dnsTarget;
     QWidget* m_dnsCopy;

@@ -8,7 +8,7 @@
 #include "kit/feedback/Spinner.h"
 #include "user/tabs/servicecore/SC.h"
 #include "user/tabs/servicecore/SCFlow.h"
-#include "user/tabs/servicecore/SCHeading.h"
+#include "kit/frames/PGHeading.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QPixmap>
@@ -39,7 +39,7 @@ OverviewActionsCard::OverviewActionsCard(const TabContext& ctx, std::function<vo
     : Card(std::nullopt, 14, parent), m_deploy(new PrimaryButton(QStringLiteral("Deploy"))),
       m_restart(new GhostButton(QStringLiteral("Restart")))
 {
-    body()->addWidget(new SCHeading(QStringLiteral("Quick Actions"), QStringLiteral("bolt"), Theme::brand()));
+    body()->addWidget(new PGHeading(QStringLiteral("Quick Actions"), QStringLiteral("bolt"), Theme::brand()));
     auto* holder = new QWidget(this);
     auto* flow = new SCFlow(8, 6, holder);
     m_deploy->setParent(holder);

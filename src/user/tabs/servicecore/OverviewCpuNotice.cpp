@@ -3,9 +3,9 @@
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 #include "user/tabs/servicecore/SC.h"
-#include "user/tabs/servicecore/SCMiniButton.h"
+#include "kit/controls/PGMiniButton.h"
 #include "user/tabs/servicecore/SCOverviewModel.h"
-#include "user/tabs/servicecore/SCSymbol.h"
+#include "kit/controls/PGSymbol.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,7 +17,7 @@ OverviewCpuNotice::OverviewCpuNotice(const TabContext& ctx, std::function<void(D
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 12, 12, 12);
     row->setSpacing(10);
-    auto* sym = new SCSymbol(QStringLiteral("gauge.with.dots.needle.67percent"), Theme::warn(), 14, this);
+    auto* sym = new PGSymbol(QStringLiteral("gauge.with.dots.needle.67percent"), Theme::warn(), 14, this);
     row->addWidget(sym, 0, Qt::AlignTop);
     auto* col = new QVBoxLayout;
     col->setSpacing(3);
@@ -33,7 +33,7 @@ OverviewCpuNotice::OverviewCpuNotice(const TabContext& ctx, std::function<void(D
     col->addWidget(m_text);
     row->addLayout(col, 1);
     if (SC::has(ctx, DrawerTab::settings)) {
-        m_add = new SCMiniButton(QStringLiteral("Add CPU"), Theme::warn(), QString(), this);
+        m_add = new PGMiniButton(QStringLiteral("Add CPU"), Theme::warn(), QString(), this);
         connect(m_add, &QAbstractButton::clicked, this, [open] { open(DrawerTab::settings); });
         row->addWidget(m_add, 0, Qt::AlignTop);
     }

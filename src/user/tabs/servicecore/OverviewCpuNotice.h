@@ -8,7 +8,7 @@
 #include <functional>
 
 class QLabel;
-class SCMiniButton;
+class PGMiniButton;
 struct SCOverviewModel;
 
 // The Overview's notice for a service running at its CPU limit; hidden when
@@ -20,12 +20,12 @@ public:
 
     void show(const SCOverviewModel& m, const TabContext& ctx);
     QString text() const;
-    SCMiniButton* addCpuButton() const { return m_add; }
+    PGMiniButton* addCpuButton() const { return m_add; }
 
 protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
     QLabel* m_text;
-    SCMiniButton* m_add = nullptr;
+    PGMiniButton* m_add = nullptr;
 };

@@ -6,11 +6,11 @@
 #include "kit/feedback/Empty.h"
 #include "kit/frames/Row.h"
 #include "user/tabs/servicecore/SC.h"
-#include "user/tabs/servicecore/SCBadge.h"
+#include "kit/feedback/PGTag.h"
 #include "user/tabs/servicecore/SCDeployIcon.h"
-#include "user/tabs/servicecore/SCHeading.h"
+#include "kit/frames/PGHeading.h"
 #include "user/tabs/servicecore/SCOverviewModel.h"
-#include "user/tabs/servicecore/SCPlainButton.h"
+#include "kit/controls/PGPlainButton.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,10 +22,10 @@ OverviewDeploymentsCard::OverviewDeploymentsCard(const TabContext& ctx, std::fun
 {
     auto* head = new QHBoxLayout;
     head->addWidget(
-        new SCHeading(QStringLiteral("Recent Deployments"), QStringLiteral("paperplane"), Theme::brand(), std::nullopt, this));
+        new PGHeading(QStringLiteral("Recent Deployments"), QStringLiteral("paperplane"), Theme::brand(), std::nullopt, this));
     head->addStretch(1);
     if (SC::has(ctx, DrawerTab::deployments)) {
-        m_viewAll = new SCPlainButton(QStringLiteral("View all"), Theme::muted(), 11, QString(), this);
+        m_viewAll = new PGPlainButton(QStringLiteral("View all"), Theme::muted(), 11, QString(), this);
         connect(m_viewAll, &QAbstractButton::clicked, this, [open] { open(DrawerTab::deployments); });
         head->addWidget(m_viewAll);
     }
@@ -67,7 +67,7 @@ void OverviewDeploymentsCard::show(const SCOverviewModel& m)
         row->line()->addLayout(text, 1);
         row->line()->addSpacing(6);
         const SCOverviewModel::Badge b = SCOverviewModel::badge(d.status, i);
-        row->addWidget(new SCBadge(b.text, b.tone, row));
+        row->addWidget(new PGTag(b.text, b.tone, row));
         auto* times = new QWidget(row);
         times->setFixedWidth(84);
         auto* tcol = new QVBoxLayout(times);

@@ -7,7 +7,7 @@
 #include <functional>
 
 class QVBoxLayout;
-class SCPlainButton;
+class PGPlainButton;
 struct SCOverviewModel;
 
 // "Recent Deployments": the first five deployments, newest first.
@@ -20,11 +20,11 @@ public:
 
     void show(const SCOverviewModel& m);
     int rowCount() const;
-    SCPlainButton* viewAll() const { return m_viewAll; }
+    PGPlainButton* viewAll() const { return m_viewAll; }
     QWidget* rows() const { return m_rows; }
 
 private:
-    SCPlainButton* m_viewAll = nullptr;
+    PGPlainButton* m_viewAll = nullptr;
     QWidget* m_rows = nullptr;
     int m_count = 0;
 };

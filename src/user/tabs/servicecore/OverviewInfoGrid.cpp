@@ -1,5 +1,6 @@
 #include "user/tabs/servicecore/OverviewInfoGrid.h"
 
+#include "kit/controls/Label.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 #include "kit/Icons.h"
@@ -7,11 +8,11 @@
 #include "user/tabs/servicecore/SC.h"
 #include "user/tabs/servicecore/SCCell.h"
 #include "user/tabs/servicecore/SCFlow.h"
-#include "user/tabs/servicecore/SCHeading.h"
+#include "kit/frames/PGHeading.h"
 #include "user/tabs/servicecore/SCLine.h"
-#include "user/tabs/servicecore/SCMiniButton.h"
+#include "kit/controls/PGMiniButton.h"
 #include "user/tabs/servicecore/SCOverviewModel.h"
-#include "user/tabs/servicecore/SCPlainButton.h"
+#include "kit/controls/PGPlainButton.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -20,15 +21,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel* text(const QString& s, qreal px, const QColor& c, QWidget* parent, QFont::Weight w = QFont::Normal)
-{
-    auto* l = new QLabel(s, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(PGFont::system(px, w));
-    Theme::setTextColor(l, c);
-    return l;
-}
 
 GhostButton* ghost(const QString& title, const QString& symbol, QWidget* parent)
 {
@@ -67,13 +59,13 @@ OverviewInfoGrid::OverviewInfoGrid(const TabContext& ctx, std::function<void(Dra
 QWidget* OverviewInfoGrid::previewsCell(const TabContext& ctx, const std::function<void(DrawerTab)>& open)
 {
     SCCell* c = cell(8);
-    c->addWidget(new SCHeading(QStringLiteral("PR Previews"), QStringLiteral("arrow.triangle.pull"), Theme::muted()));
+    c->addWidget(new PGHeading(QStringLiteral("PR Previews"), QStringLiteral("arrow.triangle.pull"), Theme::muted()));
     m_enabled = new QWidget(c);
     auto* on = new QVBoxLayout(m_enabled);
     on->setContentsMargins(0, 0, 0, 0);
     on->setSpacing(8);
-    on->addWidget(text(QStringLiteral("Enabled — open the PR Previews tab."), 11.5, Theme::alpha(Theme::ok(), 0.85),
-                       m_enabled));
+    on->addWidget(Label::plain(QStringLiteral("Enabled — open the PR Previews tab."), PGFont::system(11.5),
+                               Theme::alpha(Theme::ok(), 0.85), m_enabled));
     if (SC::has(ctx, DrawerTab::previews)) {
         m_viewPreviews = ghost(QStringLiteral("View previews"), QString(), m_enabled);
         connect(m_viewPreviews, &QAbstractButton::clicked, this, [open] { open(DrawerTab::previews); });
@@ -86,9 +78,10 @@ QWidget* OverviewInfoGrid::previewsCell(const TabContext& ctx, const std::functi
     off->setSpacing(8);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(3);
-    texts->addWidget(text(QStringLiteral("PR Previews are disabled"), 11.5, Theme::text(), m_disabled, QFont::Medium));
-    QLabel* hint = text(QStringLiteral("Enable PR Previews in Settings to see previews here."), 11, Theme::faint(),
-                        m_disabled);
+    texts->addWidget(Label::plain(QStringLiteral("PR Previews are disabled"), PGFont::system(11.5, QFont::Medium),
+                                  Theme::text(), m_disabled));
+    QLabel* hint = Label::plain(QStringLiteral("Enable PR Previews in Settings to see previews here."),
+                                PGFont::system(11), Theme::faint(), m_disabled);
     hint->setWordWrap(true);
     texts->addWidget(hint);
     off->addLayout(texts);
@@ -105,7 +98,7 @@ QWidget* OverviewInfoGrid::previewsCell(const TabContext& ctx, const std::functi
 QWidget* OverviewInfoGrid::envCell(const TabContext& ctx, const std::function<void(DrawerTab)>& open)
 {
     SCCell* c = cell(6);
-    c->addWidget(new SCHeading(QStringLiteral("Environment & Config"),
+    c->addWidget(new PGHeading(QStringLiteral("Environment & Config"),
                                QStringLiteral("chevron.left.forwardslash.chevron.right"), Theme::muted()));
     auto* lines = new QWidget(c);
     auto* col = new QVBoxLayout(lines);
@@ -120,9 +113,9 @@ QWidget* OverviewInfoGrid::envCell(const TabContext& ctx, const std::function<vo
     if (SC::has(ctx, DrawerTab::variables)) {
         m_envButtons = new QWidget(c);
         auto* flow = new SCFlow(6, 6, m_envButtons);
-        auto* all = new SCMiniButton(QStringLiteral("View all variables"), Theme::text(), QString(), m_envButtons);
-        auto* add = new SCMiniButton(QStringLiteral("Add Variable"), Theme::text(), QStringLiteral("plus"), m_envButtons);
-        for (SCMiniButton* b : {all, add}) {
+        auto* all = new PGMiniButton(QStringLiteral("View all variables"), Theme::text(), QString(), m_envButtons);
+        auto* add = new PGMiniButton(QStringLiteral("Add Variable"), Theme::text(), QStringLiteral("plus"), m_envButtons);
+        for (PGMiniButton* b : {all, add}) {
             connect(b, &QAbstractButton::clicked, this, [open] { open(DrawerTab::variables); });
             flow->addWidget(b);
         }
@@ -134,7 +127,7 @@ QWidget* OverviewInfoGrid::envCell(const TabContext& ctx, const std::function<vo
 QWidget* OverviewInfoGrid::storageCell(const TabContext& ctx, const std::function<void(DrawerTab)>& open)
 {
     SCCell* c = cell(6);
-    c->addWidget(new SCHeading(QStringLiteral("Storage"), QStringLiteral("cylinder.split.1x2"), Theme::muted()));
+    c->addWidget(new PGHeading(QStringLiteral("Storage"), QStringLiteral("cylinder.split.1x2"), Theme::muted()));
     auto* lines = new QWidget(c);
     auto* col = new QVBoxLayout(lines);
     col->setContentsMargins(0, 0, 0, 0);
@@ -149,9 +142,9 @@ QWidget* OverviewInfoGrid::storageCell(const TabContext& ctx, const std::functio
     if (SC::has(ctx, DrawerTab::volumes)) {
         m_storageButtons = new QWidget(c);
         auto* flow = new SCFlow(6, 6, m_storageButtons);
-        auto* view = new SCMiniButton(QStringLiteral("View storage"), Theme::text(), QString(), m_storageButtons);
-        auto* add = new SCMiniButton(QStringLiteral("Add Volume"), Theme::text(), QStringLiteral("plus"), m_storageButtons);
-        for (SCMiniButton* b : {view, add}) {
+        auto* view = new PGMiniButton(QStringLiteral("View storage"), Theme::text(), QString(), m_storageButtons);
+        auto* add = new PGMiniButton(QStringLiteral("Add Volume"), Theme::text(), QStringLiteral("plus"), m_storageButtons);
+        for (PGMiniButton* b : {view, add}) {
             connect(b, &QAbstractButton::clicked, this, [open] { open(DrawerTab::volumes); });
             flow->addWidget(b);
         }
@@ -164,9 +157,9 @@ QWidget* OverviewInfoGrid::billingCell(const std::function<void()>& refresh)
 {
     SCCell* c = cell(6);
     auto* head = new QHBoxLayout;
-    head->addWidget(new SCHeading(QStringLiteral("Usage & Billing"), QStringLiteral("dollarsign.circle"), Theme::ok()));
+    head->addWidget(new PGHeading(QStringLiteral("Usage & Billing"), QStringLiteral("dollarsign.circle"), Theme::ok()));
     head->addStretch(1);
-    m_refresh = new SCPlainButton(QStringLiteral("Refresh"), Theme::ok(), 10, QStringLiteral("arrow.clockwise"), c);
+    m_refresh = new PGPlainButton(QStringLiteral("Refresh"), Theme::ok(), 10, QStringLiteral("arrow.clockwise"), c);
     connect(m_refresh, &QAbstractButton::clicked, this, [refresh] { refresh(); });
     head->addWidget(m_refresh);
     c->column()->addLayout(head);
@@ -174,17 +167,17 @@ QWidget* OverviewInfoGrid::billingCell(const std::function<void()>& refresh)
     auto* totals = new QHBoxLayout;
     auto* left = new QVBoxLayout;
     left->setSpacing(1);
-    left->addWidget(text(QStringLiteral("Total Accrued"), 10, Theme::faint(), c));
+    left->addWidget(Label::plain(QStringLiteral("Total Accrued"), PGFont::system(10), Theme::faint(), c));
     QFont amount = PGFont::system(12.5, QFont::DemiBold);
-    m_accrued = text(QString(), 12.5, Theme::text(), c);
+    m_accrued = Label::plain(QString(), PGFont::system(12.5), Theme::text(), c);
     m_accrued->setFont(amount);
     left->addWidget(m_accrued);
     auto* right = new QVBoxLayout;
     right->setSpacing(1);
-    QLabel* proj = text(QStringLiteral("Projected EOM"), 10, Theme::faint(), c);
+    QLabel* proj = Label::plain(QStringLiteral("Projected EOM"), PGFont::system(10), Theme::faint(), c);
     proj->setAlignment(Qt::AlignRight);
     right->addWidget(proj);
-    m_projected = text(QString(), 12.5, Theme::text(), c);
+    m_projected = Label::plain(QString(), PGFont::system(12.5), Theme::text(), c);
     m_projected->setFont(amount);
     m_projected->setAlignment(Qt::AlignRight);
     right->addWidget(m_projected);

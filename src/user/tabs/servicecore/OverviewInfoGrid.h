@@ -10,8 +10,8 @@ class GhostButton;
 class QLabel;
 class QWidget;
 class SCLine;
-class SCMiniButton;
-class SCPlainButton;
+class PGMiniButton;
+class PGPlainButton;
 struct SCOverviewModel;
 
 // The Overview's information grid: PR Previews, Environment & Config,
@@ -40,7 +40,7 @@ public:
     SCLine* computeLine() const { return m_compute; }
     SCLine* memoryLine() const { return m_memory; }
     SCLine* diskLine() const { return m_disk; }
-    SCPlainButton* refreshButton() const { return m_refresh; }
+    PGPlainButton* refreshButton() const { return m_refresh; }
 
 private:
     QWidget* previewsCell(const TabContext& ctx, const std::function<void(DrawerTab)>& open);
@@ -64,5 +64,5 @@ private:
     SCLine* m_compute = nullptr;
     SCLine* m_memory = nullptr;
     SCLine* m_disk = nullptr;
-    SCPlainButton* m_refresh = nullptr;
+    PGPlainButton* m_refresh = nullptr;
 };

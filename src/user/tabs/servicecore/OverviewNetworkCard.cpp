@@ -1,6 +1,7 @@
 #include "user/tabs/servicecore/OverviewNetworkCard.h"
 
 #include "core/Fmt.h"
+#include "kit/controls/Label.h"
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
@@ -8,7 +9,7 @@
 #include "kit/controls/GhostButton.h"
 #include "kit/controls/PGIcon.h"
 #include "user/tabs/servicecore/SC.h"
-#include "user/tabs/servicecore/SCHeading.h"
+#include "kit/frames/PGHeading.h"
 #include "user/tabs/servicecore/SCOverviewModel.h"
 
 #include <QHBoxLayout>
@@ -32,27 +33,18 @@ protected:
     }
 };
 
-QLabel* caption(const QString& s, QWidget* parent)
-{
-    auto* l = new QLabel(s, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(PGFont::system(10));
-    Theme::setTextColor(l, Theme::faint());
-    return l;
-}
-
 } // namespace
 
 OverviewNetworkCard::OverviewNetworkCard(const TabContext& ctx, std::function<void(DrawerTab)> open, QWidget* parent)
     : Card(std::nullopt, 14, parent)
 {
-    body()->addWidget(new SCHeading(QStringLiteral("Public Networking"), QStringLiteral("globe"), SC::sky()));
+    body()->addWidget(new PGHeading(QStringLiteral("Public Networking"), QStringLiteral("globe"), SC::sky()));
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
 
     auto* endCol = new QVBoxLayout;
     endCol->setSpacing(4);
-    endCol->addWidget(caption(QStringLiteral("Endpoint"), this));
+    endCol->addWidget(Label::plain(QStringLiteral("Endpoint"), PGFont::system(10), Theme::faint(), this));
     auto* endBox = new FieldBox(this);
     auto* endRow = new QHBoxLayout(endBox);
     endRow->setContentsMargins(10, 0, 4, 0);
@@ -77,7 +69,7 @@ OverviewNetworkCard::OverviewNetworkCard(const TabContext& ctx, std::function<vo
 
     auto* portCol = new QVBoxLayout;
     portCol->setSpacing(4);
-    portCol->addWidget(caption(QStringLiteral("Port"), this));
+    portCol->addWidget(Label::plain(QStringLiteral("Port"), PGFont::system(10), Theme::faint(), this));
     auto* portBox = new FieldBox(this);
     auto* portRow = new QHBoxLayout(portBox);
     portRow->setContentsMargins(10, 0, 10, 0);

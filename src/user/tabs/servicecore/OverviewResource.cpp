@@ -2,7 +2,7 @@
 
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
-#include "user/tabs/servicecore/SCBar.h"
+#include "kit/feedback/Meter.h"
 #include "user/tabs/servicecore/SCSpark.h"
 
 #include <QHBoxLayout>
@@ -12,7 +12,7 @@
 #include <cmath>
 
 OverviewResource::OverviewResource(const QString& label, const QColor& color, QWidget* parent)
-    : QWidget(parent), m_value(new QLabel(this)), m_sub(new QLabel(this)), m_bar(new SCBar(0, color, 5, this)),
+    : QWidget(parent), m_value(new QLabel(this)), m_sub(new QLabel(this)), m_bar(new Meter(0, color, 5, this)),
       m_spark(new SCSpark({}, color, this))
 {
     auto* col = new QVBoxLayout(this);
@@ -44,10 +44,10 @@ void OverviewResource::show(const QString& value, const QString& sub, double pct
 {
     m_value->setText(value);
     m_sub->setText(sub);
-    m_bar->setPct(std::isfinite(pct) ? pct : 0);
+    m_bar->setValue(std::isfinite(pct) ? pct : 0);
     m_spark->setValues(spark);
 }
 
 QString OverviewResource::value() const { return m_value->text(); }
 QString OverviewResource::sub() const { return m_sub->text(); }
-double OverviewResource::pct() const { return m_bar->pct(); }
+double OverviewResource::pct() const { return m_bar->value(); }

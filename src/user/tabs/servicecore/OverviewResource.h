@@ -5,7 +5,7 @@
 #include <QWidget>
 
 class QLabel;
-class SCBar;
+class Meter;
 class SCSpark;
 
 // One resource column of the runtime card: label and sparkline, the current
@@ -24,6 +24,6 @@ public:
 private:
     QLabel* m_value;
     QLabel* m_sub;
-    SCBar* m_bar;
+    Meter* m_bar;
     SCSpark* m_spark;
 };

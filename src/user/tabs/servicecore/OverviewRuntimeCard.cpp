@@ -4,7 +4,7 @@
 #include "kit/Theme.h"
 #include "user/tabs/servicecore/OverviewResource.h"
 #include "user/tabs/servicecore/SC.h"
-#include "user/tabs/servicecore/SCHeading.h"
+#include "kit/frames/PGHeading.h"
 #include "user/tabs/servicecore/SCOverviewModel.h"
 #include "user/tabs/servicecore/SCResponseChart.h"
 
@@ -29,7 +29,7 @@ OverviewRuntimeCard::OverviewRuntimeCard(QWidget* parent)
       m_mem(new OverviewResource(QStringLiteral("Memory"), SC::cyan(), this))
 {
     auto* head = new QHBoxLayout;
-    head->addWidget(new SCHeading(QStringLiteral("Runtime Overview"), QStringLiteral("waveform.path.ecg"), Theme::ok(),
+    head->addWidget(new PGHeading(QStringLiteral("Runtime Overview"), QStringLiteral("waveform.path.ecg"), Theme::ok(),
                                   std::nullopt, this));
     head->addStretch(1);
     auto* last = new QLabel(QStringLiteral("Last 24 hours"), this);

@@ -1,6 +1,7 @@
 #include "user/tabs/servicecore/SCAddPortSheet.h"
 
 #include "core/Call.h"
+#include "kit/controls/Label.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 #include "kit/controls/GhostButton.h"
@@ -8,8 +9,8 @@
 #include "kit/feedback/Spinner.h"
 #include "kit/feedback/StatusLine.h"
 #include "user/tabs/servicecore/SCDomainsModel.h"
-#include "user/tabs/servicecore/SCField.h"
-#include "user/tabs/servicecore/SCSymbol.h"
+#include "kit/controls/PGField.h"
+#include "kit/controls/PGSymbol.h"
 
 #include <QHBoxLayout>
 #include <QJsonObject>
@@ -22,15 +23,6 @@
 #include <limits>
 
 namespace {
-
-QLabel* caption(const QString& text, qreal px, const QColor& color, QWidget* parent)
-{
-    auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(PGFont::system(px));
-    Theme::setTextColor(l, color);
-    return l;
-}
 
 } // namespace
 
@@ -50,7 +42,7 @@ SCAddPortSheet::SCAddPortSheet(const Captions& c, const API& api, const QString&
     col->setSizeConstraint(QLayout::SetFixedSize);
 
     auto* head = new QHBoxLayout;
-    head->addWidget(caption(c.title, 14, Theme::text(), this));
+    head->addWidget(Label::plain(c.title, PGFont::system(14), Theme::text(), this));
     head->itemAt(0)->widget()->setFont(PGFont::system(14, QFont::DemiBold));
     head->addStretch(1);
     auto* x = new QToolButton(this);
@@ -69,23 +61,23 @@ SCAddPortSheet::SCAddPortSheet(const Captions& c, const API& api, const QString&
 
     auto* portBlock = new QVBoxLayout;
     portBlock->setSpacing(5);
-    portBlock->addWidget(caption(c.portLabel, 11, Theme::muted(), this));
+    portBlock->addWidget(Label::plain(c.portLabel, PGFont::system(11), Theme::muted(), this));
     m_port = new QLineEdit(this);
     m_port->setPlaceholderText(c.portPlaceholder);
     m_port->setAccessibleName(c.portLabel);
-    scField(m_port, true);
+    PGField::compact(m_port, true);
     portBlock->addWidget(m_port);
-    portBlock->addWidget(caption(QStringLiteral("The port your app listens on inside the container"), 10,
-                                 Theme::faint(), this));
+    portBlock->addWidget(Label::plain(QStringLiteral("The port your app listens on inside the container"),
+                                      PGFont::system(10), Theme::faint(), this));
     col->addLayout(portBlock);
 
     auto* labelBlock = new QVBoxLayout;
     labelBlock->setSpacing(5);
-    labelBlock->addWidget(caption(c.labelLabel, 11, Theme::muted(), this));
+    labelBlock->addWidget(Label::plain(c.labelLabel, PGFont::system(11), Theme::muted(), this));
     m_name = new QLineEdit(this);
     m_name->setPlaceholderText(c.labelPlaceholder);
     m_name->setAccessibleName(c.labelLabel);
-    scField(m_name, false);
+    PGField::compact(m_name, false);
     labelBlock->addWidget(m_name);
     col->addLayout(labelBlock);
 
@@ -96,7 +88,7 @@ SCAddPortSheet::SCAddPortSheet(const Captions& c, const API& api, const QString&
     buttons->setSpacing(8);
     if (c.footer) {
         m_footer = *c.footer;
-        buttons->addWidget(caption(*c.footer, 10, Theme::faint(), this));
+        buttons->addWidget(Label::plain(*c.footer, PGFont::system(10), Theme::faint(), this));
     }
     buttons->addStretch(1);
     m_cancel = new GhostButton(QStringLiteral("Cancel"), this);

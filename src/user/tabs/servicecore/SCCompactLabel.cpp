@@ -2,7 +2,7 @@
 
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
-#include "user/tabs/servicecore/SCSymbol.h"
+#include "kit/controls/PGSymbol.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,7 +14,7 @@ SCCompactLabel::SCCompactLabel(const QString& icon, const QString& title, const 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(3);
-    row->addWidget(new SCSymbol(icon, color, 9, this), 0, Qt::AlignVCenter);
+    row->addWidget(new PGSymbol(icon, color, 9, this), 0, Qt::AlignVCenter);
     m_title->setTextFormat(Qt::PlainText);
     m_title->setFont(PGFont::system(fontPx));
     Theme::setTextColor(m_title, color);

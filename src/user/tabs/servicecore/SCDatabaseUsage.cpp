@@ -8,10 +8,10 @@
 #include "kit/Theme.h"
 #include "kit/controls/Label.h"
 #include "kit/frames/TabScroll.h"
-#include "user/tabs/servicecore/SCBar.h"
+#include "kit/feedback/Meter.h"
 #include "user/tabs/servicecore/SCCell.h"
 #include "user/tabs/servicecore/SCGroup.h"
-#include "user/tabs/servicecore/SCPlainButton.h"
+#include "kit/controls/PGPlainButton.h"
 #include "user/tabs/servicecore/SCSpinner.h"
 #include "user/tabs/servicecore/SCUsageModel.h"
 
@@ -116,7 +116,7 @@ SCDatabaseUsage::SCDatabaseUsage(const TabContext& ctx, Session* session, QWidge
         box->addWidget(group);
         col->addLayout(box);
     };
-    auto meter = [&](const QString& name, const QString& title, SCBar*& bar) {
+    auto meter = [&](const QString& name, const QString& title, Meter*& bar) {
         auto* w = new QWidget;
         auto* v = new QVBoxLayout(w);
         v->setContentsMargins(0, 0, 0, 0);
@@ -126,7 +126,7 @@ SCDatabaseUsage::SCDatabaseUsage(const TabContext& ctx, Session* session, QWidge
         top->addStretch(1);
         top->addWidget(keep(name, Label::plain({}, PGFont::mono(15), Theme::text(), w)), 0, Qt::AlignBaseline);
         v->addLayout(top);
-        bar = new SCBar(0, Theme::ok(), 5, w);
+        bar = new Meter(0, Theme::ok(), 5, w);
         v->addWidget(bar);
         v->addWidget(Label::plain(QStringLiteral("CURRENT USAGE"), PGFont::mono(9.5), Theme::faint(), w));
         return w;
@@ -165,7 +165,7 @@ SCDatabaseUsage::SCDatabaseUsage(const TabContext& ctx, Session* session, QWidge
     auto* head = new QHBoxLayout;
     head->addWidget(Label::plain(QStringLiteral("ACTIVE METERING"), spaced(10.5), Theme::faint(), m_content));
     head->addStretch(1);
-    m_refresh = new SCPlainButton(QStringLiteral("Refresh Billing Data"), Theme::ok(), 10, QStringLiteral("arrow.clockwise"),
+    m_refresh = new PGPlainButton(QStringLiteral("Refresh Billing Data"), Theme::ok(), 10, QStringLiteral("arrow.clockwise"),
                                   m_content);
     connect(m_refresh, &QAbstractButton::clicked, this, &SCDatabaseUsage::refresh);
     head->addWidget(m_refresh);
@@ -269,8 +269,8 @@ void SCDatabaseUsage::redraw()
     m_labels.value(QStringLiteral("footer"))->setText(d.footer);
     for (const auto& [name, value] : d.breakdown)
         m_labels.value(name)->setText(value);
-    m_cpuBar->setPct(d.cpuBar);
-    m_memBar->setPct(d.memBar);
+    m_cpuBar->setValue(d.cpuBar);
+    m_memBar->setValue(d.memBar);
 }
 
 QString SCDatabaseUsage::shown(const QString& name) const
@@ -279,5 +279,5 @@ QString SCDatabaseUsage::shown(const QString& name) const
     return l ? l->text() : QString();
 }
 
-double SCDatabaseUsage::cpuBar() const { return m_cpuBar->pct(); }
-double SCDatabaseUsage::memBar() const { return m_memBar->pct(); }
+double SCDatabaseUsage::cpuBar() const { return m_cpuBar->value(); }
+double SCDatabaseUsage::memBar() const { return m_memBar->value(); }

@@ -12,8 +12,8 @@
 #include <optional>
 
 class QLabel;
-class SCBar;
-class SCPlainButton;
+class Meter;
+class PGPlainButton;
 class SCSpinner;
 class Session;
 
@@ -34,7 +34,7 @@ public:
 
     SCSpinner* spinner() const { return m_spinner; }
     QWidget* content() const { return m_content; }
-    SCPlainButton* refreshButton() const { return m_refresh; }
+    PGPlainButton* refreshButton() const { return m_refresh; }
     // The shown text of a figure by name ("cpu", "mem", "disk", "accrued",
     // "minutes", "projection", "footer", "Compute (vCPU)"...).
     QString shown(const QString& name) const;
@@ -54,8 +54,8 @@ private:
 
     SCSpinner* m_spinner;
     QWidget* m_content;
-    SCPlainButton* m_refresh = nullptr;
+    PGPlainButton* m_refresh = nullptr;
     QHash<QString, QLabel*> m_labels;
-    SCBar* m_cpuBar = nullptr;
-    SCBar* m_memBar = nullptr;
+    Meter* m_cpuBar = nullptr;
+    Meter* m_memBar = nullptr;
 };

@@ -3,7 +3,7 @@
 #include "kit/Theme.h"
 #include "kit/feedback/Spinner.h"
 #include "user/tabs/servicecore/SC.h"
-#include "user/tabs/servicecore/SCSymbol.h"
+#include "kit/controls/PGSymbol.h"
 
 #include <QHBoxLayout>
 
@@ -18,10 +18,10 @@ SCDeployIcon::SCDeployIcon(const std::optional<QString>& status, QWidget* parent
         box->addWidget(new Spinner(13, this), 0, Qt::AlignCenter);
         break;
     case Look::check:
-        box->addWidget(new SCSymbol(QStringLiteral("checkmark.circle.fill"), Theme::ok(), 14, this), 0, Qt::AlignCenter);
+        box->addWidget(new PGSymbol(QStringLiteral("checkmark.circle.fill"), Theme::ok(), 14, this), 0, Qt::AlignCenter);
         break;
     case Look::cross:
-        box->addWidget(new SCSymbol(QStringLiteral("xmark.circle.fill"), Theme::alpha(Theme::bad(), 0.75), 14, this), 0,
+        box->addWidget(new PGSymbol(QStringLiteral("xmark.circle.fill"), Theme::alpha(Theme::bad(), 0.75), 14, this), 0,
                        Qt::AlignCenter);
         break;
     }

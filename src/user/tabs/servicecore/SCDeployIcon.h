@@ -5,7 +5,7 @@
 #include <optional>
 
 class Spinner;
-class SCSymbol;
+class PGSymbol;
 
 // A deployment's state at a glance: a spinner while in progress, a green
 // check for "success" or "running", else a faded red cross.

@@ -5,10 +5,10 @@
 #include "kit/controls/ElideLabel.h"
 #include "kit/controls/Label.h"
 #include "user/tabs/servicecore/SC.h"
-#include "user/tabs/servicecore/SCBadge.h"
+#include "kit/feedback/PGTag.h"
 #include "user/tabs/servicecore/SCCompactLabel.h"
 #include "user/tabs/servicecore/SCDeployIcon.h"
-#include "user/tabs/servicecore/SCMiniButton.h"
+#include "kit/controls/PGMiniButton.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -60,7 +60,7 @@ SCDeploymentRow::SCDeploymentRow(const SCDeployment& d, bool busy, std::function
     row->addSpacing(6);
 
     const SCDeploymentsModel::Badge b = SCDeploymentsModel::badge(d);
-    m_badge = new SCBadge(b.text, b.tone, this);
+    m_badge = new PGTag(b.text, b.tone, this);
     row->addWidget(m_badge);
 
     auto* times = new QWidget(this);
@@ -76,7 +76,7 @@ SCDeploymentRow::SCDeploymentRow(const SCDeployment& d, bool busy, std::function
     tcol->addWidget(took);
     row->addWidget(times);
 
-    m_logs = new SCMiniButton(QStringLiteral("Logs"), Theme::text(), QStringLiteral("doc.text"), this);
+    m_logs = new PGMiniButton(QStringLiteral("Logs"), Theme::text(), QStringLiteral("doc.text"), this);
     connect(m_logs, &QAbstractButton::clicked, this, [onLogs] { onLogs(); });
     row->addWidget(m_logs);
 
@@ -86,7 +86,7 @@ SCDeploymentRow::SCDeploymentRow(const SCDeployment& d, bool busy, std::function
         const bool rollBack = SCDeploymentsModel::action(d) == SCDeploymentsModel::RowAction::rollBack;
         // While this row's own re-deploy runs the symbol gives way to "…"
         // and the button stays disabled until that request has ended.
-        m_action = new SCMiniButton(rollBack ? QStringLiteral("Roll back") : QStringLiteral("Re-run"), Theme::text(),
+        m_action = new PGMiniButton(rollBack ? QStringLiteral("Roll back") : QStringLiteral("Re-run"), Theme::text(),
                                     busy ? QString() : QStringLiteral("arrow.counterclockwise"), this);
         if (busy)
             m_action->setText(m_action->text() + QStringLiteral(" …"));
@@ -94,7 +94,7 @@ SCDeploymentRow::SCDeploymentRow(const SCDeployment& d, bool busy, std::function
         break;
     }
     case SCDeploymentsModel::RowAction::compare:
-        m_action = new SCMiniButton(QStringLiteral("Compare"), Theme::text(), QStringLiteral("arrow.left.arrow.right"), this);
+        m_action = new PGMiniButton(QStringLiteral("Compare"), Theme::text(), QStringLiteral("arrow.left.arrow.right"), this);
         break;
     }
     connect(m_action, &QAbstractButton::clicked, this, [onAction] { onAction(); });

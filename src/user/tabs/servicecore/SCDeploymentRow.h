@@ -7,8 +7,8 @@
 
 #include <functional>
 
-class SCBadge;
-class SCMiniButton;
+class PGTag;
+class PGMiniButton;
 
 // One row of the deployment history: status icon, message and facts, badge,
 // time and duration, "Logs", and "Roll back" / "Re-run" / "Compare". A
@@ -24,16 +24,16 @@ public:
     static QWidget* meta(const SCDeployment& d, qreal size, QWidget* parent);
 
     const SCDeployment& deployment() const { return m_d; }
-    SCBadge* badge() const { return m_badge; }
-    SCMiniButton* logsButton() const { return m_logs; }
-    SCMiniButton* actionButton() const { return m_action; }
+    PGTag* badge() const { return m_badge; }
+    PGMiniButton* logsButton() const { return m_logs; }
+    PGMiniButton* actionButton() const { return m_action; }
 
 protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
     SCDeployment m_d;
-    SCBadge* m_badge;
-    SCMiniButton* m_logs;
-    SCMiniButton* m_action;
+    PGTag* m_badge;
+    PGMiniButton* m_logs;
+    PGMiniButton* m_action;
 };

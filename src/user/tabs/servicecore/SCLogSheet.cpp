@@ -3,7 +3,7 @@
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 #include "kit/feedback/LogBox.h"
-#include "user/tabs/servicecore/SCPlainButton.h"
+#include "kit/controls/PGPlainButton.h"
 #include "user/tabs/servicecore/SCSpinner.h"
 
 #include <QHBoxLayout>
@@ -27,7 +27,7 @@ SCLogSheet::SCLogSheet(QWidget* parent) : QDialog(parent)
     m_title->setFont(PGFont::system(13, QFont::DemiBold));
     Theme::setTextColor(m_title, Theme::text());
     head->addWidget(m_title, 1);
-    m_close = new SCPlainButton(QString(), Theme::muted(), 12, QStringLiteral("xmark"), this);
+    m_close = new PGPlainButton(QString(), Theme::muted(), 12, QStringLiteral("xmark"), this);
     m_close->setAccessibleName(QStringLiteral("Close"));
     m_close->setToolTip(QStringLiteral("Close"));
     connect(m_close, &QAbstractButton::clicked, this, &QDialog::reject); // Escape takes the same path

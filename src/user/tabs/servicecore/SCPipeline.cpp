@@ -2,7 +2,7 @@
 
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
-#include "user/tabs/servicecore/SCSymbol.h"
+#include "kit/controls/PGSymbol.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,7 +19,7 @@ public:
     {
         setFixedSize(22, 22);
         if (done) {
-            auto* check = new SCSymbol(QStringLiteral("checkmark.circle.fill"), Theme::ok(), 13, this);
+            auto* check = new PGSymbol(QStringLiteral("checkmark.circle.fill"), Theme::ok(), 13, this);
             check->setGeometry(4, 4, 14, 14);
         }
     }

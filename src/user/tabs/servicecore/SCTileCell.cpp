@@ -3,16 +3,16 @@
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 #include "kit/controls/ElideLabel.h"
-#include "user/tabs/servicecore/SCBar.h"
-#include "user/tabs/servicecore/SCSymbol.h"
+#include "kit/feedback/Meter.h"
+#include "kit/controls/PGSymbol.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
 SCTileCell::SCTileCell(const SCTile& tile, bool big, QWidget* parent)
-    : SCCell(10, parent), m_icon(new SCSymbol(QString(), QColor(), 11, this)), m_label(new QLabel(this)),
-      m_value(new ElideLabel(Qt::ElideRight, this)), m_sub(new QLabel(this)), m_bar(new SCBar(0, Theme::ok(), 4, this))
+    : SCCell(10, parent), m_icon(new PGSymbol(QString(), QColor(), 11, this)), m_label(new QLabel(this)),
+      m_value(new ElideLabel(Qt::ElideRight, this)), m_sub(new QLabel(this)), m_bar(new Meter(0, Theme::ok(), 4, this))
 {
     column()->setSpacing(4);
     auto* top = new QHBoxLayout;
@@ -48,8 +48,8 @@ void SCTileCell::setTile(const SCTile& tile)
     m_sub->setText(tile.sub);
     m_sub->setVisible(!tile.sub.isEmpty());
     m_bar->setVisible(tile.bar.has_value());
-    m_bar->setPct(tile.bar.value_or(0));
-    m_bar->setColor(tile.barColor);
+    m_bar->setValue(tile.bar.value_or(0));
+    m_bar->setTone(tile.barColor);
 }
 
 QString SCTileCell::valueText() const { return m_value->fullText(); }

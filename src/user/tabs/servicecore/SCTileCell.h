@@ -5,8 +5,8 @@
 
 class ElideLabel;
 class QLabel;
-class SCBar;
-class SCSymbol;
+class Meter;
+class PGSymbol;
 
 // One tile: icon and label, the value (shrinking to 60 % before it is cut),
 // the sub line when not empty, and the bar when there is one.
@@ -24,9 +24,9 @@ public:
 
 private:
     SCTile m_tile;
-    SCSymbol* m_icon;
+    PGSymbol* m_icon;
     QLabel* m_label;
     ElideLabel* m_value;
     QLabel* m_sub;
-    SCBar* m_bar;
+    Meter* m_bar;
 };

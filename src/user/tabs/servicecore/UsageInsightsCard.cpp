@@ -2,7 +2,7 @@
 
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
-#include "user/tabs/servicecore/SCSymbol.h"
+#include "kit/controls/PGSymbol.h"
 #include "user/tabs/servicecore/SCUsageModel.h"
 
 #include <QHBoxLayout>
@@ -32,7 +32,7 @@ void UsageInsightsCard::show(const SCUsageDashboard& d)
         auto* row = new QHBoxLayout;
         row->setContentsMargins(0, 3, 0, 3);
         row->setSpacing(9);
-        auto* sym = new SCSymbol(in.symbol, in.color, 13, m_rows);
+        auto* sym = new PGSymbol(in.symbol, in.color, 13, m_rows);
         auto* symBox = new QVBoxLayout;
         symBox->setContentsMargins(0, 1, 0, 0);
         symBox->addWidget(sym);

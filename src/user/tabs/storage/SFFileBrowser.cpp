@@ -3,6 +3,7 @@
 #include "core/Fmt.h"
 #include "core/RequestScope.h"
 #include "core/paths/StoragePaths.h"
+#include "kit/controls/Label.h"
 #include "kit/Confirmer.h"
 #include "kit/FileChooser.h"
 #include "kit/Icons.h"
@@ -187,15 +188,6 @@ private:
     std::function<void(const QModelIndex&, int)> m_act;
 };
 
-QLabel* plain(const QString& s, qreal px, const QColor& tone, bool mono = false, QFont::Weight w = QFont::Normal)
-{
-    auto* l = new QLabel(s);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(mono ? PGFont::mono(px, w) : PGFont::system(px, w));
-    Theme::setTextColor(l, tone);
-    return l;
-}
-
 // The list area: the drop target, tinted while a drag is over it.
 class DropArea : public QStackedWidget {
 public:
@@ -322,8 +314,8 @@ void SFFileBrowser::build()
     auto* folderIcon = new QLabel;
     folderIcon->setPixmap(Icons::pixmap(QStringLiteral("folder.fill"), Theme::ok(), 14, devicePixelRatioF()));
     head->addWidget(folderIcon);
-    head->addWidget(plain(m_volume.name, 13, Theme::text(), false, QFont::DemiBold));
-    head->addWidget(plain(m_volume.mountPath, 11, Theme::faint(), true));
+    head->addWidget(Label::plain(m_volume.name, PGFont::system(13, QFont::DemiBold), Theme::text(), nullptr));
+    head->addWidget(Label::plain(m_volume.mountPath, PGFont::mono(11), Theme::faint(), nullptr));
     head->addStretch(1);
     head->addWidget(new SFIconButton(QStringLiteral("xmark"), Theme::muted(), QStringLiteral("Close"), [this] { reject(); }));
     col->addLayout(head);
@@ -378,8 +370,11 @@ void SFFileBrowser::build()
     auto* emptyIcon = new QLabel;
     emptyIcon->setPixmap(Icons::pixmap(QStringLiteral("folder"), Theme::faint(), 24, devicePixelRatioF()));
     el->addWidget(emptyIcon, 0, Qt::AlignHCenter);
-    el->addWidget(plain(QStringLiteral("Empty folder"), 13, Theme::muted()), 0, Qt::AlignHCenter);
-    el->addWidget(plain(QStringLiteral("Drag & drop files here, or use Upload."), 11, Theme::faint()), 0, Qt::AlignHCenter);
+    el->addWidget(Label::plain(QStringLiteral("Empty folder"), PGFont::system(13), Theme::muted(), nullptr), 0,
+                  Qt::AlignHCenter);
+    el->addWidget(Label::plain(QStringLiteral("Drag & drop files here, or use Upload."), PGFont::system(11),
+                               Theme::faint(), nullptr),
+                  0, Qt::AlignHCenter);
     el->addStretch(1);
     m_stack->addWidget(empty);
     m_model = new SFFileModel(this);
@@ -430,7 +425,7 @@ void SFFileBrowser::build()
     col->addWidget(m_stack, 1);
     col->addWidget(new SFDivider);
 
-    m_footer = plain(QString(), 10, Theme::faint());
+    m_footer = Label::plain(QString(), PGFont::system(10), Theme::faint(), nullptr);
     m_footer->setContentsMargins(Pad, 6, Pad, 6);
     col->addWidget(m_footer);
 
@@ -444,7 +439,7 @@ void SFFileBrowser::build()
     m_overlayImage->setAlignment(Qt::AlignCenter);
     m_overlayImage->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     ol->addWidget(m_overlayImage, 1);
-    m_overlayName = plain(QString(), 11, Theme::muted(), true);
+    m_overlayName = Label::plain(QString(), PGFont::mono(11), Theme::muted(), nullptr);
     m_overlayName->setAlignment(Qt::AlignHCenter);
     ol->addWidget(m_overlayName);
     auto* close = new SFIconButton(QStringLiteral("xmark"), Theme::text(), QStringLiteral("Close"), [this] { closePreview(); });

@@ -2,6 +2,7 @@
 // the volume cards and the rail.
 #include "user/tabs/storage/StorageTab.h"
 
+#include "kit/controls/Label.h"
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
@@ -25,15 +26,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel* text(const QString& s, qreal px, const QColor& tone, QFont::Weight weight = QFont::Normal, bool mono = false)
-{
-    auto* l = new QLabel(s);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(mono ? PGFont::mono(px, weight) : PGFont::system(px, weight));
-    Theme::setTextColor(l, tone);
-    return l;
-}
 
 QLabel* symbol(const QString& name, int px, const QColor& tone)
 {
@@ -115,7 +107,8 @@ QWidget* StorageTab::buildHeader()
     row->setSpacing(8);
     auto* left = new QVBoxLayout;
     left->setSpacing(2);
-    left->addWidget(text(QStringLiteral("Storage"), 14, Theme::text(), QFont::DemiBold));
+    left->addWidget(
+        Label::plain(QStringLiteral("Storage"), PGFont::system(14, QFont::DemiBold), Theme::text(), nullptr));
     auto* sub = new QLabel;
     sub->setTextFormat(Qt::RichText);
     sub->setFont(PGFont::system(11));
@@ -256,9 +249,11 @@ void StorageTab::refreshArea()
         col->setContentsMargins(0, 24, 0, 24);
         col->setSpacing(4);
         col->addWidget(symbol(QStringLiteral("externaldrive"), 24, Theme::faint()), 0, Qt::AlignHCenter);
-        col->addWidget(text(QStringLiteral("No volumes yet"), 13, Theme::muted()), 0, Qt::AlignHCenter);
-        col->addWidget(text(QStringLiteral("Add persistent storage to keep files across deploys."), 11, Theme::faint()), 0,
+        col->addWidget(Label::plain(QStringLiteral("No volumes yet"), PGFont::system(13), Theme::muted(), nullptr), 0,
                        Qt::AlignHCenter);
+        col->addWidget(Label::plain(QStringLiteral("Add persistent storage to keep files across deploys."),
+                                    PGFont::system(11), Theme::faint(), nullptr),
+                       0, Qt::AlignHCenter);
         m_areaLayout->addWidget(empty);
         return;
     }
@@ -290,7 +285,7 @@ QWidget* StorageTab::volumeCard(const SFVolume& v)
     auto* line1 = new QHBoxLayout;
     line1->setSpacing(6);
     line1->addWidget(symbol(QStringLiteral("externaldrive.fill"), 12, Theme::info()));
-    line1->addWidget(text(v.name, 13, Theme::text(), QFont::DemiBold));
+    line1->addWidget(Label::plain(v.name, PGFont::system(13, QFont::DemiBold), Theme::text(), nullptr));
     if (v.isActive())
         line1->addWidget(new Pill(QStringLiteral("Mounted"), Theme::ok()));
     else
@@ -299,12 +294,12 @@ QWidget* StorageTab::volumeCard(const SFVolume& v)
     title->addLayout(line1);
     auto* line2 = new QHBoxLayout;
     line2->setSpacing(8);
-    auto* mount = text(v.mountPath, 11, Theme::muted(), QFont::Normal, true);
+    auto* mount = Label::plain(v.mountPath, PGFont::mono(11), Theme::muted(), nullptr);
     mount->setTextInteractionFlags(Qt::TextSelectableByMouse);
     line2->addWidget(mount);
     if (v.owner)
-        line2->addWidget(text(QStringLiteral("owner %1:%2").arg(v.owner->uid).arg(v.owner->gid), 10, Theme::faint(),
-                              QFont::Normal, true));
+        line2->addWidget(Label::plain(QStringLiteral("owner %1:%2").arg(v.owner->uid).arg(v.owner->gid),
+                                      PGFont::mono(10), Theme::faint(), nullptr));
     line2->addStretch(1);
     title->addLayout(line2);
     head->addLayout(title, 1);
@@ -351,10 +346,10 @@ QWidget* StorageTab::volumeCard(const SFVolume& v)
     auto* idL = new QVBoxLayout(idCol);
     idL->setContentsMargins(0, 0, 0, 0);
     idL->setSpacing(2);
-    idL->addWidget(text(QStringLiteral("Volume ID"), 10, Theme::faint()));
+    idL->addWidget(Label::plain(QStringLiteral("Volume ID"), PGFont::system(10), Theme::faint(), nullptr));
     auto* idRow = new QHBoxLayout;
     idRow->setSpacing(4);
-    idRow->addWidget(text(v.id.left(14), 11.5, Theme::text(), QFont::Normal, true));
+    idRow->addWidget(Label::plain(v.id.left(14), PGFont::mono(11.5), Theme::text(), nullptr));
     idRow->addWidget(new SFCopyButton(v.id));
     idRow->addStretch(1);
     idL->addLayout(idRow);
@@ -376,8 +371,8 @@ QWidget* StorageTab::miniKV(const QString& label, const QString& value)
     auto* l = new QVBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(2);
-    l->addWidget(text(label, 10, Theme::faint()));
-    l->addWidget(text(value, 12.5, Theme::text()));
+    l->addWidget(Label::plain(label, PGFont::system(10), Theme::faint(), nullptr));
+    l->addWidget(Label::plain(value, PGFont::system(12.5), Theme::text(), nullptr));
     return w;
 }
 
@@ -388,21 +383,24 @@ QWidget* StorageTab::usageBar(const std::optional<SFVolumeUsage>& u)
     auto* l = new QVBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(5);
-    l->addWidget(text(QStringLiteral("Storage usage"), 10, Theme::faint()));
+    l->addWidget(Label::plain(QStringLiteral("Storage usage"), PGFont::system(10), Theme::faint(), nullptr));
     const double pct = u && u->pct && std::isfinite(*u->pct) ? *u->pct : 0;
     l->addWidget(new Meter(pct));
     auto* row = new QHBoxLayout;
     row->setSpacing(4);
     if (!u) {
         row->addWidget(new Spinner(10));
-        row->addWidget(text(QStringLiteral("measuring\u2026"), 10.5, Theme::faint()));
+        row->addWidget(Label::plain(QStringLiteral("measuring\u2026"), PGFont::system(10.5), Theme::faint(), nullptr));
         row->addStretch(1);
     } else {
-        row->addWidget(text(QString::asprintf("%.2f GB used", u->usedGB.value_or(0)), 10.5, Theme::muted()));
+        row->addWidget(Label::plain(QString::asprintf("%.2f GB used", u->usedGB.value_or(0)), PGFont::system(10.5),
+                                    Theme::muted(), nullptr));
         row->addStretch(1);
-        row->addWidget(text(u->pct ? QString::asprintf("%.0f%%", *u->pct) : QStringLiteral("\u2014"), 10.5, Theme::faint()));
+        row->addWidget(Label::plain(u->pct ? QString::asprintf("%.0f%%", *u->pct) : QStringLiteral("\u2014"),
+                                    PGFont::system(10.5), Theme::faint(), nullptr));
         row->addStretch(1);
-        row->addWidget(text(QString::asprintf("%.2f GB available", u->availableGB.value_or(0)), 10.5, Theme::muted()));
+        row->addWidget(Label::plain(QString::asprintf("%.2f GB available", u->availableGB.value_or(0)),
+                                    PGFont::system(10.5), Theme::muted(), nullptr));
     }
     l->addLayout(row);
     return w;
@@ -414,7 +412,7 @@ QWidget* StorageTab::accessRow(const QString& label, const QString& value)
     auto* l = new QHBoxLayout(w);
     l->setContentsMargins(10, 4, 10, 4);
     l->setSpacing(8);
-    auto* k = text(label, 11, Theme::faint());
+    auto* k = Label::plain(label, PGFont::system(11), Theme::faint(), nullptr);
     k->setFixedWidth(80);
     l->addWidget(k);
     l->addWidget(monoValue(value, 11.5, Theme::text()), 1);
@@ -431,7 +429,8 @@ QWidget* StorageTab::accessBlock(const SFVolume& v)
     col->setSpacing(6);
     auto* head = new QHBoxLayout;
     head->setSpacing(6);
-    head->addWidget(text(QStringLiteral("SFTP Access"), 12, Theme::text(), QFont::DemiBold));
+    head->addWidget(
+        Label::plain(QStringLiteral("SFTP Access"), PGFont::system(12, QFont::DemiBold), Theme::text(), nullptr));
     head->addWidget(new Pill(QStringLiteral("Enabled"), Theme::ok()));
     head->addStretch(1);
     col->addLayout(head);
@@ -463,11 +462,12 @@ QWidget* StorageTab::accessBlock(const SFVolume& v)
         auto* row = new QWidget;
         auto* rl = new QHBoxLayout(row);
         rl->setContentsMargins(10, 6, 10, 6);
-        auto* k = text(QStringLiteral("Password"), 11, Theme::faint());
+        auto* k = Label::plain(QStringLiteral("Password"), PGFont::system(11), Theme::faint(), nullptr);
         k->setFixedWidth(80);
         rl->addWidget(k);
         rl->addStretch(1);
-        auto* hint = text(QStringLiteral("re-enable to reveal a new one"), 11, Theme::faint());
+        auto* hint = Label::plain(QStringLiteral("re-enable to reveal a new one"), PGFont::system(11), Theme::faint(),
+                                  nullptr);
         QFont f = hint->font();
         f.setItalic(true);
         hint->setFont(f);
@@ -476,7 +476,8 @@ QWidget* StorageTab::accessBlock(const SFVolume& v)
     }
     col->addWidget(details);
     if (hasPassword)
-        col->addWidget(text(QStringLiteral("Save this password now \u2014 it is shown only once."), 10.5, Theme::warn()));
+        col->addWidget(Label::plain(QStringLiteral("Save this password now \u2014 it is shown only once."),
+                                    PGFont::system(10.5), Theme::warn(), nullptr));
 
     if (const auto command = accessCommand(v.access)) {
         auto* cmd = new InsetBox;
@@ -484,7 +485,7 @@ QWidget* StorageTab::accessBlock(const SFVolume& v)
         auto* cl = new QHBoxLayout(cmd);
         cl->setContentsMargins(10, 5, 10, 5);
         cl->setSpacing(6);
-        cl->addWidget(text(QStringLiteral(">"), 11, Theme::faint(), QFont::Normal, true));
+        cl->addWidget(Label::plain(QStringLiteral(">"), PGFont::mono(11), Theme::faint(), nullptr));
         cl->addWidget(monoValue(*command, 11, Theme::text()), 1);
         cl->addWidget(new SFCopyButton(*command));
         col->addWidget(cmd);
@@ -501,8 +502,10 @@ QWidget* StorageTab::buildRail()
 
     auto* health = new Card(std::nullopt, 14);
     health->addContent(new SFHead(QStringLiteral("waveform.path.ecg"), QStringLiteral("Storage health"), std::nullopt, Theme::ok()));
-    health->addContent(text(QStringLiteral("All systems operational"), 12.5, Theme::ok(), QFont::Medium));
-    health->addContent(text(QStringLiteral("Your storage is healthy and performing well."), 11, Theme::muted()));
+    health->addContent(Label::plain(QStringLiteral("All systems operational"), PGFont::system(12.5, QFont::Medium),
+                                    Theme::ok(), nullptr));
+    health->addContent(Label::plain(QStringLiteral("Your storage is healthy and performing well."), PGFont::system(11),
+                                    Theme::muted(), nullptr));
     col->addWidget(health);
 
     auto* tips = new Card(std::nullopt, 14);
@@ -514,7 +517,7 @@ QWidget* StorageTab::buildRail()
         rl->setContentsMargins(0, 0, 0, 0);
         rl->setSpacing(6);
         rl->addWidget(symbol(QStringLiteral("checkmark"), 10, Theme::ok()), 0, Qt::AlignTop);
-        rl->addWidget(text(QString::fromLatin1(tip), 11, Theme::muted()), 1);
+        rl->addWidget(Label::plain(QString::fromLatin1(tip), PGFont::system(11), Theme::muted(), nullptr), 1);
         tips->addContent(row);
     }
     col->addWidget(tips);
@@ -524,8 +527,10 @@ QWidget* StorageTab::buildRail()
 
     auto* pricing = new Card(std::nullopt, 14);
     pricing->addContent(new SFHead(QStringLiteral("dollarsign.circle"), QStringLiteral("Pricing"), std::nullopt, Theme::ok()));
-    pricing->addContent(text(priceText() + QStringLiteral(" / GB / month"), 13, Theme::text(), QFont::Bold));
-    auto* note = text(QStringLiteral("Billed monthly for allocated storage. Snapshots billed by actual size."), 11, Theme::muted());
+    pricing->addContent(Label::plain(priceText() + QStringLiteral(" / GB / month"), PGFont::system(13, QFont::Bold),
+                                     Theme::text(), nullptr));
+    auto* note = Label::plain(QStringLiteral("Billed monthly for allocated storage. Snapshots billed by actual size."),
+                              PGFont::system(11), Theme::muted(), nullptr);
     note->setWordWrap(true);
     pricing->addContent(note);
     col->addWidget(pricing);
@@ -545,7 +550,8 @@ QWidget* StorageTab::snapshotsBlock(const SFVolume& v)
     const bool busy = m_snapBusy && *m_snapBusy == v.id;
     auto* head = new QHBoxLayout;
     head->setSpacing(6);
-    head->addWidget(text(QStringLiteral("Snapshots"), 12, Theme::text(), QFont::DemiBold));
+    head->addWidget(
+        Label::plain(QStringLiteral("Snapshots"), PGFont::system(12, QFont::DemiBold), Theme::text(), nullptr));
     head->addWidget(new Pill(daily ? QStringLiteral("On schedule") : QStringLiteral("Manual"), daily ? Theme::ok() : Theme::muted()));
     head->addStretch(1);
     auto* sw = new SFSwitch(daily, [this, v](bool on) { setDaily(v, on); });
@@ -553,7 +559,7 @@ QWidget* StorageTab::snapshotsBlock(const SFVolume& v)
     sw->setAccessibleName(QStringLiteral("Daily automatic snapshots"));
     sw->setObjectName(QStringLiteral("daily"));
     head->addWidget(sw);
-    head->addWidget(text(QStringLiteral("daily"), 10.5, Theme::muted()));
+    head->addWidget(Label::plain(QStringLiteral("daily"), PGFont::system(10.5), Theme::muted(), nullptr));
     auto* now = new PGButton(QStringLiteral("Snapshot now"), PGButton::Kind::Ghost, [this, v] { snapshotNow(v); });
     now->setSymbol(QStringLiteral("camera"));
     now->setBusy(busy);
@@ -564,7 +570,7 @@ QWidget* StorageTab::snapshotsBlock(const SFVolume& v)
 
     const QList<SFSnapshot> list = m_snaps.value(v.id);
     if (list.isEmpty()) {
-        col->addWidget(text(QStringLiteral("No snapshots yet."), 11, Theme::faint()));
+        col->addWidget(Label::plain(QStringLiteral("No snapshots yet."), PGFont::system(11), Theme::faint(), nullptr));
     } else {
         const bool all = m_allSnaps.contains(v.id) || list.size() <= snapshotsShown;
         const qsizetype shown = all ? list.size() : snapshotsShown;
@@ -587,9 +593,10 @@ QWidget* StorageTab::snapshotsBlock(const SFVolume& v)
             col->addWidget(more);
         }
     }
-    auto* caption = text(QStringLiteral("Read-only snapshots don't disrupt the app. Restore restarts the container. DB volumes: "
-                                        "prefer a managed-DB backup (hot snapshots aren't crash-consistent)."),
-                         10, Theme::faint());
+    auto* caption = Label::plain(
+        QStringLiteral("Read-only snapshots don't disrupt the app. Restore restarts the container. DB volumes: "
+                       "prefer a managed-DB backup (hot snapshots aren't crash-consistent)."),
+        PGFont::system(10), Theme::faint(), nullptr);
     caption->setWordWrap(true);
     col->addWidget(caption);
     return w;
@@ -611,10 +618,11 @@ QWidget* StorageTab::snapshotRow(const SFVolume& v, const SFSnapshot& s)
         row->addWidget(symbol(QStringLiteral("xmark.circle.fill"), 11, Theme::bad()));
     else
         row->addWidget(new Spinner(11));
-    auto* trigger = text(s.trigger.value_or(QString()).toLower(), 10.5, Theme::muted());
+    auto* trigger
+        = Label::plain(s.trigger.value_or(QString()).toLower(), PGFont::system(10.5), Theme::muted(), nullptr);
     trigger->setFixedWidth(56);
     row->addWidget(trigger);
-    row->addWidget(text(Fmt::stamp(s.createdAt), 11, Theme::muted()));
+    row->addWidget(Label::plain(Fmt::stamp(s.createdAt), PGFont::system(11), Theme::muted(), nullptr));
     if (failed && s.error) {
         auto* err = new ElideLabel(Qt::ElideRight);
         err->setBaseFont(PGFont::system(10));
@@ -625,7 +633,8 @@ QWidget* StorageTab::snapshotRow(const SFVolume& v, const SFSnapshot& s)
     } else {
         row->addStretch(1);
     }
-    row->addWidget(text(done ? Fmt::bytes(s.sizeBytes) : QStringLiteral("\u2014"), 11, Theme::text()));
+    row->addWidget(Label::plain(done ? Fmt::bytes(s.sizeBytes) : QStringLiteral("\u2014"), PGFont::system(11),
+                                Theme::text(), nullptr));
     const bool busy = m_snapBusy && *m_snapBusy == v.id;
     if (done) {
         auto* restoreButton = new SFIconButton(QStringLiteral("arrow.counterclockwise"), Theme::muted(), QStringLiteral("Restore"),
@@ -651,14 +660,18 @@ QWidget* StorageTab::retentionCard(const SFVolume& v)
         auto* l = new QHBoxLayout(w);
         l->setContentsMargins(0, 0, 0, 0);
         l->setSpacing(6);
-        l->addWidget(text(label, 11.5, Theme::faint()));
+        l->addWidget(Label::plain(label, PGFont::system(11.5), Theme::faint(), nullptr));
         l->addStretch(1);
         l->addWidget(value);
         return w;
     };
-    card->addContent(line(QStringLiteral("Frequency"), text(v.isDaily() ? QStringLiteral("Daily") : QStringLiteral("Manual"), 11.5, Theme::text())));
+    card->addContent(line(QStringLiteral("Frequency"),
+                          Label::plain(v.isDaily() ? QStringLiteral("Daily") : QStringLiteral("Manual"),
+                                       PGFont::system(11.5), Theme::text(), nullptr)));
     if (!m_retentionEdit) {
-        card->addContent(line(QStringLiteral("Retention"), text(QString::number(days) + QStringLiteral(" days"), 11.5, Theme::text())));
+        card->addContent(line(QStringLiteral("Retention"),
+                              Label::plain(QString::number(days) + QStringLiteral(" days"), PGFont::system(11.5),
+                                           Theme::text(), nullptr)));
     } else {
         auto* edit = new QWidget;
         auto* el = new QHBoxLayout(edit);
@@ -683,7 +696,9 @@ QWidget* StorageTab::retentionCard(const SFVolume& v)
                                        [this] { setRetentionEdit(std::nullopt); }));
         card->addContent(line(QStringLiteral("Retention"), edit));
     }
-    card->addContent(line(QStringLiteral("Next snapshot"), text(nextSnapshotLabel(v, Timers::current()->now()), 11.5, Theme::text())));
+    card->addContent(line(
+        QStringLiteral("Next snapshot"),
+        Label::plain(nextSnapshotLabel(v, Timers::current()->now()), PGFont::system(11.5), Theme::text(), nullptr)));
     if (!m_retentionEdit) {
         auto* manage = new PGButton(QStringLiteral("Manage retention"), PGButton::Kind::Ghost, [this, days] { setRetentionEdit(days); });
         manage->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

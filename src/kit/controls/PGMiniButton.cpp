@@ -1,4 +1,4 @@
-#include "user/tabs/servicecore/SCMiniButton.h"
+#include "kit/controls/PGMiniButton.h"
 
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
@@ -7,7 +7,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 
-SCMiniButton::SCMiniButton(const QString& text, const QColor& tone, const QString& symbol, QWidget* parent)
+PGMiniButton::PGMiniButton(const QString& text, const QColor& tone, const QString& symbol, QWidget* parent)
     : QAbstractButton(parent), m_tone(tone), m_symbol(symbol)
 {
     QString label = text;
@@ -19,7 +19,7 @@ SCMiniButton::SCMiniButton(const QString& text, const QColor& tone, const QStrin
     setCursor(Qt::PointingHandCursor);
 }
 
-QColor SCMiniButton::fillFor(const QColor& tone, bool pressed)
+QColor PGMiniButton::fillFor(const QColor& tone, bool pressed)
 {
     QColor c = tone == Theme::text() ? Theme::raised() : Theme::alpha(tone, 0.12);
     if (pressed)
@@ -27,12 +27,12 @@ QColor SCMiniButton::fillFor(const QColor& tone, bool pressed)
     return c;
 }
 
-QColor SCMiniButton::borderFor(const QColor& tone)
+QColor PGMiniButton::borderFor(const QColor& tone)
 {
     return tone == Theme::text() ? Theme::border() : Theme::alpha(tone, 0.25);
 }
 
-QSize SCMiniButton::sizeHint() const
+QSize PGMiniButton::sizeHint() const
 {
     const QFontMetrics fm(font());
     if (text().isEmpty())
@@ -43,7 +43,7 @@ QSize SCMiniButton::sizeHint() const
     return {w, 22};
 }
 
-void SCMiniButton::paintEvent(QPaintEvent*)
+void PGMiniButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);

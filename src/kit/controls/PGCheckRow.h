@@ -7,10 +7,10 @@
 
 // A checkbox row: the box symbol, an optional icon and the label; a click
 // anywhere on it flips the value.
-class SCCheck : public QAbstractButton {
+class PGCheckRow : public QAbstractButton {
     Q_OBJECT
 public:
-    SCCheck(const QString& label, const std::optional<QString>& icon = std::nullopt, const QColor& iconColor = {},
+    PGCheckRow(const QString& label, const std::optional<QString>& icon = std::nullopt, const QColor& iconColor = {},
             QWidget* parent = nullptr);
 
     QSize sizeHint() const override;

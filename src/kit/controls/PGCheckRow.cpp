@@ -1,4 +1,4 @@
-#include "user/tabs/servicecore/SCCheck.h"
+#include "kit/controls/PGCheckRow.h"
 
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-SCCheck::SCCheck(const QString& label, const std::optional<QString>& icon, const QColor& iconColor, QWidget* parent)
+PGCheckRow::PGCheckRow(const QString& label, const std::optional<QString>& icon, const QColor& iconColor, QWidget* parent)
     : QAbstractButton(parent), m_icon(icon), m_iconColor(iconColor)
 {
     setCheckable(true);
@@ -19,7 +19,7 @@ SCCheck::SCCheck(const QString& label, const std::optional<QString>& icon, const
     setFocusPolicy(Qt::StrongFocus);
 }
 
-QSize SCCheck::sizeHint() const
+QSize PGCheckRow::sizeHint() const
 {
     const QFontMetrics fm(font());
     int w = 12 + 6 + fm.horizontalAdvance(text());
@@ -28,7 +28,7 @@ QSize SCCheck::sizeHint() const
     return {w, std::max(18, fm.height())};
 }
 
-void SCCheck::paintEvent(QPaintEvent*)
+void PGCheckRow::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     const int cy = height() / 2;

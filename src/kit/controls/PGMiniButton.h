@@ -7,10 +7,10 @@
 // With the text colour as tone it takes the raised fill and the standard
 // border; any other tone its own tint (12 %) and edge (25 %). Pressing dims
 // the fill to 60 %. An optional symbol sits before the label.
-class SCMiniButton : public QAbstractButton {
+class PGMiniButton : public QAbstractButton {
     Q_OBJECT
 public:
-    SCMiniButton(const QString& text, const QColor& tone, const QString& symbol = {}, QWidget* parent = nullptr);
+    PGMiniButton(const QString& text, const QColor& tone, const QString& symbol = {}, QWidget* parent = nullptr);
 
     QColor tone() const { return m_tone; }
     // The fill and border for a tone (pressed or not).

@@ -6,14 +6,14 @@
 #include <optional>
 
 class QLabel;
-class SCSymbol;
+class PGSymbol;
 
 // A section heading: the icon (11 px) and a semibold 13 px title, with an
 // optional faint subtitle below.
-class SCHeading : public QWidget {
+class PGHeading : public QWidget {
     Q_OBJECT
 public:
-    SCHeading(const QString& title, const std::optional<QString>& icon, const QColor& color,
+    PGHeading(const QString& title, const std::optional<QString>& icon, const QColor& color,
               const std::optional<QString>& sub = std::nullopt, QWidget* parent = nullptr);
 
     QString title() const;

@@ -1,23 +1,23 @@
-#include "user/tabs/servicecore/SCSymbol.h"
+#include "kit/controls/PGSymbol.h"
 
 #include "kit/Icons.h"
 
 #include <QPainter>
 
-SCSymbol::SCSymbol(const QString& name, const QColor& color, int px, QWidget* parent)
+PGSymbol::PGSymbol(const QString& name, const QColor& color, int px, QWidget* parent)
     : QWidget(parent), m_name(name), m_color(color), m_px(px)
 {
     setFixedSize(px, px);
 }
 
-void SCSymbol::setSymbol(const QString& name, const QColor& color)
+void PGSymbol::setSymbol(const QString& name, const QColor& color)
 {
     m_name = name;
     m_color = color;
     update();
 }
 
-void SCSymbol::paintEvent(QPaintEvent*)
+void PGSymbol::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     const QPixmap pm = Icons::pixmap(m_name, m_color, m_px, devicePixelRatioF());

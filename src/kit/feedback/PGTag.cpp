@@ -1,11 +1,11 @@
-#include "user/tabs/servicecore/SCBadge.h"
+#include "kit/feedback/PGTag.h"
 
 #include "kit/PGFont.h"
 
 #include <QFontMetrics>
 #include <QPainter>
 
-SCBadge::SCBadge(const QString& text, const QColor& tone, QWidget* parent)
+PGTag::PGTag(const QString& text, const QColor& tone, QWidget* parent)
     : QWidget(parent), m_text(text.toUpper()), m_tone(tone)
 {
     setFont(PGFont::system(9, QFont::DemiBold));
@@ -14,13 +14,13 @@ SCBadge::SCBadge(const QString& text, const QColor& tone, QWidget* parent)
     setAccessibleName(text); // painted: read as its text
 }
 
-QSize SCBadge::sizeHint() const
+QSize PGTag::sizeHint() const
 {
     const QFontMetrics fm(font());
     return {fm.horizontalAdvance(m_text) + 10, fm.height() + 4};
 }
 
-void SCBadge::paintEvent(QPaintEvent*)
+void PGTag::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);

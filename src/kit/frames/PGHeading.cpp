@@ -1,14 +1,14 @@
-#include "user/tabs/servicecore/SCHeading.h"
+#include "kit/frames/PGHeading.h"
 
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
-#include "user/tabs/servicecore/SCSymbol.h"
+#include "kit/controls/PGSymbol.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
-SCHeading::SCHeading(const QString& title, const std::optional<QString>& icon, const QColor& color,
+PGHeading::PGHeading(const QString& title, const std::optional<QString>& icon, const QColor& color,
                      const std::optional<QString>& sub, QWidget* parent)
     : QWidget(parent), m_title(new QLabel(title, this))
 {
@@ -18,7 +18,7 @@ SCHeading::SCHeading(const QString& title, const std::optional<QString>& icon, c
     auto* row = new QHBoxLayout;
     row->setSpacing(6);
     if (icon)
-        row->addWidget(new SCSymbol(*icon, color, 12, this), 0, Qt::AlignVCenter);
+        row->addWidget(new PGSymbol(*icon, color, 12, this), 0, Qt::AlignVCenter);
     m_title->setTextFormat(Qt::PlainText);
     m_title->setFont(PGFont::system(13, QFont::DemiBold));
     Theme::setTextColor(m_title, Theme::text());
@@ -34,4 +34,4 @@ SCHeading::SCHeading(const QString& title, const std::optional<QString>& icon, c
     }
 }
 
-QString SCHeading::title() const { return m_title->text(); }
+QString PGHeading::title() const { return m_title->text(); }

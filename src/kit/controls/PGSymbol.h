@@ -4,10 +4,10 @@
 #include <QWidget>
 
 // One symbol of the icon set, `px` square, in a colour; decorative.
-class SCSymbol : public QWidget {
+class PGSymbol : public QWidget {
     Q_OBJECT
 public:
-    SCSymbol(const QString& name, const QColor& color, int px, QWidget* parent = nullptr);
+    PGSymbol(const QString& name, const QColor& color, int px, QWidget* parent = nullptr);
 
     void setSymbol(const QString& name, const QColor& color);
     QString symbol() const { return m_name; }

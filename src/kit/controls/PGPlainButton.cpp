@@ -1,4 +1,4 @@
-#include "user/tabs/servicecore/SCPlainButton.h"
+#include "kit/controls/PGPlainButton.h"
 
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
@@ -8,7 +8,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 
-SCPlainButton::SCPlainButton(const QString& text, const QColor& color, qreal fontPx, const QString& symbol,
+PGPlainButton::PGPlainButton(const QString& text, const QColor& color, qreal fontPx, const QString& symbol,
                              QWidget* parent)
     : QAbstractButton(parent), m_color(color), m_symbol(symbol)
 {
@@ -21,9 +21,9 @@ SCPlainButton::SCPlainButton(const QString& text, const QColor& color, qreal fon
     setCursor(Qt::PointingHandCursor);
 }
 
-int SCPlainButton::symbolPx() const { return std::max(9, QFontMetrics(font()).height() - 4); }
+int PGPlainButton::symbolPx() const { return std::max(9, QFontMetrics(font()).height() - 4); }
 
-void SCPlainButton::setBusy(bool busy)
+void PGPlainButton::setBusy(bool busy)
 {
     if (m_busy == busy)
         return;
@@ -37,7 +37,7 @@ void SCPlainButton::setBusy(bool busy)
     update();
 }
 
-QSize SCPlainButton::sizeHint() const
+QSize PGPlainButton::sizeHint() const
 {
     const QFontMetrics fm(font());
     int w = fm.size(Qt::TextShowMnemonic, text()).width() + 2;
@@ -46,7 +46,7 @@ QSize SCPlainButton::sizeHint() const
     return {w, fm.height() + 4};
 }
 
-void SCPlainButton::paintEvent(QPaintEvent*)
+void PGPlainButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     const QColor c = isEnabled() ? (isDown() ? Theme::alpha(m_color, 0.6) : m_color) : Theme::alpha(m_color, 0.5);

@@ -5,10 +5,10 @@
 
 // A small status tag: the text in upper case, semibold 9 px, in `tone` on
 // the tone at 15 %; always at its natural size.
-class SCBadge : public QWidget {
+class PGTag : public QWidget {
     Q_OBJECT
 public:
-    SCBadge(const QString& text, const QColor& tone, QWidget* parent = nullptr);
+    PGTag(const QString& text, const QColor& tone, QWidget* parent = nullptr);
 
     QString shownText() const { return m_text; }
     QColor tone() const { return m_tone; }

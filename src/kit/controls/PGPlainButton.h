@@ -7,10 +7,10 @@ class Spinner;
 
 // A button without chrome: an optional symbol and the text in one colour
 // and size. While busy a small spinner takes the symbol's place.
-class SCPlainButton : public QAbstractButton {
+class PGPlainButton : public QAbstractButton {
     Q_OBJECT
 public:
-    SCPlainButton(const QString& text, const QColor& color, qreal fontPx, const QString& symbol = {},
+    PGPlainButton(const QString& text, const QColor& color, qreal fontPx, const QString& symbol = {},
                   QWidget* parent = nullptr);
 
     void setBusy(bool busy);
