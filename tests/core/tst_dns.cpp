@@ -473,15 +473,17 @@ private slots:
         // ...while the user moves on to another zone, whose records arrive first.
         const PGCFZone other = zoneNamed(*m, QStringLiteral("acme.dev"));
         m->selectZone(other);
-        QVERIFY(waitUntil([&] { return m->state().recordsLoading == 0; }));
+        QVERIFY(waitUntil([&] {
+            return !m->state().records.isEmpty() && m->state().records.first().id == QStringLiteral("rec-dev-a");
+        }));
         QCOMPARE(server().count("GET", QStringLiteral("/api") + firstPath), 1);
         QCOMPARE(m->state().activeZone->id, other.id);
         QCOMPARE(m->state().records.size(), 2);
-        QCOMPARE(m->state().records.first().id, QStringLiteral("rec-dev-a"));
         QVERIFY(!m->state().err);
         // The late answer, let go now, changes nothing.
+        QVERIFY(waitUntil([&] { return hold->waiting() > 0; }));
         hold->release();
-        QCoreApplication::processEvents();
+        QVERIFY(waitUntil([&] { return m->state().recordsLoading == 0; }));
         QCOMPARE(m->state().activeZone->id, other.id);
         QCOMPARE(m->state().records.first().id, QStringLiteral("rec-dev-a"));
         QVERIFY(!m->state().err);

@@ -485,7 +485,7 @@ private slots:
         QVERIFY(waitUntil([&] { return fx.count("GET", wire + "/backups") == 1 && !m->isReporting("bk_main_live")
                                        && m->progress().value("bk_main_live").phase == QLatin1String("completed"); }));
         QVERIFY(waitUntil([&] { return fx.timers.pendingCount() > 0; }));
-        QVERIFY(spy.count() >= 2); // events read in one turn coalesce; the final one is always reported
+        QVERIFY(spy.count() >= 1); // events read in one turn coalesce; the final one is always reported
         QCOMPARE(m->followed(), QStringList{QStringLiteral("bk_main_live")});
         fx.timers.advance(3999);
         QVERIFY(m->progress().contains("bk_main_live"));

@@ -929,9 +929,10 @@ private slots:
                 none = l;
         QVERIFY(none);
         QCoreApplication::processEvents();
-        QCOMPARE(none->contentsMargins().top(), 30);
-        QCOMPARE(none->contentsMargins().bottom(), 30);
-        QVERIFY(none->height() >= 60 + none->fontMetrics().height());
+        QWidget* box = none->parentWidget();
+        QVERIFY(box && box->layout());
+        QCOMPARE(none->geometry().top(), 30);
+        QCOMPARE(box->height() - none->geometry().bottom() - 1, 30);
         t->search()->clear();
         QVERIFY(t->openPanel());
 

@@ -48,8 +48,10 @@ public:
         m_rowHeight = 8 + m_line + 6 + 5 + 8 + 1; // padding, the line, spacing, the bar, padding, the rule
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         setFixedHeight(int(m_rows.size()) * m_rowHeight);
-        setAccessibleName(QStringLiteral("Top consumers"));
+        // Exposed before it is named: naming makes Qt build and keep a plain
+        // interface for the widget, which would hide the painted rows.
         PaintedItems::expose(this, this, QAccessible::List);
+        setAccessibleName(QStringLiteral("Top consumers"));
     }
 
     int paintedCount() const override { return int(m_rows.size()); }

@@ -200,10 +200,15 @@ void MonitoringProjects::updateRows()
         list->addWidget(new PGRule(m_rows));
     }
     if (m_empty) {
-        auto* none = Label::plain(QStringLiteral("No projects match."), PGFont::system(12), Theme::faint(), m_rows);
+        // The padding is the box's: a style sheet's box model replaces a
+        // label's own contents margins when it is polished.
+        auto* box = new QWidget(m_rows);
+        auto* pad = new QVBoxLayout(box);
+        pad->setContentsMargins(0, 30, 0, 30);
+        auto* none = Label::plain(QStringLiteral("No projects match."), PGFont::system(12), Theme::faint(), box);
         none->setAlignment(Qt::AlignCenter);
-        none->setContentsMargins(0, 30, 0, 30);
-        list->addWidget(none);
+        pad->addWidget(none);
+        list->addWidget(box);
     }
 }
 
