@@ -232,7 +232,7 @@ void PGAccessPanel::render()
     if (options != m_picker->options()) {
         auto* fresh = new PGSelect(options, m_model->device(), 200, m_picker->parentWidget());
         fresh->setAccessibleName(QStringLiteral("Device"));
-        m_picker->parentWidget()->layout()->replaceWidget(m_picker, fresh);
+        delete m_picker->parentWidget()->layout()->replaceWidget(m_picker, fresh); // the old layout item is ours to free
         m_picker->hide();
         m_picker->deleteLater();
         m_picker = fresh;

@@ -232,7 +232,8 @@ void PGDevicesPanel::render()
         connect(next, &PGSegmented::picked, this, [this](const QVariant& v) { setFilter(Filter(v.toInt())); });
         auto* ah = static_cast<QHBoxLayout*>(m_devicesPanel->accessory()->layout());
         if (m_filterRow) {
-            ah->replaceWidget(m_filterRow, next);
+            delete ah->replaceWidget(m_filterRow, next); // the old layout item is ours to free
+            m_filterRow->hide();
             m_filterRow->deleteLater();
         } else {
             ah->insertWidget(0, next);

@@ -370,9 +370,10 @@ void PGKeyWizard::update()
             next->setAccessibleName(QStringLiteral("Whose device"));
             connect(next, &PGSelect::picked, m_model, [this](const QVariant& v) { m_model->setForUserId(v.toString()); });
             if (auto* field = qobject_cast<PGFieldLabel*>(m_member->parentWidget()); field && field->layout()) {
-                field->layout()->replaceWidget(m_member, next);
+                delete field->layout()->replaceWidget(m_member, next); // the old layout item is ours to free
                 field->captionLabel()->setBuddy(next);
             }
+            m_member->hide();
             m_member->deleteLater();
             m_member = next;
         }

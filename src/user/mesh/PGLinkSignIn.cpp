@@ -58,9 +58,10 @@ void PGLinkSignIn::setMembers(const QList<PGMeshMember>& members)
     connect(next, &PGSelect::picked, m_model, [this](const QVariant& v) { m_model->setMember(v.toString()); });
     auto* field = qobject_cast<PGFieldLabel*>(m_member->parentWidget());
     if (field && field->layout()) {
-        field->layout()->replaceWidget(m_member, next);
+        delete field->layout()->replaceWidget(m_member, next); // the old layout item is ours to free
         field->captionLabel()->setBuddy(next);
     }
+    m_member->hide();
     m_member->deleteLater();
     m_member = next;
 }
