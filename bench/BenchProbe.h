@@ -5,6 +5,7 @@
 // get back to its event loop (a 1 ms timer whose longest gap between two
 // ticks is the longest stall; a blocking call is a stall of its own length).
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QObject>
@@ -12,6 +13,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 
 namespace bench {
 
@@ -25,6 +27,27 @@ inline double statusMiB(const QByteArray& key)
         if (line.startsWith(key + ':'))
             return line.mid(key.size() + 1).trimmed().split(' ').first().toDouble() / 1024.0;
     return -1;
+}
+
+// Starts a new peak: the high-water mark drops to the current RSS.
+inline void resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+// Runs the event loop until `done` holds; false after `capMs` without it.
+inline bool spinUntil(const std::function<bool()>& done, int capMs = 60000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > capMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
 }
 
 // The longest gap between two turns of the main thread's event loop while it
@@ -48,6 +71,12 @@ public:
         m_tick.start();
     }
     void stop() { m_tick.stop(); }
+    // Starts again with no stall seen: the figures of one step alone.
+    void restart()
+    {
+        m_worst = 0;
+        start();
+    }
     // Runs `step` and counts its length as a stall (it blocks the thread).
     template <class F>
     qint64 block(F&& step)

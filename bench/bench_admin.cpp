@@ -4,6 +4,7 @@
 // Prints the time of each step on the GUI thread (the longest is the longest
 // stall the window would see) and the peak resident memory. Budget: under
 // 100 ms per step, under 150 MB.
+#include "BenchProbe.h"
 #include "admin/AdminTable.h"
 #include "admin/CustomersView.h"
 #include "core/Decode.h"
@@ -28,16 +29,6 @@ namespace {
 
 constexpr int Rows = 10000;
 
-double statusMiB(const char* key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(qstrlen(key) + 1).trimmed().split(' ').first().toDouble() / 1024.0;
-    return -1;
-}
 
 QByteArray usersBody()
 {
@@ -137,6 +128,6 @@ int main(int argc, char** argv)
     });
 
     out << QStringLiteral("longest stall: %1 ms (%2); budget 100 ms\n").arg(longest).arg(longestStep);
-    out << QStringLiteral("peak RSS: %1 MiB; budget 150 MB\n").arg(statusMiB("VmHWM:"), 0, 'f', 1);
+    out << QStringLiteral("peak RSS: %1 MiB; budget 150 MB\n").arg(bench::statusMiB("VmHWM"), 0, 'f', 1);
     return 0;
 }

@@ -5,6 +5,7 @@
 // the limit (2,001 against 2,000 lines, paired by position). Prints the time
 // of each and the peak RSS the comparison adds. Budget for the 2,000-line
 // case: under 50 ms and under 20 MB (in a Release build; Debug is slower).
+#include "BenchProbe.h"
 #include "core/mesh/LineDiff.h"
 
 #include <QCoreApplication>
@@ -14,25 +15,7 @@
 
 namespace {
 
-// A figure of /proc/self/status in MiB ("VmHWM", "VmRSS").
-double statusMiB(const QByteArray& key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(key + ':'))
-            return line.mid(key.size() + 1).trimmed().split(' ').first().toDouble() / 1024.0;
-    return -1;
-}
 
-// Starts a new peak: the high-water mark drops to the current RSS.
-void resetPeak()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
 
 QStringList policy(int lines, bool changed)
 {
@@ -50,13 +33,13 @@ QStringList policy(int lines, bool changed)
 
 void run(QTextStream& out, const QString& name, const QStringList& a, const QStringList& b)
 {
-    resetPeak();
-    const double before = statusMiB("VmRSS");
+    bench::resetPeak();
+    const double before = bench::statusMiB("VmRSS");
     QElapsedTimer t;
     t.start();
     const QList<LineDiff::Row> rows = LineDiff::rows(a, b);
     const qint64 ms = t.elapsed();
-    const double peak = statusMiB("VmHWM");
+    const double peak = bench::statusMiB("VmHWM");
     qsizetype changed = 0;
     for (const LineDiff::Row& r : rows)
         changed += r.kind != LineDiff::Kind::Same;

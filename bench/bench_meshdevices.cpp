@@ -5,6 +5,7 @@
 // reload. Prints the time of each step, the longest stall of the GUI thread
 // (the widest gap between the ticks of a 1 ms timer) and the peak RSS.
 // Budget: no stall over 100 ms, peak RSS under 150 MB.
+#include "BenchProbe.h"
 #include "Platform.h"
 #include "State.h"
 #include "core/Config.h"
@@ -29,58 +30,6 @@
 #include <memory>
 
 namespace {
-// A figure of /proc/self/status in MiB ("VmHWM", "VmRSS").
-double statusMiB(const QByteArray& key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(key + ':'))
-            return line.mid(key.size() + 1).trimmed().split(' ').first().toDouble() / 1024.0;
-    return -1;
-}
-
-// The widest gap between two ticks of a 1 ms timer on the GUI thread.
-class StallWatch : public QObject {
-public:
-    StallWatch()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(1);
-        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
-            const qint64 now = m_clock.elapsed();
-            m_longest = std::max(m_longest, now - m_last);
-            m_last = now;
-        });
-    }
-    void start()
-    {
-        m_clock.start();
-        m_last = 0;
-        m_longest = 0;
-        m_timer.start();
-    }
-    qint64 longest() const { return m_longest; }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_longest = 0;
-};
-
-bool spinUntil(const std::function<bool()>& done, int capMs = 60000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > capMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
 
 QJsonArray devices(int n)
 {
@@ -141,28 +90,28 @@ int main(int argc, char** argv)
         return 1;
     }
     Config::overrideForTests(origin, {ca});
-    out << QString::asprintf("peak RSS at start %.1f MiB\n", statusMiB("VmHWM"));
+    out << QString::asprintf("peak RSS at start %.1f MiB\n", bench::statusMiB("VmHWM"));
 
     MemoryTokenStore store;
     store.setToken(token);
     Session session(&store);
-    if (!spinUntil([&] { return session.state().kind == Session::State::Kind::SignedIn; })) {
+    if (!bench::spinUntil([&] { return session.state().kind == Session::State::Kind::SignedIn; })) {
         out << "not signed in\n";
         return 1;
     }
 
-    StallWatch watch;
+    bench::StallProbe watch;
     qint64 worst = 0;
     auto step = [&](const char* name, const std::function<void()>& act, const std::function<bool()>& done) {
         QElapsedTimer t;
-        watch.start();
+        watch.restart();
         t.start();
         act();
-        const bool ok = spinUntil(done);
+        const bool ok = bench::spinUntil(done);
         QCoreApplication::processEvents();
         const qint64 ms = t.elapsed();
-        worst = std::max(worst, watch.longest());
-        out << QString::asprintf("%-34s %6lld ms, longest stall %4lld ms%s\n", name, ms, watch.longest(),
+        worst = std::max(worst, watch.worstMs());
+        out << QString::asprintf("%-34s %6lld ms, longest stall %4lld ms%s\n", name, ms, watch.worstMs(),
                                  ok ? "" : "  (DID NOT FINISH)");
         out.flush();
     };
@@ -198,7 +147,7 @@ int main(int argc, char** argv)
     }, [&] { return loads > 0; });
 
     out << QString::asprintf("longest stall %lld ms (budget 100 ms)\n", worst);
-    out << QString::asprintf("peak RSS %.1f MiB (budget 150 MB)\n", statusMiB("VmHWM"));
+    out << QString::asprintf("peak RSS %.1f MiB (budget 150 MB)\n", bench::statusMiB("VmHWM"));
 
     panel.reset();
     QMetaObject::invokeMethod(platform.get(), [&] { platform.reset(); }, Qt::BlockingQueuedConnection);

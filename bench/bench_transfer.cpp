@@ -5,6 +5,7 @@
 // the platform (which runs in this process) ever holds a body whole.
 //
 // Usage: bench_transfer [size in MiB, default 400]
+#include "BenchProbe.h"
 #include "Platform.h"
 #include "core/API.h"
 #include "core/Config.h"
@@ -23,17 +24,6 @@ constexpr qint64 MiB = 1024 * 1024;
 const QString volume = QStringLiteral("vol_7f3a9c21e4b8d05a6c19");
 const QString base = QStringLiteral("/projects/acme/services/api/volumes/") + volume;
 
-// A figure of /proc/self/status in MiB ("VmHWM", "VmRSS").
-double statusMiB(const QByteArray& key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(key + ':'))
-            return line.mid(key.size() + 1).trimmed().split(' ').first().toDouble() / 1024.0;
-    return -1;
-}
 
 struct Run {
     std::optional<APIError> error;
@@ -97,7 +87,7 @@ int main(int argc, char** argv)
             f.write(piece);
         }
     }
-    out << QString::asprintf("file: %lld MiB; peak RSS before transfers %.1f MiB\n", size / MiB, statusMiB("VmHWM"));
+    out << QString::asprintf("file: %lld MiB; peak RSS before transfers %.1f MiB\n", size / MiB, bench::statusMiB("VmHWM"));
     out.flush();
 
     QObject owner;
@@ -109,7 +99,7 @@ int main(int argc, char** argv)
     const auto node = platform.state().storage.files.value(volume).value(QStringLiteral("bench.bin"));
     const bool upOk = node.size() == size && node.sha256 == localHash.result().toHex();
     out << QString::asprintf("upload:   %lld ms, %s; peak RSS %.1f MiB; platform's size and SHA-256 %s\n", up.ms,
-                             qPrintable(rate(size, up.ms)), statusMiB("VmHWM"), upOk ? "match" : "DIFFER");
+                             qPrintable(rate(size, up.ms)), bench::statusMiB("VmHWM"), upOk ? "match" : "DIFFER");
     out.flush();
 
     const Run down = wait(SFTransfer::download(api, base + QStringLiteral("/files/content?path=bench.bin&download=1"), dest, &owner));
@@ -128,7 +118,7 @@ int main(int argc, char** argv)
         }
     }
     out << QString::asprintf("download: %lld ms, %s; peak RSS %.1f MiB; bytes %s\n", down.ms,
-                             qPrintable(rate(size, down.ms)), statusMiB("VmHWM"), downOk ? "match" : "DIFFER");
-    out << QString::asprintf("RSS now %.1f MiB\n", statusMiB("VmRSS"));
+                             qPrintable(rate(size, down.ms)), bench::statusMiB("VmHWM"), downOk ? "match" : "DIFFER");
+    out << QString::asprintf("RSS now %.1f MiB\n", bench::statusMiB("VmRSS"));
     return upOk && downOk ? 0 : 1;
 }

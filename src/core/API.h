@@ -4,11 +4,15 @@
 #include "core/Decode.h"
 #include "core/Result.h"
 
+#include <QCoreApplication>
 #include <QJsonObject>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QString>
+#include <QThreadPool>
 #include <QUrl>
 
+#include <memory>
 #include <optional>
 #include <type_traits>
 
@@ -134,6 +138,36 @@ public:
         if (!result.ok())
             return result.error();
         return decode<T>(path, result.value(), rule);
+    }
+
+    // decode() for replies that can run to megabytes (a list the server
+    // decides the length of): a body of AsideBytes or more is parsed on a
+    // worker thread and `handler(Result<T>)` runs afterwards on the main
+    // thread, only while `context` lives; a smaller body, or a failed
+    // request, is decoded and handled at once. The parse touches only its
+    // own copy of the body.
+    static constexpr qsizetype AsideBytes = 512 * 1024;
+    template <class T, class F>
+    static void decodeAside(const QString& path, const HttpResult& result, ErrorRule rule, QObject* context,
+                            F&& handler)
+    {
+        if (!result.ok() || result.value().body.size() < AsideBytes) {
+            handler(decode<T>(path, result, rule));
+            return;
+        }
+        auto h = std::make_shared<std::decay_t<F>>(std::forward<F>(handler));
+        QThreadPool::globalInstance()->start([path, result, rule, ctx = QPointer<QObject>(context), h]() mutable {
+            auto decoded = std::make_shared<Result<T>>(decode<T>(path, result, rule));
+            // qApp outlives the pool's threads (its destructor waits for them);
+            // the context is looked at only on the main thread.
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [ctx = std::move(ctx), h = std::move(h), decoded = std::move(decoded)] {
+                    if (ctx)
+                        (*h)(std::move(*decoded));
+                },
+                Qt::QueuedConnection);
+        });
     }
 
     // A finished request as T, a refused reply worded by `rule`: the 2xx

@@ -19,6 +19,7 @@
 #include "kit/controls/PGSwitch.h"
 #include "kit/frames/PGTH.h"
 #include "kit/frames/RoundedFrame.h"
+#include "kit/frames/SwapWidget.h"
 #include "kit/Theme.h"
 #include "kit/ThemeGreys.h"
 #include "core/Timers.h"
@@ -28,6 +29,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
@@ -69,6 +71,41 @@ private:
 
 private slots:
     void initTestCase() { Theme::apply(*qApp); }
+
+    // A swapped widget takes the old one's place in the layout; the old one
+    // is hidden at once, deleted on the next turn, and its layout item freed
+    // (the layout holds exactly its widgets afterwards).
+    void swapWidgetTakesThePlace()
+    {
+        QWidget host;
+        auto* col = new QVBoxLayout(&host);
+        auto* first = new QLabel(QStringLiteral("first"), &host);
+        auto* old = new QLabel(QStringLiteral("old"), &host);
+        auto* last = new QLabel(QStringLiteral("last"), &host);
+        col->addWidget(first);
+        col->addWidget(old);
+        col->addWidget(last);
+        host.show();
+        QPointer<QLabel> gone(old);
+        auto* fresh = new QLabel(QStringLiteral("fresh"));
+        swapWidget(col, old, fresh);
+        QCOMPARE(col->count(), 3);
+        QCOMPARE(col->itemAt(1)->widget(), fresh);
+        QCOMPARE(fresh->parentWidget(), &host);
+        QVERIFY(gone && !gone->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!gone);
+
+        // No layout: the new widget stays unplaced, the old one still goes.
+        auto* loose = new QLabel(QStringLiteral("loose"), &host);
+        QPointer<QLabel> looseGone(loose);
+        QLabel unplaced(QStringLiteral("unplaced"));
+        swapWidget(nullptr, loose, &unplaced);
+        QCOMPARE(col->count(), 3);
+        QVERIFY(!unplaced.parentWidget());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!looseGone);
+    }
 
     void init()
     {

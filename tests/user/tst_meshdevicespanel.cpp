@@ -212,6 +212,41 @@ private slots:
         QVERIFY(!p.sheet());
     }
 
+    // The type-to-confirm sheet: a device's name matches in any canonically
+    // equivalent spelling, a person's network name only in the very same
+    // characters; a match hands on what was typed.
+    void typeToConfirmMatch_data()
+    {
+        QTest::addColumn<int>("match");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("enabled");
+        const int canonical = int(PGTypeToConfirmSheet::Match::Canonical);
+        const int exact = int(PGTypeToConfirmSheet::Match::Exact);
+        const QString composed = QStringLiteral("jos\u00e9");
+        const QString decomposed = QStringLiteral("jose\u0301");
+        QTest::newRow("canonical, same") << canonical << composed << true;
+        QTest::newRow("canonical, decomposed") << canonical << decomposed << true;
+        QTest::newRow("canonical, trailing space") << canonical << composed + QLatin1Char(' ') << false;
+        QTest::newRow("canonical, other case") << canonical << QStringLiteral("JOS\u00c9") << false;
+        QTest::newRow("exact, same") << exact << composed << true;
+        QTest::newRow("exact, decomposed") << exact << decomposed << false;
+        QTest::newRow("exact, empty") << exact << QString() << false;
+    }
+    void typeToConfirmMatch()
+    {
+        QFETCH(int, match);
+        QFETCH(QString, typed);
+        QFETCH(bool, enabled);
+        QStringList confirmed;
+        PGTypeToConfirmSheet sheet(QStringLiteral("Remove?"), QStringLiteral("Gone for good."), QStringLiteral("jos\u00e9"),
+                                   QStringLiteral("Remove"), {}, [&](const QString& t) { confirmed << t; }, nullptr,
+                                   PGTypeToConfirmSheet::Match(match));
+        sheet.field()->setText(typed);
+        QCOMPARE(sheet.confirmButton()->isEnabled(), enabled);
+        sheet.confirmButton()->click();
+        QCOMPARE(confirmed, enabled ? QStringList{typed} : QStringList{});
+    }
+
     // The two questions: Cancel sends nothing; the named button runs it.
     void questions()
     {

@@ -1,5 +1,5 @@
 // The Mesh People, Policy and Access tabs once their data is in, and each of
-// their sheets: block, remove devices, tests that can't run, a stored version, the add-a-rule preview; the Access tab
+// their sheets: block, remove devices, tests that can't run, a stored version, a refused save, the add-a-rule preview; the Access tab
 // for one device.
 #include "Screens.h"
 
@@ -20,6 +20,8 @@
 
 #include <QPointer>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 
@@ -161,6 +163,35 @@ ShotRegistrar tests("mesh-policy-tests", {600, 420}, shot(
                             return policy(p)->testsSheet() != nullptr;
                         },
                         [](QWidget* p) -> QWidget* { return policy(p)->testsSheet(); }));
+// Someone else saves while the editor holds a change: the save is refused
+// and the conflict sheet compares the two texts.
+ShotRegistrar conflict("mesh-policy-conflict", {960, 760}, [](ShotEnv& env) {
+    lp::State* s = &env.platform->state();
+    auto edited = std::make_shared<bool>(false);
+    return shot(
+        PGMeshTab::Policy,
+        [s, edited](QWidget* p) {
+            if (!policyLoaded(p))
+                return false;
+            MeshPolicyModel* m = policy(p)->model();
+            if (!*edited) {
+                *edited = true;
+                QString theirs = m->draft();
+                theirs.replace(QStringLiteral("  \"acls\""), QStringLiteral("  // Printers for the office\n  \"acls\""));
+                auto& net = s->mesh.networks[QStringLiteral("acme")];
+                net.policyVersion = std::max<qint64>(1, net.policyVersion) + 1;
+                QJsonObject live = s->neighbours.meshPolicy.value(QStringLiteral("acme"));
+                live.insert(QStringLiteral("content"), theirs);
+                s->neighbours.meshPolicy.insert(QStringLiteral("acme"), live);
+                QString mine = m->draft();
+                mine.replace(QStringLiteral("  \"acls\""), QStringLiteral("  // Staging is open to developers\n  \"acls\""));
+                m->setDraft(mine);
+                m->save(QStringLiteral("acme"), false, {});
+            }
+            return policy(p)->conflictSheet() != nullptr;
+        },
+        [](QWidget* p) -> QWidget* { return policy(p)->conflictSheet(); })(env);
+});
 ShotRegistrar version("mesh-policy-version", {960, 700}, shot(
                           PGMeshTab::Policy,
                           [](QWidget* p) {

@@ -77,13 +77,20 @@ QList<Row> rows(const QStringList& a, const QStringList& b)
     std::vector<int> ib;
     intern(ka, kb, ia, ib);
     // L[i][j]: the length of the longest common subsequence of a[i..] and
-    // b[j..], one flat array; its values never exceed min(n, m).
+    // b[j..], one flat array filled row by row from the end. Its values never
+    // exceed min(n, m), which the cell limit keeps at 2,000 at most: 16 bits
+    // hold them, halving the table.
+    static_assert(tableLimit < qint64(65535) * 65535);
     const std::size_t w = std::size_t(m) + 1;
-    std::vector<std::int32_t> L((std::size_t(n) + 1) * w, 0);
-    auto at = [&](qsizetype i, qsizetype j) -> std::int32_t& { return L[std::size_t(i) * w + std::size_t(j)]; };
-    for (qsizetype i = n - 1; i >= 0; --i)
+    std::vector<std::uint16_t> L((std::size_t(n) + 1) * w, 0);
+    for (qsizetype i = n - 1; i >= 0; --i) {
+        std::uint16_t* row = L.data() + std::size_t(i) * w;
+        const std::uint16_t* below = row + w;
+        const int ai = ia[std::size_t(i)];
         for (qsizetype j = m - 1; j >= 0; --j)
-            at(i, j) = ia[std::size_t(i)] == ib[std::size_t(j)] ? at(i + 1, j + 1) + 1 : std::max(at(i + 1, j), at(i, j + 1));
+            row[j] = ai == ib[std::size_t(j)] ? std::uint16_t(below[j + 1] + 1) : std::max(below[j], row[j + 1]);
+    }
+    auto at = [&](qsizetype i, qsizetype j) { return L[std::size_t(i) * w + std::size_t(j)]; };
 
     QStringList deleted;
     QStringList added;

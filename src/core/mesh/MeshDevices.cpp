@@ -52,13 +52,21 @@ bool passes(const PGMeshNode& n, Filter filter, const QString& needle, const QDa
     return false;
 }
 
-QList<PGMeshNode> shown(const QList<PGMeshNode>& nodes, Filter filter, const QString& q, const QDateTime& now)
+QList<int> shownRows(const QList<PGMeshNode>& nodes, Filter filter, const QString& q, const QDateTime& now)
 {
     const QString n = needle(q);
+    QList<int> out;
+    for (int i = 0; i < nodes.size(); ++i)
+        if (passes(nodes.at(i), filter, n, now))
+            out.append(i);
+    return out;
+}
+
+QList<PGMeshNode> shown(const QList<PGMeshNode>& nodes, Filter filter, const QString& q, const QDateTime& now)
+{
     QList<PGMeshNode> out;
-    for (const PGMeshNode& node : nodes)
-        if (passes(node, filter, n, now))
-            out.append(node);
+    for (int i : shownRows(nodes, filter, q, now))
+        out.append(nodes.at(i));
     return out;
 }
 
@@ -282,31 +290,53 @@ void MeshDevicesModel::load(std::function<void()> done)
         return;
     }
     const QString path = MeshPaths::nodes(m_slug);
-    m_session->api().send(path, this)->then(this, [this, path, done](const HttpResult& r) {
-        const Result<PGMeshNodes> nodes = API::decode<PGMeshNodes>(path, r, ErrorRule::Pages);
-        if (!nodes.ok()) {
-            m_error = nodes.error().textOr(QStringLiteral("Devices could not be loaded"));
-            if (!m_nodes)
-                m_nodes = QList<PGMeshNode>{};
-            emit changed();
+    const quint64 seq = ++m_loadsSent;
+    m_session->api().send(path, this)->then(this, [this, path, done, seq](const HttpResult& r) {
+        // A large network's list is parsed off the main thread.
+        API::decodeAside<PGMeshNodes>(path, r, ErrorRule::Pages, this,
+                                      [this, done, seq](const Result<PGMeshNodes>& nodes) {
+                                          applyNodes(nodes, seq, done);
+                                      });
+    });
+}
+
+void MeshDevicesModel::applyNodes(const Result<PGMeshNodes>& nodes, quint64 seq, const std::function<void()>& done)
+{
+    // Loads overlap (the poll, a Mesh change, an action's reload): a reply
+    // older than one already shown is not applied over it.
+    if (seq < m_loadShown || !m_session) {
+        if (done)
+            done();
+        return;
+    }
+    if (!nodes.ok()) {
+        m_error = nodes.error().textOr(QStringLiteral("Devices could not be loaded"));
+        if (!m_nodes)
+            m_nodes = QList<PGMeshNode>{};
+        emit changed();
+        if (done)
+            done();
+        return;
+    }
+    const QString policyPath = MeshPaths::policy(m_slug);
+    m_session->api().send(policyPath, this)->then(this, [this, policyPath, nodes, done, seq](const HttpResult& pr) {
+        if (seq < m_loadShown) {
             if (done)
                 done();
             return;
         }
-        const QString policyPath = MeshPaths::policy(m_slug);
-        m_session->api().send(policyPath, this)->then(this, [this, policyPath, nodes, done](const HttpResult& pr) {
-            const auto policy = API::decode<std::optional<PGMeshPolicy>>(policyPath, pr, ErrorRule::Pages);
-            const PGMeshNodes& reply = nodes.value();
-            m_nodes = reply.nodes;
-            m_pendingTag = reply.pendingTag.value_or(QString());
-            m_isolation = reply.isolation;
-            if (policy.ok() && policy.value())
-                m_tagOptions = PGMesh::tagOwners(policy.value()->content, reply.pendingTag);
-            m_error.reset();
-            emit changed();
-            if (done)
-                done();
-        });
+        m_loadShown = seq;
+        const auto policy = API::decode<std::optional<PGMeshPolicy>>(policyPath, pr, ErrorRule::Pages);
+        const PGMeshNodes& reply = nodes.value();
+        m_nodes = reply.nodes;
+        m_pendingTag = reply.pendingTag.value_or(QString());
+        m_isolation = reply.isolation;
+        if (policy.ok() && policy.value())
+            m_tagOptions = PGMesh::tagOwners(policy.value()->content, reply.pendingTag);
+        m_error.reset();
+        emit changed();
+        if (done)
+            done();
     });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Result.h"
 #include "core/records/mesh/MeshNetwork.h"
 
 #include <QDateTime>
@@ -24,6 +25,8 @@ enum class Filter { All, Waiting, Offline };
 // The search text loses spaces and tabs at both ends and is lower-cased; it
 // is looked for in the name, host name, network user, addresses and tags.
 QList<PGMeshNode> shown(const QList<PGMeshNode>& nodes, Filter filter, const QString& q, const QDateTime& now);
+// The same as positions in `nodes` (what a table over the whole list shows).
+QList<int> shownRows(const QList<PGMeshNode>& nodes, Filter filter, const QString& q, const QDateTime& now);
 bool passes(const PGMeshNode& node, Filter filter, const QString& needle, const QDateTime& now);
 QString needle(const QString& q);
 
@@ -125,9 +128,13 @@ signals:
     void openChanged();
 
 private:
+    void applyNodes(const Result<PGMeshNodes>& nodes, quint64 seq, const std::function<void()>& done);
+
     QPointer<Session> m_session;
     QString m_slug;
     bool m_canAct;
+    quint64 m_loadsSent = 0;
+    quint64 m_loadShown = 0;
     bool m_started = false;
     Poller* m_poller;
     std::optional<QList<PGMeshNode>> m_nodes;

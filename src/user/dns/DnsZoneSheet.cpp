@@ -9,6 +9,7 @@
 #include "kit/controls/PGButton.h"
 #include "kit/controls/PGFieldLabel.h"
 #include "kit/controls/PGSelect.h"
+#include "kit/frames/SwapWidget.h"
 #include "user/dns/DnsFields.h"
 
 #include <QKeyEvent>
@@ -135,9 +136,7 @@ void DnsZoneSheet::render()
             if (m_model)
                 m_model->setZoneAcct(v.toString());
         });
-        delete m_accountBox->layout()->replaceWidget(m_account, fresh); // the old item is ours
-        m_account->hide(); // out of the layout it would stay drawn over the caption until deleted
-        m_account->deleteLater();
+        swapWidget(m_accountBox->layout(), m_account, fresh);
         m_account = fresh;
         m_accountIds = ids;
     }

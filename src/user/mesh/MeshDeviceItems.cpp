@@ -14,11 +14,13 @@ QColor grey() { return Theme::grey(Theme::Grey::zinc600); }
 
 MeshDeviceItems::MeshDeviceItems(QObject* parent) : QAbstractTableModel(parent) {}
 
-void MeshDeviceItems::setRows(const QList<PGMeshNode>& nodes, const QList<PGMeshMember>& members,
-                              const QString& pendingTag, const QString& dnsSuffix, bool canAct)
+void MeshDeviceItems::setRows(const QList<PGMeshNode>& nodes, const QList<int>& rows,
+                              const QList<PGMeshMember>& members, const QString& pendingTag,
+                              const QString& dnsSuffix, bool canAct)
 {
     beginResetModel();
     m_nodes = nodes;
+    m_rows = rows;
     m_members = members;
     m_pendingTag = pendingTag;
     m_suffix = dnsSuffix;
@@ -26,12 +28,12 @@ void MeshDeviceItems::setRows(const QList<PGMeshNode>& nodes, const QList<PGMesh
     endResetModel();
 }
 
-int MeshDeviceItems::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_nodes.size()); }
+int MeshDeviceItems::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
 int MeshDeviceItems::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
 
 QString MeshDeviceItems::cellText(int row, int column) const
 {
-    const PGMeshNode& n = m_nodes.at(row);
+    const PGMeshNode& n = node(row);
     switch (column) {
     case Name: {
         QString top = n.name;
@@ -71,9 +73,9 @@ QString MeshDeviceItems::cellText(int row, int column) const
 
 QVariant MeshDeviceItems::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_nodes.size())
+    if (!index.isValid() || index.row() >= m_rows.size())
         return {};
-    const PGMeshNode& n = m_nodes.at(index.row());
+    const PGMeshNode& n = node(index.row());
     const int c = index.column();
     switch (role) {
     case Qt::DisplayRole:

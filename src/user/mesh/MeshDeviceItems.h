@@ -14,9 +14,11 @@ public:
 
     explicit MeshDeviceItems(QObject* parent = nullptr);
 
-    void setRows(const QList<PGMeshNode>& nodes, const QList<PGMeshMember>& members, const QString& pendingTag,
-                 const QString& dnsSuffix, bool canAct);
-    const PGMeshNode& node(int row) const { return m_nodes.at(row); }
+    // `rows` are the positions in `nodes` shown, in order (the list itself
+    // is shared, not copied: a search over 10,000 devices only moves indices).
+    void setRows(const QList<PGMeshNode>& nodes, const QList<int>& rows, const QList<PGMeshMember>& members,
+                 const QString& pendingTag, const QString& dnsSuffix, bool canAct);
+    const PGMeshNode& node(int row) const { return m_nodes.at(m_rows.at(row)); }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -27,6 +29,7 @@ public:
 
 private:
     QList<PGMeshNode> m_nodes;
+    QList<int> m_rows;
     QList<PGMeshMember> m_members;
     QString m_pendingTag;
     QString m_suffix;

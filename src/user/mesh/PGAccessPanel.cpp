@@ -10,6 +10,7 @@
 #include "kit/feedback/Spinner.h"
 #include "kit/frames/PGPanel.h"
 #include "kit/frames/PGRule.h"
+#include "kit/frames/SwapWidget.h"
 #include "user/mesh/MeshTable.h"
 
 #include <QHBoxLayout>
@@ -232,9 +233,7 @@ void PGAccessPanel::render()
     if (options != m_picker->options()) {
         auto* fresh = new PGSelect(options, m_model->device(), 200, m_picker->parentWidget());
         fresh->setAccessibleName(QStringLiteral("Device"));
-        delete m_picker->parentWidget()->layout()->replaceWidget(m_picker, fresh); // the old layout item is ours to free
-        m_picker->hide();
-        m_picker->deleteLater();
+        swapWidget(m_picker->parentWidget()->layout(), m_picker, fresh);
         m_picker = fresh;
         connect(m_picker, &PGSelect::picked, this, [this](const QVariant& v) { m_model->setDevice(v.toString()); });
     } else {

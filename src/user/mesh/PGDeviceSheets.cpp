@@ -129,8 +129,9 @@ void PGRenameSheet::update()
 
 PGTypeToConfirmSheet::PGTypeToConfirmSheet(const QString& title, const QString& text, const QString& want,
                                            const QString& confirmLabel, std::function<void()> onClose,
-                                           std::function<void(const QString&)> onConfirm, QWidget* parent)
-    : PGSheet(title, std::nullopt, Width, parent), m_want(want)
+                                           std::function<void(const QString&)> onConfirm, QWidget* parent,
+                                           Match match)
+    : PGSheet(title, std::nullopt, Width, parent), m_want(want), m_match(match)
 {
     QLabel* t = Label::plain(text, PGFont::system(12), Theme::muted(), this);
     t->setWordWrap(true);
@@ -145,7 +146,7 @@ PGTypeToConfirmSheet::PGTypeToConfirmSheet(const QString& title, const QString& 
     m_cancel = addCancel(this, std::move(onClose));
     m_confirm = new PGButton(confirmLabel, PGButton::Kind::Danger,
                              [this, onConfirm = std::move(onConfirm)] {
-                                 if (!m_busy && MeshDeviceText::confirms(m_field->text(), m_want))
+                                 if (!m_busy && matches())
                                      onConfirm(m_field->text());
                              },
                              this);
@@ -164,5 +165,10 @@ void PGTypeToConfirmSheet::update()
     m_field->setEnabled(!m_busy);
     m_cancel->setEnabled(!m_busy);
     m_confirm->setBusy(m_busy);
-    m_confirm->setEnabled(!m_busy && MeshDeviceText::confirms(m_field->text(), m_want));
+    m_confirm->setEnabled(!m_busy && matches());
+}
+
+bool PGTypeToConfirmSheet::matches() const
+{
+    return m_match == Match::Exact ? m_field->text() == m_want : MeshDeviceText::confirms(m_field->text(), m_want);
 }

@@ -13,6 +13,7 @@
 #include "kit/feedback/Spinner.h"
 #include "kit/frames/PGPanel.h"
 #include "kit/frames/PGRule.h"
+#include "kit/frames/SwapWidget.h"
 #include "user/mesh/MeshDeviceItems.h"
 #include "user/mesh/MeshDeviceTable.h"
 #include "user/mesh/PGDeviceSheets.h"
@@ -232,9 +233,7 @@ void PGDevicesPanel::render()
         connect(next, &PGSegmented::picked, this, [this](const QVariant& v) { setFilter(Filter(v.toInt())); });
         auto* ah = static_cast<QHBoxLayout*>(m_devicesPanel->accessory()->layout());
         if (m_filterRow) {
-            delete ah->replaceWidget(m_filterRow, next); // the old layout item is ours to free
-            m_filterRow->hide();
-            m_filterRow->deleteLater();
+            swapWidget(ah, m_filterRow, next);
         } else {
             ah->insertWidget(0, next);
         }
@@ -257,9 +256,9 @@ void PGDevicesPanel::renderTable()
 {
     if (!m_model->nodes())
         return;
-    const QList<PGMeshNode> shown =
-        MeshDeviceText::shown(*m_model->nodes(), m_filter, m_q, Timers::current()->now());
-    m_items->setRows(shown, m_model->members(), m_model->pendingTag(), m_args.dnsSuffix, m_args.canAct);
+    const QList<PGMeshNode>& nodes = *m_model->nodes();
+    const QList<int> shown = MeshDeviceText::shownRows(nodes, m_filter, m_q, Timers::current()->now());
+    m_items->setRows(nodes, shown, m_model->members(), m_model->pendingTag(), m_args.dnsSuffix, m_args.canAct);
     m_table->setVisible(!shown.isEmpty());
     m_noMatch->setVisible(shown.isEmpty());
 }

@@ -16,6 +16,7 @@
 #include "kit/controls/QrCode.h"
 #include "kit/feedback/PGBanner.h"
 #include "kit/frames/RoundedFrame.h"
+#include "kit/frames/SwapWidget.h"
 #include "user/mesh/PGConnectSteps.h"
 #include "user/mesh/PGTagPicker.h"
 
@@ -369,12 +370,10 @@ void PGKeyWizard::update()
             auto* next = new PGSelect(options, m_model->forUserId(), std::nullopt, m_member->parentWidget());
             next->setAccessibleName(QStringLiteral("Whose device"));
             connect(next, &PGSelect::picked, m_model, [this](const QVariant& v) { m_model->setForUserId(v.toString()); });
-            if (auto* field = qobject_cast<PGFieldLabel*>(m_member->parentWidget()); field && field->layout()) {
-                delete field->layout()->replaceWidget(m_member, next); // the old layout item is ours to free
+            auto* field = qobject_cast<PGFieldLabel*>(m_member->parentWidget());
+            swapWidget(field ? field->layout() : nullptr, m_member, next);
+            if (field)
                 field->captionLabel()->setBuddy(next);
-            }
-            m_member->hide();
-            m_member->deleteLater();
             m_member = next;
         }
         m_error->setVisible(m_model->error().has_value());

@@ -6,6 +6,7 @@
 #include "kit/controls/PGField.h"
 #include "kit/controls/PGFieldLabel.h"
 #include "kit/controls/PGSelect.h"
+#include "kit/frames/SwapWidget.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -57,12 +58,9 @@ void PGLinkSignIn::setMembers(const QList<PGMeshMember>& members)
     auto* next = new PGSelect(options, m_model->member(), 220, m_member->parentWidget());
     connect(next, &PGSelect::picked, m_model, [this](const QVariant& v) { m_model->setMember(v.toString()); });
     auto* field = qobject_cast<PGFieldLabel*>(m_member->parentWidget());
-    if (field && field->layout()) {
-        delete field->layout()->replaceWidget(m_member, next); // the old layout item is ours to free
+    swapWidget(field ? field->layout() : nullptr, m_member, next);
+    if (field)
         field->captionLabel()->setBuddy(next);
-    }
-    m_member->hide();
-    m_member->deleteLater();
     m_member = next;
 }
 

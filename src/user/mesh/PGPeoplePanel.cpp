@@ -15,7 +15,6 @@
 #include "user/mesh/MeshTable.h"
 #include "user/mesh/MeshTone.h"
 #include "user/mesh/PGBlockSheet.h"
-#include "user/mesh/PGRemoveDevicesSheet.h"
 
 #include <QCursor>
 #include <QHBoxLayout>
@@ -380,7 +379,7 @@ void PGPeoplePanel::renderDialogs()
             } else {
                 const qsizetype n = d.person.devices.size();
                 Q_UNUSED(n);
-                m_remove = new PGRemoveDevicesSheet(
+                m_remove = new PGTypeToConfirmSheet(
                     QStringLiteral("Remove ") + PeopleText::name(d.person) + QStringLiteral("'s devices?"),
                     MeshPeopleModel::removeText(d.person), d.person.meshUser.value_or(QString()),
                     QStringLiteral("Remove devices"), close,
@@ -388,7 +387,7 @@ void PGPeoplePanel::renderDialogs()
                         if (model)
                             model->confirm(d, typed);
                     },
-                    this);
+                    this, PGTypeToConfirmSheet::Match::Exact);
                 m_remove->present();
             }
         }

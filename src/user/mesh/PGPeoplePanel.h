@@ -1,7 +1,7 @@
 #pragma once
 
 #include "user/mesh/PGBlockSheet.h"
-#include "user/mesh/PGRemoveDevicesSheet.h"
+#include "user/mesh/PGDeviceSheets.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -45,7 +45,7 @@ public:
     QLabel* helpNote() const { return m_helpNote; }
     MeshTable* recentRows() const { return m_recentRows; }
     PGBlockSheet* blockSheet() const { return m_block; }
-    PGRemoveDevicesSheet* removeSheet() const { return m_remove; }
+    PGTypeToConfirmSheet* removeSheet() const { return m_remove; }
     // The row menu of person row `row` (people first, then former members).
     QMenu* menuFor(int row);
 
@@ -77,7 +77,7 @@ private:
     QLabel* m_noRecent;
     MeshTable* m_recentRows;
     QPointer<PGBlockSheet> m_block;
-    QPointer<PGRemoveDevicesSheet> m_remove;
+    QPointer<PGTypeToConfirmSheet> m_remove;
     quint64 m_sheetId = 0;
     quint64 m_askId = 0;
 };

@@ -7,6 +7,7 @@
 #include "kit/feedback/Empty.h"
 #include "kit/feedback/StatusLine.h"
 #include "kit/frames/TabScroll.h"
+#include "kit/frames/SwapWidget.h"
 #include "user/tabs/database/DBBox.h"
 #include "user/tabs/database/DBHeader.h"
 #include "user/tabs/database/DBNote.h"
@@ -93,9 +94,6 @@ void DbConnectTab::rebuild()
             column->addWidget(new DBNote(privateNote(d.slug), std::nullopt, Theme::info(), QStringLiteral("lock.fill"), view));
     }
 
-    QWidget* old = m_state;
-    delete m_scroll->column()->replaceWidget(old, view);
+    swapWidget(m_scroll->column(), m_state, view);
     m_state = view;
-    old->hide();
-    old->deleteLater();
 }

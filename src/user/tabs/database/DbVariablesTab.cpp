@@ -10,6 +10,7 @@
 #include "kit/feedback/Empty.h"
 #include "kit/feedback/StatusLine.h"
 #include "kit/frames/TabScroll.h"
+#include "kit/frames/SwapWidget.h"
 #include "user/tabs/database/DBBox.h"
 #include "user/tabs/database/DBCopyButton.h"
 #include "user/tabs/database/DBEnvRow.h"
@@ -171,11 +172,8 @@ void DbVariablesTab::rebuild()
     else
         view = buildRaw();
 
-    QWidget* old = m_content;
-    delete m_scroll->column()->replaceWidget(old, view);
+    swapWidget(m_scroll->column(), m_content, view);
     m_content = view;
-    old->hide();
-    old->deleteLater();
 }
 
 QWidget* DbVariablesTab::buildSimple()

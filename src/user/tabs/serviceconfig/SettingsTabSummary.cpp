@@ -15,6 +15,7 @@
 #include "kit/feedback/StatusLine.h"
 #include "kit/frames/Card.h"
 #include "kit/panel/SBSolidButton.h"
+#include "kit/frames/SwapWidget.h"
 #include "user/tabs/serviceconfig/SFCollaborators.h"
 #include "user/tabs/serviceconfig/SFControls.h"
 
@@ -226,9 +227,7 @@ void SettingsTab::refresh()
             f.branch = v.toString();
             refresh();
         });
-        delete m_branch->parentWidget()->layout()->replaceWidget(m_branch, fresh); // the old layout item is ours to free
-        m_branch->hide();
-        m_branch->deleteLater();
+        swapWidget(m_branch->parentWidget()->layout(), m_branch, fresh);
         m_branch = fresh;
     } else {
         m_branch->setValue(f.branch);
@@ -286,9 +285,7 @@ void SettingsTab::refresh()
         auto* fresh = new PGSelect(options, f.mvTarget, std::nullopt, m_movePanel);
         fresh->setAccessibleName(QStringLiteral("Target workspace"));
         connect(fresh, &PGSelect::picked, this, [this](const QVariant& v) { setMoveTarget(v.toString()); });
-        delete m_movePanel->layout()->replaceWidget(m_moveTarget, fresh); // the old layout item is ours to free
-        m_moveTarget->hide();
-        m_moveTarget->deleteLater();
+        swapWidget(m_movePanel->layout(), m_moveTarget, fresh);
         m_moveTarget = fresh;
     } else {
         m_moveTarget->setValue(f.mvTarget);
