@@ -3,8 +3,40 @@
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+namespace {
+
+// Cells whose text starts under their column's head: the row's background
+// and selection fill the whole cell, the text is set in by the head's padding.
+class InsetDelegate : public QStyledItemDelegate {
+public:
+    static constexpr int Inset = 10;
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, opt.widget);
+        QStyleOptionViewItem text = opt;
+        text.rect.adjust(Inset, 0, 0, 0);
+        text.backgroundBrush = Qt::NoBrush;
+        text.state &= ~QStyle::State_Selected; // filled above; the cell keeps its own colours
+        style->drawControl(QStyle::CE_ItemViewItem, &text, painter, opt.widget);
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return QStyledItemDelegate::sizeHint(option, index) + QSize(Inset, 0);
+    }
+};
+
+} // namespace
 
 MeshDeviceTable::MeshDeviceTable(QAbstractItemModel* model, const QString& name, int rowHeight, int visibleRows, QWidget* parent)
     : QTableView(parent), m_rowHeight(rowHeight), m_visibleRows(visibleRows)
@@ -28,11 +60,12 @@ MeshDeviceTable::MeshDeviceTable(QAbstractItemModel* model, const QString& name,
     h->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     h->setMinimumSectionSize(20);
     h->setFixedHeight(28);
+    // A cell's text starts under its column's head.
+    setItemDelegate(new InsetDelegate(this));
     setStyleSheet(QStringLiteral("QTableView { background: transparent; border: none; selection-background-color: %3;"
                                  " selection-color: %4; }"
                                  "QHeaderView::section { background: transparent; color: %1; border: none;"
-                                 " border-bottom: 1px solid %2; padding-left: 5px; }"
-                                 "QHeaderView::section:first { padding-left: 14px; }")
+                                 " border-bottom: 1px solid %2; padding-left: 10px; }")
                       .arg(Theme::faint().name(), Theme::border().name(),
                            Theme::alpha(Theme::text(), 0.06).name(QColor::HexArgb), Theme::text().name()));
     Theme::setRole(viewport(), QPalette::Base, Theme::surface());
