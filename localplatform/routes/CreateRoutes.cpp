@@ -87,6 +87,7 @@ Reply created(const State& state, const QString& key, const QJsonObject& node, i
 {
     Reply r = Reply::json(QJsonObject{{key, node}}, 201);
     r.delayMs = state.create.creationDelayMs + extraDelayMs;
+    r.hold = state.create.creationHold;
     return r;
 }
 

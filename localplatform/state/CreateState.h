@@ -5,7 +5,11 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <memory>
+
 namespace lp {
+
+class Hold;
 
 // What the canvas's create menu reads and writes: the caller's GitHub
 // connection and repositories, the locations new things can run on, the
@@ -22,6 +26,7 @@ struct CreateState {
     // Knobs for tests and the demo.
     int pageSize = 10;        // repositories per page
     int creationDelayMs = 0;  // every creation answers this much later
+    std::shared_ptr<Hold> creationHold; // set: every creation answers once it is released
     int windowsDelayMs = 2500; // booting a Windows machine takes a moment more
     bool fundsLeft = true;    // false: every creation is refused with 402
     quint64 nextId = 1;

@@ -46,12 +46,13 @@ void StackedBars::setData(const QStringList& categories, const QList<Series>& se
 {
     m_categories = categories;
     m_series = series;
-    // The legend and the categories, which the chart paints, for assistive technology.
+    // The legend and the categories, which the chart paints, for assistive
+    // technology: told by the view that paints them.
     QStringList names;
     for (const Series& one : series)
         names << one.name;
-    setAccessibleDescription(names.join(QStringLiteral(", ")) + QStringLiteral(" by ")
-                             + categories.join(QStringLiteral(", ")));
+    m_view->setAccessibleDescription(names.join(QStringLiteral(", ")) + QStringLiteral(" by ")
+                                     + categories.join(QStringLiteral(", ")));
     QChart* c = m_view->chart();
     c->removeAllSeries();
     for (QAbstractAxis* a : c->axes()) {

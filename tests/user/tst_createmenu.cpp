@@ -138,6 +138,7 @@ private slots:
         server().clearScripts();
         server().clearJournal();
         state().create.creationDelayMs = 0;
+        state().create.creationHold.reset();
         state().create.windowsDelayMs = 0;
         state().create.fundsLeft = true;
         state().create.githubConnected = true;
@@ -794,8 +795,9 @@ private slots:
         row->setFocus(Qt::TabFocusReason);
         QCOMPARE(QApplication::focusWidget(), row);
 
+        auto running = std::make_shared<lp::Hold>();
         if (status == 0)
-            state().create.creationDelayMs = 60000;
+            state().create.creationHold = running;
         else if (status > 0)
             server().script("POST", "/api/projects/{ws}/blank", lp::Reply::raw(status, body));
         menu->model()->createBlank(CMBlankOS::all().at(2));
@@ -807,8 +809,12 @@ private slots:
         } else if (status > 0) {
             QPointer<CreateMenuView> open(menu);
             QVERIFY(waitUntil([&] { return !open || (!menu->model()->busy && menu->model()->error); }));
-            if (!open) // seen only on a loaded machine; tracked as an open fault
-                QSKIP("the canvas closed the create menu before its creation failed");
+            QVERIFY(open);
+            QCOMPARE(requests("POST", "/api/projects/t/blank").size(), 1);
+        } else {
+            // The server holds the creation: nothing of it is left in flight
+            // to answer a later test's scripted reply.
+            QVERIFY(waitUntil([&] { return running->waiting() == 1; }));
         }
 
         auto escape = [&] {
@@ -818,10 +824,72 @@ private slots:
         if (!creates) {
             escape();
             QVERIFY(!view->model().menu());
+            if (status == 0) {
+                // The creation still places and selects its node.
+                running->release();
+                QVERIFY(waitUntil([&] { return view->model().selected().has_value(); }));
+            }
             return;
         }
         escape();
         QVERIFY(!view->model().selected());
+    }
+
+    // A creation that ends after its menu was closed places its node and
+    // leaves a menu opened since alone: that one closes only when the user
+    // closes it or its own creation succeeds, and shows its own refusal.
+    void aLateCreationLeavesTheOpenMenuAlone()
+    {
+        auto view = std::make_unique<CanvasView>(m_session.get(), workspace(QStringLiteral("t")));
+        view->resize(1000, 700);
+        view->show();
+        view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(view.get()));
+        QVERIFY(waitUntil([&] { return !view->servicesLoader()->loading && !view->databasesLoader()->loading; }));
+        view->onRightClick(QPointF(200, 150));
+        QPointer<CreateMenuView> first = view->createMenu()->findChild<CreateMenuView*>();
+        QVERIFY(first);
+        first->model()->go(CMView::blank);
+        auto created = std::make_shared<lp::Hold>();
+        state().create.creationHold = created;
+        first->model()->createBlank(CMBlankOS::all().at(2));
+        QVERIFY(waitUntil([&] { return created->waiting() == 1; }));
+        QTest::keyClick(first->currentPage(), Qt::Key_Escape);
+        QVERIFY(!view->model().menu());
+        QVERIFY(waitUntil([&] { return !first; }));
+
+        // A second menu, whose creation the server refuses once let go.
+        view->onRightClick(QPointF(420, 300));
+        QPointer<CreateMenuView> second = view->createMenu()->findChild<CreateMenuView*>();
+        QVERIFY(second);
+        second->model()->go(CMView::blank);
+        auto refused = std::make_shared<lp::Hold>();
+        server().script("POST", "/api/projects/{ws}/blank",
+                        lp::Reply::held(lp::Reply::raw(402, R"({"message":"Insufficient balance."})"), refused));
+        second->model()->createBlank(CMBlankOS::all().at(3));
+        QVERIFY(waitUntil([&] { return refused->waiting() == 1; }));
+
+        // The first creation ends: its node stands where the first menu was
+        // opened and is selected; the second menu stays, still busy.
+        created->release();
+        QVERIFY(waitUntil([&] { return view->model().selected().has_value(); }));
+        const QString id = *view->model().selected();
+        QVERIFY(id.startsWith(QStringLiteral("svc-new-")));
+        QCOMPARE(view->position(*view->node(id)), QPointF(200, 150));
+        QVERIFY(second);
+        QVERIFY(view->model().menu());
+        QCOMPARE(view->model().menu()->screen, QPointF(420, 300));
+        QVERIFY(second->model()->busy);
+
+        // Its own refusal shows in it; Escape then closes it.
+        refused->release();
+        QVERIFY(waitUntil([&] { return !second || !second->model()->busy; }));
+        QVERIFY(second);
+        QCOMPARE(second->model()->error, std::optional<QString>(QStringLiteral("Insufficient balance.")));
+        QVERIFY(view->model().menu());
+        QWidget* target = QApplication::focusWidget();
+        QTest::keyClick(target ? target : view.get(), Qt::Key_Escape);
+        QVERIFY(!view->model().menu());
     }
 
     void creationOutlivesTheClosedMenu()

@@ -116,7 +116,7 @@ private slots:
         ServerList* list = v.page->serverList();
         QVERIFY(list->hitIndex(QStringLiteral("Production web")) >= 0);
         QCOMPARE(list->hits().at(list->hitIndex(QStringLiteral("Production web"))).description,
-                 QStringLiteral("deploy@web-1.acme.example:22 · SSH key · 2 tasks"));
+                 QStringLiteral("srv_7c1e · deploy@web-1.acme.example:22 · SSH key · 2 tasks"));
         // Own servers: one of two online, the auto-update switch of the agent
         // too old to update itself is disabled.
         OwnNodesSection* own = v.page->ownServers();
@@ -127,6 +127,8 @@ private slots:
             if (h.name == QStringLiteral("Auto-update")) {
                 ++switches;
                 QCOMPARE(h.enabled, switches == 1);
+                // The agent's version painted beside the switch is read with it.
+                QCOMPARE(h.description, switches == 1 ? QStringLiteral("agent 1.6.2") : QStringLiteral("agent < 1.4"));
             }
         QCOMPARE(switches, 2);
         QVERIFY(own->addButton()->isVisible());

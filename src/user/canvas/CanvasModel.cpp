@@ -276,12 +276,13 @@ void CanvasModel::closeDrawer() { m_selected.reset(); }
 
 void CanvasModel::closeMenu() { m_menu.reset(); }
 
-void CanvasModel::placeCreated(const QString& id, QPointF at)
+void CanvasModel::placeCreated(const QString& id, QPointF at, bool closesMenu)
 {
     if (finite(at))
         m_positions.insert(id, at);
     savePositions();
-    m_menu.reset();
+    if (closesMenu)
+        m_menu.reset();
 }
 
 QPointF CanvasModel::menuOrigin(QSizeF size, QPointF p)

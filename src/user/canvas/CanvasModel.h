@@ -89,8 +89,9 @@ public:
     void closeDrawer();                  // clears the selection
     void closeMenu();                    // clears the menu
     void select(const QString& id) { m_selected = id; }
-    // A node created from the menu: stored at `at` (saved), menu closed.
-    void placeCreated(const QString& id, QPointF at);
+    // A node created from the menu: stored at `at` (saved), menu closed
+    // unless `closesMenu` is false (the creating menu is gone already).
+    void placeCreated(const QString& id, QPointF at, bool closesMenu = true);
 
     // Top-left corner of the create menu in a canvas of `size` for a click at p.
     static QPointF menuOrigin(QSizeF size, QPointF p);

@@ -543,9 +543,9 @@ void CanvasView::onRightClick(QPointF viewPoint)
     emit selectionChanged();
 }
 
-void CanvasView::nodeCreated(const QString& id, QPointF at)
+void CanvasView::nodeCreated(const QString& id, QPointF at, bool fromOpenMenu)
 {
-    m_model.placeCreated(id, at);
+    m_model.placeCreated(id, at, fromOpenMenu);
     syncMenu();
     update();
     load([self = QPointer<CanvasView>(this), id] {
@@ -598,15 +598,17 @@ void CanvasView::syncMenu()
         }
         m_menuWidget->deleteLater();
     }
-    auto onCreated = [self = QPointer<CanvasView>(this)](const QString& id, QPointF at) {
+    auto* frame = new MenuFrame(this);
+    // A creation closes its own menu only: one that ends after its menu was
+    // closed leaves a menu opened since alone.
+    auto onCreated = [self = QPointer<CanvasView>(this), menu = QPointer<QWidget>(frame)](const QString& id, QPointF at) {
         if (self)
-            self->nodeCreated(id, at);
+            self->nodeCreated(id, at, menu && menu == self->m_menuWidget);
     };
     auto onClose = [self = QPointer<CanvasView>(this)] {
         if (self)
             self->closeMenu();
     };
-    auto* frame = new MenuFrame(this);
     if (createMenuFactory())
         frame->setContent(createMenuFactory()(m_session, m_workspace, m->world, onCreated, onClose, frame));
     else

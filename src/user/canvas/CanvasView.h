@@ -86,8 +86,10 @@ public:
     void zoomOut();
     void resetLayout();
     void onRightClick(QPointF viewPoint);
-    // The create menu reported a node: store it at `at`, reload, then select it.
-    void nodeCreated(const QString& id, QPointF at);
+    // The create menu reported a node: store it at `at`, reload, then select
+    // it. A creation whose menu has closed since (`fromOpenMenu` false)
+    // leaves the menu open now alone.
+    void nodeCreated(const QString& id, QPointF at, bool fromOpenMenu = true);
     void closeMenu();
     void closeDrawer();
     void selectNode(const QString& id, bool closeMenu);

@@ -19,7 +19,8 @@ CMLocationBadge::CMLocationBadge(const std::optional<QString>& code, int width, 
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFixedSize(sizeHint());
-    setAccessibleName(code.value_or(QString())); // the country the flag or its letters stand for
+    // The country the flag or its letters stand for ("EU" where no country is given).
+    setAccessibleName(isServer() ? *m_code : FlagMark::letters(flag(m_code)));
 }
 
 QString CMLocationBadge::flag(const std::optional<QString>& code)

@@ -24,6 +24,12 @@ const QString kTooOld = QStringLiteral(
 const QString kAutoUpdate = QStringLiteral(
     "Auto-update: this server installs new agent releases by itself. Containers keep running while it does.");
 
+// The agent's version as the line shows it beside its auto-update switch.
+QString agentLine(const PGOwnNode& node)
+{
+    return QStringLiteral("agent ") + node.agentVersion.value_or(QStringLiteral("< 1.4"));
+}
+
 } // namespace
 
 NodeList::NodeList(OwnNodesModel* model, QWidget* parent) : HitList(parent), m_model(model)
@@ -67,8 +73,7 @@ NodeList::Geometry NodeList::geometry(const PGOwnNode& node, int top, int width)
     if (node.isConnected()) {
         g.toggle = QRect(right - PGSwitch::trackWidth, mid - PGSwitch::trackHeight / 2, PGSwitch::trackWidth,
                          PGSwitch::trackHeight);
-        const QString agent = QStringLiteral("agent ") + node.agentVersion.value_or(QStringLiteral("< 1.4"));
-        const int aw = QFontMetrics(monoSmall()).horizontalAdvance(agent);
+        const int aw = QFontMetrics(monoSmall()).horizontalAdvance(agentLine(node));
         g.agent = QRect(g.toggle.left() - 6 - aw, mid - 8, aw, 16);
         right = g.agent.left() - 14;
     }
@@ -122,7 +127,8 @@ int NodeList::layoutRows(int width, QList<Hit>* hits) const
                 const bool on = m_model->autoUpdate(node);
                 const bool can = node.agentVersion.has_value();
                 hits->append({g.toggle.united(g.agent), QStringLiteral("Auto-update"), can ? kAutoUpdate : kTooOld,
-                              QAccessible::CheckBox, [model, n, on] { model->setAutoUpdate(n, !on); }, can, true, on});
+                              QAccessible::CheckBox, [model, n, on] { model->setAutoUpdate(n, !on); }, can, true, on,
+                              agentLine(node)});
             }
             if (m_model->confirming() == node.id) {
                 const bool running = m_model->detaching() == node.id;
@@ -178,8 +184,7 @@ void NodeList::paintEvent(QPaintEvent*)
         if (node.isConnected()) {
             p.setFont(monoSmall());
             p.setPen(Theme::faint());
-            p.drawText(g.agent, Qt::AlignLeft | Qt::AlignVCenter,
-                       QStringLiteral("agent ") + node.agentVersion.value_or(QStringLiteral("< 1.4")));
+            p.drawText(g.agent, Qt::AlignLeft | Qt::AlignVCenter, agentLine(node));
             const bool on = m_model->autoUpdate(node);
             p.setOpacity(node.agentVersion ? 1.0 : 0.4);
             Theme::drawRounded(p, QRectF(g.toggle), g.toggle.height() / 2.0, on ? Theme::brand() : Theme::borderStrong(), QColor());

@@ -104,7 +104,8 @@ int ServerList::layoutRows(int width, QList<Hit>* hits) const
             const int toggleW = std::max(kToggleMin, QFontMetrics(nameFont()).horizontalAdvance(s.name) + 38);
             hits->append({QRect(kPad, y + 9, std::min(toggleW, std::max(0, test.left() - kPad - 10)), HeaderHeight - 18),
                           s.name, {}, QAccessible::Button, [model, id] { model->toggle(id); }, true, true, open,
-                          s.endpoint() + QStringLiteral(" · ") + ServersRules::authLabel(s) + QStringLiteral(" · ")
+                          s.id.left(8) + QStringLiteral(" · ") + s.endpoint() + QStringLiteral(" · ")
+                              + ServersRules::authLabel(s) + QStringLiteral(" · ")
                               + ServersRules::plural(model->shownTaskCount(s), QStringLiteral("task"))});
             hits->append({test, QStringLiteral("Test"), {}, QAccessible::Button, [model, id] { model->test(id); },
                           !row.testing});
