@@ -284,41 +284,9 @@ void MeshPolicyModel::save(const QString& slug, bool skip, std::function<void()>
 {
     if (!m_session || !m_live)
         return;
-    m_saving = true;
-    emit changed();
-    const QString path = MeshPaths::policy(slug);
-    QPointer<Session> s(m_session);
-    QPointer<MeshPolicyModel> self(this);
-    m_session->api()
-        .send(path, QStringLiteral("PUT"), saveBody(m_draft, m_base, m_message, skip), m_session)
-        ->then(m_session, [s, self, path, slug, skip, onSaved](const HttpResult& r) {
-            const Result<PGSaved> res = API::decode<PGSaved>(path, r, ErrorRule::Pages);
-            auto finish = [self] {
-                if (self) {
-                    self->m_saving = false;
-                    emit self->changed();
-                }
-            };
-            if (!res.ok()) {
-                if (self)
-                    self->onWriteError(res.error(), Op{}, skip, slug, finish);
-                return;
-            }
-            s->setNotice(savedNotice(res.value()));
-            auto after = [s, onSaved, finish] {
-                if (onSaved)
-                    onSaved();
-                if (s)
-                    emit s->meshChanged();
-                finish();
-            };
-            if (self) {
-                self->m_message.clear();
-                self->load(slug, after);
-            } else {
-                after();
-            }
-        });
+    write(MeshPaths::policy(slug), QStringLiteral("PUT"), saveBody(m_draft, m_base, m_message, skip), slug, skip, Op{},
+          &MeshPolicyModel::m_saving, &savedNotice, [](MeshPolicyModel* m) { m->m_message.clear(); },
+          std::move(onSaved));
 }
 
 void MeshPolicyModel::rollback(const QString& slug, qint64 to, const QString& content, bool skip,
@@ -326,22 +294,36 @@ void MeshPolicyModel::rollback(const QString& slug, qint64 to, const QString& co
 {
     if (!m_session || !m_live)
         return;
-    m_rolling = true;
-    emit changed();
     QJsonObject body{{"toVersion", to}, {"baseVersion", m_live->version}};
     if (skip)
         body.insert(QStringLiteral("skipUnresolvableTests"), true);
-    const QString path = MeshPaths::policyRollback(slug);
+    write(MeshPaths::policyRollback(slug), QStringLiteral("POST"), body, slug, skip, Op{true, to, content},
+          &MeshPolicyModel::m_rolling,
+          [to](const PGSaved& saved) {
+              return QStringLiteral("Version ") + QString::number(to) + QStringLiteral(" is live again. Saved as version ")
+                     + QString::number(saved.version) + QLatin1Char('.');
+          },
+          [](MeshPolicyModel* m) { m->m_viewing.reset(); }, std::move(onSaved));
+}
+
+void MeshPolicyModel::write(const QString& path, const QString& method, const QJsonObject& body, const QString& slug,
+                            bool skip, const Op& op, bool MeshPolicyModel::*busy,
+                            std::function<QString(const PGSaved&)> notice, std::function<void(MeshPolicyModel*)> settle,
+                            std::function<void()> onSaved)
+{
+    this->*busy = true;
+    emit changed();
     QPointer<Session> s(m_session);
     QPointer<MeshPolicyModel> self(this);
-    const Op op{true, to, content};
+    // The write belongs to the session: its toast and the Mesh-changed signal
+    // come even when the screen has gone.
     m_session->api()
-        .send(path, QStringLiteral("POST"), body, m_session)
-        ->then(m_session, [s, self, path, slug, skip, op, onSaved](const HttpResult& r) {
+        .send(path, method, body, m_session)
+        ->then(m_session, [s, self, path, slug, skip, op, busy, notice, settle, onSaved](const HttpResult& r) {
             const Result<PGSaved> res = API::decode<PGSaved>(path, r, ErrorRule::Pages);
-            auto finish = [self] {
+            auto finish = [self, busy] {
                 if (self) {
-                    self->m_rolling = false;
+                    self->*busy = false;
                     emit self->changed();
                 }
             };
@@ -350,9 +332,7 @@ void MeshPolicyModel::rollback(const QString& slug, qint64 to, const QString& co
                     self->onWriteError(res.error(), op, skip, slug, finish);
                 return;
             }
-            s->setNotice(QStringLiteral("Version ") + QString::number(op.to)
-                         + QStringLiteral(" is live again. Saved as version ") + QString::number(res.value().version)
-                         + QLatin1Char('.'));
+            s->setNotice(notice(res.value()));
             auto after = [s, onSaved, finish] {
                 if (onSaved)
                     onSaved();
@@ -361,7 +341,7 @@ void MeshPolicyModel::rollback(const QString& slug, qint64 to, const QString& co
                 finish();
             };
             if (self) {
-                self->m_viewing.reset();
+                settle(self);
                 self->load(slug, after);
             } else {
                 after();

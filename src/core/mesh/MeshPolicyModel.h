@@ -134,6 +134,11 @@ signals:
     void changed();
 
 private:
+    // A save or a rollback: raises `busy` while it runs; when it succeeds,
+    // `notice` words the toast and `settle` runs before the reload.
+    void write(const QString& path, const QString& method, const QJsonObject& body, const QString& slug, bool skip,
+               const Op& op, bool MeshPolicyModel::*busy, std::function<QString(const PGSaved&)> notice,
+               std::function<void(MeshPolicyModel*)> settle, std::function<void()> onSaved);
     void onWriteError(const APIError& error, const Op& op, bool skip, const QString& slug, std::function<void()> done);
 
     QPointer<Session> m_session;
