@@ -45,6 +45,7 @@ void PGLineChart::setData(const QList<QDate>& dates, const QList<PGSeries>& seri
         m_spanDays = double(hi->toJulianDay() - m_firstDay);
     }
     rebuild();
+    describeHover();
 }
 
 void PGLineChart::setHover(std::optional<double> day)
@@ -52,7 +53,22 @@ void PGLineChart::setHover(std::optional<double> day)
     if (day == m_hover)
         return;
     m_hover = day;
+    describeHover();
     update();
+}
+
+void PGLineChart::describeHover()
+{
+    // The tip the chart paints, told to assistive technology too.
+    QString text;
+    if (const std::optional<qsizetype> h = hoverIndex()) {
+        QStringList parts{tipTitle(*h)};
+        for (const TipRow& r : tipRows(*h))
+            parts << r.id + QLatin1Char(' ') + r.value;
+        text = parts.join(QStringLiteral(", "));
+    }
+    if (accessibleDescription() != text)
+        setAccessibleDescription(text);
 }
 
 std::optional<qsizetype> PGLineChart::hoverIndex(const QList<QDate>& dates, std::optional<double> hover)

@@ -73,6 +73,7 @@ protected:
 
 private:
     void rebuild();
+    void describeHover();
     double xOf(const QDate& d) const; // 0..1 across the plot
 
     QList<QDate> m_dates;
