@@ -207,7 +207,7 @@ int MonitoringTable::partCount(int row) const
     const int line = MonitoringMath::transfer(m_projects.at(row)) ? 3 : 2;
     if (row != m_open)
         return line;
-    int n = line + int(m_shown.size()) + m_previewRows;
+    int n = line + 1 + int(m_shown.size()) + m_previewRows; // the heads, the rows
     for (const PGMonitor::Resource& r : m_shown)
         n += r.isDeleted() ? 1 : 0;
     return n + (m_shown.isEmpty() ? 1 : 0) + (m_showAll ? 1 : 0);
@@ -262,6 +262,11 @@ QList<PaintedRows::Part> MonitoringTable::partsOf(int row, int width) const
 
     // The open panel.
     const PanelColumns pc(width);
+    Part heads;
+    heads.rect = QRect(PanelSide, lineH + 1, width - 2 * PanelSide, m_headRow);
+    heads.role = QAccessible::StaticText;
+    heads.name = QStringLiteral("Resource, Type, vCPU-min, GB-min, Disk GB-min, Cost, Status");
+    out << heads;
     int y = lineH + 1 + m_headRow + 1;
     if (m_shown.isEmpty()) {
         Part empty;
