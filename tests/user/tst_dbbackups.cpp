@@ -197,7 +197,7 @@ private slots:
         QFETCH(bool, ok);
         bool got = false;
         if (record == "list")
-            got = dec::parse<DBBackupRows>(body).has_value();
+            got = dec::parse<DBBackupList>(body).has_value();
         else if (record == "created")
             got = dec::parse<DBBackupCreated>(body).has_value();
         else if (record == "progress")
@@ -975,7 +975,7 @@ private slots:
     // download while one runs.
     void rowLineFollowsState()
     {
-        DBBackupRow row({});
+        DBBackupRow row;
         DBBackup b = backup(QStringLiteral("bk"), QStringLiteral("f.sql"));
         b.status = QStringLiteral("running");
         DBProgress p = progress("uploading");
@@ -1079,7 +1079,8 @@ private slots:
 
         QAccessibleInterface* a = QAccessible::queryAccessibleInterface(list);
         QVERIFY(a);
-        const QString name = tab->row(QStringLiteral("bk_main_0614"))->nameText();
+        const QString name = tab->row(QStringLiteral("bk_main_0614"))->accessibleName();
+        QCOMPARE(name, QStringLiteral("main-db/2026-12-14T06-00-00Z.sql.gz"));
         int at = -1;
         for (int i = 0; i < a->childCount() && at < 0; ++i)
             if (a->child(i)->text(QAccessible::Name) == name)

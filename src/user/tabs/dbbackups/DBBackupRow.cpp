@@ -154,6 +154,8 @@ void DBBackupRow::setBackup(const DBBackup& b, const std::optional<DBProgress>& 
     }
 }
 
+QString DBBackupRow::accessibleName() const { return m_backup.filename.value_or(m_backup.id).simplified(); }
+
 QStringList DBBackupRow::lineTexts() const
 {
     QStringList out;
@@ -272,7 +274,9 @@ QList<PaintedRows::Part> DBBackupRow::parts(int width) const
     QList<PaintedRows::Part> out;
     PaintedRows::Part row;
     row.rect = QRect(0, 0, width, g.height);
-    row.name = m_name;
+    // The whole name: the painted one may be shortened to the same text for
+    // several backups.
+    row.name = accessibleName();
     QStringList about = lineTexts();
     about.removeAll(kBullet);
     if (m_auto)

@@ -33,6 +33,8 @@ public:
 
     const DBBackup& backup() const { return m_backup; }
     QString nameText() const { return m_name; }
+    // What assistive technology calls the row: the whole name.
+    QString accessibleName() const;
     // The texts of the line under the name, in order (for the details line
     // every part; for a progress or download view its labels).
     QStringList lineTexts() const;
