@@ -337,11 +337,8 @@ const QHash<QString, QString>& knownGaps()
         for (const char* s : {"servers", "servers-pairing", "servers-preset", "servers-register", "servers-running",
                               "servers-tasks", "shell-servers"})
             g.insert(QString::fromUtf8(s), servers);
-        const QString invoices = QStringLiteral("invoice rows paint number and date their items lack");
-        for (const char* s : {"billing", "billing-addons", "billing-trial"})
-            g.insert(QString::fromUtf8(s), invoices);
         const QString charts = QStringLiteral("chart legends are painted by the chart view");
-        for (const char* s : {"admin-operations", "admin-revenue", "monitoring", "monitoring-open", "shell-toast"})
+        for (const char* s : {"admin-operations", "admin-revenue", "shell-toast"})
             g.insert(QString::fromUtf8(s), charts);
         const QString region = QStringLiteral("a region row's letter tag without a country code");
         for (const char* s : {"create-app-server", "create-region", "create-server"})

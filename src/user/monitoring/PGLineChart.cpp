@@ -59,13 +59,13 @@ void PGLineChart::setHover(std::optional<double> day)
 
 void PGLineChart::describeHover()
 {
-    // The tip the chart paints, told to assistive technology too.
-    QString text;
+    // The tip the chart paints, told to assistive technology after the axes.
+    QString text = m_axes;
     if (const std::optional<qsizetype> h = hoverIndex()) {
         QStringList parts{tipTitle(*h)};
         for (const TipRow& r : tipRows(*h))
             parts << r.id + QLatin1Char(' ') + r.value;
-        text = parts.join(QStringLiteral(", "));
+        text += (text.isEmpty() ? QString() : QStringLiteral(". ")) + parts.join(QStringLiteral(", "));
     }
     if (accessibleDescription() != text)
         setAccessibleDescription(text);
@@ -184,6 +184,7 @@ void PGLineChart::rebuild()
         }
     }
     LinePlot::setData(lines, yMarks, xMarks);
+    m_axes = accessibleDescription(); // the axes, as the plot tells them
 }
 
 QString PGLineChart::tipTitle(qsizetype i) const

@@ -283,14 +283,13 @@ QList<PaintedRows::Part> DBBackupRow::parts(int width) const
         about.prepend(QStringLiteral("Auto"));
     row.description = about.join(QStringLiteral(", "));
     out << row;
-    if (!m_tip.isEmpty()) {
-        PaintedRows::Part name;
-        name.rect = g.name;
-        name.role = QAccessible::StaticText;
-        name.name = m_tip;
-        name.tip = plainTip(m_tip);
-        out << name;
-    }
+    // The name as painted (it may be shortened), with the whole one as its tooltip.
+    PaintedRows::Part name;
+    name.rect = g.name;
+    name.role = QAccessible::StaticText;
+    name.name = m_name;
+    name.tip = m_tip.isEmpty() ? QString() : plainTip(m_tip);
+    out << name;
     if (m_offsiteError) {
         PaintedRows::Part warn;
         warn.rect = QRect(TextX, g.lineTop, std::max(0, g.textRight - TextX), QFontMetrics(PGFont::system(11)).height());
