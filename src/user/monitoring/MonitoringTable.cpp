@@ -84,7 +84,9 @@ void text(QPainter& p, const QRect& r, int align, const QFont& f, const QColor& 
 {
     p.setFont(f);
     p.setPen(c);
-    p.drawText(r, align | Qt::TextSingleLine, QFontMetrics(f).elidedText(s, Qt::ElideRight, r.width()));
+    const QFontMetrics fm(f);
+    p.drawText(r, align | Qt::TextSingleLine,
+               fm.horizontalAdvance(s) <= r.width() ? s : fm.elidedText(s, Qt::ElideRight, r.width()));
 }
 
 } // namespace
@@ -114,7 +116,7 @@ MonitoringTable::MonitoringTable(MonitoringView* pane, QWidget* parent) : Painte
     m_nameLine = QFontMetrics(nameFont()).height();
     m_countLine = QFontMetrics(PGFont::system(11)).height();
     m_chipHeight = PGChip::chipSize(QStringLiteral("T"), false).height();
-    m_headRow = 7 + QFontMetrics(headFont()).height() + 7;
+    m_headRow = 7 + QFontMetrics(headFont()).lineSpacing() + 7;
     const int tagHeight = QFontMetrics(tagFont()).height() + 2;
     m_resourceRow = 6
                     + std::max({QFontMetrics(PGFont::system(12)).height(), tagHeight,

@@ -90,7 +90,9 @@ void drawText(QPainter& p, const QRect& r, int align, const QFont& f, const QCol
 {
     p.setFont(f);
     p.setPen(c);
-    p.drawText(r, align | Qt::TextSingleLine, QFontMetrics(f).elidedText(s, Qt::ElideRight, std::max(0, r.width())));
+    const QFontMetrics fm(f);
+    p.drawText(r, align | Qt::TextSingleLine,
+               fm.horizontalAdvance(s) <= r.width() ? s : fm.elidedText(s, Qt::ElideRight, std::max(0, r.width())));
 }
 
 void drawBar(QPainter& p, const QRectF& track, std::optional<double> fraction)
