@@ -13,7 +13,7 @@
 #include "core/Config.h"
 #include "core/database/DBProgressStream.h"
 #include "kit/Theme.h"
-#include "user/tabs/dbbackups/DBBackupRow.h"
+#include "user/tabs/dbbackups/DBBackupRows.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -75,9 +75,12 @@ int main(int argc, char** argv)
     b.id = QStringLiteral("bk-flood");
     b.filename = QStringLiteral("main-db-flood.sql.gz");
     b.status = QStringLiteral("running");
-    DBBackupRow row({});
-    row.resize(900, 64);
-    row.show();
+    DBBackupRows list;
+    DBBackupRow first;
+    first.setBackup(b, std::nullopt, std::nullopt);
+    list.setRows({first});
+    list.resize(900, list.height());
+    list.show();
 
     bench::StallProbe probe;
     qint64 shown = 0;
@@ -87,7 +90,10 @@ int main(int argc, char** argv)
     auto* stream = new DBProgressStream(api, path, &owner);
     QObject::connect(stream, &DBProgressStream::progress, [&](const DBProgress& p) {
         ++shown;
-        row.setBackup(b, p, std::nullopt);
+        DBBackupRow* row = list.row(b.id);
+        const QString shape = row->shape();
+        row->setBackup(b, p, std::nullopt);
+        list.changed(b.id, shape);
     });
     QObject::connect(stream, &DBProgressStream::ended, [&](bool f) {
         over = true;
@@ -101,7 +107,7 @@ int main(int argc, char** argv)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
     probe.stop();
     out << events << " events read in " << clock.elapsed() << " ms; " << shown << " states reached the row; ended "
-        << (final ? "with the final event" : "WITHOUT the final event") << "; the row shows " << row.lineKind()
+        << (final ? "with the final event" : "WITHOUT the final event") << "; the row shows " << list.row(b.id)->lineKind()
         << "\n";
     bench::report(out, QStringLiteral("progress flood"), probe);
     return final ? 0 : 1;

@@ -333,11 +333,8 @@ const QHash<QString, QString>& knownGaps()
         const QString canvas = QStringLiteral("the canvas cards' metrics are painted, not in the cards' names");
         for (const char* s : {"canvas", "canvas-drawer", "create-canvas", "shell"})
             g.insert(QString::fromUtf8(s), canvas);
-        const QString invoices = QStringLiteral("invoice rows paint number and date their items lack");
-        for (const char* s : {"billing", "billing-addons", "billing-trial"})
-            g.insert(QString::fromUtf8(s), invoices);
         const QString charts = QStringLiteral("chart legends are painted by the chart view");
-        for (const char* s : {"monitoring", "monitoring-open", "shell-toast"})
+        for (const char* s : {"shell-toast"})
             g.insert(QString::fromUtf8(s), charts);
         return g;
     }();

@@ -20,11 +20,15 @@
 #include "kit/frames/PGTH.h"
 #include "kit/frames/RoundedFrame.h"
 #include "kit/frames/SwapWidget.h"
+
+#include "kit/PaintedRows.h"
 #include "kit/Theme.h"
 #include "kit/ThemeGreys.h"
 #include "core/Timers.h"
 
 #include <QtTest>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
@@ -62,6 +66,41 @@ QColor over(const QColor& c, double opacity)
     const double a = c.alphaF() * opacity;
     return QColor(int(std::lround(c.red() * a)), int(std::lround(c.green() * a)), int(std::lround(c.blue() * a)));
 }
+
+// Rows of 30 px with a line and two buttons ("Open <name>", "Drop <name>").
+class TwoButtonRows : public PaintedRows {
+public:
+    QStringList names;
+    QList<QPair<QString, int>> presses; // (row's name, part)
+
+    void setNames(const QStringList& n)
+    {
+        names = n;
+        reset();
+    }
+
+protected:
+    int rowCount() const override { return int(names.size()); }
+    int rowHeight(int) const override { return 30; }
+    QList<Part> partsOf(int row, int width) const override
+    {
+        Part line;
+        line.rect = QRect(0, 0, width, 30);
+        line.name = names.at(row);
+        Part open;
+        open.rect = QRect(width - 80, 5, 30, 20);
+        open.role = QAccessible::Button;
+        open.name = QStringLiteral("Open ") + names.at(row);
+        open.pressable = true;
+        Part drop = open;
+        drop.rect = QRect(width - 40, 5, 30, 20);
+        drop.name = QStringLiteral("Drop ") + names.at(row);
+        return {line, open, drop};
+    }
+    void paintRow(QPainter&, int, const QRect&) override {}
+    void pressed(int row, int part) override { presses.append({names.at(row), part}); }
+};
+
 } // namespace
 
 class TestPageKit : public QObject {
@@ -70,6 +109,45 @@ private:
     ManualTimers* m_timers = nullptr;
 
 private slots:
+    // Painted rows: the keyboard walks rows and buttons, the pointer and
+    // assistive technology press the part they are on, and after the rows
+    // change a press reaches the row now in that place.
+    void paintedRowsPressWhatIsThere()
+    {
+        TwoButtonRows rows;
+        rows.resize(300, 10);
+        rows.setNames({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+        QCOMPARE(rows.height(), 90);
+        rows.show();
+        rows.setFocus();
+        QTest::keyClick(&rows, Qt::Key_Down);
+        QTest::keyClick(&rows, Qt::Key_Right);
+        QTest::keyClick(&rows, Qt::Key_Return);
+        QTest::keyClick(&rows, Qt::Key_Left);
+        QTest::keyClick(&rows, Qt::Key_Left); // stays on the first button
+        QTest::keyClick(&rows, Qt::Key_Space);
+        QCOMPARE(rows.presses, (QList<QPair<QString, int>>{{"b", 2}, {"b", 1}}));
+
+        rows.presses.clear();
+        QTest::mouseClick(&rows, Qt::LeftButton, {}, QPoint(300 - 25, 60 + 15)); // "Drop c"
+        QTest::mouseClick(&rows, Qt::LeftButton, {}, QPoint(20, 15));            // the line: no button
+        QCOMPARE(rows.presses, (QList<QPair<QString, int>>{{"c", 2}}));
+
+        rows.presses.clear();
+        rows.setNames({QStringLiteral("z"), QStringLiteral("a")});
+        QCOMPARE(rows.height(), 60);
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&rows);
+        QVERIFY(a);
+        QCOMPARE(a->childCount(), 6);
+        QAccessibleInterface* openA = a->child(4);
+        QCOMPARE(openA->text(QAccessible::Name), QStringLiteral("Open a"));
+        QCOMPARE(openA->role(), QAccessible::Button);
+        QVERIFY(a->child(3)->actionInterface()->actionNames().isEmpty()); // a line is no button
+        openA->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(rows.presses, (QList<QPair<QString, int>>{{"a", 1}}));
+        QCOMPARE(rows.currentRow(), 0); // a click moved the keyboard to its row
+    }
+
     void initTestCase() { Theme::apply(*qApp); }
 
     // A swapped widget takes the old one's place in the layout; the old one

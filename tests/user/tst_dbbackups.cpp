@@ -29,6 +29,7 @@
 #include "kit/feedback/StatusLine.h"
 #include "user/tabs/database/DBSection.h"
 #include "user/tabs/database/DBSegmented.h"
+#include "user/tabs/dbbackups/DBBackupRows.h"
 #include "user/tabs/dbbackups/DBBackupRow.h"
 #include "user/tabs/dbbackups/DBBackupsModel.h"
 #include "user/tabs/dbbackups/DBBar.h"
@@ -46,6 +47,8 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QDateTimeEdit>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QtTest>
 
 #include <cmath>
@@ -972,7 +975,7 @@ private slots:
     // download while one runs.
     void rowLineFollowsState()
     {
-        DBBackupRow row({});
+        DBBackupRow row;
         DBBackup b = backup(QStringLiteral("bk"), QStringLiteral("f.sql"));
         b.status = QStringLiteral("running");
         DBProgress p = progress("uploading");
@@ -982,14 +985,15 @@ private slots:
         row.setBackup(b, p, std::nullopt);
         QCOMPARE(row.lineKind(), QStringLiteral("progress"));
         QCOMPARE(row.lineTexts(), (QStringList{"Encrypting & uploading", "61%", "5.0 / 10.0 MB processed"}));
-        QVERIFY(!row.restoreButton());
-        QVERIFY(row.deleteButton());
-        // The next event updates the same view in place.
-        QWidget* view = row.lineView();
+        QVERIFY(!row.hasButton(DBBackupRow::Button::Restore));
+        QVERIFY(row.hasButton(DBBackupRow::Button::Delete));
+        // The next event updates the same view in place: the row keeps its
+        // shape, so the list repaints it and lays nothing out again.
+        const QString shape = row.shape();
         p.percent = 88.2;
         p.processedBytes = 9437184;
         row.setBackup(b, p, std::nullopt);
-        QCOMPARE(row.lineView(), view);
+        QCOMPARE(row.shape(), shape);
         QCOMPARE(row.lineTexts(), (QStringList{"Encrypting & uploading", "88%", "9.0 / 10.0 MB processed"}));
         p.phase = QStringLiteral("dumping"); // no upload line any more
         row.setBackup(b, p, std::nullopt);
@@ -1001,8 +1005,8 @@ private slots:
         row.setBackup(b, last, std::nullopt);
         QCOMPARE(row.lineKind(), QStringLiteral("details"));
         QVERIFY(row.lineTexts().contains(QStringLiteral("\u2022 off-site copy failed")));
-        QVERIFY(row.restoreButton());
-        QVERIFY(row.downloadButton());
+        QVERIFY(row.hasButton(DBBackupRow::Button::Restore));
+        QVERIFY(row.hasButton(DBBackupRow::Button::Download));
         last.error = QString();
         row.setBackup(b, last, std::nullopt);
         QVERIFY(!row.lineTexts().contains(QStringLiteral("\u2022 off-site copy failed")));
@@ -1010,9 +1014,9 @@ private slots:
         row.setBackup(b, std::nullopt, DBDownloadState{0.427, 100});
         QCOMPARE(row.lineKind(), QStringLiteral("download"));
         QCOMPARE(row.lineTexts(), (QStringList{"Downloading", "42%"}));
-        QVERIFY(!row.downloadButton());
-        QVERIFY(row.cancelButton());
-        QCOMPARE(row.cancelButton()->accessibleName(), QStringLiteral("Cancel download"));
+        QVERIFY(!row.hasButton(DBBackupRow::Button::Download));
+        QVERIFY(row.hasButton(DBBackupRow::Button::Cancel));
+        QCOMPARE(DBBackupRow::buttonName(DBBackupRow::Button::Cancel), QStringLiteral("Cancel download"));
     }
 
     // ---- the tab ------------------------------------------------------------------
@@ -1023,32 +1027,75 @@ private slots:
         QCOMPARE(tab->listKind(), QStringLiteral("spinner"));
         QVERIFY(waitUntil([&] { return tab->listKind() == QLatin1String("list"); }));
         QVERIFY(tab->pitrCard());
-        DBBackupRow* scheduled = tab->row("bk_main_0614");
+        const DBBackupRow* scheduled = tab->row("bk_main_0614");
         QVERIFY(scheduled);
         QVERIFY(scheduled->hasAutoPill());
-        QVERIFY(scheduled->restoreButton());
-        QVERIFY(scheduled->downloadButton());
-        DBBackupRow* failed = tab->row("bk_main_0612f");
-        QVERIFY(!failed->restoreButton());
-        QVERIFY(failed->deleteButton());
+        QVERIFY(scheduled->hasButton(DBBackupRow::Button::Restore));
+        QVERIFY(scheduled->hasButton(DBBackupRow::Button::Download));
+        const DBBackupRow* failed = tab->row("bk_main_0612f");
+        QVERIFY(!failed->hasButton(DBBackupRow::Button::Restore));
+        QVERIFY(failed->hasButton(DBBackupRow::Button::Delete));
         QVERIFY(failed->lineTexts().contains(QStringLiteral("pg_dump: error: connection to server was lost")));
-        DBBackupRow* running = tab->row("bk_main_live");
-        QVERIFY(!running->restoreButton());
+        const DBBackupRow* running = tab->row("bk_main_live");
+        QVERIFY(!running->hasButton(DBBackupRow::Button::Restore));
         QCOMPARE(running->lineKind(), QStringLiteral("details"));
 
         QVERIFY(tab->row("bk_main_premig"));
-        tab->row("bk_main_premig")->deleteButton()->click();
+        tab->pressButton("bk_main_premig", DBBackupRow::Button::Delete);
         QCOMPARE(fx.confirmer.asked().last().title, QStringLiteral("Delete this backup?"));
         QCOMPARE(fx.confirmer.asked().last().message,
                  QStringLiteral("main-db/before-schema-migration-2026-12-10.sql.gz is deleted. This cannot be undone."));
         QVERIFY(fx.confirmer.answer(false));
         QVERIFY(tab->row("bk_main_premig"));
 
-        tab->row("bk_main_0614")->restoreButton()->click();
+        tab->pressButton("bk_main_0614", DBBackupRow::Button::Restore);
         QCOMPARE(fx.confirmer.asked().last().title, QStringLiteral("Restore this backup into a NEW database?"));
         QVERIFY(!fx.confirmer.asked().last().destructive);
         QVERIFY(fx.confirmer.answer(true));
         QVERIFY(waitUntil([&] { return tab->statusLine()->done().has_value(); }));
+    }
+
+    // The row buttons from the keyboard (Up and Down walk the backups, Left
+    // and Right a row's buttons) and for assistive technology (each button
+    // an item named by what it does, after the backup's own item).
+    void rowButtonsFromKeyboardAndAssistiveTechnology()
+    {
+        auto tab = fx.show<DbBackupsTab>(CanvasNode(database()), {760, 900});
+        QVERIFY(waitUntil([&] { return tab->listKind() == QLatin1String("list"); }));
+        DBBackupRows* list = tab->list();
+        QVERIFY(list);
+        const int premig = list->indexOf(QStringLiteral("bk_main_premig"));
+        QVERIFY(premig >= 0);
+        list->setFocus();
+        list->setCurrentRow(premig);
+        QTest::keyClick(list, Qt::Key_Right);
+        QTest::keyClick(list, Qt::Key_Right);
+        QCOMPARE(list->parts(premig).at(list->currentPart()).name, QStringLiteral("Delete backup"));
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(fx.confirmer.asked().last().title, QStringLiteral("Delete this backup?"));
+        QVERIFY(fx.confirmer.asked().last().message.startsWith(
+            QStringLiteral("main-db/before-schema-migration-2026-12-10.sql.gz")));
+        QVERIFY(fx.confirmer.answer(false));
+
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(list);
+        QVERIFY(a);
+        const QString name = tab->row(QStringLiteral("bk_main_0614"))->accessibleName();
+        QCOMPARE(name, QStringLiteral("main-db/2026-12-14T06-00-00Z.sql.gz"));
+        int at = -1;
+        for (int i = 0; i < a->childCount() && at < 0; ++i)
+            if (a->child(i)->text(QAccessible::Name) == name)
+                at = i;
+        QVERIFY(at >= 0);
+        QCOMPARE(a->child(at)->role(), QAccessible::ListItem);
+        QAccessibleInterface* restore = nullptr;
+        for (int i = at + 1; i < a->childCount() && a->child(i)->role() != QAccessible::ListItem; ++i)
+            if (a->child(i)->text(QAccessible::Name) == QLatin1String("Restore"))
+                restore = a->child(i);
+        QVERIFY(restore);
+        QCOMPARE(restore->role(), QAccessible::Button);
+        restore->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(fx.confirmer.asked().last().title, QStringLiteral("Restore this backup into a NEW database?"));
+        QVERIFY(fx.confirmer.answer(false));
     }
 
     // A pending backup without a stream makes the list reload every 4 s.

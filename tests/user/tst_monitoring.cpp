@@ -21,7 +21,7 @@
 #include "user/monitoring/MonitoringMath.h"
 #include "kit/frames/PGTH.h"
 #include "user/monitoring/MonitoringProjects.h"
-#include "user/monitoring/MonitoringResources.h"
+#include "user/monitoring/MonitoringTable.h"
 #include "user/monitoring/MonitoringRowButton.h"
 #include "user/monitoring/MonitoringTiles.h"
 #include "user/monitoring/MonitoringView.h"
@@ -29,6 +29,7 @@
 #include "user/monitoring/PGSpark.h"
 
 #include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -101,6 +102,26 @@ QList<PGMonitor::Resource> many(int services, int databases)
     for (int i = 0; i < databases; ++i)
         out.append(resource(QStringLiteral("d%1").arg(i), QStringLiteral("DB")));
     return out;
+}
+
+// Clicks the line of the project `id` as the pointer does.
+void clickRow(MonitoringProjects* t, const char* id)
+{
+    MonitoringTable* rows = t->table();
+    const int row = t->rowIds().indexOf(QString::fromLatin1(id));
+    QVERIFY(row >= 0);
+    const QRect line = rows->parts(row).at(0).rect;
+    QTest::mouseClick(rows, Qt::LeftButton, {}, QPoint(line.left() + 60, line.center().y()));
+}
+
+// The accessible item named `name` under `list` (none: nullptr).
+QAccessibleInterface* itemNamed(QWidget* list, const QString& name)
+{
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(list);
+    for (int i = 0; a && i < a->childCount(); ++i)
+        if (QAccessibleInterface* c = a->child(i); c && c->text(QAccessible::Name) == name)
+            return c;
+    return nullptr;
 }
 
 QStringList names(const QList<PGMonitor::Project>& ps)
@@ -908,17 +929,17 @@ private slots:
         t->sortButton()->click();
 
         // One open row: opening B closes A; clicking B again closes it.
-        t->rowButtons().at(t->rowIds().indexOf("ws-acme"))->click();
+        clickRow(t, "ws-acme");
         QCOMPARE(v->expanded(), std::optional<QString>(QStringLiteral("ws-acme")));
         QVERIFY(t->openPanel());
-        t->rowButtons().at(t->rowIds().indexOf("ws-side"))->click();
+        clickRow(t, "ws-side");
         QCOMPARE(v->expanded(), std::optional<QString>(QStringLiteral("ws-side")));
-        t->rowButtons().at(t->rowIds().indexOf("ws-side"))->click();
+        clickRow(t, "ws-side");
         QVERIFY(!v->expanded());
         QVERIFY(!t->openPanel());
 
         // The search keeps the open row; it shows again once listed.
-        t->rowButtons().at(t->rowIds().indexOf("ws-acme"))->click();
+        clickRow(t, "ws-acme");
         t->search()->setText(QStringLiteral("zzz"));
         QVERIFY(t->isEmptyShown());
         QVERIFY(!t->openPanel());
@@ -939,8 +960,10 @@ private slots:
         // The keyboard opens a row too.
         const QString second = t->rowIds().at(1);
         QVERIFY(v->expanded() != second);
-        t->rowButtons().at(1)->setFocus();
-        QTest::keyClick(t->rowButtons().at(1), Qt::Key_Space);
+        t->table()->setFocus();
+        t->table()->setCurrentRow(0);
+        QTest::keyClick(t->table(), Qt::Key_Down);
+        QTest::keyClick(t->table(), Qt::Key_Space);
         QCOMPARE(v->expanded(), std::optional<QString>(second));
     }
 
@@ -950,21 +973,20 @@ private slots:
     {
         auto v = openPane();
         MonitoringProjects* t = v->projects();
-        QWidget* row = t->rowButtons().value(0);
-        QVERIFY(row);
-        QWidget* costCell = nullptr;
-        for (QWidget* w : row->findChildren<QWidget*>())
-            if (w->minimumWidth() == 220 && w->maximumWidth() == 220)
-                costCell = w;
-        QVERIFY(costCell);
+        MonitoringTable* rows = t->table();
+        QVERIFY(rows && rows->rows() > 0);
         PGTH* costHead = nullptr;
         for (PGTH* h : t->findChildren<PGTH*>())
             if (h->text() == QLatin1String("COST"))
                 costHead = h;
         QVERIFY(costHead);
-        QVERIFY(waitUntil([&] { return costCell->isVisible() && costHead->isVisible(); }));
+        QVERIFY(waitUntil([&] { return rows->isVisible() && costHead->isVisible(); }));
         QCoreApplication::processEvents();
-        QCOMPARE(costHead->mapTo(t, QPoint(0, 0)).x(), costCell->mapTo(t, QPoint(0, 0)).x());
+        // The cost cell ends where the share bar ends.
+        const QList<PaintedRows::Part> parts = rows->parts(0);
+        QVERIFY(parts.size() >= 2);
+        const QRect bar = parts.at(1).rect;
+        QCOMPARE(costHead->mapTo(t, QPoint(0, 0)).x() + 220, rows->mapTo(t, bar.topRight()).x() + 1);
     }
 
     // Names from the server are text: no markup, no keyboard mnemonic.
@@ -973,20 +995,81 @@ private slots:
         const QByteArray body = R"({"totals":{},"projects":[{"projectId":"p","projectName":"R&D <b>x</b>","transferPending":true,"transferTo":"<i>a</i>"}]})";
         server().script("GET", QStringLiteral("/api/projects/billing/monitoring"), lp::Reply::raw(200, body), 1);
         auto v = openPane();
-        MonitoringRowButton* row = v->projects()->rowButtons().value(0);
-        QVERIFY(row);
-        QCOMPARE(row->text(), QStringLiteral("R&&D <b>x</b>"));
-        QVERIFY(QKeySequence::mnemonic(row->text()).isEmpty());
-        bool shown = false;
-        for (QLabel* l : row->findChildren<QLabel*>())
-            if (l->text() == QStringLiteral("R&D <b>x</b>")) {
-                shown = true;
-                QCOMPARE(l->textFormat(), Qt::PlainText);
-            }
-        QVERIFY(shown);
-        QWidget* chip = row->findChild<QWidget*>(QStringLiteral("transferChip"));
-        QVERIFY(chip);
-        QVERIFY(chip->toolTip().contains(QStringLiteral("&lt;i&gt;a&lt;/i&gt;")));
+        MonitoringTable* rows = v->projects()->table();
+        QCOMPARE(rows->rows(), 1);
+        // The row's button is named with the name as written; painted rows
+        // draw text, never markup, and take no mnemonic.
+        const QList<PaintedRows::Part> parts = rows->parts(0);
+        QCOMPARE(parts.at(0).role, QAccessible::Button);
+        QCOMPARE(parts.at(0).name, QStringLiteral("R&D <b>x</b>"));
+        const int chip = rows->partNamed(0, MonitoringMath::transfer(rows->projects().at(0))->text);
+        QVERIFY(chip > 0);
+        QVERIFY(parts.at(chip).tip.contains(QStringLiteral("&lt;i&gt;a&lt;/i&gt;")));
+    }
+
+    // The painted rows as assistive technology sees them: each project line a
+    // button named by the project that opens it, the open panel's resources
+    // and previews as items, its fold button pressable; a press after the
+    // rows were listed again reaches the project now in that place.
+    void rowsForAssistiveTechnology()
+    {
+        auto v = openPane();
+        MonitoringTable* rows = v->projects()->table();
+        QAccessibleInterface* acme = itemNamed(rows, QStringLiteral("Acme"));
+        QVERIFY(acme);
+        QCOMPARE(acme->role(), QAccessible::Button);
+        QVERIFY(acme->text(QAccessible::Description).contains(QStringLiteral("3 services · 2 databases")));
+        acme->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(v->expanded(), std::optional<QString>(QStringLiteral("ws-acme")));
+        QAccessibleInterface* api = itemNamed(rows, QStringLiteral("api"));
+        QVERIFY(api);
+        QVERIFY(api->text(QAccessible::Description).endsWith(QStringLiteral("Active")));
+        QVERIFY(itemNamed(rows, QStringLiteral("PR #12 · feat/billing-v2")));
+
+        // Listed again (searched): the first line is now the pipeline's.
+        v->setQuery(QStringLiteral("pipe"));
+        QCOMPARE(v->projects()->rowIds(), QStringList({"ws-pipeline"}));
+        QAccessibleInterface* pipe = itemNamed(rows, QStringLiteral("Data Pipeline"));
+        QVERIFY(pipe);
+        pipe->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(v->expanded(), std::optional<QString>(QStringLiteral("ws-pipeline")));
+        QAccessibleInterface* more = itemNamed(rows, QStringLiteral("Show all 11 resources"));
+        QVERIFY(more);
+        QCOMPARE(more->role(), QAccessible::Button);
+        more->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(v->showAll().contains(QStringLiteral("ws-pipeline")));
+        QCOMPARE(rows->resourceIds().size(), 11);
+        v->setQuery(QString());
+    }
+
+    // From the keyboard: Up and Down walk the lines, Right and Left reach the
+    // open row's fold button, Return presses what the keyboard is on.
+    void rowsFromTheKeyboard()
+    {
+        auto v = openPane();
+        MonitoringProjects* t = v->projects();
+        MonitoringTable* rows = t->table();
+        rows->setFocus();
+        rows->setCurrentRow(0);
+        QTest::keyClick(rows, Qt::Key_Return);
+        QCOMPARE(v->expanded(), std::optional<QString>(t->rowIds().at(0)));
+        QTest::keyClick(rows, Qt::Key_Down);
+        QTest::keyClick(rows, Qt::Key_Down);
+        QCOMPARE(rows->currentRow(), 2);
+        QTest::keyClick(rows, Qt::Key_Up);
+        QTest::keyClick(rows, Qt::Key_Return);
+        QCOMPARE(v->expanded(), std::optional<QString>(t->rowIds().at(1)));
+        QCOMPARE(rows->currentRow(), 1);
+        QCOMPARE(*v->expanded(), QStringLiteral("ws-pipeline"));
+        QVERIFY(rows->showAllPart() > 0);
+        QTest::keyClick(rows, Qt::Key_Right);
+        QCOMPARE(rows->currentPart(), rows->showAllPart());
+        QTest::keyClick(rows, Qt::Key_Return);
+        QVERIFY(v->showAll().contains(QStringLiteral("ws-pipeline")));
+        QTest::keyClick(rows, Qt::Key_Left);
+        QCOMPARE(rows->currentPart(), 0);
+        QTest::keyClick(rows, Qt::Key_Space);
+        QVERIFY(!v->expanded());
     }
 
     void resourcePanel()
@@ -995,10 +1078,10 @@ private slots:
         MonitoringProjects* t = v->projects();
         // Acme: deleted resources by status alone and by time, previews under their resource.
         v->toggleExpanded(QStringLiteral("ws-acme"));
-        MonitoringResources* acme = t->openPanel();
+        MonitoringTable* acme = t->openPanel();
         QVERIFY(acme);
         QCOMPARE(acme->resourceIds().size(), 8);
-        QVERIFY(!acme->showAllButton());
+        QVERIFY(!acme->showAllText());
         QCOMPARE(acme->previewRowCount(), 3);
         QCOMPARE(acme->statusText(QStringLiteral("svc-old-api")), QStringLiteral("Deleted"));
         QVERIFY(acme->statusTip(QStringLiteral("svc-old-api")).startsWith(QStringLiteral("Deleted Dec ")));
@@ -1008,21 +1091,21 @@ private slots:
 
         // The pipeline: 11 resources fold to 8 until unfolded; the project remembers it.
         v->toggleExpanded(QStringLiteral("ws-pipeline"));
-        MonitoringResources* pipe = t->openPanel();
+        MonitoringTable* pipe = t->openPanel();
         QCOMPARE(pipe->resourceIds().size(), 8);
-        QVERIFY(pipe->showAllButton());
-        QCOMPARE(pipe->showAllButton()->text(), QStringLiteral("Show all 11 resources"));
-        pipe->showAllButton()->click();
+        QVERIFY(pipe->showAllText());
+        QCOMPARE(*pipe->showAllText(), QStringLiteral("Show all 11 resources"));
+        pipe->press(pipe->openRow(), pipe->showAllPart());
         pipe = t->openPanel();
         QCOMPARE(pipe->resourceIds().size(), 11);
-        QCOMPARE(pipe->showAllButton()->text(), QStringLiteral("Show fewer"));
+        QCOMPARE(*pipe->showAllText(), QStringLiteral("Show fewer"));
         v->toggleExpanded(QStringLiteral("ws-acme"));
         v->toggleExpanded(QStringLiteral("ws-pipeline"));
         QCOMPARE(t->openPanel()->resourceIds().size(), 11);
         // Under "Databases" only the two databases, no button.
         v->setTypeFilter(QStringLiteral("DB"));
         QCOMPARE(t->openPanel()->resourceIds(), QStringList({"db-warehouse", "db-queue"}));
-        QVERIFY(!t->openPanel()->showAllButton());
+        QVERIFY(!t->openPanel()->showAllText());
 
         // A project without resources says so.
         v->setTypeFilter(QStringLiteral("all"));

@@ -9,12 +9,14 @@
 
 namespace {
 bool isMuted(const QColor& c) { return c.rgba() == Theme::muted().rgba(); }
+QColor textOf(const QColor& tone) { return isMuted(tone) ? Theme::alpha(Theme::text(), 0.8) : tone; }
+QColor fillOf(const QColor& tone) { return isMuted(tone) ? Theme::alpha(Theme::white(), 0.06) : Theme::alpha(tone, 0.12); }
 } // namespace
 
 PGChip::PGChip(const QString& text, const QColor& tone, bool mono, QWidget* parent)
     : QWidget(parent), m_text(text), m_tone(tone)
 {
-    setFont(mono ? PGFont::mono(10) : PGFont::system(10, QFont::Medium));
+    setFont(chipFont(mono));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAccessibleName(text); // painted: assistive technology reads the tag's text
 }
@@ -33,11 +35,29 @@ void PGChip::setTone(const QColor& tone)
     update();
 }
 
-QColor PGChip::textColor() const { return isMuted(m_tone) ? Theme::alpha(Theme::text(), 0.8) : m_tone; }
+QColor PGChip::textColor() const { return textOf(m_tone); }
 
-QColor PGChip::fillColor() const
+QColor PGChip::fillColor() const { return fillOf(m_tone); }
+
+QFont PGChip::chipFont(bool mono) { return mono ? PGFont::mono(10) : PGFont::system(10, QFont::Medium); }
+
+QSize PGChip::chipSize(const QString& text, bool mono)
 {
-    return isMuted(m_tone) ? Theme::alpha(Theme::white(), 0.06) : Theme::alpha(m_tone, 0.12);
+    const QFontMetrics fm(chipFont(mono));
+    return {fm.horizontalAdvance(text) + 10, fm.height() + 4};
+}
+
+void PGChip::paintChip(QPainter& p, const QRect& rect, const QString& text, const QColor& tone, bool mono)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect), 4, 4);
+    p.fillPath(shape, fillOf(tone));
+    p.setFont(chipFont(mono));
+    p.setPen(textOf(tone));
+    p.drawText(QRectF(rect).adjusted(5, 2, -5, -2), Qt::AlignCenter | Qt::TextSingleLine, text);
+    p.restore();
 }
 
 QSize PGChip::sizeHint() const

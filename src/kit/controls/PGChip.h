@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QWidget>
 
+class QPainter;
+
 // A small one-line tag. In the muted tone it is light text on a faint white
 // fill; in any other tone, text in the tone on the tone at 12 %.
 class PGChip : public QWidget {
@@ -17,6 +19,11 @@ public:
 
     QColor textColor() const;
     QColor fillColor() const;
+
+    // The chip drawn by a painted row: its font, size and look.
+    static QFont chipFont(bool mono);
+    static QSize chipSize(const QString& text, bool mono);
+    static void paintChip(QPainter& p, const QRect& rect, const QString& text, const QColor& tone, bool mono);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }

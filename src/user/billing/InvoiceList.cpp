@@ -26,11 +26,13 @@ InvoiceList::InvoiceList(std::function<void(const PGInvoices::I&)> download, QWi
     setObjectName(QStringLiteral("invoiceList"));
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
-    setAccessibleName(QStringLiteral("Invoices"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_busy->setObjectName(QStringLiteral("invoiceBusy"));
     m_busy->hide();
+    // Exposed before it is named: naming makes Qt build and keep a plain
+    // interface for the widget, which would hide the painted rows.
     PaintedItems::expose(this, this, QAccessible::List);
+    setAccessibleName(QStringLiteral("Invoices"));
 }
 
 void InvoiceList::setInvoices(const QList<PGInvoices::I>& invoices)

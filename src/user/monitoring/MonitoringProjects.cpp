@@ -7,14 +7,11 @@
 #include "kit/ThemeGreys.h"
 #include "kit/controls/Label.h"
 #include "kit/controls/PGButton.h"
-#include "kit/controls/PGChip.h"
 #include "kit/controls/PGSegmented.h"
-#include "kit/feedback/PlainTip.h"
 #include "kit/frames/PGRule.h"
 #include "kit/frames/PGTH.h"
 #include "user/monitoring/MonitoringMath.h"
-#include "user/monitoring/MonitoringResources.h"
-#include "user/monitoring/MonitoringRowButton.h"
+#include "user/monitoring/MonitoringTable.h"
 #include "user/monitoring/MonitoringView.h"
 
 #include <QHBoxLayout>
@@ -22,64 +19,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QVBoxLayout>
-
-namespace {
-
-// The project's initial in a faint rounded square.
-class Avatar : public QWidget {
-public:
-    Avatar(const QString& letter, QWidget* parent) : QWidget(parent), m_letter(letter) { setFixedSize(30, 30); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        Theme::drawRounded(p, QRectF(rect()), 7, Theme::alpha(Theme::white(), 0.04), QColor());
-        p.setFont(PGFont::system(12, QFont::DemiBold));
-        p.setPen(Theme::alpha(Theme::text(), 0.8));
-        p.drawText(rect(), Qt::AlignCenter, m_letter);
-    }
-
-private:
-    QString m_letter;
-};
-
-// The project's share of the total: a brand capsule over a faint track.
-class ShareBar : public QWidget {
-public:
-    ShareBar(double share, QWidget* parent) : QWidget(parent), m_share(share)
-    {
-        setFixedHeight(4);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Theme::alpha(Theme::white(), 0.05));
-        p.drawRoundedRect(QRectF(rect()), 2, 2);
-        p.setBrush(Theme::brand());
-        const qreal w = std::min<qreal>(MonitoringMath::shareBarWidth(m_share, width()), width());
-        p.drawRoundedRect(QRectF(0, 0, w, height()), 2, 2);
-    }
-
-private:
-    double m_share;
-};
-
-QLabel* figure(const QString& text, int width, QWidget* parent)
-{
-    auto* l = Label::plain(text, PGFont::mono(11.5), Theme::alpha(Theme::text(), 0.85), parent);
-    l->setFixedWidth(width);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return l;
-}
-
-} // namespace
 
 MonitoringProjects::MonitoringProjects(MonitoringView* pane, const PGMonitor& reply, QWidget* parent)
     : QWidget(parent), m_pane(pane), m_all(reply.projects.value_or(QList<PGMonitor::Project>())),
@@ -161,10 +100,17 @@ MonitoringProjects::MonitoringProjects(MonitoringView* pane, const PGMonitor& re
     col->addLayout(heads);
     col->addWidget(new PGRule(this));
 
-    m_body = new QVBoxLayout;
-    m_body->setContentsMargins(0, 0, 0, 0);
-    m_body->setSpacing(0);
-    col->addLayout(m_body);
+    m_table = new MonitoringTable(m_pane, this);
+    col->addWidget(m_table);
+    // "No projects match.": the padding is the box's (a style sheet's box
+    // model replaces a label's own contents margins when it is polished).
+    m_none = new QWidget(this);
+    auto* pad = new QVBoxLayout(m_none);
+    pad->setContentsMargins(0, 30, 0, 30);
+    auto* none = Label::plain(QStringLiteral("No projects match."), PGFont::system(12), Theme::faint(), m_none);
+    none->setAlignment(Qt::AlignCenter);
+    pad->addWidget(none);
+    col->addWidget(m_none);
     updateRows();
 }
 
@@ -181,116 +127,21 @@ void MonitoringProjects::updateRows()
         MonitoringMath::filtered(m_all, m_pane->query(), m_pane->typeFilter(), m_pane->sortDesc());
     m_count->setText(MonitoringMath::countLine(shown.size(), m_all.size(), m_total));
 
-    if (m_rows) {
-        m_rows->hide();
-        m_rows->deleteLater();
-    }
-    m_rows = new QWidget(this);
-    m_body->addWidget(m_rows);
-    auto* list = new QVBoxLayout(m_rows);
-    list->setContentsMargins(0, 0, 0, 0);
-    list->setSpacing(0);
-    m_rowIds.clear();
-    m_rowButtons.clear();
-    m_openPanel = nullptr;
     m_empty = shown.isEmpty();
-    for (const PGMonitor::Project& p : shown) {
-        const bool open = m_pane->expanded() == p.projectId;
-        list->addWidget(projectRow(p, MonitoringMath::share(p, m_total), open));
-        list->addWidget(new PGRule(m_rows));
-    }
-    if (m_empty) {
-        // The padding is the box's: a style sheet's box model replaces a
-        // label's own contents margins when it is polished.
-        auto* box = new QWidget(m_rows);
-        auto* pad = new QVBoxLayout(box);
-        pad->setContentsMargins(0, 30, 0, 30);
-        auto* none = Label::plain(QStringLiteral("No projects match."), PGFont::system(12), Theme::faint(), box);
-        none->setAlignment(Qt::AlignCenter);
-        pad->addWidget(none);
-        list->addWidget(box);
-    }
+    m_table->setProjects(shown, m_total);
+    m_table->setVisible(!m_empty);
+    m_none->setVisible(m_empty);
 }
 
-QWidget* MonitoringProjects::projectRow(const PGMonitor::Project& p, double share, bool open)
+QStringList MonitoringProjects::rowIds() const
 {
-    auto* row = new QWidget(m_rows);
-    row->setObjectName(QStringLiteral("projectRow"));
-    if (open)
-        Theme::setBackground(row, Theme::alpha(Theme::white(), 0.012));
-    auto* col = new QVBoxLayout(row);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
-
-    auto* line = new QHBoxLayout;
-    line->setContentsMargins(14, 10, 14, 10);
-    line->setSpacing(14);
-    auto* button = new MonitoringRowButton(line, row);
-    button->setObjectName(QStringLiteral("projectRowButton"));
-    button->setText(QString(p.projectName).replace(QLatin1Char('&'), QStringLiteral("&&"))); // no mnemonic
-
-    // Name cell.
-    auto* name = new QHBoxLayout;
-    name->setSpacing(10);
-    name->addWidget(new Avatar(MonitoringMath::initial(p.projectName), button));
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(1);
-    auto* nameLine = new QHBoxLayout;
-    nameLine->setSpacing(6);
-    auto* nameLabel = Label::plain(p.projectName, PGFont::system(13, QFont::Medium), Theme::text(), button);
-    // The chip follows the name; a long name gives way before the chip does.
-    nameLabel->setMinimumWidth(1);
-    nameLine->addWidget(nameLabel, 0);
-    if (const std::optional<MonitoringMath::Transfer> t = MonitoringMath::transfer(p)) {
-        auto* chip = new PGChip(t->text, Theme::warn(), false, button);
-        chip->setObjectName(QStringLiteral("transferChip"));
-        chip->setToolTip(plainTip(t->tip));
-        chip->setAttribute(Qt::WA_TransparentForMouseEvents, false);
-        nameLine->addWidget(chip, 0);
-    }
-    nameLine->addStretch(1);
-    texts->addLayout(nameLine);
-    texts->addWidget(Label::plain(MonitoringMath::resourceCounts(p), PGFont::system(11), Theme::muted(), button));
-    name->addLayout(texts, 1);
-    line->addLayout(name, 1);
-
-    line->addWidget(figure(PGMon::fmt(p.vcpuMinutes.value_or(0), 2), 110, button));
-    line->addWidget(figure(PGMon::fmt(p.memoryGBMinutes.value_or(0), 2), 110, button));
-
-    // Cost and share.
-    auto* costCell = new QWidget(button);
-    costCell->setAttribute(Qt::WA_TransparentForMouseEvents, false); // the bar's tooltip
-    costCell->setFixedWidth(220);
-    auto* cost = new QHBoxLayout(costCell);
-    cost->setContentsMargins(0, 0, 0, 0);
-    cost->setSpacing(10);
-    auto* amount = Label::plain(PGMon::usdFine(p.totalCost), PGFont::mono(11.5, QFont::DemiBold), Theme::text(), costCell);
-    amount->setFixedWidth(86);
-    cost->addWidget(amount);
-    auto* bar = new ShareBar(share, costCell);
-    bar->setToolTip(MonitoringMath::shareTip(share));
-    cost->addWidget(bar, 1);
-    line->addWidget(costCell);
-
-    auto* chevron = new QLabel(button);
-    chevron->setFixedWidth(16);
-    chevron->setPixmap(Icons::pixmap(open ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"),
-                                     Theme::muted(), 11, devicePixelRatioF()));
-    line->addWidget(chevron);
-
-    const QString id = p.projectId;
-    connect(button, &QAbstractButton::clicked, this, [this, id] { m_pane->toggleExpanded(id); });
-    col->addWidget(button);
-    m_rowIds.append(id);
-    m_rowButtons.append(button);
-
-    if (open) {
-        auto* panel = new MonitoringResources(m_pane, p, row);
-        m_openPanel = panel;
-        col->addWidget(panel);
-    }
-    return row;
+    QStringList out;
+    for (const PGMonitor::Project& p : m_table->projects())
+        out << p.projectId;
+    return out;
 }
+
+MonitoringTable* MonitoringProjects::openPanel() const { return m_table->openRow() >= 0 ? m_table : nullptr; }
 
 void MonitoringProjects::paintEvent(QPaintEvent*)
 {

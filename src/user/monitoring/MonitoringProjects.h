@@ -6,8 +6,7 @@
 #include <QStringList>
 #include <QWidget>
 
-class MonitoringResources;
-class MonitoringRowButton;
+class MonitoringTable;
 class MonitoringView;
 class PGButton;
 class PGSegmented;
@@ -19,6 +18,7 @@ class QVBoxLayout;
 // the total, searchable by name, filtered by resource type, sorted by cost
 // either way; one row at a time opens into its resources (the search field,
 // filter, direction, the open row and the unfolded lists are the pane's).
+// The rows are painted by one MonitoringTable, however many projects there are.
 class MonitoringProjects : public QWidget {
     Q_OBJECT
 public:
@@ -31,11 +31,11 @@ public:
     PGSegmented* typeFilter() const { return m_filter; }
     PGButton* sortButton() const { return m_sort; }
     QString countText() const;
-    // The ids of the rows shown, in order, and their buttons.
-    QStringList rowIds() const { return m_rowIds; }
-    QList<MonitoringRowButton*> rowButtons() const { return m_rowButtons; }
-    // The open row's panel (none when no listed row is open).
-    MonitoringResources* openPanel() const { return m_openPanel; }
+    // The ids of the rows shown, in order, and the rows.
+    QStringList rowIds() const;
+    MonitoringTable* table() const { return m_table; }
+    // The rows, when a listed row is open and shows its resources panel.
+    MonitoringTable* openPanel() const;
     // "No projects match." is shown.
     bool isEmptyShown() const { return m_empty; }
 
@@ -43,8 +43,6 @@ protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
-    QWidget* projectRow(const PGMonitor::Project& p, double share, bool open);
-
     MonitoringView* m_pane;
     QList<PGMonitor::Project> m_all;
     double m_total = 0;
@@ -52,10 +50,7 @@ private:
     QLineEdit* m_search;
     PGSegmented* m_filter;
     PGButton* m_sort;
-    QWidget* m_rows = nullptr;
-    QVBoxLayout* m_body;
-    QStringList m_rowIds;
-    QList<MonitoringRowButton*> m_rowButtons;
-    MonitoringResources* m_openPanel = nullptr;
+    MonitoringTable* m_table;
+    QWidget* m_none;
     bool m_empty = false;
 };

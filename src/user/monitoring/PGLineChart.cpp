@@ -45,6 +45,7 @@ void PGLineChart::setData(const QList<QDate>& dates, const QList<PGSeries>& seri
         m_spanDays = double(hi->toJulianDay() - m_firstDay);
     }
     rebuild();
+    describeHover();
 }
 
 void PGLineChart::setHover(std::optional<double> day)
@@ -52,7 +53,22 @@ void PGLineChart::setHover(std::optional<double> day)
     if (day == m_hover)
         return;
     m_hover = day;
+    describeHover();
     update();
+}
+
+void PGLineChart::describeHover()
+{
+    // The tip the chart paints, told to assistive technology after the axes.
+    QString text = m_axes;
+    if (const std::optional<qsizetype> h = hoverIndex()) {
+        QStringList parts{tipTitle(*h)};
+        for (const TipRow& r : tipRows(*h))
+            parts << r.id + QLatin1Char(' ') + r.value;
+        text += (text.isEmpty() ? QString() : QStringLiteral(". ")) + parts.join(QStringLiteral(", "));
+    }
+    if (accessibleDescription() != text)
+        setAccessibleDescription(text);
 }
 
 std::optional<qsizetype> PGLineChart::hoverIndex(const QList<QDate>& dates, std::optional<double> hover)
@@ -168,6 +184,7 @@ void PGLineChart::rebuild()
         }
     }
     LinePlot::setData(lines, yMarks, xMarks);
+    m_axes = accessibleDescription(); // the axes, as the plot tells them
 }
 
 QString PGLineChart::tipTitle(qsizetype i) const

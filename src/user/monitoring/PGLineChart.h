@@ -73,9 +73,11 @@ protected:
 
 private:
     void rebuild();
+    void describeHover();
     double xOf(const QDate& d) const; // 0..1 across the plot
 
     QList<QDate> m_dates;
+    QString m_axes; // the plot's own description: its axes
     // The first day and the span of m_dates, found once per setData so a
     // point's x is computed in constant time.
     qint64 m_firstDay = 0;

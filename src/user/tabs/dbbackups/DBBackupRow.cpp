@@ -5,277 +5,397 @@
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
-#include "kit/controls/GhostButton.h"
-#include "kit/controls/Label.h"
-#include "kit/feedback/Pill.h"
 #include "kit/feedback/PlainTip.h"
 #include "user/tabs/dbbackups/DBBar.h"
 #include "user/tabs/dbbackups/DbBackupsTab.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
-#include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
-// The status tile: the shield in the status colour on a 12 % tint of it.
-class StatusTile : public QWidget {
-public:
-    explicit StatusTile(QWidget* parent) : QWidget(parent) { setFixedSize(34, 34); }
-    void setTone(const QColor& tone)
-    {
-        m_tone = tone;
-        update();
-    }
+constexpr int Pad = 12;
+constexpr int Tile = 34;
+constexpr int TextX = Pad + Tile + Pad;
+constexpr int Gap = 6;           // between the actions
+constexpr int ButtonHeight = 26; // a ghost button
+constexpr int TrashSide = 20;
+constexpr int ProgressWidth = 240;
+const QString kBullet = QStringLiteral("\u2022");
 
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing, true);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Theme::alpha(m_tone, 0.12));
-        p.drawRoundedRect(QRectF(rect()), 7, 7);
-        const QPixmap icon = Icons::pixmap(QStringLiteral("shield.fill"), m_tone, 14, devicePixelRatioF());
-        p.drawPixmap(QRect(10, 10, 14, 14), icon);
-    }
+QFont nameFont() { return PGFont::system(12, QFont::Medium); }
+QFont buttonFont() { return PGFont::system(12, QFont::Medium); }
+QFont pillFont() { return PGFont::system(10, QFont::DemiBold); }
 
-private:
-    QColor m_tone = Theme::faint();
-};
+QString buttonText(DBBackupRow::Button b)
+{
+    switch (b) {
+    case DBBackupRow::Button::Restore:
+        return QStringLiteral("Restore");
+    case DBBackupRow::Button::Download:
+        return QStringLiteral("Download");
+    default:
+        return {};
+    }
+}
+
+QString buttonIcon(DBBackupRow::Button b)
+{
+    switch (b) {
+    case DBBackupRow::Button::Restore:
+        return QStringLiteral("arrow.counterclockwise");
+    case DBBackupRow::Button::Download:
+        return QStringLiteral("arrow.down.to.line");
+    case DBBackupRow::Button::Cancel:
+        return QStringLiteral("xmark");
+    case DBBackupRow::Button::Delete:
+        return QStringLiteral("trash");
+    }
+    return {};
+}
+
+QString buttonTip(DBBackupRow::Button b)
+{
+    switch (b) {
+    case DBBackupRow::Button::Restore:
+        return QStringLiteral("Restore into a new database");
+    case DBBackupRow::Button::Cancel:
+        return QStringLiteral("Cancel download");
+    case DBBackupRow::Button::Delete:
+        return QStringLiteral("Delete backup");
+    default:
+        return {};
+    }
+}
+
+// A button's size: a ghost button (text and icon, or the icon alone) or the
+// bare trash icon.
+QSize buttonSize(DBBackupRow::Button b)
+{
+    if (b == DBBackupRow::Button::Delete)
+        return {TrashSide, TrashSide};
+    const QString text = buttonText(b);
+    int w = 20 + 13;
+    if (!text.isEmpty())
+        w += QFontMetrics(buttonFont()).horizontalAdvance(text) + 5;
+    return {std::max(w, 26), ButtonHeight};
+}
+
+QSize pillSize()
+{
+    const QFontMetrics fm(pillFont());
+    return {fm.horizontalAdvance(QStringLiteral("Auto")) + 12, fm.height() + 4};
+}
+
+void drawText(QPainter& p, const QRect& r, int align, const QFont& f, const QColor& c, const QString& s)
+{
+    p.setFont(f);
+    p.setPen(c);
+    const QFontMetrics fm(f);
+    p.drawText(r, align | Qt::TextSingleLine,
+               fm.horizontalAdvance(s) <= r.width() ? s : fm.elidedText(s, Qt::ElideRight, std::max(0, r.width())));
+}
+
+void drawBar(QPainter& p, const QRectF& track, std::optional<double> fraction)
+{
+    const qreal r = track.height() / 2;
+    p.setPen(Qt::NoPen);
+    p.setBrush(Theme::raised());
+    p.drawRoundedRect(track, r, r);
+    p.setBrush(fraction ? Theme::info() : Theme::alpha(Theme::info(), 0.5));
+    p.drawRoundedRect(QRectF(track.left(), track.top(), DBBar::fillWidth(fraction, track.width()), track.height()), r, r);
+    p.setBrush(Qt::NoBrush);
+}
 
 } // namespace
 
-DBBackupRow::DBBackupRow(Actions actions, QWidget* parent) : QWidget(parent), m_actions(std::move(actions))
-{
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 12, 12, 12);
-    row->setSpacing(12);
-    m_tile = new StatusTile(this);
-    row->addWidget(m_tile, 0, Qt::AlignVCenter);
-    m_text = new QVBoxLayout;
-    m_text->setSpacing(3);
-    m_name = Label::plain(QString(), PGFont::system(12, QFont::Medium), Theme::text(), this);
-    m_text->addWidget(m_name);
-    row->addLayout(m_text, 1);
-    m_actionsRow = new QHBoxLayout;
-    m_actionsRow->setContentsMargins(0, 0, 0, 0);
-    row->addLayout(m_actionsRow);
-}
+// Where the parts of a row fall.
+struct DBBackupRow::Geometry {
+    int height = 0;
+    QRect tile;
+    QRect name;
+    int lineTop = 0;
+    int textRight = 0;
+    int errorHeight = 0;
+    QRect pill;
+    QList<QPair<Button, QRect>> buttons;
+};
 
-QString DBBackupRow::nameText() const { return m_name->text(); }
-
-QStringList DBBackupRow::lineTexts() const
-{
-    QStringList out;
-    if (!m_line)
-        return out;
-    for (QLabel* l : m_line->findChildren<QLabel*>())
-        if (!l->text().isEmpty())
-            out << l->text();
-    return out;
-}
+DBBackupRow::DBBackupRow(Actions actions) : m_actions(std::move(actions)) {}
 
 void DBBackupRow::setBackup(const DBBackup& b, const std::optional<DBProgress>& p, const std::optional<DBDownloadState>& d)
 {
     m_backup = b;
-    static_cast<StatusTile*>(m_tile)->setTone(DbBackupsTab::tone(b.status));
-    m_name->setText(DBBackupText::displayName(b));
-    m_name->setToolTip(plainTip(b.filename.value_or(QString())));
-
-    if (p && !p->isFinal() && m_lineKind == QLatin1String("progress") && m_progress.phase && m_progress.amount
-        && m_progress.bar) {
-        const std::optional<QString> detail = DBBackupText::uploadDetail(*p);
-        if (detail.has_value() == !m_progress.detail.isNull()) {
-            m_progress.phase->setText(DBBackupText::phaseLabel(p->phase));
-            m_progress.amount->setText(DBBackupText::progressAmount(*p));
-            m_progress.bar->setFraction(DBBackupText::progressFraction(*p));
-            if (detail)
-                m_progress.detail->setText(*detail);
-            rebuildActions(b, d.has_value());
-            return;
-        }
-    }
-    QWidget* line = nullptr;
-    m_progress = {};
+    m_name = DBBackupText::displayName(b);
+    m_tip = b.filename.value_or(QString());
+    m_auto = b.isAutomatic();
+    m_completed = b.status == QLatin1String("completed");
+    m_downloading = d.has_value();
+    m_offsiteError.reset();
+    m_error.reset();
+    m_detail.reset();
     if (p && !p->isFinal()) {
-        line = progressView(*p);
         m_lineKind = QStringLiteral("progress");
+        m_phase = DBBackupText::phaseLabel(p->phase);
+        m_amount = DBBackupText::progressAmount(*p);
+        m_fraction = DBBackupText::progressFraction(*p);
+        m_detail = DBBackupText::uploadDetail(*p);
     } else if (!d) {
-        line = detailsLine(b, p);
         m_lineKind = QStringLiteral("details");
+        m_stamp = Fmt::stamp(b.createdAt);
+        m_size = DBBackupText::sizeMB(b.size);
+        m_status = b.status.value_or(Fmt::dash());
+        if (p && p->phase == QLatin1String("failed") && p->error && !p->error->isEmpty())
+            m_offsiteError = *p->error;
+        if (b.status == QLatin1String("failed") && b.error && !b.error->isEmpty())
+            m_error = *b.error;
     } else {
-        line = downloadView(*d);
         m_lineKind = QStringLiteral("download");
+        m_phase = QStringLiteral("Downloading");
+        m_amount = DBBackupText::downloadAmount(d->fraction, d->bytes);
+        m_fraction = d->fraction;
     }
-    if (m_line) {
-        delete m_text->replaceWidget(m_line, line);
-        m_line->hide();
-        m_line->deleteLater();
-    } else {
-        m_text->addWidget(line);
-    }
-    m_line = line;
-    rebuildActions(b, d.has_value());
 }
 
-QWidget* DBBackupRow::detailsLine(const DBBackup& b, const std::optional<DBProgress>& p)
+QString DBBackupRow::accessibleName() const { return m_backup.filename.value_or(m_backup.id).simplified(); }
+
+QStringList DBBackupRow::lineTexts() const
 {
-    auto* box = new QWidget(this);
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(3);
-    auto* details = new QHBoxLayout;
-    details->setSpacing(5);
-    const QColor faint = Theme::faint();
-    details->addWidget(Label::plain(Fmt::stamp(b.createdAt), PGFont::system(11), faint, box));
-    details->addWidget(Label::plain(QStringLiteral("\u2022"), PGFont::system(11), faint, box));
-    details->addWidget(Label::plain(DBBackupText::sizeMB(b.size), PGFont::system(11), faint, box));
-    details->addWidget(Label::plain(QStringLiteral("\u2022"), PGFont::system(11), faint, box));
-    details->addWidget(
-        Label::plain(b.status.value_or(Fmt::dash()), PGFont::system(11), DbBackupsTab::tone(b.status), box));
-    if (p && p->phase == QLatin1String("failed") && p->error && !p->error->isEmpty()) {
-        QLabel* warn
-            = Label::plain(QStringLiteral("\u2022 off-site copy failed"), PGFont::system(11), Theme::warn(), box);
-        warn->setToolTip(plainTip(*p->error));
-        details->addWidget(warn);
+    QStringList out;
+    if (m_lineKind == QLatin1String("details")) {
+        out << m_stamp << kBullet << m_size << kBullet << m_status;
+        if (m_offsiteError)
+            out << kBullet + QStringLiteral(" off-site copy failed");
+        if (m_error)
+            out << *m_error;
+    } else if (!m_lineKind.isEmpty()) {
+        out << m_phase << m_amount;
+        if (m_detail)
+            out << *m_detail;
     }
-    details->addStretch(1);
-    column->addLayout(details);
-    if (b.status == QLatin1String("failed") && b.error && !b.error->isEmpty()) {
-        QLabel* err = Label::plain(*b.error, PGFont::system(10), Theme::bad(), box);
-        err->setWordWrap(true);
-        err->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-        err->setMaximumHeight(2 * err->fontMetrics().lineSpacing() + 2);
-        column->addWidget(err);
-    }
-    return box;
+    return out;
 }
 
-namespace {
-
-// A 240 px column at the leading edge of a line that takes the row's width.
-QWidget* fixedColumn(QWidget* parent, QWidget** inner)
+QList<DBBackupRow::Button> DBBackupRow::buttons() const
 {
-    auto* holder = new QWidget(parent);
-    auto* row = new QHBoxLayout(holder);
-    row->setContentsMargins(0, 0, 0, 0);
-    auto* box = new QWidget(holder);
-    box->setFixedWidth(240);
-    row->addWidget(box);
-    row->addStretch(1);
-    *inner = box;
-    return holder;
+    QList<Button> out;
+    if (m_completed)
+        out << Button::Restore << (m_downloading ? Button::Cancel : Button::Download);
+    out << Button::Delete;
+    return out;
 }
 
-} // namespace
-
-QWidget* DBBackupRow::progressView(const DBProgress& p)
+QString DBBackupRow::buttonName(Button b)
 {
-    QWidget* box = nullptr;
-    QWidget* holder = fixedColumn(this, &box);
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(3);
-    auto* head = new QHBoxLayout;
-    m_progress.phase = Label::plain(DBBackupText::phaseLabel(p.phase), PGFont::system(10), Theme::info(), box);
-    head->addWidget(m_progress.phase);
-    head->addStretch(1);
-    m_progress.amount = Label::plain(DBBackupText::progressAmount(p), PGFont::system(10), Theme::faint(), box);
-    head->addWidget(m_progress.amount);
-    column->addLayout(head);
-    m_progress.bar = new DBBar(DBBackupText::progressFraction(p), box);
-    column->addWidget(m_progress.bar);
-    if (const std::optional<QString> detail = DBBackupText::uploadDetail(p)) {
-        m_progress.detail = Label::plain(*detail, PGFont::system(10), Theme::faint(), box);
-        column->addWidget(m_progress.detail);
-    }
-    return holder;
+    const QString text = buttonText(b);
+    return text.isEmpty() ? buttonTip(b) : text;
 }
 
-QWidget* DBBackupRow::downloadView(const DBDownloadState& d)
+void DBBackupRow::press(Button b) const
 {
-    QWidget* box = nullptr;
-    QWidget* holder = fixedColumn(this, &box);
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(3);
-    auto* head = new QHBoxLayout;
-    head->addWidget(Label::plain(QStringLiteral("Downloading"), PGFont::system(10), Theme::info(), box));
-    head->addStretch(1);
-    head->addWidget(
-        Label::plain(DBBackupText::downloadAmount(d.fraction, d.bytes), PGFont::system(10), Theme::faint(), box));
-    column->addLayout(head);
-    column->addWidget(new DBBar(d.fraction, box));
-    return holder;
-}
-
-void DBBackupRow::rebuildActions(const DBBackup& b, bool downloading)
-{
-    const bool completed = b.status == QLatin1String("completed");
-    const QString shape = QStringLiteral("%1%2%3").arg(b.isAutomatic()).arg(completed).arg(downloading);
-    if (m_actionsBox && shape == m_actionsShape)
+    if (!hasButton(b))
         return;
-    m_actionsShape = shape;
-    if (m_actionsBox) {
-        m_actionsBox->hide();
-        m_actionsBox->deleteLater();
-    }
-    m_auto = nullptr;
-    m_restore = m_download = m_cancel = nullptr;
-    m_delete = nullptr;
+    // A copy: the action may list the rows again, and this row with them.
+    const std::function<void()> run = b == Button::Restore    ? m_actions.restore
+                                       : b == Button::Download ? m_actions.download
+                                       : b == Button::Cancel   ? m_actions.cancelDownload
+                                                               : m_actions.remove;
+    if (run)
+        run();
+}
 
-    m_actionsBox = new QWidget(this);
-    auto* row = new QHBoxLayout(m_actionsBox);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
-    if (b.isAutomatic()) {
-        auto* pill = new Pill(QStringLiteral("Auto"), Theme::muted(), m_actionsBox);
-        row->addWidget(pill);
-        m_auto = pill;
+QString DBBackupRow::shape() const
+{
+    return QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+        .arg(m_lineKind)
+        .arg(m_auto)
+        .arg(m_completed)
+        .arg(m_downloading)
+        .arg(m_detail.has_value())
+        .arg(m_offsiteError.has_value())
+        .arg(m_error.value_or(QString()));
+}
+
+DBBackupRow::Geometry DBBackupRow::geometry(int width) const
+{
+    Geometry g;
+    // The actions, from the trailing edge.
+    int x = width - Pad;
+    const QList<Button> all = buttons();
+    QList<QPair<Button, QSize>> sizes;
+    for (Button b : all)
+        sizes.append({b, buttonSize(b)});
+    int actionsHeight = 0;
+    for (qsizetype i = sizes.size() - 1; i >= 0; --i) {
+        x -= sizes.at(i).second.width();
+        g.buttons.prepend({sizes.at(i).first, QRect(QPoint(x, 0), sizes.at(i).second)});
+        actionsHeight = std::max(actionsHeight, sizes.at(i).second.height());
+        x -= Gap;
     }
-    if (completed) {
-        m_restore = new GhostButton(QStringLiteral("Restore"), m_actionsBox);
-        m_restore->setIcon(Icons::get(QStringLiteral("arrow.counterclockwise"), Theme::text()));
-        m_restore->setToolTip(QStringLiteral("Restore into a new database"));
-        connect(m_restore, &QAbstractButton::clicked, this, [this] {
-            if (m_actions.restore)
-                m_actions.restore();
-        });
-        row->addWidget(m_restore);
-        if (!downloading) {
-            m_download = new GhostButton(QStringLiteral("Download"), m_actionsBox);
-            m_download->setIcon(Icons::get(QStringLiteral("arrow.down.to.line"), Theme::text()));
-            connect(m_download, &QAbstractButton::clicked, this, [this] {
-                if (m_actions.download)
-                    m_actions.download();
-            });
-            row->addWidget(m_download);
-        } else {
-            m_cancel = new GhostButton(QString(), m_actionsBox);
-            m_cancel->setIcon(Icons::get(QStringLiteral("xmark"), Theme::text()));
-            m_cancel->setToolTip(QStringLiteral("Cancel download"));
-            m_cancel->setAccessibleName(QStringLiteral("Cancel download"));
-            connect(m_cancel, &QAbstractButton::clicked, this, [this] {
-                if (m_actions.cancelDownload)
-                    m_actions.cancelDownload();
-            });
-            row->addWidget(m_cancel);
+    if (m_auto) {
+        const QSize pill = pillSize();
+        x -= pill.width();
+        g.pill = QRect(QPoint(x, 0), pill);
+        x -= Gap;
+    }
+    g.textRight = x + Gap - Pad;
+
+    // The text column.
+    const int nameH = QFontMetrics(nameFont()).height();
+    int lineH = 0;
+    const QFontMetrics small(PGFont::system(10));
+    if (m_lineKind == QLatin1String("details")) {
+        lineH = QFontMetrics(PGFont::system(11)).height();
+        if (m_error) {
+            const QRect wrapped = small.boundingRect(QRect(0, 0, std::max(1, g.textRight - TextX), 10000),
+                                                     Qt::TextWordWrap, *m_error);
+            g.errorHeight = std::min(wrapped.height(), 2 * small.lineSpacing() + 2);
+            lineH += 3 + g.errorHeight;
+        }
+    } else {
+        lineH = small.height() + 3 + 4 + (m_detail ? 3 + small.height() : 0);
+    }
+    const int textH = nameH + 3 + lineH;
+    const int inner = std::max({Tile, textH, actionsHeight});
+    g.height = Pad + inner + Pad;
+    g.tile = QRect(Pad, Pad + (inner - Tile) / 2, Tile, Tile);
+    const int textTop = Pad + (inner - textH) / 2;
+    g.name = QRect(TextX, textTop, std::max(0, g.textRight - TextX), nameH);
+    g.lineTop = textTop + nameH + 3;
+    for (auto& [b, r] : g.buttons)
+        r.moveTop(Pad + (inner - r.height()) / 2);
+    if (m_auto)
+        g.pill.moveTop(Pad + (inner - g.pill.height()) / 2);
+    return g;
+}
+
+int DBBackupRow::height(int width) const { return geometry(width).height; }
+
+QList<PaintedRows::Part> DBBackupRow::parts(int width) const
+{
+    const Geometry g = geometry(width);
+    QList<PaintedRows::Part> out;
+    PaintedRows::Part row;
+    row.rect = QRect(0, 0, width, g.height);
+    // The whole name: the painted one may be shortened to the same text for
+    // several backups.
+    row.name = accessibleName();
+    QStringList about = lineTexts();
+    about.removeAll(kBullet);
+    if (m_auto)
+        about.prepend(QStringLiteral("Auto"));
+    row.description = about.join(QStringLiteral(", "));
+    out << row;
+    // The name as painted (it may be shortened), with the whole one as its tooltip.
+    PaintedRows::Part name;
+    name.rect = g.name;
+    name.role = QAccessible::StaticText;
+    name.name = m_name;
+    name.tip = m_tip.isEmpty() ? QString() : plainTip(m_tip);
+    out << name;
+    if (m_offsiteError) {
+        PaintedRows::Part warn;
+        warn.rect = QRect(TextX, g.lineTop, std::max(0, g.textRight - TextX), QFontMetrics(PGFont::system(11)).height());
+        warn.role = QAccessible::StaticText;
+        warn.name = QStringLiteral("off-site copy failed");
+        warn.description = *m_offsiteError;
+        warn.tip = plainTip(*m_offsiteError);
+        out << warn;
+    }
+    for (const auto& [b, r] : g.buttons) {
+        PaintedRows::Part button;
+        button.rect = r;
+        button.role = QAccessible::Button;
+        button.name = buttonName(b);
+        button.tip = buttonTip(b);
+        button.pressable = true;
+        out << button;
+    }
+    return out;
+}
+
+void DBBackupRow::paint(QPainter& p, const QRect& rect, qreal dpr) const
+{
+    const Geometry g = geometry(rect.width());
+    p.translate(rect.topLeft());
+    p.setRenderHint(QPainter::Antialiasing, true);
+
+    // The status tile: the shield in the status colour on a 12 % tint of it.
+    const QColor tone = DbBackupsTab::tone(m_backup.status);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Theme::alpha(tone, 0.12));
+    p.drawRoundedRect(QRectF(g.tile), 7, 7);
+    p.setBrush(Qt::NoBrush);
+    p.drawPixmap(QRect(g.tile.left() + 10, g.tile.top() + 10, 14, 14),
+                 Icons::pixmap(QStringLiteral("shield.fill"), tone, 14, dpr));
+
+    drawText(p, g.name, Qt::AlignLeft | Qt::AlignVCenter, nameFont(), Theme::text(), m_name);
+
+    const int textW = std::max(0, g.textRight - TextX);
+    if (m_lineKind == QLatin1String("details")) {
+        const QFont f = PGFont::system(11);
+        const QFontMetrics fm(f);
+        int x = TextX;
+        const auto piece = [&](const QString& s, const QColor& c) {
+            const int w = std::min(fm.horizontalAdvance(s), std::max(0, g.textRight - x));
+            drawText(p, QRect(x, g.lineTop, w, fm.height()), Qt::AlignLeft | Qt::AlignVCenter, f, c, s);
+            x += w + 5;
+        };
+        piece(m_stamp, Theme::faint());
+        piece(kBullet, Theme::faint());
+        piece(m_size, Theme::faint());
+        piece(kBullet, Theme::faint());
+        piece(m_status, tone);
+        if (m_offsiteError)
+            piece(kBullet + QStringLiteral(" off-site copy failed"), Theme::warn());
+        if (m_error) {
+            p.setFont(PGFont::system(10));
+            p.setPen(Theme::bad());
+            const QRect box(TextX, g.lineTop + fm.height() + 3, textW, g.errorHeight);
+            p.save();
+            p.setClipRect(box);
+            p.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, *m_error);
+            p.restore();
+        }
+    } else {
+        const QFont f = PGFont::system(10);
+        const QFontMetrics fm(f);
+        const int w = std::min(ProgressWidth, textW);
+        const QRect head(TextX, g.lineTop, w, fm.height());
+        drawText(p, head, Qt::AlignLeft | Qt::AlignVCenter, f, Theme::info(), m_phase);
+        drawText(p, head, Qt::AlignRight | Qt::AlignVCenter, f, Theme::faint(), m_amount);
+        drawBar(p, QRectF(TextX, head.bottom() + 1 + 3, w, 4), m_fraction);
+        if (m_detail)
+            drawText(p, QRect(TextX, head.bottom() + 1 + 3 + 4 + 3, w, fm.height()), Qt::AlignLeft | Qt::AlignVCenter, f,
+                     Theme::faint(), *m_detail);
+    }
+
+    if (m_auto) {
+        const QRectF r(g.pill);
+        const QColor muted = Theme::muted();
+        Theme::drawRounded(p, r, r.height() / 2, Theme::alpha(muted, 0.12), Theme::alpha(muted, 0.25));
+        p.setFont(pillFont());
+        p.setPen(muted);
+        p.drawText(r, Qt::AlignCenter, QStringLiteral("Auto"));
+    }
+    for (const auto& [b, r] : g.buttons) {
+        if (b == Button::Delete) {
+            p.drawPixmap(QRect(r.left() + (r.width() - 12) / 2, r.top() + (r.height() - 12) / 2, 12, 12),
+                         Icons::pixmap(buttonIcon(b), Theme::bad(), 12, dpr));
+            continue;
+        }
+        // A ghost button: the raised fill, the border, the icon and the text centred.
+        Theme::drawRounded(p, QRectF(r), 6, Theme::raised(), Theme::border());
+        const QString text = buttonText(b);
+        const QFontMetrics fm(buttonFont());
+        const int tw = text.isEmpty() ? 0 : fm.horizontalAdvance(text);
+        const int total = tw + 13 + (tw > 0 ? 5 : 0);
+        int x = r.left() + (r.width() - total) / 2;
+        p.drawPixmap(QRect(x, r.top() + (r.height() - 13) / 2, 13, 13), Icons::pixmap(buttonIcon(b), Theme::text(), 13, dpr));
+        x += 13 + 5;
+        if (tw > 0) {
+            p.setFont(buttonFont());
+            p.setPen(Theme::text());
+            p.drawText(QRect(x, r.top(), tw, r.height()), Qt::AlignCenter, text);
         }
     }
-    m_delete = new QToolButton(m_actionsBox);
-    m_delete->setAutoRaise(true);
-    m_delete->setIcon(Icons::get(QStringLiteral("trash"), Theme::bad()));
-    m_delete->setIconSize(QSize(12, 12));
-    m_delete->setToolTip(QStringLiteral("Delete backup"));
-    m_delete->setAccessibleName(QStringLiteral("Delete backup"));
-    m_delete->setCursor(Qt::PointingHandCursor);
-    connect(m_delete, &QAbstractButton::clicked, this, [this] {
-        if (m_actions.remove)
-            m_actions.remove();
-    });
-    row->addWidget(m_delete);
-    m_actionsRow->addWidget(m_actionsBox);
 }

@@ -2,27 +2,21 @@
 
 #include "core/records/database/DBBackup.h"
 #include "core/records/database/DBProgress.h"
+#include "kit/PaintedRows.h"
 #include "user/tabs/dbbackups/DBBackupsModel.h"
-
-#include <QPointer>
-#include <QWidget>
 
 #include <functional>
 #include <optional>
 
-class DBBar;
-class GhostButton;
-class QHBoxLayout;
-class QLabel;
-class QToolButton;
-class QVBoxLayout;
+class QPainter;
 
-// One backup of the Backups tab: the status tile, the name, then the details
-// line (with the failure under it), the live progress of the backup being
-// taken, or the progress of its download; then the "Auto" pill, Restore and
-// Download (or cancel the download) for a completed backup, and Delete.
-class DBBackupRow : public QWidget {
-    Q_OBJECT
+// One backup of the Backups tab, as DBBackupRows paints it: the status tile,
+// the name, then the details line (with the failure under it), the live
+// progress of the backup being taken, or the progress of its download; then
+// the "Auto" pill, Restore and Download (or cancel the download) for a
+// completed backup, and Delete. A new progress event changes the texts and
+// the bar the row paints; nothing is built per event.
+class DBBackupRow {
 public:
     struct Actions {
         std::function<void()> restore;
@@ -30,53 +24,56 @@ public:
         std::function<void()> cancelDownload;
         std::function<void()> remove;
     };
+    enum class Button { Restore, Download, Cancel, Delete };
 
-    DBBackupRow(Actions actions, QWidget* parent = nullptr);
+    explicit DBBackupRow(Actions actions = {});
 
     // Shows the backup with its progress event and download, when there are.
     void setBackup(const DBBackup& b, const std::optional<DBProgress>& p, const std::optional<DBDownloadState>& d);
 
     const DBBackup& backup() const { return m_backup; }
-    QString nameText() const;
+    QString nameText() const { return m_name; }
+    // What assistive technology calls the row: the whole name.
+    QString accessibleName() const;
     // The texts of the line under the name, in order (for the details line
     // every part; for a progress or download view its labels).
     QStringList lineTexts() const;
-    GhostButton* restoreButton() const { return m_restore; }
-    GhostButton* downloadButton() const { return m_download; }
-    GhostButton* cancelButton() const { return m_cancel; }
-    QToolButton* deleteButton() const { return m_delete; }
-    bool hasAutoPill() const { return m_auto != nullptr; }
+    bool hasAutoPill() const { return m_auto; }
     // What the line shows: "details", "progress" or "download".
     QString lineKind() const { return m_lineKind; }
-    QWidget* lineView() const { return m_line; }
+    // The buttons shown, in order, and what assistive technology calls them.
+    QList<Button> buttons() const;
+    bool hasButton(Button b) const { return buttons().contains(b); }
+    static QString buttonName(Button b);
+    // Runs a button's action (nothing when the row does not show it).
+    void press(Button b) const;
+    // What decides the row's height and parts: a change of it lays the list
+    // out again, any other change repaints the row alone.
+    QString shape() const;
+
+    // Painting, for a row `width` wide.
+    int height(int width) const;
+    void paint(QPainter& p, const QRect& rect, qreal dpr) const;
+    QList<PaintedRows::Part> parts(int width) const;
 
 private:
-    QWidget* detailsLine(const DBBackup& b, const std::optional<DBProgress>& p);
-    QWidget* progressView(const DBProgress& p);
-    QWidget* downloadView(const DBDownloadState& d);
-    void rebuildActions(const DBBackup& b, bool downloading);
+    struct Geometry;
+    Geometry geometry(int width) const;
 
     Actions m_actions;
     DBBackup m_backup;
-    QWidget* m_tile;
-    QLabel* m_name;
-    QVBoxLayout* m_text;
-    QWidget* m_line = nullptr;
+    QString m_name;
+    QString m_tip;
     QString m_lineKind;
-    // The parts of the progress view, updated in place while events arrive
-    // (a stream can send many thousands; a view per event would pile up).
-    struct ProgressParts {
-        QPointer<QLabel> phase;
-        QPointer<QLabel> amount;
-        QPointer<DBBar> bar;
-        QPointer<QLabel> detail;
-    } m_progress;
-    QHBoxLayout* m_actionsRow;
-    QWidget* m_actionsBox = nullptr;
-    QString m_actionsShape;
-    QWidget* m_auto = nullptr;
-    GhostButton* m_restore = nullptr;
-    GhostButton* m_download = nullptr;
-    GhostButton* m_cancel = nullptr;
-    QToolButton* m_delete = nullptr;
+    bool m_auto = false;
+    bool m_completed = false;
+    bool m_downloading = false;
+    // The details line.
+    QString m_stamp, m_size, m_status;
+    std::optional<QString> m_offsiteError; // "• off-site copy failed" and its tooltip
+    std::optional<QString> m_error;        // the failure under the line
+    // The progress or download view.
+    QString m_phase, m_amount;
+    std::optional<double> m_fraction;
+    std::optional<QString> m_detail;
 };

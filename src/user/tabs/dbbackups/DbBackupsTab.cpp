@@ -15,9 +15,8 @@
 #include "user/tabs/database/DBAsk.h"
 #include "user/tabs/database/DBBox.h"
 #include "user/tabs/database/DBHeader.h"
-#include "user/tabs/database/DBRule.h"
 #include "user/tabs/database/DBSpinner.h"
-#include "user/tabs/dbbackups/DBBackupRow.h"
+#include "user/tabs/dbbackups/DBBackupRows.h"
 #include "user/tabs/dbbackups/DBBackupsModel.h"
 #include "user/tabs/dbbackups/DBBusyIcon.h"
 #include "user/tabs/dbbackups/DBCopiesCard.h"
@@ -198,15 +197,12 @@ void DbBackupsTab::download(const QString& id)
 
 void DbBackupsTab::cancelDownload(const QString& id) { m_model->cancelDownload(id); }
 
-DBBackupRow* DbBackupsTab::row(const QString& id) const { return m_rows.value(id); }
+const DBBackupRow* DbBackupsTab::row(const QString& id) const { return m_rowList ? m_rowList->row(id) : nullptr; }
 
-QList<DBBackupRow*> DbBackupsTab::rows() const
+void DbBackupsTab::pressButton(const QString& id, DBBackupRow::Button button)
 {
-    QList<DBBackupRow*> out;
-    for (const DBBackup& b : m_model->backups())
-        if (DBBackupRow* r = m_rows.value(b.id))
-            out << r;
-    return out;
+    if (m_rowList)
+        m_rowList->pressButton(id, button);
 }
 
 void DbBackupsTab::refreshHeader()
@@ -217,20 +213,22 @@ void DbBackupsTab::refreshHeader()
 
 void DbBackupsTab::refreshRow(const QString& id)
 {
-    DBBackupRow* r = m_rows.value(id);
+    DBBackupRow* r = m_rowList ? m_rowList->row(id) : nullptr;
     const std::optional<DBBackup> b = find(id);
     if (!r || !b)
         return;
+    const QString shape = r->shape();
     const auto p = m_model->progress().constFind(id);
     const auto d = m_model->downloads().constFind(id);
     r->setBackup(*b, p != m_model->progress().constEnd() ? std::optional<DBProgress>(*p) : std::nullopt,
                  d != m_model->downloads().constEnd() ? std::optional<DBDownloadState>(*d) : std::nullopt);
+    m_rowList->changed(id, shape);
 }
 
 void DbBackupsTab::rebuildList()
 {
     QWidget* view = nullptr;
-    QHash<QString, QPointer<DBBackupRow>> rows;
+    m_rowList = nullptr;
     if (!m_model->loaded()) {
         view = new DBSpinner(std::nullopt);
         m_listKind = QStringLiteral("spinner");
@@ -239,26 +237,27 @@ void DbBackupsTab::rebuildList()
         m_listKind = QStringLiteral("empty");
     } else {
         auto* box = new DBBox;
-        bool first = true;
+        auto* list = new DBBackupRows(box);
+        QList<DBBackupRow> rows;
+        rows.reserve(m_model->backups().size());
         for (const DBBackup& b : m_model->backups()) {
-            if (!first)
-                box->addWidget(new DBRule(false, box));
-            first = false;
             const QString id = b.id;
-            DBBackupRow::Actions actions{[this, id] { askRestore(id); }, [this, id] { download(id); },
-                                         [this, id] { cancelDownload(id); }, [this, id] { askDelete(id); }};
-            auto* row = new DBBackupRow(std::move(actions), box);
-            rows.insert(id, row);
-            box->addWidget(row);
+            DBBackupRow row({[this, id] { askRestore(id); }, [this, id] { download(id); },
+                             [this, id] { cancelDownload(id); }, [this, id] { askDelete(id); }});
+            const auto p = m_model->progress().constFind(id);
+            const auto d = m_model->downloads().constFind(id);
+            row.setBackup(b, p != m_model->progress().constEnd() ? std::optional<DBProgress>(*p) : std::nullopt,
+                          d != m_model->downloads().constEnd() ? std::optional<DBDownloadState>(*d) : std::nullopt);
+            rows.append(std::move(row));
         }
+        list->setRows(std::move(rows));
+        box->addWidget(list);
+        m_rowList = list;
         view = box;
         m_listKind = QStringLiteral("list");
     }
-    m_rows = rows;
     delete m_scroll->column()->replaceWidget(m_list, view);
     m_list->hide();
     m_list->deleteLater();
     m_list = view;
-    for (const DBBackup& b : m_model->backups())
-        refreshRow(b.id);
 }

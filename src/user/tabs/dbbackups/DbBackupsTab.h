@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/records/database/DBBackup.h"
+#include "user/tabs/dbbackups/DBBackupRows.h"
 #include "user/drawer/TabView.h"
 
 #include <QColor>
@@ -9,7 +10,7 @@
 
 #include <optional>
 
-class DBBackupRow;
+
 class DBBackupsModel;
 class DBBusyIcon;
 class DBCopiesCard;
@@ -54,8 +55,11 @@ public:
     PrimaryButton* createButton() const { return m_create; }
     StatusLine* statusLine() const { return m_status; }
     // The row of a backup; nullptr when it is not listed.
-    DBBackupRow* row(const QString& id) const;
-    QList<DBBackupRow*> rows() const;
+    const DBBackupRow* row(const QString& id) const;
+    // The painted list of the backups (none unless the list is shown).
+    DBBackupRows* list() const { return m_rowList; }
+    // Presses a row's button as the pointer does.
+    void pressButton(const QString& id, DBBackupRow::Button button);
     // What the list area shows: "spinner", "empty" or "list".
     QString listKind() const { return m_listKind; }
 
@@ -76,6 +80,6 @@ private:
     StatusLine* m_status;
     QWidget* m_list = nullptr;
     QString m_listKind;
-    QHash<QString, QPointer<DBBackupRow>> m_rows;
+    QPointer<DBBackupRows> m_rowList;
     Poller* m_poller;
 };
