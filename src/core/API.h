@@ -143,15 +143,15 @@ public:
     // decode() for replies that can run to megabytes (a list the server
     // decides the length of): a body of AsideBytes or more is parsed on a
     // worker thread and `handler(Result<T>)` runs afterwards on the main
-    // thread, only while `context` lives; a smaller body, or a failed
-    // request, is decoded and handled at once. The parse touches only its
+    // thread, only while `context` lives; a smaller body, a refused reply
+    // or a failed request is judged and handled at once. The parse touches only its
     // own copy of the body.
     static constexpr qsizetype AsideBytes = 512 * 1024;
     template <class T, class F>
     static void decodeAside(const QString& path, const HttpResult& result, ErrorRule rule, QObject* context,
                             F&& handler)
     {
-        if (!result.ok() || result.value().body.size() < AsideBytes) {
+        if (!result.ok() || result.value().body.size() < AsideBytes || check(result.value(), rule)) {
             handler(decode<T>(path, result, rule));
             return;
         }

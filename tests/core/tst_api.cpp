@@ -14,7 +14,11 @@
 #include "Server.h"
 #include "TestWire.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QPointer>
+#include <QThread>
+#include <QThreadPool>
 #include <QtTest>
 #include <cmath>
 #include <limits>
@@ -33,6 +37,70 @@ struct Rec {
 class TestAPI : public QObject {
     Q_OBJECT
 private slots:
+    // A large reply is parsed off the main thread and handed over on a later
+    // turn, only while its context lives; a small one, a refusal and a
+    // malformed body are judged as decode() judges them.
+    void decodeAsideHandsOverOnTheMainThread()
+    {
+        QList<qint64> big;
+        for (qint64 i = 0; i < 120000; ++i)
+            big << i;
+        QJsonArray arr;
+        for (qint64 v : big)
+            arr.append(v);
+        const QByteArray body = QJsonDocument(arr).toJson(QJsonDocument::Compact);
+        QVERIFY(body.size() >= API::AsideBytes);
+        const HttpResult ok = HttpReply{200, body, {}};
+
+        QObject context;
+        std::optional<Result<QList<qint64>>> got;
+        QThread* ranOn = nullptr;
+        API::decodeAside<QList<qint64>>(QStringLiteral("/v1/x"), ok, ErrorRule::Client, &context,
+                                       [&](const Result<QList<qint64>>& r) {
+                                           got = r;
+                                           ranOn = QThread::currentThread();
+                                       });
+        QVERIFY(!got); // not within the call
+        QTRY_VERIFY(got.has_value());
+        QCOMPARE(ranOn, QThread::currentThread());
+        QVERIFY(got->ok());
+        QCOMPARE(got->value(), big);
+
+        // The context goes before the parse ends: nothing runs.
+        bool ran = false;
+        {
+            QObject gone;
+            API::decodeAside<QList<qint64>>(QStringLiteral("/v1/x"), ok, ErrorRule::Client, &gone,
+                                           [&](const Result<QList<qint64>>&) { ran = true; });
+        }
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(!ran);
+
+        // A malformed large body is the decoding error, worded as decode() words it.
+        QByteArray broken = body;
+        broken.chop(1);
+        got.reset();
+        API::decodeAside<QList<qint64>>(QStringLiteral("/v1/x?page=2"), HttpResult(HttpReply{200, broken, {}}),
+                                       ErrorRule::Client, &context,
+                                       [&](const Result<QList<qint64>>& r) { got = r; });
+        QTRY_VERIFY(got.has_value());
+        QVERIFY(!got->ok());
+        QCOMPARE(got->error().text(), QStringLiteral("Unexpected response from /v1/x."));
+
+        // Small bodies and refusals are handled at once.
+        got.reset();
+        API::decodeAside<QList<qint64>>(QStringLiteral("/v1/x"), HttpResult(HttpReply{200, "[1,2]", {}}),
+                                       ErrorRule::Client, &context,
+                                       [&](const Result<QList<qint64>>& r) { got = r; });
+        QVERIFY(got && got->ok() && got->value() == (QList<qint64>{1, 2}));
+        got.reset();
+        API::decodeAside<QList<qint64>>(QStringLiteral("/v1/x"), HttpResult(HttpReply{403, body, {}}),
+                                       ErrorRule::Client, &context,
+                                       [&](const Result<QList<qint64>>& r) { got = r; });
+        QVERIFY(got && !got->ok());
+    }
+
     // --- request building ---------------------------------------------------
     void buildRequest_data()
     {
