@@ -71,9 +71,13 @@ void MonitoringView::load(bool refresh)
     QObject* owner = refresh ? static_cast<QObject*>(m_session.data()) : round;
     Call* call = m_session->api().send(path, owner);
     call->then(this, [this, number, path](const HttpResult& r) {
-        const Result<std::optional<PGMonitor>> reply = API::decode<std::optional<PGMonitor>>(path, r, ErrorRule::Pages);
-        // Failures are silent: the pane keeps what it showed.
-        finish(number, reply.ok() ? reply.value() : std::nullopt, reply.ok());
+        // Thousands of projects make a reply of megabytes: parsed off the main thread.
+        API::decodeAside<std::optional<PGMonitor>>(path, r, ErrorRule::Pages, this,
+                                                   [this, number](const Result<std::optional<PGMonitor>>& reply) {
+                                                       // Failures are silent: the pane keeps what it showed.
+                                                       finish(number, reply.ok() ? reply.value() : std::nullopt,
+                                                              reply.ok());
+                                                   });
     });
 }
 
