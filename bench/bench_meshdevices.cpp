@@ -14,7 +14,7 @@
 #include "core/mesh/MeshDevices.h"
 #include "kit/Theme.h"
 #include "user/mesh/MeshDeviceItems.h"
-#include "user/mesh/MeshDeviceTable.h"
+#include "user/mesh/MeshListView.h"
 #include "user/mesh/PGDevicesPanel.h"
 
 #include <QApplication>

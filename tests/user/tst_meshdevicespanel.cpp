@@ -15,7 +15,7 @@
 #include "kit/controls/QrCode.h"
 #include "kit/frames/PGPanel.h"
 #include "user/mesh/MeshDeviceItems.h"
-#include "user/mesh/MeshDeviceTable.h"
+#include "user/mesh/MeshListView.h"
 #include "user/mesh/PGConnectSteps.h"
 #include "user/mesh/PGDeviceSheets.h"
 #include "user/mesh/PGDevicesPanel.h"

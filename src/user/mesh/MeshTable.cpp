@@ -78,71 +78,21 @@ Qt::ItemFlags MeshRowsModel::flags(const QModelIndex& index) const
 }
 
 MeshTable::MeshTable(QStringList heads, QList<int> widths, QWidget* parent)
-    : QTableView(parent), m_model(new MeshRowsModel(heads, this))
+    : MeshListView(new MeshRowsModel(heads), QString(), 30, 400, parent, Look::Rows),
+      m_model(static_cast<MeshRowsModel*>(model()))
 {
-    setModel(m_model);
-    setShowGrid(false);
-    setWordWrap(false);
-    setFrameShape(QFrame::NoFrame);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setTextElideMode(Qt::ElideRight);
-    verticalHeader()->hide();
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setDefaultSectionSize(30);
-    horizontalHeader()->setHighlightSections(false);
-    horizontalHeader()->setSectionsClickable(false);
-    horizontalHeader()->setVisible(!heads.join(QString()).isEmpty());
-    for (int i = 0; i < widths.size() && i < heads.size(); ++i) {
-        if (widths.at(i) > 0) {
-            horizontalHeader()->setSectionResizeMode(i, QHeaderView::Fixed);
-            horizontalHeader()->resizeSection(i, widths.at(i));
-        } else {
-            horizontalHeader()->setSectionResizeMode(i, QHeaderView::Stretch);
-        }
-    }
-    setStyleSheet(QStringLiteral("QTableView { background: transparent; color: %1; selection-background-color: %2; "
-                                 "selection-color: %1; } QTableView::item { padding: 0 10px; border-bottom: 1px solid %3; } "
-                                 "QHeaderView::section { background: transparent; border: none; border-bottom: 1px solid %3; "
-                                 "padding: 6px 10px; }")
-                      .arg(Theme::text().name(), Theme::alpha(Theme::text(), 0.06).name(QColor::HexArgb),
-                           Theme::border().name()));
-    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) {
+    m_model->setParent(this);
+    setWidths(widths.mid(0, heads.size()));
+    connect(this, &MeshListView::cellAction, this, [this](const QModelIndex& i) {
         const auto& rows = m_model->rows();
         if (i.row() < rows.size() && i.column() < rows.at(i.row()).size() && rows.at(i.row()).at(i.column()).pressable)
             emit pressed(i.row(), i.column());
     });
-    connect(this, &QAbstractItemView::activated, this, [this](const QModelIndex& i) {
-        const auto& rows = m_model->rows();
-        if (i.row() < rows.size() && i.column() < rows.at(i.row()).size() && rows.at(i.row()).at(i.column()).pressable)
-            emit pressed(i.row(), i.column());
-    });
-    fit();
 }
 
 void MeshTable::setRows(QList<MeshRowsModel::Row> rows)
 {
-    m_model->setRows(std::move(rows));
-    fit();
-}
-
-void MeshTable::setMaxRows(int maxRows)
-{
-    m_maxRows = maxRows;
-    fit();
-}
-
-void MeshTable::fit()
-{
-    const int shown = std::min(m_model->rowCount(), m_maxRows);
-    const int head = horizontalHeader()->isVisible() ? horizontalHeader()->sizeHint().height() : 0;
-    const int h = head + shown * verticalHeader()->defaultSectionSize() + 2;
-    setFixedHeight(std::max(h, head + 2));
-    setVerticalScrollBarPolicy(m_model->rowCount() > m_maxRows ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    updateGeometry();
+    m_model->setRows(std::move(rows)); // the view fits itself to the reset
 }
 
 QSize MeshTable::sizeHint() const { return {400, height()}; }

@@ -4,7 +4,7 @@
 #include <QColor>
 #include <QList>
 #include <QStringList>
-#include <QTableView>
+#include "user/mesh/MeshListView.h"
 
 #include <optional>
 
@@ -47,7 +47,8 @@ private:
     QList<Row> m_rows;
 };
 
-class MeshTable : public QTableView {
+// A MeshListView in its Rows look over its own rows of plain cells.
+class MeshTable : public MeshListView {
     Q_OBJECT
 public:
     // `widths`: a fixed width per column, 0 for a column that stretches.
@@ -56,7 +57,7 @@ public:
     MeshRowsModel* rows() const { return m_model; }
     void setRows(QList<MeshRowsModel::Row> rows);
     // Grows with its rows up to `maxRows` (then it scrolls).
-    void setMaxRows(int maxRows);
+    void setMaxRows(int maxRows) { setVisibleRows(maxRows); }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -64,8 +65,5 @@ signals:
     void pressed(int row, int column);
 
 private:
-    void fit();
-
     MeshRowsModel* m_model;
-    int m_maxRows = 400;
 };

@@ -15,7 +15,7 @@
 #include "kit/frames/PGRule.h"
 #include "kit/frames/SwapWidget.h"
 #include "user/mesh/MeshDeviceItems.h"
-#include "user/mesh/MeshDeviceTable.h"
+#include "user/mesh/MeshListView.h"
 #include "user/mesh/PGDeviceSheets.h"
 #include "user/mesh/PGLinkSignIn.h"
 #include "user/mesh/PGPendingRow.h"
@@ -80,7 +80,7 @@ PGDevicesPanel::PGDevicesPanel(Session* session, Args args, QWidget* parent)
     m_waitingCol->setContentsMargins(0, 0, 0, 0);
     m_waitingCol->setSpacing(0);
     m_waitingItems = new MeshWaitingItems(this);
-    m_waitingTable = new MeshDeviceTable(m_waitingItems, QStringLiteral("Devices waiting for approval"), 74, 4, waitingBox);
+    m_waitingTable = new MeshListView(m_waitingItems, QStringLiteral("Devices waiting for approval"), 74, 4, waitingBox);
     m_waitingTable->horizontalHeader()->setStretchLastSection(true);
     m_waitingCol->addWidget(m_waitingTable);
     m_waitingCol->addWidget(new PGRule(waitingBox));
@@ -137,7 +137,7 @@ PGDevicesPanel::PGDevicesPanel(Session* session, Args args, QWidget* parent)
     tc->setContentsMargins(0, 0, 0, 0);
     tc->setSpacing(0);
     m_items = new MeshDeviceItems(this);
-    m_table = new MeshDeviceTable(m_items, QStringLiteral("Devices"), 52, 14, tableBox);
+    m_table = new MeshListView(m_items, QStringLiteral("Devices"), 52, 14, tableBox);
     m_table->setWidths({-1, -1, 190, 140, 90, 40});
     tc->addWidget(m_table);
     m_noMatch = Label::plain(QStringLiteral("No devices match."), PGFont::system(12), Theme::faint(), tableBox);
@@ -147,11 +147,11 @@ PGDevicesPanel::PGDevicesPanel(Session* session, Args args, QWidget* parent)
     dc->addWidget(tableBox);
     m_devicesPanel->setContent(devicesContent);
     c->addWidget(m_devicesPanel);
-    connect(m_table, &MeshDeviceTable::cellAction, this, [this](const QModelIndex& i) {
+    connect(m_table, &MeshListView::cellAction, this, [this](const QModelIndex& i) {
         if (i.column() == MeshDeviceItems::Actions)
             openMenu(i.row(), m_table->viewport()->mapToGlobal(m_table->visualRect(i).bottomLeft()));
     });
-    connect(m_table, &MeshDeviceTable::menuRequested, this,
+    connect(m_table, &MeshListView::menuRequested, this,
             [this](const QModelIndex& i, const QPoint& at) { openMenu(i.row(), at); });
 
     if (m_args.canAct) {

@@ -9,7 +9,7 @@
 #include <functional>
 
 class MeshDeviceItems;
-class MeshDeviceTable;
+class MeshListView;
 class MeshWaitingItems;
 class PGBanner;
 class PGButton;
@@ -44,9 +44,9 @@ public:
     void setFilter(MeshDeviceText::Filter filter);
     void setSearch(const QString& q);
 
-    MeshDeviceTable* table() const { return m_table; }
+    MeshListView* table() const { return m_table; }
     MeshDeviceItems* items() const { return m_items; }
-    MeshDeviceTable* waitingTable() const { return m_waitingTable; }
+    MeshListView* waitingTable() const { return m_waitingTable; }
     PGPendingRow* pendingRow() const { return m_pending; }
     PGPanel* waitingPanel() const { return m_waitingPanel; }
     PGPanel* devicesPanel() const { return m_devicesPanel; }
@@ -88,7 +88,7 @@ private:
     QWidget* m_waitingNone;
     QWidget* m_waitingBox;
     MeshWaitingItems* m_waitingItems;
-    MeshDeviceTable* m_waitingTable;
+    MeshListView* m_waitingTable;
     QVBoxLayout* m_waitingCol;
     PGPendingRow* m_pending = nullptr;
     PGPanel* m_devicesPanel;
@@ -97,7 +97,7 @@ private:
     QWidget* m_tableBox;
     QWidget* m_empty;
     MeshDeviceItems* m_items;
-    MeshDeviceTable* m_table;
+    MeshListView* m_table;
     QLabel* m_noMatch;
     PGLinkSignIn* m_link = nullptr;
     QPointer<PGSheet> m_sheet;

@@ -10,7 +10,7 @@
 #include "kit/feedback/PGBanner.h"
 #include "kit/feedback/Spinner.h"
 #include "kit/frames/PGPanel.h"
-#include "user/mesh/MeshDeviceTable.h"
+#include "user/mesh/MeshListView.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -174,16 +174,16 @@ PGKeysPanel::PGKeysPanel(Session* session, const QString& slug, bool canAct, std
     }
     cc->addWidget(empty);
     m_items = new MeshKeyItems(this);
-    m_table = new MeshDeviceTable(m_items, QStringLiteral("Keys"), 44, 14, content);
+    m_table = new MeshListView(m_items, QStringLiteral("Keys"), 44, 14, content);
     m_table->setWidths({-1, 120, -1, 80, 56, 80, 52, 110, 80});
     cc->addWidget(m_table);
     m_panel->setContent(content);
     col->addWidget(m_panel);
-    connect(m_table, &MeshDeviceTable::cellAction, this, [this](const QModelIndex& i) {
+    connect(m_table, &MeshListView::cellAction, this, [this](const QModelIndex& i) {
         if (i.column() == MeshKeyItems::Revoke)
             askRevoke(i.row());
     });
-    connect(m_table, &MeshDeviceTable::menuRequested, this, [this](const QModelIndex& i, const QPoint&) { askRevoke(i.row()); });
+    connect(m_table, &MeshListView::menuRequested, this, [this](const QModelIndex& i, const QPoint&) { askRevoke(i.row()); });
     connect(m_model, &MeshKeysModel::changed, this, &PGKeysPanel::render);
     render();
 }

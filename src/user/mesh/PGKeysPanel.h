@@ -7,7 +7,7 @@
 
 #include <functional>
 
-class MeshDeviceTable;
+class MeshListView;
 class PGBanner;
 class PGPanel;
 class Session;
@@ -41,7 +41,7 @@ public:
     PGKeysPanel(Session* session, const QString& slug, bool canAct, std::function<void()> onNewKey,
                 QWidget* parent = nullptr);
     MeshKeysModel* model() const { return m_model; }
-    MeshDeviceTable* table() const { return m_table; }
+    MeshListView* table() const { return m_table; }
     MeshKeyItems* items() const { return m_items; }
     PGBanner* errorBanner() const { return m_error; }
     PGPanel* panel() const { return m_panel; }
@@ -60,5 +60,5 @@ private:
     PGPanel* m_panel;
     QWidget* m_empty;
     MeshKeyItems* m_items;
-    MeshDeviceTable* m_table;
+    MeshListView* m_table;
 };

@@ -3,7 +3,7 @@
 #include "kit/Confirmer.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
-#include "user/mesh/MeshDeviceTable.h"
+#include "user/mesh/MeshListView.h"
 
 MeshRouteItems::MeshRouteItems(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -74,10 +74,10 @@ PGRoutesCard::PGRoutesCard(Session* session, const QString& slug, bool canAct, Q
     : PGPanel(QStringLiteral("Routes"), QString(), parent), m_model(new MeshRoutesModel(session, slug, canAct, this)),
       m_items(new MeshRouteItems(this))
 {
-    m_table = new MeshDeviceTable(m_items, QStringLiteral("Routes"), 30, 12, this);
+    m_table = new MeshListView(m_items, QStringLiteral("Routes"), 30, 12, this);
     m_table->setWidths({-1, 170, 260, 100});
     setContent(m_table);
-    connect(m_table, &MeshDeviceTable::cellAction, this, [this](const QModelIndex& i) {
+    connect(m_table, &MeshListView::cellAction, this, [this](const QModelIndex& i) {
         if (i.column() == MeshRouteItems::Action)
             press(i.row());
     });

@@ -5,7 +5,7 @@
 
 #include <QAbstractTableModel>
 
-class MeshDeviceTable;
+class MeshListView;
 class Session;
 
 // The lines of the routes card: per device its header, its exit node and
@@ -35,7 +35,7 @@ class PGRoutesCard : public PGPanel {
 public:
     PGRoutesCard(Session* session, const QString& slug, bool canAct, QWidget* parent = nullptr);
     MeshRoutesModel* model() const { return m_model; }
-    MeshDeviceTable* table() const { return m_table; }
+    MeshListView* table() const { return m_table; }
     MeshRouteItems* items() const { return m_items; }
     // Asks the confirmation of a line's button.
     void press(int row);
@@ -45,5 +45,5 @@ private:
 
     MeshRoutesModel* m_model;
     MeshRouteItems* m_items;
-    MeshDeviceTable* m_table;
+    MeshListView* m_table;
 };
