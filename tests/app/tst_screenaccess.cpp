@@ -330,9 +330,6 @@ const QHash<QString, QString>& knownGaps()
 {
     static const QHash<QString, QString> gaps = [] {
         QHash<QString, QString> g;
-        const QString canvas = QStringLiteral("the canvas cards' metrics are painted, not in the cards' names");
-        for (const char* s : {"canvas", "canvas-drawer", "create-canvas", "shell"})
-            g.insert(QString::fromUtf8(s), canvas);
         const QString servers = QStringLiteral("server and node rows paint ids and agent versions their items lack");
         for (const char* s : {"servers", "servers-pairing", "servers-preset", "servers-register", "servers-running",
                               "servers-tasks", "shell-servers"})
