@@ -98,12 +98,21 @@ int main(int argc, char** argv)
     view.resize(Window);
     view.model().resetLayout();
 
+    // Empties the canvas, then hands it the lists: the next paint lays every
+    // card out and draws it afresh.
+    const auto reload = [&] {
+        view.servicesLoader()->data = ServiceList();
+        view.databasesLoader()->data = DatabaseList();
+        emit view.servicesLoader()->dataChanged();
+        view.servicesLoader()->data = services(Nodes - 100);
+        view.databasesLoader()->data = databases(100);
+        emit view.servicesLoader()->dataChanged();
+        emit view.databasesLoader()->dataChanged();
+    };
+
     QElapsedTimer clock;
     clock.start();
-    view.servicesLoader()->data = services(Nodes - 100);
-    view.databasesLoader()->data = databases(100);
-    emit view.servicesLoader()->dataChanged();
-    emit view.databasesLoader()->dataChanged();
+    reload();
     const double layoutMs = double(clock.nsecsElapsed()) / 1e6;
 
     QImage img(Window, QImage::Format_ARGB32_Premultiplied);
@@ -120,7 +129,7 @@ int main(int argc, char** argv)
         view.model().resetLayout();
         view.model().pinchChanged(zoom);
         view.model().pinchEnded();
-        emit view.servicesLoader()->dataChanged(); // drops the card layouts: the next paint lays them out
+        reload();
         clock.restart();
         paint();
         const double first = double(clock.nsecsElapsed()) / 1e6;

@@ -330,9 +330,6 @@ const QHash<QString, QString>& knownGaps()
 {
     static const QHash<QString, QString> gaps = [] {
         QHash<QString, QString> g;
-        const QString canvas = QStringLiteral("the canvas cards' metrics are painted, not in the cards' names");
-        for (const char* s : {"canvas", "canvas-drawer", "create-canvas", "shell"})
-            g.insert(QString::fromUtf8(s), canvas);
         const QString charts = QStringLiteral("chart legends are painted by the chart view");
         for (const char* s : {"shell-toast"})
             g.insert(QString::fromUtf8(s), charts);

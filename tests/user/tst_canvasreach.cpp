@@ -21,6 +21,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QMenu>
 #include <QShortcut>
@@ -233,6 +234,29 @@ private slots:
 
     // The arrow keys walk the cards, Return opens one, the menu key opens
     // its menu; assistive technology follows the keyboard.
+    // A card tells assistive technology everything it paints besides its
+    // name: the badge, the subtitle, the branch, the country, the status and
+    // both figures.
+    void cardsCarryWhatTheyPaint()
+    {
+        const QJsonObject worker{
+            {"id", "svc-worker"}, {"cpuPercent", 42.5}, {"memoryUsage", 250500000.0}, {"memoryPercent", 24.0}};
+        server().script("GET", QStringLiteral("/api/projects/acme/services/stats"),
+                        lp::Reply::json(QJsonObject{{"stats", QJsonArray{worker}}}), -1);
+        auto s = show(acme());
+        CanvasView* v = s->view;
+        const QStringList ids = v->nodeIds();
+        QAccessibleInterface* busy = PaintedItems::itemInterface(v, int(ids.indexOf(QStringLiteral("svc-worker"))));
+        QVERIFY(busy);
+        QCOMPARE(busy->text(QAccessible::Name), QStringLiteral("worker"));
+        QCOMPARE(busy->text(QAccessible::Description),
+                 QStringLiteral("CPU MAX, service, main, DE, deploying, CPU 42.5%, MEM 250.5 MB"));
+        // A stopped node has no container: its meters read zero.
+        QAccessibleInterface* box = PaintedItems::itemInterface(v, int(ids.indexOf(QStringLiteral("svc-box"))));
+        QVERIFY(box);
+        QCOMPARE(box->text(QAccessible::Description), QStringLiteral("blank, main, FI, stopped, CPU 0.0%, MEM 0 bytes"));
+    }
+
     void cardsFromTheKeyboard()
     {
         auto s = show(acme());

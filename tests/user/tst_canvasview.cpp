@@ -10,6 +10,7 @@
 #include "core/Timers.h"
 #include "user/canvas/CanvasHeader.h"
 #include "user/canvas/CanvasView.h"
+#include "user/canvas/NodeCard.h"
 #include "user/canvas/NodeDrawer.h"
 #include "user/canvas/SymbolButton.h"
 #include "user/canvas/ZoomBar.h"
@@ -458,6 +459,50 @@ private slots:
         auto again = openCanvas(workspace(QStringLiteral("acme")));
         QCOMPARE(again->zoomBar()->label(), QStringLiteral("60%"));
         QCOMPARE(again->cardRect(*again->node("svc-api")).topLeft(), QPointF(500 * 0.6 + 12, 400 * 0.6 + 34));
+    }
+
+    // The resting cards are copies of images drawn earlier. After a zoom
+    // gesture, a pan and new figures for one card, the canvas looks exactly
+    // as one opened afresh on the same state: nothing stays blurred from the
+    // gesture, nothing shows the old figures.
+    void copiedCardsFollowZoomPanAndFigures()
+    {
+        auto v = openCanvas(workspace(QStringLiteral("acme")));
+        const auto picture = [](CanvasView& view) {
+            QImage img(view.size(), QImage::Format_ARGB32_Premultiplied);
+            QPainter p(&img);
+            view.paintCanvas(p, view.rect());
+            // The live status grids move with the clock: left out.
+            const double s = view.model().scale();
+            const QRectF m = NodeCard::matrixRect();
+            for (const CanvasNode& n : view.nodes()) {
+                const QRectF r = view.cardRect(n);
+                const QRectF grid(r.x() + m.x() * s, r.y() + m.y() * s, m.width() * s, m.height() * s);
+                p.fillRect(grid.toAlignedRect().adjusted(-2, -2, 2, 2), Qt::black);
+            }
+            return img;
+        };
+        const QImage atStart = picture(*v); // every card drawn at 100%
+        v->model().pinchChanged(0.8);
+        picture(*v); // drawn scaled while the gesture runs
+        v->model().pinchChanged(0.63);
+        v->model().pinchEnded(); // stores the view
+        v->model().panChanged(QPointF(-37, 21));
+        v->model().panEnded();
+        const QJsonObject hot{{"id", "svc-api"}, {"cpuPercent", 88.5}, {"memoryUsage", 7.5e8}, {"memoryPercent", 70.0}};
+        server().script("GET", QStringLiteral("/api/projects/acme/services/stats"),
+                        lp::Reply::json(QJsonObject{{"stats", QJsonArray{hot}}}), -1);
+        QSignalSpy pass(v.get(), &CanvasView::statsChanged);
+        v->loadStats();
+        QVERIFY(pass.wait(10000));
+        const QImage settled = picture(*v);
+        QVERIFY(settled != atStart);
+
+        auto fresh = openCanvas(workspace(QStringLiteral("acme")));
+        QCOMPARE(fresh->model().scale(), v->model().scale());
+        QCOMPARE(fresh->model().offset(), v->model().offset());
+        QCOMPARE(fresh->stats().value(QStringLiteral("svc-api")).cpuPercent, std::optional<double>(88.5));
+        QVERIFY(picture(*fresh) == settled);
     }
 
     void paintsWithoutDrawingOffScreenCards()

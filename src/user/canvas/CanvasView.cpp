@@ -6,6 +6,7 @@
 
 #include "core/API.h"
 #include "user/canvas/CanvasHeader.h"
+#include "user/canvas/CardSprites.h"
 #include "user/canvas/DotGrid.h"
 #include "user/canvas/NodeCard.h"
 #include "user/canvas/NodeDrawer.h"
@@ -34,6 +35,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -87,12 +89,26 @@ protected:
 
 } // namespace
 
-// Per-card text layouts, kept until the lists or the figures change.
+// Per-card text layouts and ready-drawn cards, each kept until its node's
+// record or figures change.
 class CanvasPainter {
 public:
     QHash<QString, NodeCard::Layout> layouts;
+    CardSprites sprites;
     QList<CanvasNode> nodes;          // the node list as last built
     QHash<QString, qsizetype> firstIndex; // id -> index of its first occurrence
+
+    // The node with `id` shows something else: it is laid out and drawn afresh.
+    void forget(const QString& id)
+    {
+        layouts.remove(id);
+        sprites.drop(id);
+    }
+    void forgetAll()
+    {
+        layouts.clear();
+        sprites.clear();
+    }
 };
 
 void CanvasView::setCreateMenuFactory(CreateMenuFactory factory) { createMenuFactory() = std::move(factory); }
@@ -205,12 +221,18 @@ QPointF CanvasView::position(const CanvasNode& node) const
 
 void CanvasView::onDataChanged()
 {
-    m_painter->nodes = nodes();
-    m_painter->firstIndex.clear();
+    const QList<CanvasNode> before = std::exchange(m_painter->nodes, nodes());
+    const QHash<QString, qsizetype> beforeIndex = std::exchange(m_painter->firstIndex, {});
     for (qsizetype i = 0; i < m_painter->nodes.size(); ++i)
         if (!m_painter->firstIndex.contains(m_painter->nodes.at(i).id())) // the first node with an id wins
             m_painter->firstIndex.insert(m_painter->nodes.at(i).id(), i);
-    m_painter->layouts.clear();
+    // A card whose record is the same keeps its layout and its drawing.
+    const QStringList laidOut = m_painter->layouts.keys();
+    for (const QString& id : laidOut) {
+        const qsizetype was = beforeIndex.value(id, -1), is = m_painter->firstIndex.value(id, -1);
+        if (was < 0 || is < 0 || !(before.at(was) == m_painter->nodes.at(is)))
+            m_painter->forget(id);
+    }
     if (m_keyCard && !m_painter->firstIndex.contains(*m_keyCard))
         m_keyCard.reset();
     syncDrawer();
@@ -261,8 +283,15 @@ void CanvasView::loadStats(std::function<void()> done)
                     map->insert(s.id, s);
     };
     auto join = Join::make([this, map, done = std::move(done)] {
+        // Only the cards whose figures changed are laid out and drawn afresh.
+        const QStringList laidOut = m_painter->layouts.keys();
+        for (const QString& id : laidOut) {
+            const auto was = m_stats.constFind(id), is = map->constFind(id);
+            const bool hadStat = was != m_stats.constEnd(), hasStat = is != map->constEnd();
+            if (hadStat != hasStat || (hadStat && !(*was == *is)))
+                m_painter->forget(id);
+        }
         m_stats = std::move(*map);
-        m_painter->layouts.clear();
         update();
         emit statsChanged();
         if (done)
@@ -402,7 +431,13 @@ void CanvasView::paintCanvas(QPainter& p, const QRect& clip) const
 
     const double s = m_model.scale();
     const qint64 tick = NodeCard::matrixTick(QDateTime::currentMSecsSinceEpoch());
-    const QRectF visible = QRectF(clip).adjusted(-40, -40, 40, 60); // the shadow reaches outside the card
+    // A card reaches as far as its hovered shadow.
+    const QRectF visible = QRectF(clip).marginsAdded(NodeCard::shadowMargins(true) * s + QMarginsF(1, 1, 1, 1));
+    // On a pixel surface the resting cards are copies of ready-drawn images;
+    // the hovered and the selected card are drawn afresh.
+    const bool copies = CardSprites::usable(p);
+    if (copies)
+        m_painter->sprites.beginFrame(!m_model.pinching() && !m_zoomSettling);
     for (const CanvasNode& n : std::as_const(m_painter->nodes)) {
         const QRectF r = cardRect(n);
         if (!r.intersects(visible))
@@ -414,21 +449,32 @@ void CanvasView::paintCanvas(QPainter& p, const QRect& clip) const
         }
         const bool selected = m_model.selected() == n.id();
         const bool hover = m_hover == n.id();
-        p.save();
-        p.translate(r.topLeft());
-        p.scale(s, s);
-        NodeCard::paintShadow(p, hover);
-        NodeCard::paint(p, *it, selected, hover, tick);
+        const QPointF at = CardSprites::snap(p, r.topLeft()); // on the pixel grid, like a copy
+        if (copies && !selected && !hover) {
+            m_painter->sprites.draw(p, n.id(), *it, at, s, tick);
+        } else {
+            p.save();
+            p.translate(at);
+            p.scale(s, s);
+            NodeCard::paintShadow(p, hover);
+            NodeCard::paint(p, *it, selected, hover, tick);
+            p.restore();
+        }
         if (hasFocus() && m_keyCard == n.id()) {
             // The keyboard's card: a ring just outside its outline.
+            p.save();
+            p.translate(at);
+            p.scale(s, s);
             p.setRenderHint(QPainter::Antialiasing, true);
             p.setPen(QPen(Theme::text(), 1.5 / s));
             p.setBrush(Qt::NoBrush);
             p.drawRoundedRect(QRectF(-3, -3, CardWidth + 6, cardHeight() + 6), NodeCard::Radius + 3,
                               NodeCard::Radius + 3);
+            p.restore();
         }
-        p.restore();
     }
+    if (copies)
+        m_painter->sprites.endFrame();
 
     if (emptyStateShown()) {
         const QFont title = PGFont::system(14, QFont::DemiBold);
@@ -771,6 +817,16 @@ void CanvasView::wheelEvent(QWheelEvent* e)
         m_model.pinchChanged(std::pow(1.1, notches));
         m_model.pinchEnded();
         m_zoomBar->setLabel(m_model.zoomLabel());
+        // A run of notches is one zoom: the cards are drawn scaled until the
+        // wheel rests, then afresh at the zoom reached.
+        m_zoomSettling = true;
+        const quint64 run = ++m_wheelRun;
+        Timers::current()->after(ZoomSettleMs, this, [this, run] {
+            if (run != m_wheelRun)
+                return;
+            m_zoomSettling = false;
+            update();
+        });
         update();
     }
     e->accept();
@@ -778,6 +834,9 @@ void CanvasView::wheelEvent(QWheelEvent* e)
 
 bool CanvasView::event(QEvent* e)
 {
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::ApplicationFontChange
+        || e->type() == QEvent::PaletteChange || e->type() == QEvent::StyleChange)
+        m_painter->forgetAll(); // the cards are laid out and drawn afresh in the new look
     if (e->type() == QEvent::NativeGesture) {
         auto* g = static_cast<QNativeGestureEvent*>(e);
         switch (g->gestureType()) {
@@ -794,6 +853,7 @@ bool CanvasView::event(QEvent* e)
         case Qt::EndNativeGesture:
             m_model.pinchEnded();
             m_pinchTotal = 1.0;
+            update(); // the cards, drawn scaled while zooming, are drawn afresh
             break;
         default:
             break;
@@ -838,7 +898,8 @@ PaintedItems::Item CanvasView::paintedItem(int index) const
         const CanvasNode& n = m_painter->nodes.at(index);
         item.role = QAccessible::Button;
         item.name = n.name();
-        item.description = NodeCard::subtitle(n) + QStringLiteral(", ") + NodeCard::statusText(n);
+        const auto st = m_stats.constFind(n.id());
+        item.description = NodeCard::description(n, st == m_stats.constEnd() ? nullptr : &*st);
         item.rect = cardRect(n).toAlignedRect();
         item.actions = {QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::showMenuAction()};
         item.focused = m_keyCard == n.id();

@@ -43,6 +43,8 @@ public:
     static constexpr double CardWidth = 280;
     static constexpr int DrawerWidth = 600;
     static constexpr int StatsIntervalMs = 10000;
+    // Quiet time after a wheel zoom before the cards are drawn afresh.
+    static constexpr int ZoomSettleMs = 150;
 
     CanvasView(Session* session, const Workspace& workspace, QWidget* parent = nullptr);
     ~CanvasView() override;
@@ -192,4 +194,7 @@ private:
     QTimer* m_ticker = nullptr;
     QShortcut* m_refreshShortcut = nullptr;
     double m_pinchTotal = 1.0;
+    // A wheel zoom runs: the cards are drawn scaled until it rests.
+    bool m_zoomSettling = false;
+    quint64 m_wheelRun = 0;
 };

@@ -70,7 +70,12 @@ struct Metrics {
     double stripLineH, strip;
     double meterRowH, meter, meters;
     double height;
+    // Vertical offsets that centre each font's line in its row.
+    double nameDy, stripTextDy, barDy, flagDy, statusDy, meterTitleDy, meterValueDy;
 };
+
+// Vertical offset that centres a line of `font` in a box of height h.
+double centred(const QFont& font, double h) { return (h - QFontMetricsF(font).height()) / 2; }
 
 const Metrics& metrics()
 {
@@ -89,6 +94,13 @@ const Metrics& metrics()
         m.meter = MeterPad + m.meterRowH + 6 + BarHeight + MeterPad;
         m.meters = MetersPadTop + m.meter + MetersPadBottom;
         m.height = std::ceil(m.topBand + m.strip + m.meters);
+        m.nameDy = centred(f.name, m.nameH);
+        m.stripTextDy = centred(f.stripText, m.stripLineH);
+        m.barDy = centred(f.bar, m.stripLineH);
+        m.flagDy = centred(f.flag, m.stripLineH);
+        m.statusDy = centred(f.status, m.stripLineH);
+        m.meterTitleDy = centred(f.meterTitle, m.meterRowH);
+        m.meterValueDy = centred(f.meterValue, m.meterRowH);
         return m;
     }();
     return m;
@@ -109,9 +121,6 @@ void drawText(QPainter& p, double x, double y, const QStaticText& t, const QFont
     p.setPen(color);
     p.drawStaticText(QPointF(x, y), t);
 }
-
-// Vertical offset that centres a line of `font` in a box of height h.
-double centred(const QFont& font, double h) { return (h - QFontMetricsF(font).height()) / 2; }
 
 QPainterPath roundedPath(const QRectF& r, double radius)
 {
@@ -236,6 +245,19 @@ std::optional<QString> NodeCard::countryCode(const CanvasNode& node)
 }
 
 QString NodeCard::statusText(const CanvasNode& node) { return status(node).value_or(QStringLiteral("unknown")); }
+
+QString NodeCard::description(const CanvasNode& node, const ContainerStat* stat)
+{
+    QStringList parts;
+    if (showsCpuMax(node))
+        parts << QStringLiteral("CPU MAX");
+    parts << subtitle(node) << stripText(node);
+    if (const std::optional<QString> cc = countryCode(node))
+        parts << cc->toUpper();
+    parts << statusText(node) << QStringLiteral("CPU ") + cpuText(stat) << QStringLiteral("MEM ") + memoryText(stat);
+    parts.removeAll(QString());
+    return parts.join(QStringLiteral(", "));
+}
 
 QString NodeCard::cpuText(const ContainerStat* stat)
 {
@@ -365,6 +387,13 @@ bool NodeCard::contains(QPointF pt)
     return outline.contains(pt);
 }
 
+QMarginsF NodeCard::shadowMargins(bool hover)
+{
+    // The blurred outline is drawn 8 points lower, `margin` wider on each side.
+    const double margin = std::ceil((hover ? 22 : 14) * 2.0);
+    return QMarginsF(margin, margin - 8, margin, margin + 8);
+}
+
 void NodeCard::paintShadow(QPainter& p, bool hover)
 {
     static const QImage rest = shadowImage(14, 0.35);
@@ -391,13 +420,20 @@ void NodeCard::paintMatrix(QPainter& p, const QColor& color, bool live, qint64 t
 
 void NodeCard::paint(QPainter& p, const Layout& l, bool selected, bool hover, qint64 tick)
 {
+    paintBody(p, l, selected, hover);
+    paintMatrix(p, l.statusColor, l.live, tick);
+}
+
+void NodeCard::paintBody(QPainter& p, const Layout& l, bool selected, bool hover)
+{
     const Fonts& f = fonts();
     const Metrics& m = metrics();
     const double H = m.height;
     const QRectF card(0, 0, Width, H);
     p.setRenderHint(QPainter::Antialiasing, true);
 
-    // Background and border.
+    // Background and border. (The status grid lies clear of everything else
+    // drawn here, so it may come before or after the rest.)
     p.setPen(Qt::NoPen);
     p.setBrush(Theme::alpha(Theme::surface(), hover || selected ? 1.0 : 0.92));
     p.drawRoundedRect(card, Radius, Radius);
@@ -421,7 +457,7 @@ void NodeCard::paint(QPainter& p, const Layout& l, bool selected, bool hover, qi
     CanvasSymbols::paint(p, l.icon, QRectF(Pad, TopPadTop, Tile, Tile), 15, TileGlyph);
 
     const double nameY = TopPadTop;
-    drawText(p, ColumnX, nameY + centred(f.name, m.nameH), l.name, f.name, Theme::text());
+    drawText(p, ColumnX, nameY + m.nameDy, l.name, f.name, Theme::text());
     if (l.cpuMax) {
         const QSizeF bs = l.badge.size();
         const QRectF badge(ColumnX + l.nameWidth + 6, nameY + (m.nameH - bs.height() - 2) / 2, bs.width() + 8,
@@ -432,7 +468,6 @@ void NodeCard::paint(QPainter& p, const Layout& l, bool selected, bool hover, qi
         drawText(p, badge.x() + 4, badge.y() + 1, l.badge, f.badge, Theme::warn());
     }
     drawText(p, ColumnX, nameY + m.nameH + 2, l.subtitle, f.subtitle, Theme::faint());
-    paintMatrix(p, l.statusColor, l.live, tick);
 
     // Strip.
     const double sy = m.topBand;
@@ -446,20 +481,20 @@ void NodeCard::paint(QPainter& p, const Layout& l, bool selected, bool hover, qi
     double x = Pad;
     CanvasSymbols::paint(p, l.stripIcon, QRectF(x, lineY, 9, m.stripLineH), 9, Theme::faint());
     x += 9 + 6;
-    drawText(p, x, lineY + centred(f.stripText, m.stripLineH), l.strip, f.stripText, Theme::muted());
+    drawText(p, x, lineY + m.stripTextDy, l.strip, f.stripText, Theme::muted());
     x += l.stripTextWidth + 6;
     if (l.hasFlag) {
-        drawText(p, x, lineY + centred(f.bar, m.stripLineH), l.bar, f.bar, Theme::border());
+        drawText(p, x, lineY + m.barDy, l.bar, f.bar, Theme::border());
         x += l.bar.size().width() + 6;
         if (l.flagFallback.isEmpty()) {
-            drawText(p, x, lineY + centred(f.flag, m.stripLineH), l.flag, f.flag, Theme::text());
+            drawText(p, x, lineY + m.flagDy, l.flag, f.flag, Theme::text());
         } else {
             // No colour-emoji font: a small tag with the country letters.
             const QSizeF fs = l.flag.size();
             FlagMark::paintTag(p, QPointF(x, lineY + (m.stripLineH - fs.height()) / 2), l.flag, f.flag);
         }
     }
-    drawText(p, Width - Pad - l.statusWidth, lineY + centred(f.status, m.stripLineH), l.status, f.status,
+    drawText(p, Width - Pad - l.statusWidth, lineY + m.statusDy, l.status, f.status,
              l.statusColor);
 
     // Meters.
@@ -486,10 +521,10 @@ void NodeCard::paint(QPainter& p, const Layout& l, bool selected, bool hover, qi
                              Theme::faint());
         static const QStaticText cpuTitle = staticText(QStringLiteral("CPU"), fonts().meterTitle);
         static const QStaticText memTitle = staticText(QStringLiteral("MEM"), fonts().meterTitle);
-        drawText(p, ix + 9 + MeterRowSpacing, iy + centred(f.meterTitle, m.meterRowH), i == 0 ? cpuTitle : memTitle,
+        drawText(p, ix + 9 + MeterRowSpacing, iy + m.meterTitleDy, i == 0 ? cpuTitle : memTitle,
                  f.meterTitle, Theme::faint());
         const double vw = meters[i].value->size().width();
-        drawText(p, ix + iw - vw, iy + centred(f.meterValue, m.meterRowH), *meters[i].value, f.meterValue,
+        drawText(p, ix + iw - vw, iy + m.meterValueDy, *meters[i].value, f.meterValue,
                  MeterText);
 
         const QRectF track(ix, iy + m.meterRowH + 6, iw, BarHeight);

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QMargins>
 #include <QPixmap>
 #include <QRectF>
 #include <QStaticText>
@@ -39,6 +40,11 @@ public:
     static std::optional<QString> status(const CanvasNode& node);
     static std::optional<QString> countryCode(const CanvasNode& node);
 
+    // Everything the card shows besides its name, in reading order, for
+    // assistive technology: "CPU MAX", subtitle, branch or type, country,
+    // status, "CPU 12.5%", "MEM 64 MB".
+    static QString description(const CanvasNode& node, const ContainerStat* stat);
+
     static QString cpuText(const ContainerStat* stat);    // "%.1f%%"
     static QString memoryText(const ContainerStat* stat); // byte count, zero bytes when unusable
     static double cpuFill(const ContainerStat* stat);     // percent, 0 when absent or not a number
@@ -68,7 +74,12 @@ public:
     // Paints a card with its top-left corner at the painter's origin (card
     // coordinates, scaled by the painter). The shadow is painted first, below.
     static void paint(QPainter& p, const Layout& l, bool selected, bool hover, qint64 tick);
+    // The card without its status grid (which lies clear of the rest): what
+    // stays the same from one frame to the next.
+    static void paintBody(QPainter& p, const Layout& l, bool selected, bool hover);
     static void paintShadow(QPainter& p, bool hover);
+    // How far the shadow reaches around the card (card coordinates).
+    static QMarginsF shadowMargins(bool hover);
     static void paintMatrix(QPainter& p, const QColor& color, bool live, qint64 tick);
 
     // The card's outline (hit area), in card coordinates.
