@@ -18,6 +18,7 @@
 #include "user/tabs/servicecore/DeploymentsTab.h"
 #include "kit/feedback/PGTag.h"
 #include "user/tabs/servicecore/SCDeploymentRow.h"
+#include "user/tabs/servicecore/SCDeploymentRows.h"
 #include "user/tabs/servicecore/SCDeploymentsModel.h"
 #include "user/tabs/servicecore/SCLogSheet.h"
 #include "kit/controls/PGMiniButton.h"
@@ -437,12 +438,9 @@ private slots:
         holdA->release();
         QVERIFY(waitUntil([&] { return !t->isActing(a.id); }));
         QVERIFY(t->isActing(b.id)); // the first to finish leaves the other busy
-        SCDeploymentRow* rowB = nullptr;
-        for (SCDeploymentRow* r : t->rows())
-            if (r->deployment().id == b.id)
-                rowB = r;
+        const SCDeploymentRow* rowB = t->rowList()->row(b.id);
         QVERIFY(rowB);
-        QVERIFY(!rowB->actionButton()->isEnabled());
+        QVERIFY(!rowB->actionEnabled());
         t->askRedeploy(b); // refused while its own request runs
         QCOMPARE(fx.confirmer.openCount(), 0);
         holdB->release();
@@ -491,6 +489,64 @@ private slots:
         QCOMPARE(t->logSheet()->text(), QStringLiteral("This account is not allowed to do that."));
         QTest::keyClick(t->logSheet(), Qt::Key_Escape);
         QVERIFY(waitUntil([&] { return !t->logSheet(); }));
+    }
+
+    // The painted history: a press by the pointer, the keyboard or assistive
+    // technology reaches the deployment its row shows, also after the list
+    // changed under it; each row is an item carrying its texts.
+    void paintedRowsReachTheirOwnDeployment()
+    {
+        auto t = tab();
+        QVERIFY(waitUntil([&] { return t->loadsApplied() == 1; }));
+        SCDeploymentRows* rows = t->rowList();
+        QVERIFY(t->list().size() >= 2);
+        const auto logsOf = [&](int row) {
+            return rows->parts(row).at(rows->allRows().at(row).partOf(SCDeploymentRow::Button::Logs)).rect;
+        };
+        const auto message = [](const SCDeployment& d) {
+            return d.commitMessage.value_or(QStringLiteral("Deployment")).section(QLatin1Char('\n'), 0, 0);
+        };
+        // A late reply opens the sheet again: it is closed once loaded.
+        const auto closeSheet = [&] {
+            QVERIFY(waitUntil([&] { return t->logSheet() && !t->logSheet()->isLoading(); }));
+            QTest::keyClick(t->logSheet(), Qt::Key_Escape);
+            QVERIFY(waitUntil([&] { return !t->logSheet(); }));
+        };
+        QTest::mouseClick(rows, Qt::LeftButton, {}, logsOf(1).center());
+        QVERIFY(t->logSheet());
+        QCOMPARE(t->logSheet()->title(), M::logTitleLoading(t->list().at(1)));
+        closeSheet();
+
+        // The list changes: row 0 now shows what the search found first.
+        t->searchField()->setText(QStringLiteral("Bump"));
+        fx.timers.advance(DeploymentsTab::SettleMs);
+        QVERIFY(waitUntil([&] { return t->loadsApplied() == 2; }));
+        QVERIFY(!t->list().isEmpty());
+        QCOMPARE(rows->allRows().size(), t->list().size());
+        const SCDeployment first = t->list().at(0);
+        rows->setFocus();
+        rows->setCurrentRow(0);
+        QCOMPARE(rows->parts(0).at(rows->currentPart()).name, QStringLiteral("Logs"));
+        QTest::keyClick(rows, Qt::Key_Return);
+        QVERIFY(t->logSheet());
+        QCOMPARE(t->logSheet()->title(), M::logTitleLoading(first));
+        closeSheet();
+
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(rows);
+        QVERIFY(a);
+        QCOMPARE(a->child(0)->role(), QAccessible::ListItem);
+        QCOMPARE(a->child(0)->text(QAccessible::Name), message(first));
+        QVERIFY(a->child(0)->text(QAccessible::Description).startsWith(M::shortHash(first.commitHash)));
+        QAccessibleInterface* logs = nullptr;
+        for (int i = 1; i < a->childCount() && a->child(i)->role() != QAccessible::ListItem; ++i)
+            if (a->child(i)->text(QAccessible::Name) == QLatin1String("Logs"))
+                logs = a->child(i);
+        QVERIFY(logs);
+        QCOMPARE(logs->role(), QAccessible::Button);
+        logs->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(t->logSheet());
+        QCOMPARE(t->logSheet()->title(), M::logTitleLoading(first));
+        closeSheet();
     }
 
     void compareOpensOrExplains()

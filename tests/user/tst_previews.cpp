@@ -17,13 +17,13 @@
 #include "user/tabs/previews/PreviewsModel.h"
 #include "user/tabs/previews/PreviewsTab.h"
 #include "user/tabs/previews/SCBranchPicker.h"
-#include "user/tabs/previews/SCExpiryBadge.h"
 #include "user/tabs/previews/SCPreviewDbCard.h"
 #include "user/tabs/previews/SCPreviewDbModeCell.h"
 #include "user/tabs/previews/SCPreviewDomainsPopover.h"
 #include "user/tabs/previews/SCPreviewEnvSheet.h"
 #include "user/tabs/previews/SCPreviewEnvText.h"
 #include "user/tabs/previews/SCPreviewRow.h"
+#include "user/tabs/previews/SCPreviewRows.h"
 #include "user/tabs/servicecore/SC.h"
 #include "user/tabs/servicecore/SCAddPortSheet.h"
 #include "kit/controls/PGMiniButton.h"
@@ -259,18 +259,23 @@ private slots:
     {
         const QString at = fx.timers.now().addSecs(3 * 3600 + 30).toString(Qt::ISODate);
         fx.timers.clearRequested();
-        SCExpiryBadge badge(at);
-        QCOMPARE(badge.shown().text, QStringLiteral("Deleted in 3h 0m"));
-        QVERIFY(!badge.shown().warn);
-        QCOMPARE(fx.timers.requested(), QList<int>{SCExpiryBadge::RedrawMs});
+        SCPreviewRows list;
+        SCPreview p = preview(7);
+        p.expiresAt = at;
+        list.setRows({SCPreviewRow(p, false, fx.timers.now())});
+        const auto shown = [&] { return list.row(7)->expiry().value_or(PreviewsModel::Expiry{}); };
+        QVERIFY(list.row(7)->expiry());
+        QCOMPARE(shown().text, QStringLiteral("Deleted in 3h 0m"));
+        QVERIFY(!shown().warn);
+        QCOMPARE(fx.timers.requested(), QList<int>{SCPreviewRows::RedrawMs});
         fx.timers.advance(59 * 1000);
-        QCOMPARE(badge.shown().text, QStringLiteral("Deleted in 3h 0m"));
+        QCOMPARE(shown().text, QStringLiteral("Deleted in 3h 0m"));
         fx.timers.advance(1000);
-        QCOMPARE(badge.shown().text, QStringLiteral("Deleted in 2h 59m"));
-        QVERIFY(badge.shown().warn);
-        QCOMPARE(badge.toolTip(), badge.shown().tooltip);
+        QCOMPARE(shown().text, QStringLiteral("Deleted in 2h 59m"));
+        QVERIFY(shown().warn);
+        QCOMPARE(list.parts(0).value(list.row(7)->partOf(QStringLiteral("expiry"))).tip, shown().tooltip);
         fx.timers.advance(3 * 3600 * 1000);
-        QCOMPARE(badge.shown().text, QStringLiteral("Deleting…"));
+        QCOMPARE(shown().text, QStringLiteral("Deleting…"));
     }
 
     void requests()
@@ -370,21 +375,21 @@ private slots:
         QCOMPARE(t->model().previews.size(), 6);
         QCOMPARE(t->rows().size(), 6);
         QVERIFY(t->notice()->isVisible());
-        SCPreviewRow* running = t->row(12);
+        const SCPreviewRow* running = t->row(12);
         QVERIFY(running);
         QCOMPARE(running->titleText(), QStringLiteral("PR #12"));
         for (const char* b : {"env", "domains", "extend", "open", "viewPr", "merge", "redeploy", "delete"})
-            QVERIFY2(running->button(QLatin1String(b)), b);
-        QVERIFY(!running->button(QStringLiteral("createPr")));
-        QVERIFY(running->expiryBadge());
-        QCOMPARE(running->expiryBadge()->shown().text, QStringLiteral("Deleted in 19h 12m"));
-        SCPreviewRow* branch = t->row(9001);
-        QVERIFY(branch && branch->button(QStringLiteral("createPr")) && !branch->button(QStringLiteral("merge")));
-        SCPreviewRow* deleted = t->row(4);
-        QVERIFY(deleted && !deleted->button(QStringLiteral("extend")) && deleted->expiryBadge());
+            QVERIFY2(running->hasButton(QLatin1String(b)), b);
+        QVERIFY(!running->hasButton(QStringLiteral("createPr")));
+        QVERIFY(running->expiry());
+        QCOMPARE(running->expiry()->text, QStringLiteral("Deleted in 19h 12m"));
+        const SCPreviewRow* branch = t->row(9001);
+        QVERIFY(branch && branch->hasButton(QStringLiteral("createPr")) && !branch->hasButton(QStringLiteral("merge")));
+        const SCPreviewRow* deleted = t->row(4);
+        QVERIFY(deleted && !deleted->hasButton(QStringLiteral("extend")) && deleted->expiry());
 
         // Open goes through the https rule.
-        running->button(QStringLiteral("open"))->click();
+        t->pressRowButton(12, QStringLiteral("open"));
         QCOMPARE(fx.opened, QList<QUrl>{QUrl(QStringLiteral("https://pr-12-api.bremlo.app"))});
 
         // A reply with a wrong type fails the reload and keeps the list.
@@ -511,7 +516,7 @@ private slots:
         auto t = loadedTab();
         QVERIFY(t);
         // Extend and redeploy start at once, by PR number.
-        t->row(12)->button(QStringLiteral("extend"))->click();
+        t->pressRowButton(12, QStringLiteral("extend"));
         QVERIFY(t->model().busy.contains(12));
         QVERIFY(waitUntil([&] { return idle(*t); }));
         QCOMPARE(fx.sentTo("POST", Wire + "/previews/12/extend").size(), 1);
@@ -519,12 +524,12 @@ private slots:
         QCOMPARE(t->model().done, std::optional<QString>(QStringLiteral("Preview kept one more day")));
         QCOMPARE(find(*t, 12)->expiresAt, std::optional<QString>(fx.timers.now().addSecs(qint64(43.2 * 3600)).toString(Qt::ISODateWithMs)));
 
-        t->row(9)->button(QStringLiteral("redeploy"))->click();
+        t->pressRowButton(9, QStringLiteral("redeploy"));
         QVERIFY(waitUntil([&] { return idle(*t); }));
         QCOMPARE(find(*t, 9)->status, std::optional<QString>(QStringLiteral("building")));
 
         // Merge asks first; Cancel sends nothing.
-        t->row(12)->button(QStringLiteral("merge"))->click();
+        t->pressRowButton(12, QStringLiteral("merge"));
         QCOMPARE(fx.confirmer.asked().last().title, QStringLiteral("Merge PR #12 into the base branch?"));
         QCOMPARE(fx.confirmer.asked().last().confirm, QStringLiteral("Merge"));
         QVERIFY(t->model().confirm);
@@ -535,7 +540,7 @@ private slots:
         // An empty reply gives the tab's words, and the list is read again.
         fx.server().script("POST", S + QStringLiteral("/previews/{pr}/merge"), lp::Reply::json(QJsonObject{}));
         const int reads = fx.countTo("GET", Wire + "/previews");
-        t->row(12)->button(QStringLiteral("merge"))->click();
+        t->pressRowButton(12, QStringLiteral("merge"));
         QVERIFY(fx.confirmer.answer(true));
         QVERIFY(waitUntil([&] { return idle(*t); }));
         QCOMPARE(fx.sentTo("POST", Wire + "/previews/12/merge").at(0).json(), (QJsonObject{{"method", "merge"}}));
@@ -543,7 +548,7 @@ private slots:
         QCOMPARE(fx.countTo("GET", Wire + "/previews"), reads + 1);
 
         // Create PR names the branch alone.
-        t->row(9001)->button(QStringLiteral("createPr"))->click();
+        t->pressRowButton(9001, QStringLiteral("createPr"));
         QCOMPARE(fx.confirmer.asked().last().title, QStringLiteral("Open a GitHub PR from \"experiment/search-v2\"?"));
         QVERIFY(fx.confirmer.answer(true));
         QVERIFY(waitUntil([&] { return idle(*t); }));
@@ -563,7 +568,7 @@ private slots:
     {
         auto t = loadedTab();
         QVERIFY(t);
-        t->row(15)->button(QStringLiteral("delete"))->click();
+        t->pressRowButton(15, QStringLiteral("delete"));
         QCOMPARE(fx.confirmer.asked().last().title, QStringLiteral("Delete preview for PR #15?"));
         QVERIFY(fx.confirmer.asked().last().destructive);
         const int reads = fx.countTo("GET", Wire + "/previews");
@@ -598,15 +603,15 @@ private slots:
         t->run(PreviewsModel::Action::extend, *find(*t, 12));
         QVERIFY(waitUntil([&] { return fx.countTo("POST", Wire + "/previews/12/extend") == 1; }));
         t->run(PreviewsModel::Action::extend, *find(*t, 15));
-        QVERIFY(!t->row(12)->button(QStringLiteral("extend"))->isEnabled());
-        QVERIFY(!t->row(12)->button(QStringLiteral("delete"))->isEnabled());
-        QVERIFY(t->row(12)->button(QStringLiteral("env"))->isEnabled());
-        QVERIFY(t->row(9)->button(QStringLiteral("extend"))->isEnabled());
+        QVERIFY(t->row(12)->hasButton(QStringLiteral("extend")) && !t->row(12)->isEnabled(QStringLiteral("extend")));
+        QVERIFY(t->row(12)->hasButton(QStringLiteral("delete")) && !t->row(12)->isEnabled(QStringLiteral("delete")));
+        QVERIFY(t->row(12)->isEnabled(QStringLiteral("env")));
+        QVERIFY(t->row(9)->isEnabled(QStringLiteral("extend")));
         // The quick one ends first and frees only its own row.
         QVERIFY(waitUntil([&] { return !t->model().busy.contains(15); }));
         QVERIFY(t->model().busy.contains(12));
-        QVERIFY(!t->row(12)->button(QStringLiteral("merge"))->isEnabled());
-        QVERIFY(t->row(15)->button(QStringLiteral("extend"))->isEnabled());
+        QVERIFY(t->row(12)->hasButton(QStringLiteral("merge")) && !t->row(12)->isEnabled(QStringLiteral("merge")));
+        QVERIFY(t->row(15)->isEnabled(QStringLiteral("extend")));
         // A second start on the busy preview sends nothing.
         t->run(PreviewsModel::Action::extend, *find(*t, 12));
         t->deletePreview(*find(*t, 12));
@@ -616,11 +621,92 @@ private slots:
         QCOMPARE(fx.countTo("DELETE", Wire + "/previews/12"), 0);
     }
 
+    // The painted rows: a press (pointer, keyboard or assistive technology)
+    // reaches the preview the row shows when it is pressed, also after the
+    // list changed under it; each row is an item carrying its texts, its
+    // buttons the items after it.
+    void paintedRowsReachTheirOwnPreview()
+    {
+        auto t = loadedTab();
+        QVERIFY(t);
+        SCPreviewRows* list = t->list();
+        QVERIFY(list->indexOf(12) >= 0);
+        QTest::mouseClick(list, Qt::LeftButton, {}, list->itemRect(12, QStringLiteral("open")).center());
+        QCOMPARE(fx.opened, QList<QUrl>{QUrl(QStringLiteral("https://pr-12-api.bremlo.app"))});
+
+        // The list changes: PR 77 now sits where the first row was.
+        const auto entry = [](qint64 n, const QString& title) {
+            return QJsonObject{{"id", QStringLiteral("pv-%1").arg(n)},
+                               {"prNumber", n},
+                               {"prTitle", title},
+                               {"prBranch", QStringLiteral("feature/%1").arg(n)},
+                               {"prUrl", QStringLiteral("https://github.com/acme/api/pull/%1").arg(n)},
+                               {"status", "running"},
+                               {"commitHash", "0123456789abcdef"},
+                               {"domain", QStringLiteral("pr-%1-api.bremlo.app").arg(n)}};
+        };
+        fx.server().script("GET", S + QStringLiteral("/previews"),
+                           lp::Reply::json(QJsonObject{{"previews", QJsonArray{entry(77, "Faster login"), entry(12, "Dark mode")}}}));
+        bool done = false;
+        t->reload([&] { done = true; });
+        QVERIFY(waitUntil([&] { return done; }));
+        QCOMPARE(list->indexOf(77), 0);
+        QCOMPARE(list->indexOf(12), 1);
+        QTest::mouseClick(list, Qt::LeftButton, {}, list->itemRect(77, QStringLiteral("open")).center());
+        QCOMPARE(fx.opened.last(), QUrl(QStringLiteral("https://pr-77-api.bremlo.app")));
+
+        // The keyboard: Down to PR 12, Right along its buttons to Open, Return.
+        list->setFocus();
+        list->setCurrentRow(0);
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(list->currentRow(), 1);
+        for (int i = 0; i < 8 && list->parts(1).at(list->currentPart()).name != QLatin1String("Open"); ++i)
+            QTest::keyClick(list, Qt::Key_Right);
+        QCOMPARE(list->parts(1).at(list->currentPart()).name, QStringLiteral("Open"));
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(fx.opened.last(), QUrl(QStringLiteral("https://pr-12-api.bremlo.app")));
+
+        // The domains popover opens under the painted button.
+        t->pressRowButton(12, QStringLiteral("domains"));
+        SCPreviewDomainsPopover* pop = t->domainsPopover();
+        QVERIFY(pop);
+        const QRect button = list->itemRect(12, QStringLiteral("domains"));
+        // Just below the button (the window system may add its frame).
+        const QPoint under = list->mapToGlobal(QPoint(button.left(), button.bottom() + 1));
+        QVERIFY2(pop->geometry().top() >= under.y() && pop->geometry().top() <= under.y() + 12,
+                 qPrintable(QStringLiteral("%1 vs %2").arg(pop->geometry().top()).arg(under.y())));
+        QVERIFY(waitUntil([&] { return !pop->isLoading(); }));
+        pop->hide();
+
+        // Assistive technology: PR 12's item with its texts, then its buttons.
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(list);
+        QVERIFY(a);
+        int at = -1;
+        for (int i = 0; i < a->childCount() && at < 0; ++i)
+            if (a->child(i)->role() == QAccessible::ListItem && a->child(i)->text(QAccessible::Name) == QLatin1String("PR #12"))
+                at = i;
+        QVERIFY(at >= 0);
+        QCOMPARE(a->child(at)->text(QAccessible::Description),
+                 QStringLiteral("running, Dark mode, feature/12, 0123456"));
+        QAccessibleInterface* redeploy = nullptr;
+        for (int i = at + 1; i < a->childCount() && a->child(i)->role() != QAccessible::ListItem; ++i)
+            if (a->child(i)->text(QAccessible::Name) == QLatin1String("Redeploy"))
+                redeploy = a->child(i);
+        QVERIFY(redeploy);
+        QCOMPARE(redeploy->role(), QAccessible::Button);
+        fx.server().clearJournal();
+        redeploy->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(waitUntil([&] { return idle(*t); }));
+        QCOMPARE(fx.countTo("POST", Wire + "/previews/12/redeploy"), 1);
+        QCOMPARE(fx.countTo("POST", Wire + "/previews/77/redeploy"), 0);
+
+    }
+
     void domainsPopoverListsDeletesAndHandsBackAdd()
     {
         auto t = loadedTab();
         QVERIFY(t);
-        t->row(12)->button(QStringLiteral("domains"))->click();
+        t->pressRowButton(12, QStringLiteral("domains"));
         QCOMPARE(t->model().domainsFor, std::optional<qint64>(12));
         SCPreviewDomainsPopover* pop = t->domainsPopover();
         QVERIFY(pop);
@@ -700,7 +786,7 @@ private slots:
     {
         auto t = loadedTab();
         QVERIFY(t);
-        t->row(12)->button(QStringLiteral("env"))->click();
+        t->pressRowButton(12, QStringLiteral("env"));
         QCOMPARE(t->model().envFor, std::optional<qint64>(12));
         SCPreviewEnvSheet* sheet = t->envSheet();
         QVERIFY(sheet);

@@ -3,6 +3,7 @@
 #include "core/API.h"
 #include "core/Call.h"
 #include "core/Session.h"
+#include "core/Timers.h"
 #include "core/paths/PreviewPaths.h"
 #include "core/records/servicecore/SCDeploySummary.h"
 #include "core/records/servicecore/SCService.h"
@@ -21,6 +22,7 @@
 #include "user/tabs/previews/SCPreviewDomainsPopover.h"
 #include "user/tabs/previews/SCPreviewEnvSheet.h"
 #include "user/tabs/previews/SCPreviewRow.h"
+#include "user/tabs/previews/SCPreviewRows.h"
 #include "user/tabs/servicecore/SC.h"
 #include "user/tabs/servicecore/SCAddPortSheet.h"
 #include "kit/controls/PGMiniButton.h"
@@ -49,15 +51,6 @@ QWidget* emptyBox(const QString& title, const QString& subtitle, QWidget* parent
     col->addWidget(Label::plain(title, PGFont::system(13), Theme::muted(), box), 0, Qt::AlignHCenter);
     col->addWidget(Label::plain(subtitle, PGFont::system(11), Theme::faint(), box), 0, Qt::AlignHCenter);
     return box;
-}
-
-QWidget* rule(QWidget* parent)
-{
-    auto* r = new QWidget(parent);
-    r->setFixedHeight(1);
-    r->setAutoFillBackground(true);
-    Theme::setBackground(r, Theme::border());
-    return r;
 }
 
 } // namespace
@@ -134,6 +127,9 @@ PreviewsTab::PreviewsTab(const TabContext& context, Session* session, QWidget* p
     m_scroll->addWidget(m_notice);
     m_listCard = new Card(std::nullopt, 0, m_scroll->page());
     m_listCard->body()->setSpacing(0);
+    m_rows = new SCPreviewRows(m_listCard);
+    m_rows->setOnPress([this](const SCPreview& p, const QString& key) { pressed(p, key); });
+    m_listCard->body()->addWidget(m_rows);
     m_scroll->addWidget(m_listCard);
     m_scroll->column()->addStretch(1);
 
@@ -143,13 +139,11 @@ PreviewsTab::PreviewsTab(const TabContext& context, Session* session, QWidget* p
 
 QString PreviewsTab::previewPath(qint64 prNumber) const { return PreviewPaths::preview(ctx.ref.path(), prNumber); }
 
-SCPreviewRow* PreviewsTab::row(qint64 prNumber) const
-{
-    for (SCPreviewRow* r : m_rowWidgets)
-        if (r->prNumber() == prNumber)
-            return r;
-    return nullptr;
-}
+const QList<SCPreviewRow>& PreviewsTab::rows() const { return m_rows->allRows(); }
+
+const SCPreviewRow* PreviewsTab::row(qint64 prNumber) const { return m_rows->row(prNumber); }
+
+void PreviewsTab::pressRowButton(qint64 prNumber, const QString& key) { m_rows->pressButton(prNumber, key); }
 
 // --- loading ---
 
@@ -385,8 +379,11 @@ void PreviewsTab::openDomains(qint64 prNumber)
             m.domainsFor.reset();
         popover->deleteLater();
     });
-    SCPreviewRow* r = row(prNumber);
-    popover->popUp(r ? static_cast<QWidget*>(r->button(QStringLiteral("domains"))) : nullptr);
+    const QRect at = m_rows->itemRect(prNumber, QStringLiteral("domains"));
+    if (at.isEmpty())
+        popover->popUp(nullptr);
+    else
+        popover->popUp(m_rows, at);
 }
 
 void PreviewsTab::openAddDomain(qint64 prNumber)
@@ -426,35 +423,35 @@ void PreviewsTab::redrawRows()
     if (m_rowsKey == key)
         return;
     m_rowsKey = key;
-    QVBoxLayout* body = m_listCard->body();
-    while (QLayoutItem* item = body->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-    m_rowWidgets.clear();
-    bool first = true;
-    for (const SCPreview& p : m.previews) {
-        if (!first)
-            body->addWidget(rule(m_listCard));
-        first = false;
-        const qint64 n = p.prNumber;
-        SCPreviewRow::Actions a;
-        a.env = [this, n] { openEnv(n); };
-        a.domains = [this, n] { openDomains(n); };
-        a.extend = [this, p] { run(PreviewsModel::Action::extend, p); };
-        a.open = [p] { SC::openAddress(p.domain); };
-        a.viewPr = [p] { SC::openAddress(p.prUrl); };
-        a.merge = [this, p] { ask(PreviewConfirm::Kind::merge, p); };
-        a.createPr = [this, p] { ask(PreviewConfirm::Kind::createPR, p); };
-        a.redeploy = [this, p] { run(PreviewsModel::Action::redeploy, p); };
-        a.remove = [this, p] { ask(PreviewConfirm::Kind::remove, p); };
-        auto* r = new SCPreviewRow(p, m.busy.contains(n), a, m_listCard);
-        body->addWidget(r);
-        m_rowWidgets.append(r);
-    }
+    QList<SCPreviewRow> rows;
+    rows.reserve(m.previews.size());
+    const QDateTime now = Timers::current()->now();
+    for (const SCPreview& p : m.previews)
+        rows.append(SCPreviewRow(p, m.busy.contains(p.prNumber), now));
+    m_rows->setRows(std::move(rows));
+}
+
+void PreviewsTab::pressed(const SCPreview& p, const QString& key)
+{
+    const qint64 n = p.prNumber;
+    if (key == QLatin1String("env"))
+        openEnv(n);
+    else if (key == QLatin1String("domains"))
+        openDomains(n);
+    else if (key == QLatin1String("extend"))
+        run(PreviewsModel::Action::extend, p);
+    else if (key == QLatin1String("open"))
+        SC::openAddress(p.domain);
+    else if (key == QLatin1String("viewPr"))
+        SC::openAddress(p.prUrl);
+    else if (key == QLatin1String("merge"))
+        ask(PreviewConfirm::Kind::merge, p);
+    else if (key == QLatin1String("createPr"))
+        ask(PreviewConfirm::Kind::createPR, p);
+    else if (key == QLatin1String("redeploy"))
+        run(PreviewsModel::Action::redeploy, p);
+    else if (key == QLatin1String("delete"))
+        ask(PreviewConfirm::Kind::remove, p);
 }
 
 void PreviewsTab::redraw()

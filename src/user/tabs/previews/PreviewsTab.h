@@ -19,6 +19,7 @@ class PGMiniButton;
 class SCNotice;
 class SCPreviewDbCard;
 class SCPreviewRow;
+class SCPreviewRows;
 class SCSpinner;
 class StatusLine;
 class TabScroll;
@@ -27,8 +28,9 @@ class TabScroll;
 // preview database card, the list of pull-request and branch previews with
 // their actions, "Sync PRs", the branch picker, and the sheets for a
 // preview's domains and environment. It does not poll: the list changes on
-// the first load, Refresh, and after an action. Only each row's expiry
-// badge redraws by itself, once a minute.
+// the first load, Refresh, and after an action. Only the rows' expiry
+// badges redraw by themselves, once a minute. The previews are painted rows
+// (SCPreviewRows): the list grows with the server's data.
 //
 // Actions are owned by the Session (they finish when the tab has gone) and
 // reach the tab through a QPointer. Each row action marks its own preview
@@ -70,8 +72,11 @@ public:
     QAbstractButton* settingsButton() const { return m_settings; }
     SCNotice* notice() const { return m_notice; }
     Card* listCard() const { return m_listCard; }
-    QList<SCPreviewRow*> rows() const { return m_rowWidgets; }
-    SCPreviewRow* row(qint64 prNumber) const;
+    SCPreviewRows* list() const { return m_rows; }
+    const QList<SCPreviewRow>& rows() const;
+    const SCPreviewRow* row(qint64 prNumber) const; // nullptr when not listed
+    // Presses a row's button as the pointer does.
+    void pressRowButton(qint64 prNumber, const QString& key);
     SCPreviewDomainsPopover* domainsPopover() const { return m_popover; }
     SCAddPortSheet* addPortSheet() const { return m_addSheet; }
     SCPreviewEnvSheet* envSheet() const { return m_envSheet; }
@@ -80,6 +85,7 @@ private:
     void start();
     void redraw();
     void redrawRows();
+    void pressed(const SCPreview& p, const QString& key);
     QString previewPath(qint64 prNumber) const;
 
     PreviewsModel m;
@@ -99,7 +105,7 @@ private:
     QWidget* m_empty;
     SCNotice* m_notice;
     Card* m_listCard;
-    QList<SCPreviewRow*> m_rowWidgets;
+    SCPreviewRows* m_rows;
     QPointer<SCPreviewDomainsPopover> m_popover;
     QPointer<SCAddPortSheet> m_addSheet;
     QPointer<SCPreviewEnvSheet> m_envSheet;

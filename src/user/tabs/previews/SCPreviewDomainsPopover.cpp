@@ -88,9 +88,17 @@ SCPreviewDomainsPopover::SCPreviewDomainsPopover(const API& api, const QString& 
 
 void SCPreviewDomainsPopover::popUp(QWidget* anchor)
 {
-    if (anchor) {
-        QPoint at = anchor->mapToGlobal(QPoint(0, anchor->height() + 4));
-        if (const QScreen* screen = anchor->screen()) {
+    if (anchor)
+        popUp(anchor, anchor->rect());
+    else
+        show();
+}
+
+void SCPreviewDomainsPopover::popUp(QWidget* host, const QRect& anchor)
+{
+    if (host) {
+        QPoint at = host->mapToGlobal(QPoint(anchor.left(), anchor.bottom() + 1 + 4));
+        if (const QScreen* screen = host->screen()) {
             const QRect area = screen->availableGeometry();
             at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - 300)));
         }

@@ -33,6 +33,8 @@ public:
 
     // Shows the popover below `anchor` (a popup window).
     void popUp(QWidget* anchor);
+    // Shows the popover below `anchor`, a rectangle of `host` (a painted button).
+    void popUp(QWidget* host, const QRect& anchor);
 
     // The actions, as the buttons run them.
     void askDelete(const QString& id);

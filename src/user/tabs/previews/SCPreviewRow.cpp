@@ -4,139 +4,328 @@
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
-#include "kit/controls/ElideLabel.h"
-#include "kit/controls/Label.h"
-#include "user/tabs/previews/PreviewsModel.h"
-#include "user/tabs/previews/SCExpiryBadge.h"
-#include "user/tabs/servicecore/SC.h"
-#include "kit/feedback/PGTag.h"
-#include "user/tabs/servicecore/SCCompactLabel.h"
-#include "user/tabs/servicecore/SCFlow.h"
 #include "kit/controls/PGMiniButton.h"
+#include "kit/frames/PGFlow.h"
+#include "user/tabs/servicecore/SC.h"
 
-#include <QHBoxLayout>
+#include <QFontMetrics>
+#include <QHash>
 #include <QLabel>
-#include <QVBoxLayout>
+#include <QPainter>
+
+#include <algorithm>
 
 namespace {
 
-// The tinted square with the pull-request symbol.
-QLabel* iconTile(const QColor& tone, QWidget* parent)
+constexpr int Pad = 12;       // around the row
+constexpr int Tile = 28;      // the icon tile
+constexpr int TextX = Pad + Tile + 10;
+constexpr int TextGap = 3;    // between the lines of text
+constexpr int HeadGap = 8;    // between the texts and the actions
+constexpr int FlowSpacing = 5;
+constexpr int FlowLineSpacing = 6;
+constexpr int ItemHeight = 22;
+const QString ExpiryKey = QStringLiteral("expiry");
+
+QFont titleFont() { return PGFont::system(12.5, QFont::Medium); }
+QFont tagFont() { return PGFont::system(9, QFont::DemiBold); }
+QFont prTitleFont() { return PGFont::system(11); }
+QFont sourceFont() { return PGFont::system(10); }
+QFont commitFont() { return PGFont::mono(10); }
+QFont itemFont() { return PGFont::system(10.5, QFont::Medium); }
+
+// A tooltip shown literally, whatever the text holds.
+QString plainTip(const QString& text) { return QStringLiteral("<qt>%1</qt>").arg(text.toHtmlEscaped()); }
+
+// The height a one-line label of `font` asks for, which the rows keep so
+// they read as the labels laid out around them.
+int labelHeight(const QFont& font)
 {
-    auto* l = new QLabel(parent);
-    l->setFixedSize(28, 28);
-    l->setAlignment(Qt::AlignCenter);
-    l->setPixmap(Icons::pixmap(QStringLiteral("arrow.triangle.pull"), tone, 13, parent->devicePixelRatioF()));
-    const QColor bg = Theme::alpha(tone, 0.10);
-    l->setStyleSheet(QStringLiteral("QLabel { background: rgba(%1,%2,%3,%4); border-radius: 6px; }")
-                         .arg(bg.red())
-                         .arg(bg.green())
-                         .arg(bg.blue())
-                         .arg(bg.alphaF(), 0, 'f', 3));
-    return l;
+    static QHash<QString, int> known;
+    const QString key = font.key();
+    auto it = known.constFind(key);
+    if (it != known.constEnd())
+        return *it;
+    QLabel probe;
+    probe.setFont(font);
+    probe.setText(QStringLiteral("Xg"));
+    return known.insert(key, probe.sizeHint().height()).value();
+}
+
+QString oneLine(QString s)
+{
+    s.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return s;
 }
 
 } // namespace
 
-SCPreviewRow::SCPreviewRow(const SCPreview& p, bool busy, const Actions& a, QWidget* parent)
-    : QWidget(parent), m_prNumber(p.prNumber)
+struct SCPreviewRow::Geometry {
+    int height = 0;
+    QRect tile, title, badge, prTitle, branchIcon, branch, commit;
+    QString prTitleShown;
+    bool prTitleElided = false;
+    QList<QRect> items;
+};
+
+SCPreviewRow::SCPreviewRow(const SCPreview& p, bool busy, const QDateTime& now)
+    : m_preview(p), m_tone(PreviewsModel::tone(p.status)), m_title(PreviewsModel::title(p)),
+      m_badge(PreviewsModel::badgeText(p).toUpper()), m_branch(p.prBranch.value_or(QString()))
 {
-    const QColor tone = PreviewsModel::tone(p.status);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(12, 12, 12, 12);
-    col->setSpacing(8);
-
-    // Header.
-    auto* head = new QHBoxLayout;
-    head->setSpacing(10);
-    head->addWidget(iconTile(tone, this), 0, Qt::AlignTop);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(3);
-    auto* titleLine = new QHBoxLayout;
-    titleLine->setSpacing(6);
-    auto* title = Label::plain(PreviewsModel::title(p), PGFont::system(12.5, QFont::Medium), Theme::text(), this);
-    title->setObjectName(QStringLiteral("title"));
-    titleLine->addWidget(title);
-    auto* badge = new PGTag(PreviewsModel::badgeText(p), tone, this);
-    badge->setObjectName(QStringLiteral("status"));
-    titleLine->addWidget(badge, 0, Qt::AlignVCenter);
-    titleLine->addStretch(1);
-    texts->addLayout(titleLine);
-    if (p.prTitle && !p.prTitle->isEmpty()) {
-        auto* prTitle = new ElideLabel(Qt::ElideRight, this);
-        prTitle->setBaseFont(PGFont::system(11));
-        Theme::setTextColor(prTitle, Theme::muted());
-        prTitle->setFullText(*p.prTitle);
-        texts->addWidget(prTitle);
-    }
-    auto* source = new QHBoxLayout;
-    source->setSpacing(10);
-    source->addWidget(new SCCompactLabel(QStringLiteral("arrow.triangle.branch"), p.prBranch.value_or(QString()),
-                                         Theme::faint(), 10, this));
+    if (p.prTitle && !p.prTitle->isEmpty())
+        m_prTitle = *p.prTitle;
     if (p.commitHash)
-        source->addWidget(Label::plain(PreviewsModel::shortCommit(*p.commitHash), PGFont::mono(10), Theme::faint(), this));
-    source->addStretch(1);
-    texts->addLayout(source);
-    head->addLayout(texts, 1);
-    col->addLayout(head);
-
-    // Actions.
+        m_commit = PreviewsModel::shortCommit(*p.commitHash);
     const PreviewsModel::Items items = PreviewsModel::items(p);
-    auto* host = new QWidget(this);
-    auto* flow = new SCFlow(5, 6, host);
-    auto add = [&](const char* name, const QString& label, const QString& symbol, const QColor& buttonTone,
-                   const std::function<void()>& action, bool enabled, const QString& tip = QString()) {
-        auto* b = new PGMiniButton(label, buttonTone, symbol, host);
-        b->setObjectName(QLatin1String(name));
-        if (!tip.isEmpty()) {
-            b->setToolTip(tip);
-            if (label.isEmpty())
-                b->setAccessibleName(tip);
-        }
-        b->setEnabled(enabled);
-        connect(b, &QAbstractButton::clicked, this, [action] {
-            if (action)
-                action();
-        });
-        flow->addWidget(b);
+    const auto add = [&](const char* key, const QString& label, const QString& symbol, const QColor& tone, bool enabled,
+                         const QString& tip = QString()) {
+        m_items.append({QLatin1String(key), label, symbol, tone, enabled, tip});
     };
-    add("env", QStringLiteral("Env"), QStringLiteral("gearshape"), Theme::text(), a.env, true);
+    add("env", QStringLiteral("Env"), QStringLiteral("gearshape"), Theme::text(), true);
     if (items.domains)
-        add("domains", QStringLiteral("Domains"), QStringLiteral("globe"), Theme::text(), a.domains, true);
+        add("domains", QStringLiteral("Domains"), QStringLiteral("globe"), Theme::text(), true);
     if (Fmt::date(p.expiresAt)) {
-        m_expiry = new SCExpiryBadge(*p.expiresAt, host);
-        m_expiry->setObjectName(QStringLiteral("expiry"));
-        flow->addWidget(m_expiry);
+        m_expiry = PreviewsModel::expiry(p.expiresAt, now).value_or(PreviewsModel::Expiry{});
+        m_items.append({ExpiryKey, m_expiry->text, QStringLiteral("clock"), QColor(), true, m_expiry->tooltip});
     }
     if (items.extend)
-        add("extend", QStringLiteral("Extend 1 day"), QStringLiteral("clock"), SC::sky(), a.extend, !busy,
+        add("extend", QStringLiteral("Extend 1 day"), QStringLiteral("clock"), SC::sky(), !busy,
             QStringLiteral("Keep this preview one more day"));
     if (items.open)
-        add("open", QStringLiteral("Open"), QStringLiteral("arrow.up.right.square"), Theme::ok(), a.open, true);
+        add("open", QStringLiteral("Open"), QStringLiteral("arrow.up.right.square"), Theme::ok(), true);
     if (items.viewPr)
         add("viewPr", QStringLiteral("View PR"), QStringLiteral("chevron.left.forwardslash.chevron.right"), Theme::text(),
-            a.viewPr, true);
+            true);
     if (items.merge)
-        add("merge", QStringLiteral("Merge"), QStringLiteral("arrow.triangle.merge"), SC::violet(), a.merge, !busy);
+        add("merge", QStringLiteral("Merge"), QStringLiteral("arrow.triangle.merge"), SC::violet(), !busy);
     if (items.createPr)
-        add("createPr", QStringLiteral("Create PR"), QStringLiteral("arrow.triangle.pull"), SC::violet(), a.createPr,
-            !busy);
-    add("redeploy", QString(), QStringLiteral("arrow.clockwise"), Theme::text(), a.redeploy, !busy,
-        QStringLiteral("Redeploy"));
-    add("delete", QString(), QStringLiteral("trash"), Theme::bad(), a.remove, !busy, QStringLiteral("Delete"));
-    col->addWidget(host);
+        add("createPr", QStringLiteral("Create PR"), QStringLiteral("arrow.triangle.pull"), SC::violet(), !busy);
+    add("redeploy", QString(), QStringLiteral("arrow.clockwise"), Theme::text(), !busy, QStringLiteral("Redeploy"));
+    add("delete", QString(), QStringLiteral("trash"), Theme::bad(), !busy, QStringLiteral("Delete"));
 }
 
-QAbstractButton* SCPreviewRow::button(const QString& name) const { return findChild<QAbstractButton*>(name); }
-
-QString SCPreviewRow::titleText() const
+bool SCPreviewRow::redate(const QDateTime& now)
 {
-    auto* l = findChild<QLabel*>(QStringLiteral("title"));
-    return l ? l->text() : QString();
+    if (!m_expiry)
+        return false;
+    const PreviewsModel::Expiry next = PreviewsModel::expiry(m_preview.expiresAt, now).value_or(PreviewsModel::Expiry{});
+    if (next == *m_expiry)
+        return false;
+    m_expiry = next;
+    for (Item& item : m_items)
+        if (item.key == ExpiryKey) {
+            item.label = next.text;
+            item.tip = next.tooltip;
+        }
+    return true;
 }
 
-QString SCPreviewRow::badgeText() const
+bool SCPreviewRow::hasButton(const QString& key) const
 {
-    auto* b = findChild<PGTag*>(QStringLiteral("status"));
-    return b ? b->shownText() : QString();
+    return key != ExpiryKey && std::any_of(m_items.begin(), m_items.end(), [&](const Item& i) { return i.key == key; });
+}
+
+bool SCPreviewRow::isEnabled(const QString& key) const
+{
+    for (const Item& i : m_items)
+        if (i.key == key)
+            return key != ExpiryKey && i.enabled;
+    return false;
+}
+
+QString SCPreviewRow::accessibleName(const Item& item) { return item.label.isEmpty() ? item.tip : item.label; }
+
+SCPreviewRow::Geometry SCPreviewRow::geometry(int width) const
+{
+    Geometry g;
+    g.tile = QRect(Pad, Pad, Tile, Tile);
+    const int textW = std::max(0, width - Pad - TextX);
+    int y = Pad;
+
+    // The title with the status badge after it.
+    const QFontMetrics tfm(titleFont());
+    const QFontMetrics bfm(tagFont());
+    const QSize badge(bfm.horizontalAdvance(m_badge) + 10, bfm.height() + 4);
+    const int lineH = std::max(labelHeight(titleFont()), badge.height());
+    const int titleW = std::min(tfm.horizontalAdvance(m_title), std::max(0, textW - 6 - badge.width()));
+    g.title = QRect(TextX, y, titleW, lineH);
+    g.badge = QRect(QPoint(TextX + titleW + 6, y + (lineH - badge.height()) / 2), badge);
+    y += lineH + TextGap;
+
+    if (m_prTitle) {
+        const QFontMetrics fm(prTitleFont());
+        const QString line = oneLine(*m_prTitle);
+        g.prTitleElided = fm.horizontalAdvance(line) > textW;
+        g.prTitleShown = g.prTitleElided ? fm.elidedText(line, Qt::ElideRight, textW) : line;
+        g.prTitle = QRect(TextX, y, textW, fm.height());
+        y += fm.height() + TextGap;
+    }
+
+    // The branch (a symbol and the name), then the commit.
+    const QFontMetrics sfm(sourceFont());
+    const QFontMetrics cfm(commitFont());
+    const int branchH = std::max(9, labelHeight(sourceFont()));
+    const int sourceH = std::max(branchH, m_commit ? labelHeight(commitFont()) : 0);
+    const int branchTop = y + (sourceH - branchH) / 2;
+    g.branchIcon = QRect(TextX, branchTop + (branchH - 9) / 2, 9, 9);
+    g.branch = QRect(TextX + 9 + 3, branchTop, sfm.horizontalAdvance(m_branch), branchH);
+    if (m_commit)
+        g.commit = QRect(g.branch.right() + 1 + 10, y, cfm.horizontalAdvance(*m_commit), sourceH);
+    y += sourceH;
+
+    y = std::max(y, Pad + Tile) + HeadGap;
+    QList<QSize> sizes;
+    const QFontMetrics ifm(itemFont());
+    for (const Item& i : m_items) {
+        if (i.key == ExpiryKey)
+            sizes.append({7 + 10 + 4 + ifm.horizontalAdvance(i.label) + 7, ItemHeight});
+        else if (i.label.isEmpty())
+            sizes.append({7 + 10 + 7, ItemHeight});
+        else
+            sizes.append({ifm.size(Qt::TextShowMnemonic, i.label).width() + 14 + (i.symbol.isEmpty() ? 0 : 14), ItemHeight});
+    }
+    const int flowW = std::max(0, width - 2 * Pad);
+    const int flowH = PGFlow::measure(sizes, flowW, FlowSpacing, FlowLineSpacing).height();
+    g.items = PGFlow::place(sizes, QRect(Pad, y, flowW, flowH), FlowSpacing, FlowLineSpacing);
+    g.height = y + flowH + Pad;
+    return g;
+}
+
+int SCPreviewRow::height(int width) const { return geometry(width).height; }
+
+int SCPreviewRow::headParts() const { return 4 + (m_prTitle ? 1 : 0) + (m_commit ? 1 : 0); }
+
+int SCPreviewRow::partCount() const { return headParts() + int(m_items.size()); }
+
+QString SCPreviewRow::keyOf(int part) const
+{
+    const int i = part - headParts();
+    return i >= 0 && i < m_items.size() ? m_items.at(i).key : QString();
+}
+
+int SCPreviewRow::partOf(const QString& key) const
+{
+    for (int i = 0; i < m_items.size(); ++i)
+        if (m_items.at(i).key == key)
+            return headParts() + i;
+    return -1;
+}
+
+QList<PaintedRows::Part> SCPreviewRow::parts(int width) const
+{
+    const Geometry g = geometry(width);
+    QList<PaintedRows::Part> out;
+    const auto text = [&](const QRect& r, const QString& name, const QString& tip = QString()) {
+        PaintedRows::Part part;
+        part.rect = r;
+        part.role = QAccessible::StaticText;
+        part.name = name;
+        part.tip = tip;
+        out << part;
+    };
+    PaintedRows::Part row;
+    row.rect = QRect(0, 0, width, g.height);
+    row.name = m_title;
+    QStringList about{PreviewsModel::badgeText(m_preview)};
+    if (m_prTitle)
+        about << *m_prTitle;
+    if (!m_branch.isEmpty())
+        about << m_branch;
+    if (m_commit)
+        about << *m_commit;
+    row.description = about.join(QStringLiteral(", "));
+    out << row;
+    text(g.title, m_title);
+    // The badge reads as its status, as the status is written.
+    text(g.badge, PreviewsModel::badgeText(m_preview));
+    if (m_prTitle)
+        text(g.prTitle, *m_prTitle, g.prTitleElided ? plainTip(*m_prTitle) : QString());
+    text(g.branch.united(g.branchIcon), m_branch);
+    if (m_commit)
+        text(g.commit, *m_commit);
+    for (int i = 0; i < m_items.size(); ++i) {
+        const Item& item = m_items.at(i);
+        PaintedRows::Part part;
+        part.rect = g.items.at(i);
+        part.name = accessibleName(item);
+        part.tip = item.tip;
+        if (item.key == ExpiryKey) {
+            part.role = QAccessible::StaticText;
+        } else {
+            part.role = QAccessible::Button;
+            part.pressable = item.enabled;
+        }
+        out << part;
+    }
+    return out;
+}
+
+void SCPreviewRow::paint(QPainter& p, const QRect& rect, qreal dpr) const
+{
+    const Geometry g = geometry(rect.width());
+    p.translate(rect.topLeft());
+    p.setRenderHint(QPainter::Antialiasing, true);
+
+    // The tinted square with the pull-request symbol.
+    Theme::drawRounded(p, QRectF(g.tile), 6, Theme::alpha(m_tone, 0.10), QColor());
+    p.drawPixmap(QRect(g.tile.left() + (Tile - 13) / 2, g.tile.top() + (Tile - 13) / 2, 13, 13),
+                 Icons::pixmap(QStringLiteral("arrow.triangle.pull"), m_tone, 13, dpr));
+
+    p.setFont(titleFont());
+    p.setPen(Theme::text());
+    p.drawText(g.title, Qt::AlignLeft | Qt::AlignVCenter, m_title);
+
+    QColor fill = m_tone;
+    fill.setAlphaF(0.15f);
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    p.drawRoundedRect(QRectF(g.badge), 4, 4);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(m_tone);
+    p.setFont(tagFont());
+    p.drawText(g.badge, Qt::AlignCenter, m_badge);
+
+    if (m_prTitle) {
+        p.setFont(prTitleFont());
+        p.setPen(Theme::muted());
+        p.drawText(g.prTitle, Qt::AlignLeft | Qt::AlignVCenter, g.prTitleShown);
+    }
+    p.drawPixmap(g.branchIcon, Icons::pixmap(QStringLiteral("arrow.triangle.branch"), Theme::faint(), 9, dpr));
+    p.setFont(sourceFont());
+    p.setPen(Theme::faint());
+    p.drawText(g.branch, Qt::AlignLeft | Qt::AlignVCenter, m_branch);
+    if (m_commit) {
+        p.setFont(commitFont());
+        p.drawText(g.commit, Qt::AlignLeft | Qt::AlignVCenter, *m_commit);
+    }
+
+    p.setFont(itemFont());
+    for (int i = 0; i < m_items.size(); ++i) {
+        const Item& item = m_items.at(i);
+        const QRect r = g.items.at(i);
+        if (item.key == ExpiryKey) {
+            const bool warn = m_expiry && m_expiry->warn;
+            const QColor tone = warn ? Theme::warn() : Theme::muted();
+            Theme::drawRounded(p, QRectF(r), 5, warn ? Theme::alpha(Theme::warn(), 0.10) : Theme::raised(), QColor());
+            p.drawPixmap(QRect(r.left() + 7, r.top() + (r.height() - 10) / 2, 10, 10),
+                         Icons::pixmap(QStringLiteral("clock"), tone, 10, dpr));
+            p.setPen(tone);
+            p.drawText(QRect(r.left() + 21, r.top(), r.width() - 28, r.height()), Qt::AlignVCenter | Qt::AlignLeft, item.label);
+            continue;
+        }
+        // A mini button: a disabled one at half strength.
+        p.setOpacity(item.enabled ? 1.0 : 0.5);
+        Theme::drawRounded(p, QRectF(r), 5, PGMiniButton::fillFor(item.tone, false), PGMiniButton::borderFor(item.tone));
+        if (item.label.isEmpty()) {
+            p.drawPixmap(QRect(r.left() + (r.width() - 10) / 2, r.top() + (r.height() - 10) / 2, 10, 10),
+                         Icons::pixmap(item.symbol, item.tone, 10, dpr));
+        } else {
+            int x = r.left() + 7;
+            p.drawPixmap(QRect(x, r.top() + (r.height() - 10) / 2, 10, 10), Icons::pixmap(item.symbol, item.tone, 10, dpr));
+            x += 14;
+            p.setPen(item.tone);
+            p.drawText(QRect(x, r.top(), r.right() + 1 - 7 - x, r.height()), Qt::AlignVCenter | Qt::AlignLeft, item.label);
+        }
+        p.setOpacity(1.0);
+    }
 }

@@ -25,6 +25,7 @@
 #include "user/tabs/servicecore/SC.h"
 #include "kit/feedback/PGTag.h"
 #include "user/tabs/servicecore/SCDeploymentRow.h"
+#include "user/tabs/servicecore/SCDeploymentRows.h"
 #include "user/tabs/servicecore/SCLogSheet.h"
 #include "kit/controls/PGMiniButton.h"
 #include "user/tabs/servicecore/SCNoFunds.h"
@@ -184,6 +185,21 @@ DeploymentsTab::DeploymentsTab(const TabContext& context, Session* session, QWid
     connect(refreshButton, &QAbstractButton::clicked, this, [this] { refresh(); });
     head->addWidget(refreshButton);
     m_cardCol->addWidget(m_historyHead);
+    // The history (at most 100 rows), painted.
+    m_rowList = new SCDeploymentRows(m_card);
+    m_rowList->setOnPress([this](const SCDeployment& d, SCDeploymentRow::Button b) {
+        if (b == SCDeploymentRow::Button::Logs)
+            openLogs(d);
+        else if (SCDeploymentsModel::action(d) == SCDeploymentsModel::RowAction::compare)
+            compare(d);
+        else
+            askRedeploy(d);
+    });
+    m_cardCol->addWidget(m_rowList);
+    auto* empty = new Empty(QStringLiteral("No deployments match."), m_card);
+    empty->setContentsMargins(0, 16, 0, 16);
+    m_noRows = empty;
+    m_cardCol->addWidget(m_noRows);
     m_scroll->addWidget(m_card);
 
     redraw();
@@ -501,8 +517,8 @@ void DeploymentsTab::redraw()
 
 void DeploymentsTab::redrawList()
 {
-    // The live release block and the rows (at most 100) are rebuilt from the
-    // loaded list.
+    // The live release block is rebuilt from the loaded list; the rows (at
+    // most 100, painted) are set again when the list or a busy key changed.
     if (m_activeBlock) {
         m_activeBlock->hide();
         m_activeBlock->deleteLater();
@@ -543,32 +559,17 @@ void DeploymentsTab::redrawList()
         m_cardCol->insertWidget(1, m_activeRule);
     }
 
-    if (m_rowsBox) {
-        m_rowsBox->hide();
-        m_rowsBox->deleteLater();
-    }
-    m_rows.clear();
-    m_rowsBox = new QWidget(m_card);
-    auto* col = new QVBoxLayout(m_rowsBox);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
-    for (const SCDeployment& d : m_list) {
-        auto* row = new SCDeploymentRow(
-            d, m_acting.contains(d.id), [this, d] { openLogs(d); },
-            [this, d] {
-                if (SCDeploymentsModel::action(d) == SCDeploymentsModel::RowAction::compare)
-                    compare(d);
-                else
-                    askRedeploy(d);
-            },
-            m_rowsBox);
-        col->addWidget(row);
-        m_rows.append(row);
-    }
-    if (m_list.isEmpty() && !m_loading) {
-        auto* empty = new Empty(QStringLiteral("No deployments match."), m_rowsBox);
-        empty->setContentsMargins(0, 16, 0, 16);
-        col->addWidget(empty);
-    }
-    m_cardCol->addWidget(m_rowsBox);
+    m_rowList->setVisible(!m_list.isEmpty());
+    m_noRows->setVisible(m_list.isEmpty() && !m_loading);
+    const RowsKey key{m_list, m_acting};
+    if (m_rowsKey == key)
+        return;
+    m_rowsKey = key;
+    QList<SCDeploymentRow> rows;
+    rows.reserve(m_list.size());
+    for (const SCDeployment& d : m_list)
+        rows.append(SCDeploymentRow(d, m_acting.contains(d.id)));
+    m_rowList->setRows(std::move(rows));
 }
+
+const QList<SCDeploymentRow>& DeploymentsTab::rows() const { return m_rowList->allRows(); }

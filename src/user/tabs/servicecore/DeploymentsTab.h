@@ -21,6 +21,7 @@ class QLineEdit;
 class QVBoxLayout;
 class RequestScope;
 class SCDeploymentRow;
+class SCDeploymentRows;
 class PGPlainButton;
 class SCTiles;
 class Spinner;
@@ -81,7 +82,8 @@ public:
     StatusLine* statusLine() const { return m_line; }
     SCTiles* tiles() const { return m_tiles; }
     QWidget* activeBlock() const { return m_activeBlock; }
-    QList<SCDeploymentRow*> rows() const { return m_rows; }
+    SCDeploymentRows* rowList() const { return m_rowList; }
+    const QList<SCDeploymentRow>& rows() const;
     SCLogSheet* logSheet() const { return m_sheet; }
     QMessageBox* noFundsAlert() const { return m_noFundsBox; }
 
@@ -139,6 +141,13 @@ private:
     QWidget* m_historyHead;
     QWidget* m_countLabel;
     Spinner* m_headSpinner;
-    QWidget* m_rowsBox = nullptr;
-    QList<SCDeploymentRow*> m_rows;
+    SCDeploymentRows* m_rowList;
+    QWidget* m_noRows;
+    // What the rows were last drawn from.
+    struct RowsKey {
+        QList<SCDeployment> list;
+        QSet<QString> acting;
+        bool operator==(const RowsKey&) const = default;
+    };
+    std::optional<RowsKey> m_rowsKey;
 };

@@ -1,39 +1,56 @@
 #pragma once
 
 #include "core/records/servicecore/SCDeployment.h"
+#include "kit/PaintedRows.h"
+#include "user/tabs/servicecore/SCDeployIcon.h"
 #include "user/tabs/servicecore/SCDeploymentsModel.h"
 
-#include <QWidget>
+class QPainter;
+class QWidget;
 
-#include <functional>
-
-class PGTag;
-class PGMiniButton;
-
-// One row of the deployment history: status icon, message and facts, badge,
-// time and duration, "Logs", and "Roll back" / "Re-run" / "Compare". A
-// hairline above it separates it from what comes before.
-class SCDeploymentRow : public QWidget {
-    Q_OBJECT
+// One row of the deployment history, as SCDeploymentRows paints it: status
+// icon, message and facts, badge, time and duration, "Logs", and "Roll back"
+// / "Re-run" / "Compare". A hairline above it separates it from what comes
+// before. The row owns no state: the tab builds it from its own.
+class SCDeploymentRow {
 public:
-    SCDeploymentRow(const SCDeployment& d, bool busy, std::function<void()> onLogs, std::function<void()> onAction,
-                    QWidget* parent = nullptr);
+    enum class Button { Logs, Action };
+
+    SCDeploymentRow(const SCDeployment& d, bool busy);
 
     // The fact row of a deployment: short hash, branch, author, environment,
     // in the base size minus 1.
     static QWidget* meta(const SCDeployment& d, qreal size, QWidget* parent);
 
     const SCDeployment& deployment() const { return m_d; }
-    PGTag* badge() const { return m_badge; }
-    PGMiniButton* logsButton() const { return m_logs; }
-    PGMiniButton* actionButton() const { return m_action; }
+    SCDeployIcon::Look look() const { return m_look; }
+    QString messageText() const { return m_message; }
+    QString badgeText() const { return m_badge.text.toUpper(); } // as shown
+    QString actionText() const { return m_action; }
+    bool actionEnabled() const { return !m_busy; }
 
-protected:
-    void paintEvent(QPaintEvent* e) override;
+    static int height();
+    void paint(QPainter& p, const QRect& rect, qreal dpr) const;
+    // The row, its texts, then Logs and the action button.
+    QList<PaintedRows::Part> parts(int width) const;
+    int partCount() const;
+    // The button part `part` shows (none: not a button).
+    std::optional<Button> buttonOf(int part) const;
+    int partOf(Button b) const;
+    // Where the status icon sits.
+    QRect iconRect() const;
 
 private:
+    struct Geometry;
+    Geometry geometry(int width) const;
+    QStringList facts() const;
+
     SCDeployment m_d;
-    PGTag* m_badge;
-    PGMiniButton* m_logs;
-    PGMiniButton* m_action;
+    bool m_busy;
+    SCDeployIcon::Look m_look;
+    QString m_message;
+    SCDeploymentsModel::Badge m_badge;
+    QString m_action;
+    QString m_actionSymbol;
+    QString m_when, m_took;
 };
