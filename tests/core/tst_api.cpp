@@ -42,26 +42,27 @@ private slots:
     // malformed body are judged as decode() judges them.
     void decodeAsideHandsOverOnTheMainThread()
     {
-        QList<qint64> big;
-        for (qint64 i = 0; i < 120000; ++i)
-            big << i;
+        // Few long values: large, yet quick to parse under sanitizers.
+        QList<QString> big;
+        for (int i = 0; i < 600; ++i)
+            big << QString(1000, QLatin1Char('a' + i % 26));
         QJsonArray arr;
-        for (qint64 v : big)
+        for (const QString& v : big)
             arr.append(v);
         const QByteArray body = QJsonDocument(arr).toJson(QJsonDocument::Compact);
         QVERIFY(body.size() >= API::AsideBytes);
         const HttpResult ok = HttpReply{200, body, {}};
 
         QObject context;
-        std::optional<Result<QList<qint64>>> got;
+        std::optional<Result<QList<QString>>> got;
         QThread* ranOn = nullptr;
-        API::decodeAside<QList<qint64>>(QStringLiteral("/v1/x"), ok, ErrorRule::Client, &context,
-                                       [&](const Result<QList<qint64>>& r) {
+        API::decodeAside<QList<QString>>(QStringLiteral("/v1/x"), ok, ErrorRule::Client, &context,
+                                       [&](const Result<QList<QString>>& r) {
                                            got = r;
                                            ranOn = QThread::currentThread();
                                        });
         QVERIFY(!got); // not within the call
-        QTRY_VERIFY(got.has_value());
+        QTRY_VERIFY_WITH_TIMEOUT(got.has_value(), 30000);
         QCOMPARE(ranOn, QThread::currentThread());
         QVERIFY(got->ok());
         QCOMPARE(got->value(), big);
@@ -70,8 +71,8 @@ private slots:
         bool ran = false;
         {
             QObject gone;
-            API::decodeAside<QList<qint64>>(QStringLiteral("/v1/x"), ok, ErrorRule::Client, &gone,
-                                           [&](const Result<QList<qint64>>&) { ran = true; });
+            API::decodeAside<QList<QString>>(QStringLiteral("/v1/x"), ok, ErrorRule::Client, &gone,
+                                           [&](const Result<QList<QString>>&) { ran = true; });
         }
         QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::sendPostedEvents();
@@ -81,23 +82,23 @@ private slots:
         QByteArray broken = body;
         broken.chop(1);
         got.reset();
-        API::decodeAside<QList<qint64>>(QStringLiteral("/v1/x?page=2"), HttpResult(HttpReply{200, broken, {}}),
+        API::decodeAside<QList<QString>>(QStringLiteral("/v1/x?page=2"), HttpResult(HttpReply{200, broken, {}}),
                                        ErrorRule::Client, &context,
-                                       [&](const Result<QList<qint64>>& r) { got = r; });
-        QTRY_VERIFY(got.has_value());
+                                       [&](const Result<QList<QString>>& r) { got = r; });
+        QTRY_VERIFY_WITH_TIMEOUT(got.has_value(), 30000);
         QVERIFY(!got->ok());
         QCOMPARE(got->error().text(), QStringLiteral("Unexpected response from /v1/x."));
 
         // Small bodies and refusals are handled at once.
         got.reset();
-        API::decodeAside<QList<qint64>>(QStringLiteral("/v1/x"), HttpResult(HttpReply{200, "[1,2]", {}}),
+        API::decodeAside<QList<QString>>(QStringLiteral("/v1/x"), HttpResult(HttpReply{200, "[\"x\",\"y\"]", {}}),
                                        ErrorRule::Client, &context,
-                                       [&](const Result<QList<qint64>>& r) { got = r; });
-        QVERIFY(got && got->ok() && got->value() == (QList<qint64>{1, 2}));
+                                       [&](const Result<QList<QString>>& r) { got = r; });
+        QVERIFY(got && got->ok() && got->value() == (QList<QString>{"x", "y"}));
         got.reset();
-        API::decodeAside<QList<qint64>>(QStringLiteral("/v1/x"), HttpResult(HttpReply{403, body, {}}),
+        API::decodeAside<QList<QString>>(QStringLiteral("/v1/x"), HttpResult(HttpReply{403, body, {}}),
                                        ErrorRule::Client, &context,
-                                       [&](const Result<QList<qint64>>& r) { got = r; });
+                                       [&](const Result<QList<QString>>& r) { got = r; });
         QVERIFY(got && !got->ok());
     }
 
