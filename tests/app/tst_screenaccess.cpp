@@ -324,19 +324,6 @@ QWidget* build(const QString& name, lp::Platform& platform, ShotEnv& env)
     return w;
 }
 
-// Screens whose gaps are known and not mended yet: their problems are
-// printed and the row is skipped while they last (a mended screen passes).
-const QHash<QString, QString>& knownGaps()
-{
-    static const QHash<QString, QString> gaps = [] {
-        QHash<QString, QString> g;
-        const QString charts = QStringLiteral("chart legends are painted by the chart view");
-        for (const char* s : {"shell-toast"})
-            g.insert(QString::fromUtf8(s), charts);
-        return g;
-    }();
-    return gaps;
-}
 
 } // namespace
 
@@ -402,11 +389,6 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
         problems.removeDuplicates();
-        if (!problems.isEmpty() && knownGaps().contains(name)) {
-            const QString text = QStringLiteral("known gap of screen %1 (%2):\n  ").arg(name, knownGaps().value(name))
-                                 + problems.join(QLatin1String("\n  "));
-            QSKIP(qPrintable(text));
-        }
         QVERIFY2(problems.isEmpty(), qPrintable(QStringLiteral("\nscreen %1:\n  ").arg(name)
                                                 + problems.join(QLatin1String("\n  "))));
     }
