@@ -76,21 +76,35 @@ QList<Row> rows(const QStringList& a, const QStringList& b)
     std::vector<int> ia;
     std::vector<int> ib;
     intern(ka, kb, ia, ib);
-    // L[i][j]: the length of the longest common subsequence of a[i..] and
-    // b[j..], one flat array filled row by row from the end. Its values never
-    // exceed min(n, m), which the cell limit keeps at 2,000 at most: 16 bits
-    // hold them, halving the table.
+    // L[i][j], the length of the longest common subsequence of a[i..] and
+    // b[j..], is worked out row by row from the end keeping two rows only
+    // (its values never exceed min(n, m), which the cell limit keeps at
+    // 2,000 at most: 16 bits hold them). The walk back needs one answer per
+    // cell, whether L[i][j + 1] >= L[i + 1][j] (the right line is taken
+    // first), kept as one bit: an eighth of a megabyte per million cells.
     static_assert(tableLimit < qint64(65535) * 65535);
-    const std::size_t w = std::size_t(m) + 1;
-    std::vector<std::uint16_t> L((std::size_t(n) + 1) * w, 0);
+    const std::size_t w = std::size_t(m);
+    std::vector<std::uint16_t> below(w + 1, 0);
+    std::vector<std::uint16_t> row(w + 1, 0);
+    std::vector<std::uint64_t> rightFirst((std::size_t(n) * w + 63) / 64, 0);
     for (qsizetype i = n - 1; i >= 0; --i) {
-        std::uint16_t* row = L.data() + std::size_t(i) * w;
-        const std::uint16_t* below = row + w;
         const int ai = ia[std::size_t(i)];
-        for (qsizetype j = m - 1; j >= 0; --j)
-            row[j] = ai == ib[std::size_t(j)] ? std::uint16_t(below[j + 1] + 1) : std::max(below[j], row[j + 1]);
+        const std::size_t base = std::size_t(i) * w;
+        row[w] = 0;
+        for (qsizetype j = m - 1; j >= 0; --j) {
+            const std::size_t jj = std::size_t(j);
+            const std::uint16_t right = row[jj + 1];
+            const std::uint16_t down = below[jj];
+            row[jj] = ai == ib[jj] ? std::uint16_t(below[jj + 1] + 1) : std::max(down, right);
+            const std::size_t k = base + jj;
+            rightFirst[k >> 6] |= std::uint64_t(right >= down) << (k & 63);
+        }
+        std::swap(row, below);
     }
-    auto at = [&](qsizetype i, qsizetype j) { return L[std::size_t(i) * w + std::size_t(j)]; };
+    auto takeRight = [&](qsizetype i, qsizetype j) {
+        const std::size_t k = std::size_t(i) * w + std::size_t(j);
+        return (rightFirst[k >> 6] >> (k & 63)) & 1U;
+    };
 
     QStringList deleted;
     QStringList added;
@@ -114,7 +128,7 @@ QList<Row> rows(const QStringList& a, const QStringList& b)
             ++i;
             ++j;
         } else if (i < n && j < m) {
-            if (at(i, j + 1) >= at(i + 1, j))
+            if (takeRight(i, j))
                 added.append(b.at(j++));
             else
                 deleted.append(a.at(i++));

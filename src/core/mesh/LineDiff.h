@@ -7,8 +7,9 @@
 #include <optional>
 
 // The side-by-side comparison of two texts, line by line: the longest common
-// subsequence of their lines through a table of (n + 1) x (m + 1) 32-bit
-// cells, or, past `tableLimit` cells of n x m, the lines paired by position.
+// subsequence of their lines worked out over the n x m table of line pairs
+// (two rows of lengths and one bit per pair for the walk back), or, past
+// `tableLimit` pairs, the lines paired by position.
 // A pure function: no widgets, no state.
 namespace LineDiff {
 
