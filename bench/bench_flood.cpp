@@ -2,12 +2,11 @@
 // and then "completed", read by the one-shot progress reader into a backup
 // row on screen, as the Backups tab does. Prints how many states reached the
 // row, the peak resident memory and the longest main-thread stall. The local
-// platform writes the stream from this same thread, so its work counts in
-// the stall too.
+// platform writes the stream from a thread of its own, so only the client's
+// reading counts.
 //
 // Usage: bench_flood [events, default 200000]
-#include "BenchProbe.h"
-#include "Platform.h"
+#include "BenchPlatform.h"
 #include "Server.h"
 #include "core/API.h"
 #include "core/Config.h"
@@ -36,14 +35,6 @@ int main(int argc, char** argv)
     QTextStream out(stdout);
     const qint64 events = argc > 1 ? QByteArray(argv[1]).toLongLong() : 200000;
 
-    lp::Platform platform;
-    if (!platform.start()) {
-        out << "local platform did not start\n";
-        return 1;
-    }
-    Config::overrideForTests(platform.origin(), {platform.caCertificate()});
-    const API api(platform.issueToken());
-
     const qint64 each = event(0).size();
     const QByteArray last = "data: {\"phase\":\"completed\",\"percent\":100}\n\n";
     lp::Stream s;
@@ -69,7 +60,12 @@ int main(int argc, char** argv)
         return piece;
     };
     const QString path = QStringLiteral("/projects/acme/databases/main-db/backups/bk-flood/progress");
-    platform.server().scriptStream("GET", QStringLiteral("/api") + path, s);
+    bench::ThreadedPlatform platform;
+    if (!platform.start([&](lp::Platform& p) { p.server().scriptStream("GET", QStringLiteral("/api") + path, s); })) {
+        out << "local platform did not start\n";
+        return 1;
+    }
+    const API api(platform.token());
 
     DBBackup b;
     b.id = QStringLiteral("bk-flood");

@@ -5,10 +5,8 @@
 // reload. Prints the time of each step, the longest stall of the GUI thread
 // (the widest gap between the ticks of a 1 ms timer) and the peak RSS.
 // Budget: no stall over 100 ms, peak RSS under 150 MB.
-#include "BenchProbe.h"
-#include "Platform.h"
+#include "BenchPlatform.h"
 #include "State.h"
-#include "core/Config.h"
 #include "core/MemoryTokenStore.h"
 #include "core/Session.h"
 #include "core/mesh/MeshDevices.h"
@@ -18,12 +16,8 @@
 #include "user/mesh/PGDevicesPanel.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QJsonArray>
-#include <QSemaphore>
 #include <QTextStream>
-#include <QThread>
 #include <QTimer>
 
 #include <functional>
@@ -65,63 +59,29 @@ int main(int argc, char** argv)
     QTextStream out(stdout);
     constexpr int Count = 10000;
 
-    QThread serverThread;
-    std::unique_ptr<lp::Platform> platform;
-    QUrl origin;
-    QSslCertificate ca;
-    QString token;
-    bool started = false;
-    QSemaphore up;
-    QObject::connect(&serverThread, &QThread::started, [&] {
-        platform = std::make_unique<lp::Platform>();
-        started = platform->start();
-        if (started) {
-            platform->state().meshDevices.networks[QStringLiteral("acme")].nodes = devices(Count);
-            origin = platform->origin();
-            ca = platform->caCertificate();
-            token = platform->issueToken();
-        }
-        up.release();
-    });
-    serverThread.start();
-    up.acquire();
-    if (!started) {
+    bench::ThreadedPlatform platform;
+    if (!platform.start([](lp::Platform& p) { p.state().meshDevices.networks[QStringLiteral("acme")].nodes = devices(Count); })) {
         out << "local platform did not start\n";
         return 1;
     }
-    Config::overrideForTests(origin, {ca});
     out << QString::asprintf("peak RSS at start %.1f MiB\n", bench::statusMiB("VmHWM"));
 
     MemoryTokenStore store;
-    store.setToken(token);
+    store.setToken(platform.token());
     Session session(&store);
     if (!bench::spinUntil([&] { return session.state().kind == Session::State::Kind::SignedIn; })) {
         out << "not signed in\n";
         return 1;
     }
 
-    bench::StallProbe watch;
-    qint64 worst = 0;
-    auto step = [&](const char* name, const std::function<void()>& act, const std::function<bool()>& done) {
-        QElapsedTimer t;
-        watch.restart();
-        t.start();
-        act();
-        const bool ok = bench::spinUntil(done);
-        QCoreApplication::processEvents();
-        const qint64 ms = t.elapsed();
-        worst = std::max(worst, watch.worstMs());
-        out << QString::asprintf("%-34s %6lld ms, longest stall %4lld ms%s\n", name, ms, watch.worstMs(),
-                                 ok ? "" : "  (DID NOT FINISH)");
-        out.flush();
-    };
+    bench::Steps steps(out);
 
     std::unique_ptr<PGDevicesPanel> panel;
     PGDevicesPanel::Args args;
     args.slug = QStringLiteral("acme");
     args.canAct = true;
     args.dnsSuffix = QStringLiteral("acme-net.mesh.internal");
-    step("load 10,000 devices", [&] {
+    steps.run("load 10,000 devices", [&] {
         panel = std::make_unique<PGDevicesPanel>(&session, args);
         panel->resize(1180, 1400);
         panel->show();
@@ -132,26 +92,23 @@ int main(int argc, char** argv)
     const QString typed = QStringLiteral("device-99");
     for (int i = 1; i <= typed.size(); ++i) {
         const QString q = typed.left(i);
-        step(qPrintable(QStringLiteral("search \"%1\"").arg(q)), [&] { panel->setSearch(q); }, [] { return true; });
+        steps.run(QStringLiteral("search \"%1\"").arg(q), [&] { panel->setSearch(q); }, [] { return true; });
     }
     out << QString::asprintf("  rows %d\n", panel->items()->rowCount());
-    step("clear the search", [&] { panel->setSearch(QString()); }, [] { return true; });
-    step("filter waiting", [&] { panel->setFilter(MeshDeviceText::Filter::Waiting); }, [] { return true; });
-    step("filter offline > 7 days", [&] { panel->setFilter(MeshDeviceText::Filter::Offline); }, [] { return true; });
-    step("filter all", [&] { panel->setFilter(MeshDeviceText::Filter::All); }, [] { return true; });
-    step("scroll to the end", [&] { panel->table()->scrollToBottom(); }, [] { return true; });
+    steps.run("clear the search", [&] { panel->setSearch(QString()); }, [] { return true; });
+    steps.run("filter waiting", [&] { panel->setFilter(MeshDeviceText::Filter::Waiting); }, [] { return true; });
+    steps.run("filter offline > 7 days", [&] { panel->setFilter(MeshDeviceText::Filter::Offline); }, [] { return true; });
+    steps.run("filter all", [&] { panel->setFilter(MeshDeviceText::Filter::All); }, [] { return true; });
+    steps.run("scroll to the end", [&] { panel->table()->scrollToBottom(); }, [] { return true; });
     int loads = 0;
-    step("reload (a Mesh change)", [&] {
+    steps.run("reload (a Mesh change)", [&] {
         QObject::connect(panel->model(), &MeshDevicesModel::changed, panel.get(), [&] { ++loads; });
         emit session.meshChanged();
     }, [&] { return loads > 0; });
 
-    out << QString::asprintf("longest stall %lld ms (budget 100 ms)\n", worst);
+    out << QString::asprintf("longest stall %lld ms (budget 100 ms)\n", steps.worstMs());
     out << QString::asprintf("peak RSS %.1f MiB (budget 150 MB)\n", bench::statusMiB("VmHWM"));
 
     panel.reset();
-    QMetaObject::invokeMethod(platform.get(), [&] { platform.reset(); }, Qt::BlockingQueuedConnection);
-    serverThread.quit();
-    serverThread.wait();
     return 0;
 }

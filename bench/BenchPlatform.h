@@ -1,0 +1,94 @@
+#pragma once
+
+// What the benches that drive a screen against the local platform share: the
+// platform on a thread of its own (serialising its replies is not the
+// client's time) with the test configuration pointed at it, and the timed
+// steps that print each step's time and longest stall.
+
+#include "BenchProbe.h"
+#include "Platform.h"
+#include "core/Config.h"
+
+#include <QElapsedTimer>
+#include <QSemaphore>
+#include <QSslCertificate>
+#include <QTextStream>
+#include <QThread>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+namespace bench {
+
+class ThreadedPlatform {
+public:
+    // Starts the platform; `prepare` runs on its thread before the first
+    // request. False when it did not start.
+    bool start(const std::function<void(lp::Platform&)>& prepare = {})
+    {
+        bool started = false;
+        QSemaphore up;
+        QObject::connect(&m_thread, &QThread::started, [&] {
+            m_platform = std::make_unique<lp::Platform>();
+            started = m_platform->start();
+            if (started) {
+                if (prepare)
+                    prepare(*m_platform);
+                m_origin = m_platform->origin();
+                m_ca = m_platform->caCertificate();
+                m_token = m_platform->issueToken();
+            }
+            up.release();
+        });
+        m_thread.start();
+        up.acquire();
+        return started && Config::overrideForTests(m_origin, {m_ca});
+    }
+    // A valid token of the platform's administrator.
+    QString token() const { return m_token; }
+
+    ~ThreadedPlatform()
+    {
+        if (m_platform)
+            QMetaObject::invokeMethod(m_platform.get(), [this] { m_platform.reset(); }, Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+    }
+
+private:
+    QThread m_thread;
+    std::unique_ptr<lp::Platform> m_platform;
+    QUrl m_origin;
+    QSslCertificate m_ca;
+    QString m_token;
+};
+
+// Timed steps: each runs its action, spins until `done` and the redraw after
+// it, and prints "<name> <ms> ms, longest stall <ms> ms".
+class Steps {
+public:
+    explicit Steps(QTextStream& out) : m_out(out) {}
+    void run(const QString& name, const std::function<void()>& act, const std::function<bool()>& done)
+    {
+        QElapsedTimer t;
+        m_probe.restart();
+        t.start();
+        act();
+        const bool ok = spinUntil(done);
+        QCoreApplication::processEvents(); // the redraw after the last change
+        const qint64 ms = t.elapsed();
+        m_worst = std::max(m_worst, m_probe.worstMs());
+        m_out << QString::asprintf("%-34s %6lld ms, longest stall %4lld ms%s\n", qPrintable(name), ms,
+                                   m_probe.worstMs(), ok ? "" : "  (DID NOT FINISH)");
+        m_out.flush();
+    }
+    qint64 worstMs() const { return m_worst; }
+
+private:
+    QTextStream& m_out;
+    StallProbe m_probe;
+    qint64 m_worst = 0;
+};
+
+} // namespace bench
