@@ -69,6 +69,7 @@ void SseConnection::open()
 
     m_token = api.token;
     m_accepted = false;
+    m_replyFinished = false;
     m_reader.reset();
     QNetworkReply* reply = API::start(b);
     m_reply = reply;
@@ -113,7 +114,45 @@ void SseConnection::onReadyRead()
         if (!m_accepted || !m_reply)
             return;
     }
-    deliver(m_reply->readAll());
+    queueDrain();
+}
+
+void SseConnection::queueDrain()
+{
+    if (m_drainQueued)
+        return;
+    m_drainQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_drainQueued = false;
+            drain();
+        },
+        Qt::QueuedConnection);
+}
+
+// Reads one chunk and delivers its blocks; what is left waits for the next
+// turn, so paints, input and timers run between chunks of a flood. Reading
+// always happens on a turn of its own: several arrivals handled in one turn
+// still read one chunk.
+void SseConnection::drain()
+{
+    QNetworkReply* reply = m_reply;
+    if (!reply || !m_accepted)
+        return;
+    const QByteArray bytes = reply->read(ReadChunkBytes);
+    if (!bytes.isEmpty()) {
+        QPointer<SseConnection> self(this);
+        deliver(bytes);
+        if (!self || m_reply != reply || !m_running)
+            return;
+    }
+    if (reply->bytesAvailable() > 0) {
+        queueDrain();
+        return;
+    }
+    if (m_replyFinished)
+        finishAccepted(reply);
 }
 
 void SseConnection::deliver(const QByteArray& bytes)
@@ -133,17 +172,9 @@ void SseConnection::onFinished()
     if (!reply)
         return;
     if (m_accepted) {
-        const QByteArray rest = reply->readAll();
-        QPointer<SseConnection> self(this);
-        if (!rest.isEmpty())
-            deliver(rest);
-        if (!self || m_reply != reply)
-            return;
-        m_reply = nullptr;
-        reply->disconnect(this);
-        reply->deleteLater();
-        m_accepted = false;
-        failed(true);
+        // The end is reported after the last chunk of what arrived.
+        m_replyFinished = true;
+        queueDrain();
         return;
     }
     // Never accepted: an HTTP status outside 2xx, or a network-layer failure.
@@ -170,6 +201,16 @@ void SseConnection::onFinished()
     reply->disconnect(this);
     reply->deleteLater();
     failed(false);
+}
+
+void SseConnection::finishAccepted(QNetworkReply* reply)
+{
+    m_reply = nullptr;
+    reply->disconnect(this);
+    reply->deleteLater();
+    m_accepted = false;
+    m_replyFinished = false;
+    failed(true);
 }
 
 void SseConnection::refuse(int status)

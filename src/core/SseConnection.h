@@ -33,6 +33,10 @@ class QNetworkReply;
 // status that did not, and ended() says that the stream is over (refused,
 // failed, closed by the server). After stop() nothing more is delivered, not
 // even the rest of blocks that arrived together.
+//
+// A flood never holds the window: what arrives is read on a later turn of
+// the event loop, at most ReadChunkBytes a turn, the rest on the turns after
+// (in order, and all of it before a finished stream is reported).
 class SseConnection : public QObject {
     Q_OBJECT
 public:
@@ -40,6 +44,7 @@ public:
 
     static constexpr int StreamIdleTimeoutMs = 3600 * 1000;
     static constexpr int MaxWaitSeconds = 30;
+    static constexpr qint64 ReadChunkBytes = 32 * 1024;
 
     // The waiting rule: wait the back-off after a failure, 1 second after an
     // accepted stream ended; the back-off for the next time is twice the wait
@@ -99,6 +104,9 @@ private:
     void dropReply();
     void setLive(bool live);
     void deliver(const QByteArray& bytes);
+    void drain();
+    void queueDrain();
+    void finishAccepted(QNetworkReply* reply);
 
     QString m_path;
     ApiSource m_api;
@@ -111,4 +119,6 @@ private:
     bool m_running = false;
     bool m_live = false;
     bool m_accepted = false;
+    bool m_drainQueued = false;   // the rest of what arrived is read on a later turn
+    bool m_replyFinished = false; // the accepted reply ended; reported once all of it is read
 };

@@ -329,6 +329,70 @@ private slots:
         QVERIFY(!c->isConnecting());
     }
 
+    // A burst far larger than one read is delivered whole and in order, one
+    // chunk a turn: a marker queued at the first block of a turn runs before
+    // the next chunk is read, so no turn delivers more than a chunk holds.
+    // A stream that ends reports it after its last block.
+    void floodIsReadOneChunkATurn_data()
+    {
+        QTest::addColumn<bool>("oneShot");
+        QTest::newRow("kept open") << false;
+        QTest::newRow("one-shot, closed at the end") << true;
+    }
+
+    void floodIsReadOneChunkATurn()
+    {
+        QFETCH(bool, oneShot);
+        const int count = 40000; // about 400 KB
+        QByteArray all;
+        for (int i = 0; i < count; ++i)
+            all += "data: " + QByteArray::number(100000 + i) + "\n\n"; // 14 bytes each
+        WireServer wire;
+        QVERIFY(wire.ok());
+        lp::Stream s;
+        s.chunks = {{0, all}};
+        s.closeAtEnd = oneShot;
+        wire.server().scriptStream("GET", "/api/events/activity", s, -1);
+        ManualTimers timers;
+        Timers::install(&timers);
+
+        QObject owner;
+        SseConnection::Options options;
+        options.reopen = !oneShot;
+        auto* c = new SseConnection(QStringLiteral("/events/activity"), [] { return API(QStringLiteral("t")); },
+                                    options, &owner);
+        QList<int> got;
+        got.reserve(count);
+        int turnStart = 0;
+        int mostInATurn = 0;
+        bool markerQueued = false;
+        int endedAt = -1;
+        connect(c, &SseConnection::block, c, [&](const QByteArray&, const QString& t) {
+            got.append(t.toInt());
+            if (!markerQueued) {
+                markerQueued = true;
+                QMetaObject::invokeMethod(&owner, [&] {
+                    markerQueued = false;
+                    mostInATurn = std::max(mostInATurn, int(got.size()) - turnStart);
+                    turnStart = int(got.size());
+                }, Qt::QueuedConnection);
+            }
+        });
+        connect(c, &SseConnection::ended, c, [&] { endedAt = int(got.size()); });
+        c->start();
+        QTRY_COMPARE_WITH_TIMEOUT(got.size(), count, 30000);
+        QTRY_VERIFY(!markerQueued);
+        for (int i = 0; i < count; ++i)
+            QCOMPARE(got.at(i), 100000 + i);
+        QVERIFY2(mostInATurn <= SseConnection::ReadChunkBytes / 14 + 1, qPrintable(QString::number(mostInATurn)));
+        if (oneShot) {
+            QTRY_COMPARE(endedAt, count);
+        } else {
+            QVERIFY(c->isLive());
+            QCOMPARE(endedAt, -1);
+        }
+    }
+
     void stopEndsWaitsAndStream()
     {
         WireServer wire;
