@@ -146,13 +146,13 @@ void Session::setToken(std::optional<QString> token)
 
 void Session::verify(bool fresh) { verifyWith(fresh, this, {}); }
 
-void Session::verifyWith(bool fresh, QObject* owner, std::function<void()> after)
+void Session::verifyWith(bool fresh, QObject* owner, std::function<void()> after, std::function<bool()> wanted)
 {
     const quint64 epoch = m_epoch;
-    m_api.get<Me>(QStringLiteral("/auth/me"), owner, [this, fresh, epoch, after](const Result<Me>& r) {
+    m_api.get<Me>(QStringLiteral("/auth/me"), owner, [this, fresh, epoch, after, wanted](const Result<Me>& r) {
         // A cancelled check changes nothing (the canceller set the state), and
         // an answer about an earlier token does not touch the current session.
-        if (r.isCancelled() || epoch != m_epoch)
+        if (r.isCancelled() || epoch != m_epoch || (wanted && !wanted()))
             return;
         if (r.ok()) {
             if (fresh)
@@ -273,7 +273,11 @@ void Session::acceptSignInToken(SignInFlow* flow, const QString& token)
         return;
     setToken(token);
     emit activateRequested();
-    verifyWith(true, flow, [this, flow] { releaseFlow(flow); });
+    // The flow is deleted a turn after it is abandoned: an answer that is
+    // already queued by then must not sign in a cancelled sign-in.
+    QPointer<SignInFlow> guard(flow);
+    verifyWith(true, flow, [this, flow] { releaseFlow(flow); },
+               [guard] { return guard && !guard->isAbandoned(); });
 }
 
 void Session::releaseFlow(SignInFlow* flow)

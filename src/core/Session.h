@@ -128,7 +128,9 @@ private:
     void setAdminModeValue(bool on);
     void setToken(std::optional<QString> token);
 
-    void verifyWith(bool fresh, QObject* owner, std::function<void()> after);
+    // `wanted` (when set) is asked again when the answer arrives: a sign-in
+    // cancelled meanwhile drops it even if it was already on its way.
+    void verifyWith(bool fresh, QObject* owner, std::function<void()> after, std::function<bool()> wanted = {});
     void dropAdmin(const QString& reason);
     void onSessionEnded(const QString& token);
     void storeToken();

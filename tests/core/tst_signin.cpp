@@ -101,6 +101,21 @@ struct Fixture {
     // Sends a request through its own client and waits for it: whatever the
     // server answered before has reached the client by then.
     void barrier() { sendAndWait(API(), QStringLiteral("/barrier")); }
+    // The same, turning the event loop without running deferred deletes:
+    // what was abandoned is still there when answers sent before arrive,
+    // as when the user cancels in the turn an answer comes in.
+    bool barrierKeepingAbandoned()
+    {
+        std::optional<HttpResult> out;
+        QObject owner;
+        API().send(QStringLiteral("/barrier"), QStringLiteral("GET"), std::nullopt, &owner)
+            ->then(&owner, [&out](const HttpResult& r) { out = r; });
+        QElapsedTimer t;
+        t.start();
+        while (!out && t.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return out.has_value();
+    }
 };
 
 } // namespace
@@ -442,9 +457,10 @@ private slots:
         QCOMPARE(f.session->state(), Session::State::signedOut());
 
         // The slow answer is let go and a later one has arrived: the check's
-        // answer would have been handled by now.
+        // answer would have been handled by now, while the abandoned flow
+        // that owns it still exists.
         hold->release();
-        f.barrier();
+        QVERIFY(f.barrierKeepingAbandoned());
         QCOMPARE(f.session->state(), Session::State::signedOut());
         QVERIFY(!f.session->user());
         QCOMPARE(f.store.writes(), 0);
