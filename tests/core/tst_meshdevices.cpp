@@ -230,6 +230,11 @@ private slots:
     {
         SignedIn s;
         QVERIFY(s.ready());
+        // Whichever rename arrives first is refused at once; the other waits
+        // until the test lets it go.
+        auto hold = std::make_shared<lp::Hold>();
+        s.server().script("POST", "/api/projects/{ws}/mesh/nodes/{id}/rename",
+                          lp::Reply::held(lp::Reply::raw(200, "{}"), hold), 1);
         s.server().script("POST", "/api/projects/{ws}/mesh/nodes/{id}/rename",
                           lp::Reply::message(409, QStringLiteral("No")), 1);
         MeshDevicesModel m(s.session.get(), Acme, true);
@@ -241,6 +246,9 @@ private slots:
         QVERIFY(m.busy());
         QVERIFY(waitUntil([&] { return ended == 1; }));
         QVERIFY(!m.busy()); // the refused one ended first
+        QVERIFY(waitUntil([&] { return hold->waiting() == 1; }));
+        QCOMPARE(ended, 1);
+        hold->release();
         QVERIFY(waitUntil([&] { return ended == 2; }));
         QVERIFY(!m.busy());
     }
