@@ -350,17 +350,27 @@ void DBStudioModel::run(const API& api)
     m_resultRows.clear();
     emit queryChanged();
     send(api, m_sql, [](DBStudioModel* m, const Result<QByteArray>& r) {
-        if (r.ok()) {
-            DBQueryResult result = DBQueryResult::read(r.value());
+        if (!r.ok()) {
+            m->m_sqlErr = r.error().text();
+            m->endRun();
+            return;
+        }
+        // A long result is read off the main thread; the query stays running
+        // (no other one starts) until its rows are in, and they are dropped
+        // if the model has gone meanwhile.
+        DBQueryResult::readAside(r.value(), m, [m](DBQueryResult result) {
             m->m_resultRows = std::move(result.rows);
             m->m_resultFields = std::move(result.fields);
-        } else {
-            m->m_sqlErr = r.error().text();
-        }
-        m->m_running = false;
-        emit m->queryChanged();
-        emit m->finished(QStringLiteral("query"));
+            m->endRun();
+        });
     });
+}
+
+void DBStudioModel::endRun()
+{
+    m_running = false;
+    emit queryChanged();
+    emit finished(QStringLiteral("query"));
 }
 
 void DBStudioModel::mongoTemplate(const QString& collection)

@@ -154,6 +154,8 @@ private:
     void send(const API& api, const QString& statement,
               std::function<void(DBStudioModel*, const Result<QByteArray>&)> done);
     void reloadAfterWrite(const API& api, const QString& table);
+    // The query has its result or its error: running ends.
+    void endRun();
 
     QString m_base;
     QString m_dbType;
