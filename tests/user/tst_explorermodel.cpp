@@ -26,6 +26,7 @@
 #include <QThreadPool>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -416,6 +417,40 @@ private slots:
                                  [&](DBQueryResult r) { got = std::move(r); });
         QVERIFY(got);
         QCOMPARE(shown(got->rows), QStringList{"x=1"});
+    }
+
+    // A page holding a cell of megabytes is read off the main thread, and
+    // applied only when no later load of the table started meanwhile.
+    void longPagesAreReadAsideAndTheLatestLoadWins()
+    {
+        auto m = model();
+        QVERIFY(open(m.get(), QStringLiteral("users")));
+        const QByteArray big(600 * 1024, 'x');
+        const QByteArray body = "{\"rows\":[{\"id\":1,\"bio\":\"" + big + "\"}],\"totalRows\":1}";
+        fx.server().script("GET", "/api/projects/{ws}/databases/{db}/tables/users/data", lp::Reply::raw(200, body), 2);
+        QVERIFY(wait(m.get(), "page", [&] { m->loadData(fx.session->api(), "users", 0); }));
+        QCOMPARE(m->rows().size(), 1);
+        QCOMPARE(m->rows().first().value("bio"), DBCell::str(QString::fromLatin1(big)));
+
+        QSignalSpy spy(m.get(), &DBStudioModel::finished);
+        PoolHold pool; // the long page waits until the next load has come
+        const QList<Call*> before = m->findChildren<Call*>();
+        m->loadData(fx.session->api(), "users", 1);
+        QList<QPointer<Call>> calls;
+        for (Call* c : m->findChildren<Call*>())
+            if (!before.contains(c))
+                calls << c;
+        QCOMPARE(calls.size(), 2);
+        QVERIFY(waitUntil([&] {
+            return std::all_of(calls.begin(), calls.end(), [](const QPointer<Call>& c) { return !c || c->isFinished(); });
+        }));
+        QVERIFY(spy.isEmpty());
+        QVERIFY(wait(m.get(), "page", [&] { m->loadData(fx.session->api(), "users", 0); }));
+        QCOMPARE(m->rows().size(), 8);
+        pool.release();
+        QVERIFY(waitUntil([&] { return spy.size() == 2; }));
+        QCOMPARE(m->rows().size(), 8);
+        QCOMPARE(m->page(), 0);
     }
 
     // While a long result is read the query still runs: another run sends

@@ -116,3 +116,12 @@ void DBQueryResult::readAside(const QByteArray& body, QObject* context, std::fun
     }
     API::aside(context, [body] { return read(body); }, std::move(handler));
 }
+
+void DBPage::readAside(const QByteArray& body, QObject* context, std::function<void(DBPage)> handler)
+{
+    if (body.size() < API::AsideBytes) {
+        handler(read(body));
+        return;
+    }
+    API::aside(context, [body] { return read(body); }, std::move(handler));
+}

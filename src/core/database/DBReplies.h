@@ -24,6 +24,9 @@ struct DBPage {
     std::optional<qint64> totalRows;    // "totalRows" when it is a number (its whole part)
 
     static DBPage read(const QByteArray& body);
+    // read(), off the main thread for a body of API::AsideBytes or more (a
+    // cell of megabytes), as DBQueryResult::readAside does.
+    static void readAside(const QByteArray& body, QObject* context, std::function<void(DBPage)> handler);
 };
 
 // The result of a query (POST ".../query"): "rows" as above, and the "name"

@@ -172,6 +172,7 @@ private:
     qint64 m_total = 0;
     int m_page = 0;
     bool m_loading = false;
+    quint64 m_loads = 0; // page loads started: a reply applies only when it is the latest one's
     std::optional<QString> m_err;
     std::optional<DBEdit> m_editing;
     std::optional<DBWriteTarget> m_editTarget;
