@@ -1,6 +1,7 @@
 // The explorer's own JSON reader: any bytes are read or refused without
 // undefined behaviour; what it reads writes back as compact text that reads
-// again to the same text; every number's shown text is a JSON number.
+// again to the same text; every number's shown text is a JSON number; a
+// reading that hands out the top object's "rows" as they come reads the same.
 
 #include "FuzzKit.h"
 
@@ -38,8 +39,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray body = fuzz::bytes(data, size);
     const std::optional<DBJson::Value> value = DBJson::parse(body);
+    QList<DBJson::Value> handed; // the last "rows" array announced
+    const DBJson::Sink sink{QStringLiteral("rows"), [&] { handed.clear(); },
+                            [&](DBJson::Value&& v) { handed.append(std::move(v)); }};
+    std::optional<DBJson::Value> streamed = DBJson::parse(body, sink);
+    FUZZ_REQUIRE(streamed.has_value() == value.has_value(), "handing out the rows changes what reads");
     if (!value)
         return 0;
+    if (streamed->isObject()) {
+        for (auto& member : streamed->members)
+            if (member.first == QLatin1String("rows") && member.second.isArray()) {
+                FUZZ_REQUIRE(member.second.items.isEmpty(), "rows handed out are kept in the tree too");
+                member.second.items = handed;
+            }
+    }
+    FUZZ_REQUIRE(DBJson::compact(*streamed) == DBJson::compact(*value), "handing out the rows reads other values");
     checkNumbers(*value);
     for (const bool escapeSlash : {false, true}) {
         const QString text = DBJson::compact(*value, escapeSlash);

@@ -140,12 +140,35 @@ public:
         return decode<T>(path, result.value(), rule);
     }
 
+    // Runs `work()` on a worker thread of the pool, then `handler(result)` on
+    // the main thread, only while `context` lives (looked at on the main
+    // thread alone). The work touches nothing but what it holds. This is
+    // how a multi-megabyte reply is read without blocking the window.
+    template <class W, class F>
+    static void aside(QObject* context, W&& work, F&& handler)
+    {
+        using R = std::decay_t<std::invoke_result_t<std::decay_t<W>&>>;
+        auto h = std::make_shared<std::decay_t<F>>(std::forward<F>(handler));
+        QThreadPool::globalInstance()->start(
+            [w = std::forward<W>(work), ctx = QPointer<QObject>(context), h]() mutable {
+                auto done = std::make_shared<R>(w());
+                // qApp outlives the pool's threads (its destructor waits for them).
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(),
+                    [ctx = std::move(ctx), h = std::move(h), done = std::move(done)] {
+                        if (ctx)
+                            (*h)(std::move(*done));
+                    },
+                    Qt::QueuedConnection);
+            });
+    }
+
     // decode() for replies that can run to megabytes (a list the server
-    // decides the length of): a body of AsideBytes or more is parsed on a
-    // worker thread and `handler(Result<T>)` runs afterwards on the main
-    // thread, only while `context` lives; a smaller body, a refused reply
-    // or a failed request is judged and handled at once. The parse touches only its
-    // own copy of the body.
+    // decides the length of): a body of AsideBytes or more is parsed aside()
+    // and `handler(Result<T>)` runs afterwards on the main thread, only while
+    // `context` lives; a smaller body, a refused reply or a failed request is
+    // judged and handled at once. The parse touches only its own copy of the
+    // body.
     static constexpr qsizetype AsideBytes = 512 * 1024;
     template <class T, class F>
     static void decodeAside(const QString& path, const HttpResult& result, ErrorRule rule, QObject* context,
@@ -155,19 +178,7 @@ public:
             handler(decode<T>(path, result, rule));
             return;
         }
-        auto h = std::make_shared<std::decay_t<F>>(std::forward<F>(handler));
-        QThreadPool::globalInstance()->start([path, result, rule, ctx = QPointer<QObject>(context), h]() mutable {
-            auto decoded = std::make_shared<Result<T>>(decode<T>(path, result, rule));
-            // qApp outlives the pool's threads (its destructor waits for them);
-            // the context is looked at only on the main thread.
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [ctx = std::move(ctx), h = std::move(h), decoded = std::move(decoded)] {
-                    if (ctx)
-                        (*h)(std::move(*decoded));
-                },
-                Qt::QueuedConnection);
-        });
+        aside(context, [path, result, rule] { return decode<T>(path, result, rule); }, std::forward<F>(handler));
     }
 
     // A finished request as T, a refused reply worded by `rule`: the 2xx

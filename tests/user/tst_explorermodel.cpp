@@ -1,12 +1,16 @@
 // The Data Explorer's model: the statement texts it composes (quoting per
-// engine, the row condition, exact key numbers), the replies it reads, and
-// its loads and writes against the local platform (paging, stale pages, the
-// row a write addresses).
+// engine, the row condition, exact key numbers), the replies it reads (rows
+// in order, long results read off the main thread), and its loads and writes
+// against the local platform (paging, stale pages, the row a write
+// addresses).
 #include "Platform.h"
+#include "PoolHold.h"
 #include "Server.h"
 #include "State.h"
 #include "TabFixture.h"
 #include "Wait.h"
+#include "core/API.h"
+#include "core/Call.h"
 #include "core/Session.h"
 #include "core/database/DBJson.h"
 #include "core/database/DBReplies.h"
@@ -16,10 +20,15 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QSignalSpy>
+#include <QThread>
+#include <QThreadPool>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 
 using Key = DBSql::Key;
 Q_DECLARE_METATYPE(DBCell)
@@ -69,6 +78,25 @@ class TestExplorerModel : public QObject {
     QList<QJsonObject>& rowsOf(const QString& db, const QString& table)
     {
         return lp::ExplorerState::table(*fx.state().explorer.find(db), table)->rows;
+    }
+
+    // A query's reply of `count` rows (ids from 1, a 200-character note).
+    static QByteArray longResult(int count)
+    {
+        QByteArray body = R"({"fields":[{"name":"id"},{"name":"note"}],"rows":[)";
+        const QByteArray note(200, 'n');
+        for (int i = 1; i <= count; ++i)
+            body += QByteArray(i > 1 ? "," : "") + "{\"id\":" + QByteArray::number(i) + ",\"note\":\"" + note + "\"}";
+        return body + "]}";
+    }
+
+    // The call the session took on since `before` (the statement just sent).
+    QPointer<Call> newCall(const QList<Call*>& before)
+    {
+        for (Call* c : fx.session->findChildren<Call*>())
+            if (!before.contains(c))
+                return c;
+        return nullptr;
     }
 
 private slots:
@@ -264,6 +292,190 @@ private slots:
         QCOMPARE(q.rows.size(), 1);
         QVERIFY(DBQueryResult::read(R"({"rows":[],"fields":[]})").fields.isEmpty());
         QVERIFY(DBQueryResult::read(R"({"rows":[{"x":1}],"fields":["x"]})").fields.isEmpty());
+    }
+
+    // The rows of a reply as "field=cell" in each row's order (texts quoted).
+    static QStringList shown(const QList<DBRow>& rows)
+    {
+        QStringList out;
+        for (const DBRow& row : rows) {
+            QStringList cells;
+            for (const auto& [field, cell] : row.members())
+                cells << field + "=" + (cell.kind == DBCell::Kind::Text ? QString("\"" + cell.text + "\"") : cell.display());
+            out << cells.join(",");
+        }
+        return out;
+    }
+
+    void replyRows_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("fields in the order sent") << QByteArray(R"({"rows":[{"b":1,"a":"x","c":null}]})") << true
+                                                  << QStringList{"b=1,a=\"x\",c=null"};
+        QTest::newRow("repeated field: the last value, where the first stood")
+            << QByteArray(R"({"rows":[{"a":1,"b":2,"a":3}]})") << true << QStringList{"a=3,b=2"};
+        QTest::newRow("numbers as sent") << QByteArray(R"({"rows":[{"id":9007199254740993,"f":1.50,"z":-0,"e":1e3}]})")
+                                         << true << QStringList{"id=9007199254740993,f=1.5,z=0,e=1000"};
+        QTest::newRow("escaped field name") << QByteArray("{\"rows\":[{\"a\":1},{\"\\u0061\":2,\"b\\\"\":3}]}") << true
+                                            << QStringList{"a=1", "a=2,b\"=3"};
+        QTest::newRow("rows inside a row are a cell") << QByteArray(R"({"rows":[{"rows":[{"a":1}]}]})") << true
+                                                      << QStringList{"rows=[{\"a\":1}]"};
+        QTest::newRow("rows deeper than the top") << QByteArray(R"({"x":{"rows":[{"a":1}]}})") << false << QStringList{};
+        QTest::newRow("rows repeated: the last array") << QByteArray(R"({"rows":[{"a":1}],"rows":[{"b":2}]})") << true
+                                                       << QStringList{"b=2"};
+        QTest::newRow("rows repeated: the last is empty") << QByteArray(R"({"rows":[{"a":1}],"rows":[]})") << true
+                                                          << QStringList{};
+        QTest::newRow("rows repeated: a bad one replaced") << QByteArray(R"({"rows":[1],"rows":[{"b":2}]})") << true
+                                                           << QStringList{"b=2"};
+        QTest::newRow("rows repeated: the last holds a number")
+            << QByteArray(R"({"rows":[{"a":1}],"rows":[{"b":2},3]})") << false << QStringList{};
+        QTest::newRow("rows replaced by null") << QByteArray(R"({"rows":[{"a":1}],"rows":null})") << false << QStringList{};
+        QTest::newRow("bad JSON after the rows") << QByteArray(R"({"rows":[{"a":1}],"x":})") << false << QStringList{};
+        QTest::newRow("an array at the top") << QByteArray(R"([{"rows":[{"a":1}]}])") << false << QStringList{};
+    }
+    void replyRows()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, valid);
+        QFETCH(QStringList, rows);
+        const DBPage page = DBPage::read(body);
+        QCOMPARE(page.rows.has_value(), valid);
+        if (valid)
+            QCOMPARE(shown(*page.rows), rows);
+        QCOMPARE(shown(DBQueryResult::read(body).rows), rows);
+    }
+
+    // One cell per field: inserting a field the row holds replaces its cell
+    // where it stands; rows compare by their fields whatever the order.
+    void rowHoldsOneCellPerField()
+    {
+        DBRow r{{"a", DBCell::num("1")}, {"b", DBCell::str("x")}, {"a", DBCell::num("3")}};
+        QCOMPARE(r.members(), (QList<DBRow::Member>{{"a", DBCell::num("3")}, {"b", DBCell::str("x")}}));
+        r.insert("b", DBCell::null());
+        r.insert("c", DBCell::boolean(true));
+        QCOMPARE(r.members(),
+                 (QList<DBRow::Member>{{"a", DBCell::num("3")}, {"b", DBCell::null()}, {"c", DBCell::boolean(true)}}));
+        QCOMPARE(r.value("d"), DBCell::null());
+        QCOMPARE(r.value("d", DBCell::str("x")), DBCell::str("x"));
+        QCOMPARE(cellOf(r, "b"), DBCell::null());
+        QCOMPARE(r, (DBRow{{"c", DBCell::boolean(true)}, {"b", DBCell::null()}, {"a", DBCell::num("3")}}));
+        QVERIFY(r != (DBRow{{"a", DBCell::num("3")}, {"b", DBCell::null()}}));
+        QVERIFY(r != (DBRow{{"a", DBCell::num("3")}, {"b", DBCell::null()}, {"c", DBCell::boolean(false)}}));
+    }
+
+    // The rows of one reply share their field names' text, yet a change to
+    // one row (or to a copy of it) reaches no other row.
+    void rowsShareNamesNotCells()
+    {
+        const DBPage p = DBPage::read(R"({"rows":[{"id":1,"name":"a"},{"id":2,"name":"b"}]})");
+        QVERIFY(p.rows);
+        QList<DBRow> rows = *p.rows;
+        QCOMPARE(rows.at(0).members().at(1).first.constData(), rows.at(1).members().at(1).first.constData());
+        DBRow edited = rows.at(0);
+        edited.insert("name", DBCell::str("z"));
+        edited.insert("extra", DBCell::num("5"));
+        rows[1].insert("id", DBCell::num("20"));
+        rows[1].insert("more", DBCell::null());
+        QCOMPARE(shown(rows), QStringList({"id=1,name=\"a\"", "id=20,name=\"b\",more=null"}));
+        QCOMPARE(shown({edited}), QStringList{"id=1,name=\"z\",extra=5"});
+        QCOMPARE(shown(*p.rows), QStringList({"id=1,name=\"a\"", "id=2,name=\"b\""}));
+    }
+
+    // A long result is read off the main thread and handed over on a later
+    // turn, only while its context lives; a short one is read at once.
+    void longResultsAreReadAside()
+    {
+        const QByteArray body = longResult(3000);
+        QVERIFY(body.size() >= API::AsideBytes);
+        QObject context;
+        std::optional<DBQueryResult> got;
+        QThread* ranOn = nullptr;
+        DBQueryResult::readAside(body, &context, [&](DBQueryResult r) {
+            got = std::move(r);
+            ranOn = QThread::currentThread();
+        });
+        QVERIFY(!got);
+        QVERIFY(waitUntil([&] { return got.has_value(); }));
+        QCOMPARE(ranOn, QThread::currentThread());
+        QCOMPARE(got->fields, QStringList({"id", "note"}));
+        QCOMPARE(got->rows.size(), 3000);
+        QCOMPARE(shown({got->rows.last()}), QStringList{"id=3000,note=\"" + QString(200, 'n') + "\""});
+
+        bool ran = false;
+        {
+            QObject gone;
+            DBQueryResult::readAside(body, &gone, [&](DBQueryResult) { ran = true; });
+        }
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(!ran);
+
+        got.reset();
+        DBQueryResult::readAside(R"({"rows":[{"x":1}],"fields":[{"name":"x"}]})", &context,
+                                 [&](DBQueryResult r) { got = std::move(r); });
+        QVERIFY(got);
+        QCOMPARE(shown(got->rows), QStringList{"x=1"});
+    }
+
+    // A page holding a cell of megabytes is read off the main thread, and
+    // applied only when no later load of the table started meanwhile.
+    void longPagesAreReadAsideAndTheLatestLoadWins()
+    {
+        auto m = model();
+        QVERIFY(open(m.get(), QStringLiteral("users")));
+        const QByteArray big(600 * 1024, 'x');
+        const QByteArray body = "{\"rows\":[{\"id\":1,\"bio\":\"" + big + "\"}],\"totalRows\":1}";
+        fx.server().script("GET", "/api/projects/{ws}/databases/{db}/tables/users/data", lp::Reply::raw(200, body), 2);
+        QVERIFY(wait(m.get(), "page", [&] { m->loadData(fx.session->api(), "users", 0); }));
+        QCOMPARE(m->rows().size(), 1);
+        QCOMPARE(m->rows().first().value("bio"), DBCell::str(QString::fromLatin1(big)));
+
+        QSignalSpy spy(m.get(), &DBStudioModel::finished);
+        PoolHold pool; // the long page waits until the next load has come
+        const QList<Call*> before = m->findChildren<Call*>();
+        m->loadData(fx.session->api(), "users", 1);
+        QList<QPointer<Call>> calls;
+        for (Call* c : m->findChildren<Call*>())
+            if (!before.contains(c))
+                calls << c;
+        QCOMPARE(calls.size(), 2);
+        QVERIFY(waitUntil([&] {
+            return std::all_of(calls.begin(), calls.end(), [](const QPointer<Call>& c) { return !c || c->isFinished(); });
+        }));
+        QVERIFY(spy.isEmpty());
+        QVERIFY(wait(m.get(), "page", [&] { m->loadData(fx.session->api(), "users", 0); }));
+        QCOMPARE(m->rows().size(), 8);
+        pool.release();
+        QVERIFY(waitUntil([&] { return spy.size() == 2; }));
+        QCOMPARE(m->rows().size(), 8);
+        QCOMPARE(m->page(), 0);
+    }
+
+    // While a long result is read the query still runs: another run sends
+    // nothing, and the rows come in whole.
+    void longQueryRunsUntilItsRowsAreIn()
+    {
+        auto m = model();
+        fx.server().script("POST", "/api/projects/{ws}/databases/{db}/query", lp::Reply::raw(200, longResult(3000)));
+        m->setSql(QStringLiteral("SELECT * FROM notes"));
+        QSignalSpy spy(m.get(), &DBStudioModel::finished);
+        PoolHold pool;
+        const QList<Call*> before = fx.session->findChildren<Call*>();
+        m->run(fx.session->api());
+        const QPointer<Call> call = newCall(before);
+        QVERIFY(call);
+        QVERIFY(waitUntil([&] { return !call || call->isFinished(); }));
+        QVERIFY(m->running());
+        m->setSql(QStringLiteral("SELECT 1"));
+        m->run(fx.session->api());
+        pool.release();
+        QVERIFY(waitKey(spy, QStringLiteral("query")));
+        QVERIFY(!m->running());
+        QCOMPARE(queries(), QStringList{"SELECT * FROM notes"});
+        QCOMPARE(m->resultRows().size(), 3000);
+        QCOMPARE(*m->resultFields(), QStringList({"id", "note"}));
     }
 
     void mongoTemplate()

@@ -1,12 +1,16 @@
 // The Data Explorer tab on the local platform: the table browser, the grid's
 // editor (saves exactly once; Escape saves nothing), deleting behind a
 // confirmation, the insert-row sheet, the fullscreen sheet over the same
-// model, and the query editor run with Ctrl+Return.
+// model, and the query editor run with Ctrl+Return (a long result read off
+// the main thread reaches only a tab that is still there).
 #include "Platform.h"
+#include "PoolHold.h"
 #include "Server.h"
 #include "State.h"
 #include "TabFixture.h"
 #include "Wait.h"
+#include "core/API.h"
+#include "core/Call.h"
 #include "core/Session.h"
 #include "core/database/DBStudioModel.h"
 #include "core/records/DatabaseItem.h"
@@ -27,7 +31,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <QToolButton>
 #include <QtTest>
 
@@ -410,6 +416,40 @@ private slots:
         QCOMPARE(q->grid()->gridModel()->rowCount(), 2);
         QCOMPARE(tab->view()->search()->placeholderText(), QStringLiteral("Search collections"));
         QVERIFY(queries().size() == 1);
+    }
+
+    // The tab closes while a long query result is read off the main thread:
+    // the reading ends and nothing is applied.
+    void longResultAfterTheTabHasGone()
+    {
+        QByteArray body = R"({"fields":[{"name":"id"},{"name":"note"}],"rows":[)";
+        for (int i = 1; i <= 3000; ++i)
+            body += QByteArray(i > 1 ? "," : "") + "{\"id\":" + QByteArray::number(i) + ",\"note\":\""
+                  + QByteArray(200, 'n') + "\"}";
+        body += "]}";
+        QVERIFY(body.size() >= API::AsideBytes);
+        fx.server().script("POST", "/api/projects/{ws}/databases/{db}/query", lp::Reply::raw(200, body));
+        auto tab = openTab();
+        QPointer<DBStudioModel> model = tab->model();
+        QSignalSpy spy(model.data(), &DBStudioModel::finished);
+        PoolHold pool; // the reading waits until the tab has gone
+        const QList<Call*> before = fx.session->findChildren<Call*>();
+        model->setSql(QStringLiteral("SELECT * FROM notes"));
+        model->run(fx.session->api());
+        QPointer<Call> call;
+        for (Call* c : fx.session->findChildren<Call*>())
+            if (!before.contains(c))
+                call = c;
+        QVERIFY(call);
+        QVERIFY(waitUntil([&] { return !call || call->isFinished(); }));
+        QVERIFY(model->running());
+        tab.reset();
+        QVERIFY(!model);
+        pool.release();
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(spy.isEmpty());
+        QCOMPARE(queries(), QStringList{"SELECT * FROM notes"});
     }
 };
 

@@ -1,5 +1,7 @@
 #include "core/database/DBJson.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace DBJson {
@@ -8,10 +10,17 @@ namespace {
 
 constexpr int MaxDepth = 512;
 constexpr int MaxPlainDigits = 64;
+// Keys shared within one body: the first this many distinct ones, each this
+// long at most (rows repeat a few short field names).
+constexpr qsizetype MaxSharedKeys = 1024;
+constexpr qsizetype MaxSharedKeyBytes = 256;
 
 class Reader {
 public:
-    explicit Reader(const QByteArray& b) : m_b(b), m_p(b.constData()), m_end(b.constData() + b.size()) {}
+    Reader(const QByteArray& b, const Sink* sink)
+        : m_b(b), m_p(b.constData()), m_end(b.constData() + b.size()), m_sink(sink)
+    {
+    }
 
     std::optional<Value> document()
     {
@@ -134,26 +143,27 @@ private:
     bool string(QString& out)
     {
         ++m_p; // the opening quote
-        QByteArray run; // raw UTF-8 bytes since the last escape
+        const char* run = m_p; // raw UTF-8 bytes since the last escape
         out.clear();
         while (true) {
             if (m_p >= m_end)
                 return false;
             const char c = *m_p;
             if (c == '"') {
+                if (out.isEmpty())
+                    out = QString::fromUtf8(run, m_p - run); // no escape: decoded once
+                else
+                    out += QString::fromUtf8(run, m_p - run);
                 ++m_p;
-                out += QString::fromUtf8(run);
                 return true;
             }
             if (static_cast<unsigned char>(c) < 0x20)
                 return false;
             if (c != '\\') {
-                run.append(c);
                 ++m_p;
                 continue;
             }
-            out += QString::fromUtf8(run);
-            run.clear();
+            out += QString::fromUtf8(run, m_p - run);
             ++m_p;
             if (m_p >= m_end)
                 return false;
@@ -177,13 +187,40 @@ private:
             default:
                 return false;
             }
+            run = m_p;
         }
     }
 
-    bool array(Value& out, int depth)
+    // An object's key: a key without escapes is decoded once per body and
+    // its text shared by every object that has it.
+    bool key(QString& out)
+    {
+        const char* start = m_p + 1;
+        const char* q = start;
+        while (q < m_end && *q != '"' && *q != '\\' && static_cast<unsigned char>(*q) >= 0x20)
+            ++q;
+        const qsizetype n = q - start;
+        if (q >= m_end || *q != '"' || n > MaxSharedKeyBytes)
+            return string(out);
+        const auto known = m_keys.constFind(QByteArray::fromRawData(start, n));
+        if (known != m_keys.cend()) {
+            out = *known;
+        } else {
+            out = QString::fromUtf8(start, n);
+            if (m_keys.size() < MaxSharedKeys)
+                m_keys.insert(QByteArray(start, n), out);
+        }
+        m_p = q + 1;
+        return true;
+    }
+
+    // With `handOut` the elements go to the sink, not into `out`.
+    bool array(Value& out, int depth, bool handOut = false)
     {
         out.kind = Value::Kind::Array;
         ++m_p;
+        if (handOut)
+            m_sink->begin();
         skip();
         if (m_p < m_end && *m_p == ']') {
             ++m_p;
@@ -194,7 +231,10 @@ private:
             skip();
             if (!value(item, depth + 1))
                 return false;
-            out.items.append(std::move(item));
+            if (handOut)
+                m_sink->item(std::move(item));
+            else
+                out.items.append(std::move(item));
             skip();
             if (m_p >= m_end)
                 return false;
@@ -223,8 +263,8 @@ private:
             skip();
             if (m_p >= m_end || *m_p != '"')
                 return false;
-            QString key;
-            if (!string(key))
+            QString name;
+            if (!key(name))
                 return false;
             skip();
             if (m_p >= m_end || *m_p != ':')
@@ -232,14 +272,15 @@ private:
             ++m_p;
             skip();
             Value v;
-            if (!value(v, depth + 1))
+            const bool handOut = depth == 0 && m_sink && m_p < m_end && *m_p == '[' && name == m_sink->key;
+            if (!(handOut ? array(v, depth + 1, true) : value(v, depth + 1)))
                 return false;
             auto same = std::find_if(out.members.begin(), out.members.end(),
-                                     [&](const QPair<QString, Value>& m) { return m.first == key; });
+                                     [&](const QPair<QString, Value>& m) { return m.first == name; });
             if (same != out.members.end())
                 same->second = std::move(v);
             else
-                out.members.append({std::move(key), std::move(v)});
+                out.members.append({std::move(name), std::move(v)});
             skip();
             if (m_p >= m_end)
                 return false;
@@ -258,6 +299,8 @@ private:
     const QByteArray& m_b;
     const char* m_p;
     const char* m_end;
+    const Sink* m_sink;
+    QHash<QByteArray, QString> m_keys; // raw key -> its shared text
 };
 
 void writeString(QString& out, const QString& s, bool escapeSlash)
@@ -341,11 +384,25 @@ const Value* Value::member(const QString& key) const
 
 std::optional<Value> parse(const QByteArray& body)
 {
-    return Reader(body).document();
+    return Reader(body, nullptr).document();
+}
+
+std::optional<Value> parse(const QByteArray& body, const Sink& sink)
+{
+    return Reader(body, &sink).document();
 }
 
 QString numberText(const QString& sent)
 {
+    {
+        // An integer in plain form already ("0", "-12"; not "-0") is its own text.
+        const qsizetype first = sent.startsWith(QLatin1Char('-')) ? 1 : 0;
+        qsizetype end = first;
+        while (end < sent.size() && sent.at(end) >= QLatin1Char('0') && sent.at(end) <= QLatin1Char('9'))
+            ++end;
+        if (end == sent.size() && end > first && (sent.at(first) != QLatin1Char('0') || sent.size() == 1))
+            return sent;
+    }
     // sign, digits before and after the point, exponent
     qsizetype i = 0;
     const bool negative = sent.startsWith(QLatin1Char('-'));

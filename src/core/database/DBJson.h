@@ -5,6 +5,7 @@
 #include <QPair>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // A JSON reader for the explorer's free-form replies (pages of rows and query
@@ -32,8 +33,22 @@ struct Value {
 
 // Parses a whole body (any value at the top, scalars included, with blanks
 // around it). Nothing on a syntax error, on trailing text, or when nesting
-// goes deeper than 512 levels.
+// goes deeper than 512 levels. Object keys read from one body share their
+// text: a thousand rows with the same fields hold each field name once.
 std::optional<Value> parse(const QByteArray& body);
+
+// Where a long array of the top object goes instead of the tree: the member
+// named `key`, when it is an array, has each element handed to `item` as
+// soon as it is read (and then dropped), after `begin` announced the array
+// (again when the key repeats: the last array counts, as in the tree). In
+// the tree that member is an empty array. A body refused later still had its
+// elements handed out: the caller drops them when parse gives nothing.
+struct Sink {
+    QString key;
+    std::function<void()> begin;
+    std::function<void(Value&&)> item;
+};
+std::optional<Value> parse(const QByteArray& body, const Sink& sink);
 
 // The text a number is shown and compared with: an integral value as plain
 // digits (-0 as 0), any other value as its shortest exact decimal ("1.50" gives

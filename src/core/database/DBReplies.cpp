@@ -1,27 +1,51 @@
 #include "core/database/DBReplies.h"
 
+#include "core/API.h"
+
 #include <algorithm>
 
 namespace {
 
-std::optional<QList<DBRow>> rowsOf(const DBJson::Value& top)
-{
-    const DBJson::Value* rows = top.member(QStringLiteral("rows"));
-    if (!rows || !rows->isArray())
-        return std::nullopt;
-    QList<DBRow> out;
-    out.reserve(rows->items.size());
-    for (const DBJson::Value& r : rows->items) {
-        if (!r.isObject())
-            return std::nullopt;
-        DBRow row;
-        row.reserve(r.members.size());
-        for (const auto& [name, value] : r.members)
-            row.insert(name, DBCell::from(value));
-        out.append(std::move(row));
+// The rows of a reply, taken from the parse as they are read: "rows" counts
+// when it is an array of objects.
+class RowReader {
+public:
+    DBJson::Sink sink()
+    {
+        return {QStringLiteral("rows"), [this] { begin(); }, [this](DBJson::Value&& v) { take(std::move(v)); }};
     }
-    return out;
-}
+
+    // The rows, when the "rows" member of `top` (what the parse gave) is an
+    // array and every element of the array it last announced was an object.
+    std::optional<QList<DBRow>> rows(const DBJson::Value& top)
+    {
+        const DBJson::Value* rows = top.member(QStringLiteral("rows"));
+        if (!rows || !rows->isArray() || !m_ok)
+            return std::nullopt;
+        return std::move(m_rows);
+    }
+
+private:
+    void begin()
+    {
+        m_rows = {};
+        m_ok = true;
+    }
+    void take(DBJson::Value&& v)
+    {
+        if (!m_ok)
+            return;
+        if (!v.isObject()) {
+            m_ok = false;
+            m_rows = {};
+            return;
+        }
+        m_rows.append(DBRow::fromObject(std::move(v)));
+    }
+
+    QList<DBRow> m_rows;
+    bool m_ok = false;
+};
 
 std::optional<qint64> wholePart(const QString& sent)
 {
@@ -41,10 +65,11 @@ std::optional<qint64> wholePart(const QString& sent)
 DBPage DBPage::read(const QByteArray& body)
 {
     DBPage page;
-    const std::optional<DBJson::Value> top = DBJson::parse(body);
+    RowReader rows;
+    const std::optional<DBJson::Value> top = DBJson::parse(body, rows.sink());
     if (!top || !top->isObject())
         return page;
-    page.rows = rowsOf(*top);
+    page.rows = rows.rows(*top);
     if (const DBJson::Value* f = top->member(QStringLiteral("fields")); f && f->isArray()) {
         QStringList names;
         bool allText = true;
@@ -66,10 +91,11 @@ DBPage DBPage::read(const QByteArray& body)
 DBQueryResult DBQueryResult::read(const QByteArray& body)
 {
     DBQueryResult result;
-    const std::optional<DBJson::Value> top = DBJson::parse(body);
+    RowReader rows;
+    const std::optional<DBJson::Value> top = DBJson::parse(body, rows.sink());
     if (!top || !top->isObject())
         return result;
-    result.rows = rowsOf(*top).value_or(QList<DBRow>{});
+    result.rows = rows.rows(*top).value_or(QList<DBRow>{});
     if (const DBJson::Value* f = top->member(QStringLiteral("fields")); f && f->isArray()) {
         const bool allObjects = std::all_of(f->items.begin(), f->items.end(),
                                             [](const DBJson::Value& v) { return v.isObject(); });
@@ -80,4 +106,22 @@ DBQueryResult DBQueryResult::read(const QByteArray& body)
         }
     }
     return result;
+}
+
+void DBQueryResult::readAside(const QByteArray& body, QObject* context, std::function<void(DBQueryResult)> handler)
+{
+    if (body.size() < API::AsideBytes) {
+        handler(read(body));
+        return;
+    }
+    API::aside(context, [body] { return read(body); }, std::move(handler));
+}
+
+void DBPage::readAside(const QByteArray& body, QObject* context, std::function<void(DBPage)> handler)
+{
+    if (body.size() < API::AsideBytes) {
+        handler(read(body));
+        return;
+    }
+    API::aside(context, [body] { return read(body); }, std::move(handler));
 }

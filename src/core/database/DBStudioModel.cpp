@@ -140,42 +140,55 @@ void DBStudioModel::loadData(const API& api, const QString& table, int page)
     };
     auto parts = std::make_shared<Parts>();
     QObject* job = new QObject(this);
-    auto settle = [this, parts, job, table, page]() {
+    const quint64 load = ++m_loads;
+    auto settle = [this, parts, job, table, page, load]() {
         if (parts->over || !parts->columns)
             return;
         if (parts->columns->ok() && !parts->page)
             return;
         parts->over = true;
         job->deleteLater(); // aborts a page request still running
+        auto end = [this] {
+            m_loading = false;
+            emit statusChanged();
+            emit finished(QStringLiteral("page"));
+        };
         if (!parts->columns->ok()) {
             fail(parts->columns->error());
-        } else if (!parts->page->ok()) {
-            fail(parts->page->error());
-        } else if (m_selected == table) {
-            const DBColumnList& cols = parts->columns->value();
-            const DBPage reply = DBPage::read(parts->page->value());
-            m_columns = cols.columns;
-            m_total = reply.totalRows ? *reply.totalRows : cols.rowCount.value_or(0);
-            if (reply.fields && !reply.fields->isEmpty()) {
-                m_fields = *reply.fields;
-            } else {
-                m_fields.clear();
-                for (const DBColumn& c : m_columns)
-                    m_fields.append(c.name);
-            }
-            m_rows = reply.rows.value_or(QList<DBRow>{});
-            m_page = page;
-            m_shown = table;
-            emit pageChanged();
-            if (m_editing) { // the rows it pointed into are gone
-                m_editing.reset();
-                m_editTarget.reset();
-                emit editingChanged();
-            }
+            end();
+            return;
         }
-        m_loading = false;
-        emit statusChanged();
-        emit finished(QStringLiteral("page"));
+        if (!parts->page->ok()) {
+            fail(parts->page->error());
+            end();
+            return;
+        }
+        // A page holding a cell of megabytes is read off the main thread;
+        // only the latest load of the open table is applied.
+        DBPage::readAside(parts->page->value(), this,
+                          [this, cols = parts->columns->value(), table, page, load, end](DBPage reply) {
+            if (m_selected == table && load == m_loads) {
+                m_columns = cols.columns;
+                m_total = reply.totalRows ? *reply.totalRows : cols.rowCount.value_or(0);
+                if (reply.fields && !reply.fields->isEmpty()) {
+                    m_fields = *reply.fields;
+                } else {
+                    m_fields.clear();
+                    for (const DBColumn& c : m_columns)
+                        m_fields.append(c.name);
+                }
+                m_rows = reply.rows.value_or(QList<DBRow>{});
+                m_page = page;
+                m_shown = table;
+                emit pageChanged();
+                if (m_editing) { // the rows it pointed into are gone
+                    m_editing.reset();
+                    m_editTarget.reset();
+                    emit editingChanged();
+                }
+            }
+            end();
+        });
     };
     api.send(path, job)->then(job, [parts, path, settle](const HttpResult& r) {
         parts->columns = API::decode<DBColumnList>(path, r, ErrorRule::Database);
@@ -350,17 +363,27 @@ void DBStudioModel::run(const API& api)
     m_resultRows.clear();
     emit queryChanged();
     send(api, m_sql, [](DBStudioModel* m, const Result<QByteArray>& r) {
-        if (r.ok()) {
-            DBQueryResult result = DBQueryResult::read(r.value());
+        if (!r.ok()) {
+            m->m_sqlErr = r.error().text();
+            m->endRun();
+            return;
+        }
+        // A long result is read off the main thread; the query stays running
+        // (no other one starts) until its rows are in, and they are dropped
+        // if the model has gone meanwhile.
+        DBQueryResult::readAside(r.value(), m, [m](DBQueryResult result) {
             m->m_resultRows = std::move(result.rows);
             m->m_resultFields = std::move(result.fields);
-        } else {
-            m->m_sqlErr = r.error().text();
-        }
-        m->m_running = false;
-        emit m->queryChanged();
-        emit m->finished(QStringLiteral("query"));
+            m->endRun();
+        });
     });
+}
+
+void DBStudioModel::endRun()
+{
+    m_running = false;
+    emit queryChanged();
+    emit finished(QStringLiteral("query"));
 }
 
 void DBStudioModel::mongoTemplate(const QString& collection)

@@ -154,6 +154,8 @@ private:
     void send(const API& api, const QString& statement,
               std::function<void(DBStudioModel*, const Result<QByteArray>&)> done);
     void reloadAfterWrite(const API& api, const QString& table);
+    // The query has its result or its error: running ends.
+    void endRun();
 
     QString m_base;
     QString m_dbType;
@@ -170,6 +172,7 @@ private:
     qint64 m_total = 0;
     int m_page = 0;
     bool m_loading = false;
+    quint64 m_loads = 0; // page loads started: a reply applies only when it is the latest one's
     std::optional<QString> m_err;
     std::optional<DBEdit> m_editing;
     std::optional<DBWriteTarget> m_editTarget;
