@@ -416,11 +416,11 @@ private slots:
         // A reload with a fresh record keeps the drawer and its state.
         lp::CanvasService fresh = canvasService("s2", QStringLiteral("stopped"));
         canvasState().projects[QStringLiteral("t")].services[1] = fresh;
-        QSignalSpy nodes(v.get(), &CanvasView::nodesChanged);
+        // (Waits for the record itself: the canvas's own stats can change
+        // its nodes before this reload is in.)
         v->load();
-        QVERIFY(nodes.wait(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(v->drawer() && v->drawer()->statusWord() == QStringLiteral("stopped"), 10000);
         QCOMPARE(v->drawer(), first.data());
-        QCOMPARE(v->drawer()->statusWord(), QStringLiteral("stopped"));
 
         // A reload that no longer lists it removes the drawer, the selection stays.
         canvasState().projects[QStringLiteral("t")].services.removeAt(1);
