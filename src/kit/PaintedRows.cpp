@@ -5,6 +5,8 @@
 #include <QAccessibleActionInterface>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QHash>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -295,4 +297,17 @@ void PaintedRows::paintedAction(int index, const QString& action)
         return;
     const int row = int(std::upper_bound(m_partStarts.begin(), m_partStarts.end(), index) - m_partStarts.begin()) - 1;
     press(row, index - m_partStarts.at(row));
+}
+
+int PaintedRows::labelHeight(const QFont& font)
+{
+    static QHash<QString, int> known;
+    const QString key = font.key();
+    auto it = known.constFind(key);
+    if (it != known.constEnd())
+        return *it;
+    QLabel probe;
+    probe.setFont(font);
+    probe.setText(QStringLiteral("Xg"));
+    return known.insert(key, probe.sizeHint().height()).value();
 }

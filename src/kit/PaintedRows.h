@@ -29,6 +29,10 @@ public:
 
     explicit PaintedRows(QWidget* parent = nullptr);
 
+    // The height a one-line label of `font` asks for: rows keep it so their
+    // lines read as the labels laid out around them.
+    static int labelHeight(const QFont& font);
+
     // Lays the rows out again from the subclass (count, heights, parts).
     void reset();
     // Repaints row `row` (its height and parts unchanged).

@@ -5,12 +5,11 @@
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 #include "kit/controls/PGMiniButton.h"
+#include "kit/feedback/PlainTip.h"
 #include "kit/frames/PGFlow.h"
 #include "user/tabs/servicecore/SC.h"
 
 #include <QFontMetrics>
-#include <QHash>
-#include <QLabel>
 #include <QPainter>
 
 #include <algorithm>
@@ -33,24 +32,6 @@ QFont prTitleFont() { return PGFont::system(11); }
 QFont sourceFont() { return PGFont::system(10); }
 QFont commitFont() { return PGFont::mono(10); }
 QFont itemFont() { return PGFont::system(10.5, QFont::Medium); }
-
-// A tooltip shown literally, whatever the text holds.
-QString plainTip(const QString& text) { return QStringLiteral("<qt>%1</qt>").arg(text.toHtmlEscaped()); }
-
-// The height a one-line label of `font` asks for, which the rows keep so
-// they read as the labels laid out around them.
-int labelHeight(const QFont& font)
-{
-    static QHash<QString, int> known;
-    const QString key = font.key();
-    auto it = known.constFind(key);
-    if (it != known.constEnd())
-        return *it;
-    QLabel probe;
-    probe.setFont(font);
-    probe.setText(QStringLiteral("Xg"));
-    return known.insert(key, probe.sizeHint().height()).value();
-}
 
 QString oneLine(QString s)
 {
@@ -146,7 +127,7 @@ SCPreviewRow::Geometry SCPreviewRow::geometry(int width) const
     const QFontMetrics tfm(titleFont());
     const QFontMetrics bfm(tagFont());
     const QSize badge(bfm.horizontalAdvance(m_badge) + 10, bfm.height() + 4);
-    const int lineH = std::max(labelHeight(titleFont()), badge.height());
+    const int lineH = std::max(PaintedRows::labelHeight(titleFont()), badge.height());
     const int titleW = std::min(tfm.horizontalAdvance(m_title), std::max(0, textW - 6 - badge.width()));
     g.title = QRect(TextX, y, titleW, lineH);
     g.badge = QRect(QPoint(TextX + titleW + 6, y + (lineH - badge.height()) / 2), badge);
@@ -164,8 +145,8 @@ SCPreviewRow::Geometry SCPreviewRow::geometry(int width) const
     // The branch (a symbol and the name), then the commit.
     const QFontMetrics sfm(sourceFont());
     const QFontMetrics cfm(commitFont());
-    const int branchH = std::max(9, labelHeight(sourceFont()));
-    const int sourceH = std::max(branchH, m_commit ? labelHeight(commitFont()) : 0);
+    const int branchH = std::max(9, PaintedRows::labelHeight(sourceFont()));
+    const int sourceH = std::max(branchH, m_commit ? PaintedRows::labelHeight(commitFont()) : 0);
     const int branchTop = y + (sourceH - branchH) / 2;
     g.branchIcon = QRect(TextX, branchTop + (branchH - 9) / 2, 9, 9);
     g.branch = QRect(TextX + 9 + 3, branchTop, sfm.horizontalAdvance(m_branch), branchH);

@@ -5,13 +5,12 @@
 #include "kit/Theme.h"
 #include "kit/controls/Label.h"
 #include "kit/controls/PGMiniButton.h"
+#include "kit/feedback/PlainTip.h"
 #include "user/tabs/servicecore/SC.h"
 #include "user/tabs/servicecore/SCCompactLabel.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
-#include <QHash>
-#include <QLabel>
 #include <QPainter>
 
 #include <algorithm>
@@ -36,35 +35,18 @@ QFont tagFont() { return PGFont::system(9, QFont::DemiBold); }
 QFont timeFont() { return PGFont::system(10); }
 QFont buttonFont() { return PGFont::system(10.5, QFont::Medium); }
 
-// The height a one-line label of `font` asks for, which the rows keep so
-// they read as the labels of the live release block.
-int labelHeight(const QFont& font)
-{
-    static QHash<QString, int> known;
-    const QString key = font.key();
-    auto it = known.constFind(key);
-    if (it != known.constEnd())
-        return *it;
-    QLabel probe;
-    probe.setFont(font);
-    probe.setText(QStringLiteral("Xg"));
-    return known.insert(key, probe.sizeHint().height()).value();
-}
-
-int factsHeight() { return std::max({labelHeight(hashFont()), labelHeight(factFont()), 9}); }
+int factsHeight() { return std::max({PaintedRows::labelHeight(hashFont()), PaintedRows::labelHeight(factFont()), 9}); }
 
 // The row's inner height: the message over the facts, or the two times when taller.
 int textHeight()
 {
-    return std::max({QFontMetrics(messageFont()).height() + 2 + factsHeight(), 2 * labelHeight(timeFont()) + 1, 22});
+    return std::max({QFontMetrics(messageFont()).height() + 2 + factsHeight(), 2 * PaintedRows::labelHeight(timeFont()) + 1, 22});
 }
 
 int buttonWidth(const QString& text, bool symbol)
 {
     return QFontMetrics(buttonFont()).size(Qt::TextShowMnemonic, text).width() + 14 + (symbol ? 14 : 0);
 }
-
-QString plainTip(const QString& text) { return QStringLiteral("<qt>%1</qt>").arg(text.toHtmlEscaped()); }
 
 } // namespace
 
