@@ -19,11 +19,13 @@
 #include "user/canvas/SymbolButton.h"
 #include "user/tabs/explorer/ExplorerTab.h"
 #include "user/tabs/LogsTab.h"
+#include "user/tabs/PlaceholderTab.h"
 #include "user/tabs/UsageTab.h"
 
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
@@ -368,6 +370,41 @@ private slots:
         QCOMPARE(d->content()->ctx.node.id(), node.id());
         QCOMPARE(d->content()->session(), m_session);
         QCOMPARE(d->contentIdentity(), tab + QStringLiteral("-0"));
+    }
+
+    // The tabs the app does not offer say so in one sentence, and show no
+    // request path: nothing a user could act on.
+    void tabsNotOffered_data()
+    {
+        QTest::addColumn<CanvasNode>("node");
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<QString>("sentence");
+        QTest::newRow("ssh") << serviceNode("blank") << "SSH"
+                             << "SSH access and running commands on this box are not available in this app.";
+        QTest::newRow("terminal") << serviceNode() << "Terminal" << "Terminal sessions are not available in this app.";
+        QTest::newRow("rdp") << serviceNode("windows") << "Remote Desktop"
+                             << "Remote desktop access is not available in this app.";
+        QTest::newRow("connect") << serviceNode("marketplace") << "Connect"
+                                 << "A marketplace app's address and sign-in details are not available in this app.";
+        QTest::newRow("setup") << serviceNode("marketplace", "openclaw") << "Setup"
+                               << "Setting up a marketplace app is not available in this app.";
+        QTest::newRow("visitors") << serviceNode() << "Visitors" << "Live visitors are not available in this app.";
+        QTest::newRow("cron") << serviceNode() << "Cron" << "Cron jobs are not available in this app.";
+    }
+    void tabsNotOffered()
+    {
+        QFETCH(CanvasNode, node);
+        QFETCH(QString, tab);
+        QFETCH(QString, sentence);
+        auto d = drawer(node);
+        d->setTab(*DrawerTab::fromRawValue(tab));
+        auto* placeholder = qobject_cast<PlaceholderTab*>(d->content());
+        QVERIFY(placeholder);
+        QCOMPARE(placeholder->message()->text(), sentence);
+        QStringList shown;
+        for (QLabel* l : placeholder->findChildren<QLabel*>())
+            shown << l->text();
+        QCOMPARE(shown, (QStringList{tab, sentence}));
     }
 
     void contentVariants()

@@ -1,6 +1,7 @@
 #include "user/tabs/AppConnectTab.h"
 
 AppConnectTab::AppConnectTab(const TabContext& context, Session* session, QWidget* parent)
-    : PlaceholderTab(QStringLiteral("Connect"), context, session, parent)
+    : PlaceholderTab(QStringLiteral("Connect"),
+                     QStringLiteral("A marketplace app's address and sign-in details are not available in this app."), context, session, parent)
 {
 }

@@ -2,28 +2,22 @@
 
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/controls/Label.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
 
-PlaceholderTab::PlaceholderTab(const QString& title, const TabContext& context, Session* session, QWidget* parent)
-    : TabView(context, session, parent), m_title(title), m_path(new QLabel(this))
+PlaceholderTab::PlaceholderTab(const QString& title, const QString& notOffered, const TabContext& context,
+                               Session* session, QWidget* parent)
+    : TabView(context, session, parent), m_title(title)
 {
-    auto* heading = new QLabel(title, this);
-    heading->setTextFormat(Qt::PlainText);
-    heading->setFont(PGFont::system(13, QFont::DemiBold));
-    m_path->setTextFormat(Qt::PlainText);
-    m_path->setFont(PGFont::mono(10));
-    m_path->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    Theme::setTextColor(m_path, Theme::faint());
+    auto* heading = Label::plain(title, PGFont::system(13, QFont::DemiBold), Theme::text(), this);
+    m_message = Label::wrapped(notOffered, PGFont::system(12), Theme::dim(), this);
 
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(16, 16, 16, 16);
     col->setSpacing(6);
     col->addWidget(heading);
-    col->addWidget(m_path);
+    col->addWidget(m_message);
     col->addStretch(1);
-    contextChanged();
 }
-
-void PlaceholderTab::contextChanged() { m_path->setText(ctx.ref.path()); }

@@ -4,18 +4,17 @@
 
 class QLabel;
 
-// A tab whose screen is not built yet: its name and the node's path.
+// A drawer tab the app does not offer: its name and one sentence saying so.
 class PlaceholderTab : public TabView {
     Q_OBJECT
 public:
-    PlaceholderTab(const QString& title, const TabContext& ctx, Session* session, QWidget* parent = nullptr);
+    PlaceholderTab(const QString& title, const QString& notOffered, const TabContext& ctx, Session* session,
+                   QWidget* parent = nullptr);
 
     QString title() const { return m_title; }
-
-protected:
-    void contextChanged() override;
+    QLabel* message() const { return m_message; }
 
 private:
     QString m_title;
-    QLabel* m_path;
+    QLabel* m_message;
 };

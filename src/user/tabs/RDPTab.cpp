@@ -1,6 +1,7 @@
 #include "user/tabs/RDPTab.h"
 
 RDPTab::RDPTab(const TabContext& context, Session* session, QWidget* parent)
-    : PlaceholderTab(QStringLiteral("Remote Desktop"), context, session, parent)
+    : PlaceholderTab(QStringLiteral("Remote Desktop"),
+                     QStringLiteral("Remote desktop access is not available in this app."), context, session, parent)
 {
 }
