@@ -4,14 +4,19 @@
 #include "core/Timers.h"
 #include "core/UrlOpener.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLocale>
+#include <QRandomGenerator>
 #include <QTextBoundaryFinder>
 #include <QRegularExpression>
 #include <QSaveFile>
 
 #include <qrencode.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -167,7 +172,11 @@ QString fitFileName(const QString& name, qsizetype maxBytes)
     return stem.left(end).trimmed() + ext;
 }
 
-Result<bool> writeFile(const QString& path, const QByteArray& bytes, FileAccess access)
+namespace {
+
+// Writes `bytes` at `path` through QSaveFile: a temporary file beside it,
+// renamed over it on commit (QSaveFile resolves a symbolic link first).
+Result<bool> saveThrough(const QString& path, const QByteArray& bytes, FileAccess access)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -186,6 +195,39 @@ Result<bool> writeFile(const QString& path, const QByteArray& bytes, FileAccess 
     }
     if (!file.commit())
         return APIError::local(file.errorString());
+    return true;
+}
+
+} // namespace
+
+Result<bool> writeFile(const QString& path, const QByteArray& bytes, FileAccess access)
+{
+    const QFileInfo chosen(path);
+    if (!chosen.isSymbolicLink())
+        return saveThrough(path, bytes, access);
+    // The user chose the link's name, not what it points at: the file is
+    // written complete beside the link under a name of its own, then renamed
+    // over the link, which replaces the link itself (rename() never follows
+    // a link at its destination). A dangling link is replaced the same way.
+    const QDir dir = chosen.dir();
+    QString fresh;
+    for (int attempt = 0; attempt < 16 && fresh.isEmpty(); ++attempt) {
+        const QString name = QLatin1Char('.') + chosen.fileName() + QLatin1Char('.')
+                             + QString::number(QRandomGenerator::global()->generate64(), 36) + QStringLiteral(".part");
+        const QFileInfo candidate(dir.filePath(name));
+        if (!candidate.exists() && !candidate.isSymbolicLink())
+            fresh = candidate.filePath();
+    }
+    if (fresh.isEmpty())
+        return APIError::local(QStringLiteral("No free file name next to %1").arg(chosen.fileName()));
+    const Result<bool> written = saveThrough(fresh, bytes, access);
+    if (!written.ok())
+        return written;
+    if (std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(path).constData()) != 0) {
+        const QString why = qt_error_string(errno);
+        QFile::remove(fresh);
+        return APIError::local(why);
+    }
     return true;
 }
 

@@ -63,6 +63,9 @@ QString fitFileName(const QString& name, qsizetype maxBytes = 255);
 enum class FileAccess { Default, OwnerOnly };
 
 // Writes `bytes` to `path` atomically (a temporary file then renamed).
+// A `path` that is a symbolic link is replaced by the new file: nothing is
+// ever written at a link's target, and a dangling link creates nothing
+// where it points.
 // With FileAccess::OwnerOnly the file is readable and writable by its owner
 // only (0600) before any byte is written, also when it replaces a file that
 // others could read. A failure is APIError::local with the system's text.

@@ -356,6 +356,14 @@ private slots:
             << "# header\n\n  \t# indented\nA @ 1.2.3.4 # not a comment" << QList<QJsonObject>{b("A", "@", "1.2.3.4 # not a comment")} << 0;
         QTest::newRow("carriage returns are dropped")
             << "A a 1.2.3.4\r\nCNAME www a.io\r\n" << QList<QJsonObject>{b("A", "a", "1.2.3.4"), b("CNAME", "www", "a.io")} << 0;
+        QTest::newRow("a lone carriage return ends a line, it is no content")
+            << "c i \r\r" << QList<QJsonObject>{} << 1;
+        QTest::newRow("a carriage return before the line end is no content")
+            << "A a 1.2.3.4\r\r\n" << QList<QJsonObject>{b("A", "a", "1.2.3.4")} << 0;
+        QTest::newRow("carriage returns alone end lines")
+            << "A a 1.2.3.4\rCNAME www a.io\r" << QList<QJsonObject>{b("A", "a", "1.2.3.4"), b("CNAME", "www", "a.io")} << 0;
+        QTest::newRow("a carriage return inside a line splits it")
+            << "A a\r1.2.3.4" << QList<QJsonObject>{} << 2;
         QTest::newRow("short lines are skipped")
             << "A a 1.2.3.4\nA b\nCNAME c a.io\nlonely" << QList<QJsonObject>{b("A", "a", "1.2.3.4"), b("CNAME", "c", "a.io")} << 2;
         QTest::newRow("unicode upper-casing") << "\u00DFx n c" << QList<QJsonObject>{b("SSX", "n", "c")} << 0;
@@ -394,6 +402,9 @@ private slots:
             << "2 lines skipped (need TYPE NAME CONTENT)" << false << false;
         QTest::newRow("carriage returns leave the remaining text")
             << "A a 1.2.3.4\r\nA b 5.6.7.8\r\n" << 1 << "Refused" << "A b 5.6.7.8" << "" << false << false;
+        QTest::newRow("lone carriage returns end the kept lines too")
+            << "A a 1.2.3.4\rA b 5.6.7.8\r\rbad \r\r\n" << 1 << "Refused" << "A b 5.6.7.8\nbad "
+            << "1 line skipped (need TYPE NAME CONTENT)" << false << false;
     }
     void importOutcome()
     {
@@ -410,6 +421,16 @@ private slots:
         QCOMPARE(o.note.value_or(QString()), note);
         QCOMPARE(o.closes, closes);
         QCOMPARE(o.reloads, reloads);
+        // The kept text reads back as what was not created: the same records
+        // and the same skipped lines.
+        const DnsImport again = DnsImport::parse(o.remainingText);
+        QList<QJsonObject> left, reread;
+        for (qsizetype i = created; i < plan.records().size(); ++i)
+            left << plan.records().at(i).body;
+        for (const DnsImport::Record& r : again.records())
+            reread << r.body;
+        QCOMPARE(reread, left);
+        QCOMPARE(again.skipped().size(), plan.skipped().size());
     }
 
     // --- against the local platform ---

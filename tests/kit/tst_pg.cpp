@@ -558,6 +558,66 @@ private slots:
         QCOMPARE(out->error().textOr("fallback"), out->error().text());
         QVERIFY(!QFile::exists(dir.filePath("missing/folder/a.pdf")));
     }
+    // The user chose the link's name: a save replaces the link with the new
+    // file and never writes where it points, also when it points nowhere.
+    void saveReplacesASymbolicLink_data()
+    {
+        QTest::addColumn<bool>("dangling");
+        QTest::addColumn<bool>("ownerOnly");
+        QTest::newRow("link to another file") << false << false;
+        QTest::newRow("link to another file, owner only") << false << true;
+        QTest::newRow("dangling link") << true << false;
+    }
+    void saveReplacesASymbolicLink()
+    {
+        QFETCH(bool, dangling);
+        QFETCH(bool, ownerOnly);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(QDir(dir.path()).mkdir("elsewhere"));
+        const QString other = dir.filePath("elsewhere/notes.txt");
+        if (!dangling) {
+            QFile f(other);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("the user's own notes");
+        }
+        const QString link = dir.filePath("codes.txt");
+        QVERIFY(QFile::link(other, link));
+
+        ScriptedFileChooser chooser;
+        chooser.answerWith(link);
+        FileChooser::install(&chooser);
+        QObject owner;
+        std::optional<Result<bool>> out;
+        PG::save(
+            "abcd-efgh\n", "codes.txt", "text/plain", &owner, [&](const Result<bool>& r) { out = r; },
+            ownerOnly ? PG::FileAccess::OwnerOnly : PG::FileAccess::Default);
+        QVERIFY(out && out->ok() && out->value());
+
+        const QFileInfo saved(link);
+        QVERIFY(!saved.isSymbolicLink());
+        QVERIFY(saved.isFile());
+        QFile f(link);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("abcd-efgh\n"));
+        if (ownerOnly) {
+            struct stat st {};
+            QCOMPARE(::stat(QFile::encodeName(link).constData(), &st), 0);
+            QCOMPARE(st.st_mode & 0777, mode_t(0600));
+        }
+        if (dangling) {
+            QVERIFY(!QFileInfo::exists(other));
+        } else {
+            QFile o(other);
+            QVERIFY(o.open(QIODevice::ReadOnly));
+            QCOMPARE(o.readAll(), QByteArray("the user's own notes"));
+        }
+        // Nothing else is left beside the saved file.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"codes.txt"});
+        QCOMPARE(QDir(dir.filePath("elsewhere")).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                 dangling ? QStringList{} : QStringList{"notes.txt"});
+    }
+
     // A file holding secrets is its owner's alone, also when it replaces a
     // file others could read, whatever the umask; other files keep the
     // default.

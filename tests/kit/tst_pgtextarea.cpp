@@ -3,6 +3,7 @@
 #include <QtTest>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -288,6 +289,169 @@ private slots:
         QCOMPARE(area.textCursor().position(), 4);
         QCOMPARE(marksOf(area).size(), 1);
         QCOMPARE(marksOf(area).at(0).start, PGTextArea::lineRange(kFive, 5).first);
+    }
+
+    // A text whose line is longer than the editor holds (from the server, or
+    // kept by the page) is kept whole and unshown: the editor says so in
+    // place, takes no input and never reports an edit, so what the page
+    // saves or sends is the text it set.
+    void textWithATooLongLineIsHeldWhole_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("held");
+        QTest::addColumn<int>("line");
+        const int most = PGTextArea::longestLine();
+        QTest::newRow("one line of 1 MiB") << QString(1 << 20, QLatin1Char('x')) << true << 1;
+        QTest::newRow("one line of 4 MiB among short ones")
+            << QStringLiteral("{\r\n  // a\r\n") + QString(4 << 20, QLatin1Char('y')) + QStringLiteral("\n}") << true << 3;
+        QTest::newRow("one character too many") << QStringLiteral("a\n") + QString(most + 1, QLatin1Char('z')) << true << 2;
+        QTest::newRow("the longest line held is shown")
+            << QStringLiteral("a\n") + QString(most, QLatin1Char('z')) << false << 0;
+    }
+    void textWithATooLongLineIsHeldWhole()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, held);
+        QFETCH(int, line);
+        PGTextArea area;
+        area.resize(400, 200);
+        area.show();
+        QSignalSpy edited(&area, &PGTextArea::textEdited);
+        PGTextArea::Value v;
+        v.text = text;
+        v.mono = true;
+        v.errorLines = {1};
+        v.reveal = 2;
+        area.render(v);
+        QString expected = text;
+        expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        QCOMPARE(area.text(), expected);
+        QCOMPARE(area.isHeld(), held);
+        if (!held) {
+            QVERIFY(area.isEditable());
+            QVERIFY(area.notice().isEmpty());
+            QCOMPARE(area.document()->characterCount(), int(expected.size()) + 1);
+            return;
+        }
+        QVERIFY(!area.isEditable());
+        QCOMPARE(area.document()->characterCount(), 1); // nothing of it is laid out
+        QVERIFY2(area.notice().startsWith(QStringLiteral("Line %1 is ").arg(line)), qPrintable(area.notice()));
+        QVERIFY(area.notice().contains(QStringLiteral("kept as it is")));
+        QVERIFY(area.findChild<QLabel*>(QStringLiteral("textAreaNotice"))->isVisible());
+        QVERIFY(area.extraSelections().isEmpty());
+        QVERIFY(!area.revealed());
+
+        // Typing, pasting and the same text again change nothing.
+        QTest::keyClicks(&area, QStringLiteral("ab"));
+        QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
+        area.paste();
+        area.setText(text);
+        QCOMPARE(area.text(), expected);
+        QCOMPARE(edited.count(), 0);
+
+        // A text that fits is shown and editable again.
+        v.text = kFive;
+        area.render(v);
+        QVERIFY(!area.isHeld());
+        QVERIFY(area.isEditable());
+        QVERIFY(area.notice().isEmpty());
+        QVERIFY(!area.findChild<QLabel*>(QStringLiteral("textAreaNotice"))->isVisible());
+        QCOMPARE(area.document()->toPlainText(), kFive);
+        QCOMPARE(marksOf(area).size(), 1);
+        QCOMPARE(area.revealed(), std::optional<int>(2));
+        QCOMPARE(edited.count(), 0);
+    }
+
+    // A paste that would make a line longer than the editor holds is not
+    // inserted, and says so; the text stays as the user had it.
+    void pasteOfATooLongLineIsRefused_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("selectFrom");
+        QTest::addColumn<int>("selectTo");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<int>("line"); // 0: inserted
+        const int most = PGTextArea::longestLine();
+        QTest::newRow("1 MiB into an empty editor") << QString() << 0 << 0 << QString(1 << 20, QLatin1Char('x')) << 1;
+        QTest::newRow("4 MiB after short lines")
+            << QStringLiteral("A a 1.2.3.4\n") << 12 << 12 << QString(4 << 20, QLatin1Char('x')) << 2;
+        QTest::newRow("the first pasted line joins the text before")
+            << QStringLiteral("TXT t ") << 6 << 6 << QString(most - 5, QLatin1Char('x')) + QStringLiteral("\nA b c") << 1;
+        QTest::newRow("the last pasted line joins the text after")
+            << QStringLiteral("ok\ntail") << 3 << 3 << QStringLiteral("A b c\r\n") + QString(most - 3, QLatin1Char('x')) << 3;
+        QTest::newRow("replacing a selection: only what stays counts")
+            << QStringLiteral("ab") + QString(100, QLatin1Char('s')) + QStringLiteral("cd") << 2 << 102
+            << QString(most - 4, QLatin1Char('x')) << 0;
+        QTest::newRow("a long text in lines that fit")
+            << QString() << 0 << 0 << (QString(most, QLatin1Char('x')) + QLatin1Char('\n')).repeated(8) << 0;
+    }
+    void pasteOfATooLongLineIsRefused()
+    {
+        QFETCH(QString, before);
+        QFETCH(int, selectFrom);
+        QFETCH(int, selectTo);
+        QFETCH(QString, pasted);
+        QFETCH(int, line);
+        PGTextArea area;
+        area.resize(400, 200);
+        area.show();
+        area.setText(before);
+        QSignalSpy edited(&area, &PGTextArea::textEdited);
+        QTextCursor c = area.textCursor();
+        c.setPosition(selectFrom);
+        c.setPosition(selectTo, QTextCursor::KeepAnchor);
+        area.setTextCursor(c);
+        QGuiApplication::clipboard()->setText(pasted);
+        area.paste();
+        if (line == 0) {
+            QCOMPARE(edited.count(), 1);
+            QVERIFY(area.notice().isEmpty());
+            QVERIFY(!area.isHeld());
+            return;
+        }
+        QCOMPARE(area.text(), before);
+        QCOMPARE(edited.count(), 0);
+        QVERIFY(area.isEditable());
+        QVERIFY2(area.notice().startsWith(QStringLiteral("Not pasted: line %1 would be ").arg(line)),
+                 qPrintable(area.notice()));
+        // The next edit takes the notice away.
+        QTest::keyClick(&area, 'q');
+        QCOMPARE(edited.count(), 1);
+        QVERIFY(area.notice().isEmpty());
+    }
+
+    void typingStopsAtTheLongestLine()
+    {
+        PGTextArea area;
+        area.show();
+        const QString full(PGTextArea::longestLine(), QLatin1Char('x'));
+        area.setText(full);
+        QSignalSpy edited(&area, &PGTextArea::textEdited);
+        area.moveCursor(QTextCursor::End);
+        QTest::keyClick(&area, 'y');
+        QCOMPARE(area.text(), full);
+        QCOMPARE(edited.count(), 0);
+        QVERIFY(area.notice().startsWith(QStringLiteral("Line 1 has reached")));
+        QTest::keyClick(&area, Qt::Key_Return); // a new line is always possible
+        QTest::keyClick(&area, 'y');
+        QCOMPARE(area.text(), full + QStringLiteral("\ny"));
+        QVERIFY(area.notice().isEmpty());
+    }
+
+    // The font is in place before the text is: a text is laid out once.
+    void renderSetsTheFontBeforeTheText()
+    {
+        PGTextArea area;
+        area.show();
+        QList<bool> monoWhenSet;
+        connect(area.document(), &QTextDocument::contentsChanged, &area,
+                [&] { monoWhenSet << (area.document()->defaultFont() == area.font() && area.isMono()); });
+        PGTextArea::Value v;
+        v.text = kFive;
+        v.mono = true;
+        area.render(v);
+        QVERIFY(!monoWhenSet.isEmpty());
+        QVERIFY(!monoWhenSet.contains(false));
     }
 };
 

@@ -3,10 +3,20 @@
 // holds Qt's and GLib's frames, as every leak in a test body does), and the
 // only pointer to it is dropped. The test passes only when LeakSanitizer
 // reports it; a suppression that hid it would hide real leaks too.
-#include <QCoreApplication>
+//
+// With "--fonts <folder>" it first lays out a text through fontconfig with
+// its configuration, data and cache folders below <folder>, a deep path:
+// there fontconfig keeps blocks that the fast unwinder reports without a
+// function name, and the test passes only when that leak alone is reported
+// (the suppressions catch fontconfig's blocks wherever the checkout lies).
+#include <QDir>
+#include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QTimer>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 // An odd size, so the report's line is this block's and no other.
@@ -27,8 +37,20 @@ volatile Forgotten* sink = nullptr;
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    QTimer::singleShot(0, &app, [&app] {
+    const bool fonts = argc > 2 && std::strcmp(argv[1], "--fonts") == 0;
+    if (fonts) {
+        const QString base = QString::fromLocal8Bit(argv[2]);
+        for (const char* kind : {"config", "data", "cache"}) {
+            const QString dir = base + QLatin1Char('/') + QLatin1String(kind);
+            QDir().mkpath(dir);
+            qputenv((QByteArray("XDG_") + QByteArray(kind).toUpper() + "_HOME").constData(), dir.toLocal8Bit());
+        }
+    }
+    QGuiApplication app(argc, argv);
+    QTimer::singleShot(0, &app, [&app, fonts] {
+        if (fonts)
+            std::printf("leak_on_purpose: a text %d pixels wide\n",
+                        QFontMetrics(QFont(QStringLiteral("Sans"), 12)).horizontalAdvance(QStringLiteral("Bremlo")));
         sink = new Forgotten{}; // never deleted
         sink = nullptr;
         app.quit();

@@ -23,15 +23,32 @@ QStringList tokens(const QString& line)
     return out;
 }
 
+// Lines end at "\r\n", "\n" or a lone "\r" (as the editor shows them): a
+// carriage return is never content.
+QStringList splitLines(const QString& text)
+{
+    QStringList out;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c != QLatin1Char('\n') && c != QLatin1Char('\r'))
+            continue;
+        out << text.mid(start, i - start);
+        if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
+    }
+    out << text.mid(start);
+    return out;
+}
+
 } // namespace
 
 DnsImport DnsImport::parse(const QString& text)
 {
     DnsImport plan;
-    const QStringList pieces = text.split(QLatin1Char('\n'));
-    for (QString piece : pieces) {
-        if (piece.endsWith(QLatin1Char('\r')))
-            piece.chop(1);
+    for (const QString& piece : splitLines(text)) {
         const int index = int(plan.m_lines.size());
         plan.m_lines << piece;
         const QString line = DnsRules::trimHorizontal(piece);

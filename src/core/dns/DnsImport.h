@@ -8,7 +8,9 @@
 #include <optional>
 
 // The bulk import's text: one record per line as "TYPE NAME CONTENT".
-// Lines end at a line feed; a carriage return before it is dropped.
+// Lines end at "\r\n", a line feed or a lone carriage return (a carriage
+// return is never content), so the text kept after a run, whose lines are
+// joined by line feeds, reads back as the same lines.
 // Surrounding spaces and tabs are ignored, and blank lines and lines
 // starting with "#" are not records. Tokens are runs of characters other
 // than space and tab; the type is upper-cased, the name kept as typed, and

@@ -1,9 +1,14 @@
 #include "kit/controls/PGTextArea.h"
 
+#include "core/Fmt.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/controls/Label.h"
 
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMap>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -25,6 +30,46 @@ bool isLineBreak(QChar c)
 {
     return c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator
         || c == QChar(0x0085);
+}
+
+// Where the document starts a new block: these characters are never part of
+// a block's text.
+bool isBlockBreak(QChar c)
+{
+    return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator;
+}
+
+// The blocks `text` makes in the document ("\r\n" is one break): their
+// lengths, in order.
+QList<qsizetype> blockLengths(QStringView text)
+{
+    QList<qsizetype> out;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (isBlockBreak(text.at(i))) {
+            out << i - start;
+            if (text.at(i) == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    out << text.size() - start;
+    return out;
+}
+
+// The first line longer than the editor holds: its 1-based number and
+// length, or none.
+std::optional<std::pair<int, qsizetype>> firstTooLong(const QList<qsizetype>& lengths, int firstLine = 1)
+{
+    for (qsizetype i = 0; i < lengths.size(); ++i)
+        if (lengths.at(i) > PGTextArea::longestLine())
+            return std::pair{firstLine + int(i), lengths.at(i)};
+    return std::nullopt;
+}
+
+QString number(qsizetype n)
+{
+    return Fmt::integer(qint64(n));
 }
 
 // The line holding `pos`: its start, and the end after its line break.
@@ -81,15 +126,19 @@ PGTextArea::PGTextArea(QWidget* parent) : QPlainTextEdit(parent)
 
 void PGTextArea::render(const Value& value)
 {
-    setText(value.text);
-    setEditable(value.editable);
+    // The font first: a text laid out in the old font would be laid out
+    // again in the new one.
     setMono(value.mono);
+    setEditable(value.editable);
+    setText(value.text);
     setMarks(value.warnLines, value.errorLines);
     setReveal(value.reveal);
 }
 
 QString PGTextArea::text() const
 {
+    if (m_held)
+        return *m_held;
     QString t = document()->toRawText();
     t.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     return t;
@@ -97,19 +146,112 @@ QString PGTextArea::text() const
 
 void PGTextArea::setText(const QString& text)
 {
-    const QString wanted = normalised(text);
+    QString wanted = normalised(text);
     if (wanted == this->text())
         return; // leaves the caret, the selection and the undo history alone
+    const auto tooLong = firstTooLong(blockLengths(wanted));
     m_applying = true;
-    setPlainText(wanted);
+    if (tooLong) {
+        // Laying the line out would hold the GUI thread for seconds: the
+        // text is kept whole and unshown, and nothing can change it here.
+        m_held = std::move(wanted);
+        setPlainText(QString());
+        showNotice(QStringLiteral("Line %1 is %2 characters long, more than the %3 this editor can show. "
+                                  "The text is kept as it is and is not shown here.")
+                       .arg(tooLong->first)
+                       .arg(number(tooLong->second), number(longestLine())));
+    } else {
+        m_held.reset();
+        setPlainText(wanted);
+        showNotice(QString());
+    }
     m_applying = false;
+    applyEditable();
     paintMarks();
+}
+
+QString PGTextArea::notice() const
+{
+    return m_notice ? m_notice->text() : QString();
+}
+
+void PGTextArea::insertFromMimeData(const QMimeData* source)
+{
+    if (!source || isReadOnly() || !source->hasText()) {
+        QPlainTextEdit::insertFromMimeData(source);
+        return;
+    }
+    // The lines the insertion would make: the first joins the text before
+    // the selection, the last the text after it.
+    QList<qsizetype> lengths = blockLengths(source->text());
+    const QTextCursor c = textCursor();
+    const QTextBlock first = document()->findBlock(c.selectionStart());
+    const QTextBlock last = document()->findBlock(c.selectionEnd());
+    lengths.first() += c.selectionStart() - first.position();
+    lengths.last() += last.position() + last.length() - 1 - c.selectionEnd();
+    if (const auto tooLong = firstTooLong(lengths, first.blockNumber() + 1)) {
+        showNotice(QStringLiteral("Not pasted: line %1 would be %2 characters long, more than the %3 this "
+                                  "editor can hold.")
+                       .arg(tooLong->first)
+                       .arg(number(tooLong->second), number(longestLine())));
+        return;
+    }
+    QPlainTextEdit::insertFromMimeData(source);
+}
+
+void PGTextArea::keyPressEvent(QKeyEvent* event)
+{
+    const QString typed = event->text();
+    const QTextCursor c = textCursor();
+    if (!isReadOnly() && !typed.isEmpty() && typed.at(0).isPrint() && !c.hasSelection()
+        && c.block().length() - 1 + typed.size() > longestLine()) {
+        showNotice(QStringLiteral("Line %1 has reached the %2 characters this editor can hold.")
+                       .arg(c.blockNumber() + 1)
+                       .arg(number(longestLine())));
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void PGTextArea::showNotice(const QString& text)
+{
+    if (text.isEmpty() && !m_notice)
+        return;
+    if (!m_notice) {
+        m_notice = Label::wrapped(QString(), PGFont::system(12), Theme::warn(), this);
+        m_notice->setObjectName(QStringLiteral("textAreaNotice"));
+    }
+    if (m_notice->text() == text)
+        return;
+    m_notice->setText(text);
+    placeNotice();
+}
+
+void PGTextArea::placeNotice()
+{
+    if (!m_notice)
+        return;
+    // Above the text, inside the editor's frame: the viewport moves down by
+    // the notice's height.
+    const bool shown = !m_notice->text().isEmpty();
+    int height = 0;
+    if (shown) {
+        const int inset = frameWidth() + 6;
+        const int width = std::max(40, this->width() - 2 * inset);
+        const int h = m_notice->heightForWidth(width);
+        m_notice->setGeometry(inset, inset, width, h);
+        height = h + 6;
+    }
+    m_notice->setVisible(shown);
+    setViewportMargins(0, 2 + height, 0, 2);
 }
 
 void PGTextArea::contentChanged()
 {
     if (m_applying)
         return;
+    showNotice(QString()); // a notice is about the last attempt only
     emit textEdited(text());
     // Marks stay on their line numbers, whatever the edit moved.
     paintMarks();
@@ -127,6 +269,13 @@ void PGTextArea::setMono(bool mono)
 
 void PGTextArea::setEditable(bool editable)
 {
+    m_editable = editable;
+    applyEditable();
+}
+
+void PGTextArea::applyEditable()
+{
+    const bool editable = m_editable && !m_held;
     if (editable == !isReadOnly())
         return;
     setReadOnly(!editable);
@@ -169,6 +318,10 @@ std::pair<int, int> PGTextArea::lineRange(const QString& text, int line)
 
 void PGTextArea::paintMarks()
 {
+    if (m_held) {
+        setExtraSelections({}); // the lines are not shown
+        return;
+    }
     const QString t = text();
     // By line start: a later tint replaces an earlier one on the same line,
     // so errors (applied last) win.
@@ -211,7 +364,7 @@ void PGTextArea::paintMarks()
 
 void PGTextArea::setReveal(std::optional<int> line)
 {
-    if (!line || m_revealed == line)
+    if (!line || m_revealed == line || m_held)
         return;
     m_revealed = line;
     const auto [start, end] = lineRange(text(), *line);
@@ -228,5 +381,6 @@ void PGTextArea::setReveal(std::optional<int> line)
 void PGTextArea::resizeEvent(QResizeEvent* event)
 {
     QPlainTextEdit::resizeEvent(event);
+    placeNotice();
     paintMarks(); // wrapping may have changed how the last line is tinted
 }

@@ -3,6 +3,8 @@
 #include <QPlainTextEdit>
 #include <QSet>
 
+class QLabel;
+
 #include <optional>
 #include <utility>
 
@@ -15,6 +17,13 @@
 //
 // Line ends inside the editor are "\n"; "\r\n", "\r" and U+2029 in a text
 // that is set count as one line end each.
+//
+// A line is laid out whole (and wrapped) on the GUI thread, so lines longer
+// than longestLine() characters are never put into the editor: a text set
+// with such a line is kept as it is (text() returns it, nothing is reported
+// as an edit) while the editor shows a notice in its place and takes no
+// input; a paste or drop that would make such a line is not inserted, and
+// typing stops at that length, each with a notice. notice() is its text.
 class PGTextArea : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -36,9 +45,16 @@ public:
     QString text() const; // the whole content
     void setText(const QString& text);
 
+    // The longest line, in characters, that the editor holds.
+    static constexpr int longestLine() { return 16384; }
+    // True while a text set with a longer line is held unshown.
+    bool isHeld() const { return m_held.has_value(); }
+    // The notice shown at the top of the editor; empty when none.
+    QString notice() const;
+
     bool isMono() const { return m_mono; }
     void setMono(bool mono);
-    bool isEditable() const { return !isReadOnly(); }
+    bool isEditable() const { return !isReadOnly(); } // false while held
     void setEditable(bool editable);
 
     // Line numbers are 1-based; 0 and below mean the first line, numbers past
@@ -66,12 +82,20 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void paintMarks();
     void contentChanged();
+    void applyEditable();
+    void showNotice(const QString& text);
+    void placeNotice();
 
     bool m_mono = false;
+    bool m_editable = true;
+    std::optional<QString> m_held; // a text with a line past longestLine()
+    QLabel* m_notice = nullptr;
     bool m_applying = false;
     QSet<int> m_warn;
     QSet<int> m_error;
