@@ -558,7 +558,7 @@ private slots:
         ServiceItem s = *ctx.node.service();
         s.status = QStringLiteral("deploying");
         const TabContext deploying = TabContext::make(ctx.workspace, CanvasNode(s), {}, {});
-        QCOMPARE(m.deployLabel(deploying), QStringLiteral("Deploying…"));
+        QCOMPARE(m.deployLabel(deploying.node), QStringLiteral("Deploying…"));
     }
     void tilesAndColumns()
     {
