@@ -1,5 +1,6 @@
 #include "user/mesh/PGMeshStatusPill.h"
 
+#include "core/mesh/PGMesh.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 #include "kit/ThemeTone.h"
