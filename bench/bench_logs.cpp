@@ -5,9 +5,9 @@
 // per byte of text. A frame has 16 ms. Times are wall clock with the
 // process's CPU time after them (on a busy machine the second is the figure
 // that counts).
+#include "core/serviceops/SOLogStore.h"
 #include "kit/Theme.h"
 #include "user/tabs/serviceops/SOLogPanelView.h"
-#include "user/tabs/serviceops/SOLogStore.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

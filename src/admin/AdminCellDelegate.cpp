@@ -3,7 +3,7 @@
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
-#include "kit/feedback/Pill.h"
+#include "kit/ThemeTone.h"
 
 #include <QAbstractItemView>
 #include <QFontMetrics>
@@ -66,21 +66,7 @@ int buttonWidth(const Cell& c, bool menu)
 
 AdminCellDelegate::AdminCellDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
 
-QColor AdminCellDelegate::color(Tone tone, const QString& word)
-{
-    switch (tone) {
-    case Tone::Text: return Theme::text();
-    case Tone::Muted: return Theme::muted();
-    case Tone::Faint: return Theme::faint();
-    case Tone::Ok: return Theme::ok();
-    case Tone::Warn: return Theme::warn();
-    case Tone::Bad: return Theme::bad();
-    case Tone::Brand: return Theme::brand();
-    case Tone::Info: return Theme::info();
-    case Tone::Status: return Pill::tone(word);
-    }
-    return Theme::text();
-}
+QColor AdminCellDelegate::color(Tone tone, const QString& word) { return Theme::color(tone, word); }
 
 QFont AdminCellDelegate::font(const Line& line)
 {

@@ -22,6 +22,18 @@ FileChooser* FileChooser::current()
 
 void FileChooser::install(FileChooser* chooser) { installed() = chooser; }
 
+FileChooser::AskSave FileChooser::askSave(QObject* context)
+{
+    return [context = QPointer<QObject>(context)](const QString& suggestedName,
+                                                   std::function<void(const QString& path)> done) {
+        if (!context)
+            return;
+        SaveRequest request;
+        request.suggestedName = suggestedName;
+        current()->chooseSave(request, context, std::move(done));
+    };
+}
+
 void DialogFileChooser::chooseSave(const SaveRequest& request, QObject* context,
                                    std::function<void(const QString& path)> done)
 {

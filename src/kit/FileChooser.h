@@ -26,6 +26,12 @@ public:
 
     static FileChooser* current();
     static void install(FileChooser* chooser); // nullptr restores the desktop's
+
+    // The question a model asks without knowing the chooser: "where to save
+    // a file named `suggestedName`?", put to the current chooser over
+    // `context` (any type of file).
+    using AskSave = std::function<void(const QString& suggestedName, std::function<void(const QString& path)> done)>;
+    static AskSave askSave(QObject* context);
 };
 
 // The desktop's save dialog, opened with open() (window-modal, no nested loop).

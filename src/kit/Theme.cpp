@@ -1,10 +1,12 @@
 #include "kit/Theme.h"
 
 #include "kit/ClickToggle.h"
+#include "kit/ThemeTone.h"
 
 #include <QApplication>
 #include <QPainter>
 #include <QPalette>
+#include <QStringList>
 #include <QStyleFactory>
 #include <QWidget>
 
@@ -109,4 +111,51 @@ void Theme::setBackground(QWidget* w, const QColor& c)
         return;
     w->setAutoFillBackground(true);
     setRole(w, QPalette::Window, c);
+}
+
+namespace {
+
+// The colour of a status word: running, failed, pending...; muted for the rest.
+QColor statusColor(const QString& status)
+{
+    static const QStringList ok = {"running",  "online",    "success", "ok",       "active",
+                                   "resolved", "completed", "healthy", "reviewed", "dismissed"};
+    static const QStringList warn = {"building", "deploying",  "pending",    "degraded",      "warning", "warn",
+                                     "medium",   "monitoring", "identified", "investigating", "open",    "past_due"};
+    static const QStringList bad = {"error", "failed",  "offline", "critical", "high",     "errored",
+                                    "blocked", "major", "outage",  "stopped",  "suspended"};
+    const QString word = status.toLower();
+    if (ok.contains(word))
+        return Theme::ok();
+    if (warn.contains(word))
+        return Theme::warn();
+    if (bad.contains(word))
+        return Theme::bad();
+    return Theme::muted();
+}
+
+} // namespace
+
+QColor Theme::color(Tone tone, const QString& statusWord)
+{
+    switch (tone) {
+    case Tone::Text: return text();
+    case Tone::Muted: return muted();
+    case Tone::Faint: return faint();
+    case Tone::Ok: return ok();
+    case Tone::Warn: return warn();
+    case Tone::Bad: return bad();
+    case Tone::Brand: return brand();
+    case Tone::Info: return info();
+    case Tone::Status: return statusColor(statusWord);
+    case Tone::Violet: return QColor(167, 139, 250);
+    case Tone::Cyan: return QColor(34, 211, 238);
+    case Tone::Sky: return QColor(56, 189, 248);
+    case Tone::Blue: return QColor(59, 130, 246);
+    case Tone::Orange: return QColor(251, 146, 60);
+    case Tone::Fuchsia: return QColor(232, 121, 249);
+    case Tone::Indigo: return QColor(129, 140, 248);
+    case Tone::Emerald: return QColor(52, 211, 153);
+    }
+    return muted();
 }

@@ -1,6 +1,9 @@
 // The canvas widget against the local platform: loading, live figures, the
-// header, the pointer and the drawer and menu it hosts.
+// header, the pointer and the drawer and menu it hosts; the dot grid and the
+// card's figures.
+#include "kit/Theme.h"
 #include "kit/controls/GhostButton.h"
+#include "core/Fmt.h"
 #include "core/MemoryTokenStore.h"
 #include "Platform.h"
 #include "Server.h"
@@ -10,8 +13,10 @@
 #include "core/Timers.h"
 #include "user/canvas/CanvasHeader.h"
 #include "user/canvas/CanvasView.h"
+#include "user/canvas/DotGrid.h"
 #include "user/canvas/NodeCard.h"
 #include "user/canvas/NodeDrawer.h"
+#include "user/canvas/NodeStyle.h"
 #include "user/canvas/SymbolButton.h"
 #include "user/canvas/ZoomBar.h"
 
@@ -23,6 +28,8 @@
 #include <QSettings>
 #include <QtTest>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -45,6 +52,27 @@ QJsonObject statJson(const QString& id, double cpu)
 {
     return {{"id", id}, {"cpuPercent", cpu}, {"memoryUsage", 1000.0}, {"memoryPercent", 10.0}};
 }
+
+ServiceItem service(const QString& id)
+{
+    ServiceItem s;
+    s.id = id;
+    s.name = id;
+    s.slug = id;
+    return s;
+}
+
+DatabaseItem database(const QString& id)
+{
+    DatabaseItem d;
+    d.id = id;
+    d.name = id;
+    d.slug = id;
+    return d;
+}
+
+constexpr double Inf = std::numeric_limits<double>::infinity();
+const double NaN = std::numeric_limits<double>::quiet_NaN();
 
 } // namespace
 
@@ -515,6 +543,286 @@ private slots:
         // The first card's background is drawn where the card is.
         const QRectF r = v->cardRect(v->nodes().first());
         QCOMPARE(img.pixelColor(r.center().toPoint() + QPoint(0, 20)).rgb() != QColor(10, 10, 10).rgb(), true);
+    }
+
+    // --- the dot grid ---
+
+    void dotGrid_data()
+    {
+        QTest::addColumn<QPointF>("offset");
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<double>("spacing");
+        QTest::addColumn<double>("x0");
+        QTest::addColumn<double>("y0");
+        QTest::newRow("zoom 1, pan (-10, 5)") << QPointF(-10, 5) << 1.0 << 24.0 << -34.0 << -19.0;
+        QTest::newRow("zoom 0.3") << QPointF(0, 0) << 0.3 << 7.2 << -7.2 << -7.2;
+        QTest::newRow("zoom 2") << QPointF(100, 50) << 2.0 << 48.0 << 4.0 - 48.0 << 2.0 - 48.0;
+        QTest::newRow("too dense to draw") << QPointF(0, 0) << 0.1 << 0.0 << 0.0 << 0.0;
+    }
+    void dotGrid()
+    {
+        QFETCH(QPointF, offset);
+        QFETCH(double, scale);
+        QFETCH(double, spacing);
+        QFETCH(double, x0);
+        QFETCH(double, y0);
+        const DotGrid::Layout l = DotGrid::layout(offset, scale);
+        QVERIFY(qFuzzyCompare(1 + l.spacing, 1 + spacing));
+        QVERIFY(qFuzzyCompare(1 + l.x0, 1 + x0));
+        QVERIFY(qFuzzyCompare(1 + l.y0, 1 + y0));
+    }
+
+    void dotGridPanByOneSpacing()
+    {
+        const QSize size(200, 120);
+        auto render = [&](QPointF offset) {
+            QImage img(size, QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::black);
+            QPainter p(&img);
+            DotGrid::paint(p, QSizeF(size), offset, 1.5);
+            return img;
+        };
+        const QImage before = render(QPointF(7, 3));
+        QCOMPARE(render(QPointF(7 + 36, 3 - 36)), before);
+        QVERIFY(render(QPointF(17, 3)) != before);
+    }
+
+    void dotGridArea_data()
+    {
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<QPointF>("offset");
+        QTest::newRow("zoom 0.3") << 0.3 << QPointF(-13.3, 7.9);
+        QTest::newRow("zoom 1") << 1.0 << QPointF(5, -250.25);
+        QTest::newRow("zoom 2") << 2.0 << QPointF(1000.5, 3);
+    }
+    void dotGridArea()
+    {
+        // Painting only an area (a repaint of part of the canvas) gives there
+        // the same pixels as painting everything.
+        QFETCH(double, scale);
+        QFETCH(QPointF, offset);
+        const QSize size(240, 160);
+        const QRect area(37, 21, 90, 70);
+        auto render = [&](const QRectF& part) {
+            QImage img(size, QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::black);
+            QPainter p(&img);
+            DotGrid::paint(p, QSizeF(size), offset, scale, part);
+            return img;
+        };
+        const QImage whole = render(QRectF());
+        QCOMPARE(render(area).copy(area), whole.copy(area));
+        // Dots are drawn (white at 0.15 over black), and only there.
+        int lit = 0;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                lit += qRed(whole.pixel(x, y)) > 0;
+        QVERIFY(lit > 0);
+        QVERIFY(lit < size.width() * size.height() / 4);
+    }
+
+    // --- the card ---
+
+    void statusStyle_data()
+    {
+        QTest::addColumn<QVariant>("status"); // invalid: absent
+        QTest::addColumn<QColor>("color");
+        QTest::addColumn<bool>("live");
+        QTest::newRow("Running") << QVariant("Running") << Theme::ok() << true;
+        QTest::newRow("active") << QVariant("active") << Theme::ok() << false;
+        QTest::newRow("building") << QVariant("building") << Theme::warn() << true;
+        QTest::newRow("DEPLOYING") << QVariant("DEPLOYING") << Theme::warn() << true;
+        QTest::newRow("pending") << QVariant("pending") << Theme::warn() << false;
+        QTest::newRow("creating") << QVariant("creating") << Theme::warn() << false;
+        QTest::newRow("restarting") << QVariant("restarting") << Theme::warn() << false;
+        QTest::newRow("crashed") << QVariant("crashed") << Theme::bad() << false;
+        QTest::newRow("failed") << QVariant("failed") << Theme::bad() << false;
+        QTest::newRow("error") << QVariant("error") << Theme::bad() << false;
+        QTest::newRow("stopped") << QVariant("stopped") << Theme::faint() << false;
+        QTest::newRow("absent") << QVariant() << Theme::faint() << false;
+    }
+    void statusStyle()
+    {
+        QFETCH(QVariant, status);
+        QFETCH(QColor, color);
+        QFETCH(bool, live);
+        const std::optional<QString> s = status.isValid() ? std::optional<QString>(status.toString()) : std::nullopt;
+        QCOMPARE(NodeStyle::color(s), color);
+        QCOMPARE(NodeStyle::live(s), live);
+        const std::array<double, 9> still = NodeCard::matrixOpacities(false, 12345);
+        QVERIFY(std::all_of(still.begin(), still.end(), [](double o) { return o == 0.55; }));
+    }
+
+    void statusMatrix()
+    {
+        const std::array<double, 9> t0 = NodeCard::matrixOpacities(true, 0);
+        QCOMPARE(t0[0], 1.0);  // (0,0)
+        QCOMPARE(t0[1], 0.75); // (0,1)
+        QCOMPARE(t0[3], 0.75); // (1,0): same anti-diagonal
+        QCOMPARE(t0[8], 0.5);  // (2,2): index 4
+        const std::array<double, 9> t2 = NodeCard::matrixOpacities(true, 2);
+        QCOMPARE(t2[0], 0.5);
+        QCOMPARE(NodeCard::matrixOpacities(true, 6), t0); // one wave per second
+        // The tick counts sixths of a second since 2001-01-01 UTC.
+        const qint64 ref = QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
+        QCOMPARE(NodeCard::matrixTick(ref), 0);
+        QCOMPARE(NodeCard::matrixTick(ref + 1000), 6);
+        QCOMPARE(NodeCard::matrixTick(ref + 1500), 9);
+        QCOMPARE(NodeCard::matrixTick(ref + 166), 0);
+        QCOMPARE(NodeCard::matrixTick(ref + 167), 1);
+    }
+
+    void icons_data()
+    {
+        QTest::addColumn<bool>("isDatabase");
+        QTest::addColumn<QVariant>("type"); // serviceType or dbType
+        QTest::addColumn<bool>("repo");
+        QTest::addColumn<QString>("symbol");
+        QTest::newRow("redis") << true << QVariant("Redis") << false << "bolt.horizontal";
+        QTest::newRow("mongodb") << true << QVariant("mongodb") << false << "leaf";
+        QTest::newRow("postgres") << true << QVariant("postgresql") << false << "cylinder.split.1x2";
+        QTest::newRow("no db type") << true << QVariant() << false << "cylinder.split.1x2";
+        QTest::newRow("blank") << false << QVariant("blank") << true << "terminal";
+        QTest::newRow("windows") << false << QVariant("windows") << false << "pc";
+        QTest::newRow("marketplace") << false << QVariant("marketplace") << true << "square.grid.3x3";
+        QTest::newRow("Windows with repo") << false << QVariant("Windows") << true
+                                           << "chevron.left.forwardslash.chevron.right";
+        QTest::newRow("Windows without repo") << false << QVariant("Windows") << false << "shippingbox";
+        QTest::newRow("app") << false << QVariant("app") << false << "shippingbox";
+    }
+    void icons()
+    {
+        QFETCH(bool, isDatabase);
+        QFETCH(QVariant, type);
+        QFETCH(bool, repo);
+        QFETCH(QString, symbol);
+        const std::optional<QString> t = type.isValid() ? std::optional<QString>(type.toString()) : std::nullopt;
+        if (isDatabase) {
+            DatabaseItem d = database("d");
+            d.dbType = t;
+            QCOMPARE(NodeStyle::icon(CanvasNode(d)), symbol);
+        } else {
+            ServiceItem s = service("s");
+            s.serviceType = t;
+            if (repo)
+                s.repoUrl = QString(); // present, even empty
+            QCOMPARE(NodeStyle::icon(CanvasNode(s)), symbol);
+        }
+    }
+
+    void cardTexts()
+    {
+        ServiceItem s = service("s");
+        QCOMPARE(NodeCard::subtitle(CanvasNode(s)), QStringLiteral("service"));
+        QCOMPARE(NodeCard::stripText(CanvasNode(s)), QStringLiteral("main"));
+        QCOMPARE(NodeCard::statusText(CanvasNode(s)), QStringLiteral("unknown"));
+        QVERIFY(!NodeCard::showsCpuMax(CanvasNode(s)));
+        s.serviceType = QStringLiteral("blank");
+        QCOMPARE(NodeCard::subtitle(CanvasNode(s)), QStringLiteral("blank"));
+        s.domain = QStringLiteral("api.example");
+        s.branch = QStringLiteral("dev");
+        s.status = QStringLiteral("Running");
+        s.cpuSaturatedSince = QString();
+        QCOMPARE(NodeCard::subtitle(CanvasNode(s)), QStringLiteral("api.example"));
+        QCOMPARE(NodeCard::stripText(CanvasNode(s)), QStringLiteral("dev"));
+        QCOMPARE(NodeCard::statusText(CanvasNode(s)), QStringLiteral("Running"));
+        QVERIFY(NodeCard::showsCpuMax(CanvasNode(s))); // present, even empty
+        QCOMPARE(NodeCard::stripSymbol(CanvasNode(s)), QStringLiteral("arrow.triangle.branch"));
+
+        DatabaseItem d = database("d");
+        QCOMPARE(NodeCard::subtitle(CanvasNode(d)), QString());
+        QCOMPARE(NodeCard::stripText(CanvasNode(d)), QStringLiteral("database"));
+        QCOMPARE(NodeCard::stripSymbol(CanvasNode(d)), QStringLiteral("cylinder"));
+        d.dbVersion = QStringLiteral("16");
+        QCOMPARE(NodeCard::subtitle(CanvasNode(d)), QStringLiteral("16"));
+        d.dbType = QStringLiteral("postgresql");
+        QCOMPARE(NodeCard::subtitle(CanvasNode(d)), QStringLiteral("postgresql 16"));
+        QCOMPARE(NodeCard::stripText(CanvasNode(d)), QStringLiteral("postgresql"));
+    }
+
+    void flags_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("flag");
+        QTest::newRow("de") << "de" << QString::fromUcs4(U"\U0001F1E9\U0001F1EA");
+        QTest::newRow("GB") << "GB" << QString::fromUcs4(U"\U0001F1EC\U0001F1E7");
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("digit shifted as it comes") << "1" << QString::fromUcs4(U"\U0001F1D6");
+        QTest::newRow("beyond the last scalar dropped") << QString::fromUcs4(U"\U000FFFF0a")
+                                                        << QString::fromUcs4(U"\U0001F1E6");
+    }
+    void flags()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, flag);
+        QCOMPARE(NodeCard::flag(code), flag);
+    }
+
+    void meters_data()
+    {
+        QTest::addColumn<QVariant>("cpu"); // invalid: absent; also used for the memory percent
+        QTest::addColumn<QString>("cpuText");
+        QTest::addColumn<double>("width"); // of 100 points
+        QTest::newRow("absent") << QVariant() << "0.0%" << 0.0;
+        QTest::newRow("tiny load shows a sliver") << QVariant(0.04) << "0.0%" << 2.0;
+        QTest::newRow("half") << QVariant(50.0) << "50.0%" << 50.0;
+        QTest::newRow("above 100 fills") << QVariant(150.0) << "150.0%" << 100.0;
+        QTest::newRow("negative is empty") << QVariant(-5.0) << "-5.0%" << 0.0;
+        QTest::newRow("not a number is empty") << QVariant(NaN) << "0.0%" << 0.0;
+        QTest::newRow("infinite is empty") << QVariant(Inf) << "0.0%" << 0.0;
+    }
+    void meters()
+    {
+        QFETCH(QVariant, cpu);
+        QFETCH(QString, cpuText);
+        QFETCH(double, width);
+        ContainerStat st;
+        st.id = "x";
+        if (cpu.isValid()) {
+            st.cpuPercent = cpu.toDouble();
+            st.memoryPercent = cpu.toDouble();
+        }
+        QCOMPARE(NodeCard::cpuText(&st), cpuText);
+        QCOMPARE(NodeCard::meterWidth(NodeCard::cpuFill(&st), 100), width);
+        QCOMPARE(NodeCard::meterWidth(NodeCard::memoryFill(&st), 100), width);
+        QCOMPARE(NodeCard::cpuText(nullptr), QStringLiteral("0.0%"));
+        QCOMPARE(NodeCard::meterWidth(NodeCard::memoryFill(nullptr), 100), 0.0);
+    }
+
+    void memoryText_data()
+    {
+        QTest::addColumn<QVariant>("usage"); // invalid: absent
+        QTest::addColumn<QString>("text");
+        const QString zero = Fmt::bytes(0.0);
+        QTest::newRow("absent") << QVariant() << zero;
+        QTest::newRow("truncated to whole bytes") << QVariant(1500.9) << Fmt::bytes(1500.0);
+        QTest::newRow("not a number") << QVariant(NaN) << zero;
+        QTest::newRow("infinite") << QVariant(Inf) << zero;
+        QTest::newRow("beyond 64 bits") << QVariant(1e30) << zero;
+        QTest::newRow("far below 64 bits") << QVariant(-1e30) << zero;
+    }
+    void memoryText()
+    {
+        QFETCH(QVariant, usage);
+        QFETCH(QString, text);
+        ContainerStat st;
+        st.id = "x";
+        if (usage.isValid())
+            st.memoryUsage = usage.toDouble();
+        QCOMPARE(NodeCard::memoryText(&st), text);
+        QVERIFY(!text.isEmpty());
+        QVERIFY(text != Fmt::dash());
+    }
+
+    void hitArea()
+    {
+        const double h = NodeCard::height();
+        QVERIFY(h > 100);
+        QVERIFY(NodeCard::contains(QPointF(140, h / 2)));
+        QVERIFY(NodeCard::contains(QPointF(12, 1)));
+        QVERIFY(!NodeCard::contains(QPointF(0.5, 0.5))); // outside the rounded corner
+        QVERIFY(!NodeCard::contains(QPointF(-2, 10)));   // the ring is not the card
+        QVERIFY(!NodeCard::contains(QPointF(140, h + 4)));
     }
 };
 

@@ -10,12 +10,13 @@
 #include "TabFixture.h"
 #include "TestWire.h"
 #include "Wait.h"
+#include "core/Download.h"
 #include "core/Fmt.h"
 #include "core/Session.h"
 #include "core/Timers.h"
 #include "core/database/DBBackupText.h"
+#include "core/database/DBBackupsModel.h"
 #include "core/database/DBCloneRules.h"
-#include "core/Download.h"
 #include "core/database/DBFmt.h"
 #include "core/records/database/DBAnonColumn.h"
 #include "core/records/database/DBBackup.h"
@@ -29,9 +30,8 @@
 #include "kit/feedback/StatusLine.h"
 #include "user/tabs/database/DBSection.h"
 #include "user/tabs/database/DBSegmented.h"
-#include "user/tabs/dbbackups/DBBackupRows.h"
 #include "user/tabs/dbbackups/DBBackupRow.h"
-#include "user/tabs/dbbackups/DBBackupsModel.h"
+#include "user/tabs/dbbackups/DBBackupRows.h"
 #include "user/tabs/dbbackups/DBBar.h"
 #include "user/tabs/dbbackups/DBCloneColumns.h"
 #include "user/tabs/dbbackups/DBCloneForm.h"
@@ -657,10 +657,10 @@ private slots:
             if (m->downloads().contains(id))
                 seen << m->downloads().value(id);
         });
-        m->download(api(), b, nullptr);
+        m->download(api(), b, FileChooser::askSave(m.get()));
         QCOMPARE(chooser.requests().last().suggestedName, QStringLiteral("2026-12-14T06-00-00Z.sql.gz"));
         QVERIFY(m->isDownloading(b.id));
-        m->download(api(), b, nullptr); // a second press while it runs does nothing
+        m->download(api(), b, FileChooser::askSave(m.get())); // a second press while it runs does nothing
         QCOMPARE(chooser.requests().size(), 1);
         QVERIFY(waitUntil([&] { return !m->isDownloading(b.id); }));
         QCOMPARE(m->done(), std::optional<QString>(QStringLiteral("Saved main.sql.gz.")));
@@ -700,7 +700,7 @@ private slots:
         if (status == 302)
             r.headers.append(qMakePair(QByteArray("Location"), QByteArray("https://elsewhere.example/file")));
         fx.server().script("GET", D + QStringLiteral("/backups/{id}/download"), r);
-        m->download(api(), backup(QStringLiteral("bk_main_0614")), nullptr);
+        m->download(api(), backup(QStringLiteral("bk_main_0614")), FileChooser::askSave(m.get()));
         QVERIFY(waitUntil([&] { return !m->isDownloading("bk_main_0614"); }));
         QCOMPARE(m->error(), std::optional<QString>(text));
         QVERIFY(!QFile::exists(path));
@@ -713,7 +713,7 @@ private slots:
         auto m = loaded();
         chooser.answerWith(dir.filePath(QStringLiteral("endless.sql")));
         fx.server().scriptStream("GET", D + QStringLiteral("/backups/{id}/download"), lp::Stream::endless("x", 500));
-        m->download(api(), backup(QStringLiteral("bk_main_0614")), nullptr);
+        m->download(api(), backup(QStringLiteral("bk_main_0614")), FileChooser::askSave(m.get()));
         QVERIFY(waitUntil([&] { return !m->isDownloading("bk_main_0614"); }));
         QCOMPARE(m->error(), std::optional<QString>(QStringLiteral("Download failed (500).")));
     }
@@ -729,7 +729,7 @@ private slots:
         chooser.answerWith(path);
         lp::Stream slow = lp::Stream::drip("x", 50);
         fx.server().scriptStream("GET", D + QStringLiteral("/backups/{id}/download"), slow);
-        m->download(api(), backup(QStringLiteral("bk_main_0614")), nullptr);
+        m->download(api(), backup(QStringLiteral("bk_main_0614")), FileChooser::askSave(m.get()));
         QVERIFY(waitUntil([&] { return m->downloads().value("bk_main_0614").bytes > 0; }));
         QVERIFY(!m->downloads().value("bk_main_0614").fraction); // no length announced
         m->cancelDownload(QStringLiteral("bk_main_0614"));
@@ -745,7 +745,7 @@ private slots:
         auto m = loaded();
         chooser.cancelNext();
         fx.server().clearJournal();
-        m->download(api(), backup(QStringLiteral("bk_main_0614")), nullptr);
+        m->download(api(), backup(QStringLiteral("bk_main_0614")), FileChooser::askSave(m.get()));
         QVERIFY(!m->isDownloading("bk_main_0614"));
         QVERIFY(m->downloads().isEmpty());
         QCOMPARE(fx.server().journal().size(), 0);
@@ -760,7 +760,7 @@ private slots:
         fx.state().backups.downloadEveryMs = 20;
         {
             auto m = loaded();
-            m->download(api(), backup(QStringLiteral("bk_main_0614")), nullptr);
+            m->download(api(), backup(QStringLiteral("bk_main_0614")), FileChooser::askSave(m.get()));
             QVERIFY(m->isDownloading("bk_main_0614"));
         }
         QVERIFY(waitUntil([&] { return QFileInfo(path).size() == 3617587; }));

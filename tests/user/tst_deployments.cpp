@@ -19,7 +19,7 @@
 #include "kit/feedback/PGTag.h"
 #include "user/tabs/servicecore/SCDeploymentRow.h"
 #include "user/tabs/servicecore/SCDeploymentRows.h"
-#include "user/tabs/servicecore/SCDeploymentsModel.h"
+#include "core/servicecore/SCDeploymentsModel.h"
 #include "user/tabs/servicecore/SCLogSheet.h"
 #include "kit/controls/PGMiniButton.h"
 

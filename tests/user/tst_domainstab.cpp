@@ -20,7 +20,7 @@
 #include "user/tabs/servicecore/DomainsTab.h"
 #include "user/tabs/servicecore/SCAddPortSheet.h"
 #include "kit/controls/PGCheckRow.h"
-#include "user/tabs/servicecore/SCDomainsModel.h"
+#include "core/servicecore/SCDomainsModel.h"
 #include "user/tabs/servicecore/SCLine.h"
 #include "user/tabs/servicecore/SCTiles.h"
 
@@ -237,10 +237,10 @@ private slots:
         m.svc->port = 3000;
         m.newPort = 9000;
         const TabContext ctx = fx.context(apiNode());
-        QCOMPARE(m.portOptions(ctx), (QList<qint64>{3000, 8080, 9000}));
+        QCOMPARE(m.portOptions(ctx.node), (QList<qint64>{3000, 8080, 9000}));
         m.pub.clear();
         m.svc.reset();
-        QCOMPARE(m.portOptions(ctx), (QList<qint64>{8080, 9000})); // the canvas item's port
+        QCOMPARE(m.portOptions(ctx.node), (QList<qint64>{8080, 9000})); // the canvas item's port
         QCOMPARE(SCDomainsModel::splitDomain(QStringLiteral("web-3.bremlo.app")),
                  (std::pair<QString, QString>{"web-3", "bremlo.app"}));
         QCOMPARE(SCDomainsModel::splitDomain(QStringLiteral("localhost")), (std::pair<QString, QString>{"localhost", ""}));

@@ -6,9 +6,9 @@
 #include "WorkspaceFixture.h"
 
 #include "core/UrlOpener.h"
+#include "core/people/PeopleRules.h"
 #include "user/people/InboxBell.h"
 #include "user/people/InboxPanel.h"
-#include "user/people/PeopleRules.h"
 #include "user/people/SBLink.h"
 #include "user/people/SBRunsText.h"
 

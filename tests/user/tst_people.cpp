@@ -6,6 +6,7 @@
 #include "WorkspaceFixture.h"
 
 #include "core/SBRole.h"
+#include "core/people/PeopleRules.h"
 #include "core/records/people/SBMembers.h"
 #include "core/records/people/SBPerson.h"
 #include "kit/panel/SBField.h"
@@ -14,7 +15,6 @@
 #include "kit/panel/SBPanelFrame.h"
 #include "kit/panel/SBSolidButton.h"
 #include "kit/panel/SBTextButton.h"
-#include "user/people/PeopleRules.h"
 #include "user/people/SBInvitePanel.h"
 #include "user/people/SBMembersPanel.h"
 #include "user/people/SBPersonRow.h"

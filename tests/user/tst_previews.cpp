@@ -14,7 +14,7 @@
 #include "kit/Theme.h"
 #include "kit/controls/PrimaryButton.h"
 #include "kit/feedback/StatusLine.h"
-#include "user/tabs/previews/PreviewsModel.h"
+#include "core/previews/PreviewsModel.h"
 #include "user/tabs/previews/PreviewsTab.h"
 #include "user/tabs/previews/SCBranchPicker.h"
 #include "user/tabs/previews/SCPreviewDbCard.h"
@@ -133,20 +133,20 @@ private slots:
     void tones_data()
     {
         QTest::addColumn<std::optional<QString>>("status");
-        QTest::addColumn<QColor>("tone");
-        QTest::newRow("running") << std::optional<QString>(QStringLiteral("running")) << Theme::ok();
-        QTest::newRow("building") << std::optional<QString>(QStringLiteral("building")) << Theme::warn();
-        QTest::newRow("failed") << std::optional<QString>(QStringLiteral("failed")) << Theme::bad();
-        QTest::newRow("suspended") << std::optional<QString>(QStringLiteral("suspended")) << SC::orange();
-        QTest::newRow("letter case") << std::optional<QString>(QStringLiteral("Running")) << Theme::muted();
-        QTest::newRow("deleted") << std::optional<QString>(QStringLiteral("deleted")) << Theme::muted();
-        QTest::newRow("absent") << std::optional<QString>() << Theme::muted();
+        QTest::addColumn<Tone>("tone");
+        QTest::newRow("running") << std::optional<QString>(QStringLiteral("running")) << Tone::Ok;
+        QTest::newRow("building") << std::optional<QString>(QStringLiteral("building")) << Tone::Warn;
+        QTest::newRow("failed") << std::optional<QString>(QStringLiteral("failed")) << Tone::Bad;
+        QTest::newRow("suspended") << std::optional<QString>(QStringLiteral("suspended")) << Tone::Orange;
+        QTest::newRow("letter case") << std::optional<QString>(QStringLiteral("Running")) << Tone::Muted;
+        QTest::newRow("deleted") << std::optional<QString>(QStringLiteral("deleted")) << Tone::Muted;
+        QTest::newRow("absent") << std::optional<QString>() << Tone::Muted;
     }
     void tones()
     {
         QFETCH(std::optional<QString>, status);
-        QFETCH(QColor, tone);
-        QCOMPARE(PreviewsModel::tone(status), tone);
+        QFETCH(Tone, tone);
+        QCOMPARE(int(PreviewsModel::tone(status)), int(tone));
     }
 
     void confirmations()

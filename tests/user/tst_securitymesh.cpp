@@ -10,13 +10,13 @@
 #include "core/Fmt.h"
 #include "core/Session.h"
 #include "core/Timers.h"
+#include "core/serviceconfig/SFMeshPolicyText.h"
 #include "kit/Confirmer.h"
 #include "kit/Theme.h"
 #include "kit/controls/PGButton.h"
 #include "kit/feedback/PGBanner.h"
 #include "user/drawer/TabContext.h"
 #include "user/tabs/serviceconfig/MeshTab.h"
-#include "user/tabs/serviceconfig/SFMeshPolicyText.h"
 #include "user/tabs/serviceconfig/SecurityTab.h"
 
 #include <QJsonArray>

@@ -15,16 +15,16 @@
 #include "kit/Theme.h"
 #include "user/tabs/servicecore/SC.h"
 #include "kit/feedback/Meter.h"
-#include "user/tabs/servicecore/SCChartMath.h"
+#include "core/servicecore/SCChartMath.h"
 #include "user/tabs/servicecore/SCDeployIcon.h"
 #include "user/tabs/servicecore/SCFlow.h"
 #include "user/tabs/servicecore/SCLineChart.h"
 #include "kit/controls/PGMiniButton.h"
 #include "user/tabs/servicecore/SCNoFunds.h"
-#include "user/tabs/servicecore/SCOverviewModel.h"
+#include "core/servicecore/SCOverviewModel.h"
 #include "user/tabs/servicecore/SCTileCell.h"
 #include "user/tabs/servicecore/SCTiles.h"
-#include "user/tabs/servicecore/SCUsageModel.h"
+#include "core/servicecore/SCUsageModel.h"
 
 #include <QMessageBox>
 #include <QtTest>
@@ -543,22 +543,22 @@ private slots:
     {
         const TabContext ctx = serviceCtx();
         SCOverviewModel m;
-        QCOMPARE(m.deployLabel(ctx), QStringLiteral("Deploy"));
-        QVERIFY(!m.isDeploying(ctx));
+        QCOMPARE(m.deployLabel(ctx.node), QStringLiteral("Deploy"));
+        QVERIFY(!m.isDeploying(ctx.node));
         SCDeployment d;
         d.id = QStringLiteral("d1");
         d.status = QStringLiteral("building");
         m.deps = {d};
-        QCOMPARE(m.deployLabel(ctx), QStringLiteral("Building…"));
-        QVERIFY(m.isDeploying(ctx));
+        QCOMPARE(m.deployLabel(ctx.node), QStringLiteral("Building…"));
+        QVERIFY(m.isDeploying(ctx.node));
         m.acting = SCOverviewModel::Action::deploy;
-        QCOMPARE(m.deployLabel(ctx), QStringLiteral("Starting…"));
+        QCOMPARE(m.deployLabel(ctx.node), QStringLiteral("Starting…"));
         m.acting.reset();
         m.deps.clear();
         ServiceItem s = *ctx.node.service();
         s.status = QStringLiteral("deploying");
         const TabContext deploying = TabContext::make(ctx.workspace, CanvasNode(s), {}, {});
-        QCOMPARE(m.deployLabel(deploying), QStringLiteral("Deploying…"));
+        QCOMPARE(m.deployLabel(deploying.node), QStringLiteral("Deploying…"));
     }
     void tilesAndColumns()
     {
@@ -651,16 +651,16 @@ private slots:
     {
         TabContext ctx = serviceCtx();
         SCOverviewModel m;
-        QCOMPARE(m.portText(ctx), Dash);
+        QCOMPARE(m.portText(ctx.node), Dash);
         ServiceItem s = *ctx.node.service();
         s.port = 3000;
         ctx = TabContext::make(ctx.workspace, CanvasNode(s), {}, {});
-        QCOMPARE(m.portText(ctx), QStringLiteral("3000"));
+        QCOMPARE(m.portText(ctx.node), QStringLiteral("3000"));
         m.svc = SCService{};
         m.svc->port = 8080;
         m.svc->domain = QStringLiteral("svc.example");
-        QCOMPARE(m.portText(ctx), QStringLiteral("8080"));
-        QCOMPARE(m.domain(ctx), std::optional<QString>(QStringLiteral("svc.example")));
+        QCOMPARE(m.portText(ctx.node), QStringLiteral("8080"));
+        QCOMPARE(m.domain(ctx.node), std::optional<QString>(QStringLiteral("svc.example")));
     }
 
     // --- Usage figures ---
@@ -802,7 +802,7 @@ private slots:
         QCOMPARE(SCTiles::blankCount(5, 4), 3);
         QCOMPARE(SCTiles::blankCount(4, 4), 0);
         QCOMPARE(SCTiles::rowCount(0, 3), 0);
-        SCTiles tiles({{QStringLiteral("A"), QStringLiteral("1"), QString(), std::nullopt, QColor(), std::nullopt, Theme::ok()}}, 3,
+        SCTiles tiles({{QStringLiteral("A"), QStringLiteral("1"), QString(), std::nullopt, Tone::Text, std::nullopt, Tone::Ok}}, 3,
                       false);
         tiles.show();
         QVERIFY(!tiles.cell(0)->isSubShown());

@@ -8,12 +8,12 @@
 #include "Wait.h"
 #include "core/Session.h"
 #include "core/Timers.h"
+#include "core/serviceconfig/VariablesText.h"
 #include "kit/Clipboard.h"
 #include "kit/Confirmer.h"
 #include "kit/controls/PGButton.h"
 #include "user/drawer/TabContext.h"
 #include "user/tabs/serviceconfig/VariablesTab.h"
-#include "user/tabs/serviceconfig/VariablesText.h"
 
 #include <QLineEdit>
 #include <QJsonArray>

@@ -3,7 +3,7 @@
 // platform (stored slug, pins, fresh copies, failed and empty loads).
 #include "WorkspaceFixture.h"
 
-#include "user/workspaces/WorkspaceRules.h"
+#include "core/workspaces/WorkspaceRules.h"
 #include "user/workspaces/WorkspaceSwitcher.h"
 
 #include <QtTest>

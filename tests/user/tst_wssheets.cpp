@@ -1,22 +1,26 @@
 // The create and delete sheets against the local platform: request bodies,
 // the selection they leave, error texts, the confirmation code, and the
-// "My Workspace" that replaces the last deleted workspace.
+// "My Workspace" that replaces the last deleted workspace; the panel names
+// and the panels' width cap.
 #include "WorkspaceFixture.h"
 
 #include "kit/Theme.h"
-#include "user/workspaces/SBCreateSheet.h"
-#include "user/workspaces/SBDeleteSheet.h"
+#include "kit/panel/SBCapWidth.h"
 #include "kit/panel/SBField.h"
 #include "kit/panel/SBIconButton.h"
 #include "kit/panel/SBNote.h"
 #include "kit/panel/SBSolidButton.h"
 #include "kit/panel/SBTextButton.h"
+#include "user/workspaces/SBCreateSheet.h"
+#include "user/workspaces/SBDeleteSheet.h"
+#include "user/workspaces/SBPanel.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(lp::Reply)
+Q_DECLARE_METATYPE(std::optional<int>)
 
 namespace {
 
@@ -416,6 +420,46 @@ private slots:
         QCOMPARE(countTarget(d.f.server(), "GET", "/api/projects/" + encoded + "/delete-code"), 1);
         QCOMPARE(countTarget(d.f.server(), "DELETE", "/api/projects/" + encoded), 1);
         QCOMPARE(d.f.nav.workspace()->slug, QStringLiteral("acme"));
+    }
+
+    // ---- the panel names and the width cap of the panels ----
+
+    void panelNames()
+    {
+        QCOMPARE(SBPanels::fromRaw(u"members"), std::optional<SBPanel>(SBPanel::members));
+        QVERIFY(!SBPanels::fromRaw(u"Members"));
+        QVERIFY(!SBPanels::fromRaw(u""));
+        QCOMPARE(SBPanels::id(SBPanel::transfer), QStringLiteral("transfer"));
+        for (SBPanel p : {SBPanel::rename, SBPanel::invite, SBPanel::members, SBPanel::transfer})
+            QCOMPARE(SBPanels::fromRaw(SBPanels::rawValue(p)), std::optional<SBPanel>(p));
+    }
+
+    void widthCap_data()
+    {
+        QTest::addColumn<std::optional<int>>("proposed");
+        QTest::addColumn<int>("needs");
+        QTest::addColumn<int>("offered");
+        QTest::addColumn<int>("width");
+        QTest::newRow("a child needing 200 is offered 130") << std::optional<int>() << 200 << 130 << 130;
+        QTest::newRow("a child needing 80 reports 80") << std::optional<int>() << 80 << 130 << 80;
+        QTest::newRow("a proposal of 100 offers 100") << std::optional<int>(100) << 200 << 100 << 100;
+        QTest::newRow("a wide proposal still offers 130") << std::optional<int>(500) << 200 << 130 << 130;
+    }
+    void widthCap()
+    {
+        QFETCH(std::optional<int>, proposed);
+        QFETCH(int, needs);
+        QFETCH(int, offered);
+        QFETCH(int, width);
+        const SBCapWidth cap(130);
+        std::optional<int> seen;
+        const QSize size = cap.size(proposed, 28, [&](std::optional<int> w, std::optional<int> h) {
+            seen = w;
+            return QSize(std::min(*w, needs), h.value_or(0));
+        });
+        QCOMPARE(seen, std::optional<int>(offered));
+        QCOMPARE(size, QSize(width, 28));
+        QCOMPARE(cap.size(proposed, 28, {}), QSize(0, 0));
     }
 };
 

@@ -8,7 +8,7 @@
 #include "TabShot.h"
 
 #include "core/Session.h"
-#include "user/tabs/dbbackups/DBBackupsModel.h"
+#include "core/database/DBBackupsModel.h"
 #include "user/tabs/dbbackups/DBCloneForm.h"
 #include "user/tabs/dbbackups/DBCopiesCard.h"
 #include "user/tabs/dbbackups/DBPitrCard.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Tone.h"
+
 #include <QAbstractTableModel>
 #include <QList>
 #include <QString>
@@ -13,9 +15,9 @@
 // row and a test reads what a row shows without widgets.
 namespace Admin {
 
-// The colours of the palette a cell's text or tag takes. Status: the tag's
-// colour follows its status word (the kit's status tones).
-enum class Tone { Text, Muted, Faint, Ok, Warn, Bad, Brand, Info, Status };
+// The colour a cell's text or tag takes (Tone::Status: the tag's colour
+// follows its status word).
+using Tone = ::Tone;
 enum class Weight { Regular, Medium, Semibold };
 
 struct Line {

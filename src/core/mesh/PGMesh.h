@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Tone.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -9,7 +11,7 @@
 // named by a tone that the views map to the palette (core has no widgets).
 namespace PGMesh {
 
-enum class Tone { Ok, Warn, Bad, Text, Muted, Info };
+using Tone = ::Tone;
 
 struct Label {
     QString title;

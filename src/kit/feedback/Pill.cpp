@@ -2,6 +2,7 @@
 
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/ThemeTone.h"
 
 #include <QPainter>
 
@@ -19,23 +20,7 @@ Pill::Pill(const QString& text, const QColor& tone, QWidget* parent) : QLabel(pa
 
 Pill* Pill::forStatus(const QString& status, QWidget* parent) { return new Pill(status, tone(status), parent); }
 
-QColor Pill::tone(const QString& status)
-{
-    static const QStringList ok = {"running",  "online",    "success", "ok",       "active",
-                                   "resolved", "completed", "healthy", "reviewed", "dismissed"};
-    static const QStringList warn = {"building", "deploying",  "pending",    "degraded",      "warning", "warn",
-                                     "medium",   "monitoring", "identified", "investigating", "open",    "past_due"};
-    static const QStringList bad = {"error", "failed",  "offline", "critical", "high",     "errored",
-                                    "blocked", "major", "outage",  "stopped",  "suspended"};
-    const QString word = status.toLower();
-    if (ok.contains(word))
-        return Theme::ok();
-    if (warn.contains(word))
-        return Theme::warn();
-    if (bad.contains(word))
-        return Theme::bad();
-    return Theme::muted();
-}
+QColor Pill::tone(const QString& status) { return Theme::color(Tone::Status, status); }
 
 void Pill::setTone(const QColor& tone)
 {

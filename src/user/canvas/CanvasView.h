@@ -1,7 +1,7 @@
 #pragma once
 
-#include "user/canvas/CanvasModel.h"
 #include "core/Loader.h"
+#include "core/canvas/CanvasModel.h"
 #include "core/records/CanvasNode.h"
 #include "core/records/ContainerStat.h"
 #include "core/records/DatabaseItem.h"

@@ -1,5 +1,6 @@
 #include "user/create/CMAppServerPage.h"
 
+#include "core/create/CreateMenuModel.h"
 #include "user/create/CMColor.h"
 #include "user/create/CMHairline.h"
 #include "user/create/CMHeader.h"
@@ -7,7 +8,6 @@
 #include "user/create/CMScroll.h"
 #include "user/create/CMSymbol.h"
 #include "user/create/CMText.h"
-#include "user/create/CreateMenuModel.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

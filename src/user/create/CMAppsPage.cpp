@@ -1,5 +1,6 @@
 #include "user/create/CMAppsPage.h"
 
+#include "core/create/CreateMenuModel.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 #include "kit/ThemeGreys.h"
@@ -11,7 +12,6 @@
 #include "user/create/CMSymbol.h"
 #include "user/create/CMTemplateIcon.h"
 #include "user/create/CMText.h"
-#include "user/create/CreateMenuModel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,5 +1,6 @@
 #include "user/create/CMDatabasePage.h"
 
+#include "core/create/CreateMenuModel.h"
 #include "kit/Theme.h"
 #include "kit/ThemeGreys.h"
 #include "user/create/CMColor.h"
@@ -8,7 +9,6 @@
 #include "user/create/CMRowButton.h"
 #include "user/create/CMSymbol.h"
 #include "user/create/CMText.h"
-#include "user/create/CreateMenuModel.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -1,6 +1,7 @@
 #include "user/create/CMGitHubPage.h"
 
 #include "core/Nav.h"
+#include "core/create/CreateMenuModel.h"
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
@@ -18,7 +19,6 @@
 #include "user/create/CMScroll.h"
 #include "user/create/CMSymbol.h"
 #include "user/create/CMText.h"
-#include "user/create/CreateMenuModel.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,5 +1,6 @@
 #include "user/create/CMLocationRows.h"
 
+#include "core/create/CreateMenuModel.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 #include "kit/ThemeGreys.h"
@@ -11,7 +12,6 @@
 #include "user/create/CMSpinnerRow.h"
 #include "user/create/CMSymbol.h"
 #include "user/create/CMText.h"
-#include "user/create/CreateMenuModel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,5 +1,6 @@
 #include "user/create/CMMainPage.h"
 
+#include "core/create/CreateMenuModel.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 #include "kit/ThemeGreys.h"
@@ -7,7 +8,6 @@
 #include "user/create/CMIconBox.h"
 #include "user/create/CMMainItem.h"
 #include "user/create/CMWindowsMark.h"
-#include "user/create/CreateMenuModel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

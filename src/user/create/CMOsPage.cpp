@@ -1,5 +1,6 @@
 #include "user/create/CMOsPage.h"
 
+#include "core/create/CreateMenuModel.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 #include "kit/ThemeGreys.h"
@@ -11,7 +12,6 @@
 #include "user/create/CMScroll.h"
 #include "user/create/CMText.h"
 #include "user/create/CMWindowsMark.h"
-#include "user/create/CreateMenuModel.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>

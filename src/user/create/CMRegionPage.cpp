@@ -1,5 +1,6 @@
 #include "user/create/CMRegionPage.h"
 
+#include "core/create/CreateMenuModel.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 #include "kit/ThemeGreys.h"
@@ -11,7 +12,6 @@
 #include "user/create/CMScroll.h"
 #include "user/create/CMSymbol.h"
 #include "user/create/CMText.h"
-#include "user/create/CreateMenuModel.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>

@@ -1,5 +1,6 @@
 #include "user/create/CMServerPage.h"
 
+#include "core/create/CreateMenuModel.h"
 #include "kit/Icons.h"
 #include "kit/ThemeGreys.h"
 #include "kit/controls/PrimaryButton.h"
@@ -10,7 +11,6 @@
 #include "user/create/CMLocationRows.h"
 #include "user/create/CMScroll.h"
 #include "user/create/CMSymbol.h"
-#include "user/create/CreateMenuModel.h"
 
 #include <QEvent>
 #include <QFontMetrics>

@@ -1,5 +1,6 @@
 #include "user/create/CMVersionPage.h"
 
+#include "core/create/CreateMenuModel.h"
 #include "kit/Theme.h"
 #include "kit/ThemeGreys.h"
 #include "user/create/CMColor.h"
@@ -10,7 +11,6 @@
 #include "user/create/CMSymbol.h"
 #include "user/create/CMText.h"
 #include "user/create/CMWhiteButton.h"
-#include "user/create/CreateMenuModel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

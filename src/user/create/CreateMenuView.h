@@ -1,6 +1,6 @@
 #pragma once
 
-#include "user/create/CreateMenuModel.h"
+#include "core/create/CreateMenuModel.h"
 
 #include <QHash>
 #include <QWidget>

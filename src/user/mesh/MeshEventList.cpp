@@ -5,7 +5,7 @@
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
-#include "user/mesh/MeshTone.h"
+#include "kit/ThemeTone.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -137,7 +137,7 @@ void MeshEventList::paintEvent(QPaintEvent* e)
         const MeshActivityModel::Icon icon = MeshActivityModel::icon(ev.kind);
         const QRectF tile(kPadX, g.top + kPadY, kTile, kTile);
         Theme::drawRounded(p, tile, 5, Theme::alpha(Qt::white, 0.04), Qt::transparent);
-        const QPixmap pm = Icons::pixmap(icon.symbol, meshColor(icon.tone), 11, dpr);
+        const QPixmap pm = Icons::pixmap(icon.symbol, Theme::color(icon.tone), 11, dpr);
         p.drawPixmap(QPointF(tile.center().x() - 5.5, tile.center().y() - 5.5), pm);
 
         const int textX = kPadX + kTile + kGap;

@@ -1,7 +1,9 @@
 #include "user/mesh/PGMeshStatusPill.h"
 
+#include "core/mesh/PGMesh.h"
 #include "kit/PGFont.h"
-#include "user/mesh/MeshTone.h"
+#include "kit/Theme.h"
+#include "kit/ThemeTone.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -19,7 +21,7 @@ PGMeshStatusPill::PGMeshStatusPill(const QString& status, const std::optional<QS
 {
     const PGMesh::Label label = PGMesh::statusPill(status);
     m_title = label.title;
-    m_color = meshColor(label.tone);
+    m_color = Theme::color(label.tone);
     setToolTip(reason.value_or(QString()));
     setAccessibleName(m_title);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

@@ -6,6 +6,7 @@
 #include "kit/Confirmer.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/ThemeTone.h"
 #include "kit/controls/Label.h"
 #include "kit/controls/PGButton.h"
 #include "kit/controls/PGCode.h"
@@ -13,7 +14,6 @@
 #include "kit/feedback/Spinner.h"
 #include "kit/frames/PGPanel.h"
 #include "user/mesh/MeshTable.h"
-#include "user/mesh/MeshTone.h"
 #include "user/mesh/PGBlockSheet.h"
 
 #include <QCursor>
@@ -338,7 +338,7 @@ void PGPeoplePanel::render()
     for (const PGSignIn& s : recent) {
         MeshRowsModel::Cell who{PeopleText::who(s) + (s.device ? QStringLiteral(" · ") + s.device->name : QString()), Theme::text()};
         const PGMesh::Label l = PeopleText::status(s.status);
-        MeshRowsModel::Cell chip{l.title, meshColor(l.tone)};
+        MeshRowsModel::Cell chip{l.title, Theme::color(l.tone)};
         chip.size = 11;
         chip.bold = true;
         MeshRowsModel::Cell when{PG::rel(s.createdAt), Theme::muted()};

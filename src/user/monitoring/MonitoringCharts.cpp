@@ -2,6 +2,7 @@
 
 #include "core/Nav.h"
 #include "core/PGMon.h"
+#include "core/monitoring/MonitoringMath.h"
 #include "kit/PGFont.h"
 #include "kit/PaintedItems.h"
 #include "kit/Theme.h"
@@ -9,7 +10,6 @@
 #include "kit/controls/Label.h"
 #include "kit/controls/PGSegmented.h"
 #include "kit/frames/PGRule.h"
-#include "user/monitoring/MonitoringMath.h"
 #include "user/monitoring/MonitoringRowButton.h"
 #include "user/monitoring/MonitoringView.h"
 #include "user/monitoring/PGLegend.h"

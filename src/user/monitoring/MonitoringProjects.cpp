@@ -1,6 +1,7 @@
 #include "user/monitoring/MonitoringProjects.h"
 
 #include "core/PGMon.h"
+#include "core/monitoring/MonitoringMath.h"
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
@@ -10,7 +11,6 @@
 #include "kit/controls/PGSegmented.h"
 #include "kit/frames/PGRule.h"
 #include "kit/frames/PGTH.h"
-#include "user/monitoring/MonitoringMath.h"
 #include "user/monitoring/MonitoringTable.h"
 #include "user/monitoring/MonitoringView.h"
 

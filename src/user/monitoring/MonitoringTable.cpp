@@ -1,13 +1,13 @@
 #include "user/monitoring/MonitoringTable.h"
 
 #include "core/PGMon.h"
+#include "core/monitoring/MonitoringMath.h"
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 #include "kit/ThemeGreys.h"
 #include "kit/controls/PGChip.h"
 #include "kit/feedback/PlainTip.h"
-#include "user/monitoring/MonitoringMath.h"
 #include "user/monitoring/MonitoringView.h"
 #include "user/monitoring/PGMonColors.h"
 

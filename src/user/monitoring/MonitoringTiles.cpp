@@ -1,11 +1,11 @@
 #include "user/monitoring/MonitoringTiles.h"
 
 #include "core/PGMon.h"
+#include "core/monitoring/MonitoringMath.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 #include "kit/controls/ElideLabel.h"
 #include "kit/controls/Label.h"
-#include "user/monitoring/MonitoringMath.h"
 #include "user/monitoring/PGMonColors.h"
 #include "user/monitoring/PGSpark.h"
 

@@ -7,14 +7,14 @@
 #include "core/Poller.h"
 #include "core/Session.h"
 #include "core/Timers.h"
+#include "core/paths/PeoplePaths.h"
+#include "core/people/PeopleRules.h"
 #include "core/records/Workspace.h"
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 #include "kit/ThemeGreys.h"
 #include "user/people/InboxPanel.h"
-#include "core/paths/PeoplePaths.h"
-#include "user/people/PeopleRules.h"
 #include "user/people/SBLink.h"
 
 #include <QFontMetrics>

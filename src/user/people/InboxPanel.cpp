@@ -1,6 +1,7 @@
 #include "user/people/InboxPanel.h"
 
 #include "core/Timers.h"
+#include "core/people/PeopleRules.h"
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
@@ -9,7 +10,6 @@
 #include "kit/feedback/PGBusy.h"
 #include "kit/frames/RoundedFrame.h"
 #include "user/people/InboxBell.h"
-#include "user/people/PeopleRules.h"
 #include "user/people/PeopleStyle.h"
 #include "user/people/SBRunsText.h"
 

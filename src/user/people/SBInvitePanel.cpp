@@ -1,12 +1,12 @@
 #include "user/people/SBInvitePanel.h"
 
 #include "core/API.h"
+#include "core/paths/PeoplePaths.h"
+#include "core/people/PeopleRules.h"
 #include "core/records/people/SBSentInvites.h"
 #include "kit/Theme.h"
 #include "kit/ThemeGreys.h"
 #include "kit/panel/SBLabel.h"
-#include "core/paths/PeoplePaths.h"
-#include "user/people/PeopleRules.h"
 #include "user/people/SBRadioRow.h"
 
 #include <QVBoxLayout>

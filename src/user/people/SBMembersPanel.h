@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/Result.h"
+#include "core/people/PeopleRules.h"
 #include "core/records/Workspace.h"
 #include "core/records/people/SBMembers.h"
 #include "core/records/people/SBSentInvites.h"
-#include "user/people/PeopleRules.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,12 +1,12 @@
 #include "user/people/SBPersonRow.h"
 
+#include "core/people/PeopleRules.h"
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 #include "kit/ThemeGreys.h"
 #include "kit/controls/Label.h"
 #include "kit/feedback/PlainTip.h"
-#include "user/people/PeopleRules.h"
 #include "user/people/PeopleStyle.h"
 
 #include <QHBoxLayout>

@@ -1,13 +1,13 @@
 #include "user/people/SBRoleChip.h"
 
 #include "core/SBRole.h"
+#include "core/people/PeopleRules.h"
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 #include "kit/ThemeGreys.h"
 #include "kit/feedback/PGBusy.h"
 #include "kit/feedback/PlainTip.h"
-#include "user/people/PeopleRules.h"
 #include "user/people/PeopleStyle.h"
 
 #include <QFontMetrics>

@@ -1,20 +1,20 @@
 #include "user/workspaces/SBWorkspaceList.h"
 
 #include "core/Nav.h"
-#include "kit/feedback/PGBusy.h"
+#include "core/SBRole.h"
+#include "core/Timers.h"
+#include "core/workspaces/WorkspaceRules.h"
 #include "kit/PGFont.h"
+#include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
+#include "kit/controls/Label.h"
+#include "kit/feedback/PGBusy.h"
+#include "kit/frames/Divider.h"
 #include "kit/panel/SBField.h"
 #include "kit/panel/SBIconButton.h"
 #include "kit/panel/SBLabel.h"
-#include "core/SBRole.h"
 #include "kit/panel/SBSolidButton.h"
-#include "kit/Theme.h"
-#include "kit/ThemeGreys.h"
-#include "core/Timers.h"
-#include "user/workspaces/WorkspaceRules.h"
 #include "user/workspaces/WorkspaceSwitcher.h"
-#include "kit/controls/Label.h"
-#include "kit/frames/Divider.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,13 +1,13 @@
 #include "user/workspaces/SBWorkspaceRow.h"
 
+#include "core/SBRole.h"
+#include "core/workspaces/WorkspaceRules.h"
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
-#include "kit/feedback/PlainTip.h"
-#include "kit/panel/SBLabel.h"
-#include "core/SBRole.h"
 #include "kit/Theme.h"
 #include "kit/ThemeGreys.h"
-#include "user/workspaces/WorkspaceRules.h"
+#include "kit/feedback/PlainTip.h"
+#include "kit/panel/SBLabel.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>

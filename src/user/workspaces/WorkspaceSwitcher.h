@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/Loader.h"
-#include "user/workspaces/SBPanel.h"
-#include "user/workspaces/WorkspaceRules.h"
 #include "core/records/Workspace.h"
+#include "core/workspaces/WorkspaceRules.h"
+#include "user/workspaces/SBPanel.h"
 
 #include <QAbstractButton>
 #include <QHash>

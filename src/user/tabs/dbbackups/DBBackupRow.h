@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/database/DBBackupsModel.h"
 #include "core/records/database/DBBackup.h"
 #include "core/records/database/DBProgress.h"
 #include "kit/PaintedRows.h"
-#include "user/tabs/dbbackups/DBBackupsModel.h"
 
 #include <functional>
 #include <optional>

@@ -1,7 +1,8 @@
 #include "user/tabs/dbbackups/DBCloneForm.h"
 
-#include "core/Session.h"
 #include "core/API.h"
+#include "core/Session.h"
+#include "core/database/DBBackupsModel.h"
 #include "core/paths/BackupPaths.h"
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
@@ -11,7 +12,6 @@
 #include "kit/feedback/StatusLine.h"
 #include "user/tabs/database/DBInput.h"
 #include "user/tabs/database/DBRule.h"
-#include "user/tabs/dbbackups/DBBackupsModel.h"
 #include "user/tabs/dbbackups/DBBusyIcon.h"
 #include "user/tabs/dbbackups/DBCloneColumns.h"
 

@@ -1,10 +1,11 @@
 #include "user/tabs/dbbackups/DBCopiesCard.h"
 
+#include "core/API.h"
 #include "core/Poller.h"
 #include "core/Session.h"
 #include "core/database/DBBackupText.h"
+#include "core/database/DBBackupsModel.h"
 #include "core/database/DBFmt.h"
-#include "core/API.h"
 #include "core/paths/BackupPaths.h"
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
@@ -14,7 +15,6 @@
 #include "kit/feedback/Spinner.h"
 #include "user/tabs/database/DBRule.h"
 #include "user/tabs/database/DBSection.h"
-#include "user/tabs/dbbackups/DBBackupsModel.h"
 #include "user/tabs/dbbackups/DBCloneForm.h"
 
 #include <QHBoxLayout>

@@ -1,11 +1,12 @@
 #include "user/tabs/dbbackups/DBPitrCard.h"
 
+#include "core/API.h"
 #include "core/Fmt.h"
 #include "core/Poller.h"
 #include "core/Session.h"
 #include "core/Timers.h"
+#include "core/database/DBBackupsModel.h"
 #include "core/database/DBFmt.h"
-#include "core/API.h"
 #include "core/paths/BackupPaths.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
@@ -16,7 +17,6 @@
 #include "user/tabs/database/DBAsk.h"
 #include "user/tabs/database/DBRule.h"
 #include "user/tabs/database/DBSection.h"
-#include "user/tabs/dbbackups/DBBackupsModel.h"
 #include "user/tabs/dbbackups/DBBusyIcon.h"
 
 #include <QDateTimeEdit>

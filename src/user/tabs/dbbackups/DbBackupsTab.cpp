@@ -3,7 +3,9 @@
 #include "core/Poller.h"
 #include "core/Session.h"
 #include "core/database/DBBackupText.h"
+#include "core/database/DBBackupsModel.h"
 #include "core/database/DBEngine.h"
+#include "kit/FileChooser.h"
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
@@ -17,7 +19,6 @@
 #include "user/tabs/database/DBHeader.h"
 #include "user/tabs/database/DBSpinner.h"
 #include "user/tabs/dbbackups/DBBackupRows.h"
-#include "user/tabs/dbbackups/DBBackupsModel.h"
 #include "user/tabs/dbbackups/DBBusyIcon.h"
 #include "user/tabs/dbbackups/DBCopiesCard.h"
 #include "user/tabs/dbbackups/DBPitrCard.h"
@@ -192,7 +193,7 @@ void DbBackupsTab::download(const QString& id)
 {
     const std::optional<DBBackup> b = find(id);
     if (b && session())
-        m_model->download(session()->api(), *b, this);
+        m_model->download(session()->api(), *b, FileChooser::askSave(this));
 }
 
 void DbBackupsTab::cancelDownload(const QString& id) { m_model->cancelDownload(id); }

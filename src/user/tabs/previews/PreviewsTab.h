@@ -1,7 +1,7 @@
 #pragma once
 
 #include "user/drawer/TabView.h"
-#include "user/tabs/previews/PreviewsModel.h"
+#include "core/previews/PreviewsModel.h"
 #include "user/tabs/previews/SCPreviewDomainsPopover.h"
 #include "user/tabs/previews/SCPreviewEnvSheet.h"
 #include "user/tabs/servicecore/SCAddPortSheet.h"

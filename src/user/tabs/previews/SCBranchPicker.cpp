@@ -2,7 +2,7 @@
 
 #include "kit/Icons.h"
 #include "kit/Theme.h"
-#include "user/tabs/previews/PreviewsModel.h"
+#include "core/previews/PreviewsModel.h"
 #include "user/tabs/servicecore/SC.h"
 #include "user/tabs/servicecore/SCCompactLabel.h"
 #include "kit/controls/PGField.h"

@@ -1,6 +1,6 @@
 #include "user/tabs/previews/SCPreviewEnvText.h"
 
-#include "user/tabs/servicecore/SCDomainsModel.h"
+#include "core/servicecore/SCDomainsModel.h"
 
 #include <QStringList>
 

@@ -4,6 +4,7 @@
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/ThemeTone.h"
 #include "kit/controls/PGMiniButton.h"
 #include "kit/feedback/PlainTip.h"
 #include "kit/frames/PGFlow.h"
@@ -50,7 +51,7 @@ struct SCPreviewRow::Geometry {
 };
 
 SCPreviewRow::SCPreviewRow(const SCPreview& p, bool busy, const QDateTime& now)
-    : m_preview(p), m_tone(PreviewsModel::tone(p.status)), m_title(PreviewsModel::title(p)),
+    : m_preview(p), m_tone(Theme::color(PreviewsModel::tone(p.status))), m_title(PreviewsModel::title(p)),
       m_badge(PreviewsModel::badgeText(p).toUpper()), m_branch(p.prBranch.value_or(QString()))
 {
     if (p.prTitle && !p.prTitle->isEmpty())

@@ -2,7 +2,7 @@
 
 #include "core/records/previews/SCPreview.h"
 #include "kit/PaintedRows.h"
-#include "user/tabs/previews/PreviewsModel.h"
+#include "core/previews/PreviewsModel.h"
 
 #include <QDateTime>
 

@@ -1,15 +1,16 @@
 #include "user/tabs/serviceconfig/MeshTab.h"
 
-#include "core/paths/WorkspacePaths.h"
 #include "core/Fmt.h"
 #include "core/Join.h"
 #include "core/Poller.h"
 #include "core/Session.h"
 #include "core/Timers.h"
-#include "kit/controls/Label.h"
+#include "core/paths/WorkspacePaths.h"
+#include "core/serviceconfig/SFMeshPolicyText.h"
 #include "kit/Confirmer.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/controls/Label.h"
 #include "kit/controls/PGButton.h"
 #include "kit/controls/PGCheck.h"
 #include "kit/controls/PGSelect.h"
@@ -17,7 +18,6 @@
 #include "kit/frames/Card.h"
 #include "kit/frames/TabScroll.h"
 #include "user/tabs/serviceconfig/SFControls.h"
-#include "user/tabs/serviceconfig/SFMeshPolicyText.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>

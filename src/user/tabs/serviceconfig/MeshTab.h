@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/records/serviceconfig/SFMesh.h"
+#include "core/serviceconfig/SFNet.h"
 #include "user/drawer/TabView.h"
-#include "user/tabs/serviceconfig/SFNet.h"
 
 #include <QColor>
 #include <QDateTime>

@@ -1,11 +1,13 @@
 #include "user/tabs/serviceconfig/SFCollaborators.h"
 
 #include "core/records/serviceconfig/SFCardRecords.h"
-#include "kit/controls/Label.h"
+#include "core/serviceconfig/SFNet.h"
+#include "core/serviceconfig/SettingsForm.h"
 #include "kit/Confirmer.h"
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/controls/Label.h"
 #include "kit/controls/PGButton.h"
 #include "kit/controls/PGIcon.h"
 #include "kit/controls/PGSelect.h"
@@ -13,8 +15,6 @@
 #include "kit/feedback/PGBusy.h"
 #include "user/tabs/serviceconfig/SFHead.h"
 #include "user/tabs/serviceconfig/SFInput.h"
-#include "user/tabs/serviceconfig/SFNet.h"
-#include "user/tabs/serviceconfig/SettingsForm.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>

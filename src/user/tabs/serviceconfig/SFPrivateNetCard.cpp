@@ -2,14 +2,14 @@
 
 #include "core/paths/WorkspacePaths.h"
 #include "core/records/serviceconfig/SFCardRecords.h"
-#include "kit/controls/Label.h"
+#include "core/serviceconfig/SFNet.h"
 #include "kit/Confirmer.h"
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/controls/Label.h"
 #include "kit/feedback/PGBusy.h"
 #include "kit/feedback/Pill.h"
-#include "user/tabs/serviceconfig/SFNet.h"
 #include "user/tabs/serviceconfig/SFSwitch.h"
 
 #include <QCoreApplication>

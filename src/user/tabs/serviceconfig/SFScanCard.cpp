@@ -3,17 +3,17 @@
 #include "core/Fmt.h"
 #include "core/Timers.h"
 #include "core/paths/ServicePaths.h"
-#include "kit/controls/Label.h"
+#include "core/serviceconfig/SFNet.h"
 #include "kit/Clipboard.h"
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/controls/Label.h"
 #include "kit/controls/PGButton.h"
 #include "kit/feedback/PGBanner.h"
 #include "kit/feedback/PGBusy.h"
 #include "kit/feedback/Pill.h"
 #include "kit/feedback/StatusLine.h"
-#include "user/tabs/serviceconfig/SFNet.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>

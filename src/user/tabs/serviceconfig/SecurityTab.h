@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/serviceconfig/SFNet.h"
+#include "core/serviceconfig/SecurityForm.h"
 #include "user/drawer/TabView.h"
-#include "user/tabs/serviceconfig/SFNet.h"
-#include "user/tabs/serviceconfig/SecurityForm.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/Result.h"
+#include "core/serviceconfig/SettingsForm.h"
 #include "user/drawer/TabView.h"
 #include "user/tabs/serviceconfig/SFCollaborators.h"
-#include "user/tabs/serviceconfig/SettingsForm.h"
 
 #include <QMap>
 #include <QPointer>

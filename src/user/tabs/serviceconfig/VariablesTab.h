@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/records/serviceconfig/SFService.h"
+#include "core/serviceconfig/SFNet.h"
+#include "core/serviceconfig/VariablesText.h"
 #include "user/drawer/TabView.h"
-#include "user/tabs/serviceconfig/SFNet.h"
-#include "user/tabs/serviceconfig/VariablesText.h"
 
 #include <QPointer>
 #include <QSet>

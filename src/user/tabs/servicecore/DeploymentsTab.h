@@ -4,7 +4,7 @@
 #include "core/records/servicecore/SCDeploySummary.h"
 #include "core/records/servicecore/SCService.h"
 #include "user/drawer/TabView.h"
-#include "user/tabs/servicecore/SCDeploymentsModel.h"
+#include "core/servicecore/SCDeploymentsModel.h"
 #include "user/tabs/servicecore/SCLogSheet.h"
 
 #include <QMessageBox>

@@ -9,6 +9,7 @@
 #include "kit/Confirmer.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/ThemeTone.h"
 #include "kit/controls/ElideLabel.h"
 #include "kit/controls/GhostButton.h"
 #include "kit/controls/Label.h"
@@ -227,7 +228,7 @@ DomainsTab::DomainsTab(const TabContext& context, Session* session, QWidget* par
         auto* copy = iconButton(QStringLiteral("doc.on.doc"), QStringLiteral("Copy"), Theme::muted(), box);
         connect(copy, &QAbstractButton::clicked, this, [this] {
             bool fromCustom = false;
-            const QString t = m.dnsTarget(ctx, &fromCustom);
+            const QString t = m.dnsTarget(ctx.node, &fromCustom);
             if (fromCustom)
                 SC::copy(t);
         });
@@ -299,7 +300,7 @@ void DomainsTab::start()
     // The service record and the Cloudflare status, once; then the loop.
     auto join = Join::make([this] {
         if (!m.newPort)
-            m.newPort = m.startPort(ctx);
+            m.newPort = m.startPort(ctx.node);
         m_poller->start([this](const Poller::Done& done) {
             load([this, done] {
                 m.loaded = true;
@@ -492,7 +493,7 @@ QWidget* DomainsTab::publicRow(const SCPortDomain& d, QWidget* parent)
         line->addStretch(1);
     } else {
         line->addWidget(domainLabel(d.domain, left), 1);
-        if (const auto def = m.defaultDomain(ctx); def && *def == d.domain)
+        if (const auto def = m.defaultDomain(ctx.node); def && *def == d.domain)
             line->addWidget(new PGTag(QStringLiteral("Default"), Theme::muted(), left));
     }
     col->addLayout(line);
@@ -532,7 +533,7 @@ QWidget* DomainsTab::publicRow(const SCPortDomain& d, QWidget* parent)
 
 void DomainsTab::redrawPublic()
 {
-    const PubKey key{m.pub, m.editId, m.savingEdit, m.defaultDomain(ctx), m.editId ? 0 : m_pass};
+    const PubKey key{m.pub, m.editId, m.savingEdit, m.defaultDomain(ctx.node), m.editId ? 0 : m_pass};
     if (m_pubKey == key)
         return;
     m_pubKey = key;
@@ -648,7 +649,7 @@ QWidget* DomainsTab::customRow(const SCCustomDomain& d, QWidget* parent)
     title->addWidget(new PGSymbol(QStringLiteral("globe"), Theme::faint(), 10, left));
     title->addWidget(domainLabel(d.domain, left), 1);
     title->addWidget(new SCCompactLabel(QStringLiteral("circle.fill"), SCDomainsModel::statusWord(d),
-                                        SCDomainsModel::statusColor(d), 10, left));
+                                        Theme::color(SCDomainsModel::statusTone(d)), 10, left));
     col->addLayout(title);
 
     auto* info = new QHBoxLayout;
@@ -689,7 +690,7 @@ QWidget* DomainsTab::customRow(const SCCustomDomain& d, QWidget* parent)
     } else {
         info->addWidget(Label::plain(QStringLiteral("SSL —"), PGFont::system(10.5), Theme::faint(), left));
     }
-    info->addWidget(Label::plain(portText(m.rowPort(d, ctx)), PGFont::mono(10), Theme::muted(), left));
+    info->addWidget(Label::plain(portText(m.rowPort(d, ctx.node)), PGFont::mono(10), Theme::muted(), left));
     info->addStretch(1);
     col->addLayout(info);
 
@@ -717,7 +718,7 @@ QWidget* DomainsTab::customRow(const SCCustomDomain& d, QWidget* parent)
 
 void DomainsTab::redrawCustom()
 {
-    const CustomKey key{m.custom, m.busy, m.cfConnected, m.defaultPort(ctx), m_pass};
+    const CustomKey key{m.custom, m.busy, m.cfConnected, m.defaultPort(ctx.node), m_pass};
     if (m_customKey == key)
         return;
     m_customKey = key;
@@ -774,7 +775,7 @@ void DomainsTab::redrawAddForm()
     m_cfTip->setVisible(!m.cfConnected);
     if (m_cfCheck->isChecked() != m.cfAuto)
         m_cfCheck->setChecked(m.cfAuto);
-    const QList<qint64> opts = m.portOptions(ctx);
+    const QList<qint64> opts = m.portOptions(ctx.node);
     if (opts != m_portOptions) {
         m_portOptions = opts;
         const QSignalBlocker block(m_portMenu);
@@ -801,15 +802,15 @@ void DomainsTab::redraw()
     redrawAddForm();
 
     bool fromCustom = false;
-    m_dnsTarget->setText(m.dnsTarget(ctx, &fromCustom));
+    m_dnsTarget->setText(m.dnsTarget(ctx.node, &fromCustom));
     m_dnsCopy->setVisible(fromCustom);
 
     m_health.at(0)->setValue(m.uptimeText());
     const auto days = m.soonestExpiryDays();
     m_health.at(1)->setValue(days ? QString::number(*days) + QStringLiteral(" days") : QStringLiteral("—"));
     m_health.at(2)->setValue(m.healthStatusText());
-    m_routing.at(0)->setValue(m.defaultDomain(ctx).value_or(QStringLiteral("—")));
-    const auto port = m.defaultPort(ctx);
+    m_routing.at(0)->setValue(m.defaultDomain(ctx.node).value_or(QStringLiteral("—")));
+    const auto port = m.defaultPort(ctx.node);
     m_routing.at(1)->setValue(port ? QString::number(*port) : QStringLiteral("—"));
 }
 

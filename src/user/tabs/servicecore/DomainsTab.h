@@ -2,7 +2,7 @@
 
 #include "user/drawer/TabView.h"
 #include "user/tabs/servicecore/SCAddPortSheet.h"
-#include "user/tabs/servicecore/SCDomainsModel.h"
+#include "core/servicecore/SCDomainsModel.h"
 
 #include <QLineEdit>
 #include <QPointer>

@@ -71,10 +71,10 @@ OverviewActionsCard::OverviewActionsCard(const TabContext& ctx, std::function<vo
 
 void OverviewActionsCard::show(const SCOverviewModel& m, const TabContext& ctx)
 {
-    const bool deploying = m.isDeploying(ctx);
+    const bool deploying = m.isDeploying(ctx.node);
     const bool restarting = m.acting == SCOverviewModel::Action::restart;
     const bool busy = deploying || restarting;
-    QString label = m.deployLabel(ctx);
+    QString label = m.deployLabel(ctx.node);
     label.replace(QLatin1Char('&'), QStringLiteral("&&"));
     m_deploy->setText(label);
     setSpinning(m_deploy, m_deploySpin, deploying, Icons::get(QStringLiteral("paperplane.fill"), Theme::black()), 14);

@@ -3,7 +3,7 @@
 #include "kit/frames/Card.h"
 #include "user/drawer/DrawerTab.h"
 #include "user/drawer/TabContext.h"
-#include "user/tabs/servicecore/SCOverviewModel.h"
+#include "core/servicecore/SCOverviewModel.h"
 
 #include <functional>
 

@@ -4,7 +4,7 @@
 #include "kit/Theme.h"
 #include "user/tabs/servicecore/SC.h"
 #include "kit/controls/PGMiniButton.h"
-#include "user/tabs/servicecore/SCOverviewModel.h"
+#include "core/servicecore/SCOverviewModel.h"
 #include "kit/controls/PGSymbol.h"
 
 #include <QHBoxLayout>
@@ -42,7 +42,7 @@ OverviewCpuNotice::OverviewCpuNotice(const TabContext& ctx, std::function<void(D
 
 void OverviewCpuNotice::show(const SCOverviewModel& m, const TabContext& ctx)
 {
-    const auto since = m.saturatedSince(ctx);
+    const auto since = m.saturatedSince(ctx.node);
     setVisible(since.has_value());
     if (since)
         m_text->setText(m.cpuNoticeText(*since));

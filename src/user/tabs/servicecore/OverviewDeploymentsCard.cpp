@@ -2,6 +2,7 @@
 
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/ThemeTone.h"
 #include "kit/controls/ElideLabel.h"
 #include "kit/feedback/Empty.h"
 #include "kit/frames/Row.h"
@@ -9,7 +10,7 @@
 #include "kit/feedback/PGTag.h"
 #include "user/tabs/servicecore/SCDeployIcon.h"
 #include "kit/frames/PGHeading.h"
-#include "user/tabs/servicecore/SCOverviewModel.h"
+#include "core/servicecore/SCOverviewModel.h"
 #include "kit/controls/PGPlainButton.h"
 
 #include <QHBoxLayout>
@@ -67,7 +68,7 @@ void OverviewDeploymentsCard::show(const SCOverviewModel& m)
         row->line()->addLayout(text, 1);
         row->line()->addSpacing(6);
         const SCOverviewModel::Badge b = SCOverviewModel::badge(d.status, i);
-        row->addWidget(new PGTag(b.text, b.tone, row));
+        row->addWidget(new PGTag(b.text, Theme::color(b.tone), row));
         auto* times = new QWidget(row);
         times->setFixedWidth(84);
         auto* tcol = new QVBoxLayout(times);

@@ -11,7 +11,7 @@
 #include "kit/frames/PGHeading.h"
 #include "user/tabs/servicecore/SCLine.h"
 #include "kit/controls/PGMiniButton.h"
-#include "user/tabs/servicecore/SCOverviewModel.h"
+#include "core/servicecore/SCOverviewModel.h"
 #include "kit/controls/PGPlainButton.h"
 
 #include <QFrame>

@@ -10,7 +10,7 @@
 #include "kit/controls/PGIcon.h"
 #include "user/tabs/servicecore/SC.h"
 #include "kit/frames/PGHeading.h"
-#include "user/tabs/servicecore/SCOverviewModel.h"
+#include "core/servicecore/SCOverviewModel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -96,11 +96,11 @@ OverviewNetworkCard::OverviewNetworkCard(const TabContext& ctx, std::function<vo
 
 void OverviewNetworkCard::show(const SCOverviewModel& m, const TabContext& ctx)
 {
-    m_domain = m.domain(ctx);
+    m_domain = m.domain(ctx.node);
     m_endpoint->setFullText(m_domain.value_or(Fmt::dash()));
     m_copy->setVisible(m_domain.has_value());
     m_open->setVisible(m_domain.has_value() && SC::httpsURL(m_domain).has_value());
-    m_port->setText(m.portText(ctx));
+    m_port->setText(m.portText(ctx.node));
 }
 
 QString OverviewNetworkCard::endpointText() const { return m_endpoint->fullText(); }

@@ -5,7 +5,7 @@
 #include "user/tabs/servicecore/OverviewResource.h"
 #include "user/tabs/servicecore/SC.h"
 #include "kit/frames/PGHeading.h"
-#include "user/tabs/servicecore/SCOverviewModel.h"
+#include "core/servicecore/SCOverviewModel.h"
 #include "user/tabs/servicecore/SCResponseChart.h"
 
 #include <QFrame>

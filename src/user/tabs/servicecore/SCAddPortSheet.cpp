@@ -8,7 +8,7 @@
 #include "kit/controls/PrimaryButton.h"
 #include "kit/feedback/Spinner.h"
 #include "kit/feedback/StatusLine.h"
-#include "user/tabs/servicecore/SCDomainsModel.h"
+#include "core/servicecore/SCDomainsModel.h"
 #include "kit/controls/PGField.h"
 #include "kit/controls/PGSymbol.h"
 

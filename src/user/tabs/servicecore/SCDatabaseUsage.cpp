@@ -13,7 +13,7 @@
 #include "user/tabs/servicecore/SCGroup.h"
 #include "kit/controls/PGPlainButton.h"
 #include "user/tabs/servicecore/SCSpinner.h"
-#include "user/tabs/servicecore/SCUsageModel.h"
+#include "core/servicecore/SCUsageModel.h"
 
 #include <QFrame>
 #include <QGridLayout>

@@ -3,6 +3,7 @@
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/ThemeTone.h"
 #include "kit/controls/Label.h"
 #include "kit/controls/PGMiniButton.h"
 #include "kit/feedback/PlainTip.h"
@@ -263,13 +264,13 @@ void SCDeploymentRow::paint(QPainter& p, const QRect& rect, qreal dpr) const
     }
     p.restore();
 
-    QColor fill = m_badge.tone;
+    QColor fill = Theme::color(m_badge.tone);
     fill.setAlphaF(0.15f);
     p.setPen(Qt::NoPen);
     p.setBrush(fill);
     p.drawRoundedRect(QRectF(g.badge), 4, 4);
     p.setBrush(Qt::NoBrush);
-    p.setPen(m_badge.tone);
+    p.setPen(Theme::color(m_badge.tone));
     p.setFont(tagFont());
     p.drawText(g.badge, Qt::AlignCenter, badgeText());
 

@@ -3,7 +3,7 @@
 #include "core/records/servicecore/SCDeployment.h"
 #include "kit/PaintedRows.h"
 #include "user/tabs/servicecore/SCDeployIcon.h"
-#include "user/tabs/servicecore/SCDeploymentsModel.h"
+#include "core/servicecore/SCDeploymentsModel.h"
 
 class QPainter;
 class QWidget;

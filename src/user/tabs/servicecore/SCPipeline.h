@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/records/servicecore/SCDeployment.h"
-#include "user/tabs/servicecore/SCDeploymentsModel.h"
+#include "core/servicecore/SCDeploymentsModel.h"
 
 #include <QWidget>
 

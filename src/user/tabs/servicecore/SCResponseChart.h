@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/records/servicecore/SCUptime.h"
-#include "user/tabs/servicecore/SCChartMath.h"
+#include "core/servicecore/SCChartMath.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #include "user/tabs/servicecore/SCSpark.h"
 
-#include "user/tabs/servicecore/SCChartMath.h"
+#include "core/servicecore/SCChartMath.h"
 
 SCSpark::SCSpark(const QList<double>& values, const QColor& color, QWidget* parent)
     : Sparkline(color, Look{}, parent)

@@ -2,6 +2,7 @@
 
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/ThemeTone.h"
 #include "kit/controls/ElideLabel.h"
 #include "kit/feedback/Meter.h"
 #include "kit/controls/PGSymbol.h"
@@ -42,14 +43,14 @@ void SCTileCell::setTile(const SCTile& tile)
     m_tile = tile;
     m_icon->setVisible(tile.icon.has_value());
     if (tile.icon)
-        m_icon->setSymbol(*tile.icon, tile.color);
+        m_icon->setSymbol(*tile.icon, Theme::color(tile.color));
     m_label->setText(tile.label);
     m_value->setFullText(tile.value);
     m_sub->setText(tile.sub);
     m_sub->setVisible(!tile.sub.isEmpty());
     m_bar->setVisible(tile.bar.has_value());
     m_bar->setValue(tile.bar.value_or(0));
-    m_bar->setTone(tile.barColor);
+    m_bar->setTone(Theme::color(tile.barColor));
 }
 
 QString SCTileCell::valueText() const { return m_value->fullText(); }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "user/tabs/servicecore/SCCell.h"
-#include "user/tabs/servicecore/SCTile.h"
+#include "core/servicecore/SCTile.h"
 
 class ElideLabel;
 class QLabel;

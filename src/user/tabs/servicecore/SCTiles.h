@@ -1,7 +1,7 @@
 #pragma once
 
 #include "user/tabs/servicecore/SCGroup.h"
-#include "user/tabs/servicecore/SCTile.h"
+#include "core/servicecore/SCTile.h"
 
 #include <QList>
 

@@ -2,7 +2,7 @@
 
 #include "user/drawer/DrawerTab.h"
 #include "user/drawer/TabView.h"
-#include "user/tabs/servicecore/SCOverviewModel.h"
+#include "core/servicecore/SCOverviewModel.h"
 
 #include <QMessageBox>
 #include <QPointer>

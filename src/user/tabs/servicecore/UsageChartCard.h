@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kit/frames/Card.h"
-#include "user/tabs/servicecore/SCChartMath.h"
+#include "core/servicecore/SCChartMath.h"
 
 #include <QColor>
 #include <QList>

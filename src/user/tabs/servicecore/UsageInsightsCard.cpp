@@ -2,8 +2,9 @@
 
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/ThemeTone.h"
 #include "kit/controls/PGSymbol.h"
-#include "user/tabs/servicecore/SCUsageModel.h"
+#include "core/servicecore/SCUsageModel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,7 +33,7 @@ void UsageInsightsCard::show(const SCUsageDashboard& d)
         auto* row = new QHBoxLayout;
         row->setContentsMargins(0, 3, 0, 3);
         row->setSpacing(9);
-        auto* sym = new PGSymbol(in.symbol, in.color, 13, m_rows);
+        auto* sym = new PGSymbol(in.symbol, Theme::color(in.color), 13, m_rows);
         auto* symBox = new QVBoxLayout;
         symBox->setContentsMargins(0, 1, 0, 0);
         symBox->addWidget(sym);

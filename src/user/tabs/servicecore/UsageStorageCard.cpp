@@ -5,7 +5,7 @@
 #include "user/tabs/servicecore/SCCell.h"
 #include "user/tabs/servicecore/SCCompactLabel.h"
 #include "user/tabs/servicecore/SCGroup.h"
-#include "user/tabs/servicecore/SCUsageModel.h"
+#include "core/servicecore/SCUsageModel.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,9 +1,9 @@
 #include "user/tabs/serviceops/SOLogPanelView.h"
 
+#include "core/serviceops/SOLogStore.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 #include "kit/ThemeGreys.h"
-#include "user/tabs/serviceops/SOLogStore.h"
 
 #include <QPainter>
 

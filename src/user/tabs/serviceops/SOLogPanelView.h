@@ -2,7 +2,7 @@
 
 #include "kit/ThemeGreys.h"
 
-#include "user/tabs/serviceops/SOLevel.h"
+#include "core/serviceops/SOLevel.h"
 #include "user/tabs/serviceops/SOLineView.h"
 
 #include <optional>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/records/serviceops/SODep.h"
+#include "core/serviceops/SOLevel.h"
+#include "core/serviceops/SOLogStore.h"
 #include "user/drawer/TabContext.h"
-#include "user/tabs/serviceops/SOLevel.h"
-#include "user/tabs/serviceops/SOLogStore.h"
 
 #include <QPointer>
 #include <QWidget>

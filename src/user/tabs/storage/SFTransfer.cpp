@@ -1,7 +1,7 @@
 #include "user/tabs/storage/SFTransfer.h"
 
 #include "core/AppEvents.h"
-#include "user/tabs/serviceconfig/SFNet.h"
+#include "core/serviceconfig/SFNet.h"
 
 #include <QFile>
 #include <QNetworkReply>

@@ -11,16 +11,16 @@
 #include "core/RequestScope.h"
 #include "core/Session.h"
 #include "core/paths/StoragePaths.h"
+#include "core/serviceconfig/SFNet.h"
 #include "kit/Confirmer.h"
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 #include "kit/controls/PGButton.h"
+#include "kit/feedback/Stat.h"
 #include "kit/frames/Card.h"
 #include "kit/frames/TabScroll.h"
-#include "kit/feedback/Stat.h"
 #include "user/tabs/serviceconfig/SFControls.h"
-#include "user/tabs/serviceconfig/SFNet.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,0 +1,202 @@
+// The workspace list's decisions without widgets: display order, search,
+// section labels and role lines.
+#include "WorkspaceFixture.h"
+
+#include "core/SBRole.h"
+#include "core/workspaces/WorkspaceRules.h"
+
+#include <QtTest>
+
+using Overrides = WorkspaceRules::PinOverrides;
+
+Q_DECLARE_METATYPE(std::optional<bool>)
+Q_DECLARE_METATYPE(std::optional<int>)
+Q_DECLARE_METATYPE(std::optional<QString>)
+
+namespace {
+
+// Five workspaces "w0".."w4"; `pinned` lists the server-pinned positions.
+QList<Workspace> five(const QList<int>& pinned)
+{
+    QList<Workspace> out;
+    for (int i = 0; i < 5; ++i)
+        out.append(makeWorkspace(QStringLiteral("id%1").arg(i), QStringLiteral("w%1").arg(i),
+                                 pinned.contains(i) ? std::optional<bool>(true) : std::nullopt));
+    return out;
+}
+
+// Lines as text: labels in brackets, rows as their slug (with "*" when pinned).
+QStringList render(const QList<WorkspaceRules::Line>& lines)
+{
+    QStringList out;
+    for (const auto& l : lines)
+        out << (l.kind == WorkspaceRules::Line::Kind::Label ? QLatin1Char('[') + l.label + QLatin1Char(']')
+                                                             : l.workspace.slug + (l.pinned ? QStringLiteral("*") : QString()));
+    return out;
+}
+
+} // namespace
+
+class TestWorkspaceRules : public QObject {
+    Q_OBJECT
+private slots:
+    void order_data()
+    {
+        QTest::addColumn<QList<int>>("serverPinned");
+        QTest::addColumn<Overrides>("overrides");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("lines");
+
+        QTest::newRow("pinned at 3 and 1 come first, in server order")
+            << QList<int>{3, 1} << Overrides{} << QString()
+            << QStringList{"[Pinned]", "w1*", "w3*", "[All workspaces]", "w0", "w2", "w4"};
+        QTest::newRow("nothing pinned starts with all workspaces")
+            << QList<int>{} << Overrides{} << QString()
+            << QStringList{"[All workspaces]", "w0", "w1", "w2", "w3", "w4"};
+        QTest::newRow("only pinned shows only the pinned label")
+            << QList<int>{0, 1, 2, 3, 4} << Overrides{} << QString()
+            << QStringList{"[Pinned]", "w0*", "w1*", "w2*", "w3*", "w4*"};
+        QTest::newRow("a local pin joins the end of the pinned block, not the top")
+            << QList<int>{1} << Overrides{{"id4", true}} << QString()
+            << QStringList{"[Pinned]", "w1*", "w4*", "[All workspaces]", "w0", "w2", "w3"};
+        QTest::newRow("a local unpin returns to its server position")
+            << QList<int>{1, 2} << Overrides{{"id2", false}} << QString()
+            << QStringList{"[Pinned]", "w1*", "[All workspaces]", "w0", "w2", "w3", "w4"};
+        QTest::newRow("a search shows no labels, even when all matches are pinned")
+            << QList<int>{3, 1} << Overrides{} << QStringLiteral("W")
+            << QStringList{"w1*", "w3*", "w0", "w2", "w4"};
+        QTest::newRow("a search narrows the rows")
+            << QList<int>{3} << Overrides{} << QStringLiteral("3") << QStringList{"w3*"};
+        QTest::newRow("a leading space does not match")
+            << QList<int>{} << Overrides{} << QStringLiteral(" w") << QStringList{};
+    }
+    void order()
+    {
+        QFETCH(QList<int>, serverPinned);
+        QFETCH(Overrides, overrides);
+        QFETCH(QString, query);
+        QFETCH(QStringList, lines);
+        const auto ordered = WorkspaceRules::ordered(five(serverPinned), overrides);
+        QCOMPARE(render(WorkspaceRules::lines(ordered, query, overrides)), lines);
+    }
+
+    void effectivePin_data()
+    {
+        QTest::addColumn<std::optional<bool>>("server");
+        QTest::addColumn<Overrides>("overrides");
+        QTest::addColumn<bool>("pinned");
+        QTest::newRow("absent counts as not pinned") << std::optional<bool>() << Overrides{} << false;
+        QTest::newRow("server pinned") << std::optional<bool>(true) << Overrides{} << true;
+        QTest::newRow("local entry wins over server true") << std::optional<bool>(true) << Overrides{{"x", false}} << false;
+        QTest::newRow("local entry wins over absent") << std::optional<bool>() << Overrides{{"x", true}} << true;
+        QTest::newRow("another id's entry does not count") << std::optional<bool>(true) << Overrides{{"y", false}} << true;
+    }
+    void effectivePin()
+    {
+        QFETCH(std::optional<bool>, server);
+        QFETCH(Overrides, overrides);
+        QFETCH(bool, pinned);
+        QCOMPARE(WorkspaceRules::isPinned(makeWorkspace("x", "x", server), overrides), pinned);
+    }
+
+    void matching_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<bool>("matches");
+        QTest::newRow("empty query") << "Acme" << "" << true;
+        QTest::newRow("upper query, lower name") << "acme labs" << "LABS" << true;
+        QTest::newRow("lower query, upper name") << "ACME" << "cm" << true;
+        QTest::newRow("leading space kept") << "Acme" << " a" << false;
+        QTest::newRow("space inside kept") << "Acme Labs" << "e l" << true;
+        QTest::newRow("accented letters") << "Équipe" << "éq" << true;
+    }
+    void matching()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, query);
+        QFETCH(bool, matches);
+        Workspace w = makeWorkspace("id", "only-in-slug");
+        w.name = name;
+        QCOMPARE(WorkspaceRules::matches(w, query), matches);
+    }
+
+    void slugIsNotSearched()
+    {
+        Workspace w = makeWorkspace("id", "secret-slug");
+        w.name = QStringLiteral("Acme");
+        QVERIFY(!WorkspaceRules::matches(w, QStringLiteral("secret")));
+    }
+
+    void firstMatch()
+    {
+        const auto ordered = WorkspaceRules::ordered(five({2, 4}), {});
+        QCOMPARE(WorkspaceRules::firstMatch(ordered, QString())->slug, QStringLiteral("w2"));
+        QCOMPARE(WorkspaceRules::firstMatch(WorkspaceRules::ordered(five({}), {}), QString())->slug, QStringLiteral("w0"));
+        QCOMPARE(WorkspaceRules::firstMatch(ordered, QStringLiteral("1"))->slug, QStringLiteral("w1"));
+        QVERIFY(!WorkspaceRules::firstMatch(ordered, QStringLiteral("zzz")));
+    }
+
+    void texts()
+    {
+        QCOMPARE(WorkspaceRules::countLine(1), QStringLiteral("1 workspaces \u00B7 switch, pin or manage"));
+        QCOMPARE(WorkspaceRules::countLine(0), QStringLiteral("0 workspaces \u00B7 switch, pin or manage"));
+        QCOMPARE(WorkspaceRules::noMatchLine(QStringLiteral("zz")), QStringLiteral("No workspace matches \u201Czz\u201D."));
+        QCOMPARE(WorkspaceRules::avatarLetter(QStringLiteral("acme")), QStringLiteral("A"));
+        QCOMPARE(WorkspaceRules::avatarLetter(QString()), QString());
+        QCOMPARE(WorkspaceRules::avatarLetter(QStringLiteral("\u00E9t\u00E9")), QStringLiteral("\u00C9"));
+    }
+
+    void nextAfterDelete()
+    {
+        const QList<Workspace> list{makeWorkspace("1", "a"), makeWorkspace("2", "b"), makeWorkspace("3", "c")};
+        QCOMPARE(WorkspaceRules::nextAfterDelete(list, list.at(0))->slug, QStringLiteral("b"));
+        QCOMPARE(WorkspaceRules::nextAfterDelete(list, list.at(1))->slug, QStringLiteral("a"));
+        QVERIFY(!WorkspaceRules::nextAfterDelete({list.at(2)}, list.at(2)));
+        QVERIFY(!WorkspaceRules::nextAfterDelete({}, list.at(2)));
+    }
+
+    void roleLine_data()
+    {
+        QTest::addColumn<std::optional<bool>>("isOwner");
+        QTest::addColumn<std::optional<QString>>("role");
+        QTest::addColumn<std::optional<QString>>("ownerName");
+        QTest::addColumn<QString>("line");
+        using OB = std::optional<bool>;
+        using OS = std::optional<QString>;
+        QTest::newRow("owner ignores role and owner") << OB(true) << OS("viewer") << OS("X") << "Owner";
+        QTest::newRow("admin shared by") << OB() << OS("admin") << OS("X") << "Admin \u00B7 shared by X";
+        QTest::newRow("absent role reads developer") << OB() << OS() << OS("X") << "Developer \u00B7 shared by X";
+        QTest::newRow("member reads developer") << OB(false) << OS("member") << OS() << "Developer";
+        QTest::newRow("capital Admin is unknown") << OB(false) << OS("Admin") << OS() << "Developer";
+        QTest::newRow("viewer with empty owner name") << OB(false) << OS("viewer") << OS("") << "Viewer";
+        QTest::newRow("owner role string without isOwner") << OB(false) << OS("owner") << OS() << "Owner";
+    }
+    void roleLine()
+    {
+        QFETCH(std::optional<bool>, isOwner);
+        QFETCH(std::optional<QString>, role);
+        QFETCH(std::optional<QString>, ownerName);
+        QFETCH(QString, line);
+        Workspace w = makeWorkspace("id", "s", std::nullopt, isOwner, role);
+        if (ownerName)
+            w.owner = Workspace::Owner{std::nullopt, ownerName, QStringLiteral("e@x.example")};
+        QCOMPARE(SBRole::describe(w), line);
+    }
+
+    void roleTables()
+    {
+        QCOMPARE(SBRole::name(std::nullopt), QStringLiteral("Developer"));
+        QCOMPARE(SBRole::name(QStringLiteral("viewer")), QStringLiteral("Viewer"));
+        QVERIFY(!SBRole::hint().contains(QStringLiteral("owner")));
+        QVERIFY(!SBRole::hint().contains(QStringLiteral("member")));
+        QCOMPARE(SBRole::hint().size(), 3);
+        // An owner record without a name: the e-mail is never used in its place.
+        Workspace w = makeWorkspace("id", "s", std::nullopt, std::nullopt, QStringLiteral("viewer"));
+        w.owner = Workspace::Owner{QStringLiteral("u"), std::nullopt, QStringLiteral("e@x.example")};
+        QCOMPARE(SBRole::describe(w), QStringLiteral("Viewer"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWorkspaceRules)
+#include "tst_wsrules.moc"
