@@ -144,6 +144,45 @@ private slots:
         QCOMPARE(p.pendingRow()->nodeId(), QStringLiteral("n-6"));
     }
 
+    // Each waiting device keeps its decision while another one is chosen:
+    // the tags and the box come back as they were left. The decision has no
+    // heading of its own.
+    void decisionFollowsTheDevice()
+    {
+        SignedIn s;
+        QVERIFY(s.ready());
+        PGDevicesPanel p(s.session.get(), {QStringLiteral("acme"), true, QStringLiteral("x"), {}});
+        p.show();
+        QVERIFY(waitUntil([&] { return p.model()->nodes().has_value(); }));
+        QCOMPARE(p.pendingRow()->nodeId(), QStringLiteral("n-5"));
+        p.pendingRow()->picker()->chips().at(1)->click(); // tag:internal
+        p.pendingRow()->expiryBox()->click();
+        QCOMPARE(p.pendingRow()->tags(), QStringList{QStringLiteral("tag:internal")});
+        QVERIFY(!p.pendingRow()->noExpiry());
+        for (QLabel* l : p.findChildren<QLabel*>())
+            QVERIFY2(!l->text().startsWith(QStringLiteral("Decision for")), qPrintable(l->text()));
+
+        p.waitingTable()->setCurrentIndex(p.waitingTable()->model()->index(1, 0));
+        QCOMPARE(p.pendingRow()->nodeId(), QStringLiteral("n-6"));
+        QVERIFY(p.pendingRow()->tags().isEmpty());
+        QVERIFY(p.pendingRow()->noExpiry());
+        QVERIFY(!p.pendingRow()->approveButton()->isEnabled());
+
+        p.waitingTable()->setCurrentIndex(p.waitingTable()->model()->index(0, 0));
+        QCOMPARE(p.pendingRow()->nodeId(), QStringLiteral("n-5"));
+        QCOMPARE(p.pendingRow()->tags(), QStringList{QStringLiteral("tag:internal")});
+        QVERIFY(!p.pendingRow()->noExpiry());
+        QVERIFY(!p.pendingRow()->expiryBox()->isChecked());
+        QVERIFY(p.pendingRow()->approveButton()->isEnabled());
+
+        // A reload keeps it too.
+        bool reloaded = false;
+        p.model()->load([&] { reloaded = true; });
+        QVERIFY(waitUntil([&] { return reloaded; }));
+        QCOMPARE(p.pendingRow()->nodeId(), QStringLiteral("n-5"));
+        QCOMPARE(p.pendingRow()->tags(), QStringList{QStringLiteral("tag:internal")});
+    }
+
     // The rename sheet lower-cases as it is typed, follows the name rule and
     // closes after the change; a refusal keeps it open with the input.
     void renameSheet()

@@ -2,6 +2,7 @@
 #include "Server.h"
 #include "SignedIn.h"
 #include "State.h"
+#include "SingleClickStyle.h"
 #include "Wait.h"
 #include "core/Session.h"
 #include "core/Timers.h"
@@ -9,6 +10,7 @@
 #include "kit/controls/PGButton.h"
 #include "kit/controls/PGTextArea.h"
 #include "user/mesh/MeshTable.h"
+#include "user/mesh/PGChooser.h"
 #include "user/mesh/PGConnectSteps.h"
 #include "user/mesh/PGPolicyPanel.h"
 
@@ -153,6 +155,45 @@ private slots:
         QVERIFY(waitUntil([&] { return !model.isSaving() && !model.dirty(); }));
         QVERIFY(s.server().last().path.endsWith("/versions") || s.server().count("PUT", "/api/projects/{ws}/mesh/policy") == 2);
         QCOMPARE(model.live()->skippedTests.value_or(QList<PGMeshTest>{}).size(), 1);
+    }
+
+    // A chip toggles once per click, also under a style that activates items
+    // on a single click, and once per Return or Space on the current chip.
+    void chooserTogglesOncePerClickOrKey_data()
+    {
+        QTest::addColumn<bool>("singleClickStyle");
+        QTest::newRow("double-click style") << false;
+        QTest::newRow("single-click style") << true;
+    }
+    void chooserTogglesOncePerClickOrKey()
+    {
+        QFETCH(bool, singleClickStyle);
+        SingleClickStyle style; // outlives the chooser
+        QList<QStringList> changes;
+        PGChooser chooser(QStringLiteral("Add a tag"), [&](const QStringList& next) { changes << next; });
+        if (singleClickStyle)
+            chooser.chips()->setStyle(&style);
+        const QList<MeshRuleModel::Opt> options{{QStringLiteral("tag:web"), QStringLiteral("web"), std::nullopt},
+                                                {QStringLiteral("tag:db"), QStringLiteral("db"), std::nullopt}};
+        chooser.render(options, {}, false);
+        chooser.resize(400, 120);
+        chooser.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chooser));
+        QListView* chips = chooser.chips();
+        const QModelIndex second = chooser.chipModel()->index(1);
+        QTest::mouseClick(chips->viewport(), Qt::LeftButton, {}, chips->visualRect(second).center());
+        QCOMPARE(changes, QList<QStringList>({{QStringLiteral("tag:db")}}));
+
+        chooser.render(options, changes.last(), false);
+        chips->setCurrentIndex(chooser.chipModel()->index(0));
+        QTest::keyClick(chips, Qt::Key_Return);
+        QCOMPARE(changes.size(), 2);
+        QCOMPARE(changes.last(), QStringList({QStringLiteral("tag:db"), QStringLiteral("tag:web")}));
+        chooser.render(options, changes.last(), false);
+        chips->setCurrentIndex(chooser.chipModel()->index(0));
+        QTest::keyClick(chips, Qt::Key_Space);
+        QCOMPARE(changes.size(), 3);
+        QCOMPARE(changes.last(), QStringList({QStringLiteral("tag:db")}));
     }
 
     void joinCommandTakesOnlyAPlainAddress()

@@ -162,6 +162,10 @@ PGDevicesPanel::PGDevicesPanel(Session* session, Args args, QWidget* parent)
 
     connect(m_model, &MeshDevicesModel::changed, this, &PGDevicesPanel::render);
     connect(m_model, &MeshDevicesModel::openChanged, this, &PGDevicesPanel::openChanged);
+    connect(m_model, &MeshDevicesModel::decisionChanged, this, [this](const QString& id) {
+        if (m_pending && m_pending->nodeId() == id)
+            m_pending->render(m_model->decision(id));
+    });
     render();
 }
 
@@ -271,10 +275,9 @@ void PGDevicesPanel::renderPending()
                                                                : std::nullopt;
     if (m_pending && node && m_pending->nodeId() == node->id) {
         m_pending->setTagOptions(m_model->tagOptions());
+        m_pending->render(m_model->decision(node->id));
         return;
     }
-    if (m_pending && m_pending->busy())
-        return; // its approval is still running: keep the decision on screen
     if (m_pending) {
         m_waitingCol->removeWidget(m_pending);
         m_pending->hide();
@@ -285,16 +288,11 @@ void PGDevicesPanel::renderPending()
         return;
     const PGMeshNode n = *node;
     m_pending = new PGPendingRow(
-        n, m_args.canAct, m_model->tagOptions(),
-        [this, n](const QStringList& tags, bool noExpiry, std::function<void()> finished) {
-            QPointer<PGDevicesPanel> self(this);
-            m_model->act(n, MeshDeviceAction::approve(n, tags, noExpiry), [self, finished] {
-                finished();
-                if (self)
-                    self->renderPending(); // the decision may belong to a device that left the list
-            });
-        },
-        [this, n] { m_model->setOpen(MeshDevicesModel::Open::Remove, n); }, m_waitingCol->parentWidget());
+        n, m_args.canAct, m_model->tagOptions(), m_model->decision(n.id),
+        {[this, id = n.id](const QStringList& tags, bool noExpiry) { m_model->setDecision(id, tags, noExpiry); },
+         [this, n] { m_model->approve(n); },
+         [this, n] { m_model->setOpen(MeshDevicesModel::Open::Remove, n); }},
+        m_waitingCol->parentWidget());
     m_waitingCol->addWidget(m_pending);
 }
 
