@@ -412,6 +412,16 @@ private slots:
         QVERIFY(!commandShown().contains(key));
         QVERIFY(commandShown().contains(QString(12, QChar(0x2022))));
         QVERIFY(w->qrCode()->hasCode());
+        // The done step shows the warning, the key, the address, the valid
+        // line, the QR code and its caption, the connect steps and the box:
+        // no paragraph besides, and the copy button's help is "Copy".
+        QCOMPARE(w->copyButton()->toolTip(), QStringLiteral("Copy"));
+        QStringList shown;
+        for (QLabel* l : w->findChildren<QLabel*>())
+            if (l->isVisibleTo(w) && !w->connectSteps()->isAncestorOf(l))
+                shown << l->text();
+        QVERIFY2(!shown.join(QLatin1Char('|')).contains(QStringLiteral("Paste it straight")), qPrintable(shown.join('|')));
+        QVERIFY(shown.contains(QStringLiteral("Scan to paste the key on a phone")));
         w->copyButton()->click();
         QCOMPARE(m_copied, QStringList{key});
         w->revealButton()->click();

@@ -7,7 +7,7 @@
 #include "kit/controls/PGButton.h"
 #include "kit/controls/PGSelect.h"
 #include "kit/feedback/PGBanner.h"
-#include "kit/feedback/Spinner.h"
+#include "kit/feedback/LoadingRow.h"
 #include "kit/frames/PGPanel.h"
 #include "kit/frames/PGRule.h"
 #include "kit/frames/SwapWidget.h"
@@ -100,12 +100,7 @@ PGAccessPanel::PGAccessPanel(Session* session, QString slug, bool canAct, std::f
     : QWidget(parent), m_model(new MeshAccessModel(session, std::move(slug), this)), m_canAct(canAct)
 {
     m_stack = new QStackedLayout(this);
-    auto* spin = new QWidget(this);
-    auto* sh = new QHBoxLayout(spin);
-    sh->setContentsMargins(20, 20, 20, 20);
-    sh->addStretch(1);
-    sh->addWidget(new Spinner(16, spin));
-    sh->addStretch(1);
+    auto* spin = new LoadingRow(LoadingRow::Look{QMargins(20, 20, 20, 20), 16}, std::nullopt, this);
     m_stack->addWidget(spin);
     auto* bannerBox = new QWidget(this);
     auto* bv = new QVBoxLayout(bannerBox);

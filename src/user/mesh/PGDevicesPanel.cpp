@@ -10,7 +10,7 @@
 #include "kit/controls/PGField.h"
 #include "kit/controls/PGSegmented.h"
 #include "kit/feedback/PGBanner.h"
-#include "kit/feedback/Spinner.h"
+#include "kit/feedback/LoadingRow.h"
 #include "kit/frames/PGPanel.h"
 #include "kit/frames/PGRule.h"
 #include "kit/frames/SwapWidget.h"
@@ -40,12 +40,7 @@ PGDevicesPanel::PGDevicesPanel(Session* session, Args args, QWidget* parent)
     m_col->setContentsMargins(0, 0, 0, 0);
     m_col->setSpacing(14);
 
-    m_spinner = new QWidget(this);
-    auto* sh = new QHBoxLayout(m_spinner);
-    sh->setContentsMargins(20, 20, 20, 20);
-    sh->addStretch(1);
-    sh->addWidget(new Spinner(14, m_spinner));
-    sh->addStretch(1);
+    m_spinner = new LoadingRow(LoadingRow::Look{QMargins(20, 20, 20, 20), 14}, std::nullopt, this);
     m_col->addWidget(m_spinner);
 
     m_content = new QWidget(this);

@@ -10,7 +10,7 @@
 #include "kit/controls/PGButton.h"
 #include "kit/controls/PGCode.h"
 #include "kit/feedback/PGBanner.h"
-#include "kit/feedback/Spinner.h"
+#include "kit/feedback/LoadingRow.h"
 #include "kit/frames/PGPanel.h"
 #include "user/mesh/MeshTable.h"
 #include "user/mesh/MeshTone.h"
@@ -54,12 +54,7 @@ PGPeoplePanel::PGPeoplePanel(Session* session, Args args, QWidget* parent)
     : QWidget(parent), m_session(session), m_args(std::move(args)), m_model(new MeshPeopleModel(session, m_args.slug, this))
 {
     m_stack = new QStackedLayout(this);
-    auto* spin = new QWidget(this);
-    auto* sh = new QHBoxLayout(spin);
-    sh->setContentsMargins(20, 20, 20, 20);
-    sh->addStretch(1);
-    sh->addWidget(new Spinner(16, spin));
-    sh->addStretch(1);
+    auto* spin = new LoadingRow(LoadingRow::Look{QMargins(20, 20, 20, 20), 16}, std::nullopt, this);
     m_stack->addWidget(spin);
 
     m_body = new QWidget(this);

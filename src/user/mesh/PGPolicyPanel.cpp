@@ -12,7 +12,7 @@
 #include "kit/controls/PGField.h"
 #include "kit/controls/PGTextArea.h"
 #include "kit/feedback/PGBanner.h"
-#include "kit/feedback/Spinner.h"
+#include "kit/feedback/LoadingRow.h"
 #include "kit/frames/PGPanel.h"
 #include "kit/frames/PGRule.h"
 #include "kit/frames/PGSheet.h"
@@ -67,12 +67,7 @@ PGPolicyPanel::PGPolicyPanel(Session* session, QString slug, bool canEdit, MeshP
       m_onSaved(std::move(onSaved))
 {
     m_stack = new QStackedLayout(this);
-    m_spinner = new QWidget(this);
-    auto* sh = new QHBoxLayout(m_spinner);
-    sh->setContentsMargins(20, 20, 20, 20);
-    sh->addStretch(1);
-    sh->addWidget(new Spinner(16, m_spinner));
-    sh->addStretch(1);
+    m_spinner = new LoadingRow(LoadingRow::Look{QMargins(20, 20, 20, 20), 16}, std::nullopt, this);
     m_stack->addWidget(m_spinner);
     m_banner = new PGBanner(QString(), Theme::bad(), QStringLiteral("exclamationmark.triangle.fill"), std::nullopt, {}, this);
     auto* bannerBox = new QWidget(this);
