@@ -10,6 +10,7 @@
 #include "kit/controls/PGButton.h"
 #include "kit/controls/PGCheck.h"
 #include "kit/controls/PGCode.h"
+#include "kit/controls/PGCopyButton.h"
 #include "kit/controls/PGFieldLabel.h"
 #include "kit/controls/PGSelect.h"
 #include "kit/controls/QrCode.h"
@@ -102,6 +103,47 @@ private slots:
         p.setFilter(MeshDeviceText::Filter::Waiting);
         QCOMPARE(p.items()->rowCount(), 3);
         QVERIFY(p.linkSignIn());
+    }
+
+    // The copy button beside a device's address copies it through the
+    // clipboard, by click and by key, and shows "Copied" for a moment; a
+    // device without an address has no button.
+    void copyAddress()
+    {
+        SignedIn s;
+        QVERIFY(s.ready());
+        PGDevicesPanel p(s.session.get(), {QStringLiteral("acme"), true, QStringLiteral("x"), {}});
+        p.resize(1200, 900);
+        p.show();
+        QVERIFY(waitUntil([&] { return p.model()->nodes().has_value(); }));
+        int withAddress = -1;
+        int without = -1;
+        for (int r = 0; r < p.items()->rowCount(); ++r) {
+            if (p.items()->node(r).ipv4 && withAddress < 0)
+                withAddress = r;
+            if (!p.items()->node(r).ipv4 && without < 0)
+                without = r;
+        }
+        QVERIFY(withAddress >= 0);
+        const QModelIndex cell = p.items()->index(withAddress, MeshDeviceItems::Copy);
+        QCOMPARE(cell.data(Qt::ToolTipRole).toString(), QStringLiteral("Copy address"));
+        QCOMPARE(cell.data(Qt::AccessibleTextRole).toString(), QStringLiteral("Copy address"));
+        QTest::mouseClick(p.table()->viewport(), Qt::LeftButton, {}, p.table()->visualRect(cell).center());
+        QCOMPARE(m_copied, QStringList{*p.items()->node(withAddress).ipv4});
+        QCOMPARE(cell.data(Qt::AccessibleTextRole).toString(), QStringLiteral("Copied"));
+        m_timers->advance(PGCopyButton::doneMs);
+        QCOMPARE(cell.data(Qt::AccessibleTextRole).toString(), QStringLiteral("Copy address"));
+
+        p.table()->setCurrentIndex(cell);
+        QTest::keyClick(p.table(), Qt::Key_Space);
+        QCOMPARE(m_copied.size(), 2);
+        if (without >= 0) {
+            const QModelIndex none = p.items()->index(without, MeshDeviceItems::Copy);
+            QVERIFY(!none.data(Qt::DecorationRole).isValid());
+            QVERIFY(none.data(Qt::AccessibleTextRole).toString().isEmpty());
+            p.copyAddress(without);
+            QCOMPARE(m_copied.size(), 2);
+        }
     }
 
     void viewerHasNoActions()

@@ -12,9 +12,11 @@
 #include "user/mesh/MeshTable.h"
 #include "user/mesh/PGChooser.h"
 #include "user/mesh/PGConnectSteps.h"
+#include "user/mesh/PGDiffView.h"
 #include "user/mesh/PGPolicyPanel.h"
 
 #include <QApplication>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QShortcut>
 #include <QTextDocument>
@@ -153,7 +155,17 @@ private slots:
         skip->click();
         QVERIFY(!model.testsAsk());
         QVERIFY(waitUntil([&] { return !model.isSaving() && !model.dirty(); }));
-        QVERIFY(s.server().last().path.endsWith("/versions") || s.server().count("PUT", "/api/projects/{ws}/mesh/policy") == 2);
+        // The second save sends the same text on the same base, with the skip flag.
+        QList<lp::Request> puts;
+        for (const lp::Request& r : s.server().journal())
+            if (r.method == "PUT" && r.path.endsWith("/mesh/policy"))
+                puts << r;
+        QCOMPARE(puts.size(), 2);
+        QJsonObject second = puts.at(1).json();
+        QCOMPARE(second.take(QStringLiteral("skipUnresolvableTests")), QJsonValue(true));
+        QVERIFY(!puts.at(0).json().contains(QStringLiteral("skipUnresolvableTests")));
+        QCOMPARE(second, puts.at(0).json());
+        QCOMPARE(second.value(QStringLiteral("content")).toString(), d);
         QCOMPARE(model.live()->skippedTests.value_or(QList<PGMeshTest>{}).size(), 1);
     }
 
@@ -185,6 +197,10 @@ private slots:
         QCOMPARE(changes, QList<QStringList>({{QStringLiteral("tag:db")}}));
 
         chooser.render(options, changes.last(), false);
+        // The drawn check mark is in the chip's description; its name is the label.
+        QCOMPARE(chooser.chipModel()->index(1).data(Qt::AccessibleTextRole).toString(), QStringLiteral("db"));
+        QCOMPARE(chooser.chipModel()->index(1).data(Qt::AccessibleDescriptionRole).toString(), QStringLiteral("Chosen"));
+        QCOMPARE(chooser.chipModel()->index(0).data(Qt::AccessibleDescriptionRole).toString(), QStringLiteral("Not chosen"));
         chips->setCurrentIndex(chooser.chipModel()->index(0));
         QTest::keyClick(chips, Qt::Key_Return);
         QCOMPARE(changes.size(), 2);
@@ -194,6 +210,26 @@ private slots:
         QTest::keyClick(chips, Qt::Key_Space);
         QCOMPARE(changes.size(), 3);
         QCOMPARE(changes.last(), QStringList({QStringLiteral("tag:db")}));
+    }
+
+    // The side-by-side comparison says in words what its tint shows.
+    void diffRowsSayWhatChanged()
+    {
+        PGDiffModel m;
+        m.setTexts(QStringLiteral("a\nb\nc"), QStringLiteral("a\nx\nc\nd"));
+        auto description = [&](int row, int column) {
+            return m.index(row, column).data(Qt::AccessibleDescriptionRole).toString();
+        };
+        QCOMPARE(m.rowCount(), 4);
+        QCOMPARE(description(0, 0), QString());
+        QCOMPARE(description(0, 1), QString());
+        QCOMPARE(description(1, 0), QStringLiteral("Changed"));
+        QCOMPARE(description(1, 1), QStringLiteral("Changed"));
+        QCOMPARE(m.index(3, 1).data(Qt::AccessibleTextRole).toString(), QStringLiteral("d"));
+        QCOMPARE(description(3, 1), QStringLiteral("Added"));
+        QCOMPARE(description(3, 0), QString());
+        m.setTexts(QStringLiteral("a\nb"), QStringLiteral("a"));
+        QCOMPARE(description(1, 0), QStringLiteral("Removed"));
     }
 
     void joinCommandTakesOnlyAPlainAddress()

@@ -14,6 +14,7 @@
 #include "user/mesh/MeshTable.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -190,6 +191,7 @@ PGAccessPanel::PGAccessPanel(Session* session, QString slug, bool canAct, std::f
     rv->addWidget(m_noRules);
     m_ruleRows = new MeshTable({QString(), QString(), QString()}, {84, 0, 150}, rbody);
     m_ruleRows->setAccessibleName(QStringLiteral("Rules"));
+    m_ruleRows->verticalHeader()->setDefaultSectionSize(40); // the rule, and a worked-out rule's note
     rv->addWidget(m_ruleRows);
     rules->setContent(rbody);
     col->addWidget(rules);
@@ -302,6 +304,9 @@ void PGAccessPanel::render()
         MeshRowsModel::Cell rule{text, Theme::alpha(Theme::text(), 0.9)};
         rule.mono = true;
         rule.size = 11;
+        // A worked-out rule's note is its second line.
+        if (r.evaluated && r.note && !r.note->isEmpty())
+            rule.text += QStringLiteral("\n") + *r.note;
         rule.tip = r.evaluated && r.note ? *r.note : text;
         const QString outcome = MeshAccessModel::ruleOutcome(r);
         MeshRowsModel::Cell out{outcome, !r.evaluated ? Theme::warn()

@@ -96,6 +96,8 @@ QVariant PGChooserModel::data(const QModelIndex& index, int role) const
         return o.hint ? QVariant(*o.hint) : QVariant();
     case Qt::CheckStateRole:
         return isSelected(index.row()) ? Qt::Checked : Qt::Unchecked;
+    case Qt::AccessibleDescriptionRole: // the check mark is drawn: say it
+        return isSelected(index.row()) ? QStringLiteral("Chosen") : QStringLiteral("Not chosen");
     default:
         return {};
     }

@@ -2,11 +2,13 @@
 
 #include "core/PG.h"
 #include "core/Timers.h"
+#include "kit/Clipboard.h"
 #include "kit/Confirmer.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 #include "kit/controls/Label.h"
 #include "kit/controls/PGButton.h"
+#include "kit/controls/PGCopyButton.h"
 #include "kit/controls/PGField.h"
 #include "kit/controls/PGSegmented.h"
 #include "kit/feedback/PGBanner.h"
@@ -133,7 +135,7 @@ PGDevicesPanel::PGDevicesPanel(Session* session, Args args, QWidget* parent)
     tc->setSpacing(0);
     m_items = new MeshDeviceItems(this);
     m_table = new MeshListView(m_items, QStringLiteral("Devices"), 52, 14, tableBox);
-    m_table->setWidths({-1, -1, 190, 140, 90, 40});
+    m_table->setWidths({-1, -1, 160, 30, 140, 90, 40});
     tc->addWidget(m_table);
     m_noMatch = Label::plain(QStringLiteral("No devices match."), PGFont::system(12), Theme::faint(), tableBox);
     m_noMatch->setAlignment(Qt::AlignCenter);
@@ -143,7 +145,9 @@ PGDevicesPanel::PGDevicesPanel(Session* session, Args args, QWidget* parent)
     m_devicesPanel->setContent(devicesContent);
     c->addWidget(m_devicesPanel);
     connect(m_table, &MeshListView::cellAction, this, [this](const QModelIndex& i) {
-        if (i.column() == MeshDeviceItems::Actions)
+        if (i.column() == MeshDeviceItems::Copy)
+            copyAddress(i.row());
+        else if (i.column() == MeshDeviceItems::Actions)
             openMenu(i.row(), m_table->viewport()->mapToGlobal(m_table->visualRect(i).bottomLeft()));
     });
     connect(m_table, &MeshListView::menuRequested, this,
@@ -316,6 +320,21 @@ void PGDevicesPanel::openMenu(int row, const QPoint& globalPos)
     if (!m_args.canAct || row < 0 || row >= m_items->rowCount())
         return;
     actionMenu(m_items->node(row))->popup(globalPos);
+}
+
+void PGDevicesPanel::copyAddress(int row)
+{
+    if (row < 0 || row >= m_items->rowCount() || !m_items->node(row).ipv4)
+        return;
+    const PGMeshNode& n = m_items->node(row);
+    Clipboard::setText(*n.ipv4);
+    m_items->setCopied(n.id);
+    // The mark goes after the copy button's time; a later copy restarts it.
+    const int copies = ++m_copies;
+    Timers::current()->after(PGCopyButton::doneMs, this, [this, copies] {
+        if (copies == m_copies)
+            m_items->setCopied(QString());
+    });
 }
 
 void PGDevicesPanel::run(const PGMeshNode& node, const MeshDeviceAction& action, std::function<void()> finished)
