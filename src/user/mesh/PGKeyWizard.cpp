@@ -155,8 +155,9 @@ void PGKeyWizard::buildChoose(QWidget* box)
     auto* col = new QVBoxLayout(box);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(8);
-    col->addWidget(Label::wrapped(QStringLiteral("What are you connecting? Each kind gets a key with sensible defaults; you can "
-                                       "change them next."), PGFont::system(12), Theme::muted(), box));
+    col->addWidget(Label::wrapped(QStringLiteral("What are you connecting? Each kind gets a key with sensible defaults; "
+                                                 "you can change them next."),
+                                  PGFont::system(12), Theme::muted(), box));
     for (const KeyWizardModel::Template& t : KeyWizardModel::templates()) {
         auto* card = new TemplateCard(t, box);
         connect(card, &QAbstractButton::clicked, m_model, [this, t] { m_model->choose(t); });
@@ -203,9 +204,10 @@ void PGKeyWizard::buildForm(QWidget* box)
         auto* note = new RoundedFrame(6, QColor(Qt::transparent), Theme::border(), box);
         auto* nl = new QVBoxLayout(note);
         nl->setContentsMargins(10, 10, 10, 10);
-        nl->addWidget(Label::wrapped(QStringLiteral("Usually no key is needed: the person runs `tailscale up --login-server=…` "
-                                          "without one and confirms with their own Bremlo account. A key is for a "
-                                          "device they can't sign in from themselves."), PGFont::system(11), Theme::muted(), note));
+        nl->addWidget(Label::wrapped(QStringLiteral("Usually no key is needed: the person runs `tailscale up "
+                                                    "--login-server=…` without one and confirms with their own Bremlo "
+                                                    "account. A key is for a device they can't sign in from themselves."),
+                                     PGFont::system(11), Theme::muted(), note));
         col->addWidget(note);
         m_member = new PGSelect({{QString(), QStringLiteral("Choose a member…")}}, m_model->forUserId(), std::nullopt, box);
         auto* memberField = new PGFieldLabel(QStringLiteral("Whose device"), m_member,
@@ -290,7 +292,8 @@ void PGKeyWizard::buildDone(QWidget* box)
     m_qr = new QrCode(k.key, 148, box);
     m_qr->setAccessibleName(QStringLiteral("QR code of the key"));
     right->addWidget(m_qr, 0, Qt::AlignHCenter);
-    QLabel* scan = Label::wrapped(QStringLiteral("Scan to paste the key on a phone"), PGFont::system(10), Theme::faint(), box);
+    QLabel* scan =
+        Label::wrapped(QStringLiteral("Scan to paste the key on a phone"), PGFont::system(10), Theme::faint(), box);
     scan->setAlignment(Qt::AlignCenter);
     right->addWidget(scan);
     right->addStretch(1);
