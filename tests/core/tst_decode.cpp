@@ -138,7 +138,7 @@ private slots:
         QTest::newRow("large beside a plain double")
             << QByteArray(R"({"ratio":1e300,"n":9223372036854775807})") << true << std::numeric_limits<qint64>::max();
         QTest::newRow("large beside number-like text")
-            << QByteArray(R"({"note":"9.007199254740993e15 \" 1e16","n":9007199254740993})") << true
+            << QByteArray("{\"note\":\"9.007199254740993e15 \\\" 1e16\",\"n\":9007199254740993}") << true
             << qint64(9007199254740993LL);
     }
     void wideIntegers()
