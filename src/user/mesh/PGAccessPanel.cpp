@@ -101,7 +101,7 @@ PGAccessPanel::PGAccessPanel(Session* session, QString slug, bool canAct, std::f
     : QWidget(parent), m_model(new MeshAccessModel(session, std::move(slug), this)), m_canAct(canAct)
 {
     m_stack = new QStackedLayout(this);
-    auto* spin = new LoadingRow(LoadingRow::Look{QMargins(20, 20, 20, 20), 16}, std::nullopt, this);
+    auto* spin = new LoadingRow(LoadingRow::Look{QMargins(20, 20, 20, 20), 16, {}, false, {}}, std::nullopt, this);
     m_stack->addWidget(spin);
     auto* bannerBox = new QWidget(this);
     auto* bv = new QVBoxLayout(bannerBox);

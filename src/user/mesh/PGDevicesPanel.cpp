@@ -42,7 +42,7 @@ PGDevicesPanel::PGDevicesPanel(Session* session, Args args, QWidget* parent)
     m_col->setContentsMargins(0, 0, 0, 0);
     m_col->setSpacing(14);
 
-    m_spinner = new LoadingRow(LoadingRow::Look{QMargins(20, 20, 20, 20), 14}, std::nullopt, this);
+    m_spinner = new LoadingRow(LoadingRow::Look{QMargins(20, 20, 20, 20), 14, {}, false, {}}, std::nullopt, this);
     m_col->addWidget(m_spinner);
 
     m_content = new QWidget(this);

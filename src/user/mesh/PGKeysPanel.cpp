@@ -133,7 +133,7 @@ PGKeysPanel::PGKeysPanel(Session* session, const QString& slug, bool canAct, std
     m_error = new PGBanner(QString(), Theme::bad(), QStringLiteral("exclamationmark.triangle.fill"), std::nullopt, {},
                            this);
     col->addWidget(m_error);
-    m_spinner = new LoadingRow(LoadingRow::Look{QMargins(20, 20, 20, 20), 14}, std::nullopt, this);
+    m_spinner = new LoadingRow(LoadingRow::Look{QMargins(20, 20, 20, 20), 14, {}, false, {}}, std::nullopt, this);
     col->addWidget(m_spinner);
 
     m_panel = new PGPanel(QStringLiteral("Keys"),

@@ -176,7 +176,7 @@ void PGMeshScreen::render()
             } else if (mode.startsWith(QLatin1String("error:"))) {
                 setBody(new PGBanner(*m_model->error(), Theme::bad(), QStringLiteral("exclamationmark.triangle.fill")));
             } else if (mode == QLatin1String("spinner")) {
-                setBody(new LoadingRow(LoadingRow::Look{QMargins(40, 40, 40, 40), 16}, std::nullopt));
+                setBody(new LoadingRow(LoadingRow::Look{QMargins(40, 40, 40, 40), 16, {}, false, {}}, std::nullopt));
             } else {
                 auto* body = new QWidget;
                 setBody(body); // forgets the column of the old body

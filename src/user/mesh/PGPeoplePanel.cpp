@@ -54,7 +54,7 @@ PGPeoplePanel::PGPeoplePanel(Session* session, Args args, QWidget* parent)
     : QWidget(parent), m_session(session), m_args(std::move(args)), m_model(new MeshPeopleModel(session, m_args.slug, this))
 {
     m_stack = new QStackedLayout(this);
-    auto* spin = new LoadingRow(LoadingRow::Look{QMargins(20, 20, 20, 20), 16}, std::nullopt, this);
+    auto* spin = new LoadingRow(LoadingRow::Look{QMargins(20, 20, 20, 20), 16, {}, false, {}}, std::nullopt, this);
     m_stack->addWidget(spin);
 
     m_body = new QWidget(this);

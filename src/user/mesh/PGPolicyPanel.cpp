@@ -69,7 +69,7 @@ PGPolicyPanel::PGPolicyPanel(Session* session, QString slug, bool canEdit, MeshP
       m_onSaved(std::move(onSaved))
 {
     m_stack = new QStackedLayout(this);
-    m_spinner = new LoadingRow(LoadingRow::Look{QMargins(20, 20, 20, 20), 16}, std::nullopt, this);
+    m_spinner = new LoadingRow(LoadingRow::Look{QMargins(20, 20, 20, 20), 16, {}, false, {}}, std::nullopt, this);
     m_stack->addWidget(m_spinner);
     m_banner = new PGBanner(QString(), Theme::bad(), QStringLiteral("exclamationmark.triangle.fill"), std::nullopt, {}, this);
     auto* bannerBox = new QWidget(this);

@@ -55,7 +55,7 @@ PGVersionSheet::PGVersionSheet(Session* session, Args args, QWidget* parent)
     m_box = new QWidget(this);
     m_box->setFixedHeight(420);
     m_stack = new QStackedLayout(m_box);
-    auto* spin = new LoadingRow(LoadingRow::Look{QMargins(), 16}, std::nullopt, m_box);
+    auto* spin = new LoadingRow(LoadingRow::Look{QMargins(), 16, {}, false, {}}, std::nullopt, m_box);
     m_stack->addWidget(spin);
     addContent(m_box);
 
