@@ -6,7 +6,7 @@
 // type; an optional field that is absent or null has no value, and one of the
 // wrong type fails the record; one failing element fails the whole reply;
 // unknown keys are ignored; nothing is defaulted; integers are integral
-// numbers within range.
+// numbers within 64 bits that the reply holds exactly.
 //
 // A record is any type with `static T read(const dec::Obj&)`:
 //
@@ -144,13 +144,41 @@ struct Codec<double> {
     }
 };
 
-// The largest integer magnitude read exactly: Qt's parser turns every
-// number into a double first when it is not a plain integer literal (and
-// clamps literals to 64 bits), and doubles are spaced 2 apart from 2^53 on,
-// so 2^53 in hand may stand for 2^53 + 1 sent. Integer fields take magnitudes
-// up to 2^53 - 1 only.
+// The largest integer magnitude a double holds exactly. Qt's parser keeps a
+// plain integer literal that fits 64 bits as that integer, but it also turns
+// every other number whose value is whole and fits (9007199254740993.0,
+// 9.007199254740993e15) into an integer after reading it as a double, so
+// past 2^53 an integer in hand may stand for a different number sent.
 inline constexpr qint64 MaxExactInteger = (qint64(1) << 53) - 1;
 
+namespace detail {
+// True while a reply is being decoded whose integers past MaxExactInteger are
+// all exact: the body holds no number that Qt rounded into a whole 64-bit
+// value (its text is read again the first time a record asks). False
+// outside parse().
+bool bigIntegersExact();
+
+// Makes `body` the reply that bigIntegersExact() answers for, until the
+// scope ends (scopes nest).
+class ReplyScope {
+public:
+    explicit ReplyScope(const QByteArray& body);
+    ~ReplyScope();
+    ReplyScope(const ReplyScope&) = delete;
+    ReplyScope& operator=(const ReplyScope&) = delete;
+
+private:
+    friend bool bigIntegersExact();
+    const QByteArray& m_body;
+    int m_exact = -1; // not read yet
+    ReplyScope* m_outer;
+};
+} // namespace detail
+
+// A signed 64-bit integer: an integral number within 64 bits that the reply
+// holds exactly. Magnitudes up to MaxExactInteger always are; a larger one
+// is accepted when the reply wrote every large whole number as a plain
+// integer literal (a reply with 1e300 refuses it, as with 2.5).
 template <>
 struct Codec<qint64> {
     static qint64 read(const QJsonValue& v, const QString& where)
@@ -163,7 +191,7 @@ struct Codec<qint64> {
         const qint64 b = v.toInteger(1);
         if (a != b)
             throw Failure{where};
-        if (a > MaxExactInteger || a < -MaxExactInteger)
+        if ((a > MaxExactInteger || a < -MaxExactInteger) && !detail::bigIntegersExact())
             throw Failure{where};
         return a;
     }
@@ -284,6 +312,7 @@ std::optional<T> parse(const QByteArray& body)
         QJsonValue v;
         if (!parseJson(body, &v))
             return std::nullopt;
+        const detail::ReplyScope reply(body);
         try {
             return Codec<T>::read(v, QStringLiteral("$"));
         } catch (const Failure&) {

@@ -24,6 +24,13 @@ struct Outer {
     }
 };
 
+struct Wide {
+    qint64 n;
+    std::optional<double> ratio;
+    std::optional<QString> note;
+    static Wide read(const dec::Obj& o) { return {o.req<qint64>("n"), o.opt<double>("ratio"), o.opt<QString>("note")}; }
+};
+
 struct Small {
     int n;
     static Small read(const dec::Obj& o) { return {o.req<int>("n")}; }
@@ -102,6 +109,51 @@ private slots:
         QFETCH(QByteArray, json);
         QFETCH(bool, ok);
         QCOMPARE(dec::parse<Small>(json).has_value(), ok);
+    }
+
+    // A 64-bit integer field takes every integer the reply holds exactly,
+    // also past 2^53, and refuses what is not one: a fraction, a number past
+    // 64 bits, or a whole value Qt's parser rounded from a fraction or an
+    // exponent (which a reply with such a number anywhere may hold).
+    void wideIntegers_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<qint64>("value");
+        QTest::newRow("2^53 - 1") << QByteArray(R"({"n":9007199254740991})") << true << qint64(9007199254740991LL);
+        QTest::newRow("2^53 + 1") << QByteArray(R"({"n":9007199254740993})") << true << qint64(9007199254740993LL);
+        QTest::newRow("int64 max")
+            << QByteArray(R"({"n":9223372036854775807})") << true << std::numeric_limits<qint64>::max();
+        QTest::newRow("int64 min")
+            << QByteArray(R"({"n":-9223372036854775808})") << true << std::numeric_limits<qint64>::min();
+        QTest::newRow("whole with a fraction part, small") << QByteArray(R"({"n":3.0})") << true << qint64(3);
+        QTest::newRow("past int64 max") << QByteArray(R"({"n":9223372036854775808})") << false << qint64(0);
+        QTest::newRow("past int64 min") << QByteArray(R"({"n":-9223372036854775809})") << false << qint64(0);
+        QTest::newRow("large, fraction part") << QByteArray(R"({"n":9007199254740993.0})") << false << qint64(0);
+        QTest::newRow("large, exponent") << QByteArray(R"({"n":9.007199254740993e15})") << false << qint64(0);
+        QTest::newRow("fraction") << QByteArray(R"({"n":2.5})") << false << qint64(0);
+        QTest::newRow("1e300") << QByteArray(R"({"n":1e300})") << false << qint64(0);
+        QTest::newRow("large beside a rounded number")
+            << QByteArray(R"({"ratio":1e16,"n":9007199254740993})") << false << qint64(0);
+        QTest::newRow("large beside a plain double")
+            << QByteArray(R"({"ratio":1e300,"n":9223372036854775807})") << true << std::numeric_limits<qint64>::max();
+        QTest::newRow("large beside number-like text")
+            << QByteArray("{\"note\":\"9.007199254740993e15 \\\" 1e16\",\"n\":9007199254740993}") << true
+            << qint64(9007199254740993LL);
+    }
+    void wideIntegers()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(bool, ok);
+        QFETCH(qint64, value);
+        const auto w = dec::parse<Wide>(json);
+        QCOMPARE(w.has_value(), ok);
+        if (ok)
+            QCOMPARE(w->n, value);
+        // A value in hand outside a reply keeps the old limit: its text is gone.
+        if (ok && (value > dec::MaxExactInteger || value < -dec::MaxExactInteger)) {
+            QVERIFY(!dec::from<qint64>(QJsonValue(value)));
+        }
     }
 
     void optionalRecord_data()

@@ -253,6 +253,54 @@ private slots:
         QVERIFY(!m.busy());
     }
 
+    // A waiting device's decision lives in the model, per device: changes
+    // wait while its approval runs, Approve needs a tag, a refused approval
+    // keeps the choice, and an approved device's decision goes with it.
+    void decisions()
+    {
+        SignedIn s;
+        QVERIFY(s.ready());
+        MeshDevicesModel m(s.session.get(), Acme, true);
+        bool loaded = false;
+        m.load([&] { loaded = true; });
+        QVERIFY(waitUntil([&] { return loaded; }));
+        const QList<PGMeshNode> waiting = m.waiting();
+        QVERIFY(waiting.size() >= 2);
+        const PGMeshNode a = waiting.at(0);
+        const PGMeshNode b = waiting.at(1);
+        QCOMPARE(m.decision(a.id), MeshDevicesModel::Decision{});
+        QVERIFY(m.decision(a.id).noExpiry); // ticked at first
+
+        QSignalSpy decided(&m, &MeshDevicesModel::decisionChanged);
+        m.approve(a); // no tag yet: nothing sent
+        QCOMPARE(s.server().count("POST", "/api/projects/{ws}/mesh/nodes/{id}/approve"), 0);
+        m.setDecision(a.id, {QStringLiteral("tag:internal")}, false);
+        m.setDecision(b.id, {QStringLiteral("tag:server")}, true);
+        QCOMPARE(decided.size(), 2);
+        QCOMPARE(m.decision(a.id).tags, QStringList{QStringLiteral("tag:internal")});
+        QVERIFY(!m.decision(a.id).noExpiry);
+        QCOMPARE(m.decision(b.id).tags, QStringList{QStringLiteral("tag:server")});
+
+        // Refused: the choice stays for another try.
+        s.server().script("POST", "/api/projects/{ws}/mesh/nodes/{id}/approve", lp::Reply::message(409, QStringLiteral("No")), 1);
+        m.approve(a);
+        QVERIFY(m.decision(a.id).busy);
+        m.setDecision(a.id, {}, true); // ignored while it runs
+        QCOMPARE(m.decision(a.id).tags, QStringList{QStringLiteral("tag:internal")});
+        QVERIFY(waitUntil([&] { return !m.decision(a.id).busy; }));
+        QCOMPARE(m.decision(a.id).tags, QStringList{QStringLiteral("tag:internal")});
+
+        // Approved: the device leaves the waiting list, and its decision too.
+        m.approve(a);
+        QVERIFY(waitUntil([&] { return !m.decision(a.id).busy && !m.busy(); }));
+        const QList<lp::Request> j = s.server().journal();
+        QCOMPARE(j.last().method, QByteArray("GET")); // the reload came after
+        auto sent = std::find_if(j.rbegin(), j.rend(), [](const lp::Request& r) { return r.path.endsWith("/approve"); });
+        QCOMPARE(sent->json(), (QJsonObject{{"tags", QJsonArray{"tag:internal"}}, {"disableExpiry", false}}));
+        QCOMPARE(m.decision(a.id), MeshDevicesModel::Decision{});
+        QCOMPARE(m.decision(b.id).tags, QStringList{QStringLiteral("tag:server")});
+    }
+
     // Members once, then the devices and the policy's tags; every 30 s after
     // a load ended; a Mesh change loads again (members not again).
     void startAndPoll()

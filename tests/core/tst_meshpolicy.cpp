@@ -13,6 +13,7 @@
 #include "State.h"
 #include "Wait.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QtTest>
 
@@ -342,6 +343,207 @@ private slots:
         a.notEvaluated = {{QStringLiteral("postures"), QStringLiteral("not here")}};
         QCOMPARE(MeshAccessModel::notWorkedOut(a),
                  (QList<MeshAccessModel::Place>{{"Rule 3 (line 12)", "not worked out"}, {"postures", "not here"}}));
+    }
+
+    // Check: POST ".../policy/validate" with the draft; a clean reply says
+    // "No problems found", problems fill the results without a toast, and a
+    // refusal or an unreadable reply says why the check did not run.
+    void checkRequestAndTexts_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("notice"); // empty: none
+        QTest::addColumn<bool>("checkedOk");
+        QTest::addColumn<int>("problems");
+        QTest::newRow("no problems") << 200 << QByteArray(R"({"ok":true,"problems":[],"unresolvableTests":[]})")
+                                     << "No problems found" << true << 0;
+        QTest::newRow("problems") << 200
+                                  << QByteArray(R"({"ok":false,"problems":[{"message":"bad","line":3}],"unresolvableTests":[]})")
+                                  << QString() << false << 1;
+        QTest::newRow("refused") << 400 << QByteArray(R"({"message":"Policy too long"})")
+                                 << "The policy could not be checked: Policy too long" << false << 0;
+        QTest::newRow("refused without a text") << 500 << QByteArray("{}")
+                                                << "The policy could not be checked: Request failed (500)." << false << 0;
+    }
+    void checkRequestAndTexts()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, notice);
+        QFETCH(bool, checkedOk);
+        QFETCH(int, problems);
+        SignedIn s;
+        QVERIFY(s.ready());
+        MeshPolicyModel m(s.session.get());
+        m.ensure(QStringLiteral("acme"));
+        QVERIFY(waitUntil([&] { return m.live().has_value(); }));
+        m.setDraft(QStringLiteral("{\"acls\": []}"));
+        s.server().script("POST", "/api/projects/{ws}/mesh/policy/validate", lp::Reply::raw(status, body), 1);
+        m.check(QStringLiteral("acme"));
+        QVERIFY(m.isChecking());
+        QVERIFY(waitUntil([&] { return !m.isChecking(); }));
+        const lp::Request sent = s.server().last();
+        QCOMPARE(sent.method, QByteArray("POST"));
+        QCOMPARE(sent.path, QByteArray("/api/projects/acme/mesh/policy/validate"));
+        QCOMPARE(sent.json(), (QJsonObject{{"content", "{\"acls\": []}"}}));
+        QCOMPARE(s.session->notice().value_or(QString()), notice);
+        QCOMPARE(m.checkedOk(), checkedOk);
+        QCOMPARE(m.problems().size(), problems);
+    }
+
+    // Roll back: POST ".../policy/rollback" with the version, the live
+    // version as base and, when asked, the skip flag; the toast names both
+    // versions.
+    void rollbackRequestAndText_data()
+    {
+        QTest::addColumn<bool>("skip");
+        QTest::newRow("plain") << false;
+        QTest::newRow("skipping the tests") << true;
+    }
+    void rollbackRequestAndText()
+    {
+        QFETCH(bool, skip);
+        SignedIn s;
+        QVERIFY(s.ready());
+        MeshPolicyModel m(s.session.get());
+        m.ensure(QStringLiteral("acme"));
+        QVERIFY(waitUntil([&] { return m.live().has_value(); }));
+        const qint64 live = m.live()->version;
+        s.server().script("POST", "/api/projects/{ws}/mesh/policy/rollback",
+                          lp::Reply::json(QJsonObject{{"version", live + 1}}), 1);
+        bool saved = false;
+        m.rollback(QStringLiteral("acme"), 3, QStringLiteral("{}"), skip, [&] { saved = true; });
+        QVERIFY(m.isRolling());
+        QVERIFY(waitUntil([&] { return saved && !m.isRolling(); }));
+        QJsonObject want{{"toVersion", 3}, {"baseVersion", live}};
+        if (skip)
+            want.insert(QStringLiteral("skipUnresolvableTests"), true);
+        const QList<lp::Request> j = s.server().journal();
+        auto sent = std::find_if(j.begin(), j.end(), [](const lp::Request& r) { return r.path.endsWith("/rollback"); });
+        QVERIFY(sent != j.end());
+        QCOMPARE(sent->json(), want);
+        QCOMPARE(s.session->notice(),
+                 std::optional<QString>(QStringLiteral("Version 3 is live again. Saved as version %1.").arg(live + 1)));
+    }
+
+    // Add a rule: the preview posts the rule, the save posts it again with
+    // the preview's base version; the toast names the version and the
+    // server's summary; a refusal stays in the sheet as its error.
+    void ruleRequestsAndTexts_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("added with a summary") << 200 << QByteArray(R"({"version":12,"summary":"ops may reach servers."})")
+                                              << "Rule added: version 12 is live. ops may reach servers." << QString();
+        QTest::newRow("added without a summary") << 200 << QByteArray(R"({"version":12})")
+                                                 << "Rule added: version 12 is live. " << QString();
+        QTest::newRow("refused") << 409 << QByteArray(R"({"message":"The policy changed meanwhile"})") << QString()
+                                 << "The policy changed meanwhile";
+    }
+    void ruleRequestsAndTexts()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, notice);
+        QFETCH(QString, error);
+        SignedIn s;
+        QVERIFY(s.ready());
+        int added = 0;
+        MeshRuleModel m(s.session.get(), QStringLiteral("acme"), QStringLiteral("{\"tagOwners\": {\"tag:server\": []}}"),
+                        QStringLiteral("tag:bremlo-pending"), [&] { ++added; });
+        m.setSrc({QStringLiteral("group:ops")});
+        m.setDst({QStringLiteral("tag:server")});
+        s.server().script("POST", "/api/projects/{ws}/mesh/policy/rules/preview",
+                          lp::Reply::json(QJsonObject{{"baseVersion", 41}, {"summary", "s"}, {"addedTags", QJsonArray{}},
+                                                      {"diff", "+ a"}}),
+                          1);
+        m.runPreview();
+        QVERIFY(waitUntil([&] { return m.preview().has_value() && !m.busy(); }));
+        QCOMPARE(s.server().last().path, QByteArray("/api/projects/acme/mesh/policy/rules/preview"));
+        QCOMPARE(s.server().last().json(), m.reqBody());
+        s.server().script("POST", "/api/projects/{ws}/mesh/policy/rules", lp::Reply::raw(status, body), 1);
+        m.save();
+        QVERIFY(waitUntil([&] { return !m.busy(); }));
+        const lp::Request sent = s.server().last();
+        QCOMPARE(sent.path, QByteArray("/api/projects/acme/mesh/policy/rules"));
+        QJsonObject want = m.reqBody();
+        want.insert(QStringLiteral("baseVersion"), 41);
+        QCOMPARE(sent.json(), want);
+        QCOMPARE(s.session->notice().value_or(QString()), notice);
+        QCOMPARE(m.error().value_or(QString()), error);
+        QCOMPARE(added, error.isEmpty() ? 1 : 0);
+    }
+
+    // Verify: POST ".../access/verify" without a body; the reply shows as it
+    // came, and a failure becomes a failed result that says why.
+    void verifyRequestAndTexts_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("confirmed") << 200 << QByteArray(R"({"ok":true,"checked":4,"message":"All 4 paths confirmed."})")
+                                   << true << "All 4 paths confirmed.";
+        QTest::newRow("refused") << 503 << QByteArray(R"({"message":"The network is not running"})") << false
+                                 << "The network is not running";
+        QTest::newRow("refused without a text") << 502 << QByteArray("{}") << false << "Request failed (502).";
+        QTest::newRow("unreadable") << 200 << QByteArray(R"({"ok":true})") << false << QString();
+    }
+    void verifyRequestAndTexts()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, ok);
+        QFETCH(QString, message);
+        SignedIn s;
+        QVERIFY(s.ready());
+        MeshAccessModel m(s.session.get(), QStringLiteral("acme"));
+        s.server().script("POST", "/api/projects/{ws}/mesh/access/verify", lp::Reply::raw(status, body), 1);
+        m.run();
+        QVERIFY(m.isVerifying());
+        QVERIFY(waitUntil([&] { return !m.isVerifying(); }));
+        const lp::Request sent = s.server().last();
+        QCOMPARE(sent.method, QByteArray("POST"));
+        QCOMPARE(sent.path, QByteArray("/api/projects/acme/mesh/access/verify"));
+        QVERIFY(m.verify());
+        QCOMPARE(m.verify()->ok, ok);
+        if (!message.isEmpty())
+            QCOMPARE(m.verify()->message, message);
+        else
+            QVERIFY(!m.verify()->message.isEmpty()); // says why, whatever the wording of an unreadable reply
+    }
+
+    // A history row's three lines.
+    void historyLines_data()
+    {
+        QTest::addColumn<QVariantList>("skipped"); // how many skipped tests; empty: none sent
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("live");
+        QTest::addColumn<QString>("skippedLine");
+        QTest::newRow("live, message, one skipped") << QVariantList{1} << "tighten ssh" << true << "1 test skipped";
+        QTest::newRow("three skipped") << QVariantList{3} << QString() << false << "3 tests skipped";
+        QTest::newRow("empty skipped list") << QVariantList{0} << QString() << false << QString();
+        QTest::newRow("no skipped list, empty message") << QVariantList{} << QString("") << false << QString();
+    }
+    void historyLines()
+    {
+        QFETCH(QVariantList, skipped);
+        QFETCH(QString, message);
+        QFETCH(bool, live);
+        QFETCH(QString, skippedLine);
+        PGPolicyVersion v;
+        v.version = 7;
+        if (!message.isNull())
+            v.message = message;
+        if (!skipped.isEmpty())
+            v.skippedTests = QList<PGMeshTest>(skipped.first().toInt());
+        const PolicyText::HistoryLines l = PolicyText::historyLines(v, live ? 7 : 8);
+        QCOMPARE(l.version, QStringLiteral("v7"));
+        QCOMPARE(l.live, live);
+        QCOMPARE(l.message, message.isEmpty() ? std::nullopt : std::optional<QString>(message));
+        QCOMPARE(l.skipped, skippedLine.isEmpty() ? std::nullopt : std::optional<QString>(skippedLine));
     }
 
     // A failed first load leaves nothing loaded: the next showing of the tab

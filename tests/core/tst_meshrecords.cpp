@@ -109,6 +109,12 @@ private slots:
             "{\"serverMinutes\": 0, \"deviceMinutes\": 1, \"peakDevices\": 3.5, \"chargedUsd\": 0}", false);
         row("usage: serverMinutes 0", "usage?",
             "{\"serverMinutes\": 0, \"deviceMinutes\": 1, \"peakDevices\": 3, \"chargedUsd\": 0}", true);
+        row("usage: peakDevices the largest 64-bit integer", "usage?",
+            "{\"serverMinutes\": 0, \"deviceMinutes\": 1, \"peakDevices\": 9223372036854775807, \"chargedUsd\": 0}", true);
+        row("usage: peakDevices past 64 bits", "usage?",
+            "{\"serverMinutes\": 0, \"deviceMinutes\": 1, \"peakDevices\": 9223372036854775808, \"chargedUsd\": 0}", false);
+        row("usage: peakDevices 1e300", "usage?",
+            "{\"serverMinutes\": 0, \"deviceMinutes\": 1, \"peakDevices\": 1e300, \"chargedUsd\": 0}", false);
         row("usage: null body", "usage?", "null", true);
         row("settings: without the flag", "settings", "{}", false);
         row("enabled: without url", "enabled", "{}", true);

@@ -6,6 +6,7 @@
 #include "Platform.h"
 #include "Server.h"
 #include "SignedIn.h"
+#include "SingleClickStyle.h"
 #include "Wait.h"
 #include "core/dns/DnsModel.h"
 #include "core/dns/DnsRules.h"
@@ -39,6 +40,7 @@
 #include <QListView>
 #include <QListWidget>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -337,6 +339,34 @@ private slots:
         QTest::keyClicks(c->filterField(), QStringLiteral("zzz"));
         QVERIFY(c->emptyLabel()->isVisible());
         QVERIFY(!c->list()->isVisible());
+    }
+
+    // A zone is chosen once per click, also under a style that activates
+    // items on a single click, and once per Return on the current zone.
+    void zoneChosenOncePerClickOrKey()
+    {
+        SingleClickStyle style; // outlives the page
+        auto p = loaded();
+        QVERIFY(p);
+        DnsZoneColumn* c = p->zoneColumn();
+        c->list()->setStyle(&style);
+        QSignalSpy changes(p->model(), &DnsModel::changed);
+        p->model()->selectZone(c->zoneModel()->zoneAt(3)); // what one choice emits
+        const qsizetype once = changes.size();
+        QVERIFY(waitUntil([&] { return idle(*p); }));
+
+        changes.clear();
+        click(c->list(), c->zoneModel()->index(1));
+        QCOMPARE(changes.size(), once);
+        QCOMPARE(p->model()->state().activeZone->id, c->zoneModel()->zoneAt(1).id);
+        QVERIFY(waitUntil([&] { return idle(*p); }));
+
+        changes.clear();
+        c->list()->setCurrentIndex(c->zoneModel()->index(2));
+        QTest::keyClick(c->list(), Qt::Key_Return);
+        QCOMPARE(changes.size(), once);
+        QCOMPARE(p->model()->state().activeZone->id, c->zoneModel()->zoneAt(2).id);
+        QVERIFY(waitUntil([&] { return idle(*p); }));
     }
 
     void disconnectAsksFirst()

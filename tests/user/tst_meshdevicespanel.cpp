@@ -10,6 +10,7 @@
 #include "kit/controls/PGButton.h"
 #include "kit/controls/PGCheck.h"
 #include "kit/controls/PGCode.h"
+#include "kit/controls/PGCopyButton.h"
 #include "kit/controls/PGFieldLabel.h"
 #include "kit/controls/PGSelect.h"
 #include "kit/controls/QrCode.h"
@@ -104,6 +105,47 @@ private slots:
         QVERIFY(p.linkSignIn());
     }
 
+    // The copy button beside a device's address copies it through the
+    // clipboard, by click and by key, and shows "Copied" for a moment; a
+    // device without an address has no button.
+    void copyAddress()
+    {
+        SignedIn s;
+        QVERIFY(s.ready());
+        PGDevicesPanel p(s.session.get(), {QStringLiteral("acme"), true, QStringLiteral("x"), {}});
+        p.resize(1200, 900);
+        p.show();
+        QVERIFY(waitUntil([&] { return p.model()->nodes().has_value(); }));
+        int withAddress = -1;
+        int without = -1;
+        for (int r = 0; r < p.items()->rowCount(); ++r) {
+            if (p.items()->node(r).ipv4 && withAddress < 0)
+                withAddress = r;
+            if (!p.items()->node(r).ipv4 && without < 0)
+                without = r;
+        }
+        QVERIFY(withAddress >= 0);
+        const QModelIndex cell = p.items()->index(withAddress, MeshDeviceItems::Copy);
+        QCOMPARE(cell.data(Qt::ToolTipRole).toString(), QStringLiteral("Copy address"));
+        QCOMPARE(cell.data(Qt::AccessibleTextRole).toString(), QStringLiteral("Copy address"));
+        QTest::mouseClick(p.table()->viewport(), Qt::LeftButton, {}, p.table()->visualRect(cell).center());
+        QCOMPARE(m_copied, QStringList{*p.items()->node(withAddress).ipv4});
+        QCOMPARE(cell.data(Qt::AccessibleTextRole).toString(), QStringLiteral("Copied"));
+        m_timers->advance(PGCopyButton::doneMs);
+        QCOMPARE(cell.data(Qt::AccessibleTextRole).toString(), QStringLiteral("Copy address"));
+
+        p.table()->setCurrentIndex(cell);
+        QTest::keyClick(p.table(), Qt::Key_Space);
+        QCOMPARE(m_copied.size(), 2);
+        if (without >= 0) {
+            const QModelIndex none = p.items()->index(without, MeshDeviceItems::Copy);
+            QVERIFY(!none.data(Qt::DecorationRole).isValid());
+            QVERIFY(none.data(Qt::AccessibleTextRole).toString().isEmpty());
+            p.copyAddress(without);
+            QCOMPARE(m_copied.size(), 2);
+        }
+    }
+
     void viewerHasNoActions()
     {
         SignedIn s;
@@ -142,6 +184,45 @@ private slots:
         QCOMPARE(sent->json(), (QJsonObject{{"tags", QJsonArray{"tag:internal"}}, {"disableExpiry", true}}));
         QVERIFY(waitUntil([&] { return p.model()->waiting().size() == 2 && !p.model()->busy(); }));
         QCOMPARE(p.pendingRow()->nodeId(), QStringLiteral("n-6"));
+    }
+
+    // Each waiting device keeps its decision while another one is chosen:
+    // the tags and the box come back as they were left. The decision has no
+    // heading of its own.
+    void decisionFollowsTheDevice()
+    {
+        SignedIn s;
+        QVERIFY(s.ready());
+        PGDevicesPanel p(s.session.get(), {QStringLiteral("acme"), true, QStringLiteral("x"), {}});
+        p.show();
+        QVERIFY(waitUntil([&] { return p.model()->nodes().has_value(); }));
+        QCOMPARE(p.pendingRow()->nodeId(), QStringLiteral("n-5"));
+        p.pendingRow()->picker()->chips().at(1)->click(); // tag:internal
+        p.pendingRow()->expiryBox()->click();
+        QCOMPARE(p.pendingRow()->tags(), QStringList{QStringLiteral("tag:internal")});
+        QVERIFY(!p.pendingRow()->noExpiry());
+        for (QLabel* l : p.findChildren<QLabel*>())
+            QVERIFY2(!l->text().startsWith(QStringLiteral("Decision for")), qPrintable(l->text()));
+
+        p.waitingTable()->setCurrentIndex(p.waitingTable()->model()->index(1, 0));
+        QCOMPARE(p.pendingRow()->nodeId(), QStringLiteral("n-6"));
+        QVERIFY(p.pendingRow()->tags().isEmpty());
+        QVERIFY(p.pendingRow()->noExpiry());
+        QVERIFY(!p.pendingRow()->approveButton()->isEnabled());
+
+        p.waitingTable()->setCurrentIndex(p.waitingTable()->model()->index(0, 0));
+        QCOMPARE(p.pendingRow()->nodeId(), QStringLiteral("n-5"));
+        QCOMPARE(p.pendingRow()->tags(), QStringList{QStringLiteral("tag:internal")});
+        QVERIFY(!p.pendingRow()->noExpiry());
+        QVERIFY(!p.pendingRow()->expiryBox()->isChecked());
+        QVERIFY(p.pendingRow()->approveButton()->isEnabled());
+
+        // A reload keeps it too.
+        bool reloaded = false;
+        p.model()->load([&] { reloaded = true; });
+        QVERIFY(waitUntil([&] { return reloaded; }));
+        QCOMPARE(p.pendingRow()->nodeId(), QStringLiteral("n-5"));
+        QCOMPARE(p.pendingRow()->tags(), QStringList{QStringLiteral("tag:internal")});
     }
 
     // The rename sheet lower-cases as it is typed, follows the name rule and
@@ -373,6 +454,16 @@ private slots:
         QVERIFY(!commandShown().contains(key));
         QVERIFY(commandShown().contains(QString(12, QChar(0x2022))));
         QVERIFY(w->qrCode()->hasCode());
+        // The done step shows the warning, the key, the address, the valid
+        // line, the QR code and its caption, the connect steps and the box:
+        // no paragraph besides, and the copy button's help is "Copy".
+        QCOMPARE(w->copyButton()->toolTip(), QStringLiteral("Copy"));
+        QStringList shown;
+        for (QLabel* l : w->findChildren<QLabel*>())
+            if (l->isVisibleTo(w) && !w->connectSteps()->isAncestorOf(l))
+                shown << l->text();
+        QVERIFY2(!shown.join(QLatin1Char('|')).contains(QStringLiteral("Paste it straight")), qPrintable(shown.join('|')));
+        QVERIFY(shown.contains(QStringLiteral("Scan to paste the key on a phone")));
         w->copyButton()->click();
         QCOMPARE(m_copied, QStringList{key});
         w->revealButton()->click();

@@ -2,6 +2,7 @@
 #include "Server.h"
 #include "SignedIn.h"
 #include "State.h"
+#include "SingleClickStyle.h"
 #include "Wait.h"
 #include "core/Session.h"
 #include "core/Timers.h"
@@ -9,10 +10,13 @@
 #include "kit/controls/PGButton.h"
 #include "kit/controls/PGTextArea.h"
 #include "user/mesh/MeshTable.h"
+#include "user/mesh/PGChooser.h"
 #include "user/mesh/PGConnectSteps.h"
+#include "user/mesh/PGDiffView.h"
 #include "user/mesh/PGPolicyPanel.h"
 
 #include <QApplication>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QShortcut>
 #include <QTextDocument>
@@ -151,8 +155,81 @@ private slots:
         skip->click();
         QVERIFY(!model.testsAsk());
         QVERIFY(waitUntil([&] { return !model.isSaving() && !model.dirty(); }));
-        QVERIFY(s.server().last().path.endsWith("/versions") || s.server().count("PUT", "/api/projects/{ws}/mesh/policy") == 2);
+        // The second save sends the same text on the same base, with the skip flag.
+        QList<lp::Request> puts;
+        for (const lp::Request& r : s.server().journal())
+            if (r.method == "PUT" && r.path.endsWith("/mesh/policy"))
+                puts << r;
+        QCOMPARE(puts.size(), 2);
+        QJsonObject second = puts.at(1).json();
+        QCOMPARE(second.take(QStringLiteral("skipUnresolvableTests")), QJsonValue(true));
+        QVERIFY(!puts.at(0).json().contains(QStringLiteral("skipUnresolvableTests")));
+        QCOMPARE(second, puts.at(0).json());
+        QCOMPARE(second.value(QStringLiteral("content")).toString(), d);
         QCOMPARE(model.live()->skippedTests.value_or(QList<PGMeshTest>{}).size(), 1);
+    }
+
+    // A chip toggles once per click, also under a style that activates items
+    // on a single click, and once per Return or Space on the current chip.
+    void chooserTogglesOncePerClickOrKey_data()
+    {
+        QTest::addColumn<bool>("singleClickStyle");
+        QTest::newRow("double-click style") << false;
+        QTest::newRow("single-click style") << true;
+    }
+    void chooserTogglesOncePerClickOrKey()
+    {
+        QFETCH(bool, singleClickStyle);
+        SingleClickStyle style; // outlives the chooser
+        QList<QStringList> changes;
+        PGChooser chooser(QStringLiteral("Add a tag"), [&](const QStringList& next) { changes << next; });
+        if (singleClickStyle)
+            chooser.chips()->setStyle(&style);
+        const QList<MeshRuleModel::Opt> options{{QStringLiteral("tag:web"), QStringLiteral("web"), std::nullopt},
+                                                {QStringLiteral("tag:db"), QStringLiteral("db"), std::nullopt}};
+        chooser.render(options, {}, false);
+        chooser.resize(400, 120);
+        chooser.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chooser));
+        QListView* chips = chooser.chips();
+        const QModelIndex second = chooser.chipModel()->index(1);
+        QTest::mouseClick(chips->viewport(), Qt::LeftButton, {}, chips->visualRect(second).center());
+        QCOMPARE(changes, QList<QStringList>({{QStringLiteral("tag:db")}}));
+
+        chooser.render(options, changes.last(), false);
+        // The drawn check mark is in the chip's description; its name is the label.
+        QCOMPARE(chooser.chipModel()->index(1).data(Qt::AccessibleTextRole).toString(), QStringLiteral("db"));
+        QCOMPARE(chooser.chipModel()->index(1).data(Qt::AccessibleDescriptionRole).toString(), QStringLiteral("Chosen"));
+        QCOMPARE(chooser.chipModel()->index(0).data(Qt::AccessibleDescriptionRole).toString(), QStringLiteral("Not chosen"));
+        chips->setCurrentIndex(chooser.chipModel()->index(0));
+        QTest::keyClick(chips, Qt::Key_Return);
+        QCOMPARE(changes.size(), 2);
+        QCOMPARE(changes.last(), QStringList({QStringLiteral("tag:db"), QStringLiteral("tag:web")}));
+        chooser.render(options, changes.last(), false);
+        chips->setCurrentIndex(chooser.chipModel()->index(0));
+        QTest::keyClick(chips, Qt::Key_Space);
+        QCOMPARE(changes.size(), 3);
+        QCOMPARE(changes.last(), QStringList({QStringLiteral("tag:db")}));
+    }
+
+    // The side-by-side comparison says in words what its tint shows.
+    void diffRowsSayWhatChanged()
+    {
+        PGDiffModel m;
+        m.setTexts(QStringLiteral("a\nb\nc"), QStringLiteral("a\nx\nc\nd"));
+        auto description = [&](int row, int column) {
+            return m.index(row, column).data(Qt::AccessibleDescriptionRole).toString();
+        };
+        QCOMPARE(m.rowCount(), 4);
+        QCOMPARE(description(0, 0), QString());
+        QCOMPARE(description(0, 1), QString());
+        QCOMPARE(description(1, 0), QStringLiteral("Changed"));
+        QCOMPARE(description(1, 1), QStringLiteral("Changed"));
+        QCOMPARE(m.index(3, 1).data(Qt::AccessibleTextRole).toString(), QStringLiteral("d"));
+        QCOMPARE(description(3, 1), QStringLiteral("Added"));
+        QCOMPARE(description(3, 0), QString());
+        m.setTexts(QStringLiteral("a\nb"), QStringLiteral("a"));
+        QCOMPARE(description(1, 0), QStringLiteral("Removed"));
     }
 
     void joinCommandTakesOnlyAPlainAddress()

@@ -10,6 +10,7 @@
 #include "core/mesh/MeshScreenModel.h"
 #include "core/mesh/MeshSettings.h"
 #include "kit/Confirmer.h"
+#include "kit/controls/ElideLabel.h"
 #include "kit/controls/PGButton.h"
 #include "kit/controls/PGFieldLabel.h"
 #include "kit/controls/PGSegmented.h"
@@ -24,6 +25,7 @@
 #include "user/mesh/PGMeshSettingsPanel.h"
 
 #include <QAbstractButton>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QtTest>
@@ -216,6 +218,34 @@ private slots:
         QVERIFY(waitUntil([&] { return screen.model()->status()->status == QStringLiteral("disabled"); }));
         QVERIFY(waitUntil([&] { return settings->powerPanel()->titleLabel()->text() == "Start Mesh again"; }));
         QCOMPARE(settings->powerButton()->text(), QStringLiteral("Resume"));
+    }
+
+    // Absurd figures shorten inside their tiles instead of widening the
+    // panel.
+    void usageTilesKeepTheirWidth()
+    {
+        SignedIn s;
+        QVERIFY(s.ready());
+        s.platform().state().mesh.networks[QStringLiteral("acme")].usage =
+            QJsonObject{{"billing", "on"}, {"serverMinutes", 1e300}, {"deviceMinutes", 1e300},
+                        {"peakDevices", QJsonValue(qint64(9007199254740991LL))}, {"chargedUsd", 1e300}};
+        PGMeshScreen screen(s.session.get(), &s.nav, workspace(QStringLiteral("acme"), true, "owner"));
+        screen.resize(1000, 800);
+        screen.show();
+        QVERIFY(waitUntil([&] { return screen.tabRow() != nullptr; }));
+        screen.tabRow()->segments().at(6)->click(); // Settings
+        auto* settings = qobject_cast<PGMeshSettingsPanel*>(screen.panel());
+        QVERIFY(settings);
+        QVERIFY(waitUntil([&] { return settings->model()->isLoaded() && settings->model()->usage().has_value(); }));
+        QCOMPARE(settings->model()->usage()->peakDevices, 9007199254740991LL);
+        const QList<ElideLabel*> values = settings->usagePanel()->findChildren<ElideLabel*>(QStringLiteral("usageValue"));
+        QCOMPARE(values.size(), 4);
+        QCOMPARE(values.at(2)->fullText(), QStringLiteral("9007199254740991"));
+        QVERIFY(waitUntil([&] { return settings->usagePanel()->width() <= screen.width(); }));
+        QVERIFY(settings->usagePanel()->minimumSizeHint().width() < 1000);
+        for (ElideLabel* v : values)
+            QVERIFY(v->width() < 400);
+        QVERIFY(values.first()->isElided());
     }
 
     void adminSeesThePlanWarning()

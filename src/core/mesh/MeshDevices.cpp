@@ -9,6 +9,7 @@
 #include "core/paths/MeshPaths.h"
 
 #include <QJsonArray>
+#include <QSet>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -243,6 +244,54 @@ MeshDevicesModel::MeshDevicesModel(Session* session, QString slug, bool canAct, 
 {
     if (session)
         connect(session, &Session::meshChanged, this, [this] { load(); }, Qt::QueuedConnection);
+    connect(this, &MeshDevicesModel::changed, this, &MeshDevicesModel::dropLeftDecisions);
+}
+
+void MeshDevicesModel::dropLeftDecisions()
+{
+    if (m_decisions.isEmpty())
+        return;
+    QSet<QString> waitingIds;
+    for (const PGMeshNode& n : m_nodes.value_or(QList<PGMeshNode>{}))
+        if (n.pending == true)
+            waitingIds.insert(n.id);
+    for (auto it = m_decisions.begin(); it != m_decisions.end();) {
+        if (!waitingIds.contains(it.key()) && !it->busy)
+            it = m_decisions.erase(it);
+        else
+            ++it;
+    }
+}
+
+void MeshDevicesModel::setDecision(const QString& nodeId, const QStringList& tags, bool noExpiry)
+{
+    Decision& d = m_decisions[nodeId];
+    if (d.busy || (d.tags == tags && d.noExpiry == noExpiry))
+        return;
+    d.tags = tags;
+    d.noExpiry = noExpiry;
+    emit decisionChanged(nodeId);
+}
+
+void MeshDevicesModel::approve(const PGMeshNode& node)
+{
+    Decision& d = m_decisions[node.id];
+    if (d.busy || d.tags.isEmpty())
+        return;
+    d.busy = true;
+    emit decisionChanged(node.id);
+    QPointer<MeshDevicesModel> self(this);
+    const QString id = node.id;
+    act(node, MeshDeviceAction::approve(node, d.tags, d.noExpiry), [self, id] {
+        if (!self)
+            return;
+        auto it = self->m_decisions.find(id);
+        if (it == self->m_decisions.end())
+            return;
+        it->busy = false; // the choice stays for another try
+        self->dropLeftDecisions();
+        emit self->decisionChanged(id);
+    });
 }
 
 QList<PGMeshNode> MeshDevicesModel::waiting() const

@@ -4,6 +4,7 @@
 #include "core/records/mesh/MeshNetwork.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QJsonObject>
 #include <QObject>
 #include <QPointer>
@@ -113,6 +114,23 @@ public:
     void setOpen(Open open, const std::optional<PGMeshNode>& node);
     void close() { setOpen(Open::None, std::nullopt); }
 
+    // The decision being made for a waiting device: the tags chosen (in the
+    // order chosen), "Key expiry off" (ticked at first) and whether its
+    // approval runs. Kept per device while it waits, so choosing another
+    // waiting device and coming back finds it as it was left.
+    struct Decision {
+        QStringList tags;
+        bool noExpiry = true;
+        bool busy = false;
+        bool operator==(const Decision&) const = default;
+    };
+    Decision decision(const QString& nodeId) const { return m_decisions.value(nodeId); }
+    // Changes the tags and the box (not while its approval runs).
+    void setDecision(const QString& nodeId, const QStringList& tags, bool noExpiry);
+    // Approves `node` with its decision (needs a tag; once at a time per
+    // device); the decision is busy until the action has ended.
+    void approve(const PGMeshNode& node);
+
     // Members (for those who may act), then the poll. Once.
     void start();
     // One load: the devices, then (after a good reply) the policy's tags.
@@ -126,8 +144,10 @@ public:
 signals:
     void changed();
     void openChanged();
+    void decisionChanged(const QString& nodeId);
 
 private:
+    void dropLeftDecisions();
     void applyNodes(const Result<PGMeshNodes>& nodes, quint64 seq, const std::function<void()>& done);
 
     QPointer<Session> m_session;
@@ -146,4 +166,5 @@ private:
     bool m_busy = false;
     Open m_open = Open::None;
     std::optional<PGMeshNode> m_openFor;
+    QHash<QString, Decision> m_decisions; // by device id, waiting devices only
 };

@@ -74,6 +74,19 @@ QString resultsSub(qsizetype problems, qsizetype tests)
     return parts.join(QStringLiteral(" · "));
 }
 
+HistoryLines historyLines(const PGPolicyVersion& v, qint64 liveVersion)
+{
+    HistoryLines out;
+    out.version = QStringLiteral("v") + QString::number(v.version);
+    out.live = v.version == liveVersion;
+    if (v.message && !v.message->isEmpty())
+        out.message = *v.message;
+    const qsizetype n = v.skippedTests ? v.skippedTests->size() : 0;
+    if (n > 0)
+        out.skipped = count(n, QStringLiteral("test"), QStringLiteral("tests")) + QStringLiteral(" skipped");
+    return out;
+}
+
 QString askLine(const PGMeshTest& t)
 {
     QString out = QStringLiteral("Test ") + QString::number(t.index + 1);

@@ -30,6 +30,17 @@ QString lineTag(const std::optional<qint64>& line, const std::optional<qint64>& 
 QString resultsSub(qsizetype problems, qsizetype tests);
 // The unresolvable-tests sheet's line of a test.
 QString askLine(const PGMeshTest& t);
+// A history row's lines: "v7" and whether it is the live version; the
+// message (none when absent or empty); "1 test skipped", "3 tests skipped"
+// (none without skipped tests).
+struct HistoryLines {
+    QString version;
+    bool live = false;
+    std::optional<QString> message;
+    std::optional<QString> skipped;
+    bool operator==(const HistoryLines&) const = default;
+};
+HistoryLines historyLines(const PGPolicyVersion& v, qint64 liveVersion);
 } // namespace PolicyText
 
 // The state of one workspace's Mesh access policy while it is read and

@@ -2,6 +2,7 @@
 
 #include "core/dns/DnsModel.h"
 #include "kit/Icons.h"
+#include "kit/ItemTrigger.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 #include "kit/controls/Label.h"
@@ -78,8 +79,7 @@ DnsZoneColumn::DnsZoneColumn(DnsModel* model, QWidget* parent)
         if (m_model && index.isValid())
             m_model->selectZone(m_zones->zoneAt(index.row()));
     };
-    connect(m_list, &QListView::clicked, this, choose);
-    connect(m_list, &QListView::activated, this, choose);
+    ItemTrigger::connect(m_list, this, choose);
     col->addWidget(m_list);
 
     m_empty = Label::plain(QStringLiteral("No zones match."), PGFont::system(12), Theme::faint(), this);

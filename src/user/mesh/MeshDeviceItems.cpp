@@ -3,6 +3,7 @@
 #include "core/PG.h"
 #include "core/Timers.h"
 #include "core/mesh/MeshDevices.h"
+#include "kit/Icons.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 #include "kit/ThemeGreys.h"
@@ -26,6 +27,19 @@ void MeshDeviceItems::setRows(const QList<PGMeshNode>& nodes, const QList<int>& 
     m_suffix = dnsSuffix;
     m_canAct = canAct;
     endResetModel();
+}
+
+void MeshDeviceItems::setCopied(const QString& nodeId)
+{
+    if (nodeId == m_copied)
+        return;
+    const QString before = m_copied;
+    m_copied = nodeId;
+    for (int r = 0; r < m_rows.size(); ++r) {
+        const QString& id = node(r).id;
+        if (id == before || id == nodeId)
+            emit dataChanged(index(r, Copy), index(r, Copy));
+    }
 }
 
 int MeshDeviceItems::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
@@ -65,6 +79,8 @@ QString MeshDeviceItems::cellText(int row, int column) const
     }
     case LastSeen:
         return QStringLiteral("● ") + (n.online == true ? QStringLiteral("Online") : PG::rel(n.lastSeen));
+    case Copy:
+        return QString();
     case Actions:
         return m_canAct ? QStringLiteral("…") : QString();
     }
@@ -80,6 +96,11 @@ QVariant MeshDeviceItems::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         return cellText(index.row(), c);
+    case Qt::DecorationRole:
+        if (c == Copy && n.ipv4)
+            return Icons::get(n.id == m_copied ? QStringLiteral("checkmark") : QStringLiteral("doc.on.doc"),
+                              n.id == m_copied ? Theme::ok() : Theme::muted());
+        return {};
     case Qt::ForegroundRole:
         if (c == Name)
             return n.quarantinedAt ? Theme::bad() : n.pending == true ? Theme::warn() : Theme::text();
@@ -109,8 +130,12 @@ QVariant MeshDeviceItems::data(const QModelIndex& index, int role) const
             return n.availableRoutes->join(QStringLiteral(", "));
         if (c == Actions && m_canAct)
             return QStringLiteral("Actions for ") + n.name;
+        if (c == Copy && n.ipv4)
+            return QStringLiteral("Copy address");
         return {};
     case Qt::AccessibleTextRole:
+        if (c == Copy)
+            return !n.ipv4 ? QString() : n.id == m_copied ? QStringLiteral("Copied") : QStringLiteral("Copy address");
         if (c == Actions)
             return m_canAct ? QStringLiteral("Actions for ") + n.name : QString();
         return cellText(index.row(), c).replace(QLatin1Char('\n'), Dot);
@@ -122,7 +147,7 @@ QVariant MeshDeviceItems::headerData(int section, Qt::Orientation orientation, i
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
-    static const char* titles[] = {"NAME", "OWNER / TAGS", "ADDRESS", "SIGN-IN", "LAST SEEN", ""};
+    static const char* titles[] = {"NAME", "OWNER / TAGS", "ADDRESS", "", "SIGN-IN", "LAST SEEN", ""};
     return section >= 0 && section < ColumnCount ? QString::fromLatin1(titles[section]) : QString();
 }
 

@@ -4,13 +4,13 @@
 
 #include <QAbstractTableModel>
 
-// The rows of the device table: name, owner and tags, address, sign-in,
-// last seen and the action column ("…" for those who may act). Every cell
-// carries its hover help and the row's accessible text.
+// The rows of the device table: name, owner and tags, address and its copy
+// button, sign-in, last seen and the action column ("…" for those who may
+// act). Every cell carries its hover help and the row's accessible text.
 class MeshDeviceItems : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { Name, Owner, Address, SignIn, LastSeen, Actions, ColumnCount };
+    enum Column { Name, Owner, Address, Copy, SignIn, LastSeen, Actions, ColumnCount };
 
     explicit MeshDeviceItems(QObject* parent = nullptr);
 
@@ -26,6 +26,10 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
     QString cellText(int row, int column) const;
+    // The device whose address was just copied shows a check mark in its
+    // copy cell (none: no mark).
+    void setCopied(const QString& nodeId);
+    QString copied() const { return m_copied; }
 
 private:
     QList<PGMeshNode> m_nodes;
@@ -34,6 +38,7 @@ private:
     QString m_pendingTag;
     QString m_suffix;
     bool m_canAct = false;
+    QString m_copied;
 };
 
 // The waiting devices: one cell per device with its name and the lines that

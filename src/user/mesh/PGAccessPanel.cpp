@@ -7,13 +7,14 @@
 #include "kit/controls/PGButton.h"
 #include "kit/controls/PGSelect.h"
 #include "kit/feedback/PGBanner.h"
-#include "kit/feedback/Spinner.h"
+#include "kit/feedback/LoadingRow.h"
 #include "kit/frames/PGPanel.h"
 #include "kit/frames/PGRule.h"
 #include "kit/frames/SwapWidget.h"
 #include "user/mesh/MeshTable.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -100,12 +101,7 @@ PGAccessPanel::PGAccessPanel(Session* session, QString slug, bool canAct, std::f
     : QWidget(parent), m_model(new MeshAccessModel(session, std::move(slug), this)), m_canAct(canAct)
 {
     m_stack = new QStackedLayout(this);
-    auto* spin = new QWidget(this);
-    auto* sh = new QHBoxLayout(spin);
-    sh->setContentsMargins(20, 20, 20, 20);
-    sh->addStretch(1);
-    sh->addWidget(new Spinner(16, spin));
-    sh->addStretch(1);
+    auto* spin = new LoadingRow(LoadingRow::Look{QMargins(20, 20, 20, 20), 16, {}, false, {}}, std::nullopt, this);
     m_stack->addWidget(spin);
     auto* bannerBox = new QWidget(this);
     auto* bv = new QVBoxLayout(bannerBox);
@@ -195,6 +191,7 @@ PGAccessPanel::PGAccessPanel(Session* session, QString slug, bool canAct, std::f
     rv->addWidget(m_noRules);
     m_ruleRows = new MeshTable({QString(), QString(), QString()}, {84, 0, 150}, rbody);
     m_ruleRows->setAccessibleName(QStringLiteral("Rules"));
+    m_ruleRows->verticalHeader()->setDefaultSectionSize(40); // the rule, and a worked-out rule's note
     rv->addWidget(m_ruleRows);
     rules->setContent(rbody);
     col->addWidget(rules);
@@ -307,6 +304,9 @@ void PGAccessPanel::render()
         MeshRowsModel::Cell rule{text, Theme::alpha(Theme::text(), 0.9)};
         rule.mono = true;
         rule.size = 11;
+        // A worked-out rule's note is its second line.
+        if (r.evaluated && r.note && !r.note->isEmpty())
+            rule.text += QStringLiteral("\n") + *r.note;
         rule.tip = r.evaluated && r.note ? *r.note : text;
         const QString outcome = MeshAccessModel::ruleOutcome(r);
         MeshRowsModel::Cell out{outcome, !r.evaluated ? Theme::warn()

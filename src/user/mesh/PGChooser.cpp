@@ -1,6 +1,7 @@
 #include "user/mesh/PGChooser.h"
 
 #include "core/account/AccountText.h"
+#include "kit/ItemTrigger.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 #include "kit/controls/PGButton.h"
@@ -95,6 +96,8 @@ QVariant PGChooserModel::data(const QModelIndex& index, int role) const
         return o.hint ? QVariant(*o.hint) : QVariant();
     case Qt::CheckStateRole:
         return isSelected(index.row()) ? Qt::Checked : Qt::Unchecked;
+    case Qt::AccessibleDescriptionRole: // the check mark is drawn: say it
+        return isSelected(index.row()) ? QStringLiteral("Chosen") : QStringLiteral("Not chosen");
     default:
         return {};
     }
@@ -124,8 +127,7 @@ PGChooser::PGChooser(const QString& placeholder, std::function<void(const QStrin
     m_chips->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     m_chips->setFixedHeight(64);
     col->addWidget(m_chips);
-    connect(m_chips, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) { toggle(i.row()); });
-    connect(m_chips, &QAbstractItemView::activated, this, [this](const QModelIndex& i) { toggle(i.row()); });
+    ItemTrigger::connect(m_chips, this, [this](const QModelIndex& i) { toggle(i.row()); });
 
     auto* row = new QHBoxLayout;
     row->setSpacing(6);

@@ -47,7 +47,7 @@ PGTagsSheet::PGTagsSheet(const PGMeshNode& node, const QStringList& options, con
     m_picker = new PGTagPicker(MeshDeviceText::offeredTags(m_options, m_tags), m_tags,
                                [this](const QStringList& v) {
                                    m_tags = v;
-                                   update();
+                                   render();
                                },
                                this);
     addContent(m_picker);
@@ -59,16 +59,16 @@ PGTagsSheet::PGTagsSheet(const PGMeshNode& node, const QStringList& options, con
                           },
                           this);
     addFooter(m_save);
-    update();
+    render();
 }
 
 void PGTagsSheet::setBusy(bool busy)
 {
     m_busy = busy;
-    update();
+    render();
 }
 
-void PGTagsSheet::update()
+void PGTagsSheet::render()
 {
     m_picker->setOptions(MeshDeviceText::offeredTags(m_options, m_tags));
     m_picker->setValue(m_tags);
@@ -89,7 +89,7 @@ PGRenameSheet::PGRenameSheet(const PGMeshNode& node, const QString& dnsSuffix, s
         m_field->setText(text.toLower());
         m_field->setCursorPosition(at);
     });
-    connect(m_field, &QLineEdit::textChanged, this, [this] { update(); });
+    connect(m_field, &QLineEdit::textChanged, this, [this] { render(); });
     m_label = new PGFieldLabel(QStringLiteral("New name"), m_field, QString(), Theme::faint(), this);
     m_label->captionLabel()->setBuddy(m_field);
     addContent(m_label);
@@ -105,16 +105,16 @@ PGRenameSheet::PGRenameSheet(const PGMeshNode& node, const QString& dnsSuffix, s
                           },
                           this);
     addFooter(m_save);
-    update();
+    render();
 }
 
 void PGRenameSheet::setBusy(bool busy)
 {
     m_busy = busy;
-    update();
+    render();
 }
 
-void PGRenameSheet::update()
+void PGRenameSheet::render()
 {
     const QString clean = MeshDeviceText::cleanName(m_field->text());
     const bool valid = MeshDeviceText::validName(clean);
@@ -138,7 +138,7 @@ PGTypeToConfirmSheet::PGTypeToConfirmSheet(const QString& title, const QString& 
     addContent(t);
     m_field = monoField(this);
     m_field->setPlaceholderText(want);
-    connect(m_field, &QLineEdit::textChanged, this, [this] { update(); });
+    connect(m_field, &QLineEdit::textChanged, this, [this] { render(); });
     auto* label = new PGFieldLabel(QStringLiteral("Type ") + want + QStringLiteral(" to confirm"), m_field,
                                    std::nullopt, Theme::faint(), this);
     label->captionLabel()->setBuddy(m_field);
@@ -151,16 +151,16 @@ PGTypeToConfirmSheet::PGTypeToConfirmSheet(const QString& title, const QString& 
                              },
                              this);
     addFooter(m_confirm);
-    update();
+    render();
 }
 
 void PGTypeToConfirmSheet::setBusy(bool busy)
 {
     m_busy = busy;
-    update();
+    render();
 }
 
-void PGTypeToConfirmSheet::update()
+void PGTypeToConfirmSheet::render()
 {
     m_field->setEnabled(!m_busy);
     m_cancel->setEnabled(!m_busy);

@@ -29,7 +29,7 @@ public:
     PGButton* saveButton() const { return m_save; }
 
 private:
-    void update();
+    void render();
 
     QStringList m_options;
     QStringList m_tags;
@@ -51,7 +51,7 @@ public:
     PGFieldLabel* fieldLabel() const { return m_label; }
 
 private:
-    void update();
+    void render();
 
     PGMeshNode m_node;
     QString m_suffix;
@@ -78,7 +78,7 @@ public:
     PGButton* confirmButton() const { return m_confirm; }
 
 private:
-    void update();
+    void render();
     bool matches() const;
 
     QString m_want;

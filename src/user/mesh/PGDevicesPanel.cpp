@@ -2,15 +2,17 @@
 
 #include "core/PG.h"
 #include "core/Timers.h"
+#include "kit/Clipboard.h"
 #include "kit/Confirmer.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 #include "kit/controls/Label.h"
 #include "kit/controls/PGButton.h"
+#include "kit/controls/PGCopyButton.h"
 #include "kit/controls/PGField.h"
 #include "kit/controls/PGSegmented.h"
 #include "kit/feedback/PGBanner.h"
-#include "kit/feedback/Spinner.h"
+#include "kit/feedback/LoadingRow.h"
 #include "kit/frames/PGPanel.h"
 #include "kit/frames/PGRule.h"
 #include "kit/frames/SwapWidget.h"
@@ -40,12 +42,7 @@ PGDevicesPanel::PGDevicesPanel(Session* session, Args args, QWidget* parent)
     m_col->setContentsMargins(0, 0, 0, 0);
     m_col->setSpacing(14);
 
-    m_spinner = new QWidget(this);
-    auto* sh = new QHBoxLayout(m_spinner);
-    sh->setContentsMargins(20, 20, 20, 20);
-    sh->addStretch(1);
-    sh->addWidget(new Spinner(14, m_spinner));
-    sh->addStretch(1);
+    m_spinner = new LoadingRow(LoadingRow::Look{QMargins(20, 20, 20, 20), 14, {}, false, {}}, std::nullopt, this);
     m_col->addWidget(m_spinner);
 
     m_content = new QWidget(this);
@@ -138,7 +135,7 @@ PGDevicesPanel::PGDevicesPanel(Session* session, Args args, QWidget* parent)
     tc->setSpacing(0);
     m_items = new MeshDeviceItems(this);
     m_table = new MeshListView(m_items, QStringLiteral("Devices"), 52, 14, tableBox);
-    m_table->setWidths({-1, -1, 190, 140, 90, 40});
+    m_table->setWidths({-1, -1, 160, 30, 140, 90, 40});
     tc->addWidget(m_table);
     m_noMatch = Label::plain(QStringLiteral("No devices match."), PGFont::system(12), Theme::faint(), tableBox);
     m_noMatch->setAlignment(Qt::AlignCenter);
@@ -148,7 +145,9 @@ PGDevicesPanel::PGDevicesPanel(Session* session, Args args, QWidget* parent)
     m_devicesPanel->setContent(devicesContent);
     c->addWidget(m_devicesPanel);
     connect(m_table, &MeshListView::cellAction, this, [this](const QModelIndex& i) {
-        if (i.column() == MeshDeviceItems::Actions)
+        if (i.column() == MeshDeviceItems::Copy)
+            copyAddress(i.row());
+        else if (i.column() == MeshDeviceItems::Actions)
             openMenu(i.row(), m_table->viewport()->mapToGlobal(m_table->visualRect(i).bottomLeft()));
     });
     connect(m_table, &MeshListView::menuRequested, this,
@@ -162,6 +161,10 @@ PGDevicesPanel::PGDevicesPanel(Session* session, Args args, QWidget* parent)
 
     connect(m_model, &MeshDevicesModel::changed, this, &PGDevicesPanel::render);
     connect(m_model, &MeshDevicesModel::openChanged, this, &PGDevicesPanel::openChanged);
+    connect(m_model, &MeshDevicesModel::decisionChanged, this, [this](const QString& id) {
+        if (m_pending && m_pending->nodeId() == id)
+            m_pending->render(m_model->decision(id));
+    });
     render();
 }
 
@@ -271,10 +274,9 @@ void PGDevicesPanel::renderPending()
                                                                : std::nullopt;
     if (m_pending && node && m_pending->nodeId() == node->id) {
         m_pending->setTagOptions(m_model->tagOptions());
+        m_pending->render(m_model->decision(node->id));
         return;
     }
-    if (m_pending && m_pending->busy())
-        return; // its approval is still running: keep the decision on screen
     if (m_pending) {
         m_waitingCol->removeWidget(m_pending);
         m_pending->hide();
@@ -285,16 +287,11 @@ void PGDevicesPanel::renderPending()
         return;
     const PGMeshNode n = *node;
     m_pending = new PGPendingRow(
-        n, m_args.canAct, m_model->tagOptions(),
-        [this, n](const QStringList& tags, bool noExpiry, std::function<void()> finished) {
-            QPointer<PGDevicesPanel> self(this);
-            m_model->act(n, MeshDeviceAction::approve(n, tags, noExpiry), [self, finished] {
-                finished();
-                if (self)
-                    self->renderPending(); // the decision may belong to a device that left the list
-            });
-        },
-        [this, n] { m_model->setOpen(MeshDevicesModel::Open::Remove, n); }, m_waitingCol->parentWidget());
+        n, m_args.canAct, m_model->tagOptions(), m_model->decision(n.id),
+        {[this, id = n.id](const QStringList& tags, bool noExpiry) { m_model->setDecision(id, tags, noExpiry); },
+         [this, n] { m_model->approve(n); },
+         [this, n] { m_model->setOpen(MeshDevicesModel::Open::Remove, n); }},
+        m_waitingCol->parentWidget());
     m_waitingCol->addWidget(m_pending);
 }
 
@@ -323,6 +320,21 @@ void PGDevicesPanel::openMenu(int row, const QPoint& globalPos)
     if (!m_args.canAct || row < 0 || row >= m_items->rowCount())
         return;
     actionMenu(m_items->node(row))->popup(globalPos);
+}
+
+void PGDevicesPanel::copyAddress(int row)
+{
+    if (row < 0 || row >= m_items->rowCount() || !m_items->node(row).ipv4)
+        return;
+    const PGMeshNode& n = m_items->node(row);
+    Clipboard::setText(*n.ipv4);
+    m_items->setCopied(n.id);
+    // The mark goes after the copy button's time; a later copy restarts it.
+    const int copies = ++m_copies;
+    Timers::current()->after(PGCopyButton::doneMs, this, [this, copies] {
+        if (copies == m_copies)
+            m_items->setCopied(QString());
+    });
 }
 
 void PGDevicesPanel::run(const PGMeshNode& node, const MeshDeviceAction& action, std::function<void()> finished)

@@ -64,6 +64,9 @@ public:
     // are left out).
     QMenu* actionMenu(const PGMeshNode& node);
     void openMenu(int row, const QPoint& globalPos);
+    // The copy button beside a device's address: the address to the
+    // clipboard, and a check mark in its place for a moment.
+    void copyAddress(int row);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -102,4 +105,5 @@ private:
     PGLinkSignIn* m_link = nullptr;
     QPointer<PGSheet> m_sheet;
     QString m_filterKey;
+    int m_copies = 0;
 };

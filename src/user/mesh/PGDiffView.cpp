@@ -36,6 +36,12 @@ QVariant PGDiffModel::data(const QModelIndex& index, int role) const
         return line ? *line : QStringLiteral(" ");
     case Qt::AccessibleTextRole:
         return line.value_or(QString());
+    case Qt::AccessibleDescriptionRole: // what the tint shows
+        if (!tinted)
+            return {};
+        if (r.kind == K::Change)
+            return QStringLiteral("Changed");
+        return left ? QStringLiteral("Removed") : QStringLiteral("Added");
     case Qt::ForegroundRole:
         return line ? Theme::alpha(Theme::text(), 0.85) : Theme::faint();
     case Qt::BackgroundRole:

@@ -15,6 +15,7 @@
 #include "kit/controls/PGSelect.h"
 #include "kit/controls/QrCode.h"
 #include "kit/feedback/PGBanner.h"
+#include "kit/frames/PGTH.h"
 #include "kit/frames/RoundedFrame.h"
 #include "kit/frames/SwapWidget.h"
 #include "user/mesh/PGConnectSteps.h"
@@ -29,13 +30,6 @@
 using Step = KeyWizardModel::Step;
 
 namespace {
-
-QLabel* wrapped(const QString& t, qreal px, const QColor& c, QWidget* parent, QFont::Weight w = QFont::Normal)
-{
-    QLabel* l = Label::plain(t, PGFont::system(px, w), c, parent);
-    l->setWordWrap(true);
-    return l;
-}
 
 // A template's card: its symbol in a tile, title, text and facts.
 class TemplateCard : public QAbstractButton {
@@ -66,9 +60,9 @@ public:
         row->addWidget(tile, 0, Qt::AlignTop);
         auto* col = new QVBoxLayout;
         col->setSpacing(2);
-        col->addWidget(wrapped(t.title, 13, Theme::text(), frame, QFont::Medium));
-        col->addWidget(wrapped(t.text, 12, Theme::muted(), frame));
-        col->addWidget(wrapped(t.facts, 11, Theme::faint(), frame));
+        col->addWidget(Label::wrapped(t.title, PGFont::system(13, QFont::Medium), Theme::text(), frame));
+        col->addWidget(Label::wrapped(t.text, PGFont::system(12), Theme::muted(), frame));
+        col->addWidget(Label::wrapped(t.facts, PGFont::system(11), Theme::faint(), frame));
         row->addLayout(col, 1);
     }
     QSize sizeHint() const override { return layout()->sizeHint(); }
@@ -96,13 +90,13 @@ PGKeyWizard::PGKeyWizard(Session* session, const QString& slug, const QString& p
     m_done->setSymbol(QStringLiteral("checkmark"));
     addFooter(m_done);
     setCancelButton(m_cancel);
-    connect(m_model, &KeyWizardModel::changed, this, &PGKeyWizard::update);
+    connect(m_model, &KeyWizardModel::changed, this, &PGKeyWizard::render);
     connect(m_model, &KeyWizardModel::closed, this, [this] {
         dismiss();
         if (m_onClose)
             m_onClose();
     });
-    update();
+    render();
     m_model->start();
 }
 
@@ -161,9 +155,9 @@ void PGKeyWizard::buildChoose(QWidget* box)
     auto* col = new QVBoxLayout(box);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(8);
-    col->addWidget(wrapped(QStringLiteral("What are you connecting? Each kind gets a key with sensible defaults; you can "
-                                       "change them next."),
-                        12, Theme::muted(), box));
+    col->addWidget(Label::wrapped(QStringLiteral("What are you connecting? Each kind gets a key with sensible defaults; "
+                                                 "you can change them next."),
+                                  PGFont::system(12), Theme::muted(), box));
     for (const KeyWizardModel::Template& t : KeyWizardModel::templates()) {
         auto* card = new TemplateCard(t, box);
         connect(card, &QAbstractButton::clicked, m_model, [this, t] { m_model->choose(t); });
@@ -195,7 +189,7 @@ void PGKeyWizard::buildForm(QWidget* box)
         auto* tagsBox = new QWidget(box);
         auto* tb = new QVBoxLayout(tagsBox);
         tb->setContentsMargins(0, 0, 0, 0);
-        m_loadingTags = wrapped(QStringLiteral("Loading tags…"), 11, Theme::muted(), tagsBox);
+        m_loadingTags = Label::wrapped(QStringLiteral("Loading tags…"), PGFont::system(11), Theme::muted(), tagsBox);
         tb->addWidget(m_loadingTags);
         m_picker = new PGTagPicker({}, m_model->tags(), [this](const QStringList& v) { m_model->setTags(v); }, tagsBox);
         tb->addWidget(m_picker);
@@ -210,10 +204,10 @@ void PGKeyWizard::buildForm(QWidget* box)
         auto* note = new RoundedFrame(6, QColor(Qt::transparent), Theme::border(), box);
         auto* nl = new QVBoxLayout(note);
         nl->setContentsMargins(10, 10, 10, 10);
-        nl->addWidget(wrapped(QStringLiteral("Usually no key is needed: the person runs `tailscale up --login-server=…` "
-                                          "without one and confirms with their own Bremlo account. A key is for a "
-                                          "device they can't sign in from themselves."),
-                           11, Theme::muted(), note));
+        nl->addWidget(Label::wrapped(QStringLiteral("Usually no key is needed: the person runs `tailscale up "
+                                                    "--login-server=…` without one and confirms with their own Bremlo "
+                                                    "account. A key is for a device they can't sign in from themselves."),
+                                     PGFont::system(11), Theme::muted(), note));
         col->addWidget(note);
         m_member = new PGSelect({{QString(), QStringLiteral("Choose a member…")}}, m_model->forUserId(), std::nullopt, box);
         auto* memberField = new PGFieldLabel(QStringLiteral("Whose device"), m_member,
@@ -248,7 +242,7 @@ void PGKeyWizard::buildForm(QWidget* box)
             m_model->setDays(v);
     });
     dr->addWidget(m_stepper);
-    dr->addWidget(wrapped(QStringLiteral("days (up to 90)"), 12, Theme::muted(), daysRow));
+    dr->addWidget(Label::wrapped(QStringLiteral("days (up to 90)"), PGFont::system(12), Theme::muted(), daysRow));
     dr->addStretch(1);
     col->addWidget(new PGFieldLabel(QStringLiteral("Valid for"), daysRow,
                                     m_model->templateId() == QLatin1String("warehouse")
@@ -285,16 +279,12 @@ void PGKeyWizard::buildDone(QWidget* box)
                             [this] { m_model->setReveal(!m_model->reveal()); }, keyBox);
     kb->addWidget(m_reveal, 0, Qt::AlignTop);
     auto* copy = new PGCopyButton(k.key, QStringLiteral("Copy"), QStringLiteral("Copy"), keyBox);
-    copy->setToolTip(QStringLiteral("Copy. Keep the key in a password manager, not in a note or chat."));
     m_copy = copy;
     kb->addWidget(copy, 0, Qt::AlignTop);
     left->addWidget(new PGFieldLabel(QStringLiteral("Key"), keyBox, std::nullopt, Theme::faint(), box));
-    left->addWidget(wrapped(QStringLiteral("Paste it straight into the device or a password manager; the clipboard keeps "
-                                        "it until something else is copied."),
-                         11, Theme::faint(), box));
     left->addWidget(new PGFieldLabel(QStringLiteral("Network address"), new PGCode(k.serverUrl, std::nullopt, true, box),
                                      std::nullopt, Theme::faint(), box));
-    left->addWidget(wrapped(m_model->validLine(), 11, Theme::faint(), box));
+    left->addWidget(Label::wrapped(m_model->validLine(), PGFont::system(11), Theme::faint(), box));
     left->addStretch(1);
     row->addLayout(left, 1);
     auto* right = new QVBoxLayout;
@@ -302,7 +292,8 @@ void PGKeyWizard::buildDone(QWidget* box)
     m_qr = new QrCode(k.key, 148, box);
     m_qr->setAccessibleName(QStringLiteral("QR code of the key"));
     right->addWidget(m_qr, 0, Qt::AlignHCenter);
-    QLabel* scan = wrapped(QStringLiteral("Scan to paste the key on a phone"), 10, Theme::faint(), box);
+    QLabel* scan =
+        Label::wrapped(QStringLiteral("Scan to paste the key on a phone"), PGFont::system(10), Theme::faint(), box);
     scan->setAlignment(Qt::AlignCenter);
     right->addWidget(scan);
     right->addStretch(1);
@@ -311,8 +302,7 @@ void PGKeyWizard::buildDone(QWidget* box)
 
     auto* connectCol = new QVBoxLayout;
     connectCol->setSpacing(8);
-    connectCol->addWidget(Label::plain(QStringLiteral("CONNECT THE DEVICE"), PGFont::system(9.5, QFont::DemiBold),
-                                       Theme::faint(), box));
+    connectCol->addWidget(new PGTH(QStringLiteral("Connect the device"), std::nullopt, false, box));
     QPointer<KeyWizardModel> model(m_model);
     const QString secret = k.key;
     m_steps = new PGConnectSteps(
@@ -328,7 +318,7 @@ void PGKeyWizard::buildDone(QWidget* box)
     col->addWidget(m_saved);
 }
 
-void PGKeyWizard::update()
+void PGKeyWizard::render()
 {
     build();
     const Step step = m_model->step();

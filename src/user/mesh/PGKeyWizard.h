@@ -53,7 +53,7 @@ private:
     void buildChoose(QWidget* box);
     void buildForm(QWidget* box);
     void buildDone(QWidget* box);
-    void update();
+    void render();
     void close();
 
     KeyWizardModel* m_model;

@@ -8,7 +8,7 @@
 #include "kit/controls/PGButton.h"
 #include "kit/controls/PGIcon.h"
 #include "kit/feedback/PGBanner.h"
-#include "kit/feedback/Spinner.h"
+#include "kit/feedback/LoadingRow.h"
 #include "kit/frames/PGPanel.h"
 #include "user/mesh/MeshListView.h"
 
@@ -133,12 +133,7 @@ PGKeysPanel::PGKeysPanel(Session* session, const QString& slug, bool canAct, std
     m_error = new PGBanner(QString(), Theme::bad(), QStringLiteral("exclamationmark.triangle.fill"), std::nullopt, {},
                            this);
     col->addWidget(m_error);
-    m_spinner = new QWidget(this);
-    auto* sh = new QHBoxLayout(m_spinner);
-    sh->setContentsMargins(20, 20, 20, 20);
-    sh->addStretch(1);
-    sh->addWidget(new Spinner(14, m_spinner));
-    sh->addStretch(1);
+    m_spinner = new LoadingRow(LoadingRow::Look{QMargins(20, 20, 20, 20), 14, {}, false, {}}, std::nullopt, this);
     col->addWidget(m_spinner);
 
     m_panel = new PGPanel(QStringLiteral("Keys"),

@@ -43,8 +43,8 @@ PGLinkSignIn::PGLinkSignIn(Session* session, const QString& slug, std::function<
     connect(m_url, &QLineEdit::textEdited, m_model, &MeshLinkSignIn::setUrl);
     connect(m_member, &PGSelect::picked, m_model, [this](const QVariant& v) { m_model->setMember(v.toString()); });
     connect(m_button, &QAbstractButton::clicked, m_model, [this] { m_model->submit(m_onDone); });
-    connect(m_model, &MeshLinkSignIn::changed, this, &PGLinkSignIn::update);
-    update();
+    connect(m_model, &MeshLinkSignIn::changed, this, &PGLinkSignIn::render);
+    render();
 }
 
 void PGLinkSignIn::setMembers(const QList<PGMeshMember>& members)
@@ -64,7 +64,7 @@ void PGLinkSignIn::setMembers(const QList<PGMeshMember>& members)
     m_member = next;
 }
 
-void PGLinkSignIn::update()
+void PGLinkSignIn::render()
 {
     if (m_url->text() != m_model->url())
         m_url->setText(m_model->url());

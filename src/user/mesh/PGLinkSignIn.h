@@ -25,7 +25,7 @@ public:
     PGButton* signInButton() const { return m_button; }
 
 private:
-    void update();
+    void render();
 
     MeshLinkSignIn* m_model;
     std::function<void()> m_onDone;

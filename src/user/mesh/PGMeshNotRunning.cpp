@@ -27,7 +27,7 @@ QString PGMeshNotRunning::message(const PGMeshStatus& status)
 
 PGMeshNotRunning::PGMeshNotRunning(const PGMeshStatus& status, bool isOwner, std::function<void()> onSettings,
                                    std::function<void()> onBilling, QWidget* parent)
-    : MeshBox(parent)
+    : RoundedFrame(parent)
 {
     const QString word = status.status.value_or(QStringLiteral("error"));
     auto* row = new QHBoxLayout(this);

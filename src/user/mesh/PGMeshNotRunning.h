@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/records/mesh/MeshNetwork.h"
-#include "user/mesh/MeshBox.h"
+#include "kit/frames/RoundedFrame.h"
 
 #include <functional>
 
@@ -10,7 +10,7 @@ class QWidget;
 
 // The one-row notice under the tab row while the network is on but not
 // running: why (starting, paused, off, failed) and the next step.
-class PGMeshNotRunning : public MeshBox {
+class PGMeshNotRunning : public RoundedFrame {
     Q_OBJECT
 public:
     PGMeshNotRunning(const PGMeshStatus& status, bool isOwner, std::function<void()> onSettings,

@@ -12,9 +12,9 @@
 #include "kit/controls/PrimaryButton.h"
 #include "kit/feedback/Empty.h"
 #include "kit/feedback/PGBanner.h"
-#include "kit/feedback/Spinner.h"
+#include "kit/feedback/LoadingRow.h"
 #include "kit/frames/Screen.h"
-#include "user/mesh/MeshBox.h"
+#include "kit/frames/RoundedFrame.h"
 #include "core/mesh/MeshPolicyModel.h"
 #include "user/mesh/PGAccessPanel.h"
 #include "user/mesh/PGActivityPanel.h"
@@ -124,7 +124,7 @@ void PGMeshScreen::setBody(QWidget* body)
 QWidget* PGMeshScreen::notice(const QString& title, const QString& text)
 {
     m_noticeTitle = title;
-    auto* box = new MeshBox;
+    auto* box = new RoundedFrame;
     auto* col = new QVBoxLayout(box);
     col->setContentsMargins(16, 36, 16, 36);
     col->setSpacing(8);
@@ -176,13 +176,7 @@ void PGMeshScreen::render()
             } else if (mode.startsWith(QLatin1String("error:"))) {
                 setBody(new PGBanner(*m_model->error(), Theme::bad(), QStringLiteral("exclamationmark.triangle.fill")));
             } else if (mode == QLatin1String("spinner")) {
-                auto* box = new QWidget;
-                auto* h = new QHBoxLayout(box);
-                h->setContentsMargins(40, 40, 40, 40);
-                h->addStretch(1);
-                h->addWidget(new Spinner(16, box));
-                h->addStretch(1);
-                setBody(box);
+                setBody(new LoadingRow(LoadingRow::Look{QMargins(40, 40, 40, 40), 16, {}, false, {}}, std::nullopt));
             } else {
                 auto* body = new QWidget;
                 setBody(body); // forgets the column of the old body
@@ -244,7 +238,7 @@ void PGMeshScreen::renderMain()
 
     int next = m_mainCol->indexOf(m_banner) + 1;
     if (on && on->pro == false) {
-        auto* plan = new MeshBox(m_body);
+        auto* plan = new RoundedFrame(m_body);
         auto* h = new QHBoxLayout(plan);
         h->setContentsMargins(12, 12, 12, 12);
         h->setSpacing(10);

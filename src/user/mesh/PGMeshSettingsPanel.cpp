@@ -6,6 +6,7 @@
 #include "kit/Confirmer.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/controls/ElideLabel.h"
 #include "kit/controls/Label.h"
 #include "kit/controls/PGButton.h"
 #include "kit/controls/PGCheck.h"
@@ -13,6 +14,7 @@
 #include "kit/controls/PGCopyButton.h"
 #include "kit/frames/PGPanel.h"
 #include "kit/frames/PGRule.h"
+#include "kit/frames/PGTH.h"
 #include "user/mesh/PGConnectSteps.h"
 #include "user/mesh/PGMeshStatusPill.h"
 
@@ -58,17 +60,27 @@ QLabel* ago(const std::optional<QString>& at)
     return l;
 }
 
+// A usage tile: its label in small capitals over the value. Both shorten
+// with an ellipsis rather than widen the tile (a figure from the server may
+// run to hundreds of digits).
 QWidget* kpi(const QString& label, const QString& value)
 {
     auto* tile = new QWidget;
+    tile->setObjectName(QStringLiteral("usageTile"));
     Theme::setBackground(tile, Theme::surface());
     auto* v = new QVBoxLayout(tile);
     v->setContentsMargins(12, 10, 12, 10);
     v->setSpacing(4);
-    QFont caps = PGFont::system(9.5, QFont::DemiBold);
-    caps.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
-    v->addWidget(Label::plain(label.toUpper(), caps, Theme::faint(), tile));
-    v->addWidget(Label::plain(value, PGFont::system(16, QFont::DemiBold), Theme::text(), tile));
+    auto* head = new PGTH(label, std::nullopt, false, tile);
+    head->setMinimumWidth(0);
+    head->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    v->addWidget(head);
+    auto* figure = new ElideLabel(Qt::ElideRight, tile);
+    figure->setObjectName(QStringLiteral("usageValue"));
+    figure->setBaseFont(PGFont::system(16, QFont::DemiBold));
+    figure->setFullText(value);
+    Theme::setTextColor(figure, Theme::text());
+    v->addWidget(figure);
     return tile;
 }
 

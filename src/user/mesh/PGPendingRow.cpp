@@ -9,62 +9,49 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QVBoxLayout>
 
-PGPendingRow::PGPendingRow(const PGMeshNode& node, bool canAct, const QStringList& tagOptions, Approve onApprove,
-                           std::function<void()> onRemove, QWidget* parent)
-    : QWidget(parent), m_node(node), m_onApprove(std::move(onApprove))
+PGPendingRow::PGPendingRow(const PGMeshNode& node, bool canAct, const QStringList& tagOptions,
+                           const Decision& decision, Calls calls, QWidget* parent)
+    : QWidget(parent), m_node(node), m_decision(decision), m_calls(std::move(calls))
 {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(14, 10, 14, 12);
     col->setSpacing(8);
-    QLabel* head = Label::plain(QStringLiteral("Decision for ") + node.name, PGFont::system(11, QFont::DemiBold),
-                                Theme::faint(), this);
-    col->addWidget(head);
     if (!canAct) {
         col->addWidget(Label::plain(QStringLiteral("An admin of this workspace can approve this device."),
                                     PGFont::system(11), Theme::muted(), this));
         return;
     }
-    m_picker = new PGTagPicker(tagOptions, m_tags,
+    m_picker = new PGTagPicker(tagOptions, m_decision.tags,
                                [this](const QStringList& v) {
-                                   m_tags = v;
-                                   update();
+                                   if (m_calls.onChange)
+                                       m_calls.onChange(v, m_decision.noExpiry);
                                },
                                this);
     col->addWidget(m_picker);
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
-    m_check = new PGCheck(true, false, QStringLiteral("Key expiry off"),
+    m_check = new PGCheck(m_decision.noExpiry, false, QStringLiteral("Key expiry off"),
                           [this](bool on) {
-                              m_noExpiry = on;
-                              update();
+                              if (m_calls.onChange)
+                                  m_calls.onChange(m_decision.tags, on);
                           },
                           this);
     row->addWidget(m_check);
     row->addStretch(1);
-    m_remove = new PGButton(QStringLiteral("Remove"), PGButton::Kind::Ghost, std::move(onRemove), this);
+    m_remove = new PGButton(QStringLiteral("Remove"), PGButton::Kind::Ghost, m_calls.onRemove, this);
     m_remove->setSymbol(QStringLiteral("trash"));
     row->addWidget(m_remove);
     m_approve = new PGButton(QStringLiteral("Approve"), PGButton::Kind::Solid, this);
     m_approve->setSymbol(QStringLiteral("checkmark"));
     connect(m_approve, &QAbstractButton::clicked, this, [this] {
-        if (m_busy || m_tags.isEmpty())
-            return;
-        m_busy = true;
-        update();
-        QPointer<PGPendingRow> self(this);
-        m_onApprove(m_tags, m_noExpiry, [self] {
-            if (!self)
-                return;
-            self->m_busy = false;
-            self->update();
-        });
+        if (!m_decision.busy && !m_decision.tags.isEmpty() && m_calls.onApprove)
+            m_calls.onApprove();
     });
     row->addWidget(m_approve);
     col->addLayout(row);
-    update();
+    render(m_decision);
 }
 
 void PGPendingRow::setTagOptions(const QStringList& options)
@@ -73,16 +60,17 @@ void PGPendingRow::setTagOptions(const QStringList& options)
         m_picker->setOptions(options);
 }
 
-void PGPendingRow::update()
+void PGPendingRow::render(const Decision& decision)
 {
+    m_decision = decision;
     if (!m_approve)
         return;
-    m_picker->setValue(m_tags);
-    m_picker->setLocked(m_busy);
-    m_check->setChecked(m_noExpiry);
-    m_check->setEnabled(!m_busy);
-    m_remove->setEnabled(!m_busy);
-    m_approve->setBusy(m_busy);
-    m_approve->setEnabled(!m_busy && !m_tags.isEmpty());
-    m_approve->setToolTip(m_tags.isEmpty() ? QStringLiteral("Choose at least one tag") : QString());
+    m_picker->setValue(decision.tags);
+    m_picker->setLocked(decision.busy);
+    m_check->setChecked(decision.noExpiry);
+    m_check->setEnabled(!decision.busy);
+    m_remove->setEnabled(!decision.busy);
+    m_approve->setBusy(decision.busy);
+    m_approve->setEnabled(!decision.busy && !decision.tags.isEmpty());
+    m_approve->setToolTip(decision.tags.isEmpty() ? QStringLiteral("Choose at least one tag") : QString());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/mesh/MeshDevices.h"
 #include "core/records/mesh/MeshNetwork.h"
 
 #include <QStringList>
@@ -13,36 +14,40 @@ class PGTagPicker;
 class QLabel;
 
 // The decision about one waiting device: the tags it gets, whether its key
-// expiry is turned off (ticked at first), Remove and Approve. It sends
-// nothing: Approve hands the choice to the panel and stays busy until the
-// panel calls back; Remove asks the panel to confirm. Without the right to
-// act it only says who can approve.
+// expiry is turned off, Remove and Approve. The decision itself lives in
+// the devices model (MeshDevicesModel::Decision): the row shows it, hands
+// every change back through `onChange`, Approve to `onApprove` and Remove
+// to `onRemove` (the panel confirms first). It sends nothing. Without the
+// right to act it only says who can approve.
 class PGPendingRow : public QWidget {
     Q_OBJECT
 public:
-    using Approve = std::function<void(const QStringList& tags, bool noExpiry, std::function<void()> finished)>;
+    using Decision = MeshDevicesModel::Decision;
+    struct Calls {
+        std::function<void(const QStringList& tags, bool noExpiry)> onChange;
+        std::function<void()> onApprove;
+        std::function<void()> onRemove;
+    };
 
-    PGPendingRow(const PGMeshNode& node, bool canAct, const QStringList& tagOptions, Approve onApprove,
-                 std::function<void()> onRemove, QWidget* parent = nullptr);
+    PGPendingRow(const PGMeshNode& node, bool canAct, const QStringList& tagOptions, const Decision& decision,
+                 Calls calls, QWidget* parent = nullptr);
 
     QString nodeId() const { return m_node.id; }
     void setTagOptions(const QStringList& options);
-    QStringList tags() const { return m_tags; }
-    bool noExpiry() const { return m_noExpiry; }
-    bool busy() const { return m_busy; }
+    // Shows the device's decision as the model has it now.
+    void render(const Decision& decision);
+    QStringList tags() const { return m_decision.tags; }
+    bool noExpiry() const { return m_decision.noExpiry; }
+    bool busy() const { return m_decision.busy; }
     PGButton* approveButton() const { return m_approve; }
     PGButton* removeButton() const { return m_remove; }
     PGTagPicker* picker() const { return m_picker; }
     PGCheck* expiryBox() const { return m_check; }
 
 private:
-    void update();
-
     PGMeshNode m_node;
-    QStringList m_tags;
-    bool m_noExpiry = true;
-    bool m_busy = false;
-    Approve m_onApprove;
+    Decision m_decision;
+    Calls m_calls;
     PGTagPicker* m_picker = nullptr;
     PGCheck* m_check = nullptr;
     PGButton* m_remove = nullptr;

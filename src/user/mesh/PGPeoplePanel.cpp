@@ -11,7 +11,7 @@
 #include "kit/controls/PGButton.h"
 #include "kit/controls/PGCode.h"
 #include "kit/feedback/PGBanner.h"
-#include "kit/feedback/Spinner.h"
+#include "kit/feedback/LoadingRow.h"
 #include "kit/frames/PGPanel.h"
 #include "user/mesh/MeshTable.h"
 #include "user/mesh/PGBlockSheet.h"
@@ -35,7 +35,7 @@ QLabel* muted(const QString& text, QWidget* parent, qreal px = 12)
 
 QString deviceText(const PGPersonDevice& d)
 {
-    return d.name + (d.signedIn.value_or(false) ? QString() : QStringLiteral(" (signed out)"));
+    return d.name + (d.signedIn.value_or(false) ? QString() : QStringLiteral(" signed out"));
 }
 
 QString deviceTip(const PGPersonDevice& d)
@@ -54,12 +54,7 @@ PGPeoplePanel::PGPeoplePanel(Session* session, Args args, QWidget* parent)
     : QWidget(parent), m_session(session), m_args(std::move(args)), m_model(new MeshPeopleModel(session, m_args.slug, this))
 {
     m_stack = new QStackedLayout(this);
-    auto* spin = new QWidget(this);
-    auto* sh = new QHBoxLayout(spin);
-    sh->setContentsMargins(20, 20, 20, 20);
-    sh->addStretch(1);
-    sh->addWidget(new Spinner(16, spin));
-    sh->addStretch(1);
+    auto* spin = new LoadingRow(LoadingRow::Look{QMargins(20, 20, 20, 20), 16, {}, false, {}}, std::nullopt, this);
     m_stack->addWidget(spin);
 
     m_body = new QWidget(this);
@@ -210,19 +205,30 @@ QMenu* PGPeoplePanel::menuFor(int row)
                 model->open(kind, person);
         });
     };
+    // The divider always stands between the first three kinds and the two
+    // destructive ones, whichever of them the person gets.
+    bool divided = false;
+    auto divide = [&] {
+        if (!divided)
+            menu->addSeparator();
+        divided = true;
+    };
     for (MeshPeopleModel::Item item : MeshPeopleModel::menu(person, m_args.meId, m_args.isOwner)) {
         switch (item) {
         case MeshPeopleModel::Item::Signout: add(QStringLiteral("Sign out their devices"), K::Signout); break;
         case MeshPeopleModel::Item::Finish: add(QStringLiteral("Finish the block"), K::Finish); break;
         case MeshPeopleModel::Item::Unblock: add(QStringLiteral("Lift the block"), K::Unblock); break;
         case MeshPeopleModel::Item::Block:
-            if (!menu->isEmpty())
-                menu->addSeparator();
+            divide();
             add(QStringLiteral("Block"), K::Block);
             break;
-        case MeshPeopleModel::Item::Remove: add(QStringLiteral("Remove their devices"), K::Remove); break;
+        case MeshPeopleModel::Item::Remove:
+            divide();
+            add(QStringLiteral("Remove their devices"), K::Remove);
+            break;
         }
     }
+    divide();
     return menu;
 }
 
@@ -289,8 +295,12 @@ void PGPeoplePanel::render()
             tips << d.name + QStringLiteral(": ") + deviceTip(d);
             anySignedIn = anySignedIn || d.signedIn.value_or(false);
         }
+        // Signed-out devices are faint and struck through; one cell holds
+        // every device, so it takes that look when all of them are.
+        const bool allSignedOut = !devices.isEmpty() && !anySignedIn;
         MeshRowsModel::Cell dev{devices.isEmpty() ? QStringLiteral("No devices") : devices.join(QStringLiteral("   ")),
-                                devices.isEmpty() ? Theme::faint() : Theme::alpha(Theme::text(), 0.9)};
+                                devices.isEmpty() || allSignedOut ? Theme::faint() : Theme::alpha(Theme::text(), 0.9)};
+        dev.strike = allSignedOut;
         dev.tip = tips.join(QLatin1Char('\n'));
         QStringList state;
         QColor stateColor = Theme::warn();

@@ -12,7 +12,8 @@
 #include "kit/controls/PGField.h"
 #include "kit/controls/PGTextArea.h"
 #include "kit/feedback/PGBanner.h"
-#include "kit/feedback/Spinner.h"
+#include "kit/feedback/ColorDot.h"
+#include "kit/feedback/LoadingRow.h"
 #include "kit/frames/PGPanel.h"
 #include "kit/frames/PGRule.h"
 #include "kit/frames/PGSheet.h"
@@ -23,6 +24,7 @@
 #include "user/mesh/PGVersionSheet.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QShortcut>
@@ -67,12 +69,7 @@ PGPolicyPanel::PGPolicyPanel(Session* session, QString slug, bool canEdit, MeshP
       m_onSaved(std::move(onSaved))
 {
     m_stack = new QStackedLayout(this);
-    m_spinner = new QWidget(this);
-    auto* sh = new QHBoxLayout(m_spinner);
-    sh->setContentsMargins(20, 20, 20, 20);
-    sh->addStretch(1);
-    sh->addWidget(new Spinner(16, m_spinner));
-    sh->addStretch(1);
+    m_spinner = new LoadingRow(LoadingRow::Look{QMargins(20, 20, 20, 20), 16, {}, false, {}}, std::nullopt, this);
     m_stack->addWidget(m_spinner);
     m_banner = new PGBanner(QString(), Theme::bad(), QStringLiteral("exclamationmark.triangle.fill"), std::nullopt, {}, this);
     auto* bannerBox = new QWidget(this);
@@ -161,8 +158,15 @@ QWidget* PGPolicyPanel::buildContent()
     head->addWidget(Label::plain(QStringLiteral("Policy"), PGFont::system(13, QFont::DemiBold), Theme::text(), m_card));
     m_chip = new PGChip(QString(), Theme::muted(), true, m_card);
     head->addWidget(m_chip);
+    // The state: a warn dot before "Unsaved changes" (drawn, so a screen
+    // reader reads the words alone), or the saved time.
+    auto* state = new QHBoxLayout;
+    state->setSpacing(4);
+    m_dirtyDot = new ColorDot(6, Theme::warn(), m_card);
+    state->addWidget(m_dirtyDot, 0, Qt::AlignVCenter);
     m_state = Label::plain(QString(), PGFont::system(11), Theme::muted(), m_card);
-    head->addWidget(m_state);
+    state->addWidget(m_state);
+    head->addLayout(state);
     head->addStretch(1);
     m_addRule = new PGButton(QStringLiteral("Add a rule"), PGButton::Kind::Ghost, [this] { m_model->setRuleOpen(true); }, m_card);
     m_addRule->setSymbol(QStringLiteral("text.badge.plus"));
@@ -248,7 +252,8 @@ QWidget* PGPolicyPanel::buildContent()
     m_noVersions->setContentsMargins(14, 14, 14, 14);
     hv->addWidget(m_noVersions);
     m_historyRows = new MeshTable({QString(), QString(), QString()}, {80, 0, 76}, hist);
-    m_historyRows->setMaxRows(17); // 520 pt, then it scrolls
+    m_historyRows->setMaxRows(11); // 520 pt, then it scrolls
+    m_historyRows->verticalHeader()->setDefaultSectionSize(46); // up to three lines
     m_historyRows->setAccessibleName(QStringLiteral("Versions"));
     hv->addWidget(m_historyRows);
     m_history->setContent(hist);
@@ -310,8 +315,9 @@ void PGPolicyPanel::render()
     const bool saving = m_model->isSaving();
     m_chip->setText(QStringLiteral("v") + QString::number(live->version));
     m_chip->setToolTip(live->savedAt ? QStringLiteral("Saved ") + PG::full(live->savedAt) : QString());
+    m_dirtyDot->setVisible(dirty);
     if (dirty) {
-        m_state->setText(QStringLiteral("● Unsaved changes"));
+        m_state->setText(QStringLiteral("Unsaved changes"));
         Theme::setTextColor(m_state, Theme::warn());
     } else {
         m_state->setText(live->savedAt ? QStringLiteral("Saved ") + PG::rel(live->savedAt) : QString());
@@ -379,27 +385,26 @@ void PGPolicyPanel::render()
     m_noVersions->setVisible(versions.isEmpty());
     QList<MeshRowsModel::Row> hist;
     for (const PGPolicyVersion& ver : versions) {
-        const bool isLive = ver.version == live->version;
-        QString tip;
-        if (ver.message && !ver.message->isEmpty())
-            tip = *ver.message;
-        const qsizetype n = ver.skippedTests ? ver.skippedTests->size() : 0;
-        if (n > 0)
-            tip += (tip.isEmpty() ? QString() : QStringLiteral("\n"))
-                   + PolicyText::count(n, QStringLiteral("test"), QStringLiteral("tests")) + QStringLiteral(" skipped");
-        MeshRowsModel::Cell num{QStringLiteral("v") + QString::number(ver.version) + (isLive ? QStringLiteral(" Live") : QString()),
-                                isLive ? Theme::ok() : Theme::text()};
+        // Three lines: the number (and "Live"), the source and the time; the
+        // message; the skipped tests.
+        const PolicyText::HistoryLines lines = PolicyText::historyLines(ver, live->version);
+        QStringList tip;
+        if (lines.message)
+            tip << *lines.message;
+        if (lines.skipped)
+            tip << *lines.skipped;
+        MeshRowsModel::Cell num{lines.version + (lines.live ? QStringLiteral(" Live") : QString()),
+                                lines.live ? Theme::ok() : Theme::text()};
         num.mono = true;
-        num.tip = tip;
+        num.tip = tip.join(QLatin1Char('\n'));
         num.pressable = true;
         const PGPolicySource src = PGPolicySource::of(ver.source);
-        MeshRowsModel::Cell source{src.label
-                                       + (ver.message && !ver.message->isEmpty() ? QStringLiteral(" · ") + *ver.message : QString()),
-                                   src.tone};
+        MeshRowsModel::Cell source{src.label + (lines.message ? QStringLiteral("\n") + *lines.message : QString()), src.tone};
         source.size = 11;
-        source.tip = tip;
+        source.tip = num.tip;
         source.pressable = true;
-        MeshRowsModel::Cell when{PG::rel(ver.createdAt), n > 0 ? Theme::warn() : Theme::muted()};
+        MeshRowsModel::Cell when{PG::rel(ver.createdAt) + (lines.skipped ? QStringLiteral("\n") + *lines.skipped : QString()),
+                                 lines.skipped ? Theme::warn() : Theme::muted()};
         when.size = 11;
         when.tip = PG::full(ver.createdAt);
         when.pressable = true;

@@ -89,6 +89,7 @@ private:
     QLabel* m_skippedLines = nullptr;
     QWidget* m_card = nullptr;
     PGChip* m_chip = nullptr;
+    QWidget* m_dirtyDot = nullptr;
     QLabel* m_state = nullptr;
     PGButton* m_addRule = nullptr;
     PGButton* m_discard = nullptr;

@@ -8,7 +8,8 @@
 #include "kit/controls/PGButton.h"
 #include "kit/controls/PGChip.h"
 #include "kit/feedback/PGBanner.h"
-#include "kit/feedback/Spinner.h"
+#include "kit/feedback/LoadingRow.h"
+#include "kit/frames/PGTH.h"
 #include "user/mesh/PGDiffView.h"
 #include "user/mesh/PGPolicySource.h"
 
@@ -16,17 +17,6 @@
 #include <QLabel>
 #include <QStackedLayout>
 #include <QVBoxLayout>
-
-namespace {
-
-QLabel* caps(const QString& text, QWidget* parent)
-{
-    QFont f = PGFont::system(9.5, QFont::DemiBold);
-    f.setLetterSpacing(QFont::AbsoluteSpacing, 0.9);
-    return Label::plain(text.toUpper(), f, Theme::faint(), parent);
-}
-
-} // namespace
 
 PGVersionSheet::PGVersionSheet(Session* session, Args args, QWidget* parent)
     : PGSheet(QStringLiteral("Version ") + QString::number(args.version), std::nullopt, 900, parent),
@@ -56,19 +46,16 @@ PGVersionSheet::PGVersionSheet(Session* session, Args args, QWidget* parent)
     m_heads = new QWidget(this);
     auto* heads = new QHBoxLayout(m_heads);
     heads->setContentsMargins(0, 0, 0, 0);
-    heads->addWidget(caps(QStringLiteral("Version ") + QString::number(m_args.version), m_heads), 1);
-    heads->addWidget(caps(QStringLiteral("Live now · version ") + QString::number(m_args.live.version), m_heads), 1);
+    heads->addWidget(new PGTH(QStringLiteral("Version ") + QString::number(m_args.version), std::nullopt, false, m_heads), 1);
+    heads->addWidget(new PGTH(QStringLiteral("Live now · version ") + QString::number(m_args.live.version), std::nullopt, false,
+                                      m_heads), 1);
     m_heads->setVisible(!isLive);
     addContent(m_heads);
 
     m_box = new QWidget(this);
     m_box->setFixedHeight(420);
     m_stack = new QStackedLayout(m_box);
-    auto* spin = new QWidget(m_box);
-    auto* sh = new QHBoxLayout(spin);
-    sh->addStretch(1);
-    sh->addWidget(new Spinner(16, spin));
-    sh->addStretch(1);
+    auto* spin = new LoadingRow(LoadingRow::Look{QMargins(), 16, {}, false, {}}, std::nullopt, m_box);
     m_stack->addWidget(spin);
     addContent(m_box);
 
