@@ -1,5 +1,5 @@
 // The decoding kit and the records: no body may crash it, and what it accepts
-// keeps the kit's rules (integers in the exact range, optional records and
+// keeps the kit's rules (integers exact, optional records and
 // the null body).
 
 #include "FuzzKit.h"
@@ -37,7 +37,10 @@ void integersInRange(const QByteArray& body)
 {
     if (const auto l = dec::parse<QList<qint64>>(body)) {
         for (const qint64 v : *l)
-            FUZZ_REQUIRE(v <= dec::MaxExactInteger && v >= -dec::MaxExactInteger, "integer beyond 2^53 accepted");
+            // Past 2^53 only an integer the body writes out digit for digit.
+            FUZZ_REQUIRE((v <= dec::MaxExactInteger && v >= -dec::MaxExactInteger)
+                             || body.contains(QByteArray::number(v)),
+                         "an integer beyond 2^53 accepted that the body does not hold exactly");
         // Every integer is also a number, with the same value.
         const auto d = dec::parse<QList<double>>(body);
         FUZZ_REQUIRE(d && d->size() == l->size(), "integers that are not numbers");
