@@ -158,7 +158,6 @@ int AdminCellDelegate::contentHeight(const Cell& c, int width)
             count += n;
         }
         return h + LineGap * std::max(0, count - 1);
-        return h + LineGap * std::max<int>(0, int(c.lines.size()) - 1);
     }
     case Cell::Kind::Pill:
         return c.lines.isEmpty() ? 0 : metrics(font(c.lines.first())).height() + PillPadY * 2;

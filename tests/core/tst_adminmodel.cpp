@@ -464,6 +464,7 @@ private slots:
     {
         QFETCH(QByteArray, overview);
         QFETCH(QByteArray, health);
+        QFETCH(QStringList, tiles);
         std::optional<Health> h;
         if (!health.isEmpty())
             h = dec::parse<Health>(health);
