@@ -617,7 +617,7 @@ private slots:
     {
         QByteArray tables = "[";
         for (int i = 1; i <= 12; ++i)
-            tables += (i > 1 ? "," : "") + QByteArray(R"({"name":"t)") + QByteArray::number(i) + R"(","rowsEstimate":1234.9})";
+            tables += (i > 1 ? "," : "") + QByteArray("{\"name\":\"t") + QByteArray::number(i) + "\",\"rowsEstimate\":1234.9}";
         tables += "]";
         const auto h = dec::parse<Health>(QByteArray(R"({"postgres":{"topTables":)") + tables + R"(},"pm2":[
             {"name":"api","restarts":3,"unstableRestarts":0,"uptimeMs":5400000},
