@@ -702,8 +702,9 @@ private slots:
         QCOMPARE(copy->text(), QStringLiteral("Copy token"));
     }
 
-    // While its mark shows, a copy button's description says "Copied", and
-    // assistive technology is told of the change both ways; every look.
+    // While its mark shows, a copy button's description says "Copied" (its
+    // help text before and after), and assistive technology is told of the
+    // change both ways; every look.
     void copyConfirmationIsAnnounced_data()
     {
         QTest::addColumn<int>("look");
@@ -730,13 +731,14 @@ private slots:
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(copy);
         const QString name = iface->text(QAccessible::Name);
         QVERIFY(!name.isEmpty());
-        QCOMPARE(iface->text(QAccessible::Description), QString());
+        const QString before = iface->text(QAccessible::Description); // the help text
+        QVERIFY(before != QStringLiteral("Copied"));
         copy->click();
         QCOMPARE(iface->text(QAccessible::Description), QStringLiteral("Copied"));
         QCOMPARE(told.count(copy), 1);
         m_timers->advance(PGCopyButton::doneMs);
         QVERIFY(!copy->isDone());
-        QCOMPARE(iface->text(QAccessible::Description), QString());
+        QCOMPARE(iface->text(QAccessible::Description), before);
         QCOMPARE(told.count(copy), 2);
         QAccessible::installUpdateHandler(nullptr);
     }
