@@ -8,6 +8,7 @@
 #include <QAbstractItemView>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <map>
@@ -95,14 +96,54 @@ int AdminCellDelegate::naturalWidth(const Cell& c)
     return w + PadX * 2;
 }
 
-int AdminCellDelegate::contentHeight(const Cell& c)
+bool AdminCellDelegate::wraps(const Cell& c)
+{
+    if (c.kind != Cell::Kind::Text)
+        return false;
+    return std::any_of(c.lines.begin(), c.lines.end(), [](const Line& l) { return l.maxLines > 1; });
+}
+
+QStringList AdminCellDelegate::shownLines(const Line& l, int width, Qt::TextElideMode mode)
+{
+    const QFont f = font(l);
+    const QFontMetrics& fm = metrics(f);
+    if (l.maxLines <= 1 || width <= 0 || advance(f, l.text) <= width)
+        return {fm.elidedText(l.text, mode, std::max(0, width))};
+    // Word-wrapped at the width; the last line allowed takes the rest of
+    // the text, elided.
+    QTextLayout layout(l.text, f);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList out;
+    layout.beginLayout();
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        if (out.size() + 1 == l.maxLines) {
+            out << fm.elidedText(l.text.mid(line.textStart()).simplified(), Qt::ElideRight, width);
+            break;
+        }
+        out << l.text.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return out;
+}
+
+int AdminCellDelegate::contentHeight(const Cell& c, int width)
 {
     switch (c.kind) {
     case Cell::Kind::Text: {
         int h = 0;
-        for (const Line& l : c.lines)
-            h += metrics(font(l)).height();
-        return h + LineGap * std::max<int>(0, int(c.lines.size()) - 1);
+        int count = 0;
+        for (const Line& l : c.lines) {
+            const int n = l.maxLines > 1 && width > 0 ? int(shownLines(l, width).size()) : 1;
+            h += metrics(font(l)).height() * n;
+            count += n;
+        }
+        return h + LineGap * std::max(0, count - 1);
     }
     case Cell::Kind::Pill:
         return c.lines.isEmpty() ? 0 : metrics(font(c.lines.first())).height() + PillPadY * 2;
@@ -153,17 +194,18 @@ void AdminCellDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, c
 
     switch (c->kind) {
     case Cell::Kind::Text: {
-        const int h = contentHeight(*c);
+        const int h = contentHeight(*c, box.width());
         int y = full.top() + (full.height() - h) / 2;
         for (const Line& l : c->lines) {
             const QFont f = font(l);
             const QFontMetrics& fm = metrics(f);
             p->setFont(f);
             p->setPen(color(l.tone, l.text));
-            const QString shown = fm.elidedText(l.text, c->elideMiddle ? Qt::ElideMiddle : Qt::ElideRight, box.width());
-            p->drawText(QRect(box.left(), y, box.width(), fm.height()),
-                        (c->trailing ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, shown);
-            y += fm.height() + LineGap;
+            for (const QString& shown : shownLines(l, box.width(), c->elideMiddle ? Qt::ElideMiddle : Qt::ElideRight)) {
+                p->drawText(QRect(box.left(), y, box.width(), fm.height()),
+                            (c->trailing ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, shown);
+                y += fm.height() + LineGap;
+            }
         }
         break;
     }

@@ -3,7 +3,7 @@
 #include "admin/AdminCellDelegate.h"
 #include "admin/AdminTable.h"
 #include "kit/feedback/Empty.h"
-#include "kit/feedback/Spinner.h"
+#include "kit/feedback/LoadingRow.h"
 #include "kit/feedback/Stat.h"
 #include "kit/frames/Card.h"
 
@@ -67,13 +67,11 @@ void openRows(AdminTable* table, const OpenCustomer& open)
 
 QWidget* spinnerBlock(QWidget* parent)
 {
-    auto* box = new QWidget(parent);
+    LoadingRow::Look look;
+    look.margins = QMargins(40, 40, 40, 40);
+    look.spinner = 24;
+    auto* box = new LoadingRow(look, std::nullopt, parent);
     box->setObjectName(QStringLiteral("adminProgress"));
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(40, 40, 40, 40);
-    row->addStretch(1);
-    row->addWidget(new Spinner(24, box));
-    row->addStretch(1);
     return box;
 }
 

@@ -39,20 +39,43 @@ AdminTable::AdminTable(QWidget* parent) : QTableView(parent), m_rows(new Admin::
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
     connect(this, &QAbstractItemView::clicked, this, &AdminTable::activate);
+    // A wrapping line takes more or fewer lines as its column narrows or widens.
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
+        if (m_wraps)
+            measureRows();
+    });
 }
 
 void AdminTable::setRows(QList<Admin::Row> rows)
 {
     m_rows->setRows(std::move(rows));
-    // The tallest cell decides one height for every row (all rows are
-    // looked at: it is arithmetic on a few cached font heights).
-    int content = 0;
+    m_wraps = false;
     for (const Admin::Row& r : m_rows->rows())
         for (const Admin::Cell& c : r.cells)
-            content = std::max(content, AdminCellDelegate::contentHeight(c));
-    m_rowHeight = std::max(20, content + AdminCellDelegate::PadY * 2);
-    verticalHeader()->setDefaultSectionSize(m_rowHeight);
+            m_wraps = m_wraps || AdminCellDelegate::wraps(c);
     layoutColumns();
+    measureRows();
+    fitHeight();
+}
+
+void AdminTable::measureRows()
+{
+    // The tallest cell decides one height for every row (all rows are
+    // looked at: it is arithmetic on a few cached font heights, and text
+    // layout only for the lines that wrap and are wider than their column).
+    int content = 0;
+    const QHeaderView* h = horizontalHeader();
+    for (const Admin::Row& r : m_rows->rows())
+        for (int c = 0; c < r.cells.size(); ++c) {
+            const Admin::Cell& cell = r.cells.at(c);
+            const int width = m_wraps ? h->sectionSize(c) - AdminCellDelegate::PadX * 2 : -1;
+            content = std::max(content, AdminCellDelegate::contentHeight(cell, width));
+        }
+    const int height = std::max(20, content + AdminCellDelegate::PadY * 2);
+    if (height == m_rowHeight && verticalHeader()->defaultSectionSize() == height)
+        return;
+    m_rowHeight = height;
+    verticalHeader()->setDefaultSectionSize(m_rowHeight);
     fitHeight();
 }
 

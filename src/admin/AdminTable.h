@@ -45,9 +45,12 @@ protected:
 
 private:
     void layoutColumns();
+    // One height for every row: the tallest cell's, at the columns' widths.
+    void measureRows();
     void fitHeight();
 
     Admin::Rows* m_rows;
     int m_maxVisible = 0;
     int m_rowHeight = 34;
+    bool m_wraps = false; // some line wraps: the height follows the widths
 };

@@ -12,32 +12,14 @@
 #include "kit/Theme.h"
 #include "kit/controls/Label.h"
 #include "kit/feedback/Spinner.h"
+#include "kit/frames/RoundedFrame.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QSplitter>
 #include <QStackedLayout>
 #include <QVBoxLayout>
-
-namespace {
-
-// The rounded, raised frame of the search row.
-class SearchBar : public QWidget {
-public:
-    explicit SearchBar(QWidget* parent) : QWidget(parent) { setFixedHeight(30); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        Theme::drawRounded(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, Theme::raised(), Theme::border());
-    }
-};
-
-} // namespace
 
 CustomersView::CustomersView(Session* session, Nav* nav, QWidget* parent)
     : QWidget(parent), m_session(session), m_nav(nav), m_list(new Loader<UserList>(this))
@@ -62,7 +44,9 @@ CustomersView::CustomersView(Session* session, Nav* nav, QWidget* parent)
     auto* barBox = new QWidget(left);
     auto* barOuter = new QVBoxLayout(barBox);
     barOuter->setContentsMargins(10, 10, 10, 10);
-    auto* bar = new SearchBar(barBox);
+    // The rounded, raised frame of the search row.
+    auto* bar = new RoundedFrame(6, Theme::raised(), Theme::border(), barBox);
+    bar->setFixedHeight(30);
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(10, 0, 10, 0);
     row->setSpacing(6);

@@ -13,12 +13,12 @@
 #include "kit/controls/Label.h"
 #include "kit/feedback/Meter.h"
 #include "kit/frames/Card.h"
+#include "kit/frames/RoundedFrame.h"
 #include "kit/frames/Screen.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -28,22 +28,9 @@
 
 namespace {
 
-// A tile's frame: the surface colour, a hairline border, radius 8.
-class TileFrame : public QWidget {
-public:
-    explicit TileFrame(QWidget* parent) : QWidget(parent) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        Theme::drawRounded(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, Theme::surface(), Theme::border());
-    }
-};
-
-// The collapsed box of the last error-log lines.
-QWidget* errorLog(const QList<QString>& lines, QWidget* parent)
+// The box of the last error-log lines, collapsed until `open` says; `open`
+// follows the disclosure so a rebuilt box opens as the last one was left.
+QWidget* errorLog(const QList<QString>& lines, bool* open, QWidget* parent)
 {
     auto* box = new QWidget(parent);
     auto* col = new QVBoxLayout(box);
@@ -73,10 +60,12 @@ QWidget* errorLog(const QList<QString>& lines, QWidget* parent)
     text->setFixedHeight(220);
     text->hide();
     col->addWidget(text);
-    QObject::connect(toggle, &QToolButton::toggled, text, [toggle, text](bool open) {
-        toggle->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
-        text->setVisible(open);
+    QObject::connect(toggle, &QToolButton::toggled, text, [toggle, text, open](bool shown) {
+        toggle->setArrowType(shown ? Qt::DownArrow : Qt::RightArrow);
+        text->setVisible(shown);
+        *open = shown;
     });
+    toggle->setChecked(*open);
     return box;
 }
 
@@ -120,7 +109,7 @@ void HealthView::showState()
 
 QWidget* HealthView::gauge(const QString& label, std::optional<double> percent, const QString& sub, QWidget* parent)
 {
-    auto* tile = new TileFrame(parent);
+    auto* tile = new RoundedFrame(parent);
     tile->setObjectName(QStringLiteral("healthGauge"));
     auto* col = new QVBoxLayout(tile);
     col->setContentsMargins(14, 14, 14, 14);
@@ -226,7 +215,7 @@ void HealthView::rebuild()
     Card* processes = AdminKit::listCard(QStringLiteral("Processes"), AdminLists::processes(h.pm2.value_or(QList<Health::PM2>{})),
                                          std::nullopt);
     if (h.pm2Errors && h.pm2Errors->lines && !h.pm2Errors->lines->isEmpty())
-        processes->addContent(errorLog(*h.pm2Errors->lines, processes));
+        processes->addContent(errorLog(*h.pm2Errors->lines, &m_errorLogOpen, processes));
     col->addWidget(processes);
 
     // 5. Nodes; 6. the largest volumes.

@@ -40,4 +40,6 @@ private:
     Loader<HealthHistory>* m_history;
     Screen* m_screen;
     QPointer<LinePlot> m_chart;
+    // The error log's disclosure, kept across the rebuilds of a refresh.
+    bool m_errorLogOpen = false;
 };

@@ -34,10 +34,26 @@ StackedBars::StackedBars(int height, QWidget* parent) : QWidget(parent), m_view(
     c->legend()->setAlignment(Qt::AlignTop);
     c->legend()->setLabelColor(Theme::muted());
     c->legend()->setFont(PGFont::system(11));
+    // An attached legend centres itself over the plot: this one is placed by
+    // hand at the trailing edge, and the plot starts below it.
+    c->legend()->detachFromChart();
+    connect(c, &QGraphicsWidget::geometryChanged, this, &StackedBars::placeLegend);
     // The view made a chart of its own and lets go of it here: delete it.
     QChart* initial = m_view->chart();
     m_view->setChart(c);
     delete initial;
+}
+
+void StackedBars::placeLegend()
+{
+    QChart* c = chart();
+    QLegend* legend = c->legend();
+    const QSizeF wanted = legend->effectiveSizeHint(Qt::PreferredSize);
+    const qreal width = std::min(wanted.width(), c->size().width());
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    legend->setGeometry(QRectF(rtl ? 0 : c->size().width() - width, 0, width, wanted.height()));
+    c->setMargins(QMargins(0, int(std::ceil(wanted.height())), 0, 0));
+    legend->update();
 }
 
 QChart* StackedBars::chart() const { return m_view->chart(); }
@@ -101,6 +117,6 @@ void StackedBars::setData(const QStringList& categories, const QList<Series>& se
 
     // The legend stands at the trailing edge above the plot.
     c->legend()->setVisible(true);
-    c->legend()->setAlignment(Qt::AlignTop);
     c->legend()->setContentsMargins(0, 0, 0, 0);
+    placeLegend();
 }

@@ -31,6 +31,9 @@ public:
     QChart* chart() const;
 
 private:
+    // Puts the legend above the plot at the trailing edge, as wide as it needs.
+    void placeLegend();
+
     QChartView* m_view;
     QStringList m_categories;
     QList<Series> m_series;

@@ -1,5 +1,7 @@
 #include "kit/ClickToggle.h"
 
+#include "kit/controls/SideRow.h"
+
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -65,6 +67,11 @@ public:
         s.pressed = b->isDown();
         if (const auto* pb = qobject_cast<const QPushButton*>(b))
             s.defaultButton = pb->isDefault();
+        // A sidebar row is one of a set, and the chosen one is the pane shown.
+        if (const auto* row = qobject_cast<const SideRow*>(b); row && !row->isExternal()) {
+            s.selectable = true;
+            s.selected = row->isSelected();
+        }
         return s;
     }
 

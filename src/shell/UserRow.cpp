@@ -5,6 +5,8 @@
 #include "kit/Theme.h"
 #include "kit/ThemeGreys.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QContextMenuEvent>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -59,8 +61,51 @@ private:
     QString m_initial;
 };
 
+namespace {
+
+// The row as assistive technology sees it: a button named "Account
+// settings" that does on Press what a click does, and opens the row's menu
+// on ShowMenu.
+class RowInterface : public QAccessibleWidget {
+public:
+    explicit RowInterface(UserRow* row) : QAccessibleWidget(row, QAccessible::Button) {}
+
+    UserRow* row() const { return static_cast<UserRow*>(widget()); }
+
+    QStringList actionNames() const override
+    {
+        return QStringList{pressAction(), showMenuAction()} + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction())
+            emit row()->clicked();
+        else if (name == showMenuAction())
+            emit row()->menuRequested(row()->mapToGlobal(row()->rect().center()));
+        else
+            QAccessibleWidget::doAction(name);
+    }
+
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+};
+
+QAccessibleInterface* rowInterface(const QString&, QObject* o)
+{
+    if (auto* row = qobject_cast<UserRow*>(o))
+        return new RowInterface(row);
+    return nullptr;
+}
+
+} // namespace
+
 UserRow::UserRow(QWidget* parent) : QWidget(parent)
 {
+    static const bool installed = [] {
+        QAccessible::installFactory(rowInterface);
+        return true;
+    }();
+    Q_UNUSED(installed);
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
     setToolTip(QStringLiteral("Account settings"));

@@ -1,15 +1,22 @@
 // The administrator console's screens against the local platform: every pane
 // loads, server text is never read as markup, a refused admin request ends
 // administrator mode, customers open from any pane, the search sends the
-// administrator's text whole, and the watchlist's menu moves a flag.
+// administrator's text whole, the watchlist's menu moves a flag, the bar
+// charts' legends stand at the trailing edge, the health error log keeps its
+// state across a refresh, and long operation errors and flag details wrap.
 #include "SignedIn.h"
 
 #include "Platform.h"
 #include "Server.h"
+#include "admin/AdminCellDelegate.h"
 #include "admin/AdminDetail.h"
 #include "admin/AdminTable.h"
 #include "admin/CustomerDetail.h"
 #include "admin/CustomersView.h"
+#include "admin/HealthView.h"
+#include "admin/OperationsView.h"
+#include "admin/RevenueView.h"
+#include "admin/StackedBars.h"
 #include "admin/WatchlistView.h"
 #include "app/AdminConsole.h"
 #include "core/AdminPane.h"
@@ -23,6 +30,11 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QChart>
+#include <QLegend>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QToolButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -232,6 +244,114 @@ private slots:
         QCOMPARE(table->rows()->rowOf(QStringLiteral("flag_1")), -1);
         QCOMPARE(view.filter()->segments().at(2)->text(), QStringLiteral("Cleared  2"));
         delete menu;
+    }
+
+    // The charts' legends stand above the plot at the trailing edge, clear
+    // of the bars, on both bar charts.
+    void chartLegendsAtTheTrailingEdge()
+    {
+        SignedIn s(true);
+        QVERIFY(s.ready());
+        OperationsView ops(s.session.get(), {});
+        RevenueView revenue(s.session.get(), {});
+        for (QWidget* pane : {static_cast<QWidget*>(&ops), static_cast<QWidget*>(&revenue)}) {
+            pane->resize(1000, 900);
+            pane->show();
+            QVERIFY(waitUntil([&] { return settled(pane); }));
+            QCoreApplication::processEvents();
+            StackedBars* bars = pane == &ops ? ops.chart() : revenue.chart();
+            QVERIFY(bars);
+            QChart* chart = bars->chart();
+            const QRectF legend = chart->legend()->geometry();
+            const qreal width = chart->size().width();
+            QVERIFY2(width > 500, qPrintable(QString::number(width)));
+            QVERIFY2(legend.width() > 20 && legend.height() > 5, qPrintable(QStringLiteral("%1x%2").arg(legend.width()).arg(legend.height())));
+            QVERIFY2(qAbs(legend.right() - width) < 1, qPrintable(QStringLiteral("%1 of %2").arg(legend.right()).arg(width)));
+            QVERIFY2(legend.left() > width / 2, qPrintable(QString::number(legend.left())));
+            QVERIFY(chart->plotArea().top() >= legend.bottom()); // the bars start below it
+        }
+    }
+
+    // Opened, the error log stays open when a refresh rebuilds the pane;
+    // closed, it stays closed.
+    void errorLogKeepsItsStateAcrossARefresh()
+    {
+        SignedIn s(true);
+        QVERIFY(s.ready());
+        HealthView view(s.session.get());
+        view.resize(1000, 900);
+        view.show();
+        QVERIFY(waitUntil([&] { return settled(&view); }));
+        auto toggle = [&] { return view.findChild<QToolButton*>(QStringLiteral("healthErrorToggle")); };
+        auto lines = [&] { return view.findChild<QPlainTextEdit*>(QStringLiteral("healthErrorLines")); };
+        QVERIFY(toggle());
+        QVERIFY(!toggle()->isChecked());
+        QVERIFY(lines()->isHidden());
+        toggle()->click();
+        QVERIFY(!lines()->isHidden());
+
+        QPointer<QToolButton> before = toggle();
+        view.load();
+        QVERIFY(waitUntil([&] { return !before; })); // the pane was rebuilt
+        QVERIFY(waitUntil([&] { return settled(&view); }));
+        QVERIFY(toggle());
+        QVERIFY(toggle()->isChecked());
+        QVERIFY(!lines()->isHidden());
+        QCOMPARE(toggle()->arrowType(), Qt::DownArrow);
+
+        toggle()->click();
+        before = toggle();
+        view.load();
+        QVERIFY(waitUntil([&] { return !before && settled(&view); }));
+        QVERIFY(!toggle()->isChecked());
+        QVERIFY(lines()->isHidden());
+    }
+
+    // A long operation error takes two lines and watchlist details three,
+    // ending in an ellipsis; short ones keep the row at its one-line height.
+    void longTextsWrap()
+    {
+        const QString longText = QStringLiteral("the build failed because ").repeated(20);
+        const auto heightFor = [](QList<Admin::Row> rows) {
+            AdminTable table;
+            table.resize(600, 200);
+            table.setRows(std::move(rows));
+            table.show();
+            QCoreApplication::processEvents();
+            return table.rowHeightPx();
+        };
+        const auto failed = [](const QString& error) {
+            Operations::Failed f;
+            f.id = QStringLiteral("d1");
+            f.error = error;
+            return AdminLists::failedDeploys({f});
+        };
+        const int line11 = QFontMetrics(AdminCellDelegate::font(Admin::Line{QString(), Admin::Tone::Muted, 11})).height();
+        const int shortRow = heightFor(failed(QStringLiteral("exit 1")));
+        QCOMPARE(heightFor(failed(longText)), shortRow + line11 + 1);
+
+        Admin::Line error{longText, Admin::Tone::Muted, 11, false, Admin::Weight::Regular, 2};
+        const QStringList shown = AdminCellDelegate::shownLines(error, 300);
+        QCOMPARE(shown.size(), 2);
+        QVERIFY(shown.last().endsWith(QChar(0x2026)));
+        QVERIFY(longText.startsWith(shown.first()));
+        QCOMPARE(AdminCellDelegate::shownLines(Admin::Line{QStringLiteral("exit 1"), Admin::Tone::Muted, 11, false,
+                                                           Admin::Weight::Regular, 2},
+                                               300),
+                 QStringList{QStringLiteral("exit 1")});
+
+        // Details: at most three lines.
+        Watchlist::Flag flag;
+        flag.id = QStringLiteral("f1");
+        const auto flagRows = [&](const QString& detail) {
+            flag.details = QMap<QString, QString>{{QStringLiteral("evidence"), detail}};
+            return AdminLists::flags({flag}, std::nullopt);
+        };
+        const int line10 = QFontMetrics(AdminCellDelegate::font(Admin::Line{QString(), Admin::Tone::Faint, 10, true})).height();
+        const int shortFlag = heightFor(flagRows(QStringLiteral("x")));
+        QCOMPARE(heightFor(flagRows(longText.repeated(3))), shortFlag + 2 * (line10 + 1));
+        Admin::Line details{longText.repeated(3), Admin::Tone::Faint, 10, true, Admin::Weight::Regular, 3};
+        QCOMPARE(AdminCellDelegate::shownLines(details, 300).size(), 3);
     }
 };
 

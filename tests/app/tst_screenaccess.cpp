@@ -4,6 +4,8 @@
 //  - an enabled control one can act on (a button, a check box, a field, a
 //    tab...) that has no name,
 //  - a checkable button whose Toggle action does not run what a click runs,
+//  - a spinner without a name, or a sidebar row not read as selectable with
+//    its selection (one selected row per sidebar),
 //  - text a widget paints itself (rows of a painted list, log lines, badges)
 //    that nothing in its accessibility subtree carries.
 // New screens join by registering with the screenshot tool.
@@ -13,6 +15,8 @@
 #include "core/Config.h"
 #include "core/UrlOpener.h"
 #include "kit/Theme.h"
+#include "kit/controls/SideRow.h"
+#include "kit/feedback/Spinner.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -283,6 +287,31 @@ void toggles(const QList<QWidget*>& windows, QStringList* problems)
     }
 }
 
+// What only shows as a state must be said too: a spinner is named, and a
+// sidebar row that opens a pane is read as selectable, the shown pane's
+// row as selected (exactly one per sidebar).
+void states(QWidget* top, QStringList* problems)
+{
+    for (Spinner* s : top->findChildren<Spinner*>())
+        if (s->isVisibleTo(top) && QAccessible::queryAccessibleInterface(s)->text(QAccessible::Name).trimmed().isEmpty())
+            problems->append(QStringLiteral("unnamed spinner: %1").arg(where(s)));
+    QHash<QWidget*, int> selected;
+    for (SideRow* r : top->findChildren<SideRow*>()) {
+        if (!r->isVisibleTo(top) || r->isExternal())
+            continue;
+        const QAccessible::State st = QAccessible::queryAccessibleInterface(r)->state();
+        if (!st.selectable)
+            problems->append(QStringLiteral("sidebar row \"%1\" is not read as selectable: %2").arg(r->title(), where(r)));
+        if (st.selected != r->isSelected())
+            problems->append(QStringLiteral("sidebar row \"%1\" is read as %2: %3")
+                                 .arg(r->title(), st.selected ? QStringLiteral("selected") : QStringLiteral("not selected"), where(r)));
+        selected[r->parentWidget()] += st.selected ? 1 : 0;
+    }
+    for (auto it = selected.begin(); it != selected.end(); ++it)
+        if (it.value() > 1)
+            problems->append(QStringLiteral("%1 sidebar rows read as selected in %2").arg(it.value()).arg(where(it.key())));
+}
+
 // Builds screen `name` against `platform` and waits until it has loaded,
 // as the screenshot tool does.
 QWidget* build(const QString& name, lp::Platform& platform, ShotEnv& env)
@@ -380,6 +409,8 @@ private slots:
                 if (c->isVisibleTo(top))
                     unreadable(c, &problems);
         }
+        for (QWidget* top : std::as_const(windows))
+            states(top, &problems);
         toggles(windows, &problems);
 
         delete w;

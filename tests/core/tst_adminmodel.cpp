@@ -14,14 +14,20 @@
 #include "core/admin/AdminLists.h"
 #include "core/admin/WatchlistModel.h"
 #include "core/paths/AdminPaths.h"
+#include "core/records/admin/Backups.h"
 #include "core/records/admin/Customer.h"
 #include "core/records/admin/Health.h"
 #include "core/records/admin/Operations.h"
+#include "core/records/admin/Overview.h"
+#include "core/records/admin/Revenue.h"
+#include "core/records/admin/Security.h"
 #include "core/records/admin/Watchlist.h"
 
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QtTest>
+
+Q_DECLARE_METATYPE(Admin::Tone)
 
 namespace {
 
@@ -32,6 +38,39 @@ std::optional<T> decode(const char* json)
 }
 
 Watchlist::Flag flagOf(const char* json) { return decode<Watchlist>(json)->flags->first(); }
+
+QString toneName(Admin::Tone t)
+{
+    switch (t) {
+    case Admin::Tone::Text: return QStringLiteral("Text");
+    case Admin::Tone::Muted: return QStringLiteral("Muted");
+    case Admin::Tone::Faint: return QStringLiteral("Faint");
+    case Admin::Tone::Ok: return QStringLiteral("Ok");
+    case Admin::Tone::Warn: return QStringLiteral("Warn");
+    case Admin::Tone::Bad: return QStringLiteral("Bad");
+    case Admin::Tone::Brand: return QStringLiteral("Brand");
+    case Admin::Tone::Info: return QStringLiteral("Info");
+    case Admin::Tone::Status: return QStringLiteral("Status");
+    }
+    return {};
+}
+
+// "label: value | sub" ("\u2205" without a sub-line), then " !Tone" when toned.
+QStringList tileTexts(const QList<AdminFigures::Tile>& tiles)
+{
+    QStringList out;
+    for (const AdminFigures::Tile& t : tiles)
+        out << t.label + QStringLiteral(": ") + t.value + QStringLiteral(" | ") + t.sub.value_or(QStringLiteral("\u2205"))
+                   + (t.tone ? QStringLiteral(" !") + toneName(*t.tone) : QString());
+    return out;
+}
+
+// The columns of the tile tables: a reply and the tiles it gives.
+void tileColumns()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QStringList>("tiles");
+}
 
 } // namespace
 
@@ -279,6 +318,350 @@ private slots:
         const auto memOnly = AdminFigures::overviewTiles(empty, decode<Health>(R"({"host":{"mem":{"percent":99}}})"));
         QCOMPARE(memOnly.at(6).label, QStringLiteral("Host memory"));
         QCOMPARE(memOnly.at(6).tone, std::optional<Admin::Tone>());
+    }
+
+    // Each tile as "label: value | sub" ("∅" without a sub-line) and its
+    // tone after a "!", so a table row reads as the screen does.
+    void revenueTiles_data()
+    {
+        tileColumns();
+        QTest::newRow("empty") << QByteArray("{}")
+                               << QStringList{"MRR: \u2014 | \u2205", "Paying customers: \u2014 | ARPU \u2014",
+                                              "New paid, 30 days: \u2014 | 0 churned", "Top-ups, 30 days: \u2014 | usage \u2014"};
+        QTest::newRow("empty breakdown") << QByteArray(R"({"mrrBreakdown":{}})")
+                                         << QStringList{"MRR: \u2014 | plans \u2014 \u00B7 add-ons \u2014", "Paying customers: \u2014 | ARPU \u2014",
+                                                        "New paid, 30 days: \u2014 | 0 churned", "Top-ups, 30 days: \u2014 | usage \u2014"};
+        QTest::newRow("no breakdown, no sub-line") << QByteArray(R"({"mrrUsd":1200})")
+                                                   << QStringList{"MRR: $1,200 | \u2205", "Paying customers: \u2014 | ARPU \u2014",
+                                                                  "New paid, 30 days: \u2014 | 0 churned", "Top-ups, 30 days: \u2014 | usage \u2014"};
+        QTest::newRow("figures")
+            << QByteArray(R"({"mrrUsd":12345.4,"mrrBreakdown":{"plansUsd":10000,"addonsUsd":45.5,"scheduledToEndUsd":9},
+                "paidCustomers":1234,"arpuUsd":42.5,"last30d":{"newPaid":1200,"churned":1234,"topupsUsd":150,"usageChargedUsd":20}})")
+            << QStringList{"MRR: $12,345 | plans $10,000 \u00B7 add-ons $45.50", "Paying customers: 1,234 | ARPU $42.50",
+                           "New paid, 30 days: 1,200 | 1234 churned", "Top-ups, 30 days: $150 | usage $20.00"};
+    }
+    void revenueTiles()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QStringList, tiles);
+        QCOMPARE(tileTexts(AdminFigures::revenueTiles(*dec::parse<Revenue>(json))), tiles);
+    }
+
+    void securityTiles_data()
+    {
+        tileColumns();
+        const QString twoFactor = QStringLiteral("Two-factor: 0 / 0 | all users");
+        const QString paid = QStringLiteral("Two-factor, paid: 0 / 0 | \u2205");
+        const QString keys = QStringLiteral("API keys: \u2014 | 0 used this week");
+        QTest::newRow("empty") << QByteArray("{}") << QStringList{twoFactor, paid, "Failed logins: \u2014 | \u2205", keys};
+        QTest::newRow("50 in 24 h") << QByteArray(R"({"failedLogins":{"windowHours":24,"total":50}})")
+                                    << QStringList{twoFactor, paid, "Failed logins: 50 | last 24 h", keys};
+        QTest::newRow("51 warns") << QByteArray(R"({"failedLogins":{"windowHours":24.9,"total":51}})")
+                                  << QStringList{twoFactor, paid, "Failed logins: 51 | last 24 h !Warn", keys};
+        QTest::newRow("hours cut toward zero") << QByteArray(R"({"failedLogins":{"windowHours":0.5,"total":1234}})")
+                                               << QStringList{twoFactor, paid, "Failed logins: 1,234 | last 0 h !Warn", keys};
+        QTest::newRow("negative hours") << QByteArray(R"({"failedLogins":{"windowHours":-0.5}})")
+                                        << QStringList{twoFactor, paid, "Failed logins: \u2014 | last 0 h", keys};
+        QTest::newRow("no window") << QByteArray(R"({"failedLogins":{"total":3}})")
+                                   << QStringList{twoFactor, paid, "Failed logins: 3 | \u2205", keys};
+        QTest::newRow("counts ungrouped")
+            << QByteArray(R"({"twoFactor":{"usersWithTwoFactor":1234,"totalUsers":5000,"paidWithTwoFactor":7,"paidTotal":9},
+                "apiKeys":{"counts":{"active":1500,"usedLast7d":1234,"neverUsed":1,"expired":2}}})")
+            << QStringList{"Two-factor: 1234 / 5000 | all users", "Two-factor, paid: 7 / 9 | \u2205", "Failed logins: \u2014 | \u2205",
+                           "API keys: 1,500 | 1234 used this week"};
+        QTest::newRow("api keys without counts") << QByteArray(R"({"apiKeys":{}})")
+                                                 << QStringList{twoFactor, paid, "Failed logins: \u2014 | \u2205", keys};
+    }
+    void securityTiles()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QStringList, tiles);
+        QCOMPARE(tileTexts(AdminFigures::securityTiles(*dec::parse<Security>(json))), tiles);
+    }
+
+    void backupTiles_data()
+    {
+        tileColumns();
+        QTest::newRow("empty") << QByteArray("{}")
+                               << QStringList{"Off-site: \u2014 | \u2205", "Local only: \u2014 | \u2205", "Encrypted: \u2014 | \u2205", "Failed: \u2014 | \u2205"};
+        QTest::newRow("zeros untoned") << QByteArray(R"({"counts":{"offsite":1234,"localOnly":0,"encrypted":5,"failed":0}})")
+                                       << QStringList{"Off-site: 1,234 | \u2205", "Local only: 0 | \u2205", "Encrypted: 5 | \u2205", "Failed: 0 | \u2205"};
+        QTest::newRow("local and failed toned") << QByteArray(R"({"counts":{"localOnly":3,"failed":1}})")
+                                                << QStringList{"Off-site: \u2014 | \u2205", "Local only: 3 | \u2205 !Warn", "Encrypted: \u2014 | \u2205",
+                                                               "Failed: 1 | \u2205 !Bad"};
+        QTest::newRow("negative untoned") << QByteArray(R"({"counts":{"localOnly":-1,"failed":-2}})")
+                                          << QStringList{"Off-site: \u2014 | \u2205", "Local only: -1 | \u2205", "Encrypted: \u2014 | \u2205", "Failed: -2 | \u2205"};
+    }
+    void backupTiles()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QStringList, tiles);
+        QCOMPARE(tileTexts(AdminFigures::backupTiles(*dec::parse<Backups>(json))), tiles);
+    }
+
+    void customerTiles_data()
+    {
+        tileColumns();
+        QTest::newRow("empty") << QByteArray("{}")
+                               << QStringList{"Plan: None | \u2205", "Wallet: \u2014 | \u2205", "Spend, this period: \u2014 | \u2205"};
+        QTest::newRow("active via Stripe") << QByteArray(R"({"subscription":{"status":"active","viaStripe":true}})")
+                                           << QStringList{"Plan: None | active", "Wallet: \u2014 | \u2205", "Spend, this period: \u2014 | \u2205"};
+        QTest::newRow("manual") << QByteArray(R"({"subscription":{"planName":"Pro","plan":"pro","status":"active","viaStripe":false}})")
+                                << QStringList{"Plan: Pro | active \u00B7 manual", "Wallet: \u2014 | \u2205", "Spend, this period: \u2014 | \u2205"};
+        QTest::newRow("bare subscription: empty sub-line") << QByteArray(R"({"subscription":{"plan":"pro"}})")
+                                                           << QStringList{"Plan: pro | ", "Wallet: \u2014 | \u2205", "Spend, this period: \u2014 | \u2205"};
+        QTest::newRow("zero balance warns") << QByteArray(R"({"wallet":{"exists":true,"balanceUsd":0}})")
+                                            << QStringList{"Plan: None | \u2205", "Wallet: $0.00 | \u2205 !Warn", "Spend, this period: \u2014 | \u2205"};
+        QTest::newRow("negative balance warns") << QByteArray(R"({"wallet":{"balanceUsd":-5}})")
+                                                << QStringList{"Plan: None | \u2205", "Wallet: -$5.00 | \u2205 !Warn", "Spend, this period: \u2014 | \u2205"};
+        QTest::newRow("balance") << QByteArray(R"({"wallet":{"balanceUsd":250.5},"usage":{"spendUsd":1234.5,"topupsUsd":150}})")
+                                 << QStringList{"Plan: None | \u2205", "Wallet: $250.50 | \u2205", "Spend, this period: $1,234.50 | top-ups $150"};
+        QTest::newRow("small top-ups with cents") << QByteArray(R"({"wallet":{"exists":true},"usage":{"topupsUsd":20}})")
+                                                  << QStringList{"Plan: None | \u2205", "Wallet: \u2014 | \u2205", "Spend, this period: \u2014 | top-ups $20.00"};
+    }
+    void customerTiles()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QStringList, tiles);
+        QCOMPARE(tileTexts(AdminFigures::customerTiles(*dec::parse<Customer>(json))), tiles);
+    }
+
+    // The overview's six tiles from its reply and the host tiles from the
+    // health reply (none without one).
+    void overviewTiles_data()
+    {
+        QTest::addColumn<QByteArray>("overview");
+        QTest::addColumn<QByteArray>("health");
+        QTest::addColumn<QStringList>("tiles");
+        const QStringList emptySix{"Users: \u2014 | \u2205", "Services: \u2014 | \u2205", "Databases: \u2014 | \u2205",
+                                   "Wallets: \u2014 | held in credit", "Spend this month: \u2014 | \u2205",
+                                   "Top-ups this month: \u2014 | \u2205"};
+        QTest::newRow("empty, no health") << QByteArray("{}") << QByteArray() << emptySix;
+        QTest::newRow("figures")
+            << QByteArray(R"({"users":{"total":12345,"new7d":1234,"admins":3},"services":{"total":40,"running":38},
+                "databases":9,"projects":7,"wallets":{"totalBalanceUsd":45.5},
+                "revenue":{"thisMonthSpendUsd":1234.4,"thisMonthTopupsUsd":150}})")
+            << QByteArray()
+            << QStringList{"Users: 12,345 | +1234 this week", "Services: 40 | 38 running", "Databases: 9 | 7 workspaces",
+                           "Wallets: $45.50 | held in credit", "Spend this month: $1,234 | \u2205",
+                           "Top-ups this month: $150 | \u2205"};
+        QTest::newRow("users without new7d") << QByteArray(R"({"users":{"total":1}})") << QByteArray()
+                                             << (QStringList{"Users: 1 | \u2205"} + emptySix.mid(1));
+        QTest::newRow("host, disk at 85")
+            << QByteArray("{}") << QByteArray(R"({"host":{"disk":{"percent":85,"availGB":129.6},"mem":{"percent":99},"load1":0.5}})")
+            << (emptySix + QStringList{"Host disk: 85% | 130 GB free !Bad", "Host memory: 99% | load 0.50"});
+        QTest::newRow("disk at 74.9 reads 75 untoned, no load")
+            << QByteArray("{}") << QByteArray(R"({"host":{"disk":{"percent":74.9},"mem":{}}})")
+            << (emptySix + QStringList{"Host disk: 75% | \u2014 free", "Host memory: \u2014 | \u2205"});
+        QTest::newRow("disk at 75 warns") << QByteArray("{}") << QByteArray(R"({"host":{"disk":{"percent":75}}})")
+                                         << (emptySix + QStringList{"Host disk: 75% | \u2014 free !Warn"});
+        QTest::newRow("memory alone moves up") << QByteArray("{}") << QByteArray(R"({"host":{"mem":{"percent":50}}})")
+                                              << (emptySix + QStringList{"Host memory: 50% | \u2205"});
+        QTest::newRow("host without disk or memory") << QByteArray("{}") << QByteArray(R"({"host":{"load1":2}})")
+                                                    << emptySix;
+    }
+    void overviewTiles()
+    {
+        QFETCH(QByteArray, overview);
+        QFETCH(QByteArray, health);
+        QFETCH(QStringList, tiles);
+        std::optional<Health> h;
+        if (!health.isEmpty())
+            h = dec::parse<Health>(health);
+        QCOMPARE(tileTexts(AdminFigures::overviewTiles(*dec::parse<Overview>(overview), h)), tiles);
+    }
+
+    // Services by status: by count, most first, an absent count as 0, equal
+    // counts in the reply's order; an absent status reads "unknown", muted.
+    void servicesByStatus_data()
+    {
+        QTest::addColumn<QByteArray>("byStatus");
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("equal counts keep their order") << QByteArray(R"([{"status":"a","count":3},{"status":"b"},{"status":"c","count":3}])")
+                                                       << QStringList{"a", "c", "b"};
+        QTest::newRow("ascending comes out descending")
+            << QByteArray(R"([{"status":"x","count":1},{"status":"y","count":2},{"status":"z","count":30}])")
+            << QStringList{"z", "y", "x"};
+        QTest::newRow("all equal") << QByteArray(R"([{"status":"p","count":2},{"status":"q","count":2},{"status":"r","count":2},{"status":"s","count":2}])")
+                                   << QStringList{"p", "q", "r", "s"};
+        QTest::newRow("absent above negative") << QByteArray(R"([{"status":"neg","count":-1},{"status":"none"},{"count":5}])")
+                                               << QStringList{"unknown", "none", "neg"};
+        QTest::newRow("empty") << QByteArray("[]") << QStringList{};
+    }
+    void servicesByStatus()
+    {
+        QFETCH(QByteArray, byStatus);
+        QFETCH(QStringList, order);
+        const auto o = dec::parse<Overview>(QByteArray(R"({"services":{"byStatus":)") + byStatus + "}}");
+        QVERIFY(o);
+        const QList<Admin::Row> rows = AdminLists::byStatus(AdminFigures::servicesByStatus(*o));
+        QStringList shown;
+        for (const Admin::Row& r : rows) {
+            shown << r.cells.at(0).text();
+            if (r.cells.at(0).text() == QLatin1String("unknown"))
+                QCOMPARE(r.cells.at(0).lines.at(0).tone, Admin::Tone::Muted);
+        }
+        QCOMPARE(shown, order);
+        QVERIFY(AdminFigures::servicesByStatus(Overview{}).isEmpty());
+    }
+
+    // A Keelbox job's pill: a failed last run says "failed" in the bad
+    // colour whatever the state; a good one shows the state in the ok colour;
+    // without a verdict the state takes its own status tone ("?" when absent).
+    void jobPill_data()
+    {
+        QTest::addColumn<QByteArray>("job");
+        QTest::addColumn<QString>("pill");
+        QTest::addColumn<Admin::Tone>("tone");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("state, no run") << QByteArray(R"({"job":"j","state":"running"})") << "running" << Admin::Tone::Status
+                                       << "j" << "";
+        QTest::newRow("nothing") << QByteArray("{}") << "?" << Admin::Tone::Status << "" << "";
+        QTest::newRow("failed run beats the state")
+            << QByteArray(R"({"job":"j","label":"Nightly","state":"idle","lastRun":{"ok":false,"note":"disk full"}})")
+            << "failed" << Admin::Tone::Bad << "Nightly" << "disk full";
+        QTest::newRow("good run, state in ok") << QByteArray(R"({"job":"j","state":"idle","lastRun":{"ok":true}})") << "idle"
+                                               << Admin::Tone::Ok << "j" << "";
+        QTest::newRow("good run, no state") << QByteArray(R"({"job":"j","lastRun":{"ok":true}})") << "?" << Admin::Tone::Ok
+                                            << "j" << "";
+        QTest::newRow("run without verdict") << QByteArray(R"({"job":"j","state":"failed","lastRun":{}})") << "failed"
+                                             << Admin::Tone::Status << "j" << "";
+        QTest::newRow("note needs a run") << QByteArray(R"({"job":"j","lastRun":{"note":"took 3 tries"}})") << "?"
+                                          << Admin::Tone::Status << "j" << "took 3 tries";
+    }
+    void jobPill()
+    {
+        QFETCH(QByteArray, job);
+        QFETCH(QString, pill);
+        QFETCH(Admin::Tone, tone);
+        QFETCH(QString, name);
+        QFETCH(QString, note);
+        const auto k = dec::parse<Keelbox>(QByteArray(R"({"jobs":[)") + job + "]}");
+        QVERIFY(k);
+        const QList<Admin::Row> rows = AdminLists::jobs(*k->jobs);
+        QCOMPARE(rows.size(), 1);
+        const Admin::Cell& p = rows.at(0).cells.at(0);
+        QCOMPARE(p.kind, Admin::Cell::Kind::Pill);
+        QCOMPARE(p.text(), pill);
+        QCOMPARE(p.lines.at(0).tone, tone);
+        QCOMPARE(rows.at(0).cells.at(1).text(), name);
+        QCOMPARE(rows.at(0).cells.at(2).text(), note);
+    }
+
+    // The health pane's texts: the gauges' and the load tile's sub-lines,
+    // absent values as the dash (sizes) or 0 (counts and loads).
+    void healthTexts_data()
+    {
+        QTest::addColumn<QByteArray>("host");
+        QTest::addColumn<QString>("disk");
+        QTest::addColumn<QString>("memory");
+        QTest::addColumn<QString>("load");
+        QTest::newRow("figures") << QByteArray(R"({"disk":{"usedGB":120.4,"totalGB":250,"availGB":129.6},
+                "mem":{"usedMB":3072,"totalMB":8192},"load1":0.5,"load15":1.25,"cpuCount":8})")
+                                 << "120 GB of 250 GB \u00B7 130 GB free" << "3.0 of 8.0 GB"
+                                 << "0.50 | 5m 0.00 \u00B7 15m 1.25 \u00B7 8 cores";
+        QTest::newRow("nothing") << QByteArray(R"({"disk":{},"mem":{}})") << "\u2014 of \u2014 \u00B7 \u2014 free"
+                                 << "0.0 of 0.0 GB" << "0.00 | 5m 0.00 \u00B7 15m 0.00 \u00B7 0 cores";
+        QTest::newRow("memory rounds to a tenth") << QByteArray(R"({"disk":{"usedGB":0.4,"totalGB":1,"availGB":0.6},
+                "mem":{"usedMB":1500,"totalMB":2048},"load1":12.345,"load5":3,"cpuCount":64})")
+                                                  << "0.4 GB of 1.0 GB \u00B7 0.6 GB free" << "1.5 of 2.0 GB"
+                                                  << "12.35 | 5m 3.00 \u00B7 15m 0.00 \u00B7 64 cores";
+    }
+    void healthTexts()
+    {
+        QFETCH(QByteArray, host);
+        QFETCH(QString, disk);
+        QFETCH(QString, memory);
+        QFETCH(QString, load);
+        const auto h = dec::parse<Health>(QByteArray(R"({"host":)") + host + "}");
+        QVERIFY(h && h->host);
+        QCOMPARE(AdminFigures::diskSub(*h->host->disk), disk);
+        QCOMPARE(AdminFigures::memorySub(*h->host->mem), memory);
+        const AdminFigures::Tile t = AdminFigures::loadTile(*h->host);
+        QCOMPARE(t.value + " | " + t.sub.value_or(QString()), load);
+        QCOMPARE(t.tone, std::optional<Admin::Tone>());
+    }
+
+    // The error log keeps the last 30 lines and counts all it received.
+    void errorLogCut_data()
+    {
+        QTest::addColumn<int>("received");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("45") << 45 << "Last error lines (45)" << 16 << 30;
+        QTest::newRow("31") << 31 << "Last error lines (31)" << 2 << 30;
+        QTest::newRow("30") << 30 << "Last error lines (30)" << 1 << 30;
+        QTest::newRow("1") << 1 << "Last error lines (1)" << 1 << 1;
+    }
+    void errorLogCut()
+    {
+        QFETCH(int, received);
+        QFETCH(QString, label);
+        QFETCH(int, first);
+        QFETCH(int, shown);
+        QList<QString> lines;
+        for (int i = 1; i <= received; ++i)
+            lines << QStringLiteral("line %1").arg(i);
+        QCOMPARE(AdminFigures::errorLogLabel(lines), label);
+        const QStringList text = AdminFigures::errorLogText(lines).split(QLatin1Char('\n'));
+        QCOMPARE(text.size(), shown);
+        QCOMPARE(text.first(), QStringLiteral("line %1").arg(first));
+        QCOMPARE(text.last(), QStringLiteral("line %1").arg(received));
+    }
+
+    // The health lists: the first 8 Postgres tables; a process's restarts
+    // (warn with an unstable one) and uptime; a node's last heartbeat.
+    void healthRows()
+    {
+        QByteArray tables = "[";
+        for (int i = 1; i <= 12; ++i)
+            tables += (i > 1 ? "," : "") + QByteArray("{\"name\":\"t") + QByteArray::number(i) + "\",\"rowsEstimate\":1234.9}";
+        tables += "]";
+        const auto h = dec::parse<Health>(QByteArray(R"({"postgres":{"topTables":)") + tables + R"(},"pm2":[
+            {"name":"api","restarts":3,"unstableRestarts":0,"uptimeMs":5400000},
+            {"name":"web","restarts":1,"unstableRestarts":1,"uptimeMs":59000},{"name":"jobs"}],
+            "nodes":[{"id":"n1","lastHeartbeat":"yesterday"}]})");
+        QVERIFY(h);
+        const QList<Admin::Row> t = AdminLists::tables(*h->postgres->topTables);
+        QCOMPARE(t.size(), 8);
+        QCOMPARE(t.last().cells.at(0).text(), QStringLiteral("t8"));
+        QCOMPARE(t.first().cells.at(2).text(), QStringLiteral("1,234 rows"));
+
+        const QList<Admin::Row> p = AdminLists::processes(*h->pm2);
+        const auto restarts = [&](int r) { return p.at(r).cells.at(3); };
+        QCOMPARE(restarts(0).text(), QStringLiteral("3 restarts"));
+        QCOMPARE(restarts(0).lines.at(0).tone, Admin::Tone::Faint);
+        QCOMPARE(restarts(1).text(), QStringLiteral("1 restarts"));
+        QCOMPARE(restarts(1).lines.at(0).tone, Admin::Tone::Warn);
+        QCOMPARE(restarts(2).text(), QStringLiteral("0 restarts"));
+        QCOMPARE(p.at(0).cells.at(4).text(), QStringLiteral("up 1h"));
+        QCOMPARE(p.at(1).cells.at(4).text(), QStringLiteral("up 0m"));
+        QCOMPARE(p.at(2).cells.at(4).text(), QString());
+        QCOMPARE(p.at(2).cells.at(0).text(), QStringLiteral("?"));
+
+        const QList<Admin::Row> n = AdminLists::nodes(*h->nodes);
+        QCOMPARE(n.at(0).cells.at(1).lines.at(0).text, QStringLiteral("n1"));
+        QCOMPARE(n.at(0).cells.last().text(), QStringLiteral("seen \u2014"));
+    }
+
+    // Operation errors wrap onto two lines, watchlist details onto three;
+    // everything else stays on one.
+    void wrappingLines()
+    {
+        const auto o = decode<Operations>(R"({"servicesInError":[{"id":"s","lastError":"boom"}],
+            "failedRecent":[{"id":"f","error":"exit 1"}]})");
+        QCOMPARE(AdminLists::servicesInError(*o->servicesInError).at(0).cells.at(0).lines.at(1).maxLines, 2);
+        QCOMPARE(AdminLists::servicesInError(*o->servicesInError).at(0).cells.at(0).lines.at(0).maxLines, 1);
+        QCOMPARE(AdminLists::failedDeploys(*o->failedRecent).at(0).cells.at(0).lines.at(1).maxLines, 2);
+        const auto w = decode<Watchlist>(R"({"flags":[{"id":"f","kind":"k","subject":"s","details":{"a":1},"note":"n"}]})");
+        const QList<Admin::Line> lines = AdminLists::flags(*w->flags, std::nullopt).at(0).cells.at(1).lines;
+        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines.at(2).text, QStringLiteral("a: 1"));
+        QCOMPARE(lines.at(2).maxLines, 3);
+        QCOMPARE(lines.at(1).maxLines, 1);
+        QCOMPARE(lines.at(3).maxLines, 1);
     }
 
     void flagRows()

@@ -1,6 +1,7 @@
 #include "kit/controls/PGAnyButtonStyle.h"
 #include "kit/feedback/ErrorBanner.h"
 #include "kit/feedback/LoadingRow.h"
+#include "kit/feedback/Spinner.h"
 #include "kit/feedback/PGBanner.h"
 #include "kit/feedback/PGBusy.h"
 #include "kit/controls/PGButton.h"
@@ -426,6 +427,8 @@ private slots:
         QCOMPARE(row.label()->text(), QStringLiteral("<b>Loading</b> rows"));
         QCOMPARE(row.spinner()->size(), QSize(16, 16));
         QCOMPARE(row.spinner()->accessibleName(), QStringLiteral("Loading"));
+        Spinner spokes(Spinner::Look::Spokes, 14);
+        QCOMPARE(QAccessible::queryAccessibleInterface(&spokes)->text(QAccessible::Name), QStringLiteral("Loading"));
         LoadingRow bare(LoadingRow::Look{QMargins(0, 22, 0, 22), 14, {}, false, {}}, std::nullopt);
         QVERIFY(!bare.label());
         QCOMPARE(bare.spinner()->size(), QSize(14, 14));
@@ -697,6 +700,47 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("abc"));
         m_timers->advance(PGCopyButton::doneMs);
         QCOMPARE(copy->text(), QStringLiteral("Copy token"));
+    }
+
+    // While its mark shows, a copy button's description says "Copied" (its
+    // help text before and after), and assistive technology is told of the
+    // change both ways; every look.
+    void copyConfirmationIsAnnounced_data()
+    {
+        QTest::addColumn<int>("look");
+        QTest::addColumn<std::optional<QString>>("label");
+        QTest::newRow("symbol") << int(PGCopyButton::Look::Page) << std::optional<QString>();
+        QTest::newRow("labelled") << int(PGCopyButton::Look::Page) << std::optional<QString>(QStringLiteral("Copy token"));
+        QTest::newRow("database symbol") << int(PGCopyButton::Look::Database) << std::optional<QString>();
+        QTest::newRow("database titled") << int(PGCopyButton::Look::Database)
+                                         << std::optional<QString>(QStringLiteral("Copy all"));
+    }
+    void copyConfirmationIsAnnounced()
+    {
+        QFETCH(int, look);
+        QFETCH(std::optional<QString>, label);
+        QWidget window;
+        auto* copy = new PGCopyButton(PGCopyButton::Look(look), QStringLiteral("v"), label, QStringLiteral("Copy"), &window);
+        window.show();
+        static QList<QObject*> told;
+        told.clear();
+        QAccessible::installUpdateHandler([](QAccessibleEvent* e) {
+            if (e->type() == QAccessible::DescriptionChanged)
+                told << e->object();
+        });
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(copy);
+        const QString name = iface->text(QAccessible::Name);
+        QVERIFY(!name.isEmpty());
+        const QString before = iface->text(QAccessible::Description); // the help text
+        QVERIFY(before != QStringLiteral("Copied"));
+        copy->click();
+        QCOMPARE(iface->text(QAccessible::Description), QStringLiteral("Copied"));
+        QCOMPARE(told.count(copy), 1);
+        m_timers->advance(PGCopyButton::doneMs);
+        QVERIFY(!copy->isDone());
+        QCOMPARE(iface->text(QAccessible::Description), before);
+        QCOMPARE(told.count(copy), 2);
+        QAccessible::installUpdateHandler(nullptr);
     }
 
     void copyButtonGoneBeforeItsTimer()

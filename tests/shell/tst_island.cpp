@@ -9,6 +9,7 @@
 
 #include <QToolButton>
 #include <QMenu>
+#include <QAccessible>
 #include <QtTest>
 
 #include <cmath>
@@ -215,6 +216,25 @@ private slots:
         QTest::keyClick(island.userRow(), Qt::Key_Space);
         QCOMPARE(s.nav.userPane(), UserPane::account);
         s.nav.setUserPane(UserPane::billing);
+
+        // ... and from the accessibility bus: a button whose Press opens the
+        // Account pane and whose ShowMenu asks for the row's menu.
+        QAccessibleInterface* row = QAccessible::queryAccessibleInterface(island.userRow());
+        QCOMPARE(row->role(), QAccessible::Button);
+        QCOMPARE(row->text(QAccessible::Name), QStringLiteral("Account settings"));
+        QAccessibleActionInterface* acts = row->actionInterface();
+        QVERIFY(acts);
+        QVERIFY(acts->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        QVERIFY(acts->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
+        acts->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(s.nav.userPane(), UserPane::account);
+        s.nav.setUserPane(UserPane::billing);
+        QSignalSpy menuAsked(island.userRow(), &UserRow::menuRequested);
+        acts->doAction(QAccessibleActionInterface::showMenuAction());
+        QCOMPARE(menuAsked.count(), 1);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<QMenu*>(w))
+                w->close();
 
         std::unique_ptr<QMenu> menu(island.makeMenu(nullptr));
         QCOMPARE(actionTexts(menu.get()), (QStringList{"Account settings", "-", "Sign Out"}));

@@ -460,6 +460,8 @@ private slots:
         QCOMPARE(s.nav.userPane(), UserPane::servers);
         QVERIFY(b.bar->paneRow(UserPane::servers)->isSelected());
         QVERIFY(!b.bar->paneRow(UserPane::canvas)->isSelected());
+        QVERIFY(QAccessible::queryAccessibleInterface(b.bar->paneRow(UserPane::servers))->state().selected);
+        QVERIFY(!QAccessible::queryAccessibleInterface(b.bar->paneRow(UserPane::canvas))->state().selected);
         QVERIFY(b.bar->feed());
     }
 
@@ -497,6 +499,16 @@ private slots:
         QCOMPARE(nav.adminPane(), AdminPane::watchlist);
         QVERIFY(bar.paneRow(AdminPane::watchlist)->isSelected());
         QVERIFY(!bar.paneRow(AdminPane::overview)->isSelected());
+        // Assistive technology reads which row is the shown pane; the web
+        // links are no pane and are never selected.
+        const auto state = [](QWidget* w) { return QAccessible::queryAccessibleInterface(w)->state(); };
+        QVERIFY(state(bar.paneRow(AdminPane::watchlist)).selectable);
+        QVERIFY(state(bar.paneRow(AdminPane::watchlist)).selected);
+        QVERIFY(!state(bar.paneRow(AdminPane::overview)).selected);
+        QVERIFY(!state(bar.linkRows().first()).selectable);
+        nav.setAdminPane(AdminPane::status); // from elsewhere (the Go menu)
+        QVERIFY(state(bar.paneRow(AdminPane::status)).selected);
+        QVERIFY(!state(bar.paneRow(AdminPane::watchlist)).selected);
 
         // The web links open the web application's admin page on their tab.
         QCOMPARE(bar.linkRows().size(), 4);

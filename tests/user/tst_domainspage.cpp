@@ -180,6 +180,10 @@ private slots:
         click(table, cell(*p, QStringLiteral("rec-a-api"), DnsRecordModel::Content));
         QCOMPARE(m_copied, QStringList{QStringLiteral("203.0.113.24")});
         QCOMPARE(p->model()->state().copied, std::optional<QString>(QStringLiteral("rec-a-api")));
+        // The mark is announced on the copied cell alone.
+        QCOMPARE(cell(*p, QStringLiteral("rec-a-api"), DnsRecordModel::Content).data(Qt::AccessibleDescriptionRole).toString(),
+                 QStringLiteral("Copied"));
+        QVERIFY(cell(*p, QStringLiteral("rec-mx-2"), DnsRecordModel::Content).data(Qt::AccessibleDescriptionRole).isNull());
         // Return on the proxy cell toggles it.
         server().clearJournal();
         table->setCurrentIndex(cell(*p, QStringLiteral("rec-cname-docs"), DnsRecordModel::Proxy));
@@ -318,6 +322,8 @@ private slots:
         QCOMPARE(z->nameServerList()->count(), 2);
         click(z->nameServerList(), z->nameServerList()->model()->index(1, 0));
         QCOMPARE(m_copied.last(), QStringLiteral("kirk.ns.cloudflare.com"));
+        QCOMPARE(z->nameServerList()->item(1)->data(Qt::AccessibleDescriptionRole).toString(), QStringLiteral("Copied"));
+        QVERIFY(z->nameServerList()->item(0)->data(Qt::AccessibleDescriptionRole).isNull());
         QTest::mouseClick(z->doneButton(), Qt::LeftButton);
         QVERIFY(!p->model()->state().zoneModalOpen);
     }

@@ -319,7 +319,7 @@ QList<Row> servicesInError(const QList<Operations::InError>& list)
         Cell who;
         who.lines << Line{nameLine(s.workspace, s.name), Tone::Text, 12, true};
         if (s.lastError)
-            who.lines << Line{*s.lastError, Tone::Muted, 11};
+            who.lines << Line{*s.lastError, Tone::Muted, 11, false, Weight::Regular, 2};
         rows << clickable({stretched(who), s.serviceType ? pill(*s.serviceType, Tone::Muted) : none(),
                            text(orEmpty(s.ownerEmail), Tone::Faint, 11), fixed(text(agoOrDash(s.since), Tone::Muted, 11), 60)},
                           s.id, s.ownerId);
@@ -344,7 +344,7 @@ QList<Row> failedDeploys(const QList<Operations::Failed>& list)
         Cell what;
         what.lines << Line{nameLine(f.workspace, f.service), Tone::Text, 12, true};
         if (f.error)
-            what.lines << Line{*f.error, Tone::Muted, 11};
+            what.lines << Line{*f.error, Tone::Muted, 11, false, Weight::Regular, 2};
         rows << clickable({stretched(what), text(sourceLine(f), Tone::Faint, 10, true),
                            fixed(text(agoOrDash(f.at), Tone::Muted, 11), 60)},
                           f.id, f.ownerId);
@@ -430,7 +430,7 @@ QList<Row> flags(const QList<Watchlist::Flag>& list, const std::optional<QString
         if (f.subject)
             body.lines << Line{*f.subject, Tone::Muted, 12};
         if (f.details && !f.details->isEmpty())
-            body.lines << Line{Watchlist::detailsLine(*f.details), Tone::Faint, 10, true};
+            body.lines << Line{Watchlist::detailsLine(*f.details), Tone::Faint, 10, true, Weight::Regular, 3};
         if (f.note && !f.note->isEmpty())
             body.lines << Line{QStringLiteral("Note: ") + *f.note, Tone::Muted, 11};
         body.stretch = true;

@@ -26,6 +26,9 @@ struct Line {
     qreal size = 12;
     bool mono = false;
     Weight weight = Weight::Regular;
+    // A long text wraps onto at most this many lines at the cell's width;
+    // the last one shown ends in an ellipsis when the text goes on.
+    int maxLines = 1;
     bool operator==(const Line&) const = default;
 };
 

@@ -90,6 +90,9 @@ void PGCopyButton::setDone(bool done)
     m_done = done;
     if (m_label)
         setText(escapedMnemonic(shownText()));
+    // The mark is announced: the description says "Copied" while it shows
+    // (setting it tells assistive technology of the change).
+    setAccessibleDescription(done ? QStringLiteral("Copied") : QString());
     updateGeometry();
     update();
 }

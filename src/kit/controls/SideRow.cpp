@@ -1,10 +1,12 @@
 #include "kit/controls/SideRow.h"
 
+#include "kit/ClickToggle.h"
 #include "kit/Icons.h"
 #include "kit/Theme.h"
 #include "kit/ThemeGreys.h"
 #include "kit/PGFont.h"
 
+#include <QAccessible>
 #include <QEnterEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -29,6 +31,7 @@ SideRow::SideRow(const QString& title, const QString& icon, QWidget* parent)
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
+    ClickToggle::install(); // reads the chosen row as selected
 }
 
 void SideRow::setSelected(bool selected)
@@ -37,6 +40,11 @@ void SideRow::setSelected(bool selected)
         return;
     m_selected = selected;
     update();
+    // Assistive technology reads which row is the shown pane.
+    QAccessible::State changed;
+    changed.selected = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
 }
 
 void SideRow::setExternal(bool external)

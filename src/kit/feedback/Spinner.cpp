@@ -17,8 +17,7 @@ Spinner::Spinner(Look look, int size, QWidget* parent)
     setFixedSize(m_size, m_size);
     if (look == Look::Spokes)
         setAttribute(Qt::WA_TransparentForMouseEvents);
-    else
-        setAccessibleName(tr("Loading"));
+    setAccessibleName(tr("Loading"));
     m_timer = new QTimer(this);
     m_timer->setInterval(90);
     connect(m_timer, &QTimer::timeout, this, [this] {

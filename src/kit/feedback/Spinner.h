@@ -8,9 +8,9 @@ class QTimer;
 // A small indeterminate progress indicator: a ring of eight fading ticks that
 // turns while the widget is shown and stops when it is hidden.
 //
-// Looks: Ticks, short ticks (half the radius) fading in tenths, named
-// "Loading" for screen readers; Spokes, the page kit's longer spokes at a
-// fixed 1.6 px that let the mouse through (PGBusy).
+// Looks: Ticks, short ticks (half the radius) fading in tenths; Spokes, the
+// page kit's longer spokes at a fixed 1.6 px that let the mouse through
+// (PGBusy). Both are named "Loading" for screen readers.
 class Spinner : public QWidget {
     Q_OBJECT
 public:

@@ -60,6 +60,9 @@ QVariant DnsRecordModel::data(const QModelIndex& index, int role) const
         case Delete: return QStringLiteral("Delete ") + r.type + QStringLiteral(" record ") + r.name;
         default: return data(index, Qt::DisplayRole);
         }
+    case Qt::AccessibleDescriptionRole:
+        // The copy mark, announced while it shows.
+        return index.column() == Content && s.copied == r.id ? QVariant(QStringLiteral("Copied")) : QVariant();
     case Qt::ToolTipRole:
         switch (index.column()) {
         case Name: return r.name;

@@ -256,6 +256,8 @@ void DnsRecordPane::render()
     m_menuButton->setIcon(Icons::get(s.copied == QLatin1String(DnsModel::ExportKey) ? QStringLiteral("checkmark")
                                                                                     : QStringLiteral("ellipsis"),
                                      s.copied == QLatin1String(DnsModel::ExportKey) ? Theme::brand() : Theme::muted()));
+    m_menuButton->setAccessibleDescription(s.copied == QLatin1String(DnsModel::ExportKey) ? QStringLiteral("Copied")
+                                                                                          : QString());
     const bool loading = s.recordsLoading > 0;
     const bool rows = m_rows->rowCount() > 0;
     m_table->recordDelegate()->setDimmed(loading);

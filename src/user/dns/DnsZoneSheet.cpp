@@ -163,5 +163,6 @@ void DnsZoneSheet::render()
         item->setIcon(Icons::get(copied ? QStringLiteral("checkmark") : QStringLiteral("doc.on.doc"),
                                  copied ? Theme::brand() : Theme::faint()));
         item->setToolTip(QStringLiteral("Copy"));
+        item->setData(Qt::AccessibleDescriptionRole, copied ? QVariant(QStringLiteral("Copied")) : QVariant());
     }
 }
