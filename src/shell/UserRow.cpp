@@ -4,6 +4,7 @@
 #include "kit/controls/ElideLabel.h"
 #include "kit/Theme.h"
 #include "kit/ThemeGreys.h"
+#include "kit/feedback/PlainTip.h"
 
 #include <QContextMenuEvent>
 #include <QFontDatabase>
@@ -63,7 +64,7 @@ UserRow::UserRow(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
-    setToolTip(QStringLiteral("Account settings"));
+    setToolTip(plainTip(QStringLiteral("Account settings")));
     setAccessibleName(toolTip());
     setFocusPolicy(Qt::TabFocus);
 

@@ -37,6 +37,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include "TipText.h"
+
 #include <QListWidget>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -318,6 +320,28 @@ private slots:
         QCOMPARE(m_copied.last(), QStringLiteral("kirk.ns.cloudflare.com"));
         QTest::mouseClick(z->doneButton(), Qt::LeftButton);
         QVERIFY(!p->model()->state().zoneModalOpen);
+    }
+
+    // A record name and a zone status from the server show literally in
+    // their tooltips: markup, a link and a local image stay text.
+    void hostileTooltips()
+    {
+        QJsonArray zones = dns().zones;
+        QJsonObject zone = zones.at(0).toObject();
+        zone[QStringLiteral("status")] = hostileName();
+        zones[0] = zone;
+        dns().zones = zones;
+        QJsonArray& records = dns().recordsOf(zone.value(QStringLiteral("id")).toString());
+        QJsonObject record = records.at(1).toObject();
+        record[QStringLiteral("name")] = hostileName();
+        records[1] = record;
+        auto p = loaded();
+        QVERIFY(p);
+        const QModelIndex name = cell(*p, record.value(QStringLiteral("id")).toString(), DnsRecordModel::Name);
+        QVERIFY(name.isValid());
+        QCOMPARE(shownTip(name.data(Qt::ToolTipRole).toString()), hostileName());
+        DnsZoneModel* zoneModel = p->zoneColumn()->zoneModel();
+        QCOMPARE(shownTip(zoneModel->index(0).data(Qt::ToolTipRole).toString()), hostileName());
     }
 
     void zoneColumn()

@@ -5,6 +5,7 @@
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/feedback/PlainTip.h"
 #include "user/mesh/MeshTone.h"
 
 #include <QEvent>
@@ -110,7 +111,7 @@ bool MeshEventList::event(QEvent* e)
         if (tip.isEmpty())
             QToolTip::hideText();
         else
-            QToolTip::showText(help->globalPos(), tip, this);
+            QToolTip::showText(help->globalPos(), plainTip(tip), this);
         return true;
     }
     return QWidget::event(e);

@@ -1,6 +1,7 @@
 #include "user/mesh/PGMeshStatusPill.h"
 
 #include "kit/PGFont.h"
+#include "kit/feedback/PlainTip.h"
 #include "user/mesh/MeshTone.h"
 
 #include <QFontMetrics>
@@ -20,7 +21,7 @@ PGMeshStatusPill::PGMeshStatusPill(const QString& status, const std::optional<QS
     const PGMesh::Label label = PGMesh::statusPill(status);
     m_title = label.title;
     m_color = meshColor(label.tone);
-    setToolTip(reason.value_or(QString()));
+    setToolTip(plainTip(reason.value_or(QString())));
     setAccessibleName(m_title);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }

@@ -5,6 +5,7 @@
 #include "kit/controls/Label.h"
 #include "kit/controls/PGButton.h"
 #include "kit/controls/PGCheck.h"
+#include "kit/feedback/PlainTip.h"
 #include "user/mesh/PGTagPicker.h"
 
 #include <QHBoxLayout>
@@ -84,5 +85,5 @@ void PGPendingRow::update()
     m_remove->setEnabled(!m_busy);
     m_approve->setBusy(m_busy);
     m_approve->setEnabled(!m_busy && !m_tags.isEmpty());
-    m_approve->setToolTip(m_tags.isEmpty() ? QStringLiteral("Choose at least one tag") : QString());
+    m_approve->setToolTip(plainTip(m_tags.isEmpty() ? QStringLiteral("Choose at least one tag") : QString()));
 }

@@ -12,6 +12,7 @@
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 #include "kit/ThemeGreys.h"
+#include "kit/feedback/PlainTip.h"
 #include "user/people/InboxPanel.h"
 #include "core/paths/PeoplePaths.h"
 #include "user/people/PeopleRules.h"
@@ -62,7 +63,7 @@ std::optional<QString> InboxBell::badge() const { return PeopleRules::badgeText(
 void InboxBell::refresh()
 {
     const QString tip = PeopleRules::bellTip(total());
-    setToolTip(tip);
+    setToolTip(plainTip(tip));
     setAccessibleName(tip);
     update();
     emit changed();
