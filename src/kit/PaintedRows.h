@@ -22,7 +22,7 @@ public:
         QRect rect; // in the row's coordinates
         QString name;
         QString description;
-        QString tip; // the tooltip over the part, given as plainTip(text)
+        QString tip; // the tooltip over the part
         QAccessible::Role role = QAccessible::ListItem;
         bool pressable = false; // a button: the mouse, the keyboard and assistive technology press it
     };

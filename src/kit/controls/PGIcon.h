@@ -19,7 +19,7 @@ public:
     void setName(const QString& name);
     QColor tone() const { return m_tone; }
     void setTone(const QColor& tone);
-    QString help() const { return accessibleName(); } // the text; the tooltip is its plainTip
+    QString help() const { return toolTip(); }
     void setHelp(const QString& help);
 
     QSize sizeHint() const override { return {side, side}; }
