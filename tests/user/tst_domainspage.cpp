@@ -326,22 +326,39 @@ private slots:
     // their tooltips: markup, a link and a local image stay text.
     void hostileTooltips()
     {
+        // The status on one zone, the record name in another (whose status
+        // stays active, so its records load).
         QJsonArray zones = dns().zones;
-        QJsonObject zone = zones.at(0).toObject();
-        zone[QStringLiteral("status")] = hostileName();
-        zones[0] = zone;
+        QJsonObject other = zones.at(1).toObject();
+        other[QStringLiteral("status")] = hostileName();
+        zones[1] = other;
         dns().zones = zones;
-        QJsonArray& records = dns().recordsOf(zone.value(QStringLiteral("id")).toString());
+        const QString zoneId = zones.at(0).toObject().value(QStringLiteral("id")).toString();
+        QJsonArray& records = dns().recordsOf(zoneId);
         QJsonObject record = records.at(1).toObject();
         record[QStringLiteral("name")] = hostileName();
         records[1] = record;
         auto p = loaded();
         QVERIFY(p);
+        DnsModel* m = p->model();
+        for (const PGCFZone& z : m->state().zones)
+            if (z.id == zoneId)
+                m->selectZone(z);
+        QVERIFY(waitUntil([&] { return idle(*p) && m->state().activeZone && m->state().activeZone->id == zoneId; }));
         const QModelIndex name = cell(*p, record.value(QStringLiteral("id")).toString(), DnsRecordModel::Name);
         QVERIFY(name.isValid());
         QCOMPARE(shownTip(name.data(Qt::ToolTipRole).toString()), hostileName());
         DnsZoneModel* zoneModel = p->zoneColumn()->zoneModel();
-        QCOMPARE(shownTip(zoneModel->index(0).data(Qt::ToolTipRole).toString()), hostileName());
+        const QString otherName = other.value(QStringLiteral("name")).toString();
+        int statusShown = 0;
+        for (int row = 0; row < zoneModel->rowCount(); ++row) {
+            const QModelIndex zone = zoneModel->index(row);
+            if (zone.data(Qt::DisplayRole).toString() == otherName) {
+                QCOMPARE(shownTip(zone.data(Qt::ToolTipRole).toString()), hostileName());
+                ++statusShown;
+            }
+        }
+        QCOMPARE(statusShown, 1);
     }
 
     void zoneColumn()

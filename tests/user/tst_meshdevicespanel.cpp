@@ -65,7 +65,7 @@ QString tipOf(Tip where, const QString& name, QString* expected)
         MeshRowsModel m({QStringLiteral("Name")});
         MeshRowsModel::Cell c(QStringLiteral("Ada"));
         c.tip = name;
-        m.setRows({{c}});
+        m.setRows({MeshRowsModel::Row{c}});
         return m.index(0, 0).data(Qt::ToolTipRole).toString();
     }
     case Tip::StatusPill:
@@ -101,7 +101,7 @@ QString tipOf(Tip where, const QString& name, QString* expected)
     }
     case Tip::ChooserHint: {
         PGChooserModel m;
-        m.set({{QStringLiteral("tag:web"), QStringLiteral("web"), name}}, {});
+        m.set({MeshRuleModel::Opt{QStringLiteral("tag:web"), QStringLiteral("web"), name}}, {});
         return m.index(0).data(Qt::ToolTipRole).toString();
     }
     }
