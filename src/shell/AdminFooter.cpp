@@ -5,6 +5,7 @@
 #include "kit/Icons.h"
 #include "core/Session.h"
 #include "kit/Theme.h"
+#include "kit/feedback/PlainTip.h"
 #include "shell/UserIsland.h"
 
 #include <QFontDatabase>
@@ -74,7 +75,7 @@ AdminFooter::AdminFooter(Session* session, QWidget* parent) : QWidget(parent), m
     m_button->setAutoRaise(true);
     m_button->setPopupMode(QToolButton::InstantPopup);
     m_button->setMenu(m_menu);
-    m_button->setToolTip(QStringLiteral("Account"));
+    m_button->setToolTip(plainTip(QStringLiteral("Account")));
     m_button->setAccessibleName(QStringLiteral("Account"));
     m_button->setStyleSheet(
         QStringLiteral("QToolButton { border: none; background: transparent; padding: 2px; }"

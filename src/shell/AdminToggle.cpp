@@ -3,6 +3,7 @@
 #include "core/Nav.h"
 #include "kit/controls/PGSwitch.h"
 #include "core/Session.h"
+#include "kit/feedback/PlainTip.h"
 #include "kit/feedback/Spinner.h"
 #include "kit/Theme.h"
 
@@ -71,5 +72,5 @@ void AdminToggle::showMode()
     const bool on = m_session && m_session->adminMode();
     m_switch->setOn(on);
     Theme::setTextColor(m_label, on ? Theme::text() : Theme::muted());
-    setToolTip(on ? QStringLiteral("Back to your workspaces") : QStringLiteral("Switch to the admin panel"));
+    setToolTip(plainTip(on ? QStringLiteral("Back to your workspaces") : QStringLiteral("Switch to the admin panel")));
 }

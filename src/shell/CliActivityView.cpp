@@ -257,7 +257,7 @@ CliActivityView::CliActivityView(Session* session, QWidget* parent) : QWidget(pa
 
     setLive(false);
     m_liveText->setText(QStringLiteral("offline"));
-    m_liveMark->setToolTip(QStringLiteral("Reconnecting"));
+    m_liveMark->setToolTip(plainTip(QStringLiteral("Reconnecting")));
     refresh();
 
     m_stream = new SseConnection(
@@ -326,7 +326,7 @@ void CliActivityView::setLive(bool live)
     m_live = live;
     static_cast<ColorDot*>(m_liveDot)->setColor(live ? Theme::brand() : Off);
     m_liveText->setText(live ? QStringLiteral("live") : QStringLiteral("offline"));
-    m_liveMark->setToolTip(live ? QStringLiteral("Live") : QStringLiteral("Reconnecting"));
+    m_liveMark->setToolTip(plainTip(live ? QStringLiteral("Live") : QStringLiteral("Reconnecting")));
     if (changed)
         emit liveChanged(live);
 }

@@ -5,6 +5,7 @@
 #include "kit/Theme.h"
 #include "kit/ThemeGreys.h"
 #include "kit/SpendFormat.h"
+#include "kit/feedback/PlainTip.h"
 
 #include <QFontDatabase>
 #include <QPainter>
@@ -21,7 +22,7 @@ SpendRow::SpendRow(QWidget* parent) : QAbstractButton(parent)
     setFixedHeight(Height);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
-    setToolTip(QStringLiteral("Billing & usage"));
+    setToolTip(plainTip(QStringLiteral("Billing & usage")));
     setAccessibleName(QStringLiteral("Billing & usage"));
     setAttribute(Qt::WA_Hover);
 }

@@ -4,6 +4,7 @@
 #include "kit/controls/ElideLabel.h"
 #include "kit/Theme.h"
 #include "kit/ThemeGreys.h"
+#include "kit/feedback/PlainTip.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -108,7 +109,7 @@ UserRow::UserRow(QWidget* parent) : QWidget(parent)
     Q_UNUSED(installed);
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
-    setToolTip(QStringLiteral("Account settings"));
+    setToolTip(plainTip(QStringLiteral("Account settings")));
     setAccessibleName(toolTip());
     setFocusPolicy(Qt::TabFocus);
 

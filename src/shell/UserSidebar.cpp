@@ -2,6 +2,7 @@
 
 #include "core/paths/MeshPaths.h"
 #include "core/API.h"
+#include "kit/feedback/PlainTip.h"
 #include "shell/CliActivityView.h"
 #include "core/Config.h"
 #include "core/Nav.h"
@@ -219,7 +220,7 @@ void UserSidebar::updateRows()
     m_rows.value(UserPane::mesh)->setVisible(showMesh());
     m_badge->setVisible(m_meshPending >= 1);
     m_badge->setText(badgeText(m_meshPending));
-    m_badge->setToolTip(badgeHelp(m_meshPending));
+    m_badge->setToolTip(plainTip(badgeHelp(m_meshPending)));
     m_badge->adjustSize();
     m_rows.value(UserPane::mesh)->setTrailing(m_badge); // re-place after a size change
     m_academy->setVisible(m_session && m_session->isAdmin());

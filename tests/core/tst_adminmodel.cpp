@@ -6,12 +6,14 @@
 
 #include "Platform.h"
 #include "Server.h"
+#include "TipText.h"
 #include "core/API.h"
 #include "core/AppEvents.h"
 #include "core/Decode.h"
 #include "core/admin/AdminCharts.h"
 #include "core/admin/AdminFigures.h"
 #include "core/admin/AdminLists.h"
+#include "core/admin/AdminRows.h"
 #include "core/admin/WatchlistModel.h"
 #include "core/paths/AdminPaths.h"
 #include "core/records/admin/Backups.h"
@@ -663,6 +665,17 @@ private slots:
         QCOMPARE(lines.at(1).maxLines, 1);
         QCOMPARE(lines.at(3).maxLines, 1);
     }
+
+    // A tip from the server (a name on an icon cell) shows as written, and
+    // a cell without a tip has none.
+    void rowsTipShowsLiterally()
+    {
+        Admin::Rows rows;
+        Admin::Row row;
+        row.cells = {Admin::text(QStringLiteral("Ada")), Admin::icon(QStringLiteral("flag"), hostileName())};
+        rows.setRows({row});
+        QCOMPARE(shownTip(rows.index(0, 1).data(Qt::ToolTipRole).toString()), hostileName());
+        QVERIFY(!rows.index(0, 0).data(Qt::ToolTipRole).isValid());
 
     void flagRows()
     {

@@ -6,10 +6,12 @@
 #include "core/API.h"
 #include "core/Config.h"
 #include "core/Decode.h"
+#include "core/PlainTip.h"
 #include "core/SignInFlow.h"
 #include "core/SseReader.h"
 #include "Server.h"
 #include "TestWire.h"
+#include "TipText.h"
 #include "Wait.h"
 
 #include <QtTest>
@@ -72,6 +74,35 @@ private slots:
     }
 
     // --- buffered replies: size cap and total deadline ---------------------
+
+    // A tooltip shows server text as written whatever it holds: markup that
+    // Qt would parse is escaped, everything else is left exactly as it was
+    // (it doubles as accessible text), and line breaks and runs of spaces
+    // survive the escaping.
+    void plainTipShowsLiterally_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("unchanged");
+        QTest::newRow("plain name") << QStringLiteral("web-1") << true;
+        QTest::newRow("link and image") << hostileName() << false;
+        QTest::newRow("spaces before markup") << QStringLiteral("  <b>bold</b>") << false;
+        QTest::newRow("entity") << QStringLiteral("a &lt;b&gt; c") << false;
+        QTest::newRow("doctype") << QStringLiteral("<!DOCTYPE html><p>x") << false;
+        QTest::newRow("long first line") << QString(5000, QLatin1Char('a')) + hostileName() << false;
+        QTest::newRow("line breaks kept") << QStringLiteral("<b>one</b>\ntwo\n\n  three   four") << false;
+        QTest::newRow("markup on a later line") << QStringLiteral("one\n<b>two</b>") << true;
+        QTest::newRow("spaced tag") << QStringLiteral("a < b > c") << false;
+        QTest::newRow("not a tag") << QStringLiteral("if a<3 then b>2") << true;
+        QTest::newRow("empty") << QString() << true;
+    }
+    void plainTipShowsLiterally()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, unchanged);
+        const QString tip = plainTip(text);
+        QCOMPARE(shownTip(tip), text);
+        QCOMPARE(tip == text, unchanged);
+    }
 
     void limitsAreNamed()
     {

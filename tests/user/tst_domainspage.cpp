@@ -38,6 +38,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include "TipText.h"
+
 #include <QListWidget>
 #include <QMenu>
 #include <QSignalSpy>
@@ -326,6 +328,45 @@ private slots:
         QVERIFY(z->nameServerList()->item(0)->data(Qt::AccessibleDescriptionRole).isNull());
         QTest::mouseClick(z->doneButton(), Qt::LeftButton);
         QVERIFY(!p->model()->state().zoneModalOpen);
+    }
+
+    // A record name and a zone status from the server show literally in
+    // their tooltips: markup, a link and a local image stay text.
+    void hostileTooltips()
+    {
+        // The status on one zone, the record name in another (whose status
+        // stays active, so its records load).
+        QJsonArray zones = dns().zones;
+        QJsonObject other = zones.at(1).toObject();
+        other[QStringLiteral("status")] = hostileName();
+        zones[1] = other;
+        dns().zones = zones;
+        const QString zoneId = zones.at(0).toObject().value(QStringLiteral("id")).toString();
+        QJsonArray& records = dns().recordsOf(zoneId);
+        QJsonObject record = records.at(1).toObject();
+        record[QStringLiteral("name")] = hostileName();
+        records[1] = record;
+        auto p = loaded();
+        QVERIFY(p);
+        DnsModel* m = p->model();
+        for (const PGCFZone& z : m->state().zones)
+            if (z.id == zoneId)
+                m->selectZone(z);
+        QVERIFY(waitUntil([&] { return idle(*p) && m->state().activeZone && m->state().activeZone->id == zoneId; }));
+        const QModelIndex name = cell(*p, record.value(QStringLiteral("id")).toString(), DnsRecordModel::Name);
+        QVERIFY(name.isValid());
+        QCOMPARE(shownTip(name.data(Qt::ToolTipRole).toString()), hostileName());
+        DnsZoneModel* zoneModel = p->zoneColumn()->zoneModel();
+        const QString otherName = other.value(QStringLiteral("name")).toString();
+        int statusShown = 0;
+        for (int row = 0; row < zoneModel->rowCount(); ++row) {
+            const QModelIndex zone = zoneModel->index(row);
+            if (zone.data(Qt::DisplayRole).toString() == otherName) {
+                QCOMPARE(shownTip(zone.data(Qt::ToolTipRole).toString()), hostileName());
+                ++statusShown;
+            }
+        }
+        QCOMPARE(statusShown, 1);
     }
 
     void zoneColumn()

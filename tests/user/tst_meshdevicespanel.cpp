@@ -2,6 +2,7 @@
 #include "Server.h"
 #include "SignedIn.h"
 #include "State.h"
+#include "TipText.h"
 #include "Wait.h"
 #include "core/Session.h"
 #include "core/Timers.h"
@@ -17,12 +18,15 @@
 #include "kit/frames/PGPanel.h"
 #include "user/mesh/MeshDeviceItems.h"
 #include "user/mesh/MeshListView.h"
+#include "user/mesh/MeshTable.h"
+#include "user/mesh/PGChooser.h"
 #include "user/mesh/PGConnectSteps.h"
 #include "user/mesh/PGDeviceSheets.h"
 #include "user/mesh/PGDevicesPanel.h"
 #include "user/mesh/PGKeyWizard.h"
 #include "user/mesh/PGKeysPanel.h"
 #include "user/mesh/PGLinkSignIn.h"
+#include "user/mesh/PGMeshStatusPill.h"
 #include "user/mesh/PGPendingRow.h"
 #include "user/mesh/PGRoutesCard.h"
 #include "user/mesh/PGTagPicker.h"
@@ -45,6 +49,64 @@ QStringList menuTexts(QMenu* menu)
         out << (a->isSeparator() ? QStringLiteral("-") : a->text());
     delete menu;
     return out;
+}
+
+// The Mesh tooltips that show server text, each with the text it shows for
+// a name from the server.
+enum class Tip { Table, StatusPill, DeviceAddress, DeviceRoutes, DeviceActions, KeyRevoke, ChooserHint };
+
+QString tipOf(Tip where, const QString& name, QString* expected)
+{
+    *expected = name;
+    PGMeshNode node;
+    node.id = QStringLiteral("n-1");
+    node.name = QStringLiteral("laptop");
+    switch (where) {
+    case Tip::Table: {
+        MeshRowsModel m({QStringLiteral("Name")});
+        MeshRowsModel::Cell c(QStringLiteral("Ada"));
+        c.tip = name;
+        m.setRows({MeshRowsModel::Row{c}});
+        return m.index(0, 0).data(Qt::ToolTipRole).toString();
+    }
+    case Tip::StatusPill:
+        return PGMeshStatusPill(QStringLiteral("degraded"), name).toolTip();
+    case Tip::DeviceAddress:
+    case Tip::DeviceRoutes:
+    case Tip::DeviceActions: {
+        int column = MeshDeviceItems::Address;
+        if (where == Tip::DeviceAddress) {
+            node.ipv6 = name;
+        } else if (where == Tip::DeviceRoutes) {
+            node.availableRoutes = QList<QString>{QStringLiteral("10.0.0.0/8"), name};
+            *expected = QStringLiteral("10.0.0.0/8, ") + name;
+            column = MeshDeviceItems::SignIn;
+        } else {
+            node.name = name;
+            *expected = QStringLiteral("Actions for ") + name;
+            column = MeshDeviceItems::Actions;
+        }
+        MeshDeviceItems m;
+        m.setRows({node}, {0}, {}, QStringLiteral("tag:bremlo-pending"), QStringLiteral("acme.mesh"), true);
+        return m.index(0, column).data(Qt::ToolTipRole).toString();
+    }
+    case Tip::KeyRevoke: {
+        PGMeshKey key;
+        key.id = QStringLiteral("k-1");
+        key.label = name;
+        key.state = QStringLiteral("active");
+        MeshKeyItems m;
+        m.setRows({key}, {}, true);
+        *expected = QStringLiteral("Revoke ") + name;
+        return m.index(0, MeshKeyItems::Revoke).data(Qt::ToolTipRole).toString();
+    }
+    case Tip::ChooserHint: {
+        PGChooserModel m;
+        m.set({MeshRuleModel::Opt{QStringLiteral("tag:web"), QStringLiteral("web"), name}}, {});
+        return m.index(0).data(Qt::ToolTipRole).toString();
+    }
+    }
+    return {};
 }
 
 PGMeshNode nodeOf(PGDevicesPanel& p, const QString& id)
@@ -392,6 +454,29 @@ private slots:
             QVERIFY(!viewer.items()->line(i).ask);
     }
 
+    // Server text in a Mesh tooltip shows as written: a name that is markup,
+    // a link and a local image stays literal in every table and the pill.
+    void hostileTooltips_data()
+    {
+        QTest::addColumn<int>("where");
+        QTest::newRow("Mesh table cell") << int(Tip::Table);
+        QTest::newRow("status reason") << int(Tip::StatusPill);
+        QTest::newRow("device IPv6") << int(Tip::DeviceAddress);
+        QTest::newRow("device offered routes") << int(Tip::DeviceRoutes);
+        QTest::newRow("device actions") << int(Tip::DeviceActions);
+        QTest::newRow("key revoke") << int(Tip::KeyRevoke);
+        QTest::newRow("chooser hint") << int(Tip::ChooserHint);
+    }
+    void hostileTooltips()
+    {
+        QFETCH(int, where);
+        QString expected;
+        const QString tip = tipOf(Tip(where), hostileName(), &expected);
+        QCOMPARE(shownTip(tip), expected);
+        // A name without markup stays as it was.
+        QCOMPARE(tipOf(Tip(where), QStringLiteral("plain-name"), &expected), expected);
+    }
+
     void keysPanel()
     {
         SignedIn s;
@@ -469,6 +554,13 @@ private slots:
         w->revealButton()->click();
         QCOMPARE(w->keyLabel()->text(), key);
         QVERIFY(commandShown().contains(key));
+        // The revealed key cannot be selected into the desktop's primary
+        // selection; the copy button is its one way out, through the seam.
+        QCOMPARE(w->keyLabel()->textInteractionFlags()
+                     & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::TextEditable),
+                 Qt::TextInteractionFlags());
+        w->copyButton()->click();
+        QCOMPARE(m_copied, (QStringList{key, key}));
         QVERIFY(!w->doneButton()->isEnabled());
         QVERIFY(!w->cancelButtonOfWizard()->isVisibleTo(w));
         w->reject(); // Escape: stays open, the key on screen

@@ -1,5 +1,7 @@
 #include "core/admin/AdminRows.h"
 
+#include "core/PlainTip.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -113,7 +115,9 @@ QVariant Rows::data(const QModelIndex& index, int role) const
     case Qt::AccessibleTextRole:
         return c->text();
     case Qt::ToolTipRole:
-        return c->tip.isEmpty() ? QVariant() : QVariant(c->tip);
+        if (c->tip.isEmpty())
+            return {};
+        return plainTip(c->tip);
     default:
         return {};
     }

@@ -1,5 +1,7 @@
 #include "kit/controls/ElideLabel.h"
 
+#include "kit/feedback/PlainTip.h"
+
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
@@ -110,7 +112,7 @@ void ElideLabel::refit()
     if (QLabel::text() != shown)
         QLabel::setText(shown);
     // Rich text is never wanted here: show the full value literally.
-    setToolTip(elide ? QStringLiteral("<qt>%1</qt>").arg(m_full.toHtmlEscaped()) : QString());
+    setToolTip(elide ? plainTip(m_full) : QString());
 }
 
 void ElideLabel::contextMenuEvent(QContextMenuEvent* e)

@@ -3,6 +3,7 @@
 #include "kit/Clipboard.h"
 #include "kit/Icons.h"
 #include "kit/controls/PGAnyButtonStyle.h"
+#include "kit/feedback/PlainTip.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 #include "core/Timers.h"
@@ -31,7 +32,7 @@ PGCopyButton::PGCopyButton(Look look, const QString& value, const std::optional<
 {
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setToolTip(help);
+    setToolTip(plainTip(help));
     if (m_look == Look::Database) {
         setCursor(Qt::PointingHandCursor);
         setFont(PGFont::system(11));

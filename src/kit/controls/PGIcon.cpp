@@ -3,6 +3,7 @@
 #include "kit/Icons.h"
 #include "kit/controls/PGAnyButtonStyle.h"
 #include "kit/PGFont.h"
+#include "kit/feedback/PlainTip.h"
 
 #include <QPainter>
 
@@ -32,7 +33,7 @@ void PGIcon::setTone(const QColor& tone)
 
 void PGIcon::setHelp(const QString& help)
 {
-    setToolTip(help);
+    setToolTip(plainTip(help));
     setAccessibleName(help);
 }
 

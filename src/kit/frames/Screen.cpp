@@ -5,6 +5,7 @@
 #include "kit/controls/GhostButton.h"
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
+#include "kit/feedback/PlainTip.h"
 #include "kit/feedback/Spinner.h"
 #include "kit/Theme.h"
 #include "core/Poller.h"
@@ -82,7 +83,7 @@ Screen::Screen(const QString& title, QWidget* parent) : QWidget(parent), m_redra
     m_refresh = new GhostButton(QString(), page);
     m_refresh->setObjectName(QStringLiteral("screenRefresh"));
     m_refresh->setIcon(Icons::get(QStringLiteral("arrow.clockwise"), Theme::text()));
-    m_refresh->setToolTip(tr("Refresh (Ctrl+R)"));
+    m_refresh->setToolTip(plainTip(tr("Refresh (Ctrl+R)")));
     m_refresh->setAccessibleName(tr("Refresh"));
     connect(m_refresh, &QAbstractButton::clicked, this, &Screen::refreshRequested);
     header->addWidget(m_refresh, 0, Qt::AlignTop);

@@ -6,6 +6,7 @@
 #include "kit/Theme.h"
 #include "kit/ThemeGreys.h"
 #include "kit/feedback/PGBusy.h"
+#include "kit/feedback/PlainTip.h"
 
 #include <QAccessibleActionInterface>
 #include <QHelpEvent>
@@ -183,7 +184,7 @@ bool InvoiceList::event(QEvent* event)
         auto* help = static_cast<QHelpEvent*>(event);
         const int row = rowAt(help->pos());
         if (row >= 0 && buttonRect(row).contains(help->pos()))
-            QToolTip::showText(help->globalPos(), kHelp, this, buttonRect(row));
+            QToolTip::showText(help->globalPos(), plainTip(kHelp), this, buttonRect(row));
         else
             QToolTip::hideText();
         return true;

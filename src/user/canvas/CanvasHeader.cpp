@@ -3,6 +3,7 @@
 #include "kit/controls/GhostButton.h"
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
+#include "kit/feedback/PlainTip.h"
 #include "kit/feedback/Spinner.h"
 #include "kit/Theme.h"
 
@@ -38,7 +39,7 @@ CanvasHeader::CanvasHeader(const QString& workspaceName, QWidget* parent)
     m_spinner->hide();
 
     m_refresh->setIcon(Icons::get(QStringLiteral("arrow.clockwise"), Theme::text()));
-    m_refresh->setToolTip(QStringLiteral("Refresh (Ctrl+R)"));
+    m_refresh->setToolTip(plainTip(QStringLiteral("Refresh (Ctrl+R)")));
     m_refresh->setAccessibleName(QStringLiteral("Refresh"));
     connect(m_refresh, &QAbstractButton::clicked, this, &CanvasHeader::refreshRequested);
 

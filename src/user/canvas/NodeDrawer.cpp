@@ -214,7 +214,7 @@ NodeDrawer::NodeDrawer(Session* session, const Workspace& workspace, const Canva
     // arrow keys, the strip scrolling to the focused one).
     m_moreTabs = new SymbolButton(QStringLiteral("chevron.down"), 10, QSize(28, 30), Theme::muted(), this);
     m_moreTabs->setAccessibleName(QStringLiteral("More tabs"));
-    m_moreTabs->setToolTip(QStringLiteral("More tabs"));
+    m_moreTabs->setToolTip(plainTip(QStringLiteral("More tabs")));
     m_moreTabs->setFocusPolicy(Qt::TabFocus);
     m_moreTabs->hide();
     m_moreTabsMenu = new QMenu(m_moreTabs);

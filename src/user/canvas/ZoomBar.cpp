@@ -1,6 +1,7 @@
 #include "user/canvas/ZoomBar.h"
 
 #include "kit/PGFont.h"
+#include "kit/feedback/PlainTip.h"
 #include "user/canvas/SymbolButton.h"
 #include "kit/Theme.h"
 
@@ -25,7 +26,7 @@ ZoomBar::ZoomBar(QWidget* parent)
 {
     m_out->setAccessibleName(QStringLiteral("Zoom out"));
     m_in->setAccessibleName(QStringLiteral("Zoom in"));
-    m_reset->setToolTip(QStringLiteral("Reset layout"));
+    m_reset->setToolTip(plainTip(QStringLiteral("Reset layout")));
     m_reset->setAccessibleName(QStringLiteral("Reset layout"));
 
     m_label->setTextFormat(Qt::PlainText);

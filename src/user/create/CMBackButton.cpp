@@ -4,6 +4,7 @@
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 #include "kit/ThemeGreys.h"
+#include "kit/feedback/PlainTip.h"
 #include "user/create/CMColor.h"
 
 #include <QPainter>
@@ -14,7 +15,7 @@ CMBackButton::CMBackButton(QWidget* parent) : QAbstractButton(parent)
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
-    setToolTip(QStringLiteral("Back"));
+    setToolTip(plainTip(QStringLiteral("Back")));
     setAccessibleName(QStringLiteral("Back"));
 }
 

@@ -10,6 +10,7 @@
 #include "kit/controls/GhostButton.h"
 #include "kit/feedback/ColorDot.h"
 #include "kit/feedback/PGBusy.h"
+#include "kit/feedback/PlainTip.h"
 #include "kit/feedback/Spinner.h"
 #include "user/create/CMColor.h"
 #include "user/create/CMHairline.h"
@@ -183,7 +184,7 @@ void CMGitHubPage::rebuildRows()
         h->addLayout(texts, 1);
         if (repo.isPrivate.value_or(false)) {
             auto* dot = new ColorDot(6, Theme::warn(), row);
-            dot->setToolTip(QStringLiteral("Private"));
+            dot->setToolTip(plainTip(QStringLiteral("Private")));
             dot->setAccessibleName(QStringLiteral("Private"));
             dot->setAttribute(Qt::WA_TransparentForMouseEvents, false); // for its tooltip
             h->addWidget(dot);

@@ -5,6 +5,7 @@
 #include "kit/Theme.h"
 #include "kit/ThemeGreys.h"
 #include "kit/controls/ElideLabel.h"
+#include "kit/feedback/PlainTip.h"
 #include "kit/feedback/Spinner.h"
 #include "user/create/CMColor.h"
 #include "user/create/CMHeader.h"
@@ -29,7 +30,7 @@ public:
     explicit BranchButton(QWidget* parent) : QAbstractButton(parent)
     {
         setFocusPolicy(Qt::StrongFocus);
-        setToolTip(QStringLiteral("Branch to deploy"));
+        setToolTip(plainTip(QStringLiteral("Branch to deploy")));
         setAccessibleName(QStringLiteral("Branch to deploy"));
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(0, 0, 0, 0);

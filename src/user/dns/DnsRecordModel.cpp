@@ -3,6 +3,7 @@
 #include "core/dns/DnsModel.h"
 #include "core/dns/DnsRules.h"
 #include "kit/Theme.h"
+#include "kit/feedback/PlainTip.h"
 
 DnsRecordModel::DnsRecordModel(DnsModel* model, QObject* parent) : QAbstractTableModel(parent), m_model(model)
 {
@@ -65,11 +66,14 @@ QVariant DnsRecordModel::data(const QModelIndex& index, int role) const
         return index.column() == Content && s.copied == r.id ? QVariant(QStringLiteral("Copied")) : QVariant();
     case Qt::ToolTipRole:
         switch (index.column()) {
-        case Name: return r.name;
-        case Content: return QStringLiteral("Copy");
-        case Proxy: return proxiable ? QStringLiteral("Toggle Cloudflare proxy") : QVariant();
-        case Edit: return QStringLiteral("Edit");
-        case Delete: return QStringLiteral("Delete");
+        case Name: return plainTip(r.name);
+        case Content: return plainTip(QStringLiteral("Copy"));
+        case Proxy:
+            if (!proxiable)
+                return QVariant();
+            return plainTip(QStringLiteral("Toggle Cloudflare proxy"));
+        case Edit: return plainTip(QStringLiteral("Edit"));
+        case Delete: return plainTip(QStringLiteral("Delete"));
         }
         return {};
     case ProxiableRole: return proxiable;

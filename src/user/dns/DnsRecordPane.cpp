@@ -14,6 +14,7 @@
 #include "kit/controls/PGSelect.h"
 #include "kit/controls/PrimaryButton.h"
 #include "kit/feedback/PGBusy.h"
+#include "kit/feedback/PlainTip.h"
 #include "kit/frames/PGRule.h"
 #include "user/dns/DnsRecordDelegate.h"
 #include "user/dns/DnsRecordModel.h"
@@ -105,7 +106,7 @@ DnsRecordPane::DnsRecordPane(DnsModel* model, QWidget* parent)
     m_menuButton = new QToolButton(header);
     m_menuButton->setObjectName(QStringLiteral("recordMenu"));
     m_menuButton->setAccessibleName(QStringLiteral("More"));
-    m_menuButton->setToolTip(QStringLiteral("More"));
+    m_menuButton->setToolTip(plainTip(QStringLiteral("More")));
     m_menuButton->setAutoRaise(true);
     m_menuButton->setPopupMode(QToolButton::InstantPopup);
     m_menuButton->setStyleSheet(QStringLiteral("QToolButton { border: none; } QToolButton::menu-indicator { image: none; width: 0; }"));

@@ -1,6 +1,7 @@
 #include "user/dns/DnsZoneModel.h"
 
 #include "core/dns/DnsModel.h"
+#include "kit/feedback/PlainTip.h"
 
 DnsZoneModel::DnsZoneModel(DnsModel* model, QObject* parent) : QAbstractListModel(parent), m_model(model)
 {
@@ -46,7 +47,7 @@ QVariant DnsZoneModel::data(const QModelIndex& index, int role) const
             t += QStringLiteral(", selected");
         return t;
     }
-    case Qt::ToolTipRole: return z.status.value_or(QString());
+    case Qt::ToolTipRole: return plainTip(z.status.value_or(QString()));
     case ActiveRole: return m_activeId == z.id;
     case AccountRole: return m_twoAccounts ? QVariant(z.accountLabel.value_or(QString())) : QVariant();
     case StatusRole: return z.status.value_or(QString());

@@ -9,6 +9,7 @@
 #include "kit/controls/PGButton.h"
 #include "kit/controls/PGFieldLabel.h"
 #include "kit/controls/PGSelect.h"
+#include "kit/feedback/PlainTip.h"
 #include "kit/frames/SwapWidget.h"
 #include "user/dns/DnsFields.h"
 
@@ -162,7 +163,6 @@ void DnsZoneSheet::render()
         const bool copied = s.copied == item->text();
         item->setIcon(Icons::get(copied ? QStringLiteral("checkmark") : QStringLiteral("doc.on.doc"),
                                  copied ? Theme::brand() : Theme::faint()));
-        item->setToolTip(QStringLiteral("Copy"));
+        item->setToolTip(plainTip(QStringLiteral("Copy")));
         item->setData(Qt::AccessibleDescriptionRole, copied ? QVariant(QStringLiteral("Copied")) : QVariant());
-    }
 }

@@ -7,6 +7,7 @@
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 #include "kit/ThemeGreys.h"
+#include "kit/feedback/PlainTip.h"
 
 namespace {
 const QString Dot = QStringLiteral(" · ");
@@ -121,18 +122,17 @@ QVariant MeshDeviceItems::data(const QModelIndex& index, int role) const
         return c == Actions ? int(Qt::AlignCenter) : int(Qt::AlignLeft | Qt::AlignVCenter);
     case Qt::ToolTipRole:
         if (c == Address)
-            return n.ipv6.value_or(QString());
+            return plainTip(n.ipv6.value_or(QString()));
         if (c == LastSeen)
-            return PG::full(n.lastSeen);
+            return plainTip(PG::full(n.lastSeen));
         if (c == Name && n.quarantinedAt)
-            return QStringLiteral("Cut off ") + PG::full(n.quarantinedAt);
+            return plainTip(QStringLiteral("Cut off ") + PG::full(n.quarantinedAt));
         if (c == SignIn && n.availableRoutes && !n.availableRoutes->isEmpty())
-            return n.availableRoutes->join(QStringLiteral(", "));
+            return plainTip(n.availableRoutes->join(QStringLiteral(", ")));
         if (c == Actions && m_canAct)
-            return QStringLiteral("Actions for ") + n.name;
+            return plainTip(QStringLiteral("Actions for ") + n.name);
         if (c == Copy && n.ipv4)
-            return QStringLiteral("Copy address");
-        return {};
+            return plainTip(QStringLiteral("Copy address"));
     case Qt::AccessibleTextRole:
         if (c == Copy)
             return !n.ipv4 ? QString() : n.id == m_copied ? QStringLiteral("Copied") : QStringLiteral("Copy address");

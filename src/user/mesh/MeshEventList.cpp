@@ -6,7 +6,7 @@
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 #include "kit/ThemeTone.h"
-
+#include "kit/feedback/PlainTip.h"
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHelpEvent>
@@ -110,7 +110,7 @@ bool MeshEventList::event(QEvent* e)
         if (tip.isEmpty())
             QToolTip::hideText();
         else
-            QToolTip::showText(help->globalPos(), tip, this);
+            QToolTip::showText(help->globalPos(), plainTip(tip), this);
         return true;
     }
     return QWidget::event(e);

@@ -2,6 +2,7 @@
 
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/feedback/PlainTip.h"
 
 #include <QHeaderView>
 #include <QScrollBar>
@@ -35,7 +36,9 @@ QVariant MeshRowsModel::data(const QModelIndex& index, int role) const
     case Qt::AccessibleTextRole:
         return c.text;
     case Qt::ToolTipRole:
-        return c.tip.isEmpty() ? QVariant() : QVariant(c.tip);
+        if (c.tip.isEmpty())
+            return {};
+        return plainTip(c.tip);
     case Qt::ForegroundRole:
         return c.color.isValid() ? c.color : Theme::text();
     case Qt::BackgroundRole:

@@ -8,7 +8,8 @@
 #include "kit/controls/PGSelect.h"
 #include "kit/feedback/PGBanner.h"
 #include "kit/feedback/LoadingRow.h"
-#include "kit/frames/PGPanel.h"
+#include "kit/feedback/PlainTip.h"
+#include "kit/feedback/Spinner.h"
 #include "kit/frames/PGRule.h"
 #include "kit/frames/SwapWidget.h"
 #include "user/mesh/MeshTable.h"
@@ -130,7 +131,7 @@ PGAccessPanel::PGAccessPanel(Session* session, QString slug, bool canAct, std::f
     if (m_canAct) {
         m_verify = new PGButton(QStringLiteral("Verify"), PGButton::Kind::Ghost, [this] { m_model->run(); }, acc);
         m_verify->setSymbol(QStringLiteral("checkmark.shield"));
-        m_verify->setToolTip(QStringLiteral("Asks the network to confirm these paths. Nothing is changed."));
+        m_verify->setToolTip(plainTip(QStringLiteral("Asks the network to confirm these paths. Nothing is changed.")));
         ah->addWidget(m_verify);
     }
     m_paths->setAccessory(acc);

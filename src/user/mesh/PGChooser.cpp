@@ -6,6 +6,7 @@
 #include "kit/Theme.h"
 #include "kit/controls/PGButton.h"
 #include "kit/controls/PGField.h"
+#include "kit/feedback/PlainTip.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -93,7 +94,9 @@ QVariant PGChooserModel::data(const QModelIndex& index, int role) const
     case Qt::AccessibleTextRole:
         return o.label;
     case Qt::ToolTipRole:
-        return o.hint ? QVariant(*o.hint) : QVariant();
+        if (!o.hint)
+            return {};
+        return plainTip(*o.hint);
     case Qt::CheckStateRole:
         return isSelected(index.row()) ? Qt::Checked : Qt::Unchecked;
     case Qt::AccessibleDescriptionRole: // the check mark is drawn: say it

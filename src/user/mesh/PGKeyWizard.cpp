@@ -15,8 +15,8 @@
 #include "kit/controls/PGSelect.h"
 #include "kit/controls/QrCode.h"
 #include "kit/feedback/PGBanner.h"
+#include "kit/feedback/PlainTip.h"
 #include "kit/frames/PGTH.h"
-#include "kit/frames/RoundedFrame.h"
 #include "kit/frames/SwapWidget.h"
 #include "user/mesh/PGConnectSteps.h"
 #include "user/mesh/PGTagPicker.h"
@@ -271,15 +271,15 @@ void PGKeyWizard::buildDone(QWidget* box)
     auto* kb = new QHBoxLayout(keyBox);
     kb->setContentsMargins(10, 8, 10, 8);
     kb->setSpacing(6);
+    // Not selectable: a selection would hand the key to the desktop's primary
+    // selection. Copy puts it on the clipboard.
     m_key = Label::plain(m_model->keyText(), PGFont::mono(12), Theme::text(), keyBox);
     m_key->setWordWrap(true);
-    m_key->setTextInteractionFlags(Qt::TextSelectableByMouse);
     kb->addWidget(m_key, 1, Qt::AlignTop);
     m_reveal = new PGButton(QStringLiteral("Reveal"), PGButton::Kind::Quiet,
                             [this] { m_model->setReveal(!m_model->reveal()); }, keyBox);
     kb->addWidget(m_reveal, 0, Qt::AlignTop);
     auto* copy = new PGCopyButton(k.key, QStringLiteral("Copy"), QStringLiteral("Copy"), keyBox);
-    m_copy = copy;
     kb->addWidget(copy, 0, Qt::AlignTop);
     left->addWidget(new PGFieldLabel(QStringLiteral("Key"), keyBox, std::nullopt, Theme::faint(), box));
     left->addWidget(new PGFieldLabel(QStringLiteral("Network address"), new PGCode(k.serverUrl, std::nullopt, true, box),

@@ -9,7 +9,8 @@
 #include "kit/controls/PGIcon.h"
 #include "kit/feedback/PGBanner.h"
 #include "kit/feedback/LoadingRow.h"
-#include "kit/frames/PGPanel.h"
+#include "kit/feedback/PlainTip.h"
+#include "kit/feedback/Spinner.h"
 #include "user/mesh/MeshListView.h"
 
 #include <QHBoxLayout>
@@ -101,13 +102,13 @@ QVariant MeshKeyItems::data(const QModelIndex& index, int role) const
         return PGFont::system(c == Label ? 12.5 : 12);
     case Qt::ToolTipRole:
         if (c == Label)
-            return PG::full(k.createdAt);
+            return plainTip(PG::full(k.createdAt));
         if (c == Expires)
-            return PG::full(k.expiresAt);
+            return plainTip(PG::full(k.expiresAt));
         if (c == State && k.revokeIncomplete == true)
-            return QStringLiteral("The network still takes this key. Revoke tries again.");
+            return plainTip(QStringLiteral("The network still takes this key. Revoke tries again."));
         if (c == Revoke && canRevoke(index.row()))
-            return QStringLiteral("Revoke ") + k.label;
+            return plainTip(QStringLiteral("Revoke ") + k.label);
         return {};
     case Qt::TextAlignmentRole:
         return c == Revoke ? int(Qt::AlignRight | Qt::AlignVCenter) : int(Qt::AlignLeft | Qt::AlignVCenter);

@@ -12,6 +12,7 @@
 #include "kit/controls/PGCheck.h"
 #include "kit/controls/PGChip.h"
 #include "kit/controls/PGCopyButton.h"
+#include "kit/feedback/PlainTip.h"
 #include "kit/frames/PGPanel.h"
 #include "kit/frames/PGRule.h"
 #include "kit/frames/PGTH.h"
@@ -56,7 +57,7 @@ QLabel* ago(const std::optional<QString>& at)
 {
     QLabel* l = at ? Label::plain(PG::rel(at), PGFont::system(12), Theme::alpha(Theme::text(), 0.9), nullptr)
                    : Label::plain(QStringLiteral("Not yet"), PGFont::system(12), Theme::faint(), nullptr);
-    l->setToolTip(PG::full(at));
+    l->setToolTip(plainTip(PG::full(at)));
     return l;
 }
 

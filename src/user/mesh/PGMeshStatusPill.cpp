@@ -4,7 +4,7 @@
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 #include "kit/ThemeTone.h"
-
+#include "kit/feedback/PlainTip.h"
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -22,8 +22,7 @@ PGMeshStatusPill::PGMeshStatusPill(const QString& status, const std::optional<QS
     const PGMesh::Label label = PGMesh::statusPill(status);
     m_title = label.title;
     m_color = Theme::color(label.tone);
-    setToolTip(reason.value_or(QString()));
-    setAccessibleName(m_title);
+    setToolTip(plainTip(reason.value_or(QString())));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 

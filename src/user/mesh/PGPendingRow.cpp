@@ -5,6 +5,7 @@
 #include "kit/controls/Label.h"
 #include "kit/controls/PGButton.h"
 #include "kit/controls/PGCheck.h"
+#include "kit/feedback/PlainTip.h"
 #include "user/mesh/PGTagPicker.h"
 
 #include <QHBoxLayout>
@@ -72,5 +73,4 @@ void PGPendingRow::render(const Decision& decision)
     m_remove->setEnabled(!decision.busy);
     m_approve->setBusy(decision.busy);
     m_approve->setEnabled(!decision.busy && !decision.tags.isEmpty());
-    m_approve->setToolTip(decision.tags.isEmpty() ? QStringLiteral("Choose at least one tag") : QString());
-}
+    m_approve->setToolTip(plainTip(decision.tags.isEmpty() ? QStringLiteral("Choose at least one tag") : QString()));

@@ -14,7 +14,8 @@
 #include "kit/feedback/PGBanner.h"
 #include "kit/feedback/ColorDot.h"
 #include "kit/feedback/LoadingRow.h"
-#include "kit/frames/PGPanel.h"
+#include "kit/feedback/PlainTip.h"
+#include "kit/feedback/Spinner.h"
 #include "kit/frames/PGRule.h"
 #include "kit/frames/PGSheet.h"
 #include "user/mesh/MeshTable.h"
@@ -190,7 +191,7 @@ QWidget* PGPolicyPanel::buildContent()
     th->addWidget(m_note, 1);
     m_save = new PGButton(QStringLiteral("Save"), PGButton::Kind::Solid, [this] { saveNow(); }, tools);
     m_save->setSymbol(QStringLiteral("square.and.arrow.down"));
-    m_save->setToolTip(QStringLiteral("Save (Ctrl+S)"));
+    m_save->setToolTip(plainTip(QStringLiteral("Save (Ctrl+S)")));
     th->addWidget(m_save);
     tools->setVisible(m_canEdit);
     card->addWidget(tools);
@@ -314,9 +315,8 @@ void PGPolicyPanel::render()
     const bool dirty = m_model->dirty();
     const bool saving = m_model->isSaving();
     m_chip->setText(QStringLiteral("v") + QString::number(live->version));
-    m_chip->setToolTip(live->savedAt ? QStringLiteral("Saved ") + PG::full(live->savedAt) : QString());
+    m_chip->setToolTip(plainTip(live->savedAt ? QStringLiteral("Saved ") + PG::full(live->savedAt) : QString()));
     m_dirtyDot->setVisible(dirty);
-    if (dirty) {
         m_state->setText(QStringLiteral("Unsaved changes"));
         Theme::setTextColor(m_state, Theme::warn());
     } else {
@@ -324,8 +324,8 @@ void PGPolicyPanel::render()
         Theme::setTextColor(m_state, Theme::muted());
     }
     m_addRule->setEnabled(!dirty && !saving);
-    m_addRule->setToolTip(dirty ? QStringLiteral("Save or discard your changes first")
-                                : QStringLiteral("Who may reach what, without editing the file"));
+    m_addRule->setToolTip(plainTip(dirty ? QStringLiteral("Save or discard your changes first")
+                                : QStringLiteral("Who may reach what, without editing the file")));
     m_discard->setEnabled(dirty && !saving);
     m_check->setEnabled(!m_model->isChecking() && !saving);
     m_check->setBusy(m_model->isChecking());

@@ -9,6 +9,7 @@
 #include "kit/controls/Label.h"
 #include "kit/controls/PGButton.h"
 #include "kit/controls/PGSegmented.h"
+#include "kit/feedback/PlainTip.h"
 #include "kit/frames/PGRule.h"
 #include "kit/frames/PGTH.h"
 #include "user/monitoring/MonitoringTable.h"
@@ -78,7 +79,7 @@ MonitoringProjects::MonitoringProjects(MonitoringView* pane, const PGMonitor& re
 
     m_sort = new PGButton(QStringLiteral("Cost"), PGButton::Kind::Ghost, this);
     m_sort->setObjectName(QStringLiteral("projectsSort"));
-    m_sort->setToolTip(QStringLiteral("Sort by cost"));
+    m_sort->setToolTip(plainTip(QStringLiteral("Sort by cost")));
     connect(m_sort, &QAbstractButton::clicked, this, [this] { m_pane->toggleSort(); });
     header->addWidget(m_sort);
     col->addLayout(header);

@@ -14,6 +14,7 @@
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 #include "kit/ThemeGreys.h"
+#include "kit/feedback/PlainTip.h"
 #include "user/people/InboxPanel.h"
 #include "user/people/SBLink.h"
 
@@ -62,7 +63,7 @@ std::optional<QString> InboxBell::badge() const { return PeopleRules::badgeText(
 void InboxBell::refresh()
 {
     const QString tip = PeopleRules::bellTip(total());
-    setToolTip(tip);
+    setToolTip(plainTip(tip));
     setAccessibleName(tip);
     update();
     emit changed();

@@ -392,7 +392,7 @@ QWidget* SBMembersPanel::securityRow(QWidget* parent)
         auto* sw = new SBSwitch(m_require2fa, row);
         sw->setObjectName(QStringLiteral("require2faSwitch"));
         sw->setEnabled(!m_saving2fa);
-        sw->setToolTip(QStringLiteral("Require two-factor authentication"));
+        sw->setToolTip(plainTip(QStringLiteral("Require two-factor authentication")));
         sw->setAccessibleName(sw->toolTip());
         connect(sw, &PGSwitch::setRequested, this, [this] { setRequire2fa(!m_require2fa); });
         auto* holder = new QVBoxLayout;

@@ -105,8 +105,8 @@ SBPersonRow::SBPersonRow(const QString& name, const std::optional<QString>& meta
                                           on ? Theme::brand() : PeopleStyle::dimColor(), 9, devicePixelRatioF()));
             b->addWidget(icon);
             b->addWidget(Label::plain(*m_badge, small, on ? Theme::muted() : PeopleStyle::dimColor(), badge));
-            badge->setToolTip(on ? QStringLiteral("Two-factor authentication is on")
-                                 : QStringLiteral("Two-factor authentication is off"));
+            badge->setToolTip(plainTip(on ? QStringLiteral("Two-factor authentication is on")
+                                 : QStringLiteral("Two-factor authentication is off")));
             second->addWidget(badge);
         }
         second->addStretch(1);

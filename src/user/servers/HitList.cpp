@@ -2,6 +2,7 @@
 
 #include "kit/Icons.h"
 #include "kit/Theme.h"
+#include "kit/feedback/PlainTip.h"
 #include "kit/controls/PGButtonBody.h"
 
 #include <QAccessible>
@@ -138,7 +139,7 @@ bool HitList::event(QEvent* event)
         const int i = hitAt(help->pos());
         const QString tip = i >= 0 ? (m_hits.at(i).tip.isEmpty() ? QString() : m_hits.at(i).tip) : QString();
         if (!tip.isEmpty())
-            QToolTip::showText(help->globalPos(), tip, this, m_hits.at(i).rect);
+            QToolTip::showText(help->globalPos(), plainTip(tip), this, m_hits.at(i).rect);
         else
             QToolTip::hideText();
         return true;

@@ -2,6 +2,7 @@
 
 #include "kit/Icons.h"
 #include "kit/Theme.h"
+#include "kit/feedback/PlainTip.h"
 
 #include <QPainter>
 
@@ -17,7 +18,7 @@ void DBEyeButton::setRevealed(bool revealed)
 {
     m_revealed = revealed;
     const QString tip = revealed ? QStringLiteral("Hide") : QStringLiteral("Reveal");
-    setToolTip(tip);
+    setToolTip(plainTip(tip));
     setAccessibleName(tip);
     update();
 }

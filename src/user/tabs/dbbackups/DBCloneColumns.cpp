@@ -2,6 +2,7 @@
 
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/feedback/PlainTip.h"
 
 #include <QComboBox>
 #include <QPainter>
@@ -56,7 +57,7 @@ QVariant DBCloneColumns::data(const QModelIndex& index, int role) const
         return c.isGenerated() ? QStringLiteral("generated") : label(rule);
     case Qt::ToolTipRole:
         if (index.column() == Strategy && c.isGenerated())
-            return QStringLiteral("Computed from other columns; anonymise those instead");
+            return plainTip(QStringLiteral("Computed from other columns; anonymise those instead"));
         return {};
     case Qt::TextAlignmentRole:
         return index.column() == Name ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)

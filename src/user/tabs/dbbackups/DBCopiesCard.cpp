@@ -12,6 +12,7 @@
 #include "kit/Theme.h"
 #include "kit/controls/GhostButton.h"
 #include "kit/controls/Label.h"
+#include "kit/feedback/PlainTip.h"
 #include "kit/feedback/Spinner.h"
 #include "user/tabs/database/DBRule.h"
 #include "user/tabs/database/DBSection.h"
@@ -198,7 +199,7 @@ void DBCopiesCard::rebuild()
             clone->setIcon(Icons::get(QStringLiteral("doc.on.doc"), Theme::text()));
             if (copies->pro == false) {
                 clone->setEnabled(false);
-                clone->setToolTip(QStringLiteral("Pro feature"));
+                clone->setToolTip(plainTip(QStringLiteral("Pro feature")));
             }
             connect(clone, &QAbstractButton::clicked, this, &DBCopiesCard::openClone);
             accessory = clone;

@@ -12,6 +12,7 @@
 #include "kit/Theme.h"
 #include "kit/controls/GhostButton.h"
 #include "kit/controls/Label.h"
+#include "kit/feedback/PlainTip.h"
 #include "kit/feedback/Spinner.h"
 #include "kit/feedback/StatusLine.h"
 #include "user/tabs/database/DBAsk.h"
@@ -255,7 +256,7 @@ void DBPitrCard::rebuild()
         auto* toggle = new GhostButton(p.enabled ? QStringLiteral("Turn off") : QStringLiteral("Turn on"), accessory);
         toggle->setEnabled(!m_state.busy && !(!p.enabled && p.planLacksIt()));
         if (p.planLacksIt())
-            toggle->setToolTip(QStringLiteral("Pro feature"));
+            toggle->setToolTip(plainTip(QStringLiteral("Pro feature")));
         connect(toggle, &QAbstractButton::clicked, this, &DBPitrCard::confirmToggle);
         acc->addWidget(toggle);
         m_toggle = toggle;

@@ -4,6 +4,7 @@
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 #include "kit/controls/Label.h"
+#include "kit/feedback/PlainTip.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,7 +23,7 @@ public:
     {
         setFixedSize(18, 18);
         setCursor(Qt::PointingHandCursor);
-        setToolTip(name);
+        setToolTip(plainTip(name));
         setAccessibleName(name);
         setFocusPolicy(Qt::TabFocus);
     }

@@ -8,6 +8,7 @@
 #include "kit/Theme.h"
 #include "kit/controls/GhostButton.h"
 #include "kit/controls/Label.h"
+#include "kit/feedback/PlainTip.h"
 #include "kit/feedback/Spinner.h"
 #include "kit/frames/Divider.h"
 #include "user/tabs/database/DBAsk.h"
@@ -37,7 +38,7 @@ QToolButton* chevron(const QString& symbol, const QString& name, QWidget* parent
     b->setAutoRaise(true);
     b->setIcon(Icons::get(symbol, Theme::muted()));
     b->setIconSize(QSize(11, 11));
-    b->setToolTip(name);
+    b->setToolTip(plainTip(name));
     b->setAccessibleName(name);
     b->setCursor(Qt::PointingHandCursor);
     b->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; padding: 2px; }"));
@@ -85,7 +86,7 @@ DBGridArea::DBGridArea(DBStudioModel* model, Session* session, QWidget* parent)
     m_insert->setIcon(Icons::get(QStringLiteral("plus"), Theme::text()));
     m_refresh = new GhostButton(QStringLiteral("Refresh"), bar);
     m_refresh->setIcon(Icons::get(QStringLiteral("arrow.clockwise"), Theme::text()));
-    m_refresh->setToolTip(QStringLiteral("Refresh"));
+    m_refresh->setToolTip(plainTip(QStringLiteral("Refresh")));
     m_spinner = new Spinner(12, bar);
     brow->addWidget(m_name);
     brow->addWidget(m_count);

@@ -2,6 +2,7 @@
 
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/feedback/PlainTip.h"
 
 DBGridModel::DBGridModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -74,7 +75,9 @@ QVariant DBGridModel::data(const QModelIndex& index, int role) const
     if (role == GutterRole)
         return gutter;
     if (gutter) {
-        if (role == Qt::ToolTipRole || role == Qt::AccessibleTextRole)
+        if (role == Qt::ToolTipRole)
+            return plainTip(QStringLiteral("Delete row"));
+        if (role == Qt::AccessibleTextRole)
             return QStringLiteral("Delete row");
         return {};
     }

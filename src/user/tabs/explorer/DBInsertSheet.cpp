@@ -8,6 +8,7 @@
 #include "kit/controls/GhostButton.h"
 #include "kit/controls/Label.h"
 #include "kit/controls/PrimaryButton.h"
+#include "kit/feedback/PlainTip.h"
 #include "kit/frames/Divider.h"
 
 #include <QHBoxLayout>
@@ -64,7 +65,7 @@ DBInsertSheet::DBInsertSheet(DBStudioModel* model, Session* session, QWidget* pa
     auto* close = new QToolButton(this);
     close->setAutoRaise(true);
     close->setIcon(Icons::get(QStringLiteral("xmark"), Theme::muted()));
-    close->setToolTip(QStringLiteral("Close"));
+    close->setToolTip(plainTip(QStringLiteral("Close")));
     close->setAccessibleName(QStringLiteral("Close"));
     close->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
     connect(close, &QToolButton::clicked, this, &DBInsertSheet::reject);
@@ -89,7 +90,7 @@ DBInsertSheet::DBInsertSheet(DBStudioModel* model, Session* session, QWidget* pa
         if (c.primaryKey()) {
             auto* key = new QLabel(body);
             key->setPixmap(Icons::pixmap(QStringLiteral("key.fill"), Theme::warn(), 9, devicePixelRatioF()));
-            key->setToolTip(QStringLiteral("Primary key"));
+            key->setToolTip(plainTip(QStringLiteral("Primary key")));
             label->addWidget(key);
         }
         label->addWidget(Label::plain(c.name, PGFont::system(11), Theme::muted(), body));

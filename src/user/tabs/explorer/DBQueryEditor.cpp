@@ -69,7 +69,7 @@ DBQueryEditor::DBQueryEditor(DBStudioModel* model, Session* session, bool fullsc
     hrow->addWidget(m_spinner);
     m_run = new GhostButton(QStringLiteral("Run"), head);
     m_run->setIcon(Icons::get(QStringLiteral("play.fill"), Theme::text()));
-    m_run->setToolTip(QStringLiteral("Run (Ctrl+Return)"));
+    m_run->setToolTip(plainTip(QStringLiteral("Run (Ctrl+Return)")));
     hrow->addWidget(m_run);
     col->addWidget(head);
     col->addWidget(new Divider(Theme::border(), frame));

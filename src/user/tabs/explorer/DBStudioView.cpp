@@ -116,7 +116,7 @@ DBStudioView::DBStudioView(DBStudioModel* model, Session* session, bool fullscre
     m_full->setIcon(Icons::get(fullscreen ? QStringLiteral("arrow.down.right.and.arrow.up.left")
                                           : QStringLiteral("arrow.up.left.and.arrow.down.right"),
                                Theme::text()));
-    m_full->setToolTip(fullscreen ? QStringLiteral("Exit fullscreen (Esc)") : QStringLiteral("Fullscreen"));
+    m_full->setToolTip(plainTip(fullscreen ? QStringLiteral("Exit fullscreen (Esc)") : QStringLiteral("Fullscreen")));
     head->addWidget(m_full);
     col->addLayout(head);
 

@@ -13,6 +13,7 @@
 #include "kit/Theme.h"
 #include "kit/controls/GhostButton.h"
 #include "kit/controls/Label.h"
+#include "kit/feedback/PlainTip.h"
 #include "kit/feedback/StatusLine.h"
 #include "kit/frames/Card.h"
 #include "kit/frames/TabScroll.h"
@@ -82,7 +83,7 @@ PreviewsTab::PreviewsTab(const TabContext& context, Session* session, QWidget* p
     brow->setContentsMargins(0, 0, 0, 0);
     brow->setSpacing(6);
     m_sync = new PGMiniButton(QStringLiteral("Sync PRs"), SC::indigo(), QStringLiteral("arrow.triangle.pull"), m_buttons);
-    m_sync->setToolTip(QStringLiteral("Import open PRs that were created before PR Preview was enabled"));
+    m_sync->setToolTip(plainTip(QStringLiteral("Import open PRs that were created before PR Preview was enabled")));
     connect(m_sync, &QAbstractButton::clicked, this, [this] { sync(); });
     brow->addWidget(m_sync);
     m_deployBranch = new PGMiniButton(QStringLiteral("Deploy branch"), Theme::text(),

@@ -3,7 +3,7 @@
 #include "kit/Icons.h"
 #include "kit/Theme.h"
 #include "core/previews/PreviewsModel.h"
-#include "user/tabs/servicecore/SC.h"
+#include "kit/feedback/PlainTip.h"
 #include "user/tabs/servicecore/SCCompactLabel.h"
 #include "kit/controls/PGField.h"
 #include "kit/controls/PGMiniButton.h"
@@ -39,7 +39,7 @@ SCBranchPicker::SCBranchPicker(Actions actions, QWidget* parent) : QWidget(paren
     m_menu = new QToolButton(this);
     m_menu->setAutoRaise(true);
     m_menu->setIcon(Icons::get(QStringLiteral("chevron.down"), Theme::muted()));
-    m_menu->setToolTip(QStringLiteral("Pick a branch"));
+    m_menu->setToolTip(plainTip(QStringLiteral("Pick a branch")));
     m_menu->setAccessibleName(QStringLiteral("Pick a branch"));
     m_menu->setPopupMode(QToolButton::InstantPopup);
     m_menu->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; padding: 2px; }"

@@ -7,6 +7,7 @@
 #include "kit/controls/ElideLabel.h"
 #include "kit/controls/Label.h"
 #include "kit/feedback/Empty.h"
+#include "kit/feedback/PlainTip.h"
 #include "kit/feedback/StatusLine.h"
 #include "user/tabs/servicecore/SC.h"
 #include "kit/feedback/PGTag.h"
@@ -28,7 +29,7 @@ namespace {
 PGPlainButton* iconButton(const QString& symbol, const QString& name, QWidget* parent)
 {
     auto* b = new PGPlainButton(QString(), Theme::muted(), 11, symbol, parent);
-    b->setToolTip(name);
+    b->setToolTip(plainTip(name));
     b->setAccessibleName(name);
     return b;
 }

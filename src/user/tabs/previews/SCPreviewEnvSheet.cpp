@@ -10,6 +10,7 @@
 #include "kit/controls/Label.h"
 #include "kit/controls/PrimaryButton.h"
 #include "kit/feedback/Empty.h"
+#include "kit/feedback/PlainTip.h"
 #include "kit/feedback/Spinner.h"
 #include "kit/feedback/StatusLine.h"
 #include "user/tabs/previews/SCPreviewEnvText.h"
@@ -434,7 +435,7 @@ QWidget* SCPreviewEnvSheet::row(const SCPreviewEnv& v, QWidget* parent)
                                       revealed ? QStringLiteral("eye.slash") : QStringLiteral("eye"), box);
         eye->setObjectName(QStringLiteral("eye"));
         eye->setAccessibleName(revealed ? QStringLiteral("Hide value") : QStringLiteral("Show value"));
-        eye->setToolTip(eye->accessibleName());
+        eye->setToolTip(plainTip(eye->accessibleName()));
         const QString id = v.id;
         connect(eye, &QAbstractButton::clicked, this, [this, id] { toggleShown(id); });
         valueLine->addWidget(eye);
@@ -447,7 +448,7 @@ QWidget* SCPreviewEnvSheet::row(const SCPreviewEnv& v, QWidget* parent)
     auto* del = new PGPlainButton(QString(), Theme::muted(), 11, QStringLiteral("trash"), box);
     del->setObjectName(QStringLiteral("delete"));
     del->setAccessibleName(QStringLiteral("Delete ") + v.key);
-    del->setToolTip(QStringLiteral("Delete"));
+    del->setToolTip(plainTip(QStringLiteral("Delete")));
     const bool busy = m_deleting.contains(v.id);
     del->setEnabled(!busy);
     del->setBusy(busy);
@@ -487,7 +488,8 @@ void SCPreviewEnvSheet::redraw()
     styleMode(m_listMode, !m_raw);
     styleMode(m_rawMode, m_raw);
     m_rawMode->setEnabled(canEditRaw());
-    m_rawMode->setToolTip(canEditRaw() ? QString() : QStringLiteral("Available once the variables have loaded"));
+    m_rawMode->setToolTip(
+        plainTip(canEditRaw() ? QString() : QStringLiteral("Available once the variables have loaded")));
     m_pages->setCurrentWidget(m_loading ? m_spinnerPage : (m_raw ? m_rawPage : m_listPage));
     redrawRows();
     m_value->setEchoMode(m_newSecret ? QLineEdit::Password : QLineEdit::Normal);

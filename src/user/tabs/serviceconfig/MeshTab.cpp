@@ -15,6 +15,7 @@
 #include "kit/controls/PGCheck.h"
 #include "kit/controls/PGSelect.h"
 #include "kit/feedback/Pill.h"
+#include "kit/feedback/PlainTip.h"
 #include "kit/frames/Card.h"
 #include "kit/frames/TabScroll.h"
 #include "user/tabs/serviceconfig/SFControls.h"
@@ -702,7 +703,7 @@ QWidget* MeshTab::onView(const SFMeshAgent& a)
     auto* open = new QPushButton(u);
     open->setFlat(true);
     open->setCursor(Qt::PointingHandCursor);
-    open->setToolTip(QStringLiteral("Open"));
+    open->setToolTip(plainTip(QStringLiteral("Open")));
     QFont uf = PGFont::mono(12.5);
     uf.setUnderline(true);
     open->setFont(uf);
@@ -836,7 +837,7 @@ QWidget* MeshTab::onView(const SFMeshAgent& a)
             btn->setSymbol(QStringLiteral("eye.slash"));
             btn->setEnabled(!s.busy && running);
             if (!running)
-                btn->setToolTip(QStringLiteral("Once the service is on the network"));
+                btn->setToolTip(plainTip(QStringLiteral("Once the service is on the network")));
         }
         btn->setObjectName(QStringLiteral("public-domain"));
         ph->addWidget(btn, 0, Qt::AlignTop);

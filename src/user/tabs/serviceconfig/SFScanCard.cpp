@@ -13,6 +13,7 @@
 #include "kit/feedback/PGBanner.h"
 #include "kit/feedback/PGBusy.h"
 #include "kit/feedback/Pill.h"
+#include "kit/feedback/PlainTip.h"
 #include "kit/feedback/StatusLine.h"
 
 #include <QCoreApplication>
@@ -234,7 +235,7 @@ SFScanCard::SFScanCard(const API& api, const QString& base, QWidget* parent)
     h->addWidget(m_grade);
     h->addStretch(1);
     m_copy = new PGButton(QStringLiteral("Copy JSON"), PGButton::Kind::Ghost, [this] { copyJSON(); });
-    m_copy->setToolTip(QStringLiteral("Copy full scan as JSON"));
+    m_copy->setToolTip(plainTip(QStringLiteral("Copy full scan as JSON")));
     h->addWidget(m_copy);
     m_rescan = new PGButton(QStringLiteral("Re-scan"), PGButton::Kind::Ghost, [this] { rescan(); });
     m_rescan->setSymbol(QStringLiteral("arrow.clockwise"));

@@ -3,6 +3,7 @@
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/feedback/PlainTip.h"
 #include "user/tabs/serviceconfig/SFFieldFrame.h"
 
 #include <QHBoxLayout>
@@ -59,7 +60,7 @@ void SFSecretInput::setShown(bool shown)
     m_edit->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
     m_eye->setIcon(Icons::get(shown ? QStringLiteral("eye.slash") : QStringLiteral("eye"), Theme::muted()));
     const QString tip = shown ? QStringLiteral("Hide") : QStringLiteral("Show");
-    m_eye->setToolTip(tip);
+    m_eye->setToolTip(plainTip(tip));
     m_eye->setAccessibleName(tip);
 }
 

@@ -18,6 +18,7 @@
 #include "kit/controls/PGSelect.h"
 #include "kit/controls/PrimaryButton.h"
 #include "kit/feedback/Empty.h"
+#include "kit/feedback/PlainTip.h"
 #include "kit/feedback/Spinner.h"
 #include "kit/feedback/StatusLine.h"
 #include "kit/frames/RoundedFrame.h"
@@ -180,7 +181,7 @@ DeploymentsTab::DeploymentsTab(const TabContext& context, Session* session, QWid
     m_headSpinner = new Spinner(12, m_historyHead);
     head->addWidget(m_headSpinner);
     auto* refreshButton = new PGPlainButton(QString(), Theme::muted(), 11, QStringLiteral("arrow.clockwise"), m_historyHead);
-    refreshButton->setToolTip(QStringLiteral("Refresh"));
+    refreshButton->setToolTip(plainTip(QStringLiteral("Refresh")));
     refreshButton->setAccessibleName(QStringLiteral("Refresh"));
     connect(refreshButton, &QAbstractButton::clicked, this, [this] { refresh(); });
     head->addWidget(refreshButton);

@@ -15,6 +15,7 @@
 #include "kit/controls/Label.h"
 #include "kit/controls/PrimaryButton.h"
 #include "kit/feedback/Empty.h"
+#include "kit/feedback/PlainTip.h"
 #include "kit/feedback/Spinner.h"
 #include "kit/feedback/StatusLine.h"
 #include "kit/frames/Card.h"
@@ -52,14 +53,14 @@ ElideLabel* domainLabel(const QString& domain, QWidget* parent)
     l->setFullText(domain);
     l->setTextInteractionFlags(Qt::TextSelectableByMouse);
     Theme::setTextColor(l, Theme::text());
-    l->setToolTip(domain);
+    l->setToolTip(plainTip(domain));
     return l;
 }
 
 PGMiniButton* iconButton(const QString& symbol, const QString& tip, const QColor& tone, QWidget* parent)
 {
     auto* b = new PGMiniButton(QString(), tone, symbol, parent);
-    b->setToolTip(tip);
+    b->setToolTip(plainTip(tip));
     b->setAccessibleName(tip);
     return b;
 }
@@ -477,14 +478,14 @@ QWidget* DomainsTab::publicRow(const SCPortDomain& d, QWidget* parent)
                              Theme::faint(), left));
         auto* ok = new PGPlainButton(QString(), Theme::ok(), 11, QStringLiteral("checkmark"), left);
         ok->setAccessibleName(QStringLiteral("Save subdomain"));
-        ok->setToolTip(QStringLiteral("Save"));
+        ok->setToolTip(plainTip(QStringLiteral("Save")));
         ok->setBusy(m.savingEdit);
         ok->setEnabled(!m.savingEdit);
         connect(ok, &QAbstractButton::clicked, this, [this, d] { saveEdit(d); });
         line->addWidget(ok);
         auto* no = new PGPlainButton(QString(), Theme::muted(), 11, QStringLiteral("xmark"), left);
         no->setAccessibleName(QStringLiteral("Cancel editing"));
-        no->setToolTip(QStringLiteral("Cancel"));
+        no->setToolTip(plainTip(QStringLiteral("Cancel")));
         connect(no, &QAbstractButton::clicked, this, [this] { cancelEdit(); });
         auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), field);
         esc->setContext(Qt::WidgetShortcut);
@@ -669,7 +670,7 @@ QWidget* DomainsTab::customRow(const SCCustomDomain& d, QWidget* parent)
         info->addWidget(verify);
         if (m.cfConnected) {
             auto* cf = new PGPlainButton(QStringLiteral("CF"), SC::orange(), 10.5, QStringLiteral("cloud"), left);
-            cf->setToolTip(QStringLiteral("Create the DNS record via Cloudflare"));
+            cf->setToolTip(plainTip(QStringLiteral("Create the DNS record via Cloudflare")));
             cf->setEnabled(!busyHere);
             connect(cf, &QAbstractButton::clicked, this, [this, d] { runRowAction(d, RowAction::cloudflare); });
             info->addWidget(cf);

@@ -6,6 +6,7 @@
 #include "kit/Theme.h"
 #include "kit/controls/GhostButton.h"
 #include "kit/controls/PrimaryButton.h"
+#include "kit/feedback/PlainTip.h"
 #include "kit/feedback/Spinner.h"
 #include "kit/feedback/StatusLine.h"
 #include "core/servicecore/SCDomainsModel.h"
@@ -49,7 +50,7 @@ SCAddPortSheet::SCAddPortSheet(const Captions& c, const API& api, const QString&
     x->setAutoRaise(true);
     x->setText(QStringLiteral("✕"));
     x->setAccessibleName(QStringLiteral("Close"));
-    x->setToolTip(QStringLiteral("Close"));
+    x->setToolTip(plainTip(QStringLiteral("Close")));
     x->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; background: transparent; }")
                          .arg(Theme::muted().name()));
     connect(x, &QToolButton::clicked, this, [this] {

@@ -4,6 +4,7 @@
 #include "kit/Theme.h"
 #include "kit/feedback/LogBox.h"
 #include "kit/controls/PGPlainButton.h"
+#include "kit/feedback/PlainTip.h"
 #include "user/tabs/servicecore/SCSpinner.h"
 
 #include <QHBoxLayout>
@@ -29,7 +30,7 @@ SCLogSheet::SCLogSheet(QWidget* parent) : QDialog(parent)
     head->addWidget(m_title, 1);
     m_close = new PGPlainButton(QString(), Theme::muted(), 12, QStringLiteral("xmark"), this);
     m_close->setAccessibleName(QStringLiteral("Close"));
-    m_close->setToolTip(QStringLiteral("Close"));
+    m_close->setToolTip(plainTip(QStringLiteral("Close")));
     connect(m_close, &QAbstractButton::clicked, this, &QDialog::reject); // Escape takes the same path
     head->addWidget(m_close);
     col->addLayout(head);

@@ -4,6 +4,7 @@
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 #include "kit/controls/GhostButton.h"
+#include "kit/feedback/PlainTip.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -57,7 +58,7 @@ SOHeader::SOHeader(const QString& symbol, const QString& title, const QString& s
     if (refresh) {
         auto* b = new GhostButton(QString(), this);
         b->setIcon(Icons::get(QStringLiteral("arrow.clockwise"), Theme::text()));
-        b->setToolTip(QStringLiteral("Refresh"));
+        b->setToolTip(plainTip(QStringLiteral("Refresh")));
         b->setAccessibleName(QStringLiteral("Refresh"));
         connect(b, &QAbstractButton::clicked, this, [refresh] { refresh(); });
         row->addWidget(b);

@@ -14,6 +14,7 @@
 #include "kit/controls/PGSegmented.h"
 #include "kit/controls/PGSelect.h"
 #include "kit/controls/PrimaryButton.h"
+#include "kit/feedback/PlainTip.h"
 #include "kit/feedback/Spinner.h"
 #include "kit/feedback/StatusLine.h"
 #include "kit/frames/Card.h"
@@ -51,7 +52,7 @@ public:
     {
         setCheckable(true);
         setFixedSize(22, 20);
-        setToolTip(QStringLiteral("Regular expression"));
+        setToolTip(plainTip(QStringLiteral("Regular expression")));
         setAccessibleName(QStringLiteral("Regular expression"));
         setCursor(Qt::PointingHandCursor);
     }

@@ -16,6 +16,7 @@
 #include "kit/controls/PGCopyButton.h"
 #include "kit/controls/PGSegmented.h"
 #include "kit/controls/PGSelect.h"
+#include "kit/feedback/PlainTip.h"
 #include "kit/feedback/Spinner.h"
 #include "kit/feedback/StatusLine.h"
 #include "kit/frames/Card.h"
@@ -220,7 +221,7 @@ QWidget* SOServiceLogs::buildToolbar(PGSegmented*& modes)
     connect(download, &QAbstractButton::clicked, this, &SOServiceLogs::download);
     first->addWidget(download);
     m_refresh = new GhostButton(QString(), bar);
-    m_refresh->setToolTip(QStringLiteral("Refresh"));
+    m_refresh->setToolTip(plainTip(QStringLiteral("Refresh")));
     m_refresh->setAccessibleName(QStringLiteral("Refresh"));
     m_refresh->setIcon(Icons::get(QStringLiteral("arrow.clockwise"), Theme::text()));
     auto* spinBox = new QHBoxLayout(m_refresh);

@@ -555,7 +555,7 @@ QWidget* StorageTab::snapshotsBlock(const SFVolume& v)
     head->addWidget(new Pill(daily ? QStringLiteral("On schedule") : QStringLiteral("Manual"), daily ? Theme::ok() : Theme::muted()));
     head->addStretch(1);
     auto* sw = new SFSwitch(daily, [this, v](bool on) { setDaily(v, on); });
-    sw->setToolTip(QStringLiteral("Daily automatic snapshots"));
+    sw->setToolTip(plainTip(QStringLiteral("Daily automatic snapshots")));
     sw->setAccessibleName(QStringLiteral("Daily automatic snapshots"));
     sw->setObjectName(QStringLiteral("daily"));
     head->addWidget(sw);
