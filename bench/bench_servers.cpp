@@ -13,6 +13,7 @@
 #include "core/Session.h"
 #include "core/servers/ServersModel.h"
 #include "kit/Clipboard.h"
+#include "kit/controls/PGCopyButton.h"
 #include "kit/Theme.h"
 #include "user/servers/ServerList.h"
 #include "user/servers/ServersPage.h"

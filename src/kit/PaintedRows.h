@@ -74,6 +74,8 @@ public:
     QSize sizeHint() const override;
     // Painted spinners turn (some row is busy).
     bool isSpinning() const;
+    // The size of a painted button (paintButton()).
+    static QSize buttonSize(PGButton::Kind kind, const QString& symbol, const QString& text);
 
     int paintedCount() const override;
     Item paintedItem(int index) const override;
@@ -95,7 +97,6 @@ protected:
 
     // Painted controls in the kit's looks. A busy button shows the kit's
     // small spinner in place of its symbol; it turns while setSpinning() is on.
-    static QSize buttonSize(PGButton::Kind kind, const QString& symbol, const QString& text);
     void paintButton(QPainter& p, const QRect& rect, PGButton::Kind kind, const QString& symbol, const QString& text,
                      bool enabled, bool busy = false) const;
     void paintSymbol(QPainter& p, const QRect& rect, const QString& symbol, const QColor& color, int px) const;

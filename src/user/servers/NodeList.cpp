@@ -41,8 +41,6 @@ QString agentLine(const PGOwnNode& node)
     return QStringLiteral("agent ") + node.agentVersion.value_or(QStringLiteral("< 1.4"));
 }
 
-QString statusTip(ServersRules::NodeState state) { return ServersRules::nodeStateText(state); }
-
 // A built-in warning with inline formatting, laid out for one width. The
 // texts are the program's own (never the server's), so they are read as
 // Markdown; one document per text and width is kept.
@@ -211,7 +209,7 @@ QList<PaintedRows::Part> NodeList::partsOf(int row, int width) const
                 ServersRules::nodeStateText(state) + QStringLiteral(" · ") + ServersRules::hostLine(node)
                     + QStringLiteral(" · ") + ServersRules::resourcesLine(node) + QStringLiteral(" · ")
                     + ServersRules::countsLine(node),
-                statusTip(state), QAccessible::StaticText, false};
+                ServersRules::nodeStateText(state), QAccessible::StaticText, false};
     out << Part{g.host, ServersRules::hostLine(node), {}, plainTip(node.domainSuffix.value_or(QString())),
                 QAccessible::StaticText, false};
     if (node.isConnected()) {
