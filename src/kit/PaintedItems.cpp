@@ -81,6 +81,7 @@ public:
         s.invisible = !m_widget->isVisible() || !QRect(QPoint(0, 0), m_widget->size()).intersects(it.rect);
         s.checkable = it.checkable;
         s.checked = it.checked;
+        s.disabled = !it.enabled;
         return s;
     }
     void* interface_cast(QAccessible::InterfaceType t) override

@@ -22,6 +22,7 @@ public:
         bool focused = false; // the item the keyboard is on
         bool checkable = false;
         bool checked = false;
+        bool enabled = true; // a control that cannot be used now is reported disabled
     };
 
     virtual ~PaintedItems() = default;

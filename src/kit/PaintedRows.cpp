@@ -1,6 +1,9 @@
 #include "kit/PaintedRows.h"
 
+#include "kit/Icons.h"
 #include "kit/Theme.h"
+#include "kit/controls/PGButtonBody.h"
+#include "kit/feedback/Spinner.h"
 
 #include <QAccessibleActionInterface>
 #include <QHelpEvent>
@@ -10,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QToolTip>
 
 #include <algorithm>
@@ -91,10 +95,28 @@ int PaintedRows::partNamed(int row, const QString& name) const
     return -1;
 }
 
+int PaintedRows::rowNamed(const QString& name, int from) const { return find(name, from).first; }
+
+std::pair<int, int> PaintedRows::find(const QString& name, int from) const
+{
+    for (int row = std::max(0, from); row < rows(); ++row) {
+        const int part = partNamed(row, name);
+        if (part >= 0)
+            return {row, part};
+    }
+    return {-1, -1};
+}
+
+PaintedRows::Part PaintedRows::part(std::pair<int, int> at) const
+{
+    const QList<Part> all = parts(at.first);
+    return at.second >= 0 && at.second < all.size() ? all.at(at.second) : Part{};
+}
+
 void PaintedRows::press(int row, int part)
 {
     const QList<Part> all = parts(row);
-    if (part < 0 || part >= all.size() || !all.at(part).pressable)
+    if (part < 0 || part >= all.size() || !all.at(part).pressable || !all.at(part).enabled)
         return;
     pressed(row, part);
 }
@@ -195,10 +217,15 @@ void PaintedRows::mouseReleaseEvent(QMouseEvent* event)
 
 void PaintedRows::mouseMoveEvent(QMouseEvent* event)
 {
-    const QPoint at = event->position().toPoint();
-    const int row = rowAt(at.y());
-    setCursor(row >= 0 && partAt(row, at, true) >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    hoverAt(event->position().toPoint());
     QWidget::mouseMoveEvent(event);
+}
+
+void PaintedRows::hoverAt(const QPoint& at)
+{
+    const int row = rowAt(at.y());
+    const int part = row >= 0 ? partAt(row, at, true) : -1;
+    setCursor(part >= 0 && parts(row).at(part).enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
 void PaintedRows::keyPressEvent(QKeyEvent* event)
@@ -254,18 +281,25 @@ bool PaintedRows::event(QEvent* event)
 {
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
-        const int row = rowAt(help->pos().y());
-        const QList<Part> all = parts(row);
-        for (int i = int(all.size()) - 1; i >= 0; --i)
-            if (all.at(i).rect.contains(help->pos()) && !all.at(i).tip.isEmpty()) {
-                QToolTip::showText(help->globalPos(), all.at(i).tip, this, all.at(i).rect);
-                return true;
-            }
+        const QString tip = tipAt(rowAt(help->pos().y()), help->pos());
+        if (!tip.isEmpty()) {
+            QToolTip::showText(help->globalPos(), tip, this);
+            return true;
+        }
         QToolTip::hideText();
         event->ignore();
         return true;
     }
     return QWidget::event(event);
+}
+
+QString PaintedRows::tipAt(int row, const QPoint& at) const
+{
+    const QList<Part> all = parts(row);
+    for (int i = int(all.size()) - 1; i >= 0; --i)
+        if (all.at(i).rect.contains(at) && !all.at(i).tip.isEmpty())
+            return all.at(i).tip;
+    return {};
 }
 
 int PaintedRows::paintedCount() const { return m_partStarts.last(); }
@@ -286,14 +320,18 @@ PaintedItems::Item PaintedRows::paintedItem(int index) const
     item.description = p.description;
     item.rect = p.rect;
     item.focused = row == m_row && part == std::max(0, m_part);
-    if (p.pressable)
-        item.actions = {QAccessibleActionInterface::pressAction()};
+    item.checkable = p.checkable;
+    item.checked = p.checked;
+    item.enabled = p.enabled;
+    if (p.pressable && p.enabled)
+        item.actions = {p.checkable ? QAccessibleActionInterface::toggleAction() : QAccessibleActionInterface::pressAction()};
     return item;
 }
 
 void PaintedRows::paintedAction(int index, const QString& action)
 {
-    if (action != QAccessibleActionInterface::pressAction() || index < 0 || index >= paintedCount())
+    if ((action != QAccessibleActionInterface::pressAction() && action != QAccessibleActionInterface::toggleAction())
+        || index < 0 || index >= paintedCount())
         return;
     const int row = int(std::upper_bound(m_partStarts.begin(), m_partStarts.end(), index) - m_partStarts.begin()) - 1;
     press(row, index - m_partStarts.at(row));
@@ -311,3 +349,64 @@ int PaintedRows::labelHeight(const QFont& font)
     probe.setText(QStringLiteral("Xg"));
     return known.insert(key, probe.sizeHint().height()).value();
 }
+
+QSize PaintedRows::buttonSize(PGButton::Kind kind, const QString& symbol, const QString& text)
+{
+    const QFontMetrics fm(PGButtonBody::font(kind));
+    const int w = fm.horizontalAdvance(text) + (symbol.isEmpty() ? 0 : 11 + 5);
+    return PGButtonBody::size(kind, QSize(w, fm.height()));
+}
+
+void PaintedRows::paintButton(QPainter& p, const QRect& rect, PGButton::Kind kind, const QString& symbol,
+                              const QString& text, bool enabled, bool busy) const
+{
+    const qreal dpr = devicePixelRatioF();
+    const int step = m_spinStep;
+    PGButtonBody::paint(p, QRectF(rect), kind, false, enabled,
+                        [&](QPainter& painter, const QRectF& content, const QColor& fg) {
+                            painter.setFont(PGButtonBody::font(kind));
+                            painter.setPen(fg);
+                            qreal x = content.left();
+                            if (!symbol.isEmpty() || busy) {
+                                const QRectF r(x, content.center().y() - 5.5, 11, 11);
+                                if (busy)
+                                    Spinner::paint(painter, r, step, fg);
+                                else
+                                    painter.drawPixmap(r.toRect(), Icons::pixmap(symbol, fg, 11, dpr));
+                                x += 16;
+                            }
+                            painter.drawText(QRectF(x, content.top(), content.right() - x, content.height()),
+                                             Qt::AlignVCenter | Qt::AlignLeft, text);
+                        });
+}
+
+void PaintedRows::paintSymbol(QPainter& p, const QRect& rect, const QString& symbol, const QColor& color, int px) const
+{
+    const QRect r(rect.center().x() - px / 2 + 1, rect.center().y() - px / 2 + 1, px, px);
+    p.drawPixmap(r, Icons::pixmap(symbol, color, px, devicePixelRatioF()));
+}
+
+void PaintedRows::paintSpinner(QPainter& p, const QRect& rect, const QColor& color) const
+{
+    Spinner::paint(p, QRectF(rect), m_spinStep, color);
+}
+
+void PaintedRows::setSpinning(bool on)
+{
+    if (on == isSpinning())
+        return;
+    if (!m_spin) {
+        m_spin = new QTimer(this);
+        m_spin->setInterval(Spinner::StepMs);
+        connect(m_spin, &QTimer::timeout, this, [this] {
+            m_spinStep = (m_spinStep + 1) % Spinner::Ticks;
+            update();
+        });
+    }
+    if (on)
+        m_spin->start();
+    else
+        m_spin->stop();
+}
+
+bool PaintedRows::isSpinning() const { return m_spin && m_spin->isActive(); }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "kit/PaintedItems.h"
+#include "kit/controls/PGButton.h"
 
 #include <QList>
 #include <QWidget>
 
 class QPainter;
+class QTimer;
 
 // A list whose length the server decides, painted by one widget: rows of any
 // height, drawn only where a paint asks. Each row lays out its parts (the
@@ -25,6 +27,9 @@ public:
         QString tip; // the tooltip over the part
         QAccessible::Role role = QAccessible::ListItem;
         bool pressable = false; // a button: the mouse, the keyboard and assistive technology press it
+        bool enabled = true;    // a button that cannot be pressed now: drawn dimmed, reported disabled
+        bool checkable = false; // a switch or an open/closed toggle: pressing toggles it
+        bool checked = false;
     };
 
     explicit PaintedRows(QWidget* parent = nullptr);
@@ -48,6 +53,15 @@ public:
     void press(int row, int part);
     // The part named `name` in `row` (-1: none).
     int partNamed(int row, const QString& name) const;
+    // The first row at or after `from` that has a part named `name` (-1: none).
+    int rowNamed(const QString& name, int from = 0) const;
+    // The part named `name` in the first row at or after `from` that has one,
+    // as {row, part} ({-1, -1}: none).
+    std::pair<int, int> find(const QString& name, int from = 0) const;
+    // The part at {row, part} (an empty part when there is none).
+    Part part(std::pair<int, int> at) const;
+    // Presses the part found by find().
+    void press(std::pair<int, int> at) { press(at.first, at.second); }
 
     int currentRow() const { return m_row; }
     int currentPart() const { return m_part; }
@@ -58,6 +72,10 @@ public:
     void setCurrent(int row, int part);
 
     QSize sizeHint() const override;
+    // Painted spinners turn (some row is busy).
+    bool isSpinning() const;
+    // The size of a painted button (paintButton()).
+    static QSize buttonSize(PGButton::Kind kind, const QString& symbol, const QString& text);
 
     int paintedCount() const override;
     Item paintedItem(int index) const override;
@@ -73,6 +91,18 @@ protected:
     // Paints `row` into `rect` (this widget's coordinates).
     virtual void paintRow(QPainter& p, int row, const QRect& rect) = 0;
     virtual void pressed(int row, int part) = 0;
+    // The tooltip over `at` (widget coordinates) in `row`: the topmost part's
+    // tip by default.
+    virtual QString tipAt(int row, const QPoint& at) const;
+
+    // Painted controls in the kit's looks. A busy button shows the kit's
+    // small spinner in place of its symbol; it turns while setSpinning() is on.
+    void paintButton(QPainter& p, const QRect& rect, PGButton::Kind kind, const QString& symbol, const QString& text,
+                     bool enabled, bool busy = false) const;
+    void paintSymbol(QPainter& p, const QRect& rect, const QString& symbol, const QColor& color, int px) const;
+    void paintSpinner(QPainter& p, const QRect& rect, const QColor& color) const;
+    // Turns the painted spinners while on (a subclass sets it from its rows).
+    void setSpinning(bool on);
 
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -89,10 +119,15 @@ private:
     int firstPressable(int row) const;
     void moveTo(int row, int part);
 
+    // Moves the cursor to the hand over a part that can be pressed.
+    void hoverAt(const QPoint& at);
+
     QList<int> m_tops{0};      // rows() + 1 entries: each row's top, then the bottom
     QList<int> m_partStarts{0}; // rows() + 1 entries: each row's first item index
     int m_row = 0;
     int m_part = -1;
     int m_downRow = -1;
     int m_downPart = -1;
+    QTimer* m_spin = nullptr;
+    int m_spinStep = 0;
 };

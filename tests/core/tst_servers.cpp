@@ -481,6 +481,87 @@ private slots:
         QVERIFY(!model.error());
     }
 
+    // The connection test: whatever the reply, the row ends with a verdict
+    // and a message, and a second press while it runs sends nothing.
+    void connectionTest_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<int>("status");  // 0: the platform's own answer
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("verified") << "srv_7c1e0a9b42d3" << 0 << QByteArray() << true
+                                  << "SSH handshake ok (OpenSSH_9.6)";
+        QTest::newRow("refused by the target") << "srv_91d2e4a6c0ff" << 0 << QByteArray() << false
+                                               << "connect ECONNREFUSED refused.build.acme.example:22";
+        QTest::newRow("ok without a message") << "srv_7c1e0a9b42d3" << 200 << QByteArray(R"({"ok":true})") << true << "";
+        QTest::newRow("ok false with a message") << "srv_7c1e0a9b42d3" << 200
+                                                 << QByteArray(R"({"ok":false,"message":"Host key changed"})") << false
+                                                 << "Host key changed";
+        QTest::newRow("2xx without ok") << "srv_7c1e0a9b42d3" << 200 << QByteArray(R"({"message":"fine"})") << false
+                                        << "Unexpected response from /remote/servers/srv_7c1e0a9b42d3/test.";
+        QTest::newRow("error with the server's message") << "srv_7c1e0a9b42d3" << 404
+                                                         << QByteArray(R"({"message":"Server not found"})") << false
+                                                         << "Server not found";
+        QTest::newRow("error without a text") << "srv_7c1e0a9b42d3" << 500 << QByteArray("oops") << false
+                                              << "Request failed (500).";
+    }
+    void connectionTest()
+    {
+        QFETCH(QString, server);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, ok);
+        QFETCH(QString, message);
+        SignedIn s;
+        QVERIFY(s.ready());
+        const QString path = QStringLiteral("/api/remote/servers/") + server + QStringLiteral("/test");
+        if (status)
+            s.server().script("POST", path, lp::Reply::raw(status, body));
+        ServersModel model(s.session.get(), nullptr);
+        QStringList changedRows;
+        connect(&model, &ServersModel::serverChanged, this, [&](const QString& id) { changedRows << id; });
+        model.test(server);
+        model.test(server); // pressed again while it runs
+        QVERIFY(model.row(server).testing);
+        QVERIFY(!model.row(server).testResult);
+        QVERIFY(waitUntil([&] { return !model.row(server).testing; }));
+        QVERIFY(model.row(server).testResult);
+        QCOMPARE(model.row(server).testResult->ok, ok);
+        QCOMPARE(model.row(server).testResult->message.value_or(QString()), message);
+        QCOMPARE(s.server().count("POST", path), 1);
+        // Only that target's row is told, at the start and at the end.
+        QCOMPARE(changedRows, QStringList({server, server}));
+    }
+
+    // Loads of the targets overlap: a reply older than one already shown is
+    // not applied over it, however late it comes.
+    void onlyLatestServerLoadApplies()
+    {
+        SignedIn s;
+        QVERIFY(s.ready());
+        ServersModel model(s.session.get(), nullptr);
+        model.appear();
+        QVERIFY(waitUntil([&] { return !model.isLoading() && model.servers().size() == 3; }));
+        auto hold = std::make_shared<lp::Hold>();
+        QJsonArray stale = s.platform().state().servers.servers;
+        stale.removeAt(0);
+        s.server().script("GET", "/api/remote/servers",
+                          lp::Reply::held(lp::Reply::json(QJsonObject{{"servers", stale}}), hold));
+        model.load(true); // held: two targets
+        QVERIFY(waitUntil([&] { return hold->waiting() == 1; }));
+        s.platform().state().servers.servers.append(QJsonObject{{"id", "srv_new"}, {"name", "New runner"}});
+        model.load(true); // answered at once: four targets
+        QVERIFY(waitUntil([&] { return model.servers().size() == 4; }));
+        QVERIFY(!model.isRefreshing());
+        hold->release();
+        // A request sent after the held reply went out comes back after it.
+        model.toggle(QStringLiteral("srv_7c1e0a9b42d3"));
+        QVERIFY(waitUntil([&] { return model.row(QStringLiteral("srv_7c1e0a9b42d3")).tasksLoaded; }));
+        QCOMPARE(model.servers().size(), 4);
+        QVERIFY(!model.isRefreshing());
+    }
+
     void deleteServerAndTaskOnce()
     {
         SignedIn s;

@@ -73,6 +73,8 @@ class TwoButtonRows : public PaintedRows {
 public:
     QStringList names;
     QList<QPair<QString, int>> presses; // (row's name, part)
+    QString disabled; // the row whose "Drop" cannot be pressed now
+    QString checked;  // the row whose "Open" is a checked toggle
 
     void setNames(const QStringList& n)
     {
@@ -93,9 +95,13 @@ protected:
         open.role = QAccessible::Button;
         open.name = QStringLiteral("Open ") + names.at(row);
         open.pressable = true;
+        open.checkable = !checked.isEmpty();
+        open.checked = names.at(row) == checked;
         Part drop = open;
+        drop.checkable = drop.checked = false;
         drop.rect = QRect(width - 40, 5, 30, 20);
         drop.name = QStringLiteral("Drop ") + names.at(row);
+        drop.enabled = names.at(row) != disabled;
         return {line, open, drop};
     }
     void paintRow(QPainter&, int, const QRect&) override {}
@@ -147,6 +153,38 @@ private slots:
         openA->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QCOMPARE(rows.presses, (QList<QPair<QString, int>>{{"a", 1}}));
         QCOMPARE(rows.currentRow(), 0); // a click moved the keyboard to its row
+    }
+
+    // A part that cannot be pressed now is reported disabled and offers no
+    // action; the mouse, the keyboard and the bus leave it alone. A toggle
+    // is checkable, tells whether it is checked, and offers Toggle.
+    void paintedRowsDisabledAndChecked()
+    {
+        TwoButtonRows rows;
+        rows.resize(300, 10);
+        rows.disabled = QStringLiteral("b");
+        rows.checked = QStringLiteral("a");
+        rows.setNames({QStringLiteral("a"), QStringLiteral("b")});
+        rows.show();
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&rows);
+        QVERIFY(list);
+        QAccessibleInterface* dropB = list->child(5);
+        QCOMPARE(dropB->text(QAccessible::Name), QStringLiteral("Drop b"));
+        QVERIFY(dropB->state().disabled);
+        QVERIFY(dropB->actionInterface()->actionNames().isEmpty());
+        QVERIFY(!list->child(2)->state().disabled); // "Drop a"
+        dropB->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTest::mouseClick(&rows, Qt::LeftButton, {}, QPoint(300 - 25, 30 + 15));
+        rows.press(rows.find(QStringLiteral("Drop b")));
+        QVERIFY(rows.presses.isEmpty());
+
+        QAccessibleInterface* openA = list->child(1);
+        QVERIFY(openA->state().checkable);
+        QVERIFY(openA->state().checked);
+        QVERIFY(!list->child(4)->state().checked); // "Open b"
+        QCOMPARE(openA->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::toggleAction()});
+        openA->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QCOMPARE(rows.presses, (QList<QPair<QString, int>>{{"a", 1}}));
     }
 
     void initTestCase() { Theme::apply(*qApp); }

@@ -826,7 +826,9 @@ private slots:
         const PGInvoices::I inv = v->state().invoices.at(0);
         v->download(inv);
         QCOMPARE(*v->state().dlInvoice, inv.id);
-        QVERIFY(shown<QWidget>(v.get(), "invoiceBusy"));
+        // The row's button turns into the kit's spinner and presses nothing meanwhile.
+        QCOMPARE(shown<InvoiceList>(v.get(), "invoiceList")->busy(), std::optional<QString>(inv.id));
+        QVERIFY(shown<InvoiceList>(v.get(), "invoiceList")->isSpinning());
         QVERIFY(waitUntil([&] { return !v->state().dlInvoice; }));
         QVERIFY(!v->state().err);
         QCOMPARE(m_chooser.requests().last().suggestedName, QStringLiteral("BRM-2026-0012.pdf"));

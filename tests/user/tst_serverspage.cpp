@@ -18,6 +18,8 @@
 #include "kit/controls/PGSegmented.h"
 #include "kit/frames/PGPanel.h"
 #include "kit/frames/PGSheet.h"
+#include "kit/LineView.h"
+#include "kit/feedback/PlainTip.h"
 #include "user/servers/AddServerSheet.h"
 #include "user/servers/NodeList.h"
 #include "user/servers/OwnNodesSection.h"
@@ -30,6 +32,7 @@
 #include "user/servers/TaskOutput.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QtTest>
@@ -37,6 +40,15 @@
 namespace {
 
 QJsonObject bodyOf(const lp::Request& r) { return QJsonDocument::fromJson(r.body).object(); }
+
+// The index of a painted part among the list's items on the bus.
+int itemIndex(const PaintedRows* list, std::pair<int, int> at)
+{
+    int index = 0;
+    for (int r = 0; r < at.first; ++r)
+        index += int(list->parts(r).size());
+    return index + at.second;
+}
 
 lp::Request lastOf(lp::Server& server, const QByteArray& method, const QString& path)
 {
@@ -114,17 +126,19 @@ private slots:
         QVERIFY(v.page->serverList()->isVisible());
         QVERIFY(!v.page->emptyState()->isVisible());
         ServerList* list = v.page->serverList();
-        QVERIFY(list->hitIndex(QStringLiteral("Production web")) >= 0);
-        QCOMPARE(list->hits().at(list->hitIndex(QStringLiteral("Production web"))).description,
+        QVERIFY(list->rowNamed(QStringLiteral("Production web")) >= 0);
+        QCOMPARE(list->part(list->find(QStringLiteral("Production web"))).description,
                  QStringLiteral("srv_7c1e · deploy@web-1.acme.example:22 · SSH key · 2 tasks"));
         // Own servers: one of two online, the auto-update switch of the agent
         // too old to update itself is disabled.
         OwnNodesSection* own = v.page->ownServers();
         QVERIFY(own->panel()->subLabel()->text().startsWith(QStringLiteral("1/2 online · ")));
-        const auto& hits = own->list()->hits();
+        NodeList* nodeList = own->list();
         int switches = 0;
-        for (const HitList::Hit& h : hits)
-            if (h.name == QStringLiteral("Auto-update")) {
+        for (int r = 0; r < nodeList->rows(); ++r)
+            for (const PaintedRows::Part& h : nodeList->parts(r)) {
+                if (h.name != QStringLiteral("Auto-update"))
+                    continue;
                 ++switches;
                 QCOMPARE(h.enabled, switches == 1);
                 // The agent's version painted beside the switch is read with it.
@@ -242,11 +256,11 @@ private slots:
         Shown v = show(s);
         QVERIFY(waitUntil([&] { return v.loaded(); }));
         ServerList* list = v.page->serverList();
-        list->press(list->hitIndex(QStringLiteral("Production web")));
+        list->press(list->find(QStringLiteral("Production web")));
         QVERIFY(list->block());
         QVERIFY(waitUntil([&] { return list->block()->list()->isVisible(); }));
         TaskList* tasks = list->block()->list();
-        QVERIFY(tasks->hitIndex(QStringLiteral("Deploy frontend")) >= 0);
+        QVERIFY(tasks->rowNamed(QStringLiteral("Deploy frontend")) >= 0);
 
         buttonNamed<PGButton>(list->block(), QStringLiteral("New task"))->click();
         TaskForm* form = list->block()->form();
@@ -268,20 +282,126 @@ private slots:
         QCOMPARE(form->error(), std::optional<QString>(QStringLiteral("Task name and at least one command are required.")));
         QTest::keyClicks(form->nameField(), QStringLiteral("Ship it"));
         form->saveButton()->click();
-        QVERIFY(waitUntil([&] { return !list->block()->form() && list->block()->list()->hitIndex(QStringLiteral("Ship it")) >= 0; }));
+        QVERIFY(waitUntil([&] { return !list->block()->form() && list->block()->list()->rowNamed(QStringLiteral("Ship it")) >= 0; }));
         const QJsonObject body = bodyOf(lastOf(s.server(), "POST", QStringLiteral("/api/remote/servers/srv_7c1e0a9b42d3/tasks")));
         QCOMPARE(body.value("steps").toArray().size(), 2); // the empty first step stays behind
         QCOMPARE(body.value("steps").toArray().at(1).toObject().value("name").toString(), QStringLiteral("Git pull"));
 
         tasks = list->block()->list();
-        const int run = tasks->hitIndex(QStringLiteral("Run"), tasks->hitIndex(QStringLiteral("Rotate logs")));
+        const auto run = tasks->find(QStringLiteral("Run"), tasks->rowNamed(QStringLiteral("Rotate logs")));
         tasks->press(run);
         QVERIFY(waitUntil([&] { return tasks->output(QStringLiteral("tsk_0e6b77d2f931")) != nullptr
                                        && !v.page->model()->task(QStringLiteral("tsk_0e6b77d2f931")).running; }));
         QVERIFY(tasks->output(QStringLiteral("tsk_0e6b77d2f931"))->text().contains(QStringLiteral("logrotate")));
-        const HitList::Hit row = tasks->hits().at(tasks->hitIndex(QStringLiteral("Rotate logs")));
+        const PaintedRows::Part row = tasks->part(tasks->find(QStringLiteral("Rotate logs")));
         QVERIFY(row.description.endsWith(QStringLiteral("· Success")));
         QVERIFY(row.checked); // opened by the end of the run
+    }
+
+    // A run's output is painted as lines: the panel's height follows the
+    // number of lines up to its cap, the copy button copies all of it, and
+    // the steps' commands are copied by their buttons.
+    void taskOutputLinesAndCopies()
+    {
+        SignedIn s;
+        QVERIFY(s.ready());
+        const QString command = QStringLiteral("printf 'line\\n'\nsecond line of the script");
+        // One task whose step prints many lines: the command is echoed.
+        QString many;
+        for (int i = 0; i < 500; ++i)
+            many += QStringLiteral("echo %1\n").arg(i);
+        s.platform().state().servers.tasks.insert(
+            QStringLiteral("srv_7c1e0a9b42d3"),
+            QJsonArray{QJsonObject{{"id", "tsk_short"}, {"name", "Short"}, {"steps", QJsonArray{QJsonObject{{"command", command}}}}},
+                       QJsonObject{{"id", "tsk_long"}, {"name", "Long"}, {"steps", QJsonArray{QJsonObject{{"command", many}}}}}});
+        Shown v = show(s);
+        QVERIFY(waitUntil([&] { return v.loaded(); }));
+        ServerList* list = v.page->serverList();
+        list->press(list->find(QStringLiteral("Production web")));
+        QVERIFY(waitUntil([&] { return list->block() && list->block()->list()->rowNamed(QStringLiteral("Short")) >= 0; }));
+        TaskList* tasks = list->block()->list();
+
+        tasks->press(tasks->find(QStringLiteral("Run"), tasks->rowNamed(QStringLiteral("Short"))));
+        QVERIFY(waitUntil([&] { return tasks->output(QStringLiteral("tsk_short")) && !v.page->model()->task(QStringLiteral("tsk_short")).running; }));
+        TaskOutput* out = tasks->output(QStringLiteral("tsk_short"));
+        // "$ printf…", "second line of the script", "ok": three lines.
+        QCOMPARE(out->lines()->rowCount(), 3);
+        const int lineHeight = out->lines()->rowHeight();
+        QCOMPARE(out->wantedHeight(), 2 + 26 + 1 + 3 * lineHeight + 20);
+        QCOMPARE(out->height(), out->wantedHeight());
+        out->copyButton()->click();
+        QCOMPARE(m_copied.last(), v.page->model()->task(QStringLiteral("tsk_short")).output.value());
+
+        // A step's command, whole (both of its lines), from its copy button.
+        const auto copy = tasks->find(QStringLiteral("Copy command"), tasks->rowNamed(QStringLiteral("Short")));
+        QVERIFY(copy.first >= 0);
+        tasks->press(copy);
+        QCOMPARE(m_copied.last(), command);
+
+        tasks->press(tasks->find(QStringLiteral("Run"), tasks->rowNamed(QStringLiteral("Long"))));
+        QVERIFY(waitUntil([&] { return tasks->output(QStringLiteral("tsk_long")) && !v.page->model()->task(QStringLiteral("tsk_long")).running; }));
+        TaskOutput* longOut = tasks->output(QStringLiteral("tsk_long"));
+        QCOMPARE(longOut->lines()->rowCount(), 502);
+        QCOMPARE(longOut->wantedHeight(), 2 + 26 + 1 + TaskOutput::TextMaxHeight);
+        QVERIFY(longOut->text().endsWith(QStringLiteral("echo 499\n\nok\n")));
+    }
+
+    // What the painted rows tell besides their names: the endpoint and the
+    // domain suffix as plain tooltips, a running test reported disabled,
+    // the detach question on the bus, the upgrade command copyable.
+    void paintedRowsTipsStatesAndCopies()
+    {
+        SignedIn s;
+        QVERIFY(s.ready());
+        QJsonArray servers = s.platform().state().servers.servers;
+        QJsonObject first = servers.at(0).toObject();
+        first.insert(QStringLiteral("host"), QStringLiteral("<b>web</b><img src=\"/dev/zero\">"));
+        servers.replace(0, first);
+        s.platform().state().servers.servers = servers;
+        auto hold = std::make_shared<lp::Hold>();
+        s.server().script("POST", "/api/remote/servers/{id}/test", lp::Reply::held(lp::Reply::json(QJsonObject{{"ok", true}}), hold));
+        Shown v = show(s);
+        QVERIFY(waitUntil([&] { return v.loaded(); }));
+        ServerList* list = v.page->serverList();
+        const int row = list->rowNamed(QStringLiteral("Production web"));
+        const QString endpoint = QStringLiteral("deploy@<b>web</b><img src=\"/dev/zero\">:22");
+        const PaintedRows::Part shown = list->part(list->find(endpoint, row));
+        QCOMPARE(shown.tip, plainTip(endpoint));
+        QVERIFY(shown.tip.contains(QStringLiteral("&lt;img")));
+
+        // Test: the button is disabled (for the mouse and the bus) until the reply.
+        const auto test = list->find(QStringLiteral("Test"), row);
+        list->press(test);
+        QVERIFY(!list->part(test).enabled);
+        QAccessibleInterface* item = PaintedItems::itemInterface(list, itemIndex(list, test));
+        QVERIFY(item);
+        QVERIFY(item->state().disabled);
+        QVERIFY(list->isSpinning());
+        hold->release();
+        QVERIFY(waitUntil([&] { return !v.page->model()->row(QStringLiteral("srv_7c1e0a9b42d3")).testing; }));
+        QVERIFY(!item->state().disabled);
+        QVERIFY(list->part(list->find(QStringLiteral("Connection verified"), row)).name.size() > 0);
+
+        NodeList* nodes = v.page->ownServers()->list();
+        // The host line's tooltip is the domain suffix.
+        bool suffixTip = false;
+        for (int r = 0; r < nodes->rows(); ++r)
+            for (const PaintedRows::Part& p : nodes->parts(r))
+                suffixTip = suffixTip || (p.name.contains(QStringLiteral(" · ")) && p.tip.endsWith(QStringLiteral(".nodes.bremlo.example")));
+        QVERIFY(suffixTip);
+        // The agent too old to update itself: its upgrade command is copied whole.
+        const auto copy = nodes->find(QStringLiteral("Copy command"));
+        QVERIFY(copy.first >= 0);
+        nodes->press(copy);
+        QCOMPARE(m_copied.last(), NodeList::UpgradeCommand);
+        // "Detach?" is read with its buttons.
+        nodes->press(nodes->find(QStringLiteral("Detach this server")));
+        const auto question = nodes->find(QStringLiteral("Detach?"));
+        QVERIFY(question.first >= 0);
+        QAccessibleInterface* asked = PaintedItems::itemInterface(nodes, itemIndex(nodes, question));
+        QVERIFY(asked);
+        QCOMPARE(asked->role(), QAccessible::StaticText);
+        QCOMPARE(asked->text(QAccessible::Name), QStringLiteral("Detach?"));
     }
 
     // The delete confirmation answered twice: one request, no error toast.
@@ -292,7 +412,7 @@ private slots:
         Shown v = show(s);
         QVERIFY(waitUntil([&] { return v.loaded(); }));
         ServerList* list = v.page->serverList();
-        const int trash = list->hitIndex(QStringLiteral("Delete server"), list->hitIndex(QStringLiteral("Staging box")));
+        const auto trash = list->find(QStringLiteral("Delete server"), list->rowNamed(QStringLiteral("Staging box")));
         list->press(trash);
         list->press(trash);
         QCOMPARE(m_confirmer.openCount(), 2);
@@ -349,11 +469,11 @@ private slots:
         QVERIFY(waitUntil([&] { return v.loaded(); }));
         OwnNodesSection* own = v.page->ownServers();
         NodeList* nodes = own->list();
-        nodes->press(nodes->hitIndex(QStringLiteral("Detach this server")));
-        const int detach = nodes->hitIndex(QStringLiteral("Detach"));
-        QVERIFY(detach >= 0);
+        nodes->press(nodes->find(QStringLiteral("Detach this server")));
+        const auto detach = nodes->find(QStringLiteral("Detach"));
+        QVERIFY(detach.first >= 0);
         nodes->press(detach);
-        nodes->press(nodes->hitIndex(QStringLiteral("Detach")));
+        nodes->press(nodes->find(QStringLiteral("Detach")));
         QVERIFY(waitUntil([&] { return !own->model()->detaching() && own->cleanupCode()->isVisible(); }));
         QCOMPARE(s.server().count("DELETE", QStringLiteral("/api/nodes/mine/{id}")), 1);
         QVERIFY(own->cleanupCode()->text().contains(QStringLiteral("systemctl disable")));

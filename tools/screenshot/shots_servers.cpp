@@ -98,7 +98,7 @@ ShotFactory serversShot(std::function<void(lp::State&)> prepare, std::function<v
 void openFirst(ServersPage* page)
 {
     ServerList* list = page->serverList();
-    list->press(list->hitIndex(QStringLiteral("Production web")));
+    list->press(list->find(QStringLiteral("Production web")));
 }
 
 bool firstLoaded(ServersPage* page)

@@ -2,12 +2,15 @@
 
 #include "core/API.h"
 #include "core/Call.h"
+#include "core/Poller.h"
 #include "core/Session.h"
 #include "core/Timers.h"
 #include "core/paths/BillingPaths.h"
 #include "core/paths/ServerPaths.h"
 #include "core/records/billing/PGAddons.h"
 #include "core/servers/ServersRules.h"
+
+#include <limits>
 
 OwnNodesModel::OwnNodesModel(Session* session, QObject* parent) : QObject(parent), m_session(session) {}
 
@@ -194,30 +197,35 @@ void OwnNodesModel::closePairing()
 
 void OwnNodesModel::restartWatch()
 {
-    // Its timer and its request go with it (later: this may run inside one
-    // of its own replies; the identity checks below drop what comes meanwhile).
-    if (m_watch)
+    // Its passes and requests go with it (later: this may run inside one of
+    // its own replies; the identity check below drops what comes meanwhile).
+    if (m_watch) {
+        m_watch->stop();
         m_watch->deleteLater();
+    }
     m_watch = nullptr;
     m_baseline.reset();
     if (!m_pairing)
         return;
-    m_watch = new QObject(this);
+    m_watch = new Poller(WatchMs, this);
     // The baseline is a list the platform gave; before the first one it is
     // taken from the first list that arrives, so a machine connected before
     // the pairing never closes the panel.
     if (m_listed)
         m_baseline = ServersRules::connectedIds(m_nodes);
-    QObject* watch = m_watch;
-    Timers::current()->after(WatchMs, watch, [this, watch] { watchPass(watch); });
+    Poller* watch = m_watch;
+    // The watch has no end of its own (it goes on past the code's expiry): a
+    // connected machine, "Dismiss" or the section going away ends it.
+    watch->start([this, watch](const Poller::Done& done) { watchPass(watch, done); },
+                 std::numeric_limits<int>::max(), {}, true);
 }
 
-void OwnNodesModel::watchPass(QObject* watch)
+void OwnNodesModel::watchPass(Poller* watch, const Poller::Done& done)
 {
     if (!m_session || !m_pairing || watch != m_watch)
         return;
     const QString path = ServerPaths::nodes();
-    m_session->api().send(path, watch)->then(watch, [this, path, watch](const HttpResult& r) {
+    m_session->api().send(path, watch)->then(watch, [this, path, watch, done](const HttpResult& r) {
         if (watch != m_watch)
             return;
         const Result<PGOwnNodeList> list = API::decode<PGOwnNodeList>(path, r, ErrorRule::Pages);
@@ -232,6 +240,6 @@ void OwnNodesModel::watchPass(QObject* watch)
             }
             emit changed();
         }
-        Timers::current()->after(WatchMs, watch, [this, watch] { watchPass(watch); });
+        done(); // a failed poll is silent: the watch goes on
     });
 }

@@ -12,6 +12,7 @@
 #include <optional>
 #include <utility>
 
+class Poller;
 class Session;
 
 // The own-servers section of the Servers pane: the user's machines, the
@@ -71,7 +72,7 @@ signals:
 private:
     void applyList(const QList<PGOwnNode>& nodes);
     void restartWatch();
-    void watchPass(QObject* watch);
+    void watchPass(Poller* watch, const std::function<void()>& done);
     void closePairing();
 
     QPointer<Session> m_session;
@@ -90,5 +91,5 @@ private:
     std::optional<PGPairing> m_pairing;
     bool m_showCode = false;
     std::optional<QSet<QString>> m_baseline;
-    QObject* m_watch = nullptr; // owns the watch's timer and requests
+    Poller* m_watch = nullptr; // the pairing watch; owns its requests
 };

@@ -27,8 +27,22 @@ void ServersModel::load(bool refresh)
     if (!m_session)
         return;
     const QString path = ServerPaths::servers();
-    m_session->api().send(path, this)->then(this, [this, path, first](const HttpResult& r) {
-        const Result<PGRemoteServerList> reply = API::decode<PGRemoteServerList>(path, r, ErrorRule::Pages);
+    const quint64 seq = ++m_loadsSent;
+    m_session->api().send(path, this)->then(this, [this, path, first, seq](const HttpResult& r) {
+        // A long list is read off the main thread.
+        API::decodeAside<PGRemoteServerList>(path, r, ErrorRule::Pages, this,
+                                             [this, first, seq](const Result<PGRemoteServerList>& reply) {
+                                                 applyServers(reply, first, seq);
+                                             });
+    });
+}
+
+void ServersModel::applyServers(const Result<PGRemoteServerList>& reply, bool first, quint64 seq)
+{
+    // Loads overlap (a refresh, the reload after a save or a delete): a reply
+    // older than one already applied is dropped, so only the latest load shows.
+    if (seq >= m_loadShown) {
+        m_loadShown = seq;
         if (reply.ok()) {
             m_servers = reply.value().servers.value_or(QList<PGRemoteServer>{});
             m_loadedAt = Timers::current()->now();
@@ -42,20 +56,26 @@ void ServersModel::load(bool refresh)
             m_error = reply.error().textOr(QStringLiteral("Remote servers could not be loaded."));
         }
         m_loading = false;
-        m_refreshing = false;
+        m_refreshing = m_refreshing && seq < m_loadsSent; // a later load still runs
         emit changed();
-        if (!first || !m_session)
-            return;
-        // The presets, once per appearance, after the first load whatever it gave.
-        const QString presetsPath = ServerPaths::presets();
-        m_session->api().send(presetsPath, this)->then(this, [this, presetsPath](const HttpResult& pr) {
-            const Result<std::optional<PGPresetList>> list =
-                API::decode<std::optional<PGPresetList>>(presetsPath, pr, ErrorRule::Pages);
-            if (!list.ok() || !list.value())
-                return; // silent: the rows keep the presets they had
-            m_presets = list.value()->presets.value_or(QList<PGPreset>{});
-            emit changed();
-        });
+    }
+    if (first)
+        loadPresets();
+}
+
+void ServersModel::loadPresets()
+{
+    if (!m_session)
+        return;
+    // The presets, once per appearance, after the first load whatever it gave.
+    const QString presetsPath = ServerPaths::presets();
+    m_session->api().send(presetsPath, this)->then(this, [this, presetsPath](const HttpResult& pr) {
+        const Result<std::optional<PGPresetList>> list =
+            API::decode<std::optional<PGPresetList>>(presetsPath, pr, ErrorRule::Pages);
+        if (!list.ok() || !list.value())
+            return; // silent: the rows keep the presets they had
+        m_presets = list.value()->presets.value_or(QList<PGPreset>{});
+        emit changed();
     });
 }
 
@@ -113,7 +133,7 @@ void ServersModel::test(const QString& serverId)
         return;
     m_rows[serverId].testing = true;
     m_rows[serverId].testResult.reset();
-    emit changed();
+    emit serverChanged(serverId);
     const QString path = ServerPaths::test(serverId);
     QPointer<ServersModel> self(this);
     m_session->api().send(path, QStringLiteral("POST"), std::nullopt, m_session)
@@ -125,7 +145,7 @@ void ServersModel::test(const QString& serverId)
             row.testResult = reply.ok() ? reply.value()
                                         : PGTestResult{false, reply.error().textOr(QStringLiteral("Connection failed"))};
             row.testing = false;
-            emit self->changed();
+            emit self->serverChanged(serverId);
         });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Result.h"
 #include "core/records/servers/RemoteRecords.h"
 
 #include <QDateTime>
@@ -75,8 +76,14 @@ public:
 
 signals:
     void changed();
+    // Only one target's row changed (its connection test): nothing else needs
+    // to be drawn again.
+    void serverChanged(const QString& serverId);
 
 private:
+    void applyServers(const Result<PGRemoteServerList>& reply, bool first, quint64 seq);
+    void loadPresets();
+
     QPointer<Session> m_session;
     QList<PGRemoteServer> m_servers;
     QList<PGPreset> m_presets;
@@ -87,4 +94,6 @@ private:
     std::optional<QDateTime> m_loadedAt;
     QHash<QString, Row> m_rows;
     QHash<QString, Task> m_tasks;
+    quint64 m_loadsSent = 0; // loads of the targets sent
+    quint64 m_loadShown = 0; // the latest load whose reply was applied
 };

@@ -1,6 +1,7 @@
 #include "core/servers/TaskRun.h"
 
 #include "core/Call.h"
+#include "core/Poller.h"
 #include "core/Timers.h"
 #include "core/paths/ServerPaths.h"
 #include "core/records/servers/RemoteRecords.h"
@@ -16,30 +17,37 @@ void TaskRun::start()
     m_start = Timers::current()->now();
     const QString path = ServerPaths::run(m_taskId);
     m_api.send(path, QStringLiteral("POST"), std::nullopt, this)->then(this, [this, path](const HttpResult& r) {
-        const Result<PGRunResult> reply = API::decode<PGRunResult>(path, r, ErrorRule::Pages);
-        if (reply.ok())
-            return finish(reply.value().output.value_or(QString()), ServersRules::runSucceeded(reply.value()));
-        m_errorText = reply.error().textOr(QStringLiteral("Something went wrong"));
-        confirm(1);
+        // The output is as long as the pipeline made it: a large one is read off the main thread.
+        API::decodeAside<PGRunResult>(path, r, ErrorRule::Pages, this, [this](const Result<PGRunResult>& reply) {
+            if (reply.ok())
+                return finish(reply.value().output.value_or(QString()), ServersRules::runSucceeded(reply.value()));
+            m_errorText = reply.error().textOr(QStringLiteral("Something went wrong"));
+            confirm();
+        });
     });
 }
 
-void TaskRun::confirm(int attempt)
+void TaskRun::confirm()
 {
-    if (attempt > ServersRules::RunAttempts)
-        return finish(ServersRules::unconfirmedText(m_errorText), false);
-    Timers::current()->after(ServersRules::RunWaitMs, this, [this, attempt] {
-        const QString path = ServerPaths::runs(m_taskId);
-        m_api.send(path, this)->then(this, [this, path, attempt](const HttpResult& r) {
-            const Result<std::optional<PGRunList>> reply = API::decode<std::optional<PGRunList>>(path, r, ErrorRule::Pages);
-            if (reply.ok() && reply.value() && reply.value()->runs && !reply.value()->runs->isEmpty()) {
-                const PGRunList::R& newest = reply.value()->runs->first();
-                if (ServersRules::runTaken(newest, m_start))
-                    return finish(newest.output.value_or(QString()), ServersRules::runSucceeded(newest));
-            }
-            confirm(attempt + 1);
-        });
-    });
+    // At most RunAttempts reads of the recorded runs, each RunWaitMs after the
+    // last one ended (the first, too, after a wait).
+    auto* poller = new Poller(ServersRules::RunWaitMs, this);
+    poller->start(
+        [this](const Poller::Done& done) {
+            const QString path = ServerPaths::runs(m_taskId);
+            m_api.send(path, this)->then(this, [this, path, done](const HttpResult& r) {
+                API::decodeAside<std::optional<PGRunList>>(
+                    path, r, ErrorRule::Pages, this, [this, done](const Result<std::optional<PGRunList>>& reply) {
+                        if (reply.ok() && reply.value() && reply.value()->runs && !reply.value()->runs->isEmpty()) {
+                            const PGRunList::R& newest = reply.value()->runs->first();
+                            if (ServersRules::runTaken(newest, m_start))
+                                return finish(newest.output.value_or(QString()), ServersRules::runSucceeded(newest));
+                        }
+                        done();
+                    });
+            });
+        },
+        ServersRules::RunAttempts, [this] { finish(ServersRules::unconfirmedText(m_errorText), false); }, true);
 }
 
 void TaskRun::finish(const QString& output, bool ok)

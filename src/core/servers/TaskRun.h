@@ -8,8 +8,8 @@
 
 // One run of a deploy task, from the button press to a verdict. The run
 // request answers when the pipeline has finished; when it fails, the run is
-// looked for in the task's recorded runs (4 attempts, each after 1.5 s,
-// through the Timers seam) before anything is reported. The run request is
+// looked for in the task's recorded runs (a Poller: 4 attempts, each 1.5 s
+// after the last, through the Timers seam) before anything is reported. The run request is
 // never sent twice. Owned by a long-lived object (the Session): it finishes
 // even when the pane has gone, then deletes itself.
 class TaskRun : public QObject {
@@ -23,7 +23,7 @@ signals:
     void finished(const QString& output, bool ok);
 
 private:
-    void confirm(int attempt);
+    void confirm();
     void finish(const QString& output, bool ok);
 
     API m_api;

@@ -32,6 +32,58 @@ QColor PGMiniButton::borderFor(const QColor& tone)
     return tone == Theme::text() ? Theme::border() : Theme::alpha(tone, 0.25);
 }
 
+namespace {
+
+QFont miniFont() { return PGFont::system(10.5, QFont::Medium); }
+
+// One drawing for the widget (its label with mnemonics) and painted rows.
+void draw(QPainter& p, const QRectF& rect, const QString& text, const QFont& font, int textFlags, const QColor& tone, const QString& symbol,
+          bool enabled, bool down, bool focused, qreal dpr)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    if (!enabled)
+        p.setOpacity(p.opacity() * 0.5); // a disabled button reads as one
+    Theme::drawRounded(p, rect, 5, PGMiniButton::fillFor(tone, down), PGMiniButton::borderFor(tone));
+    if (focused)
+        Theme::drawRounded(p, rect.adjusted(1, 1, -1, -1), 4, QColor(), Theme::alpha(tone, 0.6));
+    const QRect r = rect.toRect();
+    int x = r.left() + 7;
+    if (text.isEmpty()) {
+        if (!symbol.isEmpty())
+            p.drawPixmap(QRect(r.left() + (r.width() - 10) / 2, r.top() + (r.height() - 10) / 2, 10, 10),
+                         Icons::pixmap(symbol, tone, 10, dpr));
+        p.restore();
+        return;
+    }
+    if (!symbol.isEmpty()) {
+        p.drawPixmap(QRect(x, r.top() + (r.height() - 10) / 2, 10, 10), Icons::pixmap(symbol, tone, 10, dpr));
+        x += 14;
+    }
+    p.setPen(tone);
+    p.setFont(font);
+    p.drawText(QRect(x, r.top(), r.right() + 1 - x - 7, r.height()), Qt::AlignVCenter | Qt::AlignLeft | textFlags, text);
+    p.restore();
+}
+
+} // namespace
+
+QSize PGMiniButton::sizeFor(const QString& text, const QString& symbol)
+{
+    if (text.isEmpty())
+        return {7 + 10 + 7, 22};
+    int w = QFontMetrics(miniFont()).horizontalAdvance(text) + 14;
+    if (!symbol.isEmpty())
+        w += 10 + 4;
+    return {w, 22};
+}
+
+void PGMiniButton::paint(QPainter& p, const QRectF& rect, const QString& text, const QColor& tone, const QString& symbol,
+                         bool enabled, bool down, bool focused, qreal dpr)
+{
+    draw(p, rect, text, miniFont(), 0, tone, symbol, enabled, down, focused, dpr);
+}
+
 QSize PGMiniButton::sizeHint() const
 {
     const QFontMetrics fm(font());
@@ -46,24 +98,6 @@ QSize PGMiniButton::sizeHint() const
 void PGMiniButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    if (!isEnabled())
-        p.setOpacity(0.5); // a disabled button reads as one
-    Theme::drawRounded(p, QRectF(rect()), 5, fillFor(m_tone, isDown()), borderFor(m_tone));
-    if (hasFocus())
-        Theme::drawRounded(p, QRectF(rect()).adjusted(1, 1, -1, -1), 4, QColor(), Theme::alpha(m_tone, 0.6));
-    int x = 7;
-    if (text().isEmpty()) {
-        if (!m_symbol.isEmpty())
-            p.drawPixmap(QRect((width() - 10) / 2, (height() - 10) / 2, 10, 10),
-                         Icons::pixmap(m_symbol, m_tone, 10, devicePixelRatioF()));
-        return;
-    }
-    if (!m_symbol.isEmpty()) {
-        p.drawPixmap(QRect(x, (height() - 10) / 2, 10, 10), Icons::pixmap(m_symbol, m_tone, 10, devicePixelRatioF()));
-        x += 14;
-    }
-    p.setPen(m_tone);
-    p.setFont(font());
-    p.drawText(QRect(x, 0, width() - x - 7, height()), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextShowMnemonic, text());
+    draw(p, QRectF(rect()), text(), font(), Qt::TextShowMnemonic, m_tone, m_symbol, isEnabled(), isDown(), hasFocus(),
+         devicePixelRatioF());
 }

@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QColor>
 
+class QPainter;
+
 // A compact tinted button: medium 10.5 px label in `tone`, 22 px high.
 // With the text colour as tone it takes the raised fill and the standard
 // border; any other tone its own tint (12 %) and edge (25 %). Pressing dims
@@ -19,6 +21,12 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
+
+    // The size of a mini button of `text` and `symbol`, and its drawing into
+    // `rect`, as the widget draws itself: for lists that paint their rows.
+    static QSize sizeFor(const QString& text, const QString& symbol);
+    static void paint(QPainter& p, const QRectF& rect, const QString& text, const QColor& tone, const QString& symbol,
+                      bool enabled = true, bool down = false, bool focused = false, qreal dpr = 1.0);
 
 protected:
     void paintEvent(QPaintEvent* e) override;

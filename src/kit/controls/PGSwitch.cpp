@@ -100,18 +100,25 @@ void PGSwitch::request(bool wanted)
 
 void PGSwitch::paintEvent(QPaintEvent*)
 {
-    const Spec s = spec(m_look);
     QPainter p(this);
+    paint(p, QRectF(QPointF(0, 0), QSizeF(spec(m_look).track)), isChecked(), isEnabled(), m_look, isDown(), hasFocus(),
+          m_onColor);
+}
+
+void PGSwitch::paint(QPainter& p, const QRectF& rect, bool on, bool enabled, Look look, bool down, bool focused,
+                     const QColor& onColor)
+{
+    const Spec s = spec(look);
+    p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    if (!isEnabled())
-        p.setOpacity(0.5);
-    const QRectF track = QRectF(QPointF(0, 0), QSizeF(s.track)).adjusted(s.edgeInset, s.edgeInset, -s.edgeInset, -s.edgeInset);
+    if (!enabled)
+        p.setOpacity(p.opacity() * 0.5);
+    const QRectF track = rect.adjusted(s.edgeInset, s.edgeInset, -s.edgeInset, -s.edgeInset);
     const qreal r = track.height() / 2;
-    const bool on = isChecked();
-    QColor fill = on ? (m_onColor.isValid() ? m_onColor : s.on) : s.off;
-    if (s.darkerWhenDown && isDown())
+    QColor fill = on ? (onColor.isValid() ? onColor : s.on) : s.off;
+    if (s.darkerWhenDown && down)
         fill = fill.darker(115);
-    p.setPen(s.ring == Spec::Ring::Edge && hasFocus() ? QPen(s.ringColour, 1) : QPen(Qt::NoPen));
+    p.setPen(s.ring == Spec::Ring::Edge && focused ? QPen(s.ringColour, 1) : QPen(Qt::NoPen));
     p.setBrush(fill);
     p.drawRoundedRect(track, r, r);
 
@@ -121,9 +128,10 @@ void PGSwitch::paintEvent(QPaintEvent*)
     p.setBrush(on ? s.knobOn : s.knobOff);
     p.drawEllipse(QRectF(x, track.top() + s.knobInset, d, d));
 
-    if (s.ring == Spec::Ring::Inside && hasFocus()) {
+    if (s.ring == Spec::Ring::Inside && focused) {
         p.setBrush(Qt::NoBrush);
         p.setPen(QPen(s.ringColour, 1));
         p.drawRoundedRect(track.adjusted(0.5, 0.5, -0.5, -0.5), r, r);
     }
+    p.restore();
 }

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+class QPainter;
+
 // A small on/off switch. It shows the state it is given; flipping it only
 // asks for the other state (setRequested(), and the callback) and changes
 // nothing until the owner sets the new state. A click, the keyboard and the
@@ -35,6 +37,11 @@ public:
     void setOnColor(const QColor& color);
 
     QSize sizeHint() const override;
+
+    // Draws a switch of `look` into `rect` (its track's size) as the widget
+    // draws itself: for lists that paint their rows.
+    static void paint(QPainter& p, const QRectF& rect, bool on, bool enabled, Look look = Look::Page,
+                      bool down = false, bool focused = false, const QColor& onColor = {});
 
 signals:
     void setRequested(bool on);

@@ -6,7 +6,7 @@
 #include <QTimer>
 
 namespace {
-constexpr int kTicks = 8;
+constexpr int kTicks = Spinner::Ticks;
 }
 
 Spinner::Spinner(int size, QWidget* parent) : Spinner(Look::Ticks, size, parent) {}
@@ -19,7 +19,7 @@ Spinner::Spinner(Look look, int size, QWidget* parent)
         setAttribute(Qt::WA_TransparentForMouseEvents);
     setAccessibleName(tr("Loading"));
     m_timer = new QTimer(this);
-    m_timer->setInterval(90);
+    m_timer->setInterval(StepMs);
     connect(m_timer, &QTimer::timeout, this, [this] {
         m_step = (m_step + 1) % kTicks;
         update();
@@ -49,25 +49,32 @@ void Spinner::hideEvent(QHideEvent* e)
 void Spinner::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    paint(p, QRectF(rect()), m_step, m_color, m_look);
+}
+
+void Spinner::paint(QPainter& p, const QRectF& rect, int step, const QColor& color, Look look)
+{
+    p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
-    const bool spokes = m_look == Look::Spokes;
-    const qreal side = std::min(width(), height());
+    const bool spokes = look == Look::Spokes;
+    const qreal side = std::min(rect.width(), rect.height());
     const qreal outer = side / 2 - 0.5;
     const qreal inner = outer * (spokes ? 0.45 : 0.5);
     const qreal pen = spokes ? 1.6 : std::max<qreal>(1.5, side / 9);
     // Ticks stop half a pen short of the edge; spokes reach it.
     const qreal end = spokes ? outer : outer - pen / 2;
-    p.translate(width() / 2.0, height() / 2.0);
+    p.translate(rect.center());
     for (int i = 0; i < kTicks; ++i) {
         // The tick at the current step is brightest; the ones behind it fade.
-        const int age = (m_step - i + kTicks) % kTicks;
+        const int age = ((step - i) % kTicks + kTicks) % kTicks;
         const double fade = spokes ? 0.8 * age / double(kTicks - 1) : age * (0.8 / kTicks);
-        QColor tone = m_color;
-        tone.setAlphaF(float(m_color.alphaF() * (1.0 - fade)));
+        QColor tone = color;
+        tone.setAlphaF(float(color.alphaF() * (1.0 - fade)));
         p.setPen(QPen(tone, pen, Qt::SolidLine, Qt::RoundCap));
         p.save();
         p.rotate(i * 360.0 / kTicks);
         p.drawLine(QPointF(0, -inner), QPointF(0, -end));
         p.restore();
     }
+    p.restore();
 }

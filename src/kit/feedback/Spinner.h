@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QWidget>
 
+class QPainter;
 class QTimer;
 
 // A small indeterminate progress indicator: a ring of eight fading ticks that
@@ -25,6 +26,12 @@ public:
     void setColor(const QColor& color);
 
     QSize sizeHint() const override { return {m_size, m_size}; }
+
+    // One turn is `Ticks` steps of `StepMs`; lists that paint their rows draw
+    // a spinner with paint() at the step of their own clock.
+    static constexpr int Ticks = 8;
+    static constexpr int StepMs = 90;
+    static void paint(QPainter& p, const QRectF& rect, int step, const QColor& color, Look look = Look::Spokes);
 
 protected:
     void paintEvent(QPaintEvent* e) override;

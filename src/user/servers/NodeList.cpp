@@ -2,17 +2,24 @@
 
 #include "core/servers/OwnNodesModel.h"
 #include "core/servers/ServersRules.h"
+#include "kit/Clipboard.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/controls/PGMiniButton.h"
 #include "kit/controls/PGSwitch.h"
+#include "kit/feedback/PlainTip.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFontMetrics>
+#include <QHash>
 #include <QPainter>
+#include <QTextDocument>
 
 namespace {
 
 constexpr int kSide = 14;
 constexpr int kMainHeight = 34;
+constexpr int kWarnInset = 17;
 
 QFont nameFont() { return PGFont::system(13, QFont::Medium); }
 QFont monoSmall() { return PGFont::mono(10.5); }
@@ -23,6 +30,10 @@ const QString kTooOld = QStringLiteral(
     "This agent is too old to update itself. Update it once on the server; it follows new releases from then on.");
 const QString kAutoUpdate = QStringLiteral(
     "Auto-update: this server installs new agent releases by itself. Containers keep running while it does.");
+const QString kNeverReported = QStringLiteral(
+    "Paired but never reported in, so nothing can be deployed to it yet. Finish the install \u2014 most often npm is "
+    "missing (`dnf install -y npm` or `apt-get install -y npm`) \u2014 then run **Add server** again. The new code "
+    "reuses this entry.");
 
 // The agent's version as the line shows it beside its auto-update switch.
 QString agentLine(const PGOwnNode& node)
@@ -30,34 +41,84 @@ QString agentLine(const PGOwnNode& node)
     return QStringLiteral("agent ") + node.agentVersion.value_or(QStringLiteral("< 1.4"));
 }
 
+// A built-in warning with inline formatting, laid out for one width. The
+// texts are the program's own (never the server's), so they are read as
+// Markdown; one document per text and width is kept.
+QTextDocument* markdown(const QString& text, int width)
+{
+    static QHash<QString, QTextDocument*> docs;
+    const QString key = QString::number(width) + QLatin1Char('|') + text;
+    if (docs.size() > 64 && !docs.contains(key)) { // widths come and go while the window is resized
+        qDeleteAll(docs);
+        docs.clear();
+    }
+    QTextDocument*& doc = docs[key];
+    if (!doc) {
+        doc = new QTextDocument;
+        doc->setDocumentMargin(0);
+        doc->setDefaultFont(warnFont());
+        doc->setMarkdown(text, QTextDocument::MarkdownNoHTML);
+        doc->setTextWidth(width);
+    }
+    return doc;
+}
+
+QString strippedMarkdown(QString text)
+{
+    return text.remove(QLatin1Char('`')).remove(QStringLiteral("**"));
+}
+
 } // namespace
 
-NodeList::NodeList(OwnNodesModel* model, QWidget* parent) : HitList(parent), m_model(model)
+const QString NodeList::UpgradeCommand =
+    QStringLiteral("cd /opt/bremlo-agent && npm i bremlo-agent@latest && systemctl restart bremlo-agent");
+
+NodeList::NodeList(OwnNodesModel* model, QWidget* parent) : PaintedRows(parent), m_model(model)
 {
     setObjectName(QStringLiteral("nodeList"));
     setAccessibleName(QStringLiteral("Own servers"));
-    relayout();
+    refresh();
+}
+
+void NodeList::refresh()
+{
+    reset();
+    setSpinning(m_model->detaching().has_value());
+}
+
+void NodeList::resizeEvent(QResizeEvent* event)
+{
+    PaintedRows::resizeEvent(event);
+    reset(); // the warnings wrap to the width
+}
+
+QList<NodeList::Warning> NodeList::warningsOf(const PGOwnNode& node)
+{
+    QList<Warning> out;
+    if (node.isConnected() && !node.agentVersion) {
+        const QString md = QStringLiteral("This agent predates automatic updates. Run `") + UpgradeCommand
+                           + QStringLiteral("` on the server once; it updates itself from then on.");
+        out << Warning{strippedMarkdown(md), md};
+    }
+    if (node.agentUpdateError && !node.agentUpdateError->isEmpty())
+        out << Warning{QStringLiteral("Last agent update did not complete: ") + *node.agentUpdateError, {}, true};
+    if (!node.isConnected())
+        out << Warning{strippedMarkdown(kNeverReported), kNeverReported};
+    return out;
 }
 
 QStringList NodeList::warnings(const PGOwnNode& node)
 {
     QStringList out;
-    if (node.isConnected() && !node.agentVersion)
-        out << QStringLiteral("This agent predates automatic updates. Run cd /opt/bremlo-agent && npm i bremlo-agent@latest && "
-                              "systemctl restart bremlo-agent on the server once; it updates itself from then on.");
-    if (node.agentUpdateError && !node.agentUpdateError->isEmpty())
-        out << QStringLiteral("Last agent update did not complete: ") + *node.agentUpdateError;
-    if (!node.isConnected())
-        out << QStringLiteral("Paired but never reported in, so nothing can be deployed to it yet. Finish the install \u2014 "
-                              "most often npm is missing (dnf install -y npm or apt-get install -y npm) \u2014 then run "
-                              "Add server again. The new code reuses this entry.");
+    for (const Warning& w : warningsOf(node))
+        out << w.plain;
     return out;
 }
 
-NodeList::Geometry NodeList::geometry(const PGOwnNode& node, int top, int width) const
+NodeList::Geometry NodeList::geometry(const PGOwnNode& node, int width) const
 {
     Geometry g;
-    const int mid = top + 10 + kMainHeight / 2;
+    const int mid = 10 + kMainHeight / 2;
     int right = width - kSide;
     if (m_model->confirming() == node.id) {
         g.cancel = QRect(right - 26, mid - 13, 26, 26);
@@ -96,125 +157,184 @@ NodeList::Geometry NodeList::geometry(const PGOwnNode& node, int top, int width)
     g.dot = QRect(kSide, mid - 3, 7, 7);
     g.name = QRect(nameLeft, textTop, nameW, fmName.height());
     g.host = QRect(nameLeft, textTop + fmName.height() + 1, nameW, fmHost.height());
-    int y = top + 10 + kMainHeight;
+    int y = 10 + kMainHeight;
     const QFontMetrics fmWarn(warnFont());
-    for (const QString& w : warnings(node)) {
+    const int warnW = std::max(40, width - 2 * kSide - kWarnInset);
+    for (const Warning& w : warningsOf(node)) {
         y += 6;
-        const QRect r = fmWarn.boundingRect(QRect(kSide + 17, y, std::max(40, width - 2 * kSide - 17), 4000),
-                                            Qt::TextWordWrap, w);
-        g.warnings << QRect(kSide + 17, y, std::max(40, width - 2 * kSide - 17), r.height());
-        y += r.height();
+        const int textW = w.updateError ? warnW - 14 : warnW;
+        const int h = w.markdown.isEmpty()
+                          ? fmWarn.boundingRect(QRect(0, 0, textW, 4000), Qt::TextWordWrap, w.plain).height()
+                          : int(std::ceil(markdown(w.markdown, textW)->size().height()));
+        g.warnings << QRect(kSide + kWarnInset, y, warnW, h);
+        y += h;
+        if (w.markdown.contains(UpgradeCommand)) {
+            const QSize b = PGMiniButton::sizeFor(QStringLiteral("Copy command"), QStringLiteral("doc.on.doc"));
+            g.copyUpgrade = QRect(kSide + kWarnInset, y + 4, b.width(), b.height());
+            y += 4 + b.height();
+        }
     }
-    g.height = y + 10 - top;
+    g.height = y + 10 + 1; // the rule under the row
     return g;
 }
 
-int NodeList::layoutRows(int width, QList<Hit>* hits) const
+int NodeList::rowCount() const { return int(m_model->nodes().size()); }
+
+int NodeList::rowHeight(int row) const { return geometry(m_model->nodes().at(row), width()).height; }
+
+QList<NodeList::Action> NodeList::actions(const PGOwnNode& node) const
 {
-    int y = 0;
-    for (const PGOwnNode& node : m_model->nodes()) {
-        const Geometry g = geometry(node, y, width);
-        if (hits) {
-            OwnNodesModel* model = m_model;
-            const PGOwnNode n = node;
-            const ServersRules::NodeState state = ServersRules::nodeState(node);
-            hits->append({g.name.united(g.dot), node.name, ServersRules::nodeStateText(state), QAccessible::StaticText, {},
-                          true, false, false,
-                          ServersRules::nodeStateText(state) + QStringLiteral(" · ") + ServersRules::hostLine(node)
-                              + QStringLiteral(" · ") + ServersRules::resourcesLine(node) + QStringLiteral(" · ")
-                              + ServersRules::countsLine(node)});
-            if (node.isConnected()) {
-                const bool on = m_model->autoUpdate(node);
-                const bool can = node.agentVersion.has_value();
-                hits->append({g.toggle.united(g.agent), QStringLiteral("Auto-update"), can ? kAutoUpdate : kTooOld,
-                              QAccessible::CheckBox, [model, n, on] { model->setAutoUpdate(n, !on); }, can, true, on,
-                              agentLine(node)});
-            }
-            if (m_model->confirming() == node.id) {
-                const bool running = m_model->detaching() == node.id;
-                hits->append({g.detach, QStringLiteral("Detach"), {}, QAccessible::Button, [model, n] { model->detach(n); },
-                              !running});
-                hits->append({g.cancel, QStringLiteral("Cancel"), QStringLiteral("Cancel"), QAccessible::Button,
-                              [model] { model->cancelDetach(); }});
-            } else {
-                hits->append({g.trash, QStringLiteral("Detach this server"), QStringLiteral("Detach this server"),
-                              QAccessible::Button, [model, id = node.id] { model->askDetach(id); }});
-            }
-            const QStringList warns = warnings(node);
-            for (int k = 0; k < warns.size(); ++k)
-                hits->append({g.warnings.at(k), warns.at(k), {}, QAccessible::StaticText, {}});
-        }
-        y += g.height + 1;
+    QList<Action> out{Action::None, Action::None}; // the name, the address
+    if (node.isConnected())
+        out << Action::Toggle;
+    if (m_model->confirming() == node.id)
+        out << Action::None << Action::Detach << Action::Cancel;
+    else
+        out << Action::Ask;
+    for (const Warning& w : warningsOf(node)) {
+        out << Action::None;
+        if (w.markdown.contains(UpgradeCommand))
+            out << Action::CopyUpgrade;
     }
-    return y;
+    return out;
 }
 
-void NodeList::paintEvent(QPaintEvent*)
+QList<PaintedRows::Part> NodeList::partsOf(int row, int width) const
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    const PGOwnNode& node = m_model->nodes().at(row);
+    const Geometry g = geometry(node, width);
+    const ServersRules::NodeState state = ServersRules::nodeState(node);
+    QList<Part> out;
+    out << Part{g.name.united(g.dot), node.name,
+                ServersRules::nodeStateText(state) + QStringLiteral(" · ") + ServersRules::hostLine(node)
+                    + QStringLiteral(" · ") + ServersRules::resourcesLine(node) + QStringLiteral(" · ")
+                    + ServersRules::countsLine(node),
+                ServersRules::nodeStateText(state), QAccessible::StaticText, false};
+    out << Part{g.host, ServersRules::hostLine(node), {}, plainTip(node.domainSuffix.value_or(QString())),
+                QAccessible::StaticText, false};
+    if (node.isConnected()) {
+        Part toggle{g.toggle.united(g.agent), QStringLiteral("Auto-update"), agentLine(node),
+                    node.agentVersion ? kAutoUpdate : kTooOld, QAccessible::CheckBox, true};
+        toggle.enabled = node.agentVersion.has_value();
+        toggle.checkable = true;
+        toggle.checked = m_model->autoUpdate(node);
+        out << toggle;
+    }
+    if (m_model->confirming() == node.id) {
+        const bool running = m_model->detaching() == node.id;
+        out << Part{g.detachLabel, QStringLiteral("Detach?"), {}, {}, QAccessible::StaticText, false};
+        Part detach{g.detach, QStringLiteral("Detach"), running ? QStringLiteral("Detaching") : QString(), {},
+                    QAccessible::Button, true};
+        detach.enabled = !running;
+        out << detach;
+        out << Part{g.cancel, QStringLiteral("Cancel"), {}, QStringLiteral("Cancel"), QAccessible::Button, true};
+    } else {
+        out << Part{g.trash, QStringLiteral("Detach this server"), {}, QStringLiteral("Detach this server"),
+                    QAccessible::Button, true};
+    }
+    const QList<Warning> warns = warningsOf(node);
+    for (int k = 0; k < warns.size(); ++k) {
+        out << Part{g.warnings.at(k), warns.at(k).plain, {}, {}, QAccessible::StaticText, false};
+        if (warns.at(k).markdown.contains(UpgradeCommand))
+            out << Part{g.copyUpgrade, QStringLiteral("Copy command"), UpgradeCommand, plainTip(UpgradeCommand),
+                        QAccessible::Button, true};
+    }
+    return out;
+}
+
+void NodeList::pressed(int row, int part)
+{
+    const PGOwnNode node = m_model->nodes().at(row);
+    const QList<Action> all = actions(node);
+    switch (part >= 0 && part < all.size() ? all.at(part) : Action::None) {
+    case Action::Toggle:
+        return m_model->setAutoUpdate(node, !m_model->autoUpdate(node));
+    case Action::Detach:
+        return m_model->detach(node);
+    case Action::Cancel:
+        return m_model->cancelDetach();
+    case Action::Ask:
+        return m_model->askDetach(node.id);
+    case Action::CopyUpgrade:
+        return Clipboard::setText(UpgradeCommand);
+    case Action::None:
+        return;
+    }
+}
+
+void NodeList::paintRow(QPainter& p, int row, const QRect& rect)
+{
+    const PGOwnNode& node = m_model->nodes().at(row);
     const QFontMetrics fmName(nameFont());
     const QFontMetrics fmMono(monoSmall());
-    int y = 0;
-    for (const PGOwnNode& node : m_model->nodes()) {
-        const Geometry g = geometry(node, y, width());
-        const ServersRules::NodeState state = ServersRules::nodeState(node);
-        const QColor dot = state == ServersRules::NodeState::Online    ? Theme::brand()
-                           : state == ServersRules::NodeState::Offline ? QColor(82, 82, 91)
-                                                                       : Theme::alpha(Theme::warn(), 0.8);
-        p.setPen(Qt::NoPen);
-        p.setBrush(dot);
-        p.drawEllipse(g.dot);
-        p.setFont(nameFont());
-        p.setPen(Theme::text());
-        p.drawText(g.name, Qt::AlignLeft | Qt::AlignVCenter, fmName.elidedText(node.name, Qt::ElideRight, g.name.width()));
+    const Geometry g = geometry(node, rect.width());
+    p.translate(0, rect.top());
+    const ServersRules::NodeState state = ServersRules::nodeState(node);
+    const QColor dot = state == ServersRules::NodeState::Online    ? Theme::brand()
+                       : state == ServersRules::NodeState::Offline ? QColor(82, 82, 91)
+                                                                   : Theme::alpha(Theme::warn(), 0.8);
+    p.setPen(Qt::NoPen);
+    p.setBrush(dot);
+    p.drawEllipse(g.dot);
+    p.setFont(nameFont());
+    p.setPen(Theme::text());
+    p.drawText(g.name, Qt::AlignLeft | Qt::AlignVCenter, fmName.elidedText(node.name, Qt::ElideRight, g.name.width()));
+    p.setFont(monoSmall());
+    p.setPen(Theme::faint());
+    p.drawText(g.host, Qt::AlignLeft | Qt::AlignVCenter,
+               fmMono.elidedText(ServersRules::hostLine(node), Qt::ElideRight, g.host.width()));
+    if (!g.resources.isNull()) {
+        p.setPen(Theme::muted());
+        p.drawText(g.resources, Qt::AlignLeft | Qt::AlignVCenter, ServersRules::resourcesLine(node));
+    }
+    if (!g.counts.isNull()) {
+        p.setFont(countsFont());
+        p.setPen(Theme::muted());
+        p.drawText(g.counts, Qt::AlignLeft | Qt::AlignVCenter, ServersRules::countsLine(node));
+    }
+    if (node.isConnected()) {
         p.setFont(monoSmall());
         p.setPen(Theme::faint());
-        p.drawText(g.host, Qt::AlignLeft | Qt::AlignVCenter,
-                   fmMono.elidedText(ServersRules::hostLine(node), Qt::ElideRight, g.host.width()));
-        if (!g.resources.isNull()) {
-            p.setPen(Theme::muted());
-            p.drawText(g.resources, Qt::AlignLeft | Qt::AlignVCenter, ServersRules::resourcesLine(node));
-        }
-        if (!g.counts.isNull()) {
-            p.setFont(countsFont());
-            p.setPen(Theme::muted());
-            p.drawText(g.counts, Qt::AlignLeft | Qt::AlignVCenter, ServersRules::countsLine(node));
-        }
-        if (node.isConnected()) {
-            p.setFont(monoSmall());
-            p.setPen(Theme::faint());
-            p.drawText(g.agent, Qt::AlignLeft | Qt::AlignVCenter, agentLine(node));
-            const bool on = m_model->autoUpdate(node);
-            p.setOpacity(node.agentVersion ? 1.0 : 0.4);
-            Theme::drawRounded(p, QRectF(g.toggle), g.toggle.height() / 2.0, on ? Theme::brand() : Theme::borderStrong(), QColor());
-            const int knob = g.toggle.height() - 4;
-            p.setPen(Qt::NoPen);
-            p.setBrush(on ? Theme::canvas() : Theme::text());
-            p.drawEllipse(QRect(on ? g.toggle.right() - 1 - knob : g.toggle.left() + 2, g.toggle.top() + 2, knob, knob));
-            p.setOpacity(1.0);
-        }
-        if (m_model->confirming() == node.id) {
-            p.setFont(countsFont());
-            p.setPen(Theme::muted());
-            p.drawText(g.detachLabel, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Detach?"));
-            const bool running = m_model->detaching() == node.id;
-            paintButton(p, g.detach, PGButton::Kind::Danger, running ? QStringLiteral("hourglass") : QString(),
-                        QStringLiteral("Detach"), !running);
-            paintSymbol(p, g.cancel, QStringLiteral("xmark"), Theme::muted(), 12);
-        } else {
-            paintSymbol(p, g.trash, QStringLiteral("trash"), Theme::faint(), 12);
-        }
-        const QStringList warns = warnings(node);
-        p.setFont(warnFont());
-        for (int k = 0; k < warns.size(); ++k) {
-            const bool updateError = node.agentUpdateError && warns.at(k).startsWith(QStringLiteral("Last agent update"));
-            p.setPen(updateError ? Theme::alpha(Theme::warn(), 0.85) : Theme::muted());
-            p.drawText(g.warnings.at(k), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, warns.at(k));
-        }
-        y += g.height;
-        p.fillRect(QRect(0, y, width(), 1), Theme::alpha(Theme::border(), 0.7));
-        y += 1;
+        p.drawText(g.agent, Qt::AlignLeft | Qt::AlignVCenter, agentLine(node));
+        PGSwitch::paint(p, QRectF(g.toggle), m_model->autoUpdate(node), node.agentVersion.has_value());
     }
-    paintFocus(p);
+    if (m_model->confirming() == node.id) {
+        p.setFont(countsFont());
+        p.setPen(Theme::muted());
+        p.drawText(g.detachLabel, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Detach?"));
+        const bool running = m_model->detaching() == node.id;
+        paintButton(p, g.detach, PGButton::Kind::Danger, QString(), QStringLiteral("Detach"), !running, running);
+        paintSymbol(p, g.cancel, QStringLiteral("xmark"), Theme::muted(), 12);
+    } else {
+        paintSymbol(p, g.trash, QStringLiteral("trash"), Theme::faint(), 12);
+    }
+    const QList<Warning> warns = warningsOf(node);
+    p.setFont(warnFont());
+    for (int k = 0; k < warns.size(); ++k) {
+        const Warning& w = warns.at(k);
+        QRect r = g.warnings.at(k);
+        if (w.updateError) {
+            const QColor tone = Theme::alpha(Theme::warn(), 0.85);
+            paintSymbol(p, QRect(r.left(), r.top() + 1, 11, 11), QStringLiteral("exclamationmark.triangle"), tone, 10);
+            r.setLeft(r.left() + 14);
+            p.setPen(tone);
+            p.drawText(r, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, w.plain);
+        } else if (!w.markdown.isEmpty()) {
+            QTextDocument* doc = markdown(w.markdown, r.width());
+            p.save();
+            p.translate(r.topLeft());
+            QAbstractTextDocumentLayout::PaintContext ctx;
+            ctx.palette.setColor(QPalette::Text, Theme::muted());
+            ctx.clip = QRectF(0, 0, r.width(), r.height());
+            doc->documentLayout()->draw(&p, ctx);
+            p.restore();
+        } else {
+            p.setPen(Theme::muted());
+            p.drawText(r, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, w.plain);
+        }
+    }
+    if (!g.copyUpgrade.isNull())
+        PGMiniButton::paint(p, QRectF(g.copyUpgrade), QStringLiteral("Copy command"), Theme::text(),
+                            QStringLiteral("doc.on.doc"), true, false, false, devicePixelRatioF());
+    p.fillRect(QRect(0, g.height - 1, rect.width(), 1), Theme::alpha(Theme::border(), 0.7));
 }

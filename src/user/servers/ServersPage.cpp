@@ -105,6 +105,7 @@ ServersPage::ServersPage(Session* session, Nav* nav, QWidget* parent)
     m_screen->setContent(content);
 
     connect(m_model, &ServersModel::changed, this, [this] { render(); });
+    connect(m_model, &ServersModel::serverChanged, m_list, &ServerList::refreshRow);
     render();
     m_model->appear();
 }

@@ -2,9 +2,11 @@
 
 #include "core/servers/ServersModel.h"
 #include "core/servers/ServersRules.h"
+#include "kit/Clipboard.h"
 #include "kit/Confirmer.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/feedback/PlainTip.h"
 #include "user/servers/TaskOutput.h"
 
 #include <QFontMetrics>
@@ -14,6 +16,7 @@
 namespace {
 
 constexpr int kSide = 10;
+constexpr int kCopy = 20; // the copy button at the end of a step line
 
 QFont nameFont() { return PGFont::system(12, QFont::DemiBold); }
 QFont smallFont() { return PGFont::system(10); }
@@ -21,15 +24,35 @@ QFont smallMono() { return PGFont::mono(10); }
 QFont stepFont() { return PGFont::mono(10.5); }
 QFont cwdFont() { return PGFont::mono(9.5); }
 
-QList<PGDeployTask> tasksOf(const ServersModel* model, const QString& serverId)
+// A command as a line shows it: its first line, at most 512 characters (a
+// command can hold a whole script; the copy button copies all of it).
+QString shownCommand(const QString& command)
 {
-    return model->row(serverId).tasks;
+    const qsizetype end = command.indexOf(QLatin1Char('\n'));
+    return command.left(std::min<qsizetype>(end < 0 ? command.size() : end, 512));
+}
+
+QString runText(bool running) { return running ? QStringLiteral("Running") : QStringLiteral("Run"); }
+
+struct Header {
+    QRect chevron, run, trash;
+};
+
+Header header(bool running, int width)
+{
+    Header h;
+    h.chevron = QRect(kSide, (TaskList::HeaderHeight - 26) / 2, 26, 26);
+    h.trash = QRect(width - kSide - 26, h.chevron.top(), 26, 26);
+    const QSize runSize = PaintedRows::buttonSize(PGButton::Kind::Solid, QStringLiteral("play.fill"), runText(running));
+    h.run = QRect(h.trash.left() - 10 - runSize.width(), (TaskList::HeaderHeight - runSize.height()) / 2,
+                  runSize.width(), runSize.height());
+    return h;
 }
 
 } // namespace
 
 TaskList::TaskList(ServersModel* model, const QString& serverId, QWidget* parent)
-    : HitList(parent), m_model(model), m_serverId(serverId)
+    : PaintedRows(parent), m_model(model), m_serverId(serverId)
 {
     setObjectName(QStringLiteral("taskList"));
     setAccessibleName(QStringLiteral("Deploy tasks"));
@@ -38,8 +61,9 @@ TaskList::TaskList(ServersModel* model, const QString& serverId, QWidget* parent
 
 void TaskList::refresh()
 {
+    m_tasks = m_model->row(m_serverId).tasks;
     QSet<QString> wanted;
-    for (const PGDeployTask& t : tasksOf(m_model, m_serverId)) {
+    for (const PGDeployTask& t : std::as_const(m_tasks)) {
         const ServersModel::Task state = m_model->task(t.id);
         if (!state.open || !state.output)
             continue;
@@ -63,90 +87,120 @@ void TaskList::refresh()
     relayout();
 }
 
+void TaskList::relayout()
+{
+    reset();
+    placeOutputs();
+    bool running = false;
+    for (const PGDeployTask& t : std::as_const(m_tasks))
+        running = running || m_model->task(t.id).running;
+    setSpinning(running);
+}
+
+void TaskList::resizeEvent(QResizeEvent* event)
+{
+    PaintedRows::resizeEvent(event);
+    placeOutputs();
+}
+
 int TaskList::stepHeight() const { return 6 + QFontMetrics(stepFont()).height() + 6; }
 
 int TaskList::outputHeight(const QString& taskId) const
 {
     const TaskOutput* out = m_outputs.value(taskId);
-    return out ? out->wantedHeight(width() - 2 * kSide) : 0;
+    return out ? out->wantedHeight() : 0;
 }
 
-int TaskList::detailHeight(const QString& taskId) const
+int TaskList::detailHeight(int row) const
 {
-    const ServersModel::Task state = m_model->task(taskId);
-    if (!state.open)
+    const PGDeployTask& t = m_tasks.at(row);
+    if (!m_model->task(t.id).open)
         return 0;
-    int steps = 0;
-    for (const PGDeployTask& t : tasksOf(m_model, m_serverId))
-        if (t.id == taskId)
-            steps = int(t.stepList().size());
+    const int steps = int(t.stepList().size());
     int h = 10 + steps * stepHeight() + std::max(0, steps - 1) * 5;
-    if (m_outputs.contains(taskId))
-        h += (steps > 0 ? 5 + 6 : 0) + outputHeight(taskId);
+    if (m_outputs.contains(t.id))
+        h += (steps > 0 ? 5 + 6 : 0) + outputHeight(t.id);
     return h + 10;
 }
 
-int TaskList::layoutRows(int width, QList<Hit>* hits) const
+int TaskList::rowCount() const { return int(m_tasks.size()); }
+
+int TaskList::rowHeight(int row) const
 {
-    int y = 0;
-    const QList<PGDeployTask> tasks = tasksOf(m_model, m_serverId);
-    for (int i = 0; i < tasks.size(); ++i) {
-        const PGDeployTask& t = tasks.at(i);
-        const ServersModel::Task state = m_model->task(t.id);
-        if (hits) {
-            ServersModel* model = m_model;
-            const QString id = t.id;
-            const QString server = m_serverId;
-            const QString name = t.name;
-            const QRect chevron(kSide, y + (HeaderHeight - 26) / 2, 26, 26);
-            const QRect trash(width - kSide - 26, chevron.top(), 26, 26);
-            const QString runText = state.running ? QStringLiteral("Running") : QStringLiteral("Run");
-            const QSize runSize = buttonSize(PGButton::Kind::Solid, QStringLiteral("play.fill"), runText);
-            const QRect run(trash.left() - 10 - runSize.width(), y + (HeaderHeight - runSize.height()) / 2,
-                            runSize.width(), runSize.height());
-            const QList<PGStep> steps = t.stepList();
-            hits->append({chevron, t.name, {}, QAccessible::Button, [model, id] { model->toggleTask(id); }, true, true,
-                          state.open,
-                          ServersRules::commandCount(int(steps.size()))
-                              + (steps.isEmpty() ? QString() : QStringLiteral(" · ") + steps.first().command)
-                              + (state.ok && !state.running ? (*state.ok ? QStringLiteral(" · Success") : QStringLiteral(" · Failed"))
-                                                           : QString())});
-            hits->append({run, runText, {}, QAccessible::Button, [model, id] { model->runTask(id); }, !state.running});
-            QPointer<TaskList> self(const_cast<TaskList*>(this));
-            hits->append({trash, QStringLiteral("Delete task"), QStringLiteral("Delete task"), QAccessible::Button,
-                          [self, id, name] {
-                              if (self)
-                                  self->confirmDelete(id, name);
-                          },
-                          !state.running});
-            if (state.open) {
-                int sy = y + HeaderHeight + 10;
-                for (int k = 0; k < steps.size(); ++k) {
-                    hits->append({QRect(kSide, sy, width - 2 * kSide, stepHeight()),
-                                  ServersRules::stepNumber(k) + QLatin1Char(' ') + steps.at(k).command, {},
-                                  QAccessible::StaticText, {}, true, false, false, steps.at(k).cwd.value_or(QString())});
-                    sy += stepHeight() + 5;
-                }
-            }
-        }
-        y += HeaderHeight + detailHeight(t.id);
-        if (i + 1 < tasks.size())
-            y += 1;
-    }
-    return y;
+    return HeaderHeight + detailHeight(row) + (row + 1 < m_tasks.size() ? 1 : 0);
 }
 
-void TaskList::placeChildren()
+int TaskList::partCount(int row) const
 {
-    int y = 0;
-    const QList<PGDeployTask> tasks = tasksOf(m_model, m_serverId);
-    for (int i = 0; i < tasks.size(); ++i) {
-        const PGDeployTask& t = tasks.at(i);
+    const PGDeployTask& t = m_tasks.at(row);
+    return FirstStep + (m_model->task(t.id).open ? 2 * int(t.stepList().size()) : 0);
+}
+
+QList<PaintedRows::Part> TaskList::partsOf(int row, int width) const
+{
+    const PGDeployTask& t = m_tasks.at(row);
+    const ServersModel::Task state = m_model->task(t.id);
+    const QList<PGStep> steps = t.stepList();
+    const Header h = header(state.running, width);
+    QList<Part> out;
+    Part toggle{h.chevron, t.name,
+                ServersRules::commandCount(int(steps.size()))
+                    + (steps.isEmpty() ? QString() : QStringLiteral(" · ") + shownCommand(steps.first().command))
+                    + (state.ok && !state.running ? (*state.ok ? QStringLiteral(" · Success") : QStringLiteral(" · Failed"))
+                                                 : QString()),
+                {}, QAccessible::Button, true};
+    toggle.checkable = true;
+    toggle.checked = state.open;
+    out << toggle;
+    Part run{h.run, runText(state.running), {}, {}, QAccessible::Button, true};
+    run.enabled = !state.running;
+    out << run;
+    Part trash{h.trash, QStringLiteral("Delete task"), {}, QStringLiteral("Delete task"), QAccessible::Button, true};
+    trash.enabled = !state.running;
+    out << trash;
+    if (state.open) {
+        int sy = HeaderHeight + 10;
+        for (int k = 0; k < steps.size(); ++k) {
+            const QRect line(kSide, sy, width - 2 * kSide, stepHeight());
+            out << Part{line, ServersRules::stepNumber(k) + QLatin1Char(' ') + shownCommand(steps.at(k).command),
+                        steps.at(k).cwd.value_or(QString()), plainTip(shownCommand(steps.at(k).command)),
+                        QAccessible::StaticText, false};
+            out << Part{QRect(line.right() - 4 - kCopy, line.top() + (line.height() - kCopy) / 2, kCopy, kCopy),
+                        QStringLiteral("Copy command"), shownCommand(steps.at(k).command), QStringLiteral("Copy"), QAccessible::Button,
+                        true};
+            sy += stepHeight() + 5;
+        }
+    }
+    return out;
+}
+
+void TaskList::pressed(int row, int part)
+{
+    const PGDeployTask t = m_tasks.at(row);
+    switch (part) {
+    case Toggle:
+        return m_model->toggleTask(t.id);
+    case Run:
+        return m_model->runTask(t.id);
+    case Delete:
+        return confirmDelete(t.id, t.name);
+    default:
+        break;
+    }
+    const int step = (part - FirstStep) / 2;
+    const QList<PGStep> steps = t.stepList();
+    if ((part - FirstStep) % 2 == 1 && step < steps.size())
+        Clipboard::setText(steps.at(step).command);
+}
+
+void TaskList::placeOutputs()
+{
+    for (int i = 0; i < m_tasks.size(); ++i) {
+        const PGDeployTask& t = m_tasks.at(i);
         if (TaskOutput* out = m_outputs.value(t.id)) {
             const int h = outputHeight(t.id);
-            out->setGeometry(kSide, y + HeaderHeight + detailHeight(t.id) - 10 - h, width() - 2 * kSide, h);
+            out->setGeometry(kSide, rowRect(i).top() + HeaderHeight + detailHeight(i) - 10 - h, width() - 2 * kSide, h);
         }
-        y += HeaderHeight + detailHeight(t.id) + 1;
     }
 }
 
@@ -161,98 +215,88 @@ void TaskList::confirmDelete(const QString& taskId, const QString& name)
                        });
 }
 
-void TaskList::paintEvent(QPaintEvent*)
+void TaskList::paintRow(QPainter& p, int i, const QRect& rect)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     const QFontMetrics fmName(nameFont());
     const QFontMetrics fmSmall(smallFont());
     const QFontMetrics fmMono(smallMono());
     const QFontMetrics fmStep(stepFont());
     const QFontMetrics fmCwd(cwdFont());
-    const QList<PGDeployTask> tasks = tasksOf(m_model, m_serverId);
-    int y = 0;
-    for (int i = 0; i < tasks.size(); ++i) {
-        const PGDeployTask& t = tasks.at(i);
-        const ServersModel::Task state = m_model->task(t.id);
-        const QList<PGStep> steps = t.stepList();
-        const QRect chevron(kSide, y + (HeaderHeight - 26) / 2, 26, 26);
-        paintSymbol(p, chevron, state.open ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"), Theme::muted(), 12);
-        const QRect trash(width() - kSide - 26, chevron.top(), 26, 26);
-        const QString runText = state.running ? QStringLiteral("Running") : QStringLiteral("Run");
-        const QSize runSize = buttonSize(PGButton::Kind::Solid, QStringLiteral("play.fill"), runText);
-        const QRect run(trash.left() - 10 - runSize.width(), y + (HeaderHeight - runSize.height()) / 2, runSize.width(),
-                        runSize.height());
-        paintButton(p, run, PGButton::Kind::Solid, state.running ? QStringLiteral("hourglass") : QStringLiteral("play.fill"),
-                    runText, !state.running);
-        p.setOpacity(state.running ? 0.4 : 1.0);
-        paintSymbol(p, trash, QStringLiteral("trash"), Theme::faint(), 12);
-        p.setOpacity(1.0);
+    const PGDeployTask& t = m_tasks.at(i);
+    const ServersModel::Task state = m_model->task(t.id);
+    const QList<PGStep> steps = t.stepList();
+    const int y = rect.top();
+    const Header h = header(state.running, rect.width());
+    const QRect chevron = h.chevron.translated(0, y);
+    paintSymbol(p, chevron, state.open ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"), Theme::muted(), 12);
+    const QRect run = h.run.translated(0, y);
+    paintButton(p, run, PGButton::Kind::Solid, QStringLiteral("play.fill"), runText(state.running), !state.running,
+                state.running);
+    p.setOpacity(state.running ? 0.4 : 1.0);
+    paintSymbol(p, h.trash.translated(0, y), QStringLiteral("trash"), Theme::faint(), 12);
+    p.setOpacity(1.0);
 
-        const int textX = chevron.right() + 11;
-        const int textW = std::max(0, run.left() - 10 - textX);
-        const int top = y + (HeaderHeight - fmName.height() - 2 - fmSmall.height()) / 2;
-        p.setFont(nameFont());
-        p.setPen(Theme::text());
-        const QString name = fmName.elidedText(t.name, Qt::ElideRight, textW);
-        p.drawText(QRect(textX, top, textW, fmName.height()), Qt::AlignLeft | Qt::AlignVCenter, name);
-        if (state.ok && !state.running) {
-            const bool good = *state.ok;
-            const QColor tone = good ? Theme::brand() : Theme::bad();
-            int bx = textX + fmName.horizontalAdvance(name) + 6;
-            paintSymbol(p, QRect(bx, top, 10, fmName.height()), good ? QStringLiteral("checkmark.circle") : QStringLiteral("xmark.circle"),
-                        tone, 10);
-            p.setFont(smallFont());
-            p.setPen(tone);
-            p.drawText(QRect(bx + 13, top, 60, fmName.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                       good ? QStringLiteral("Success") : QStringLiteral("Failed"));
-        }
-        const int line2 = top + fmName.height() + 2;
+    const int textX = chevron.right() + 11;
+    const int textW = std::max(0, run.left() - 10 - textX);
+    const int top = y + (HeaderHeight - fmName.height() - 2 - fmSmall.height()) / 2;
+    p.setFont(nameFont());
+    p.setPen(Theme::text());
+    const QString name = fmName.elidedText(t.name, Qt::ElideRight, textW);
+    p.drawText(QRect(textX, top, textW, fmName.height()), Qt::AlignLeft | Qt::AlignVCenter, name);
+    if (state.ok && !state.running) {
+        const bool good = *state.ok;
+        const QColor tone = good ? Theme::brand() : Theme::bad();
+        const int bx = textX + fmName.horizontalAdvance(name) + 6;
+        paintSymbol(p, QRect(bx, top, 10, fmName.height()), good ? QStringLiteral("checkmark.circle") : QStringLiteral("xmark.circle"),
+                    tone, 10);
         p.setFont(smallFont());
-        p.setPen(Theme::faint());
-        const QString count = ServersRules::commandCount(int(steps.size()));
-        p.drawText(QRect(textX, line2, textW, fmSmall.height()), Qt::AlignLeft | Qt::AlignVCenter, count);
-        const int cmdX = textX + fmSmall.horizontalAdvance(count) + 10;
-        if (!steps.isEmpty() && cmdX < textX + textW) {
-            p.setFont(smallMono());
-            p.drawText(QRect(cmdX, line2, textX + textW - cmdX, fmSmall.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                       fmMono.elidedText(steps.first().command, Qt::ElideRight, textX + textW - cmdX));
-        }
+        p.setPen(tone);
+        p.drawText(QRect(bx + 13, top, 60, fmName.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                   good ? QStringLiteral("Success") : QStringLiteral("Failed"));
+    }
+    const int line2 = top + fmName.height() + 2;
+    p.setFont(smallFont());
+    p.setPen(Theme::faint());
+    const QString count = ServersRules::commandCount(int(steps.size()));
+    p.drawText(QRect(textX, line2, textW, fmSmall.height()), Qt::AlignLeft | Qt::AlignVCenter, count);
+    const int cmdX = textX + fmSmall.horizontalAdvance(count) + 10;
+    if (!steps.isEmpty() && cmdX < textX + textW) {
+        p.setFont(smallMono());
+        p.drawText(QRect(cmdX, line2, textX + textW - cmdX, fmSmall.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                   fmMono.elidedText(shownCommand(steps.first().command), Qt::ElideRight, textX + textW - cmdX));
+    }
 
-        const int detail = detailHeight(t.id);
-        if (state.open) {
-            p.fillRect(QRect(0, y + HeaderHeight, width(), detail), Theme::alpha(QColor(13, 13, 13), 0.6));
-            int sy = y + HeaderHeight + 10;
-            for (int k = 0; k < steps.size(); ++k) {
-                const QRect line(kSide, sy, width() - 2 * kSide, stepHeight());
-                Theme::drawRounded(p, QRectF(line), 6, Theme::alpha(QColor(255, 255, 255), 0.02), QColor());
-                p.setFont(smallMono());
-                p.setPen(Theme::faint());
-                const QString number = ServersRules::stepNumber(k);
-                const int nx = line.left() + 9;
-                p.drawText(QRect(nx, line.top() + 6, 30, fmStep.height()), Qt::AlignLeft | Qt::AlignVCenter, number);
-                int right = line.right() - 9;
-                const QString cwd = steps.at(k).cwd.value_or(QString());
-                if (!cwd.isEmpty()) {
-                    const int cw = std::min(fmCwd.horizontalAdvance(cwd), line.width() / 3);
-                    p.setFont(cwdFont());
-                    p.drawText(QRect(right - cw, line.top() + 6, cw, fmStep.height()), Qt::AlignRight | Qt::AlignVCenter,
-                               fmCwd.elidedText(cwd, Qt::ElideLeft, cw));
-                    right -= cw + 8;
-                }
-                const int cx = nx + fmMono.horizontalAdvance(number) + 8;
-                p.setFont(stepFont());
-                p.setPen(Theme::alpha(Theme::text(), 0.85));
-                p.drawText(QRect(cx, line.top() + 6, std::max(0, right - cx), fmStep.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                           fmStep.elidedText(steps.at(k).command, Qt::ElideRight, std::max(0, right - cx)));
-                sy += stepHeight() + 5;
+    const int detail = detailHeight(i);
+    if (state.open) {
+        p.fillRect(QRect(0, y + HeaderHeight, rect.width(), detail), Theme::alpha(QColor(13, 13, 13), 0.6));
+        int sy = y + HeaderHeight + 10;
+        for (int k = 0; k < steps.size(); ++k) {
+            const QRect line(kSide, sy, rect.width() - 2 * kSide, stepHeight());
+            Theme::drawRounded(p, QRectF(line), 6, Theme::alpha(QColor(255, 255, 255), 0.02), QColor());
+            p.setFont(smallMono());
+            p.setPen(Theme::faint());
+            const QString number = ServersRules::stepNumber(k);
+            const int nx = line.left() + 9;
+            p.drawText(QRect(nx, line.top() + 6, 30, fmStep.height()), Qt::AlignLeft | Qt::AlignVCenter, number);
+            const QRect copy(line.right() - 4 - kCopy, line.top() + (line.height() - kCopy) / 2, kCopy, kCopy);
+            paintSymbol(p, copy, QStringLiteral("doc.on.doc"), Theme::faint(), 10);
+            int right = copy.left() - 6;
+            const QString cwd = steps.at(k).cwd.value_or(QString());
+            if (!cwd.isEmpty()) {
+                const int cw = std::min(fmCwd.horizontalAdvance(cwd), line.width() / 3);
+                p.setFont(cwdFont());
+                p.drawText(QRect(right - cw, line.top() + 6, cw, fmStep.height()), Qt::AlignRight | Qt::AlignVCenter,
+                           fmCwd.elidedText(cwd, Qt::ElideLeft, cw));
+                right -= cw + 8;
             }
-        }
-        y += HeaderHeight + detail;
-        if (i + 1 < tasks.size()) {
-            p.fillRect(QRect(0, y, width(), 1), Theme::alpha(Theme::border(), 0.7));
-            y += 1;
+            const int cx = nx + fmMono.horizontalAdvance(number) + 8;
+            p.setFont(stepFont());
+            p.setPen(Theme::alpha(Theme::text(), 0.85));
+            p.drawText(QRect(cx, line.top() + 6, std::max(0, right - cx), fmStep.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                       fmStep.elidedText(shownCommand(steps.at(k).command), Qt::ElideRight, std::max(0, right - cx)));
+            sy += stepHeight() + 5;
         }
     }
-    paintFocus(p);
+    if (i + 1 < m_tasks.size())
+        p.fillRect(QRect(0, y + HeaderHeight + detail, rect.width(), 1), Theme::alpha(Theme::border(), 0.7));
 }

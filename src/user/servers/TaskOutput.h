@@ -4,18 +4,28 @@
 
 class PGCopyButton;
 class QLabel;
-class QPlainTextEdit;
+class LineView;
+class TaskOutputLines;
 
 // The output panel of a task run: "EXECUTION OUTPUT" with the state's symbol
-// and a copy button, then the text, selectable and scrolling (at most 280 px).
+// and a copy button, then the text as painted lines (a kit LineView: only the
+// lines in view are drawn, however long the output), selectable row by row
+// and scrolling; the panel is at most 280 px high, its height taken from the
+// number of lines. The copy button copies the whole output.
 class TaskOutput : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int TextMaxHeight = 280;
+
     explicit TaskOutput(QWidget* parent = nullptr);
     void render(const QString& output, bool running, bool ok);
+    // What the panel shows: the output, or the waiting or empty line.
     QString text() const;
-    int wantedHeight(int width) const;
+    // The panel's height: the header, then the lines up to TextMaxHeight
+    // (the width is not needed: lines do not wrap, long ones scroll sideways).
+    int wantedHeight() const;
     PGCopyButton* copyButton() const { return m_copy; }
+    LineView* lines() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -23,6 +33,5 @@ protected:
 private:
     QLabel* m_symbol;
     PGCopyButton* m_copy;
-    QPlainTextEdit* m_text;
-    QString m_shown;
+    TaskOutputLines* m_lines;
 };

@@ -13,7 +13,7 @@ namespace {
 bool isErr(const SOLogLine& l) { return l.stream == QLatin1String("stderr"); }
 }
 
-SOHistoryView::SOHistoryView(const SOHistoryLines* lines, QWidget* parent) : SOLineView(parent), m_lines(lines)
+SOHistoryView::SOHistoryView(const SOHistoryLines* lines, QWidget* parent) : LineView(parent), m_lines(lines)
 {
     Theme::setRole(viewport(), QPalette::Base, Theme::grey(Theme::Grey::g11));
     Theme::setBackground(viewport(), Theme::grey(Theme::Grey::g11));

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "user/tabs/serviceops/SOAnsi.h"
-#include "user/tabs/serviceops/SOLineView.h"
+#include "kit/LineView.h"
 
 class SOHistoryLines;
 
 // The rows of the log history: the time, "out" or "err", and the message
 // without its escape sequences, the matches of the query highlighted (at most
 // 50 a row); standard-error rows on a faint red background.
-class SOHistoryView : public SOLineView {
+class SOHistoryView : public LineView {
     Q_OBJECT
 public:
     explicit SOHistoryView(const SOHistoryLines* lines, QWidget* parent = nullptr);

@@ -19,7 +19,7 @@ QColor SOLogPanelView::levelColor(SOLevel level)
     }
 }
 
-SOLogPanelView::SOLogPanelView(const SOLogStore* store, QWidget* parent) : SOLineView(parent), m_store(store)
+SOLogPanelView::SOLogPanelView(const SOLogStore* store, QWidget* parent) : LineView(parent), m_store(store)
 {
     Theme::setRole(viewport(), QPalette::Base, background());
     Theme::setBackground(viewport(), background());

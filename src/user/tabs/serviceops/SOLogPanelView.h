@@ -3,7 +3,7 @@
 #include "kit/ThemeGreys.h"
 
 #include "core/serviceops/SOLevel.h"
-#include "user/tabs/serviceops/SOLineView.h"
+#include "kit/LineView.h"
 
 #include <optional>
 #include <vector>
@@ -13,7 +13,7 @@ class SOLogStore;
 // The numbered lines of the service log viewer: the lines of a store that
 // pass the level filter and the search, each with its number in the whole
 // text (gaps after filtering) in a 40 px gutter, in the colour of its level.
-class SOLogPanelView : public SOLineView {
+class SOLogPanelView : public LineView {
     Q_OBJECT
 public:
     static QColor levelColor(SOLevel level);

@@ -10,10 +10,10 @@
 // selected with the mouse (shift extends) or the keyboard, and Ctrl+C copies
 // the selected rows as text, one per line. Assistive technology reads the
 // rows in view (or the placeholder or busy line) as the items of a list.
-class SOLineView : public QAbstractScrollArea, public PaintedItems {
+class LineView : public QAbstractScrollArea, public PaintedItems {
     Q_OBJECT
 public:
-    explicit SOLineView(QWidget* parent = nullptr);
+    explicit LineView(QWidget* parent = nullptr);
 
     int rowHeight() const { return m_rowHeight; }
     virtual qsizetype rowCount() const = 0;

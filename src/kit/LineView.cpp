@@ -1,4 +1,4 @@
-#include "user/tabs/serviceops/SOLineView.h"
+#include "kit/LineView.h"
 
 #include "kit/Clipboard.h"
 #include "kit/PGFont.h"
@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-SOLineView::SOLineView(QWidget* parent) : QAbstractScrollArea(parent)
+LineView::LineView(QWidget* parent) : QAbstractScrollArea(parent)
 {
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
@@ -24,7 +24,7 @@ SOLineView::SOLineView(QWidget* parent) : QAbstractScrollArea(parent)
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { PaintedItems::itemsChanged(this); });
 }
 
-std::pair<qsizetype, qsizetype> SOLineView::rowsInView() const
+std::pair<qsizetype, qsizetype> LineView::rowsInView() const
 {
     const int y0 = verticalScrollBar()->value();
     const qsizetype first = y0 / m_rowHeight;
@@ -32,7 +32,7 @@ std::pair<qsizetype, qsizetype> SOLineView::rowsInView() const
     return {first, last};
 }
 
-int SOLineView::paintedCount() const
+int LineView::paintedCount() const
 {
     if (showsLine())
         return (m_busy.isEmpty() ? m_placeholder : m_busy).isEmpty() ? 0 : 1;
@@ -40,7 +40,7 @@ int SOLineView::paintedCount() const
     return int(std::max<qsizetype>(0, last - first + 1));
 }
 
-PaintedItems::Item SOLineView::paintedItem(int index) const
+PaintedItems::Item LineView::paintedItem(int index) const
 {
     Item it;
     const QPoint origin = viewport()->geometry().topLeft();
@@ -61,7 +61,7 @@ PaintedItems::Item SOLineView::paintedItem(int index) const
 }
 
 // Press selects the row, as a click does.
-void SOLineView::paintedAction(int index, const QString& action)
+void LineView::paintedAction(int index, const QString& action)
 {
     if (action != QAccessibleActionInterface::pressAction() || showsLine())
         return;
@@ -69,30 +69,30 @@ void SOLineView::paintedAction(int index, const QString& action)
     selectRows(row, row);
 }
 
-void SOLineView::setRowHeight(int h)
+void LineView::setRowHeight(int h)
 {
     m_rowHeight = std::max(1, h);
     verticalScrollBar()->setSingleStep(m_rowHeight);
     updateRanges();
 }
 
-int SOLineView::scrollX() const { return horizontalScrollBar()->value(); }
+int LineView::scrollX() const { return horizontalScrollBar()->value(); }
 
-void SOLineView::setPlaceholder(const QString& text)
+void LineView::setPlaceholder(const QString& text)
 {
     m_placeholder = text;
     viewport()->update();
     PaintedItems::itemsChanged(this);
 }
 
-void SOLineView::setBusy(const QString& text)
+void LineView::setBusy(const QString& text)
 {
     m_busy = text;
     viewport()->update();
     PaintedItems::itemsChanged(this);
 }
 
-void SOLineView::updateRanges()
+void LineView::updateRanges()
 {
     const qint64 total = qint64(rowCount()) * m_rowHeight;
     const int page = viewport()->height();
@@ -103,7 +103,7 @@ void SOLineView::updateRanges()
     horizontalScrollBar()->setRange(0, std::max(0, m_widest - viewport()->width()));
 }
 
-void SOLineView::rowsChanged(qsizetype insertedAtTop)
+void LineView::rowsChanged(qsizetype insertedAtTop)
 {
     QScrollBar* v = verticalScrollBar();
     const int before = v->value();
@@ -121,7 +121,7 @@ void SOLineView::rowsChanged(qsizetype insertedAtTop)
     PaintedItems::itemsChanged(this);
 }
 
-qsizetype SOLineView::rowAt(int y) const
+qsizetype LineView::rowAt(int y) const
 {
     const qint64 abs = qint64(verticalScrollBar()->value()) + y;
     if (abs < 0)
@@ -130,9 +130,9 @@ qsizetype SOLineView::rowAt(int y) const
     return row < rowCount() ? row : -1;
 }
 
-qsizetype SOLineView::firstVisibleRow() const { return verticalScrollBar()->value() / m_rowHeight; }
+qsizetype LineView::firstVisibleRow() const { return verticalScrollBar()->value() / m_rowHeight; }
 
-void SOLineView::scrollToRow(qsizetype row, bool centre)
+void LineView::scrollToRow(qsizetype row, bool centre)
 {
     if (row < 0 || row >= rowCount())
         return;
@@ -149,10 +149,10 @@ void SOLineView::scrollToRow(qsizetype row, bool centre)
     v->setValue(int(std::clamp<qint64>(to, 0, v->maximum())));
 }
 
-void SOLineView::scrollToTop() { verticalScrollBar()->setValue(0); }
-bool SOLineView::isAtTop() const { return verticalScrollBar()->value() == 0; }
+void LineView::scrollToTop() { verticalScrollBar()->setValue(0); }
+bool LineView::isAtTop() const { return verticalScrollBar()->value() == 0; }
 
-void SOLineView::selectRows(qsizetype first, qsizetype last)
+void LineView::selectRows(qsizetype first, qsizetype last)
 {
     const qsizetype n = rowCount();
     if (n == 0 || first < 0) {
@@ -164,13 +164,13 @@ void SOLineView::selectRows(qsizetype first, qsizetype last)
     viewport()->update();
 }
 
-void SOLineView::clearSelection()
+void LineView::clearSelection()
 {
     m_selFirst = m_selLast = m_anchor = -1;
     viewport()->update();
 }
 
-QString SOLineView::selectedText() const
+QString LineView::selectedText() const
 {
     if (m_selFirst < 0)
         return {};
@@ -180,7 +180,7 @@ QString SOLineView::selectedText() const
     return out.join(QLatin1Char('\n'));
 }
 
-void SOLineView::paintEvent(QPaintEvent*)
+void LineView::paintEvent(QPaintEvent*)
 {
     QPainter p(viewport());
     p.setFont(font());
@@ -208,13 +208,13 @@ void SOLineView::paintEvent(QPaintEvent*)
     }
 }
 
-void SOLineView::resizeEvent(QResizeEvent* e)
+void LineView::resizeEvent(QResizeEvent* e)
 {
     QAbstractScrollArea::resizeEvent(e);
     updateRanges();
 }
 
-void SOLineView::mousePressEvent(QMouseEvent* e)
+void LineView::mousePressEvent(QMouseEvent* e)
 {
     setFocus(Qt::MouseFocusReason);
     const qsizetype row = rowAt(e->position().toPoint().y());
@@ -230,7 +230,7 @@ void SOLineView::mousePressEvent(QMouseEvent* e)
     }
 }
 
-void SOLineView::mouseMoveEvent(QMouseEvent* e)
+void LineView::mouseMoveEvent(QMouseEvent* e)
 {
     if (!(e->buttons() & Qt::LeftButton) || m_anchor < 0)
         return;
@@ -244,7 +244,7 @@ void SOLineView::mouseMoveEvent(QMouseEvent* e)
         selectRows(m_anchor, row);
 }
 
-void SOLineView::keyPressEvent(QKeyEvent* e)
+void LineView::keyPressEvent(QKeyEvent* e)
 {
     if (e->matches(QKeySequence::Copy)) {
         if (m_selFirst >= 0)
@@ -276,7 +276,7 @@ void SOLineView::keyPressEvent(QKeyEvent* e)
     QAbstractScrollArea::keyPressEvent(e);
 }
 
-void SOLineView::changeEvent(QEvent* e)
+void LineView::changeEvent(QEvent* e)
 {
     QAbstractScrollArea::changeEvent(e);
     if (e->type() == QEvent::FontChange) {

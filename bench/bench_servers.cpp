@@ -1,0 +1,159 @@
+// bench_servers: the Servers pane with 10,000 SSH runner targets, and a
+// deploy task whose output is 10 MiB. The local platform runs on a thread of
+// its own, so only the client's work counts: the list arriving (decoded off
+// the main thread, painted only where seen), the pointer moving over it, a
+// scroll to its end, a connection test (one row changes), a refresh, opening
+// a target, then a run whose 10 MiB output is shown and copied. Prints the
+// time of each step, the longest stall of the GUI thread (the widest gap
+// between the ticks of a 1 ms timer) and the peak RSS.
+// Budget: no stall over 100 ms, peak RSS under 150 MB.
+#include "BenchPlatform.h"
+#include "State.h"
+#include "core/MemoryTokenStore.h"
+#include "core/Session.h"
+#include "core/servers/ServersModel.h"
+#include "kit/Clipboard.h"
+#include "kit/controls/PGCopyButton.h"
+#include "kit/Theme.h"
+#include "user/servers/ServerList.h"
+#include "user/servers/ServersPage.h"
+#include "user/servers/TaskBlock.h"
+#include "user/servers/TaskList.h"
+#include "user/servers/TaskOutput.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTextStream>
+
+#include <memory>
+
+namespace {
+
+QJsonArray targets(int n)
+{
+    QJsonArray out;
+    for (int i = 0; i < n; ++i)
+        out.append(QJsonObject{{"id", QStringLiteral("srv_%1").arg(i, 12, 16, QLatin1Char('0'))},
+                               {"name", QStringLiteral("runner-%1").arg(i)},
+                               {"host", QStringLiteral("host-%1.example.net").arg(i)},
+                               {"port", 22 + i % 3},
+                               {"username", i % 2 ? "deploy" : "root"},
+                               {"authType", i % 4 ? "key" : "password"},
+                               {"taskCount", i % 7}});
+    return out;
+}
+
+// A pipeline whose one step prints 10 MiB: lines of about 100 characters.
+QString bigCommand()
+{
+    QString out;
+    const QString line = QStringLiteral("echo 'build step output line %1: compiling module and linking objects into the bundle'\n");
+    out.reserve(10 * 1024 * 1024 + 200);
+    for (int i = 0; out.size() < 10 * 1024 * 1024; ++i)
+        out += line.arg(i, 6, 10, QLatin1Char('0'));
+    return out;
+}
+
+void moveMouse(QWidget* w, const QPoint& at)
+{
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(w, &move);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Theme::apply(app);
+    QTextStream out(stdout);
+    constexpr int Count = 10000;
+    const QString first = QStringLiteral("srv_%1").arg(0, 12, 16, QLatin1Char('0'));
+    const QString task = QStringLiteral("tsk_big");
+
+    bench::ThreadedPlatform platform;
+    const QString command = bigCommand();
+    if (!platform.start([&](lp::Platform& p) {
+            p.state().servers.servers = targets(Count);
+            p.state().servers.nodes = QJsonArray();
+            p.state().servers.tasks.insert(first, QJsonArray{QJsonObject{
+                                                      {"id", task},
+                                                      {"name", "Build everything"},
+                                                      {"steps", QJsonArray{QJsonObject{{"command", command}}}}}});
+        })) {
+        out << "local platform did not start\n";
+        return 1;
+    }
+    out << QString::asprintf("peak RSS at start %.1f MiB\n", bench::statusMiB("VmHWM"));
+
+    MemoryTokenStore store;
+    store.setToken(platform.token());
+    Session session(&store);
+    if (!bench::spinUntil([&] { return session.state().kind == Session::State::Kind::SignedIn; })) {
+        out << "not signed in\n";
+        return 1;
+    }
+    qsizetype copied = 0;
+    Clipboard::install([&](const QString& text) { copied = text.size(); });
+
+    bench::Steps steps(out);
+    std::unique_ptr<ServersPage> page;
+    steps.run("the list of 10,000 targets arrives", [&] {
+        page = std::make_unique<ServersPage>(&session, nullptr);
+        page->resize(1180, 900);
+        page->show();
+    }, [&] { return !page->model()->isLoading() && page->model()->servers().size() == Count; });
+    ServerList* list = page->serverList();
+    out << QString::asprintf("  targets %lld, list height %d px\n", qlonglong(page->model()->servers().size()),
+                             list->height());
+
+    steps.run("pointer over 200 rows", [&] {
+        for (int i = 0; i < 200; ++i)
+            moveMouse(list, QPoint(300, (i * 97) % list->height()));
+    }, [] { return true; });
+    QScrollArea* scroll = nullptr;
+    for (QWidget* w = list->parentWidget(); w && !scroll; w = w->parentWidget())
+        scroll = qobject_cast<QScrollArea*>(w);
+    steps.run("scroll to the end and back", [&] {
+        if (scroll) {
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+            QCoreApplication::processEvents();
+            scroll->verticalScrollBar()->setValue(0);
+        }
+    }, [] { return true; });
+    steps.run("test a connection (one row)", [&] { page->model()->test(first); },
+              [&] { return page->model()->row(first).testResult.has_value(); });
+    int loads = 0;
+    QObject::connect(page->model(), &ServersModel::changed, page.get(), [&] { ++loads; });
+    steps.run("refresh the list", [&] {
+        loads = 0;
+        page->model()->load(true);
+    }, [&] { return loads > 1 && !page->model()->isRefreshing(); });
+    steps.run("open the first target", [&] { page->model()->toggle(first); },
+              [&] { return list->block() && page->model()->row(first).tasksLoaded; });
+    steps.run("run a task: 10 MiB of output", [&] { page->model()->runTask(task); },
+              [&] { return !page->model()->task(task).running && list->block()->list()->output(task); });
+    TaskOutput* output = list->block()->list()->output(task);
+    out << QString::asprintf("  output %lld characters, panel %d px high\n", qlonglong(output->text().size()),
+                             output->height());
+    steps.run("relayout with the output open", [&] {
+        page->resize(1000, 900);
+        QCoreApplication::processEvents();
+        page->resize(1180, 900);
+    }, [] { return true; });
+    steps.run("copy the whole output", [&] { output->copyButton()->click(); }, [&] { return copied > 0; });
+    out << QString::asprintf("  copied %lld characters\n", qlonglong(copied));
+
+    const double peak = bench::statusMiB("VmHWM");
+    out << QString::asprintf("longest stall %lld ms (budget 100 ms) -> %s\n", steps.worstMs(),
+                             steps.worstMs() < 100 ? "within" : "over");
+    out << QString::asprintf("peak RSS %.1f MiB (budget 150 MB) -> %s\n", peak, peak < 150 ? "within" : "over");
+    page.reset();
+    return 0;
+}
