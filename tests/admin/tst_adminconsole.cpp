@@ -2,6 +2,7 @@
 // loads, server text is never read as markup, a refused admin request ends
 // administrator mode, customers open from any pane, the search sends the
 // administrator's text whole, and the watchlist's menu moves a flag.
+#include "Accessible.h"
 #include "SignedIn.h"
 
 #include "Platform.h"
@@ -26,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QtTest>
 
 namespace {
@@ -232,6 +234,41 @@ private slots:
         QCOMPARE(table->rows()->rowOf(QStringLiteral("flag_1")), -1);
         QCOMPARE(view.filter()->segments().at(2)->text(), QStringLiteral("Cleared  2"));
         delete menu;
+    }
+
+    // The user button and the "Mark as" menu of a flag, and a customer row,
+    // are buttons for assistive technology whose Press does what a click does.
+    void cellsPressForAssistiveTechnology()
+    {
+        SignedIn s(true);
+        QVERIFY(s.ready());
+        QList<std::optional<QString>> opened;
+        WatchlistView view(s.session.get(), [&opened](const std::optional<QString>& id) { opened << id; });
+        QVERIFY(waitUntil([&] { return view.model()->list()->data.has_value() && !view.model()->list()->loading; }));
+        AdminTable* table = view.table();
+        const int row = table->rows()->rowOf(QStringLiteral("flag_1"));
+        QVERIFY(row >= 0);
+        QAccessibleInterface* user = table->cellInterface(table->rows()->index(row, AdminLists::FlagUserColumn));
+        QVERIFY(user);
+        QCOMPARE(user->role(), QAccessible::Button);
+        QCOMPARE(user->text(QAccessible::Name), ActionTable::spoken(table->rows()->cell(row, AdminLists::FlagUserColumn)->text()));
+        QVERIFY(accessiblePress(user));
+        QCOMPARE(opened, (QList<std::optional<QString>>{QStringLiteral("usr_ken")}));
+
+        QSignalSpy menus(table, &AdminTable::menuRequested);
+        QAccessibleInterface* mark = table->cellInterface(table->rows()->index(row, AdminLists::FlagMenuColumn));
+        QCOMPARE(mark->role(), QAccessible::ButtonMenu);
+        QVERIFY(accessiblePress(mark));
+        QCOMPARE(menus.size(), 1);
+        QCOMPARE(menus.last().at(0).toInt(), row);
+        QVERIFY(!accessiblePress(table->cellInterface(table->rows()->index(row, 0))));
+        for (QMenu* m : view.findChildren<QMenu*>())
+            m->close();
+
+        CustomersView customers(s.session.get(), &s.nav);
+        QVERIFY(waitUntil([&] { return customers.list()->data.has_value() && !customers.list()->loading; }));
+        QVERIFY(accessiblePress(customers.table()->cellInterface(customers.table()->rows()->index(0, 0))));
+        QVERIFY(s.nav.customer().has_value());
     }
 };
 

@@ -113,7 +113,16 @@ QVariant MeshDeviceItems::data(const QModelIndex& index, int role) const
     case Qt::AccessibleTextRole:
         if (c == Actions)
             return m_canAct ? QStringLiteral("Actions for ") + n.name : QString();
+        // The dot's colour tells online from offline: the words say it.
+        if (c == LastSeen)
+            return n.online == true ? QStringLiteral("Online")
+                   : n.lastSeen     ? QStringLiteral("Offline, last seen ") + PG::rel(n.lastSeen)
+                                    : QStringLiteral("Offline");
         return cellText(index.row(), c).replace(QLatin1Char('\n'), Dot);
+    case Qt::AccessibleDescriptionRole:
+        if (c == Address && n.ipv6)
+            return QStringLiteral("IPv6 ") + *n.ipv6;
+        return {};
     }
     return {};
 }

@@ -34,8 +34,14 @@ QVariant MeshRowsModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
         return c.text;
+    case Qt::AccessibleDescriptionRole:
+        return c.description.isEmpty() ? QVariant() : QVariant(c.description);
     case Qt::ToolTipRole:
         return c.tip.isEmpty() ? QVariant() : QVariant(c.tip);
+    case ActionTable::ActionRole:
+        return int(c.menu ? ActionTable::Action::Menu : c.pressable ? ActionTable::Action::Press : ActionTable::Action::None);
+    case ActionTable::WrapRole:
+        return c.wrap;
     case Qt::ForegroundRole:
         return c.color.isValid() ? c.color : Theme::text();
     case Qt::BackgroundRole:
@@ -83,11 +89,8 @@ MeshTable::MeshTable(QStringList heads, QList<int> widths, QWidget* parent)
 {
     m_model->setParent(this);
     setWidths(widths.mid(0, heads.size()));
-    connect(this, &MeshListView::cellAction, this, [this](const QModelIndex& i) {
-        const auto& rows = m_model->rows();
-        if (i.row() < rows.size() && i.column() < rows.at(i.row()).size() && rows.at(i.row()).at(i.column()).pressable)
-            emit pressed(i.row(), i.column());
-    });
+    setWrapping(true);
+    connect(this, &MeshListView::cellAction, this, [this](const QModelIndex& i) { emit pressed(i.row(), i.column()); });
 }
 
 void MeshTable::setRows(QList<MeshRowsModel::Row> rows)
