@@ -1,6 +1,7 @@
 #include "kit/ActionTable.h"
 
 #include "kit/Clipboard.h"
+#include "kit/TableCells.h"
 
 #include <QAbstractItemDelegate>
 #include <QContextMenuEvent>
@@ -12,6 +13,7 @@
 
 ActionTable::ActionTable(QWidget* parent) : QTableView(parent)
 {
+    setItemDelegate(new TableCells(this));
     setFrameShape(QFrame::NoFrame);
     setShowGrid(false);
     setWordWrap(false);
@@ -97,6 +99,7 @@ void ActionTable::fitRows()
             if (!i.data(WrapRole).toBool())
                 continue;
             QStyleOptionViewItem o = option;
+            o.features |= QStyleOptionViewItem::WrapText;
             o.rect = QRect(0, 0, columnWidth(c), base);
             h = std::max(h, cells->sizeHint(o, i).height());
         }
