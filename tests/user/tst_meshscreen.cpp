@@ -309,6 +309,7 @@ private:
         QSignalSpy asked(t, &ActionTable::menuRequested);
         QAccessibleInterface* more = t->cellInterface(t->rows()->index(5, 5));
         QCOMPARE(more->role(), QAccessible::ButtonMenu);
+        QCOMPARE(more->text(QAccessible::Name), QStringLiteral("Actions for ") + t->rows()->text(5, 0));
         QVERIFY(accessiblePress(more));
         QCOMPARE(asked.size(), 1);
         QCOMPARE(asked.last().at(1).toPoint(), t->menuPoint(t->rows()->index(5, 5)));

@@ -32,8 +32,9 @@ QVariant MeshRowsModel::data(const QModelIndex& index, int role) const
     const Cell& c = m_rows.at(index.row()).at(index.column());
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::AccessibleTextRole:
         return c.text;
+    case Qt::AccessibleTextRole:
+        return c.spoken.isEmpty() ? c.text : c.spoken;
     case Qt::AccessibleDescriptionRole:
         return c.description.isEmpty() ? QVariant() : QVariant(c.description);
     case Qt::ToolTipRole:

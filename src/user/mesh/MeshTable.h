@@ -31,6 +31,7 @@ public:
         bool pressable = false;
         bool menu = false; // pressing it opens the row's menu
         bool wrap = false; // the text wraps and the row grows to it
+        QString spoken;      // what assistive technology reads instead of the text (a symbol's meaning)
         QString description; // what assistive technology reads besides the text
     };
     using Row = QList<Cell>;

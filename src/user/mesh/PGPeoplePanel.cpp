@@ -308,6 +308,7 @@ void PGPeoplePanel::render()
         MeshRowsModel::Cell more{m_args.canAct ? QStringLiteral("⋯") : QString(), Theme::muted()};
         more.menu = m_args.canAct;
         more.tip = m_args.canAct ? QStringLiteral("Actions") : QString();
+        more.spoken = m_args.canAct ? QStringLiteral("Actions for ") + PeopleText::rowName(p) : QString();
         prows << MeshRowsModel::Row{name, role, policy, dev, st, more};
     };
     for (const PGPerson& p : data->people)
