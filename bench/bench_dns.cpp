@@ -1,7 +1,7 @@
 // bench_dns: the Domains pane with a zone of 20,000 DNS records. The local
 // platform runs on a thread of its own, so only the client's work counts:
-// loading and decoding the zone, filtering as the user types, sorting and
-// paging through it. Prints the time of each step, the longest stall of the
+// loading and decoding the zone, filtering as the user types and paging
+// through it. Prints the time of each step, the longest stall of the
 // GUI thread (the widest gap between the ticks of a 1 ms timer) and the peak
 // RSS. Budget: no stall over 100 ms, peak RSS under 150 MB.
 #include "BenchPlatform.h"
@@ -71,9 +71,7 @@ int main(int argc, char** argv)
     steps.run("100 per page", [&] { m->setPerPage(100); }, [] { return true; });
     for (int p : {2, 50, 200})
         steps.run(QStringLiteral("page %1").arg(p), [&] { m->setPage(p); }, [] { return true; });
-    steps.run("sort by name", [&] { m->setSort(DnsModel::Sort::Name, Qt::AscendingOrder); }, [] { return true; });
-    steps.run("sort by TTL, descending", [&] { m->setSort(DnsModel::Sort::Ttl, Qt::DescendingOrder); }, [] { return true; });
-    steps.run("filter \"mx\" while sorted", [&] { m->setFilter(QStringLiteral("mx")); }, [] { return true; });
+    steps.run("filter \"mx\"", [&] { m->setFilter(QStringLiteral("mx")); }, [] { return true; });
     steps.run("refresh the zone", [&] { m->refreshRecords(); },
          [&] { return m->state().recordsLoading == 0; });
 

@@ -1,49 +1,60 @@
 #include "admin/AdminTable.h"
 
 #include "admin/AdminCellDelegate.h"
-#include "kit/Clipboard.h"
 #include "kit/Theme.h"
 
 #include <QHeaderView>
-#include <QKeyEvent>
-#include <QScrollBar>
 
 #include <algorithm>
 
 namespace {
-// Column widths and the row height come from this many rows at most, so a
-// long list is laid out without measuring every row.
+// Column widths come from this many rows at most, so a long list is laid
+// out without measuring every row.
 constexpr int MeasuredRows = 200;
 } // namespace
 
-AdminTable::AdminTable(QWidget* parent) : QTableView(parent), m_rows(new Admin::Rows(this))
+AdminTable::AdminTable(QWidget* parent) : ActionTable(parent), m_rows(new Admin::Rows(this))
 {
-    setModel(m_rows);
     setItemDelegate(new AdminCellDelegate(this));
-    setFrameShape(QFrame::NoFrame);
-    setShowGrid(false);
-    setWordWrap(false);
+    setModel(m_rows);
     setSelectionMode(QAbstractItemView::NoSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setFocusPolicy(Qt::StrongFocus);
-    setMouseTracking(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     horizontalHeader()->hide();
-    verticalHeader()->hide();
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setMinimumSectionSize(0);
+    verticalHeader()->setMinimumSectionSize(0);
     Theme::setBackground(this, Qt::transparent);
     Theme::setRole(viewport(), QPalette::Base, Qt::transparent);
     viewport()->setAutoFillBackground(false);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setBaseRowHeight(34);
 
-    connect(this, &QAbstractItemView::clicked, this, &AdminTable::activate);
+    connect(this, &ActionTable::pressed, this, [this](const QModelIndex& i) {
+        const Admin::Cell* cell = m_rows->cell(i.row(), i.column());
+        if (cell && cell->kind == Admin::Cell::Kind::Button && !cell->lines.isEmpty())
+            emit buttonActivated(i.row());
+        else
+            emit rowActivated(i.row(), m_rows->row(i.row()).open);
+    });
+    connect(this, &ActionTable::menuRequested, this,
+            [this](const QModelIndex& i, const QPoint& at) { emit menuRequested(i.row(), at); });
     // A wrapping line takes more or fewer lines as its column narrows or widens.
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
-        if (m_wraps)
-            measureRows();
+        if (!m_wraps)
+            return;
+        const int height = measureRows();
+        if (height != rowHeightPx())
+            setBaseRowHeight(height);
     });
+}
+
+ActionTable::Action AdminTable::actionOf(const QModelIndex& index) const
+{
+    const Admin::Cell* cell = m_rows->cell(index.row(), index.column());
+    if (cell && cell->kind == Admin::Cell::Kind::Button && !cell->lines.isEmpty())
+        return Action::Press;
+    if (cell && cell->kind == Admin::Cell::Kind::Menu)
+        return Action::Menu;
+    if (index.isValid() && index.row() < m_rows->rowCount() && m_rows->row(index.row()).clickable)
+        return Action::Press;
+    return Action::None;
 }
 
 void AdminTable::setRows(QList<Admin::Row> rows)
@@ -54,11 +65,10 @@ void AdminTable::setRows(QList<Admin::Row> rows)
         for (const Admin::Cell& c : r.cells)
             m_wraps = m_wraps || AdminCellDelegate::wraps(c);
     layoutColumns();
-    measureRows();
-    fitHeight();
+    setBaseRowHeight(measureRows());
 }
 
-void AdminTable::measureRows()
+int AdminTable::measureRows() const
 {
     // The tallest cell decides one height for every row (all rows are
     // looked at: it is arithmetic on a few cached font heights, and text
@@ -67,41 +77,10 @@ void AdminTable::measureRows()
     const QHeaderView* h = horizontalHeader();
     for (const Admin::Row& r : m_rows->rows())
         for (int c = 0; c < r.cells.size(); ++c) {
-            const Admin::Cell& cell = r.cells.at(c);
             const int width = m_wraps ? h->sectionSize(c) - AdminCellDelegate::PadX * 2 : -1;
-            content = std::max(content, AdminCellDelegate::contentHeight(cell, width));
+            content = std::max(content, AdminCellDelegate::contentHeight(r.cells.at(c), width));
         }
-    const int height = std::max(20, content + AdminCellDelegate::PadY * 2);
-    if (height == m_rowHeight && verticalHeader()->defaultSectionSize() == height)
-        return;
-    m_rowHeight = height;
-    verticalHeader()->setDefaultSectionSize(m_rowHeight);
-    fitHeight();
-}
-
-void AdminTable::setMaxVisibleRows(int rows)
-{
-    m_maxVisible = rows;
-    fitHeight();
-}
-
-void AdminTable::fitHeight()
-{
-    if (m_maxVisible < 0) {
-        // The table takes the height it is given and scrolls inside it.
-        setMinimumHeight(0);
-        setMaximumHeight(QWIDGETSIZE_MAX);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        updateGeometry();
-        return;
-    }
-    const int count = m_rows->rowCount();
-    const int shown = m_maxVisible > 0 ? std::min(count, m_maxVisible) : count;
-    setVerticalScrollBarPolicy(m_maxVisible > 0 && count > m_maxVisible ? Qt::ScrollBarAsNeeded
-                                                                        : Qt::ScrollBarAlwaysOff);
-    setFixedHeight(shown * m_rowHeight);
-    updateGeometry();
+    return std::max(20, content + AdminCellDelegate::PadY * 2);
 }
 
 void AdminTable::layoutColumns()
@@ -127,50 +106,4 @@ void AdminTable::layoutColumns()
         h->setSectionResizeMode(stretch, QHeaderView::Stretch);
     else if (columns > 0)
         h->setStretchLastSection(true);
-}
-
-QSize AdminTable::sizeHint() const
-{
-    return {QTableView::sizeHint().width(), m_maxVisible < 0 ? QTableView::sizeHint().height() : height()};
-}
-
-QSize AdminTable::minimumSizeHint() const { return {0, m_maxVisible < 0 ? 0 : height()}; }
-
-void AdminTable::activate(const QModelIndex& index)
-{
-    if (!index.isValid())
-        return;
-    const Admin::Cell* cell = m_rows->cell(index.row(), index.column());
-    if (cell && cell->kind == Admin::Cell::Kind::Button && !cell->lines.isEmpty()) {
-        emit buttonActivated(index.row());
-        return;
-    }
-    if (cell && cell->kind == Admin::Cell::Kind::Menu) {
-        const QRect r = visualRect(index);
-        emit menuRequested(index.row(), viewport()->mapToGlobal(r.bottomLeft()));
-        return;
-    }
-    const Admin::Row& row = m_rows->row(index.row());
-    if (row.clickable)
-        emit rowActivated(index.row(), row.open);
-}
-
-void AdminTable::keyPressEvent(QKeyEvent* e)
-{
-    if (e->matches(QKeySequence::Copy)) {
-        const QModelIndex i = currentIndex();
-        if (i.isValid())
-            Clipboard::setText(m_rows->data(i, Qt::DisplayRole).toString());
-        e->accept();
-        return;
-    }
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) {
-        QModelIndex i = currentIndex();
-        if (!i.isValid() && m_rows->rowCount() > 0)
-            i = m_rows->index(0, 0);
-        activate(i);
-        e->accept();
-        return;
-    }
-    QTableView::keyPressEvent(e);
 }

@@ -4,6 +4,7 @@
 // administrator's text whole, the watchlist's menu moves a flag, the bar
 // charts' legends stand at the trailing edge, the health error log keeps its
 // state across a refresh, and long operation errors and flag details wrap.
+#include "Accessible.h"
 #include "SignedIn.h"
 
 #include "Platform.h"
@@ -38,6 +39,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QtTest>
 
 namespace {
@@ -352,6 +354,41 @@ private slots:
         QCOMPARE(heightFor(flagRows(longText.repeated(3))), shortFlag + 2 * (line10 + 1));
         Admin::Line details{longText.repeated(3), Admin::Tone::Faint, 10, true, Admin::Weight::Regular, 3};
         QCOMPARE(AdminCellDelegate::shownLines(details, 300).size(), 3);
+    }
+
+    // The user button and the "Mark as" menu of a flag, and a customer row,
+    // are buttons for assistive technology whose Press does what a click does.
+    void cellsPressForAssistiveTechnology()
+    {
+        SignedIn s(true);
+        QVERIFY(s.ready());
+        QList<std::optional<QString>> opened;
+        WatchlistView view(s.session.get(), [&opened](const std::optional<QString>& id) { opened << id; });
+        QVERIFY(waitUntil([&] { return view.model()->list()->data.has_value() && !view.model()->list()->loading; }));
+        AdminTable* table = view.table();
+        const int row = table->rows()->rowOf(QStringLiteral("flag_1"));
+        QVERIFY(row >= 0);
+        QAccessibleInterface* user = table->cellInterface(table->rows()->index(row, AdminLists::FlagUserColumn));
+        QVERIFY(user);
+        QCOMPARE(user->role(), QAccessible::Button);
+        QCOMPARE(user->text(QAccessible::Name), ActionTable::spoken(table->rows()->cell(row, AdminLists::FlagUserColumn)->text()));
+        QVERIFY(accessiblePress(user));
+        QCOMPARE(opened, (QList<std::optional<QString>>{QStringLiteral("usr_ken")}));
+
+        QSignalSpy menus(table, &AdminTable::menuRequested);
+        QAccessibleInterface* mark = table->cellInterface(table->rows()->index(row, AdminLists::FlagMenuColumn));
+        QCOMPARE(mark->role(), QAccessible::ButtonMenu);
+        QVERIFY(accessiblePress(mark));
+        QCOMPARE(menus.size(), 1);
+        QCOMPARE(menus.last().at(0).toInt(), row);
+        QVERIFY(!accessiblePress(table->cellInterface(table->rows()->index(row, 0))));
+        for (QMenu* m : view.findChildren<QMenu*>())
+            m->close();
+
+        CustomersView customers(s.session.get(), &s.nav);
+        QVERIFY(waitUntil([&] { return customers.list()->data.has_value() && !customers.list()->loading; }));
+        QVERIFY(accessiblePress(customers.table()->cellInterface(customers.table()->rows()->index(0, 0))));
+        QVERIFY(s.nav.customer().has_value());
     }
 };
 

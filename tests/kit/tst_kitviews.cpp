@@ -1,3 +1,6 @@
+#include "Accessible.h"
+#include "kit/ActionTable.h"
+#include "kit/Clipboard.h"
 #include "kit/Confirmer.h"
 #include "kit/frames/Card.h"
 #include "kit/controls/ElideLabel.h"
@@ -19,6 +22,7 @@
 #include "kit/Theme.h"
 #include "core/Timers.h"
 
+#include <QApplication>
 #include <QtTest>
 
 #include <QBoxLayout>
@@ -33,6 +37,9 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QContextMenuEvent>
+#include <QHeaderView>
 
 #include <cmath>
 #include <limits>
@@ -51,6 +58,25 @@ QString manyLines(int n, const QString& prefix = QStringLiteral("line"))
     for (int i = 0; i < n; ++i)
         lines << QStringLiteral("%1 %2").arg(prefix).arg(i);
     return lines.join(QLatin1Char('\n'));
+}
+
+// `rows` rows of three cells: a plain one (with a description), a button
+// ("✓ Approve <row>") and a menu ("⋯", every other row).
+QStandardItemModel* actionModel(int rows, QObject* parent)
+{
+    auto* m = new QStandardItemModel(rows, 3, parent);
+    for (int r = 0; r < rows; ++r) {
+        m->setData(m->index(r, 0), QStringLiteral("row %1").arg(r));
+        m->setData(m->index(r, 0), QStringLiteral("IPv6 fd7a::%1").arg(r), Qt::AccessibleDescriptionRole);
+        m->setData(m->index(r, 1), QStringLiteral("\u2713 Approve %1").arg(r));
+        m->setData(m->index(r, 1), int(ActionTable::Action::Press), ActionTable::ActionRole);
+        if (r % 2 == 0) {
+            m->setData(m->index(r, 2), QStringLiteral("\u22EF"));
+            m->setData(m->index(r, 2), QStringLiteral("Actions for row %1").arg(r), Qt::AccessibleTextRole);
+            m->setData(m->index(r, 2), int(ActionTable::Action::Menu), ActionTable::ActionRole);
+        }
+    }
+    return m;
 }
 } // namespace
 
@@ -707,6 +733,157 @@ private slots:
         QVERIFY(spinner->isSpinning());
         host.hide();
         QVERIFY(!spinner->isSpinning());
+    }
+
+    // ---- ActionTable --------------------------------------------------------
+
+    // Assistive technology reads each cell by what it says (no drawn glyphs)
+    // and presses the cells that act exactly as a click does.
+    void actionTableCellsPressLikeAClick()
+    {
+        ActionTable t;
+        t.setModel(actionModel(4, &t));
+        t.setBaseRowHeight(30);
+        t.resize(400, t.height());
+        t.show();
+        QSignalSpy pressed(&t, &ActionTable::pressed);
+        QSignalSpy menus(&t, &ActionTable::menuRequested);
+        QCOMPARE(QAccessible::queryAccessibleInterface(&t)->role(), QAccessible::Table);
+        QAccessibleInterface* heading = accessibleNamed(&t, QStringLiteral("2"));
+        QVERIFY(heading);
+        QCOMPARE(heading->role(), QAccessible::ColumnHeader);
+
+        QAccessibleInterface* plain = accessibleNamed(&t, QStringLiteral("row 1"));
+        QVERIFY(plain);
+        QCOMPARE(plain->role(), QAccessible::Cell);
+        QCOMPARE(plain->text(QAccessible::Description), QStringLiteral("IPv6 fd7a::1"));
+        QVERIFY(!accessiblePress(plain));
+        // It can be made current (the table keeps a chosen row).
+        QCOMPARE(accessibleActions(plain), QStringList{QAccessibleActionInterface::setFocusAction()});
+        plain->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
+        QCOMPARE(t.currentIndex(), t.model()->index(1, 0));
+        QTest::mouseClick(t.viewport(), Qt::LeftButton, {}, t.visualRect(t.model()->index(1, 0)).center());
+        QCOMPARE(pressed.size() + menus.size(), 0);
+
+        QAccessibleInterface* button = accessibleNamed(&t, QStringLiteral("Approve 2"));
+        QVERIFY(button);
+        QCOMPARE(button->role(), QAccessible::Button);
+        QCOMPARE(button->rect(), QRect(t.viewport()->mapToGlobal(t.visualRect(t.model()->index(2, 1)).topLeft()),
+                                       t.visualRect(t.model()->index(2, 1)).size()));
+        QVERIFY(accessiblePress(button));
+        QCOMPARE(pressed.size(), 1);
+        QCOMPARE(pressed.last().at(0).toModelIndex(), t.model()->index(2, 1));
+        QTest::mouseClick(t.viewport(), Qt::LeftButton, {}, t.visualRect(t.model()->index(2, 1)).center());
+        QCOMPARE(pressed.size(), 2);
+        QCOMPARE(pressed.last().at(0).toModelIndex(), t.model()->index(2, 1));
+        t.setCurrentIndex(t.model()->index(3, 1));
+        QTest::keyClick(&t, Qt::Key_Space);
+        QCOMPARE(pressed.last().at(0).toModelIndex(), t.model()->index(3, 1));
+
+        // A menu cell opens the row's menu at the cell, pressed or clicked.
+        QAccessibleInterface* menu = accessibleNamed(&t, QStringLiteral("Actions for row 2"));
+        QVERIFY(menu);
+        QCOMPARE(menu->role(), QAccessible::ButtonMenu);
+        QVERIFY(accessiblePress(menu));
+        QCOMPARE(menus.size(), 1);
+        QCOMPARE(menus.last().at(0).toModelIndex(), t.model()->index(2, 2));
+        QCOMPARE(menus.last().at(1).toPoint(), t.menuPoint(t.model()->index(2, 2)));
+        // Row 1 has no menu cell: its empty cell does nothing.
+        QVERIFY(!accessiblePress(t.cellInterface(t.model()->index(1, 2))));
+        QCOMPARE(pressed.size(), 3);
+
+        // Ctrl+C copies the current cell.
+        QStringList copied;
+        Clipboard::install([&](const QString& text) { copied << text; });
+        t.setCurrentIndex(t.model()->index(1, 0));
+        QTest::keyClick(&t, Qt::Key_C, Qt::ControlModifier);
+        Clipboard::install({});
+        QCOMPARE(copied, QStringList{QStringLiteral("row 1")});
+    }
+
+    void actionTableSpokenNames_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("spoken");
+        QTest::newRow("button mark") << QStringLiteral("\u2713 Approve") << QStringLiteral("Approve");
+        QTest::newRow("remove mark") << QStringLiteral("\u2715 Remove") << QStringLiteral("Remove");
+        QTest::newRow("revoke mark") << QStringLiteral("\u2298 Revoke") << QStringLiteral("Revoke");
+        QTest::newRow("marks both sides") << QStringLiteral("\u2302 build-runner-2  \u25CF") << QStringLiteral("build-runner-2");
+        QTest::newRow("lines") << QStringLiteral("ada-laptop\nCalls itself Ada") << QStringLiteral("ada-laptop Calls itself Ada");
+        QTest::newRow("words kept") << QStringLiteral("Blocked \u00B7 Not finished: 1 device")
+                                    << QStringLiteral("Blocked \u00B7 Not finished: 1 device");
+        QTest::newRow("no value") << QStringLiteral("\u2014") << QStringLiteral("\u2014");
+        QTest::newRow("only a mark") << QStringLiteral("\u22EF") << QString();
+    }
+    void actionTableSpokenNames()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, spoken);
+        QCOMPARE(ActionTable::spoken(text), spoken);
+    }
+
+    // From the keyboard a row's menu opens at the current row, wherever the
+    // pointer is; a right click opens it at the pointer.
+    void actionTableMenuFromTheKeyboardOpensAtTheRow()
+    {
+        ActionTable t;
+        t.setModel(actionModel(5, &t));
+        t.setRowMenus(true);
+        t.resize(400, t.height());
+        t.show();
+        QSignalSpy menus(&t, &ActionTable::menuRequested);
+        const QModelIndex current = t.model()->index(3, 0);
+        t.setCurrentIndex(current);
+        const QPoint elsewhere = t.visualRect(t.model()->index(0, 1)).center();
+        QContextMenuEvent keyboard(QContextMenuEvent::Keyboard, elsewhere, t.viewport()->mapToGlobal(elsewhere));
+        QApplication::sendEvent(t.viewport(), &keyboard);
+        QTest::keyClick(&t, Qt::Key_Menu);
+        QTest::keyClick(&t, Qt::Key_F10, Qt::ShiftModifier);
+        QCOMPARE(menus.size(), 3);
+        for (const QList<QVariant>& m : std::as_const(menus)) {
+            QCOMPARE(m.at(0).toModelIndex(), current);
+            QCOMPARE(m.at(1).toPoint(), t.viewport()->mapToGlobal(t.visualRect(current).bottomLeft()));
+        }
+        QContextMenuEvent mouse(QContextMenuEvent::Mouse, elsewhere, t.viewport()->mapToGlobal(elsewhere));
+        QApplication::sendEvent(t.viewport(), &mouse);
+        QCOMPARE(menus.size(), 4);
+        QCOMPARE(menus.last().at(0).toModelIndex().row(), 0);
+        QCOMPARE(menus.last().at(1).toPoint(), t.viewport()->mapToGlobal(elsewhere));
+    }
+
+    // The table is as tall as its rows really are (a row height given after
+    // the rows, rows grown to wrapped text), or shows a scroll bar.
+    void actionTableShowsEveryRow()
+    {
+        ActionTable t;
+        auto* m = actionModel(5, &t);
+        t.setModel(m);
+        t.horizontalHeader()->hide();
+        t.setBaseRowHeight(30);
+        t.setMaxVisibleRows(400);
+        t.setBaseRowHeight(40);
+        t.resize(400, t.height());
+        t.show();
+        QCOMPARE(t.height(), 5 * 40);
+        QCOMPARE(t.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        for (int r = 0; r < 5; ++r)
+            QVERIFY(t.viewport()->rect().contains(t.visualRect(m->index(r, 2))));
+
+        t.setMaxVisibleRows(3);
+        QCOMPARE(t.height(), 3 * 40);
+        QCOMPARE(t.verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+        settle();
+        QCOMPARE(t.verticalScrollBar()->maximum(), 2 * 40);
+
+        // A cell that wraps grows its row, and the table with it.
+        t.setMaxVisibleRows(0);
+        t.setColumnWidth(0, 80);
+        m->setData(m->index(4, 0), QStringLiteral("Blocked · Not finished: 1 device still signed in, 2 personal keys still work"));
+        m->setData(m->index(4, 0), true, ActionTable::WrapRole);
+        t.setWrapping(true);
+        QVERIFY(t.rowHeight(4) > 40);
+        QCOMPARE(t.rowHeight(3), 40);
+        QCOMPARE(t.height(), 4 * 40 + t.rowHeight(4));
     }
 };
 

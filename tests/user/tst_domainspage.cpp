@@ -1,8 +1,9 @@
 // The Domains pane on screen against the local platform: what the body shows
 // for each state, the record table (a model with a view: rows of the page
-// only, a click or Return on a cell runs its action, sorting from the
-// headings), the confirmations, the JSON export saved through the file
-// chooser, and the sheets.
+// only in the server's order, a click, Return or assistive technology's
+// Press on a cell runs its action), the confirmations, the JSON export copied,
+// and the sheets.
+#include "Accessible.h"
 #include "Platform.h"
 #include "Server.h"
 #include "SignedIn.h"
@@ -164,13 +165,23 @@ private slots:
         QTest::keyClicks(p->recordPane()->filterField(), QStringLiteral("mail-1"));
         QCOMPARE(m->state().page, 1);
         QCOMPARE(m->shownCount(), qsizetype(1111)); // mail-1, mail-1x, mail-1xx, mail-1xxx of 20,000
-        // Sorting from a heading orders every shown record, not only the page.
-        table->horizontalHeader()->setSortIndicator(DnsRecordModel::Name, Qt::DescendingOrder);
-        QCOMPARE(m->state().sort, DnsModel::Sort::Name);
-        QCOMPARE(p->recordPane()->recordModel()->recordAt(0).name, QStringLiteral("mail-19993.bulk-records.example"));
+        // The headings do not sort: the records keep the server's order.
+        DnsRecordModel* rows = p->recordPane()->recordModel();
+        QStringList order;
+        for (int r = 0; r < rows->rowCount(); ++r)
+            order << rows->recordAt(r).name;
+        QHeaderView* head = table->horizontalHeader();
+        for (int column : {int(DnsRecordModel::Name), int(DnsRecordModel::Name), int(DnsRecordModel::Ttl)})
+            QTest::mouseClick(head->viewport(), Qt::LeftButton, {},
+                              QPoint(head->sectionViewportPosition(column) + head->sectionSize(column) / 2, head->height() / 2));
+        QStringList after;
+        for (int r = 0; r < rows->rowCount(); ++r)
+            after << rows->recordAt(r).name;
+        QCOMPARE(after, order);
+        QVERIFY(!table->isSortingEnabled());
         // Each cell speaks its text.
         QCOMPARE(table->model()->index(0, DnsRecordModel::Delete).data(Qt::AccessibleTextRole).toString(),
-                 QStringLiteral("Delete MX record mail-19993.bulk-records.example"));
+                 QStringLiteral("Delete ") + rows->recordAt(0).type + QStringLiteral(" record ") + rows->recordAt(0).name);
     }
 
     void cellActions()
@@ -215,34 +226,60 @@ private slots:
         QVERIFY(!p->editorSheet()->proxyButton()->isVisibleTo(p->editorSheet()));
     }
 
-    void exportSavedThroughTheChooser()
+    // The cells a click acts on are buttons for assistive technology, and
+    // their Press action does what the click does; the other cells have none.
+    void cellsPressForAssistiveTechnology()
     {
         auto p = loaded();
         QVERIFY(p);
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("zone.json"));
-        m_chooser.answerWith(path);
+        DnsRecordTable* table = p->recordPane()->table();
+        auto at = [&](const QString& id, int column) {
+            const QModelIndex i = cell(*p, id, column);
+            return accessibleNamed(table, i.data(Qt::AccessibleTextRole).toString());
+        };
+        QAccessibleInterface* content = at(QStringLiteral("rec-a-api"), DnsRecordModel::Content);
+        QVERIFY(content);
+        QCOMPARE(content->role(), QAccessible::Button);
+        QVERIFY(accessiblePress(content));
+        QCOMPARE(m_copied, QStringList{QStringLiteral("203.0.113.24")});
+        QAccessibleInterface* remove = at(QStringLiteral("rec-a-old"), DnsRecordModel::Delete);
+        QVERIFY(accessiblePress(remove));
+        QCOMPARE(m_confirmer.asked().last().title, QStringLiteral("Delete A record \"legacy.acme.example\"?"));
+        QVERIFY(m_confirmer.answer(false));
+        QVERIFY(accessiblePress(at(QStringLiteral("rec-mx-2"), DnsRecordModel::Edit)));
+        QVERIFY(p->editorSheet());
+        p->model()->closeEditor();
+        server().clearJournal();
+        QVERIFY(accessiblePress(at(QStringLiteral("rec-cname-docs"), DnsRecordModel::Proxy)));
+        QVERIFY(waitUntil([&] { return !p->model()->state().togglingId && idle(*p); }));
+        QCOMPARE(server().count("PUT", QStringLiteral("/api/cloudflare/accounts/{a}/zones/{z}/dns/{r}")), 1);
+        // A TXT record cannot be proxied, and a name is only read.
+        QAccessibleInterface* txt = at(QStringLiteral("rec-txt-spf"), DnsRecordModel::Proxy);
+        QVERIFY(txt);
+        QCOMPARE(txt->role(), QAccessible::Cell);
+        QVERIFY(!accessiblePress(txt));
+        QVERIFY(!accessiblePress(at(QStringLiteral("rec-a-api"), DnsRecordModel::Type)));
+    }
+
+    // The export is "Copy as JSON" only: the menu saves no file.
+    void exportIsCopied()
+    {
+        auto p = loaded();
+        QVERIFY(p);
         QMenu* menu = p->recordPane()->menu();
-        QAction* save = nullptr;
+        QStringList texts;
         QAction* copy = nullptr;
         for (QAction* a : menu->actions()) {
-            if (a->text() == QStringLiteral("Save as JSON\u2026"))
-                save = a;
+            texts << a->text();
             if (a->text() == QStringLiteral("Copy as JSON"))
                 copy = a;
         }
-        QVERIFY(save && copy);
-        save->trigger();
-        QVERIFY(waitUntil([&] { return QFile::exists(path); }));
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        const QByteArray expected = DnsRules::exportJson(p->model()->state().records);
-        QCOMPARE(f.readAll(), expected);
-        QCOMPARE(m_chooser.requests().last().suggestedName, QStringLiteral("acme.example-dns.json"));
-        QCOMPARE(m_chooser.requests().last().contentType, QStringLiteral("application/json"));
+        QCOMPARE(texts, (QStringList{QStringLiteral("Refresh"), QStringLiteral("Import records"), QStringLiteral("Copy as JSON")}));
+        QVERIFY(copy);
         copy->trigger();
-        QCOMPARE(m_copied.last().toUtf8(), expected);
+        QCOMPARE(m_copied.last().toUtf8(), DnsRules::exportJson(p->model()->state().records));
         QCOMPARE(p->model()->state().copied, std::optional<QString>(QStringLiteral("export")));
+        QVERIFY(m_chooser.requests().isEmpty());
     }
 
     void editorSheet()

@@ -1,3 +1,4 @@
+#include "Accessible.h"
 #include "Platform.h"
 #include "Server.h"
 #include "SignedIn.h"
@@ -35,6 +36,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSignalSpy>
+#include <QApplication>
 #include <QtTest>
 
 // The Devices and Keys tabs' widgets against the local platform: the table
@@ -499,6 +502,67 @@ private slots:
         QVERIFY(m_confirmer->answer(true));
         QVERIFY(waitUntil([&] { return s.session->notice() == std::optional<QString>("Build runner revoked"); }));
         QVERIFY(waitUntil([&] { return p.items()->cellText(1, MeshKeyItems::Revoke).isEmpty(); }));
+    }
+
+    // The cells a click acts on (a device's menu, a route's Approve, a key's
+    // Revoke) are buttons for assistive technology named by what they say,
+    // and their Press does what the click does; states drawn as dots are in
+    // the names and descriptions, and the IPv6 address in the description.
+    void cellsForAssistiveTechnology()
+    {
+        SignedIn s;
+        QVERIFY(s.ready());
+        PGDevicesPanel p(s.session.get(), {QStringLiteral("acme"), true, QStringLiteral("acme-net.mesh.internal"), {}});
+        p.resize(1100, 900);
+        p.show();
+        QVERIFY(waitUntil([&] { return p.model()->nodes().has_value() && !p.model()->members().isEmpty(); }));
+        MeshListView* table = p.table();
+        QAccessibleInterface* actions = table->cellInterface(p.items()->index(0, MeshDeviceItems::Actions));
+        QVERIFY(actions);
+        QCOMPARE(actions->role(), QAccessible::ButtonMenu);
+        QCOMPARE(actions->text(QAccessible::Name), QStringLiteral("Actions for ") + p.items()->node(0).name);
+        QSignalSpy asked(table, &ActionTable::menuRequested);
+        QVERIFY(accessiblePress(actions));
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.last().at(1).toPoint(), table->menuPoint(p.items()->index(0, MeshDeviceItems::Actions)));
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        menu->close();
+        QVERIFY(!accessiblePress(table->cellInterface(p.items()->index(0, MeshDeviceItems::Name))));
+        for (int row = 0; row < p.items()->rowCount(); ++row) {
+            const PGMeshNode& n = p.items()->node(row);
+            const QString seen = table->cellInterface(p.items()->index(row, MeshDeviceItems::LastSeen))->text(QAccessible::Name);
+            QVERIFY2(n.online == true ? seen == QStringLiteral("Online") : seen.startsWith(QStringLiteral("Offline")), qPrintable(seen));
+            if (n.ipv6)
+                QCOMPARE(table->cellInterface(p.items()->index(row, MeshDeviceItems::Address))->text(QAccessible::Description),
+                         QStringLiteral("IPv6 ") + *n.ipv6);
+        }
+
+        PGRoutesCard card(s.session.get(), QStringLiteral("acme"), true);
+        card.show();
+        QVERIFY(waitUntil([&] { return card.model()->visible(); }));
+        QAccessibleInterface* approve = card.table()->cellInterface(card.items()->index(1, MeshRouteItems::Action));
+        QCOMPARE(approve->role(), QAccessible::Button);
+        QCOMPARE(approve->text(QAccessible::Name), QStringLiteral("Approve"));
+        QVERIFY(accessiblePress(approve));
+        QCOMPARE(m_confirmer->asked().last().title, QStringLiteral("Route 10.20.0.0/16 through build-runner-2?"));
+        QVERIFY(m_confirmer->answer(false));
+        QVERIFY(!accessiblePress(card.table()->cellInterface(card.items()->index(5, MeshRouteItems::Action))));
+        QAccessibleInterface* device = card.table()->cellInterface(card.items()->index(0, MeshRouteItems::Line));
+        QVERIFY(!device->text(QAccessible::Name).contains(QChar(0x25CF)) && !device->text(QAccessible::Name).contains(QChar(0x25CB)));
+        QVERIFY(!device->text(QAccessible::Name).contains(QChar(0x2302)));
+        QVERIFY(device->text(QAccessible::Description) == QStringLiteral("Device online")
+                || device->text(QAccessible::Description) == QStringLiteral("Device offline"));
+
+        PGKeysPanel keys(s.session.get(), QStringLiteral("acme"), true, [] {});
+        keys.show();
+        QVERIFY(waitUntil([&] { return keys.model()->keys().has_value() && !keys.model()->members().isEmpty(); }));
+        QAccessibleInterface* revoke = keys.table()->cellInterface(keys.items()->index(1, MeshKeyItems::Revoke));
+        QCOMPARE(revoke->text(QAccessible::Name), QStringLiteral("Revoke"));
+        QVERIFY(accessiblePress(revoke));
+        QCOMPARE(m_confirmer->asked().last().title, QStringLiteral("Revoke Build runner?"));
+        QVERIFY(m_confirmer->answer(false));
+        QVERIFY(!accessiblePress(keys.table()->cellInterface(keys.items()->index(3, MeshKeyItems::Revoke)))); // revoked
     }
 
     // The wizard: choose, the days field's rewrite, make the key, the masked

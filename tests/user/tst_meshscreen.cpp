@@ -1,3 +1,4 @@
+#include "Accessible.h"
 #include "Platform.h"
 #include "Server.h"
 #include "SignedIn.h"
@@ -7,6 +8,7 @@
 #include "core/Session.h"
 #include "core/Timers.h"
 #include "core/mesh/MeshActivity.h"
+#include "core/mesh/MeshPeopleModel.h"
 #include "core/mesh/MeshScreenModel.h"
 #include "core/mesh/MeshSettings.h"
 #include "kit/Confirmer.h"
@@ -18,16 +20,24 @@
 #include "kit/frames/PGPanel.h"
 #include "user/mesh/MeshEventList.h"
 #include "user/mesh/MeshPage.h"
+#include "user/mesh/MeshTable.h"
 #include "user/mesh/PGActivityPanel.h"
 #include "user/mesh/PGEnablePanel.h"
 #include "user/mesh/PGMeshNotRunning.h"
 #include "user/mesh/PGMeshScreen.h"
 #include "user/mesh/PGMeshSettingsPanel.h"
+#include "user/mesh/PGPeoplePanel.h"
 
 #include <QAbstractButton>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QApplication>
 #include <QtTest>
 
 // The Mesh pane's widgets: what each gate shows, the enable panel's field,
@@ -279,6 +289,73 @@ private slots:
 private:
     std::unique_ptr<ManualTimers> m_timers;
     ManualConfirmer m_confirmer;
+
+    // Every person is in sight: the table is as tall as its 40-px rows (the
+    // former member last, signing out), and a state that carries a warning
+    // wraps whole. The row menu opens at its row from the keyboard.
+    void peopleTableShowsEveryone()
+    {
+        SignedIn s;
+        QVERIFY(s.ready());
+        lp::MeshPolicyWorkspace& w = s.platform().state().meshPolicy.workspaces[QStringLiteral("acme")];
+        QJsonArray people = w.people;
+        QJsonObject blocked = people.at(3).toObject();
+        blocked.insert(QStringLiteral("blocked"), QJsonObject{{QStringLiteral("since"), QStringLiteral("2026-12-01T10:00:00.000Z")},
+                                                              {QStringLiteral("keysLeft"), 2}});
+        blocked.insert(QStringLiteral("devices"), QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("n-77")},
+                                                                         {QStringLiteral("name"), QStringLiteral("priya-phone")},
+                                                                         {QStringLiteral("online"), true},
+                                                                         {QStringLiteral("signedIn"), true}}});
+        people.replace(3, blocked);
+        w.people = people;
+        PGPeoplePanel p(s.session.get(), {QStringLiteral("acme"), QString(), true, std::nullopt, true});
+        p.resize(1000, 1400);
+        p.show();
+        QVERIFY(waitUntil([&] { return p.model()->data().has_value(); }));
+        MeshTable* t = p.peopleRows();
+        QCOMPARE(t->rows()->rowCount(), 6);
+        QCOMPARE(t->rows()->text(5, 1), QStringLiteral("Left the workspace"));
+        QVERIFY(t->rows()->text(5, 4).startsWith(QStringLiteral("Signing out")));
+        QCOMPARE(t->rowHeightPx(), 40);
+        for (int r = 0; r < 6; ++r)
+            QVERIFY2(t->viewport()->rect().contains(t->visualRect(t->rows()->index(r, 0))), qPrintable(QString::number(r)));
+
+        // The blocked person's state: the whole warning, wrapped into its row.
+        const QModelIndex state = t->rows()->index(3, 4);
+        QCOMPARE(state.data().toString(),
+                 QStringLiteral("Blocked \u00B7 Not finished: 1 device still signed in, 2 personal keys still work"));
+        QStyleOptionViewItem o;
+        o.initFrom(t);
+        o.font = state.data(Qt::FontRole).value<QFont>();
+        o.features = QStyleOptionViewItem::WrapText;
+        o.rect = QRect(0, 0, t->columnWidth(4), t->rowHeight(3));
+        QVERIFY(t->rowHeight(3) > 40);
+        QVERIFY(t->itemDelegate()->sizeHint(o, state).height() <= t->rowHeight(3));
+        QVERIFY(t->viewport()->rect().contains(t->visualRect(t->rows()->index(5, 4))));
+        // The device dots are read as words.
+        QCOMPARE(t->cellInterface(t->rows()->index(3, 3))->text(QAccessible::Description), QStringLiteral("priya-phone online"));
+
+        // The "⋯" cell and the menu key open the row's menu at the row.
+        QSignalSpy asked(t, &ActionTable::menuRequested);
+        QAccessibleInterface* more = t->cellInterface(t->rows()->index(5, 5));
+        QCOMPARE(more->role(), QAccessible::ButtonMenu);
+        QCOMPARE(more->text(QAccessible::Name), QStringLiteral("Actions for ") + t->rows()->text(5, 0));
+        QVERIFY(accessiblePress(more));
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.last().at(1).toPoint(), t->menuPoint(t->rows()->index(5, 5)));
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        menu->close();
+        t->setFocus();
+        t->setCurrentIndex(t->rows()->index(2, 0));
+        QTest::keyClick(t, Qt::Key_Menu);
+        QCOMPARE(asked.size(), 2);
+        QCOMPARE(asked.last().at(0).toModelIndex().row(), 2);
+        QCOMPARE(asked.last().at(1).toPoint(), t->menuPoint(t->rows()->index(2, 0)));
+        menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        menu->close();
+    }
 };
 
 QTEST_MAIN(TestMeshScreen)

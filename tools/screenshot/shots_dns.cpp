@@ -154,7 +154,6 @@ ShotRegistrar dnsEmptyZone("dns-empty-zone", Size, dnsShot({}, {choose(QStringLi
 ShotRegistrar dnsBulk("dns-bulk", {1180, 1000}, dnsShot({}, {choose(QStringLiteral("bulk-records.example")),
                                                              [](DomainsPage* p) {
                                                                  p->model()->setPerPage(25);
-                                                                 p->model()->setSort(DnsModel::Sort::Type, Qt::DescendingOrder);
                                                                  p->model()->setPage(3);
                                                                  return true;
                                                              }}));

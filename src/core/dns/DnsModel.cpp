@@ -329,30 +329,6 @@ void DnsModel::refilter()
     for (qsizetype i = 0; i < m_s.records.size(); ++i)
         if (DnsRules::recordShown(m_lowerName.at(i), m_lowerContent.at(i), m_lowerType.at(i), q))
             m_shown << int(i);
-    if (m_s.sort != Sort::Server) {
-        const QList<PGDNSRecord>& rs = m_s.records;
-        auto less = [&](int a, int b) {
-            const PGDNSRecord& x = rs.at(a);
-            const PGDNSRecord& y = rs.at(b);
-            switch (m_s.sort) {
-            case Sort::Type: return x.type.compare(y.type, Qt::CaseInsensitive) < 0;
-            case Sort::Name: return m_lowerName.at(a) < m_lowerName.at(b);
-            case Sort::Content: return m_lowerContent.at(a) < m_lowerContent.at(b);
-            case Sort::Proxy: {
-                // Records that cannot be proxied come first, then DNS only, then proxied.
-                auto rank = [](const PGDNSRecord& r) { return DnsRules::proxyable(r.type) ? (r.isProxied() ? 2 : 1) : 0; };
-                return rank(x) < rank(y);
-            }
-            case Sort::Ttl: return x.ttlOrAuto() < y.ttlOrAuto();
-            case Sort::Server: break;
-            }
-            return false;
-        };
-        if (m_s.order == Qt::AscendingOrder)
-            std::stable_sort(m_shown.begin(), m_shown.end(), less);
-        else
-            std::stable_sort(m_shown.begin(), m_shown.end(), [&](int a, int b) { return less(b, a); });
-    }
     emit recordsChanged();
 }
 
@@ -383,17 +359,6 @@ void DnsModel::setPerPage(int perPage)
     m_s.perPage = perPage;
     m_s.page = 1;
     emit recordsChanged();
-    notify();
-}
-
-void DnsModel::setSort(Sort sort, Qt::SortOrder order)
-{
-    if (sort == m_s.sort && order == m_s.order)
-        return;
-    m_s.sort = sort;
-    m_s.order = order;
-    m_s.page = 1;
-    refilter();
     notify();
 }
 

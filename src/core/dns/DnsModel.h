@@ -16,7 +16,8 @@ class Session;
 
 // The state of the Domains pane and everything it does, without widgets:
 // the connected Cloudflare accounts, the zones of all of them with the active
-// one, the active zone's records with filter, sort and paging, the record
+// one, the active zone's records (in the server's order) with filter and
+// paging, the record
 // editor, the bulk import, zone creation, the copy mark, and the requests
 // behind each. Loads belong to the model (its destruction aborts them);
 // changes belong to the Session and reach the model only while it lives.
@@ -25,8 +26,6 @@ class Session;
 class DnsModel : public QObject {
     Q_OBJECT
 public:
-    enum class Sort { Server, Type, Name, Content, Proxy, Ttl };
-
     struct State {
         // Accounts and the connect card.
         bool loading = true;
@@ -48,8 +47,6 @@ public:
         std::optional<QDateTime> lastSync;
         int page = 1;
         int perPage = 25;
-        Sort sort = Sort::Server;
-        Qt::SortOrder order = Qt::AscendingOrder;
         std::optional<QString> deletingId;
         std::optional<QString> togglingId;
         std::optional<QString> copied;
@@ -113,7 +110,6 @@ public:
     void setFilter(const QString& filter);
     void setPage(int page);
     void setPerPage(int perPage);
-    void setSort(Sort sort, Qt::SortOrder order);
     void toggleProxied(const PGDNSRecord& record);
     void deleteRecord(const PGDNSRecord& record);
     // The content to copy; marks the record as copied.
@@ -159,5 +155,5 @@ private:
     State m_s;
     // Lower-cased name, content and type of each record, for the filter.
     QList<QString> m_lowerName, m_lowerContent, m_lowerType;
-    QList<int> m_shown; // indexes into records: filtered, then sorted
+    QList<int> m_shown; // indexes into records: filtered, in the server's order
 };

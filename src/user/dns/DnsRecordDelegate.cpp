@@ -1,6 +1,5 @@
 #include "user/dns/DnsRecordDelegate.h"
 
-#include "kit/Icons.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 #include "user/dns/DnsRecordModel.h"
@@ -13,12 +12,6 @@ namespace {
 
 QColor proxiedText() { return QColor(253, 186, 116); }
 QColor orange() { return QColor(255, 149, 0); }
-
-void drawSymbol(QPainter* p, const QString& name, const QColor& c, int px, const QPoint& centre)
-{
-    const QPixmap pm = Icons::pixmap(name, c, px, p->device() ? p->device()->devicePixelRatioF() : 1.0);
-    p->drawPixmap(QRect(centre.x() - px / 2, centre.y() - px / 2, px, px), pm);
-}
 
 } // namespace
 
@@ -49,10 +42,9 @@ void DnsRecordDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, c
         break;
     }
     case DnsRecordModel::Name: {
-        const QFont f = PGFont::system(12);
-        p->setFont(f);
-        p->setPen(Theme::text());
-        p->drawText(r, Qt::AlignLeft | Qt::AlignVCenter, QFontMetrics(f).elidedText(text, Qt::ElideMiddle, r.width()));
+        Cell name{Cell::Kind::Text, {{text, PGFont::system(12), Theme::text()}}};
+        name.elideMiddle = true;
+        paintCell(p, option.rect, name);
         break;
     }
     case DnsRecordModel::Content: {
@@ -76,7 +68,7 @@ void DnsRecordDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, c
             x += chipW + 5;
         }
         const bool copied = index.data(DnsRecordModel::CopiedRole).toBool();
-        drawSymbol(p, copied ? QStringLiteral("checkmark") : QStringLiteral("doc.on.doc"),
+        paintSymbol(p, copied ? QStringLiteral("checkmark") : QStringLiteral("doc.on.doc"),
                    copied ? Theme::brand() : Theme::faint(), 9, QPoint(x + 4, r.center().y()));
         break;
     }
@@ -94,7 +86,7 @@ void DnsRecordDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, c
         const QRectF pill(r.left(), r.center().y() - 11, w, 22);
         Theme::drawRounded(*p, pill, 5, on ? Theme::alpha(orange(), 0.12) : QColor(), QColor());
         const QColor tone = on ? proxiedText() : Theme::muted();
-        drawSymbol(p, busy ? QStringLiteral("arrow.clockwise") : QStringLiteral("cloud.fill"), tone, 9,
+        paintSymbol(p, busy ? QStringLiteral("arrow.clockwise") : QStringLiteral("cloud.fill"), tone, 9,
                    QPoint(int(pill.left()) + 7 + 4, r.center().y()));
         p->setFont(f);
         p->setPen(tone);
@@ -102,15 +94,13 @@ void DnsRecordDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, c
         break;
     }
     case DnsRecordModel::Ttl:
-        p->setFont(PGFont::system(11));
-        p->setPen(Theme::muted());
-        p->drawText(r, Qt::AlignLeft | Qt::AlignVCenter, text);
+        paintCell(p, option.rect, {Cell::Kind::Text, {{text, PGFont::system(11), Theme::muted()}}});
         break;
     case DnsRecordModel::Edit:
-        drawSymbol(p, QStringLiteral("pencil"), Theme::muted(), 11, option.rect.center());
+        paintSymbol(p, QStringLiteral("pencil"), Theme::muted(), 11, option.rect.center());
         break;
     case DnsRecordModel::Delete:
-        drawSymbol(p, index.data(DnsRecordModel::BusyRole).toBool() ? QStringLiteral("arrow.clockwise") : QStringLiteral("trash"),
+        paintSymbol(p, index.data(DnsRecordModel::BusyRole).toBool() ? QStringLiteral("arrow.clockwise") : QStringLiteral("trash"),
                    Theme::muted(), 11, option.rect.center());
         break;
     }

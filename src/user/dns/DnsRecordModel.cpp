@@ -113,12 +113,3 @@ Qt::ItemFlags DnsRecordModel::flags(const QModelIndex& index) const
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }
 
-void DnsRecordModel::sort(int column, Qt::SortOrder order)
-{
-    using S = DnsModel::Sort;
-    static const S sorts[] = {S::Type, S::Name, S::Content, S::Proxy, S::Ttl, S::Server, S::Server};
-    if (column < 0 || column >= ColumnCount)
-        m_model->setSort(S::Server, Qt::AscendingOrder);
-    else
-        m_model->setSort(sorts[column], order);
-}

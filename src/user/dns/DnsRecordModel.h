@@ -11,8 +11,7 @@ class DnsModel;
 // The rows of the record table's current page as a table model: type, name,
 // content, proxy, TTL, and one cell each for the Edit and Delete actions.
 // Every cell carries its text for assistive technology; the delegate paints
-// them. Sorting asks the pane's model, which sorts every shown record before
-// paging.
+// them. The rows keep the server's order.
 class DnsRecordModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -31,7 +30,6 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
-    void sort(int column, Qt::SortOrder order) override;
 
     // Redraws the marks (copied, busy) without changing the rows.
     void refreshMarks();

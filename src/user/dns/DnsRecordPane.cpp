@@ -6,7 +6,6 @@
 #include "kit/Confirmer.h"
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
-#include "kit/PGSave.h"
 #include "kit/Theme.h"
 #include "kit/controls/Label.h"
 #include "kit/controls/PGChip.h"
@@ -38,8 +37,6 @@ QList<PGSelect::Option> sizeOptions()
 }
 
 } // namespace
-
-QString DnsRecordPane::exportName(const QString& zoneName) { return zoneName + QStringLiteral("-dns.json"); }
 
 DnsRecordPane::DnsRecordPane(DnsModel* model, QWidget* parent)
     : QWidget(parent), m_model(model), m_rows(new DnsRecordModel(model, this))
@@ -123,7 +120,6 @@ DnsRecordPane::DnsRecordPane(DnsModel* model, QWidget* parent)
         if (m_model)
             Clipboard::setText(QString::fromUtf8(m_model->exportJson()));
     });
-    m_menu->addAction(QStringLiteral("Save as JSON\u2026"), this, [this] { saveJson(); });
     m_menuButton->setMenu(m_menu);
     row->addWidget(m_menuButton);
     col->addWidget(header);
@@ -220,20 +216,6 @@ void DnsRecordPane::act(const QModelIndex& index)
     default:
         break;
     }
-}
-
-void DnsRecordPane::saveJson()
-{
-    if (!m_model)
-        return;
-    const QString zone = m_model->state().activeZone ? m_model->state().activeZone->name : QStringLiteral("records");
-    const QByteArray text = DnsRules::exportJson(m_model->state().records);
-    PG::save(text, exportName(zone), QStringLiteral("application/json"), this, [this](const Result<bool>& r) {
-        if (!r.ok() && m_model)
-            m_model->reportError(r.error().textOr(QStringLiteral("Could not save the file.")));
-        else if (r.ok() && r.value() && m_model)
-            m_model->flash(QString::fromLatin1(DnsModel::ExportKey));
-    });
 }
 
 void DnsRecordPane::render()

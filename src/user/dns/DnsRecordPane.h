@@ -17,10 +17,10 @@ class QMenu;
 class QToolButton;
 
 // The records of the active zone: the zone's name and status, the counts,
-// the filter, "Add record" and the menu (refresh, import, JSON export), the
-// record table and the pager. Filtering, sorting and paging happen here over
-// the records last loaded; only the rows of the current page are in the
-// table.
+// the filter, "Add record" and the menu (refresh, import, copy as JSON), the
+// record table and the pager. The records keep the server's order; filtering
+// and paging happen over the records last loaded, and only the rows of the
+// current page are in the table.
 class DnsRecordPane : public QWidget {
     Q_OBJECT
 public:
@@ -42,12 +42,8 @@ public:
     PGIcon* nextButton() const { return m_next; }
     PGChip* statusChip() const { return m_chip; }
 
-    // The file name the JSON export suggests: the zone's name + "-dns.json".
-    static QString exportName(const QString& zoneName);
-
 private:
     void act(const QModelIndex& index);
-    void saveJson();
 
     QPointer<DnsModel> m_model;
     DnsRecordModel* m_rows;

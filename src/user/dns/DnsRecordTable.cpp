@@ -6,30 +6,17 @@
 #include "user/dns/DnsRecordModel.h"
 
 #include <QHeaderView>
-#include <QKeyEvent>
 
 DnsRecordTable::DnsRecordTable(DnsRecordModel* model, QWidget* parent)
-    : QTableView(parent), m_delegate(new DnsRecordDelegate(this))
+    : ActionTable(parent), m_delegate(new DnsRecordDelegate(this))
 {
-    setModel(model);
     setItemDelegate(m_delegate);
+    setModel(model);
     setAccessibleName(QStringLiteral("DNS records"));
-    setShowGrid(false);
-    setFrameShape(QFrame::NoFrame);
     setSelectionMode(QAbstractItemView::NoSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setMouseTracking(true);
-    verticalHeader()->hide();
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setDefaultSectionSize(DnsRecordDelegate::RowHeight);
+    setBottomGap(2);
     QHeaderView* h = horizontalHeader();
-    h->setSortIndicatorShown(true);
-    h->setSortIndicator(-1, Qt::AscendingOrder); // the server's order until a heading is chosen
-    h->setSectionsClickable(true);
-    setSortingEnabled(true);
-    h->setHighlightSections(false);
+    h->setSectionsClickable(false);
     h->setFont(PGFont::system(10, QFont::DemiBold));
     h->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     h->setMinimumSectionSize(24);
@@ -48,23 +35,20 @@ DnsRecordTable::DnsRecordTable(DnsRecordModel* model, QWidget* parent)
                                  "QHeaderView::section:first { padding-left: 14px; }")
                       .arg(Theme::faint().name(), Theme::border().name()));
     Theme::setRole(viewport(), QPalette::Base, Theme::surface());
-    connect(this, &QAbstractItemView::clicked, this, &DnsRecordTable::cellAction);
-    connect(model, &QAbstractItemModel::modelReset, this, &DnsRecordTable::fitHeight);
-    fitHeight();
+    setBaseRowHeight(DnsRecordDelegate::RowHeight);
+    connect(this, &ActionTable::pressed, this, &DnsRecordTable::cellAction);
 }
 
-void DnsRecordTable::fitHeight()
+ActionTable::Action DnsRecordTable::actionOf(const QModelIndex& index) const
 {
-    const int rows = model() ? model()->rowCount() : 0;
-    setFixedHeight(horizontalHeader()->height() + rows * DnsRecordDelegate::RowHeight + 2);
-}
-
-void DnsRecordTable::keyPressEvent(QKeyEvent* event)
-{
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)
-        && currentIndex().isValid()) {
-        emit cellAction(currentIndex());
-        return;
+    switch (index.column()) {
+    case DnsRecordModel::Content:
+    case DnsRecordModel::Edit:
+    case DnsRecordModel::Delete:
+        return Action::Press;
+    case DnsRecordModel::Proxy:
+        return index.data(DnsRecordModel::ProxiableRole).toBool() ? Action::Press : Action::None;
+    default:
+        return Action::None;
     }
-    QTableView::keyPressEvent(event);
 }

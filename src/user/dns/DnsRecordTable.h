@@ -1,26 +1,24 @@
 #pragma once
 
-#include <QTableView>
+#include "kit/ActionTable.h"
 
 class DnsRecordDelegate;
 class DnsRecordModel;
 
-// The record table: a sortable table view over the page's rows. A click on a
-// cell, or Return or Space on the current cell, runs that cell's action (copy
-// the content, toggle the proxy, edit, delete) through cellAction().
-class DnsRecordTable : public QTableView {
+// The record table: the kit's action table over the page's rows, in the
+// server's order. A click on a cell, Return or Space on the current cell, or
+// the Press action of assistive technology runs that cell's action (copy the
+// content, toggle the proxy, edit, delete) through cellAction().
+class DnsRecordTable : public ActionTable {
     Q_OBJECT
 public:
     DnsRecordTable(DnsRecordModel* model, QWidget* parent = nullptr);
     DnsRecordDelegate* recordDelegate() const { return m_delegate; }
-    // Fits the height to the rows, so the page scrolls as a whole.
-    void fitHeight();
+
+    Action actionOf(const QModelIndex& index) const override;
 
 signals:
     void cellAction(const QModelIndex& index);
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     DnsRecordDelegate* m_delegate;

@@ -138,7 +138,16 @@ QVariant MeshDeviceItems::data(const QModelIndex& index, int role) const
             return !n.ipv4 ? QString() : n.id == m_copied ? QStringLiteral("Copied") : QStringLiteral("Copy address");
         if (c == Actions)
             return m_canAct ? QStringLiteral("Actions for ") + n.name : QString();
+        // The dot's colour tells online from offline: the words say it.
+        if (c == LastSeen)
+            return n.online == true ? QStringLiteral("Online")
+                   : n.lastSeen     ? QStringLiteral("Offline, last seen ") + PG::rel(n.lastSeen)
+                                    : QStringLiteral("Offline");
         return cellText(index.row(), c).replace(QLatin1Char('\n'), Dot);
+    case Qt::AccessibleDescriptionRole:
+        if (c == Address && n.ipv6)
+            return QStringLiteral("IPv6 ") + *n.ipv6;
+        return {};
     }
     return {};
 }

@@ -1,65 +1,31 @@
 #include "user/mesh/MeshListView.h"
 
 #include "kit/PGFont.h"
+#include "kit/TableCells.h"
 #include "kit/Theme.h"
 
-#include <QApplication>
 #include <QHeaderView>
-#include <QKeyEvent>
-#include <QPainter>
-#include <QStyledItemDelegate>
 
 namespace {
-
-// Cells whose text starts under their column's head: the row's background
-// and selection fill the whole cell, the text is set in by the head's padding.
-class InsetDelegate : public QStyledItemDelegate {
-public:
-    static constexpr int Inset = 10;
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QStyleOptionViewItem opt = option;
-        initStyleOption(&opt, index);
-        QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
-        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, opt.widget);
-        QStyleOptionViewItem text = opt;
-        text.rect.adjust(Inset, 0, 0, 0);
-        text.backgroundBrush = Qt::NoBrush;
-        text.state &= ~QStyle::State_Selected; // filled above; the cell keeps its own colours
-        style->drawControl(QStyle::CE_ItemViewItem, &text, painter, opt.widget);
-    }
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        return QStyledItemDelegate::sizeHint(option, index) + QSize(Inset, 0);
-    }
-};
-
+// A Panel cell's text starts under its column's head.
+constexpr int PanelInset = 10;
 } // namespace
 
 MeshListView::MeshListView(QAbstractItemModel* model, const QString& name, int rowHeight, int visibleRows,
                            QWidget* parent, Look look)
-    : QTableView(parent), m_rowHeight(rowHeight), m_visibleRows(visibleRows)
+    : ActionTable(parent)
 {
+    setItemDelegate(new TableCells(this, look == Look::Panel ? PanelInset : 0));
     setModel(model);
     if (!name.isEmpty())
         setAccessibleName(name);
-    setShowGrid(false);
-    setFrameShape(QFrame::NoFrame);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setTextElideMode(Qt::ElideRight);
-    setWordWrap(false);
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    verticalHeader()->hide();
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setDefaultSectionSize(rowHeight);
+    setRowMenus(true);
+    setBottomGap(2);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     QHeaderView* h = horizontalHeader();
-    h->setHighlightSections(false);
     h->setSectionsClickable(false);
     h->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     h->setMinimumSectionSize(20);
@@ -67,8 +33,6 @@ MeshListView::MeshListView(QAbstractItemModel* model, const QString& name, int r
     if (look == Look::Panel) {
         h->setFont(PGFont::system(9.5, QFont::DemiBold));
         h->setFixedHeight(28);
-        // A cell's text starts under its column's head.
-        setItemDelegate(new InsetDelegate(this));
         setStyleSheet(QStringLiteral("QTableView { background: transparent; border: none; selection-background-color: %3;"
                                      " selection-color: %4; }"
                                      "QHeaderView::section { background: transparent; color: %1; border: none;"
@@ -86,16 +50,9 @@ MeshListView::MeshListView(QAbstractItemModel* model, const QString& name, int r
                                      "padding: 6px 10px; }")
                           .arg(Theme::text().name(), selection, Theme::border().name()));
     }
-    connect(this, &QAbstractItemView::clicked, this, &MeshListView::cellAction);
-    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        const QModelIndex i = indexAt(at);
-        if (i.isValid())
-            emit menuRequested(i, viewport()->mapToGlobal(at));
-    });
-    connect(model, &QAbstractItemModel::modelReset, this, &MeshListView::fitHeight);
-    connect(model, &QAbstractItemModel::rowsInserted, this, &MeshListView::fitHeight);
-    connect(model, &QAbstractItemModel::rowsRemoved, this, &MeshListView::fitHeight);
-    fitHeight();
+    setBaseRowHeight(rowHeight);
+    setMaxVisibleRows(visibleRows);
+    connect(this, &ActionTable::pressed, this, &MeshListView::cellAction);
 }
 
 void MeshListView::setWidths(const QList<int>& widths)
@@ -111,34 +68,15 @@ void MeshListView::setWidths(const QList<int>& widths)
     }
 }
 
-void MeshListView::setVisibleRows(int rows)
-{
-    m_visibleRows = rows;
-    fitHeight();
-}
+void MeshListView::setActionColumn(int column, Action action) { m_actions.insert(column, action); }
 
-void MeshListView::fitHeight()
+ActionTable::Action MeshListView::actionOf(const QModelIndex& index) const
 {
-    const int rows = model() ? model()->rowCount() : 0;
-    const int shown = std::min(rows, m_visibleRows);
-    QHeaderView* h = horizontalHeader();
-    const int head = h->isHidden() ? 0 : h->minimumHeight() == h->maximumHeight() ? h->height() : h->sizeHint().height();
-    setVerticalScrollBarPolicy(rows > m_visibleRows ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    setFixedHeight(head + shown * m_rowHeight + 2);
-    updateGeometry();
-}
-
-void MeshListView::keyPressEvent(QKeyEvent* event)
-{
-    const QModelIndex at = currentIndex();
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)
-        && at.isValid()) {
-        emit cellAction(at);
-        return;
-    }
-    if (event->key() == Qt::Key_Menu && at.isValid()) {
-        emit menuRequested(at, viewport()->mapToGlobal(visualRect(at).bottomLeft()));
-        return;
-    }
-    QTableView::keyPressEvent(event);
+    const auto it = m_actions.constFind(index.column());
+    if (it != m_actions.constEnd())
+        // A cell that shows nothing (no text, no symbol) does nothing.
+        return index.data(Qt::DisplayRole).toString().isEmpty() && !index.data(Qt::DecorationRole).isValid()
+                   ? Action::None
+                   : *it;
+    return ActionTable::actionOf(index);
 }

@@ -33,12 +33,19 @@ QVariant MeshRowsModel::data(const QModelIndex& index, int role) const
     const Cell& c = m_rows.at(index.row()).at(index.column());
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::AccessibleTextRole:
         return c.text;
+    case Qt::AccessibleTextRole:
+        return c.spoken.isEmpty() ? c.text : c.spoken;
+    case Qt::AccessibleDescriptionRole:
+        return c.description.isEmpty() ? QVariant() : QVariant(c.description);
     case Qt::ToolTipRole:
         if (c.tip.isEmpty())
             return {};
         return plainTip(c.tip);
+    case ActionTable::ActionRole:
+        return int(c.menu ? ActionTable::Action::Menu : c.pressable ? ActionTable::Action::Press : ActionTable::Action::None);
+    case ActionTable::WrapRole:
+        return c.wrap;
     case Qt::ForegroundRole:
         return c.color.isValid() ? c.color : Theme::text();
     case Qt::BackgroundRole:
@@ -86,11 +93,8 @@ MeshTable::MeshTable(QStringList heads, QList<int> widths, QWidget* parent)
 {
     m_model->setParent(this);
     setWidths(widths.mid(0, heads.size()));
-    connect(this, &MeshListView::cellAction, this, [this](const QModelIndex& i) {
-        const auto& rows = m_model->rows();
-        if (i.row() < rows.size() && i.column() < rows.at(i.row()).size() && rows.at(i.row()).at(i.column()).pressable)
-            emit pressed(i.row(), i.column());
-    });
+    setWrapping(true);
+    connect(this, &MeshListView::cellAction, this, [this](const QModelIndex& i) { emit pressed(i.row(), i.column()); });
 }
 
 void MeshTable::setRows(QList<MeshRowsModel::Row> rows)

@@ -11,8 +11,10 @@
 // The rows of the Mesh lists whose length the server decides (people,
 // sign-ins, versions, paths, rules, check results): a table model of plain
 // cells and the view that shows it (no grid, hairlines between rows, the
-// column heads in capitals). A cell can be pressed when it says so; the view
-// reports the row and column.
+// column heads in capitals). A cell can be pressed when it says so (the
+// view reports the row and column) or open the row's menu; a cell can wrap
+// its text (its row grows to it). A cell is read by its text without the
+// glyphs it draws, and by its description.
 class MeshRowsModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -27,6 +29,10 @@ public:
         qreal size = 12;
         std::optional<QColor> fill;
         bool pressable = false;
+        bool menu = false; // pressing it opens the row's menu
+        bool wrap = false; // the text wraps and the row grows to it
+        QString spoken;      // what assistive technology reads instead of the text (a symbol's meaning)
+        QString description; // what assistive technology reads besides the text
     };
     using Row = QList<Cell>;
 
@@ -62,6 +68,7 @@ public:
     QSize minimumSizeHint() const override;
 
 signals:
+    // A pressable cell was pressed.
     void pressed(int row, int column);
 
 private:

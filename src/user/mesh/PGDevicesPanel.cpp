@@ -144,11 +144,11 @@ PGDevicesPanel::PGDevicesPanel(Session* session, Args args, QWidget* parent)
     dc->addWidget(tableBox);
     m_devicesPanel->setContent(devicesContent);
     c->addWidget(m_devicesPanel);
+    m_table->setActionColumn(MeshDeviceItems::Copy);
+    m_table->setActionColumn(MeshDeviceItems::Actions, ActionTable::Action::Menu);
     connect(m_table, &MeshListView::cellAction, this, [this](const QModelIndex& i) {
         if (i.column() == MeshDeviceItems::Copy)
             copyAddress(i.row());
-        else if (i.column() == MeshDeviceItems::Actions)
-            openMenu(i.row(), m_table->viewport()->mapToGlobal(m_table->visualRect(i).bottomLeft()));
     });
     connect(m_table, &MeshListView::menuRequested, this,
             [this](const QModelIndex& i, const QPoint& at) { openMenu(i.row(), at); });

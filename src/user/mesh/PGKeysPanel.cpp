@@ -175,10 +175,8 @@ PGKeysPanel::PGKeysPanel(Session* session, const QString& slug, bool canAct, std
     cc->addWidget(m_table);
     m_panel->setContent(content);
     col->addWidget(m_panel);
-    connect(m_table, &MeshListView::cellAction, this, [this](const QModelIndex& i) {
-        if (i.column() == MeshKeyItems::Revoke)
-            askRevoke(i.row());
-    });
+    m_table->setActionColumn(MeshKeyItems::Revoke);
+    connect(m_table, &MeshListView::cellAction, this, [this](const QModelIndex& i) { askRevoke(i.row()); });
     connect(m_table, &MeshListView::menuRequested, this, [this](const QModelIndex& i, const QPoint&) { askRevoke(i.row()); });
     connect(m_model, &MeshKeysModel::changed, this, &PGKeysPanel::render);
     render();

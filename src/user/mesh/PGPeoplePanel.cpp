@@ -16,9 +16,7 @@
 #include "user/mesh/MeshTable.h"
 #include "user/mesh/PGBlockSheet.h"
 
-#include <QCursor>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QStackedLayout>
@@ -97,19 +95,13 @@ PGPeoplePanel::PGPeoplePanel(Session* session, Args args, QWidget* parent)
                                   QStringLiteral("Their devices"), QStringLiteral("State"), QString()},
                                  {0, 110, 140, 0, 150, 26}, pbody);
     m_peopleRows->setAccessibleName(QStringLiteral("People"));
-    m_peopleRows->verticalHeader()->setDefaultSectionSize(40);
-    m_peopleRows->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_peopleRows->setBaseRowHeight(40);
     pv->addWidget(m_peopleRows);
-    connect(m_peopleRows, &MeshTable::pressed, this, [this](int row, int) {
-        if (QMenu* menu = menuFor(row))
-            menu->popup(QCursor::pos());
-    });
-    connect(m_peopleRows, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        const QModelIndex i = m_peopleRows->indexAt(pos);
-        if (!i.isValid())
-            return;
+    // The "⋯" cell, a right click, the menu key: the row's menu, at the row
+    // (from the keyboard) or at the pointer (a right click).
+    connect(m_peopleRows, &ActionTable::menuRequested, this, [this](const QModelIndex& i, const QPoint& at) {
         if (QMenu* menu = menuFor(i.row()))
-            menu->popup(m_peopleRows->viewport()->mapToGlobal(pos));
+            menu->popup(at);
     });
     m_noOne = Label::plain(QStringLiteral("No one yet."), PGFont::system(12), Theme::faint(), pbody);
     m_noOne->setAlignment(Qt::AlignCenter);
@@ -288,10 +280,12 @@ void PGPeoplePanel::render()
         policy.mono = p.meshUser.has_value();
         policy.size = 11;
         QStringList devices;
+        QStringList spokenDevices;
         QStringList tips;
         bool anySignedIn = false;
         for (const PGPersonDevice& d : p.devices) {
             devices << (d.online.value_or(false) ? QStringLiteral("● ") : QStringLiteral("○ ")) + deviceText(d);
+            spokenDevices << deviceText(d) + (d.online.value_or(false) ? QStringLiteral(" online") : QStringLiteral(" offline"));
             tips << d.name + QStringLiteral(": ") + deviceTip(d);
             anySignedIn = anySignedIn || d.signedIn.value_or(false);
         }
@@ -301,6 +295,7 @@ void PGPeoplePanel::render()
         MeshRowsModel::Cell dev{devices.isEmpty() ? QStringLiteral("No devices") : devices.join(QStringLiteral("   ")),
                                 devices.isEmpty() || allSignedOut ? Theme::faint() : Theme::alpha(Theme::text(), 0.9)};
         dev.strike = allSignedOut;
+        dev.description = spokenDevices.join(QStringLiteral(", "));
         dev.tip = tips.join(QLatin1Char('\n'));
         QStringList state;
         QColor stateColor = Theme::warn();
@@ -318,10 +313,12 @@ void PGPeoplePanel::render()
             state << QStringLiteral("Not finished: ") + unfinished.join(QStringLiteral(", "));
         MeshRowsModel::Cell st{state.join(QStringLiteral(" · ")), stateColor};
         st.size = 11;
+        st.wrap = true; // a warning is read whole
         st.tip = stateTip.isEmpty() ? state.join(QStringLiteral("\n")) : stateTip;
         MeshRowsModel::Cell more{m_args.canAct ? QStringLiteral("⋯") : QString(), Theme::muted()};
-        more.pressable = m_args.canAct;
+        more.menu = m_args.canAct;
         more.tip = m_args.canAct ? QStringLiteral("Actions") : QString();
+        more.spoken = m_args.canAct ? QStringLiteral("Actions for ") + PeopleText::rowName(p) : QString();
         prows << MeshRowsModel::Row{name, role, policy, dev, st, more};
     };
     for (const PGPerson& p : data->people)

@@ -45,6 +45,9 @@ QVariant MeshRouteItems::data(const QModelIndex& index, int role) const
             return l.ask->approve ? QStringLiteral("✓ Approve") : QStringLiteral("✕ Remove");
         }
     }
+    // The dot after a device's name tells whether it is online.
+    if (role == Qt::AccessibleDescriptionRole && c == Line && head)
+        return d.online == true ? QStringLiteral("Device online") : QStringLiteral("Device offline");
     if (role == Qt::ForegroundRole) {
         if (c == Line)
             return head ? Theme::text() : Theme::alpha(Theme::text(), 0.9);
@@ -77,10 +80,8 @@ PGRoutesCard::PGRoutesCard(Session* session, const QString& slug, bool canAct, Q
     m_table = new MeshListView(m_items, QStringLiteral("Routes"), 30, 12, this);
     m_table->setWidths({-1, 170, 260, 100});
     setContent(m_table);
-    connect(m_table, &MeshListView::cellAction, this, [this](const QModelIndex& i) {
-        if (i.column() == MeshRouteItems::Action)
-            press(i.row());
-    });
+    m_table->setActionColumn(MeshRouteItems::Action);
+    connect(m_table, &MeshListView::cellAction, this, [this](const QModelIndex& i) { press(i.row()); });
     connect(m_model, &MeshRoutesModel::changed, this, &PGRoutesCard::render);
     render();
     m_model->load();

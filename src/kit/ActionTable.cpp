@@ -1,0 +1,310 @@
+#include "kit/ActionTable.h"
+
+#include "kit/Clipboard.h"
+#include "kit/TableCells.h"
+
+#include <QAbstractItemDelegate>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QScrollBar>
+
+#include <algorithm>
+
+ActionTable::ActionTable(QWidget* parent) : QTableView(parent)
+{
+    setItemDelegate(new TableCells(this));
+    setFrameShape(QFrame::NoFrame);
+    setShowGrid(false);
+    setWordWrap(false);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setHighlightSections(false);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(this, &QAbstractItemView::clicked, this, &ActionTable::activate);
+    // A stretched column that changes width changes how its text wraps.
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
+        if (m_wraps)
+            fitHeight();
+    });
+    PaintedItems::expose(this, this, QAccessible::Table);
+}
+
+void ActionTable::setModel(QAbstractItemModel* model)
+{
+    if (QAbstractItemModel* old = this->model())
+        disconnect(old, nullptr, this, nullptr);
+    QTableView::setModel(model);
+    if (!model)
+        return;
+    auto refit = [this] {
+        fitHeight();
+        PaintedItems::itemsChanged(this);
+    };
+    connect(model, &QAbstractItemModel::modelReset, this, refit);
+    connect(model, &QAbstractItemModel::rowsInserted, this, refit);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, refit);
+    connect(model, &QAbstractItemModel::dataChanged, this, [this] {
+        if (m_wraps)
+            fitHeight();
+    });
+    fitHeight();
+}
+
+void ActionTable::setBaseRowHeight(int px)
+{
+    verticalHeader()->setMinimumSectionSize(std::min(px, verticalHeader()->minimumSectionSize()));
+    verticalHeader()->setDefaultSectionSize(px);
+    fitHeight();
+}
+
+int ActionTable::rowHeightPx() const { return verticalHeader()->defaultSectionSize(); }
+
+void ActionTable::setWrapping(bool on)
+{
+    m_wraps = on;
+    fitHeight();
+}
+
+void ActionTable::setBottomGap(int px)
+{
+    m_bottomGap = px;
+    fitHeight();
+}
+
+void ActionTable::setMaxVisibleRows(int rows)
+{
+    m_maxVisible = rows;
+    fitHeight();
+}
+
+void ActionTable::fitRows()
+{
+    QAbstractItemModel* m = model();
+    QAbstractItemDelegate* cells = itemDelegate();
+    if (!m || !cells)
+        return;
+    const int base = rowHeightPx();
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    for (int r = 0; r < m->rowCount(); ++r) {
+        int h = base;
+        for (int c = 0; c < m->columnCount(); ++c) {
+            const QModelIndex i = m->index(r, c);
+            if (!i.data(WrapRole).toBool())
+                continue;
+            QStyleOptionViewItem o = option;
+            o.features |= QStyleOptionViewItem::WrapText;
+            o.rect = QRect(0, 0, columnWidth(c), base);
+            h = std::max(h, cells->sizeHint(o, i).height());
+        }
+        if (rowHeight(r) != h)
+            setRowHeight(r, h);
+    }
+}
+
+void ActionTable::fitHeight()
+{
+    if (m_wraps)
+        fitRows();
+    if (m_maxVisible < 0) {
+        setMinimumHeight(0);
+        setMaximumHeight(QWIDGETSIZE_MAX);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        updateGeometry();
+        return;
+    }
+    const int count = model() ? model()->rowCount() : 0;
+    const int shown = m_maxVisible > 0 ? std::min(count, m_maxVisible) : count;
+    // The rows' real heights: a row height set after the table was made, or
+    // rows grown to their text, count as they are.
+    int rows = 0;
+    if (shown == count)
+        rows = verticalHeader()->length();
+    else
+        for (int r = 0; r < shown; ++r)
+            rows += rowHeight(r);
+    QHeaderView* h = horizontalHeader();
+    const int head = h->isHidden() ? 0 : h->minimumHeight() == h->maximumHeight() ? h->height() : h->sizeHint().height();
+    setVerticalScrollBarPolicy(shown < count ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    setFixedHeight(head + rows + frameWidth() * 2 + m_bottomGap);
+    updateGeometry();
+}
+
+QSize ActionTable::sizeHint() const
+{
+    return {QTableView::sizeHint().width(), m_maxVisible < 0 ? QTableView::sizeHint().height() : height()};
+}
+
+QSize ActionTable::minimumSizeHint() const { return {0, m_maxVisible < 0 ? 0 : height()}; }
+
+ActionTable::Action ActionTable::actionOf(const QModelIndex& index) const
+{
+    const QVariant a = index.data(ActionRole);
+    return a.isValid() ? Action(a.toInt()) : Action::None;
+}
+
+QPoint ActionTable::menuPoint(const QModelIndex& index) const
+{
+    return viewport()->mapToGlobal(visualRect(index).bottomLeft());
+}
+
+void ActionTable::activate(const QModelIndex& index)
+{
+    if (!index.isValid())
+        return;
+    switch (actionOf(index)) {
+    case Action::Press: emit pressed(index); break;
+    case Action::Menu: emit menuRequested(index, menuPoint(index)); break;
+    case Action::None: break;
+    }
+}
+
+void ActionTable::askMenu(const QModelIndex& index, const QPoint& globalPos)
+{
+    if (index.isValid() && m_rowMenus)
+        emit menuRequested(index, globalPos);
+}
+
+void ActionTable::keyPressEvent(QKeyEvent* event)
+{
+    QModelIndex at = currentIndex();
+    if (event->matches(QKeySequence::Copy)) {
+        if (at.isValid())
+            Clipboard::setText(at.data(Qt::DisplayRole).toString());
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) {
+        if (!at.isValid() && model() && model()->rowCount() > 0)
+            at = model()->index(0, 0);
+        activate(at);
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Menu || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
+        askMenu(at, menuPoint(at));
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void ActionTable::contextMenuEvent(QContextMenuEvent* event)
+{
+    // From the keyboard the menu belongs to the current row, wherever the
+    // pointer rests.
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        askMenu(currentIndex(), menuPoint(currentIndex()));
+    } else {
+        const QModelIndex i = indexAt(event->pos());
+        askMenu(i, viewport()->mapToGlobal(event->pos()));
+    }
+    event->accept();
+}
+
+void ActionTable::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (current.isValid() && model())
+        PaintedItems::focusMoved(this, headerItems() + current.row() * model()->columnCount() + current.column());
+}
+
+QString ActionTable::spoken(const QString& text)
+{
+    // The glyphs cells draw as marks (states, arrows of a button, a house
+    // for a device): not words to read.
+    static const QString marks = QStringLiteral("\u25CF\u25CB\u2713\u2715\u2298\u2302\u2295\u25F7\u22EF\u2601\u26A0");
+    QStringList words;
+    for (const QString& w : text.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        if (!std::all_of(w.begin(), w.end(), [&](QChar c) { return marks.contains(c); }))
+            words << w;
+    return words.join(QLatin1Char(' '));
+}
+
+QAccessibleInterface* ActionTable::cellInterface(const QModelIndex& index)
+{
+    if (!index.isValid() || !model())
+        return nullptr;
+    return PaintedItems::itemInterface(this, headerItems() + index.row() * model()->columnCount() + index.column());
+}
+
+int ActionTable::headerItems() const
+{
+    return horizontalHeader()->isHidden() || !model() ? 0 : model()->columnCount();
+}
+
+int ActionTable::paintedCount() const
+{
+    if (!model())
+        return 0;
+    return headerItems() + model()->rowCount() * model()->columnCount();
+}
+
+PaintedItems::Item ActionTable::paintedItem(int index) const
+{
+    Item item;
+    QAbstractItemModel* m = model();
+    if (!m || index < 0 || index >= paintedCount())
+        return item;
+    const QPoint offset = viewport()->geometry().topLeft();
+    const int heads = headerItems();
+    if (index < heads) {
+        QVariant name = m->headerData(index, Qt::Horizontal, Qt::AccessibleTextRole);
+        if (!name.isValid())
+            name = m->headerData(index, Qt::Horizontal, Qt::DisplayRole);
+        item.role = QAccessible::ColumnHeader;
+        item.name = spoken(name.toString());
+        const QHeaderView* h = horizontalHeader();
+        item.rect = QRect(h->geometry().left() + h->sectionViewportPosition(index), h->geometry().top(),
+                          h->sectionSize(index), h->height());
+        return item;
+    }
+    const int cell = index - heads;
+    const QModelIndex i = m->index(cell / m->columnCount(), cell % m->columnCount());
+    QVariant name = i.data(Qt::AccessibleTextRole);
+    if (!name.isValid())
+        name = i.data(Qt::DisplayRole);
+    item.name = spoken(name.toString());
+    item.description = i.data(Qt::AccessibleDescriptionRole).toString();
+    item.rect = visualRect(i).translated(offset);
+    item.focused = currentIndex() == i;
+    switch (actionOf(i)) {
+    case Action::Press:
+        item.role = QAccessible::Button;
+        item.actions = {QAccessibleActionInterface::pressAction()};
+        break;
+    case Action::Menu:
+        item.role = QAccessible::ButtonMenu;
+        item.actions = {QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::showMenuAction()};
+        break;
+    case Action::None:
+        item.role = QAccessible::Cell;
+        // In a table that keeps a chosen row, a cell can be made current.
+        if (selectionMode() != QAbstractItemView::NoSelection)
+            item.actions = {QAccessibleActionInterface::setFocusAction()};
+        break;
+    }
+    return item;
+}
+
+void ActionTable::paintedAction(int index, const QString& action)
+{
+    QAbstractItemModel* m = model();
+    const int cell = index - headerItems();
+    if (!m || cell < 0 || index >= paintedCount())
+        return;
+    const QModelIndex i = m->index(cell / m->columnCount(), cell % m->columnCount());
+    const Action what = actionOf(i);
+    if ((action == QAccessibleActionInterface::pressAction() && what != Action::None)
+        || (action == QAccessibleActionInterface::showMenuAction() && what == Action::Menu))
+        activate(i);
+    else if (action == QAccessibleActionInterface::setFocusAction() && selectionMode() != QAbstractItemView::NoSelection)
+        setCurrentIndex(i);
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "kit/PaintedItems.h"
+
+#include <QTableView>
+
+// The table of a list whose length the server decides, with cells that act:
+// no grid, no edit, rows of one height (or of their wrapped text), drawn by a
+// TableCells delegate. A cell can be pressed (a button) or open a menu; a
+// click, Return, Enter or Space on the current cell and assistive
+// technology's Press action all run the same activate(). The menu key,
+// Shift+F10 and a right click open the row's menu when the table has row
+// menus: from the keyboard at the current row, from the mouse at the
+// pointer. Ctrl+C copies the current cell's text.
+//
+// Each cell is an item for assistive technology (kit/PaintedItems): its name
+// is what the cell says without the glyphs it draws (spoken()), its
+// description the model's AccessibleDescriptionRole, and a cell that acts is
+// a button with a Press action (a menu cell a menu button). In a table that
+// keeps a chosen row, the other cells' SetFocus action makes them current.
+//
+// The table grows with its rows up to `maxVisibleRows`, its height taken from
+// the real row heights, and scrolls inside beyond that; -1: it takes the
+// height it is given and scrolls.
+class ActionTable : public QTableView, public PaintedItems {
+    Q_OBJECT
+public:
+    enum class Action { None, Press, Menu };
+    // A model may say what a cell does (an int of Action); a subclass may
+    // answer actionOf() instead.
+    static constexpr int ActionRole = Qt::UserRole + 0x4B00;
+    // A model may ask a cell's text to wrap (bool); the row then grows to it.
+    static constexpr int WrapRole = Qt::UserRole + 0x4B01;
+
+    explicit ActionTable(QWidget* parent = nullptr);
+
+    void setModel(QAbstractItemModel* model) override;
+
+    // Rows of `px` (the least when rows grow to their text).
+    void setBaseRowHeight(int px);
+    int rowHeightPx() const;
+    // Cells whose model asks it (WrapRole) wrap their text, and their rows
+    // grow to it.
+    void setWrapping(bool on);
+    // Empty pixels under the last row, inside the table.
+    void setBottomGap(int px);
+    // At most this many rows in sight; more scroll inside the table. 0: as
+    // tall as all its rows; -1: the table takes the height it is given.
+    void setMaxVisibleRows(int rows);
+    int maxVisibleRows() const { return m_maxVisible; }
+    // Right click, the menu key and Shift+F10 ask a row's menu.
+    void setRowMenus(bool on) { m_rowMenus = on; }
+    // Fits the height to the rows (see above).
+    void fitHeight();
+
+    // What activating `index` does.
+    virtual Action actionOf(const QModelIndex& index) const;
+    // Runs what a click on `index` runs: pressed() for a button cell,
+    // menuRequested() at the cell for a menu cell, nothing for the others.
+    void activate(const QModelIndex& index);
+    // Where a menu for `index` opens when it is not the pointer that asks.
+    QPoint menuPoint(const QModelIndex& index) const;
+
+    // The name a cell is read by: the model's AccessibleTextRole (else its
+    // text), one line, without the glyphs drawn before or after words.
+    static QString spoken(const QString& text);
+
+    // The item assistive technology has for the cell at `index`.
+    QAccessibleInterface* cellInterface(const QModelIndex& index);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+    int paintedCount() const override;
+    Item paintedItem(int index) const override;
+    void paintedAction(int index, const QString& action) override;
+
+signals:
+    // A button cell was pressed.
+    void pressed(const QModelIndex& index);
+    // A row's menu is asked: at a menu cell, or by a right click or the menu
+    // key; `globalPos` is where it opens.
+    void menuRequested(const QModelIndex& index, const QPoint& globalPos);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+
+private:
+    int headerItems() const;
+    void fitRows();
+    void askMenu(const QModelIndex& index, const QPoint& globalPos);
+
+    int m_maxVisible = 0;
+    bool m_rowMenus = false;
+    bool m_wraps = false;
+    int m_bottomGap = 0;
+};
