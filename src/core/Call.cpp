@@ -5,6 +5,8 @@
 #include <QNetworkReply>
 #include <QTimer>
 
+#include <algorithm>
+
 QByteArray HttpReply::header(QByteArrayView name) const
 {
     for (const auto& h : headers)
@@ -65,20 +67,64 @@ void Call::onMetaData()
     bool known = false;
     const qint64 announced = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
     if (known && announced > m_limits.maxBodyBytes)
-        abandon(APIError::tooLarge());
+        return abandon(APIError::tooLarge());
+    // One block for the whole body: it never moves while it grows.
+    if (known && announced > m_body.capacity())
+        m_body.reserve(announced);
 }
 
 void Call::onReadyRead()
 {
     if (!m_reply || m_finished)
         return;
-    // Take what arrived now, so nothing piles up unchecked inside the reply.
-    const qint64 available = m_reply->bytesAvailable();
-    if (m_body.size() + available > m_limits.maxBodyBytes) {
+    // What arrived counts against the cap at once, read or not.
+    if (m_body.size() + m_reply->bytesAvailable() > m_limits.maxBodyBytes) {
         m_body = QByteArray();
         return abandon(APIError::tooLarge());
     }
-    m_body.append(m_reply->readAll());
+    queueDrain();
+}
+
+void Call::queueDrain()
+{
+    if (m_drainQueued)
+        return;
+    m_drainQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_drainQueued = false;
+            drain();
+        },
+        Qt::QueuedConnection);
+}
+
+// One chunk a turn: paints, input and timers run between the chunks of a
+// body of megabytes, however many arrivals one turn handles.
+void Call::drain()
+{
+    QNetworkReply* reply = m_reply;
+    if (!reply || m_finished)
+        return;
+    take(ReadChunkBytes);
+    if (reply->bytesAvailable() > 0)
+        return queueDrain();
+    if (m_replyFinished)
+        complete();
+}
+
+void Call::take(qint64 most)
+{
+    const qint64 n = std::min(most, m_reply->bytesAvailable());
+    if (n <= 0)
+        return;
+    const qint64 size = m_body.size();
+    // Grows by doubling (never past the cap), read straight into place.
+    if (size + n > m_body.capacity())
+        m_body.reserve(std::max(size + n, std::min(qint64(m_body.capacity()) * 2, m_limits.maxBodyBytes)));
+    m_body.resize(size + n);
+    const qint64 got = m_reply->read(m_body.data() + size, n);
+    m_body.resize(size + std::max<qint64>(got, 0));
 }
 
 void Call::abandon(const APIError& error)
@@ -131,12 +177,10 @@ void Call::deliver(const HttpResult& r)
 void Call::onFinished()
 {
     QNetworkReply* reply = m_reply;
-    if (!reply || m_finished)
+    if (!reply || m_finished || m_replyFinished)
         return;
-    m_reply = nullptr;
-    reply->deleteLater();
+    m_replyFinished = true;
 
-    const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError err = reply->error();
     // Codes below 200 are network-layer failures (refused, TLS, dropped,
     // time-out, abort); content, protocol and server classes are derived from
@@ -144,22 +188,38 @@ void Call::onFinished()
     const bool networkFailure = err != QNetworkReply::NoError && int(err) < 200;
 
     if (networkFailure) {
+        m_reply = nullptr;
+        reply->deleteLater();
+        m_body = QByteArray();
         if (m_cancelled)
             return deliver(APIError::cancelled());
         if (err == QNetworkReply::OperationCanceledError || err == QNetworkReply::TimeoutError)
             return deliver(APIError::timedOut());
         return deliver(APIError::transport(reply->errorString()));
     }
-
-    HttpReply out;
-    out.status = statusAttr.isValid() ? statusAttr.toInt() : 0;
     if (m_body.size() + reply->bytesAvailable() > m_limits.maxBodyBytes) {
+        m_reply = nullptr;
+        reply->deleteLater();
         m_body = QByteArray();
         return deliver(APIError::tooLarge());
     }
+    // The rest of the body is read a chunk a turn, then the reply ends.
+    if (reply->bytesAvailable() > 0 || m_drainQueued)
+        return queueDrain();
+    complete();
+}
+
+void Call::complete()
+{
+    QNetworkReply* reply = m_reply;
+    m_reply = nullptr;
+    reply->deleteLater();
+
+    const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    HttpReply out;
+    out.status = statusAttr.isValid() ? statusAttr.toInt() : 0;
     out.body = std::move(m_body);
     m_body = QByteArray();
-    out.body.append(reply->readAll());
     out.headers = reply->rawHeaderPairs();
 
     if (out.status == 403 && m_path.startsWith(QLatin1String("/admin")))

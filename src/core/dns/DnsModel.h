@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Call.h"
 #include "core/dns/DnsForm.h"
 #include "core/records/dns/DnsRecords.h"
 
@@ -150,7 +151,9 @@ private:
     void fetchZones(std::function<void()> after);
     void loadRecords(const PGCFZone& zone, std::function<void()> after = {});
     void setActiveZone(const std::optional<PGCFZone>& zone);
-    void setRecords(const QList<PGDNSRecord>& records);
+    struct RecordsRead; // a records reply, read (off the main thread when long)
+    static RecordsRead readRecords(const QString& path, const HttpResult& reply);
+    void setRecords(RecordsRead&& read);
     void refilter();
     void notify() { emit changed(); }
     bool isActive(const QString& zoneId) const { return m_s.activeZone && m_s.activeZone->id == zoneId; }
@@ -160,4 +163,8 @@ private:
     // Lower-cased name, content and type of each record, for the filter.
     QList<QString> m_lowerName, m_lowerContent, m_lowerType;
     QList<int> m_shown; // indexes into records: filtered, then sorted
+    // Records loads: those sent, the latest shown, and the zone whose records are held.
+    quint64 m_recordLoads = 0;
+    quint64 m_recordsShown = 0;
+    QString m_recordsZone;
 };
