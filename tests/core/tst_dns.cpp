@@ -18,6 +18,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
@@ -487,6 +488,71 @@ private slots:
         QCOMPARE(m->state().activeZone->id, other.id);
         QCOMPARE(m->state().records.first().id, QStringLiteral("rec-dev-a"));
         QVERIFY(!m->state().err);
+    }
+
+    // The zone read again (a refresh, or after a change) keeps the page it
+    // shows, and tells the table once, when the records are in.
+    void reloadKeepsThePage()
+    {
+        QJsonArray& records = dns().recordsOf(QStringLiteral("zn-acme-example"));
+        for (int i = 0; i < 60; ++i)
+            records.append(QJsonObject{{"id", QStringLiteral("rec-more-%1").arg(i)}, {"type", "A"},
+                                       {"name", QStringLiteral("host%1.acme.example").arg(i)},
+                                       {"content", QStringLiteral("10.0.0.%1").arg(i)}, {"ttl", 1}});
+        auto m = loaded();
+        QVERIFY(m);
+        QCOMPARE(m->state().activeZone->id, QStringLiteral("zn-acme-example"));
+        QVERIFY(m->totalPages() >= 3);
+        m->setPage(3);
+        const QList<PGDNSRecord> shown = m->pageRecords();
+        QSignalSpy rows(m.get(), &DnsModel::recordsChanged);
+        m->refreshRecords();
+        QVERIFY(waitUntil([&] { return m->state().recordsLoading == 0; }));
+        QCOMPARE(m->state().page, 3);
+        QCOMPARE(m->pageRecords(), shown);
+        QCOMPARE(rows.count(), 1); // once, with the records read again
+
+        // A page past the end after a reload becomes the last page.
+        while (records.size() > 10)
+            records.removeLast();
+        m->refreshRecords();
+        QVERIFY(waitUntil([&] { return m->state().recordsLoading == 0; }));
+        QCOMPARE(m->state().records.size(), 10);
+        QCOMPARE(m->state().page, 1);
+    }
+
+    // Only the latest records load applies: a long reply (decoded off the
+    // main thread) that ends after a later refresh has been shown is dropped.
+    void latestRecordsLoadApplies()
+    {
+        auto m = loaded();
+        QVERIFY(m);
+        const PGCFZone z = *m->state().activeZone;
+        const QString path = QStringLiteral("/api") + DnsPaths::records(z.cfAccountId, z.id);
+        const QJsonObject longOne{{"records", QJsonArray{QJsonObject{{"id", "long"}, {"type", "TXT"}, {"name", "long.acme.example"},
+                                                                     {"content", QString(600 * 1024, QLatin1Char('x'))}}}}};
+        const QJsonObject quick{{"records", QJsonArray{QJsonObject{{"id", "quick"}, {"type", "A"}, {"name", "acme.example"},
+                                                                   {"content", "10.0.0.1"}}}}};
+        auto hold = std::make_shared<lp::Hold>();
+        server().script("GET", path, lp::Reply::json(quick));                       // the second refresh
+        server().script("GET", path, lp::Reply::held(lp::Reply::json(longOne), hold)); // the first
+        m->refreshRecords();
+        QVERIFY(waitUntil([&] { return hold->waiting() == 1; }));
+        m->refreshRecords();
+        QVERIFY(waitUntil([&] { return m->state().recordsLoading == 1; }));
+        QCOMPARE(m->state().records.size(), 1);
+        QCOMPARE(m->state().records.first().id, QStringLiteral("quick"));
+        hold->release();
+        QVERIFY(waitUntil([&] { return m->state().recordsLoading == 0; }));
+        QCOMPARE(m->state().records.first().id, QStringLiteral("quick"));
+        QVERIFY(!m->state().err);
+
+        // Alone, a long reply is read (off the main thread) and shown.
+        server().script("GET", path, lp::Reply::json(longOne));
+        m->refreshRecords();
+        QVERIFY(waitUntil([&] { return m->state().recordsLoading == 0; }));
+        QCOMPARE(m->state().records.first().id, QStringLiteral("long"));
+        QCOMPARE(m->shownCount(), 1);
     }
 
     void connect_data()

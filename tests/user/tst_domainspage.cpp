@@ -38,6 +38,8 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QSet>
+#include <QSignalSpy>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -205,6 +207,41 @@ private slots:
         QCOMPARE(p->editorSheet()->priorityField()->text(), QStringLiteral("20"));
         QVERIFY(p->editorSheet()->priorityField()->isVisibleTo(p->editorSheet()));
         QVERIFY(!p->editorSheet()->proxyButton()->isVisibleTo(p->editorSheet()));
+    }
+
+    // A record's proxy change redraws that row alone: the table's rows are
+    // not reset, so the current row and selection (persistent indexes) stay,
+    // also when the zone is read again with the same records.
+    void proxyChangeKeepsTheOtherRows()
+    {
+        auto p = loaded();
+        QVERIFY(p);
+        DnsRecordModel* rows = p->recordPane()->recordModel();
+        const QModelIndex docs = cell(*p, QStringLiteral("rec-cname-docs"), DnsRecordModel::Proxy);
+        QVERIFY(docs.isValid());
+        const QPersistentModelIndex other = cell(*p, QStringLiteral("rec-a-api"), DnsRecordModel::Name);
+        QVERIFY(other.isValid());
+        const int otherRow = other.row();
+        QSignalSpy resets(rows, &QAbstractItemModel::modelReset);
+        QSet<int> changed;
+        connect(rows, &QAbstractItemModel::dataChanged, this, [&](const QModelIndex& tl, const QModelIndex& br) {
+            if (tl.row() == br.row()) // the marks of the page are redrawn whole; rows apart are changes
+                changed << tl.row();
+        });
+        p->model()->toggleProxied(rows->recordAt(docs.row()));
+        QVERIFY(waitUntil([&] { return !p->model()->state().togglingId && idle(*p); }));
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(changed, QSet<int>{docs.row()});
+        QVERIFY(cell(*p, QStringLiteral("rec-cname-docs"), DnsRecordModel::Proxy).data(DnsRecordModel::ProxiedRole).toBool());
+        QVERIFY(other.isValid());
+        QCOMPARE(other.row(), otherRow);
+
+        changed.clear();
+        p->model()->refreshRecords();
+        QVERIFY(waitUntil([&] { return idle(*p); }));
+        QCOMPARE(resets.count(), 0);
+        QVERIFY(changed.isEmpty());
+        QCOMPARE(other.row(), otherRow);
     }
 
     void exportSavedThroughTheChooser()
