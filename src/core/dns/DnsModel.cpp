@@ -1,6 +1,7 @@
 #include "core/dns/DnsModel.h"
 
 #include "core/API.h"
+#include "core/Decode.h"
 #include "core/Fmt.h"
 #include "core/Session.h"
 #include "core/Timers.h"
@@ -280,11 +281,24 @@ struct DnsModel::RecordsRead {
     QList<QString> lowerName, lowerContent, lowerType;
 };
 
-DnsModel::RecordsRead DnsModel::readRecords(const QString& path, const HttpResult& r)
+DnsModel::RecordsRead DnsModel::readRecords(const QString& path, HttpResult r)
 {
-    RecordsRead out{API::decode<PGDNSList>(path, r, ErrorRule::Pages), {}, {}, {}};
-    if (!out.list.ok())
-        return out;
+    if (!r.ok() || API::check(r.value(), ErrorRule::Pages))
+        return {API::decode<PGDNSList>(path, r, ErrorRule::Pages), {}, {}, {}};
+    // A zone can run to tens of megabytes: the body goes once it is parsed,
+    // the parsed document once the records are read.
+    QJsonValue json;
+    bool parsed = false;
+    {
+        const QByteArray body = std::move(r.value().body);
+        r = HttpReply{};
+        parsed = dec::parseJson(body, &json);
+    }
+    std::optional<PGDNSList> list = parsed ? dec::from<PGDNSList>(json) : std::nullopt;
+    json = QJsonValue();
+    if (!list)
+        return {APIError::decoding(API::pathWithoutQuery(path)), {}, {}, {}};
+    RecordsRead out{std::move(*list), {}, {}, {}};
     const QList<PGDNSRecord>& records = out.list.value().records;
     out.lowerName.reserve(records.size());
     out.lowerContent.reserve(records.size());
@@ -338,7 +352,7 @@ void DnsModel::loadRecords(const PGCFZone& zone, std::function<void()> after)
         // A zone of thousands of records is read off the main thread.
         if (!r.ok() || r.value().body.size() < API::AsideBytes)
             return apply(readRecords(path, r));
-        API::aside(this, [path, r] { return readRecords(path, r); }, std::move(apply));
+        API::aside(this, [path, r]() mutable { return readRecords(path, std::move(r)); }, std::move(apply));
     });
 }
 

@@ -152,7 +152,7 @@ private:
     void loadRecords(const PGCFZone& zone, std::function<void()> after = {});
     void setActiveZone(const std::optional<PGCFZone>& zone);
     struct RecordsRead; // a records reply, read (off the main thread when long)
-    static RecordsRead readRecords(const QString& path, const HttpResult& reply);
+    static RecordsRead readRecords(const QString& path, HttpResult reply);
     void setRecords(RecordsRead&& read);
     void refilter();
     void notify() { emit changed(); }
