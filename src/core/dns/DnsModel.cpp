@@ -278,7 +278,8 @@ void DnsModel::createZone()
 // name, content and type of each for the filter and the sort.
 struct DnsModel::RecordsRead {
     Result<PGDNSList> list;
-    QList<QString> lowerName, lowerContent, lowerType;
+    QList<QString> lowerName, lowerType;
+    QList<QByteArray> lowerContent; // UTF-8: a zone of megabytes is mostly content
 };
 
 DnsModel::RecordsRead DnsModel::readRecords(const QString& path, HttpResult r)
@@ -305,7 +306,7 @@ DnsModel::RecordsRead DnsModel::readRecords(const QString& path, HttpResult r)
     out.lowerType.reserve(records.size());
     for (const PGDNSRecord& rec : records) {
         out.lowerName << rec.name.toLower();
-        out.lowerContent << rec.content.toLower();
+        out.lowerContent << rec.content.toLower().toUtf8();
         out.lowerType << rec.type.toLower();
     }
     return out;
@@ -374,9 +375,10 @@ void DnsModel::setRecords(RecordsRead&& read)
 void DnsModel::refilter()
 {
     const QString q = m_s.filter.toLower();
+    const QByteArray qUtf8 = q.toUtf8();
     m_shown.clear();
     for (qsizetype i = 0; i < m_s.records.size(); ++i)
-        if (DnsRules::recordShown(m_lowerName.at(i), m_lowerContent.at(i), m_lowerType.at(i), q))
+        if (DnsRules::recordShown(m_lowerName.at(i), m_lowerContent.at(i), m_lowerType.at(i), q, qUtf8))
             m_shown << int(i);
     if (m_s.sort != Sort::Server) {
         const QList<PGDNSRecord>& rs = m_s.records;

@@ -160,8 +160,9 @@ private:
 
     QPointer<Session> m_session;
     State m_s;
-    // Lower-cased name, content and type of each record, for the filter.
-    QList<QString> m_lowerName, m_lowerContent, m_lowerType;
+    // Lower-cased name, content (in UTF-8) and type of each record, for the filter and the sort.
+    QList<QString> m_lowerName, m_lowerType;
+    QList<QByteArray> m_lowerContent;
     QList<int> m_shown; // indexes into records: filtered, then sorted
     // Records loads: those sent, the latest shown, and the zone whose records are held.
     quint64 m_recordLoads = 0;
