@@ -3,6 +3,7 @@
 #include "core/AppEvents.h"
 
 #include <QNetworkReply>
+#include <QSet>
 #include <QTimer>
 
 #include <algorithm>
@@ -31,6 +32,7 @@ Call::Call(QObject* owner) : QObject(owner) {}
 
 Call::~Call()
 {
+    readQueued().remove(this);
     if (m_reply) {
         m_cancelled = true;
         m_reply->disconnect(this);
@@ -73,8 +75,23 @@ void Call::onMetaData()
         m_body.reserve(announced);
 }
 
+namespace {
+// The most of a body read in one turn of the event loop.
+constexpr qint64 ReadChunkBytes = 512 * 1024;
+// The calls with a read queued for a later turn (main thread only).
+QSet<const Call*>& readQueued()
+{
+    static QSet<const Call*> calls;
+    return calls;
+}
+} // namespace
+
+// The body is read one chunk a turn, on turns of their own: paints, input
+// and timers run between the chunks of a body of megabytes, however many
+// arrivals one turn handles. The reply ends once its last byte is read.
 void Call::onReadyRead()
 {
+    readQueued().remove(this);
     if (!m_reply || m_finished)
         return;
     // What arrived counts against the cap at once, read or not.
@@ -82,49 +99,23 @@ void Call::onReadyRead()
         m_body = QByteArray();
         return abandon(APIError::tooLarge());
     }
-    queueDrain();
-}
-
-void Call::queueDrain()
-{
-    if (m_drainQueued)
-        return;
-    m_drainQueued = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_drainQueued = false;
-            drain();
-        },
-        Qt::QueuedConnection);
-}
-
-// One chunk a turn: paints, input and timers run between the chunks of a
-// body of megabytes, however many arrivals one turn handles.
-void Call::drain()
-{
-    QNetworkReply* reply = m_reply;
-    if (!reply || m_finished)
-        return;
-    take(ReadChunkBytes);
-    if (reply->bytesAvailable() > 0)
-        return queueDrain();
-    if (m_replyFinished)
-        complete();
-}
-
-void Call::take(qint64 most)
-{
-    const qint64 n = std::min(most, m_reply->bytesAvailable());
-    if (n <= 0)
-        return;
-    const qint64 size = m_body.size();
-    // Grows by doubling (never past the cap), read straight into place.
-    if (size + n > m_body.capacity())
-        m_body.reserve(std::max(size + n, std::min(qint64(m_body.capacity()) * 2, m_limits.maxBodyBytes)));
-    m_body.resize(size + n);
-    const qint64 got = m_reply->read(m_body.data() + size, n);
-    m_body.resize(size + std::max<qint64>(got, 0));
+    const qint64 n = std::min(ReadChunkBytes, m_reply->bytesAvailable());
+    if (n > 0) {
+        const qint64 size = m_body.size();
+        // Grows by doubling (never past the cap), read straight into place.
+        if (size + n > m_body.capacity())
+            m_body.reserve(std::max(size + n, std::min(qint64(m_body.capacity()) * 2, m_limits.maxBodyBytes)));
+        m_body.resize(size + n);
+        const qint64 got = m_reply->read(m_body.data() + size, n);
+        m_body.resize(size + std::max<qint64>(got, 0));
+    }
+    if (m_reply->bytesAvailable() > 0 || m_reply->isFinished()) {
+        if (!readQueued().contains(this)) {
+            readQueued().insert(this);
+            QMetaObject::invokeMethod(this, m_reply->bytesAvailable() > 0 ? &Call::onReadyRead : &Call::onFinished,
+                                      Qt::QueuedConnection);
+        }
+    }
 }
 
 void Call::abandon(const APIError& error)
@@ -176,10 +167,10 @@ void Call::deliver(const HttpResult& r)
 
 void Call::onFinished()
 {
+    readQueued().remove(this);
     QNetworkReply* reply = m_reply;
-    if (!reply || m_finished || m_replyFinished)
+    if (!reply || m_finished)
         return;
-    m_replyFinished = true;
 
     const QNetworkReply::NetworkError err = reply->error();
     // Codes below 200 are network-layer failures (refused, TLS, dropped,
@@ -203,18 +194,13 @@ void Call::onFinished()
         m_body = QByteArray();
         return deliver(APIError::tooLarge());
     }
-    // The rest of the body is read a chunk a turn, then the reply ends.
-    if (reply->bytesAvailable() > 0 || m_drainQueued)
-        return queueDrain();
-    complete();
-}
+    // The rest of the body is read a chunk a turn (onReadyRead comes back
+    // here once it is all in).
+    if (reply->bytesAvailable() > 0)
+        return onReadyRead();
 
-void Call::complete()
-{
-    QNetworkReply* reply = m_reply;
     m_reply = nullptr;
     reply->deleteLater();
-
     const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     HttpReply out;
     out.status = statusAttr.isValid() ? statusAttr.toInt() : 0;

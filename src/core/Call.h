@@ -64,19 +64,14 @@ public:
     bool isFinished() const { return m_finished; }
 
     // Used by the client: what the request carried, for the notifications.
-    // The body is read as it arrives, at most ReadChunkBytes a turn of the
-    // event loop (a body of megabytes never holds the window); past
-    // limits.maxBodyBytes, or when the reply has not ended
-    // limits.totalTimeoutMs after the start, the request is aborted and
-    // fails (too large, timed out).
+    // The body is read as it arrives; past limits.maxBodyBytes, or when the
+    // reply has not ended limits.totalTimeoutMs after the start, the request
+    // is aborted and fails (too large, timed out).
     void start(QNetworkReply* reply, const QString& path, std::optional<QString> token,
                ReplyLimits limits = ReplyLimits::current());
     // Delivers a failure found before anything was sent (on the next turn of
     // the event loop, so the caller can connect first).
     void failLater(const APIError& error);
-
-    // The most of a body read in one turn of the event loop.
-    static constexpr qint64 ReadChunkBytes = 512 * 1024;
 
 signals:
     void done(const HttpResult& result);
@@ -85,13 +80,6 @@ private:
     void onMetaData();
     void onReadyRead();
     void onFinished();
-    // Reads the next chunk on a turn of its own; the reply ends once its
-    // last byte is read.
-    void queueDrain();
-    void drain();
-    // Takes up to `most` bytes of the reply into the body.
-    void take(qint64 most);
-    void complete();
     // Drops the reply (aborted once its own signal handlers are done) and
     // delivers the error.
     void abandon(const APIError& error);
@@ -104,6 +92,4 @@ private:
     std::optional<QString> m_token;
     bool m_finished = false;
     bool m_cancelled = false;
-    bool m_replyFinished = false; // the reply has ended; what it holds is still being read
-    bool m_drainQueued = false;
 };
