@@ -28,6 +28,17 @@ ReplyLimits ReplyLimits::current() { return limitsOverride().value_or(ReplyLimit
 
 void ReplyLimits::overrideForTests(std::optional<ReplyLimits> limits) { limitsOverride() = limits; }
 
+namespace {
+// The most of a body read in one turn of the event loop.
+constexpr qint64 ReadChunkBytes = 512 * 1024;
+// The calls with a read queued for a later turn (main thread only).
+QSet<const Call*>& readQueued()
+{
+    static QSet<const Call*> calls;
+    return calls;
+}
+} // namespace
+
 Call::Call(QObject* owner) : QObject(owner) {}
 
 Call::~Call()
@@ -74,17 +85,6 @@ void Call::onMetaData()
     if (known && announced > m_body.capacity())
         m_body.reserve(announced);
 }
-
-namespace {
-// The most of a body read in one turn of the event loop.
-constexpr qint64 ReadChunkBytes = 512 * 1024;
-// The calls with a read queued for a later turn (main thread only).
-QSet<const Call*>& readQueued()
-{
-    static QSet<const Call*> calls;
-    return calls;
-}
-} // namespace
 
 // The body is read one chunk a turn, on turns of their own: paints, input
 // and timers run between the chunks of a body of megabytes, however many
