@@ -490,37 +490,6 @@ private slots:
         QVERIFY(!m->state().err);
     }
 
-    // The zone read again (a refresh, or after a change) keeps the page it
-    // shows, and tells the table once, when the records are in.
-    void reloadKeepsThePage()
-    {
-        QJsonArray& records = dns().recordsOf(QStringLiteral("zn-acme-example"));
-        for (int i = 0; i < 60; ++i)
-            records.append(QJsonObject{{"id", QStringLiteral("rec-more-%1").arg(i)}, {"type", "A"},
-                                       {"name", QStringLiteral("host%1.acme.example").arg(i)},
-                                       {"content", QStringLiteral("10.0.0.%1").arg(i)}, {"ttl", 1}});
-        auto m = loaded();
-        QVERIFY(m);
-        QCOMPARE(m->state().activeZone->id, QStringLiteral("zn-acme-example"));
-        QVERIFY(m->totalPages() >= 3);
-        m->setPage(3);
-        const QList<PGDNSRecord> shown = m->pageRecords();
-        QSignalSpy rows(m.get(), &DnsModel::recordsChanged);
-        m->refreshRecords();
-        QVERIFY(waitUntil([&] { return m->state().recordsLoading == 0; }));
-        QCOMPARE(m->state().page, 3);
-        QCOMPARE(m->pageRecords(), shown);
-        QCOMPARE(rows.count(), 1); // once, with the records read again
-
-        // A page past the end after a reload becomes the last page.
-        while (records.size() > 10)
-            records.removeLast();
-        m->refreshRecords();
-        QVERIFY(waitUntil([&] { return m->state().recordsLoading == 0; }));
-        QCOMPARE(m->state().records.size(), 10);
-        QCOMPARE(m->state().page, 1);
-    }
-
     // Only the latest records load applies: a long reply (decoded off the
     // main thread) that ends after a later refresh has been shown is dropped.
     void latestRecordsLoadApplies()

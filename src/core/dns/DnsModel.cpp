@@ -318,13 +318,10 @@ void DnsModel::loadRecords(const PGCFZone& zone, std::function<void()> after)
         return;
     ++m_s.recordsLoading;
     m_s.err.reset();
-    // Another zone starts at its first page; the same zone read again keeps
-    // its page (and the rows on it, where they are the same).
-    const bool reload = m_recordsZone == zone.id;
-    if (!reload) {
-        m_s.page = 1;
-        emit recordsChanged();
-    }
+    // Every load returns the table to its first page (where the rows are the
+    // same as before, they stay as they are).
+    m_s.page = 1;
+    emit recordsChanged();
     notify();
     const QString path = DnsPaths::records(zone.cfAccountId, zone.id);
     const QString zoneId = zone.id;
@@ -339,7 +336,6 @@ void DnsModel::loadRecords(const PGCFZone& zone, std::function<void()> after)
             if (isActive(zoneId) && load >= m_recordsShown) {
                 if (read.list.ok()) {
                     m_recordsShown = load;
-                    m_recordsZone = zoneId;
                     setRecords(std::move(read));
                     m_s.lastSync = Timers::current()->now();
                 } else {
@@ -404,7 +400,6 @@ void DnsModel::refilter()
         else
             std::stable_sort(m_shown.begin(), m_shown.end(), [&](int a, int b) { return less(b, a); });
     }
-    m_s.page = std::clamp(m_s.page, 1, totalPages());
     emit recordsChanged();
 }
 

@@ -164,8 +164,7 @@ private:
     QList<QString> m_lowerName, m_lowerType;
     QList<QByteArray> m_lowerContent;
     QList<int> m_shown; // indexes into records: filtered, then sorted
-    // Records loads: those sent, the latest shown, and the zone whose records are held.
+    // Records loads: those sent and the latest shown.
     quint64 m_recordLoads = 0;
     quint64 m_recordsShown = 0;
-    QString m_recordsZone;
 };
