@@ -3,6 +3,9 @@
 #include "TestWire.h"
 #include "core/records/Workspace.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtTest>
 
 namespace {
@@ -219,8 +222,8 @@ private slots:
     {
         WireServer w;
         QVERIFY(w.ok());
-        const QByteArray longList = R"({"projects":[{"id":"9","name":")" + QByteArray(API::AsideBytes, 'x')
-                                    + R"(","slug":"long"}]})";
+        const QJsonObject project{{"id", "9"}, {"name", QString(API::AsideBytes, QLatin1Char('x'))}, {"slug", "long"}};
+        const QByteArray longList = QJsonDocument(QJsonObject{{"projects", QJsonArray{project}}}).toJson();
         auto hold = std::make_shared<lp::Hold>();
         w.server().script("GET", "/api/long", reply(200, longList)); // the second (newest scripts answer first)
         w.server().script("GET", "/api/long", reply(200, longList, hold));
