@@ -65,7 +65,8 @@ private:
 };
 
 // Timed steps: each runs its action, spins until `done` and the redraw after
-// it, and prints "<name> <ms> ms, longest stall <ms> ms".
+// it, and prints "<name> <ms> ms, longest stall <ms> ms, peak RSS <MiB>"
+// with "within" or "OVER" against the budget (100 ms, 150 MiB).
 class Steps {
 public:
     explicit Steps(QTextStream& out) : m_out(out) {}
@@ -79,16 +80,25 @@ public:
         QCoreApplication::processEvents(); // the redraw after the last change
         const qint64 ms = t.elapsed();
         m_worst = std::max(m_worst, m_probe.worstMs());
-        m_out << QString::asprintf("%-34s %6lld ms, longest stall %4lld ms%s\n", qPrintable(name), ms,
-                                   m_probe.worstMs(), ok ? "" : "  (DID NOT FINISH)");
+        m_peak = std::max(m_peak, statusMiB("VmHWM"));
+        const bool within = m_probe.worstMs() < 100 && statusMiB("VmHWM") < 150;
+        m_out << QString::asprintf("%-34s %6lld ms, longest stall %4lld ms, peak RSS %6.1f MiB -> %s%s\n",
+                                   qPrintable(name), ms, m_probe.worstMs(), statusMiB("VmHWM"),
+                                   within ? "within" : "OVER", ok ? "" : "  (DID NOT FINISH)");
         m_out.flush();
     }
     qint64 worstMs() const { return m_worst; }
+    // The highest peak RSS seen at the end of a step (bench::resetPeak()
+    // between cases starts each case's peak afresh; this keeps the highest).
+    double peakMiB() const { return m_peak; }
+    // The closing line: the longest stall and the highest peak of all steps.
+    bool verdict() const { return bench::verdict(m_out, m_worst, m_peak); }
 
 private:
     QTextStream& m_out;
     StallProbe m_probe;
     qint64 m_worst = 0;
+    double m_peak = 0;
 };
 
 } // namespace bench

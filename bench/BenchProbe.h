@@ -108,4 +108,16 @@ inline void report(QTextStream& out, const QString& what, const StallProbe& prob
     out.flush();
 }
 
+// The closing line of a bench of timed steps: the longest stall of them all
+// and the peak RSS against the budget. True when both are within it.
+// "longest stall 42 ms, peak RSS 97.1 MiB (budget: 100 ms, 150 MiB) -> within"
+inline bool verdict(QTextStream& out, qint64 worstMs, double peak = statusMiB("VmHWM"))
+{
+    const bool within = peak < 150 && worstMs < 100;
+    out << "longest stall " << worstMs << " ms, peak RSS " << QString::number(peak, 'f', 1)
+        << " MiB (budget: 100 ms, 150 MiB) -> " << (within ? "within" : "OVER") << "\n";
+    out.flush();
+    return within;
+}
+
 } // namespace bench

@@ -1,29 +1,34 @@
-// bench_admin: the administrator console's long lists. Decodes a search
-// reply of 10,000 customers and a watchlist of 10,000 flags (with evidence),
-// puts each into its table, paints the table and scrolls it to the end.
-// Prints the time of each step on the GUI thread (the longest is the longest
-// stall the window would see) and the peak resident memory. Budget: under
-// 100 ms per step, under 150 MB.
-#include "BenchProbe.h"
+// bench_admin: the administrator console's long lists, loaded from the local
+// platform (on a thread of its own, so only the client's work counts): a
+// search reply of 10,000 customers and a watchlist of 10,000 flags (with
+// evidence). Each is loaded and decoded as the screens do, put into its
+// table, painted and scrolled to the end; the search is run again with the
+// same rows; a flag's status is changed (its row shows the change under way,
+// then the list is read again without it). Prints the time of each step, the
+// longest stall of the GUI thread and the peak RSS, "within" or "OVER" the
+// budget: no stall over 100 ms, peak RSS under 150 MB.
+#include "BenchPlatform.h"
+#include "Server.h"
+#include "State.h"
 #include "admin/AdminTable.h"
 #include "admin/CustomersView.h"
-#include "core/Decode.h"
+#include "admin/WatchlistView.h"
+#include "core/MemoryTokenStore.h"
 #include "core/Nav.h"
-#include "core/admin/AdminLists.h"
-#include "core/records/admin/UserList.h"
-#include "core/records/admin/Watchlist.h"
+#include "core/Session.h"
+#include "core/admin/WatchlistModel.h"
 #include "kit/Theme.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
+#include <QScrollBar>
 #include <QTextStream>
 
-#include <algorithm>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -71,63 +76,74 @@ QByteArray flagsBody()
 
 int main(int argc, char** argv)
 {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Theme::apply(app);
     QTextStream out(stdout);
-    qint64 longest = 0;
-    QString longestStep;
-    const auto step = [&](const QString& name, const std::function<void()>& f) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        const qint64 ms = t.elapsed();
-        out << QStringLiteral("  %1: %2 ms\n").arg(name).arg(ms);
-        out.flush();
-        if (ms > longest) {
-            longest = ms;
-            longestStep = name;
-        }
-    };
 
-    out << "customer search, " << Rows << " users:\n";
-    const QByteArray users = usersBody();
-    std::optional<UserList> list;
-    step(QStringLiteral("decode the reply"), [&] { list = dec::parse<UserList>(users); });
-    if (!list || !list->users)
-        return 1;
-    Nav nav;
-    CustomersView view(nullptr, &nav);
-    view.resize(1200, 800);
-    view.show();
-    QApplication::processEvents();
-    step(QStringLiteral("fill the list"), [&] { view.table()->setRows(AdminLists::users(*list->users)); });
-    step(QStringLiteral("paint"), [&] { view.grab(); });
-    step(QStringLiteral("scroll to the end and paint"), [&] {
-        view.table()->scrollToBottom();
-        view.grab();
+    bench::ThreadedPlatform platform;
+    const bool started = platform.start([](lp::Platform& p) {
+        // The search answers with every user, whatever its limit.
+        p.server().script("GET", QStringLiteral("/api/admin/users"),
+                          lp::Reply::raw(200, usersBody(), "application/json"), -1);
+        p.state().admin.flags = QJsonDocument::fromJson(flagsBody()).object().value("flags").toArray();
     });
-    step(QStringLiteral("choose a customer"), [&] { view.table()->rows()->setSelectedKey(QStringLiteral("usr_9999")); });
+    if (!started) {
+        out << "local platform did not start\n";
+        return 1;
+    }
+    out << QString::asprintf("peak RSS at start %.1f MiB\n", bench::statusMiB("VmHWM"));
+
+    MemoryTokenStore store;
+    store.setToken(platform.token());
+    Session session(&store);
+    if (!bench::spinUntil([&] { return session.state().kind == Session::State::Kind::SignedIn; })) {
+        out << "not signed in\n";
+        return 1;
+    }
+
+    bench::Steps steps(out);
+    out << "customer search, " << Rows << " users:\n";
+    Nav nav;
+    std::unique_ptr<CustomersView> view;
+    steps.run("load and show the list", [&] {
+        view = std::make_unique<CustomersView>(&session, &nav);
+        view->resize(1200, 800);
+        view->show();
+    }, [&] { return view->table()->rows()->rowCount() == Rows && !view->list()->loading; });
+    steps.run("paint", [&] { view->grab(); }, [] { return true; });
+    steps.run("scroll to the end and paint", [&] {
+        view->table()->scrollToBottom();
+        view->grab();
+    }, [] { return true; });
+    steps.run("choose a customer", [&] { view->table()->rows()->setSelectedKey(QStringLiteral("usr_9999")); },
+              [] { return true; });
+    const int scrolled = view->table()->verticalScrollBar()->value();
+    steps.run("search again (the same rows)", [&] { emit view->searchField()->returnPressed(); },
+              [&] { return !view->list()->loading; });
+    out << QString::asprintf("  rows %d, scroll kept %s\n", view->table()->rows()->rowCount(),
+                             view->table()->verticalScrollBar()->value() == scrolled ? "yes" : "NO");
+    view.reset();
 
     out << "watchlist, " << Rows << " flags:\n";
-    const QByteArray flags = flagsBody();
-    std::optional<Watchlist> watch;
-    step(QStringLiteral("decode the reply"), [&] { watch = dec::parse<Watchlist>(flags); });
-    if (!watch || !watch->flags)
-        return 1;
-    AdminTable table;
-    table.setMaxVisibleRows(8);
-    table.resize(1000, 600);
-    table.show();
-    step(QStringLiteral("fill the list"), [&] { table.setRows(AdminLists::flags(*watch->flags, std::nullopt)); });
-    step(QStringLiteral("paint"), [&] { table.grab(); });
-    step(QStringLiteral("a change under way (rows rebuilt)"),
-         [&] { table.setRows(AdminLists::flags(*watch->flags, QStringLiteral("flag_5000"))); });
-    step(QStringLiteral("scroll to the end and paint"), [&] {
-        table.scrollToBottom();
-        table.grab();
-    });
+    std::unique_ptr<WatchlistView> watch;
+    steps.run("load and show the list", [&] {
+        watch = std::make_unique<WatchlistView>(&session, AdminKit::OpenCustomer{});
+        watch->resize(1000, 800);
+        watch->show();
+    }, [&] { return watch->table()->rows()->rowCount() == Rows && !watch->model()->list()->loading; });
+    steps.run("paint", [&] { watch->grab(); }, [] { return true; });
+    steps.run("scroll to the end and paint", [&] {
+        watch->table()->scrollToBottom();
+        watch->grab();
+    }, [] { return true; });
+    steps.run("mark a flag cleared (one row, then read again)",
+              [&] { watch->model()->set(QStringLiteral("flag_5000"), QStringLiteral("cleared")); },
+              [&] { return !watch->model()->busy(); });
+    out << QString::asprintf("  rows %d\n", watch->table()->rows()->rowCount());
+    watch.reset();
 
-    out << QStringLiteral("longest stall: %1 ms (%2); budget 100 ms\n").arg(longest).arg(longestStep);
-    out << QStringLiteral("peak RSS: %1 MiB; budget 150 MB\n").arg(bench::statusMiB("VmHWM"), 0, 'f', 1);
+    steps.verdict();
     return 0;
 }

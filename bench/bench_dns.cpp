@@ -1,23 +1,96 @@
-// bench_dns: the Domains pane with a zone of 20,000 DNS records. The local
-// platform runs on a thread of its own, so only the client's work counts:
-// loading and decoding the zone, filtering as the user types and paging
-// through it. Prints the time of each step, the longest stall of the
-// GUI thread (the widest gap between the ticks of a 1 ms timer) and the peak
-// RSS. Budget: no stall over 100 ms, peak RSS under 150 MB.
+// bench_dns: the Domains pane with a zone of 20,000 DNS records, then a zone
+// of 20,000 records of 1.5 KB each (30 MB), then one reply body read up to
+// the 32 MiB cap. The local platform runs on a thread of its own, so only the
+// client's work counts: loading and decoding the zone, filtering as the user
+// types, paging through it and reading it again. The large bodies
+// are made a piece at a time as the client reads them (never held whole by
+// the platform). Prints the time of each step, the longest stall of the GUI
+// thread (the widest gap between the ticks of a 1 ms timer) and the peak RSS,
+// "within" or "OVER" the budget: no stall over 100 ms, peak RSS under 150 MB.
 #include "BenchPlatform.h"
+#include "Server.h"
+#include "State.h"
+#include "core/API.h"
 #include "core/MemoryTokenStore.h"
 #include "core/Session.h"
 #include "core/dns/DnsModel.h"
+#include "core/paths/DnsPaths.h"
 #include "kit/Theme.h"
 #include "user/dns/DomainsPage.h"
 
 #include <QApplication>
+#include <QJsonObject>
 #include <QTextStream>
 #include <QTimer>
 
 #include <functional>
 #include <memory>
 
+namespace {
+
+constexpr int HugeCount = 20000;
+constexpr qint64 HugeRecordBytes = 1536; // each record's JSON and its separator
+const QString HugeZone = QStringLiteral("zn-huge");
+
+// Record i of the huge zone: a DKIM key of mixed case, padded so that with
+// its separator (a comma, or a space after the last) it is HugeRecordBytes.
+QByteArray hugeRecord(int i)
+{
+    static const QByteArray key = [] {
+        const QByteArray alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        QByteArray k;
+        for (int j = 0; j < int(HugeRecordBytes); ++j)
+            k += alphabet.at((j * 37 + j / 7) % alphabet.size());
+        return k;
+    }();
+    QByteArray r = QStringLiteral("{\"id\":\"h-%1\",\"type\":\"TXT\",\"name\":\"k%1._domainkey.huge-records.example\","
+                                  "\"ttl\":1,\"content\":\"v=DKIM1; k=rsa; p=")
+                       .arg(i, 5, 10, QLatin1Char('0'))
+                       .toUtf8();
+    r += key.left(HugeRecordBytes - r.size() - 3);
+    r += "\"}";
+    r += i + 1 < HugeCount ? ',' : ' ';
+    return r;
+}
+
+// A body of `bytes` made by piece(i) pieces of equal size between head and tail.
+lp::Stream pieces(const QByteArray& head, qint64 count, qint64 each, std::function<QByteArray(qint64)> piece,
+                  const QByteArray& tail)
+{
+    lp::Stream s;
+    s.headers = {{"Content-Type", "application/json"}};
+    s.sourceBytes = head.size() + count * each + tail.size();
+    s.contentLength = s.sourceBytes;
+    s.source = [=](qint64 offset, qint64 n) {
+        QByteArray out;
+        out.reserve(n);
+        while (n > 0) {
+            QByteArray whole;
+            qint64 from = 0;
+            if (offset < head.size()) {
+                whole = head;
+                from = offset;
+            } else if (offset < head.size() + count * each) {
+                const qint64 at = offset - head.size();
+                whole = piece(at / each);
+                from = at % each;
+            } else {
+                whole = tail;
+                from = offset - head.size() - count * each;
+            }
+            const QByteArray part = whole.mid(from, n);
+            if (part.isEmpty())
+                break;
+            out += part;
+            offset += part.size();
+            n -= part.size();
+        }
+        return out;
+    };
+    return s;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -28,7 +101,21 @@ int main(int argc, char** argv)
     QTextStream out(stdout);
 
     bench::ThreadedPlatform platform;
-    if (!platform.start()) {
+    const QString hugePath = QStringLiteral("/api") + DnsPaths::records(QStringLiteral("cfa-acme"), HugeZone);
+    constexpr qint64 CapBody = 32LL * 1024 * 1024 - 1024;
+    const bool started = platform.start([&](lp::Platform& p) {
+        p.state().dns.zones.append(QJsonObject{{"id", HugeZone}, {"name", "huge-records.example"}, {"status", "active"},
+                                               {"paused", false}, {"cfAccountId", "cfa-acme"},
+                                               {"accountLabel", "Acme production"}});
+        p.server().scriptStream("GET", hugePath,
+                                pieces("{\"records\":[", HugeCount, HugeRecordBytes,
+                                       [](qint64 i) { return hugeRecord(int(i)); }, "]}"),
+                                2);
+        // A body just under the cap, of one byte repeated (read, not decoded).
+        p.server().scriptStream("GET", QStringLiteral("/api/bench/body"),
+                                pieces("\"", CapBody - 2, 1, [](qint64) { return QByteArray("x"); }, "\""), 1);
+    });
+    if (!started) {
         out << "local platform did not start\n";
         return 1;
     }
@@ -75,8 +162,35 @@ int main(int argc, char** argv)
     steps.run("refresh the zone", [&] { m->refreshRecords(); },
          [&] { return m->state().recordsLoading == 0; });
 
-    out << QString::asprintf("longest stall %lld ms (budget 100 ms)\n", steps.worstMs());
-    out << QString::asprintf("peak RSS %.1f MiB (budget 150 MB)\n", bench::statusMiB("VmHWM"));
+    PGCFZone huge;
+    for (const PGCFZone& z : m->state().zones)
+        if (z.id == HugeZone)
+            huge = z;
+    m->setFilter(QString());
+    m->selectZone(m->state().zones.first()); // the bulk zone's records go
+    bench::spinUntil([&] { return m->state().recordsLoading == 0; });
+    bench::resetPeak();
+    out << QString::asprintf("a zone of %d records of 1.5 KB (%.1f MB):\n", HugeCount,
+                             HugeCount * HugeRecordBytes / 1e6);
+    steps.run("load 20,000 records of 1.5 KB", [&] { m->selectZone(huge); },
+              [&] { return m->state().recordsLoading == 0 && m->state().records.size() == HugeCount; });
+    steps.run("page 40 of them", [&] { m->setPage(40); }, [] { return true; });
+    steps.run("refresh the 30 MB zone", [&] { m->refreshRecords(); },
+              [&] { return m->state().recordsLoading == 0; });
+    out << QString::asprintf("  records %lld, page %d\n", qlonglong(m->state().records.size()), m->state().page);
+    m->selectZone(m->state().zones.first());
+    bench::spinUntil([&] { return m->state().recordsLoading == 0; });
 
+    bench::resetPeak();
+    qint64 read = -1;
+    QObject owner;
+    steps.run("read a body of 32 MiB less 1 KiB", [&] {
+        API(platform.token()).send(QStringLiteral("/bench/body"), &owner)->then(&owner, [&](const HttpResult& r) {
+            read = r.ok() ? r.value().body.size() : 0;
+        });
+    }, [&] { return read >= 0; });
+    out << QString::asprintf("  read %lld bytes\n", read);
+
+    steps.verdict();
     return 0;
 }

@@ -3,8 +3,8 @@
 // thread of its own, so only the client's work counts: loading and decoding
 // the list, the table, searching as the user types, the filters and a
 // reload. Prints the time of each step, the longest stall of the GUI thread
-// (the widest gap between the ticks of a 1 ms timer) and the peak RSS.
-// Budget: no stall over 100 ms, peak RSS under 150 MB.
+// (the widest gap between the ticks of a 1 ms timer) and the peak RSS,
+// "within" or "OVER" the budget: no stall over 100 ms, peak RSS under 150 MB.
 #include "BenchPlatform.h"
 #include "State.h"
 #include "core/MemoryTokenStore.h"
@@ -106,8 +106,7 @@ int main(int argc, char** argv)
         emit session.meshChanged();
     }, [&] { return loads > 0; });
 
-    out << QString::asprintf("longest stall %lld ms (budget 100 ms)\n", steps.worstMs());
-    out << QString::asprintf("peak RSS %.1f MiB (budget 150 MB)\n", bench::statusMiB("VmHWM"));
+    steps.verdict();
 
     panel.reset();
     return 0;

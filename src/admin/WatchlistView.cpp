@@ -2,7 +2,6 @@
 
 #include "admin/AdminTable.h"
 #include "core/admin/AdminFigures.h"
-#include "core/admin/AdminLists.h"
 #include "core/admin/WatchlistModel.h"
 #include "kit/controls/PGSegmented.h"
 #include "kit/feedback/Empty.h"
@@ -61,6 +60,8 @@ WatchlistView::WatchlistView(Session* session, AdminKit::OpenCustomer openCustom
             menu->popup(at);
     });
     connect(m_model, &WatchlistModel::changed, this, &WatchlistView::showModel);
+    // The rows change only with a reply or a row's own change, not with every state of the model.
+    connect(m_model, &WatchlistModel::rowsChanged, this, [this] { m_table->setRows(m_model->rows()); });
     connect(m_model->list(), &LoaderBase::dataChanged, this, &WatchlistView::rebuildFilter);
     rebuildFilter();
     showModel();
@@ -94,7 +95,6 @@ void WatchlistView::showModel()
         m_filter->setValue(m_model->status());
 
     const QList<Watchlist::Flag> flags = m_model->flags();
-    m_table->setRows(AdminLists::flags(flags, m_model->busy()));
     m_listCard->setVisible(!flags.isEmpty());
     if (auto* empty = m_empty->findChild<Empty*>())
         empty->setText(QStringLiteral("Nothing ") + m_model->status());

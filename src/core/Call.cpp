@@ -3,7 +3,10 @@
 #include "core/AppEvents.h"
 
 #include <QNetworkReply>
+#include <QSet>
 #include <QTimer>
+
+#include <algorithm>
 
 QByteArray HttpReply::header(QByteArrayView name) const
 {
@@ -25,10 +28,22 @@ ReplyLimits ReplyLimits::current() { return limitsOverride().value_or(ReplyLimit
 
 void ReplyLimits::overrideForTests(std::optional<ReplyLimits> limits) { limitsOverride() = limits; }
 
+namespace {
+// The most of a body read in one turn of the event loop.
+constexpr qint64 ReadChunkBytes = 512 * 1024;
+// The calls with a read queued for a later turn (main thread only).
+QSet<const Call*>& readQueued()
+{
+    static QSet<const Call*> calls;
+    return calls;
+}
+} // namespace
+
 Call::Call(QObject* owner) : QObject(owner) {}
 
 Call::~Call()
 {
+    readQueued().remove(this);
     if (m_reply) {
         m_cancelled = true;
         m_reply->disconnect(this);
@@ -65,20 +80,42 @@ void Call::onMetaData()
     bool known = false;
     const qint64 announced = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
     if (known && announced > m_limits.maxBodyBytes)
-        abandon(APIError::tooLarge());
+        return abandon(APIError::tooLarge());
+    // One block for the whole body: it never moves while it grows.
+    if (known && announced > m_body.capacity())
+        m_body.reserve(announced);
 }
 
+// The body is read one chunk a turn, on turns of their own: paints, input
+// and timers run between the chunks of a body of megabytes, however many
+// arrivals one turn handles. The reply ends once its last byte is read.
 void Call::onReadyRead()
 {
+    readQueued().remove(this);
     if (!m_reply || m_finished)
         return;
-    // Take what arrived now, so nothing piles up unchecked inside the reply.
-    const qint64 available = m_reply->bytesAvailable();
-    if (m_body.size() + available > m_limits.maxBodyBytes) {
+    // What arrived counts against the cap at once, read or not.
+    if (m_body.size() + m_reply->bytesAvailable() > m_limits.maxBodyBytes) {
         m_body = QByteArray();
         return abandon(APIError::tooLarge());
     }
-    m_body.append(m_reply->readAll());
+    const qint64 n = std::min(ReadChunkBytes, m_reply->bytesAvailable());
+    if (n > 0) {
+        const qint64 size = m_body.size();
+        // Grows by doubling (never past the cap), read straight into place.
+        if (size + n > m_body.capacity())
+            m_body.reserve(std::max(size + n, std::min(qint64(m_body.capacity()) * 2, m_limits.maxBodyBytes)));
+        m_body.resize(size + n);
+        const qint64 got = m_reply->read(m_body.data() + size, n);
+        m_body.resize(size + std::max<qint64>(got, 0));
+    }
+    if (m_reply->bytesAvailable() > 0 || m_reply->isFinished()) {
+        if (!readQueued().contains(this)) {
+            readQueued().insert(this);
+            QMetaObject::invokeMethod(this, m_reply->bytesAvailable() > 0 ? &Call::onReadyRead : &Call::onFinished,
+                                      Qt::QueuedConnection);
+        }
+    }
 }
 
 void Call::abandon(const APIError& error)
@@ -130,13 +167,11 @@ void Call::deliver(const HttpResult& r)
 
 void Call::onFinished()
 {
+    readQueued().remove(this);
     QNetworkReply* reply = m_reply;
     if (!reply || m_finished)
         return;
-    m_reply = nullptr;
-    reply->deleteLater();
 
-    const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError err = reply->error();
     // Codes below 200 are network-layer failures (refused, TLS, dropped,
     // time-out, abort); content, protocol and server classes are derived from
@@ -144,22 +179,33 @@ void Call::onFinished()
     const bool networkFailure = err != QNetworkReply::NoError && int(err) < 200;
 
     if (networkFailure) {
+        m_reply = nullptr;
+        reply->deleteLater();
+        m_body = QByteArray();
         if (m_cancelled)
             return deliver(APIError::cancelled());
         if (err == QNetworkReply::OperationCanceledError || err == QNetworkReply::TimeoutError)
             return deliver(APIError::timedOut());
         return deliver(APIError::transport(reply->errorString()));
     }
-
-    HttpReply out;
-    out.status = statusAttr.isValid() ? statusAttr.toInt() : 0;
     if (m_body.size() + reply->bytesAvailable() > m_limits.maxBodyBytes) {
+        m_reply = nullptr;
+        reply->deleteLater();
         m_body = QByteArray();
         return deliver(APIError::tooLarge());
     }
+    // The rest of the body is read a chunk a turn (onReadyRead comes back
+    // here once it is all in).
+    if (reply->bytesAvailable() > 0)
+        return onReadyRead();
+
+    m_reply = nullptr;
+    reply->deleteLater();
+    const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    HttpReply out;
+    out.status = statusAttr.isValid() ? statusAttr.toInt() : 0;
     out.body = std::move(m_body);
     m_body = QByteArray();
-    out.body.append(reply->readAll());
     out.headers = reply->rawHeaderPairs();
 
     if (out.status == 403 && m_path.startsWith(QLatin1String("/admin")))

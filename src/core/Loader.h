@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // The observable part of a Loader, shared by every record type: the signals
@@ -55,10 +56,13 @@ private:
 // child of that view). load() reads the endpoint again each time and
 // publishes the outcome: on success the record replaces `data` and the error
 // is cleared; on failure the error text is set and the last record stays.
-// No cache, no retry. Overlapping loads both run; each publishes its own
-// outcome, so `loading` drops when the first ends and the fields hold the
-// outcome of whichever finished last. A body that is the JSON literal null is
-// a success without a record.
+// No cache, no retry. A reply of API::AsideBytes or more is decoded off the
+// main thread (API::decodeAside) and published afterwards. Overlapping loads
+// both run; each publishes its own outcome, so `loading` drops when the
+// first ends, except that a record never replaces one of a load started
+// after it (a large reply still being decoded when a later load has been
+// shown is dropped). A body that is the JSON literal null is a success
+// without a record.
 template <class T>
 class Loader : public LoaderBase {
 public:
@@ -70,25 +74,44 @@ public:
     // relative to the API base and may carry an escaped query. The request
     // belongs to this loader: destroying it aborts the request and nothing
     // is published. Returns the request (already tracked), for a caller that
-    // wants its own handler after the loader's.
-    Call* load(const API& api, const QString& path)
+    // wants its own handler after the reply has come (the record of a large
+    // reply is published later: `published` runs once this load's outcome
+    // has been published, or dropped as older than the one shown).
+    Call* load(const API& api, const QString& path, std::function<void()> published = {})
     {
         setLoading(true);
+        const quint64 load = ++m_loadsSent;
         Call* call = api.send(path, QStringLiteral("GET"), std::nullopt, this);
         track(call);
-        call->then(this, [this, path](const HttpResult& r) {
-            Result<std::optional<T>> out = API::decode<std::optional<T>>(path, r);
-            if (out.ok()) {
+        call->then(this, [this, path, load, published](const HttpResult& r) {
+            API::decodeAside<std::optional<T>>(path, r, ErrorRule::Client, this,
+                                               [this, load, published](Result<std::optional<T>> out) {
+                                                   publish(load, std::move(out));
+                                                   if (published)
+                                                       published();
+                                               });
+        });
+        return call;
+    }
+
+private:
+    void publish(quint64 load, Result<std::optional<T>> out)
+    {
+        if (out.ok()) {
+            if (load >= m_loadShown) {
+                m_loadShown = load;
                 data = std::move(out).value();
                 publishData();
                 setError(QString());
                 setLoadedAt(Timers::current()->now());
-                setLoading(false);
-            } else {
-                setError(out.error().text());
-                setLoading(false);
             }
-        });
-        return call;
+            setLoading(false);
+        } else {
+            setError(out.error().text());
+            setLoading(false);
+        }
     }
+
+    quint64 m_loadsSent = 0;
+    quint64 m_loadShown = 0;
 };

@@ -30,6 +30,10 @@
 #include "shell/AppShell.h"
 
 #include <QAbstractButton>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QAction>
 #include <QChart>
 #include <QLegend>
@@ -389,6 +393,84 @@ private slots:
         QVERIFY(waitUntil([&] { return customers.list()->data.has_value() && !customers.list()->loading; }));
         QVERIFY(accessiblePress(customers.table()->cellInterface(customers.table()->rows()->index(0, 0))));
         QVERIFY(s.nav.customer().has_value());
+    }
+
+    // A flag's change touches its own row: while it runs, that row alone is
+    // redrawn; then the list read again loses that row alone. The other
+    // rows, the current row and the scroll position stay, also when the
+    // list is read again with the same rows.
+    void flagChangeKeepsTheOtherRows()
+    {
+        SignedIn s(true);
+        QVERIFY(s.ready());
+        QJsonArray flags;
+        for (int i = 0; i < 40; ++i)
+            flags.append(QJsonObject{{"id", QStringLiteral("flag_g%1").arg(i)}, {"kind", "spam"}, {"severity", "high"},
+                                     {"status", "open"}, {"subject", QStringLiteral("Subject %1").arg(i)}});
+        s.platform().state().admin.flags = flags;
+        WatchlistView view(s.session.get(), {});
+        view.resize(900, 700);
+        view.show();
+        QVERIFY(waitUntil([&] { return view.model()->list()->data.has_value() && !view.model()->list()->loading; }));
+        AdminTable* table = view.table();
+        QCOMPARE(table->rows()->rowCount(), 40);
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        table->setCurrentIndex(table->rows()->index(10, 1));
+        table->verticalScrollBar()->setValue(table->rowHeightPx() * 8);
+        const int scrolled = table->verticalScrollBar()->value();
+        QVERIFY(scrolled > 0);
+
+        QSignalSpy resets(table->rows(), &QAbstractItemModel::modelReset);
+        QSignalSpy removed(table->rows(), &QAbstractItemModel::rowsRemoved);
+        QList<int> changed;
+        connect(table->rows(), &QAbstractItemModel::dataChanged, this,
+                [&](const QModelIndex& tl, const QModelIndex& br) {
+                    for (int r = tl.row(); r <= br.row(); ++r)
+                        changed << r;
+                });
+        view.model()->set(QStringLiteral("flag_g30"), QStringLiteral("cleared"));
+        QCOMPARE(changed, QList<int>{30}); // its row shows the change under way
+        QCOMPARE(table->rows()->cell(30, AdminLists::FlagBusyColumn)->text(), QStringLiteral("Updating"));
+        QVERIFY(waitUntil([&] { return !view.model()->busy(); }));
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(removed.count(), 1);
+        QCOMPARE(removed.first().at(1).toInt(), 30);
+        QCOMPARE(table->rows()->rowCount(), 39);
+        QCOMPARE(table->currentIndex().row(), 10);
+        QCOMPARE(table->verticalScrollBar()->value(), scrolled);
+
+        // Read again with the same rows: nothing moves.
+        changed.clear();
+        view.model()->load();
+        QVERIFY(waitUntil([&] { return !view.model()->list()->loading; }));
+        QCOMPARE(resets.count(), 0);
+        QVERIFY(changed.isEmpty());
+        QCOMPARE(table->currentIndex().row(), 10);
+        QCOMPARE(table->verticalScrollBar()->value(), scrolled);
+    }
+
+    // A search run again with the same customers keeps the list as it was.
+    void sameSearchKeepsTheList()
+    {
+        SignedIn s(true);
+        QVERIFY(s.ready());
+        CustomersView view(s.session.get(), &s.nav);
+        view.resize(1000, 300);
+        view.show();
+        QVERIFY(waitUntil([&] { return view.list()->data.has_value() && !view.list()->loading; }));
+        AdminTable* table = view.table();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        table->setCurrentIndex(table->rows()->index(7, 0));
+        table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum());
+        const int scrolled = table->verticalScrollBar()->value();
+        QVERIFY(scrolled > 0);
+        QSignalSpy resets(table->rows(), &QAbstractItemModel::modelReset);
+        QTest::keyClick(view.searchField(), Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return !view.list()->loading; }));
+        QCOMPARE(s.server().count("GET", "/api/admin/users"), 2);
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(table->currentIndex().row(), 7);
+        QCOMPARE(table->verticalScrollBar()->value(), scrolled);
     }
 };
 

@@ -730,6 +730,102 @@ private slots:
         QVERIFY(AdminFigures::incidentAge(1e12)->startsWith(QStringLiteral("in ")));
     }
 
+    // --- rows set again ---
+
+    // Rows set again with the same keys change in place: the rows left out
+    // are removed, the rows that differ are redrawn, and the others (a view's
+    // current row and selection are persistent indexes) stay where they are.
+    // Other keys are one reset. "b*" is row b with another text.
+    void rowsSetAgain_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<bool>("reset");
+        QTest::addColumn<QString>("removed"); // first-last of each removal, in order
+        QTest::addColumn<QString>("changed"); // first-last of each change
+        QTest::newRow("same rows") << "a,b,c,d" << "a,b,c,d" << false << "" << "";
+        QTest::newRow("one row differs") << "a,b,c,d" << "a,b*,c,d" << false << "" << "1-1";
+        QTest::newRow("two runs differ") << "a,b,c,d,e" << "a*,b*,c,d*,e" << false << "" << "0-1 3-3";
+        QTest::newRow("one row gone") << "a,b,c,d" << "a,c,d" << false << "1-1" << "";
+        QTest::newRow("rows gone, one differs") << "a,b,c,d,e,f" << "b,c*,f" << false << "3-4 0-0" << "1-1";
+        QTest::newRow("a new row") << "a,b,c" << "a,b,x,c" << true << "" << "";
+        QTest::newRow("order changed") << "a,b,c" << "a,c,b" << true << "" << "";
+    }
+    void rowsSetAgain()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(bool, reset);
+        QFETCH(QString, removed);
+        QFETCH(QString, changed);
+        auto rowsOf = [](const QString& spec) {
+            QList<Admin::Row> out;
+            for (const QString& k : spec.split(QLatin1Char(','))) {
+                Admin::Row r;
+                r.key = QString(k).remove(QLatin1Char('*'));
+                r.cells = {Admin::text(k), Admin::text(QStringLiteral("second"))};
+                out << r;
+            }
+            return out;
+        };
+        Admin::Rows rows;
+        rows.setRows(rowsOf(before));
+        QList<QPersistentModelIndex> held;
+        QStringList heldKeys;
+        for (int i = 0; i < rows.rowCount(); ++i) {
+            held << QPersistentModelIndex(rows.index(i, 1));
+            heldKeys << rows.row(i).key;
+        }
+        QSignalSpy resets(&rows, &QAbstractItemModel::modelReset);
+        QStringList removals, changes;
+        connect(&rows, &QAbstractItemModel::rowsRemoved, this,
+                [&](const QModelIndex&, int first, int last) { removals << QStringLiteral("%1-%2").arg(first).arg(last); });
+        connect(&rows, &QAbstractItemModel::dataChanged, this, [&](const QModelIndex& tl, const QModelIndex& br) {
+            QCOMPARE(tl.column(), 0);
+            QCOMPARE(br.column(), 1);
+            changes << QStringLiteral("%1-%2").arg(tl.row()).arg(br.row());
+        });
+
+        rows.setRows(rowsOf(after));
+        QCOMPARE(resets.count(), reset ? 1 : 0);
+        QCOMPARE(removals.join(QLatin1Char(' ')), removed);
+        QCOMPARE(changes.join(QLatin1Char(' ')), changed);
+        QCOMPARE(rows.rowCount(), int(after.split(QLatin1Char(',')).size()));
+        for (int i = 0; i < rows.rowCount(); ++i)
+            QCOMPARE(rows.data(rows.index(i, 0), Qt::DisplayRole).toString(), after.split(QLatin1Char(',')).at(i));
+        if (!reset) // every row kept is still held where it now is
+            for (int i = 0; i < held.size(); ++i) {
+                const int now = rows.rowOf(heldKeys.at(i));
+                QCOMPARE(held.at(i).isValid(), now >= 0);
+                if (now >= 0)
+                    QCOMPARE(held.at(i).row(), now);
+            }
+    }
+
+    // One row replaced: that row changes alone.
+    void oneRowReplaced()
+    {
+        Admin::Rows rows;
+        QList<Admin::Row> list;
+        for (const char* k : {"a", "b", "c"}) {
+            Admin::Row r;
+            r.key = QString::fromLatin1(k);
+            r.cells = {Admin::text(r.key)};
+            list << r;
+        }
+        rows.setRows(list);
+        QSignalSpy resets(&rows, &QAbstractItemModel::modelReset);
+        QSignalSpy changes(&rows, &QAbstractItemModel::dataChanged);
+        Admin::Row b = rows.row(1);
+        b.cells = {Admin::text(QStringLiteral("b, busy"))};
+        rows.setRow(1, b);
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(changes.first().at(0).toModelIndex().row(), 1);
+        QCOMPARE(changes.first().at(1).toModelIndex().row(), 1);
+        QCOMPARE(rows.data(rows.index(1, 0), Qt::DisplayRole).toString(), QStringLiteral("b, busy"));
+    }
+
     // --- a flag's status change ---
 
     void statusChange()

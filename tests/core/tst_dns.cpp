@@ -18,6 +18,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
@@ -508,6 +509,40 @@ private slots:
         QCOMPARE(m->state().activeZone->id, other.id);
         QCOMPARE(m->state().records.first().id, QStringLiteral("rec-dev-a"));
         QVERIFY(!m->state().err);
+    }
+
+    // Only the latest records load applies: a long reply (decoded off the
+    // main thread) that ends after a later refresh has been shown is dropped.
+    void latestRecordsLoadApplies()
+    {
+        auto m = loaded();
+        QVERIFY(m);
+        const PGCFZone z = *m->state().activeZone;
+        const QString path = QStringLiteral("/api") + DnsPaths::records(z.cfAccountId, z.id);
+        const QJsonObject longOne{{"records", QJsonArray{QJsonObject{{"id", "long"}, {"type", "TXT"}, {"name", "long.acme.example"},
+                                                                     {"content", QString(600 * 1024, QLatin1Char('x'))}}}}};
+        const QJsonObject quick{{"records", QJsonArray{QJsonObject{{"id", "quick"}, {"type", "A"}, {"name", "acme.example"},
+                                                                   {"content", "10.0.0.1"}}}}};
+        auto hold = std::make_shared<lp::Hold>();
+        server().script("GET", path, lp::Reply::json(quick));                       // the second refresh
+        server().script("GET", path, lp::Reply::held(lp::Reply::json(longOne), hold)); // the first
+        m->refreshRecords();
+        QVERIFY(waitUntil([&] { return hold->waiting() == 1; }));
+        m->refreshRecords();
+        QVERIFY(waitUntil([&] { return m->state().recordsLoading == 1; }));
+        QCOMPARE(m->state().records.size(), 1);
+        QCOMPARE(m->state().records.first().id, QStringLiteral("quick"));
+        hold->release();
+        QVERIFY(waitUntil([&] { return m->state().recordsLoading == 0; }));
+        QCOMPARE(m->state().records.first().id, QStringLiteral("quick"));
+        QVERIFY(!m->state().err);
+
+        // Alone, a long reply is read (off the main thread) and shown.
+        server().script("GET", path, lp::Reply::json(longOne));
+        m->refreshRecords();
+        QVERIFY(waitUntil([&] { return m->state().recordsLoading == 0; }));
+        QCOMPARE(m->state().records.first().id, QStringLiteral("long"));
+        QCOMPARE(m->shownCount(), 1);
     }
 
     void connect_data()

@@ -3,6 +3,9 @@
 #include "TestWire.h"
 #include "core/records/Workspace.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtTest>
 
 namespace {
@@ -210,6 +213,43 @@ private slots:
         QCOMPARE(ends.last(), afterHeld);
         QVERIFY(!l.loading);
         QCOMPARE(::slugs(l) + "|" + l.error, afterHeld);
+    }
+
+    // A reply of API::AsideBytes or more is decoded off the main thread and
+    // published afterwards; one that ends after a later load has been shown
+    // does not replace that load's record (its end still lowers `loading`).
+    void olderLongReplyIsDropped()
+    {
+        WireServer w;
+        QVERIFY(w.ok());
+        const QJsonObject project{{"id", "9"}, {"name", QString(API::AsideBytes, QLatin1Char('x'))}, {"slug", "long"}};
+        const QByteArray longList = QJsonDocument(QJsonObject{{"projects", QJsonArray{project}}}).toJson();
+        auto hold = std::make_shared<lp::Hold>();
+        w.server().script("GET", "/api/long", reply(200, longList)); // the second (newest scripts answer first)
+        w.server().script("GET", "/api/long", reply(200, longList, hold));
+        w.server().script("GET", "/api/quick", reply(200, listB));
+
+        const API api;
+        Loader<WorkspaceList> l;
+        int ends = 0;
+        connect(&l, &LoaderBase::loadingChanged, this, [&] {
+            if (!l.loading)
+                ++ends;
+        });
+        l.load(api, "/long");
+        QVERIFY(QTest::qWaitFor([&] { return hold->waiting() == 1; }, 10000));
+        l.load(api, "/quick");
+        QVERIFY(QTest::qWaitFor([&] { return ends == 1; }, 10000));
+        QCOMPARE(::slugs(l), QStringLiteral("b,c"));
+
+        hold->release();
+        QVERIFY(QTest::qWaitFor([&] { return ends == 2; }, 10000));
+        QCOMPARE(::slugs(l), QStringLiteral("b,c"));
+        QVERIFY(l.error.isEmpty());
+
+        // Alone, the long reply is shown.
+        QVERIFY(loadAndWait(l, api, "/long"));
+        QCOMPARE(::slugs(l), QStringLiteral("long"));
     }
 
     // The owner goes while the request runs: the request is aborted and

@@ -42,6 +42,8 @@
 #include "TipText.h"
 
 #include <QListWidget>
+#include <QSet>
+#include <QSignalSpy>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -259,6 +261,41 @@ private slots:
         QCOMPARE(txt->role(), QAccessible::Cell);
         QVERIFY(!accessiblePress(txt));
         QVERIFY(!accessiblePress(at(QStringLiteral("rec-a-api"), DnsRecordModel::Type)));
+    }
+
+    // A record's proxy change redraws that row alone: the table's rows are
+    // not reset, so the current row and selection (persistent indexes) stay,
+    // also when the zone is read again with the same records.
+    void proxyChangeKeepsTheOtherRows()
+    {
+        auto p = loaded();
+        QVERIFY(p);
+        DnsRecordModel* rows = p->recordPane()->recordModel();
+        const QModelIndex docs = cell(*p, QStringLiteral("rec-cname-docs"), DnsRecordModel::Proxy);
+        QVERIFY(docs.isValid());
+        const QPersistentModelIndex other = cell(*p, QStringLiteral("rec-a-api"), DnsRecordModel::Name);
+        QVERIFY(other.isValid());
+        const int otherRow = other.row();
+        QSignalSpy resets(rows, &QAbstractItemModel::modelReset);
+        QSet<int> changed;
+        connect(rows, &QAbstractItemModel::dataChanged, this, [&](const QModelIndex& tl, const QModelIndex& br) {
+            if (tl.row() == br.row()) // the marks of the page are redrawn whole; rows apart are changes
+                changed << tl.row();
+        });
+        p->model()->toggleProxied(rows->recordAt(docs.row()));
+        QVERIFY(waitUntil([&] { return !p->model()->state().togglingId && idle(*p); }));
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(changed, QSet<int>{docs.row()});
+        QVERIFY(cell(*p, QStringLiteral("rec-cname-docs"), DnsRecordModel::Proxy).data(DnsRecordModel::ProxiedRole).toBool());
+        QVERIFY(other.isValid());
+        QCOMPARE(other.row(), otherRow);
+
+        changed.clear();
+        p->model()->refreshRecords();
+        QVERIFY(waitUntil([&] { return idle(*p); }));
+        QCOMPARE(resets.count(), 0);
+        QVERIFY(changed.isEmpty());
+        QCOMPARE(other.row(), otherRow);
     }
 
     // The export is "Copy as JSON" only: the menu saves no file.

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <utility>
 
 namespace Admin {
 
@@ -61,14 +62,90 @@ Cell gap()
 
 Rows::Rows(QObject* parent) : QAbstractTableModel(parent) {}
 
+namespace {
+int columnsOf(const QList<Row>& rows)
+{
+    int columns = 0;
+    for (const Row& r : rows)
+        columns = std::max(columns, int(r.cells.size()));
+    return columns;
+}
+
+// The positions of `rows` among `before` when `rows` are `before` with some
+// rows left out (keys in the same order); none otherwise.
+std::optional<QList<int>> keptRows(const QList<Row>& before, const QList<Row>& rows)
+{
+    if (rows.size() > before.size())
+        return std::nullopt;
+    QList<int> kept;
+    kept.reserve(rows.size());
+    int j = 0;
+    for (const Row& r : rows) {
+        while (j < before.size() && before.at(j).key != r.key)
+            ++j;
+        if (j == before.size())
+            return std::nullopt;
+        kept << j++;
+    }
+    return kept;
+}
+} // namespace
+
 void Rows::setRows(QList<Row> rows)
 {
-    beginResetModel();
-    m_rows = std::move(rows);
-    m_columns = 0;
-    for (const Row& r : m_rows)
-        m_columns = std::max(m_columns, int(r.cells.size()));
-    endResetModel();
+    const int columns = columnsOf(rows);
+    const std::optional<QList<int>> kept = columns == m_columns ? keptRows(m_rows, rows) : std::nullopt;
+    if (!kept) {
+        beginResetModel();
+        m_rows = std::move(rows);
+        m_columns = columns;
+        endResetModel();
+        return;
+    }
+    // The same rows, some gone: the gone ones are removed, from the last
+    // run up, then each run of rows that differ is one change.
+    for (int i = int(m_rows.size()) - 1, k = int(kept->size()) - 1; i >= 0;) {
+        if (k >= 0 && kept->at(k) == i) {
+            --i;
+            --k;
+            continue;
+        }
+        const int last = i;
+        while (i >= 0 && !(k >= 0 && kept->at(k) == i))
+            --i;
+        beginRemoveRows({}, i + 1, last);
+        m_rows.remove(i + 1, last - i);
+        endRemoveRows();
+    }
+    const QList<Row> before = std::exchange(m_rows, std::move(rows));
+    int from = -1;
+    for (int i = 0; i <= m_rows.size(); ++i) {
+        const bool differs = i < m_rows.size() && !(m_rows.at(i) == before.at(i));
+        if (differs && from < 0)
+            from = i;
+        if (!differs && from >= 0) {
+            if (m_columns > 0)
+                emit dataChanged(index(from, 0), index(i - 1, m_columns - 1));
+            from = -1;
+        }
+    }
+}
+
+void Rows::setRow(int r, Row row)
+{
+    if (r < 0 || r >= m_rows.size())
+        return;
+    if (row.cells.size() > m_columns) {
+        // A row wider than the list: the columns change, the list resets.
+        beginResetModel();
+        m_rows[r] = std::move(row);
+        m_columns = columnsOf(m_rows);
+        endResetModel();
+        return;
+    }
+    m_rows[r] = std::move(row);
+    if (m_columns > 0)
+        emit dataChanged(index(r, 0), index(r, m_columns - 1));
 }
 
 const Cell* Rows::cell(int r, int c) const

@@ -78,8 +78,14 @@ class Rows : public QAbstractTableModel {
 public:
     explicit Rows(QObject* parent = nullptr);
 
-    // Replaces every row at once (one reset, whatever the length).
+    // Replaces the rows. When the keys are those of before, in the same
+    // order, some perhaps left out, the rows left out are removed and only
+    // the rows that differ change (dataChanged), so a view keeps its current
+    // row, its selection and its scroll position; any other change is one
+    // reset, whatever the length.
     void setRows(QList<Row> rows);
+    // Replaces one row (its key stays the row's identity): dataChanged for it alone.
+    void setRow(int r, Row row);
     const QList<Row>& rows() const { return m_rows; }
     const Row& row(int r) const { return m_rows.at(r); }
     const Cell* cell(int r, int c) const;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Loader.h"
+#include "core/admin/AdminRows.h"
 #include "core/records/admin/Watchlist.h"
 
 #include <QObject>
@@ -8,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class Session;
@@ -34,6 +36,9 @@ public:
     std::optional<QString> bannerError() const;
     // The flags shown (an empty list without a reply).
     QList<Watchlist::Flag> flags() const;
+    // Their rows (AdminLists::flags), built once per reply; a change of the
+    // busy flag rebuilds the rows of the flags it leaves and reaches.
+    const QList<Admin::Row>& rows() const { return m_rows; }
 
     // Sets the filter; a different status reads the list again.
     void setStatus(const QString& status);
@@ -44,13 +49,16 @@ public:
 
 signals:
     void changed();
+    void rowsChanged();
 
 private:
     void setBusy(std::optional<QString> id);
+    Call* reload(std::function<void()> published);
 
     QPointer<Session> m_session;
     Loader<Watchlist>* m_list;
     QString m_status = QStringLiteral("open");
     std::optional<QString> m_busy;
     std::optional<QString> m_actionError;
+    QList<Admin::Row> m_rows;
 };

@@ -1,6 +1,7 @@
 #include "core/dns/DnsModel.h"
 
 #include "core/API.h"
+#include "core/Decode.h"
 #include "core/Fmt.h"
 #include "core/Session.h"
 #include "core/Timers.h"
@@ -169,17 +170,18 @@ void DnsModel::fetchZones(std::function<void()> after)
     notify();
     const QString path = DnsPaths::zones();
     m_session->api().send(path, this)->then(this, [this, path, after](const HttpResult& r) {
-        const Result<PGCFZoneList> z = API::decode<PGCFZoneList>(path, r, ErrorRule::Pages);
-        --m_s.zonesLoading;
-        if (z.ok()) {
-            m_s.zones = z->zones;
-            setActiveZone(DnsRules::keepActive(m_s.zones, m_s.activeZone));
-        } else {
-            m_s.err = z.error().textOr(QStringLiteral("Failed to load zones"));
-        }
-        if (after)
-            after();
-        notify();
+        API::decodeAside<PGCFZoneList>(path, r, ErrorRule::Pages, this, [this, after](const Result<PGCFZoneList>& z) {
+            --m_s.zonesLoading;
+            if (z.ok()) {
+                m_s.zones = z->zones;
+                setActiveZone(DnsRules::keepActive(m_s.zones, m_s.activeZone));
+            } else {
+                m_s.err = z.error().textOr(QStringLiteral("Failed to load zones"));
+            }
+            if (after)
+                after();
+            notify();
+        });
     });
 }
 
@@ -272,33 +274,82 @@ void DnsModel::createZone()
 
 // --- records ---
 
+// A records reply as the model keeps it: the records, with the lower-cased
+// name, content and type of each for the filter.
+struct DnsModel::RecordsRead {
+    Result<PGDNSList> list;
+    QList<QString> lowerName, lowerType;
+    QList<QByteArray> lowerContent; // UTF-8: a zone of megabytes is mostly content
+};
+
+DnsModel::RecordsRead DnsModel::readRecords(const QString& path, HttpResult r)
+{
+    if (!r.ok() || API::check(r.value(), ErrorRule::Pages))
+        return {API::decode<PGDNSList>(path, r, ErrorRule::Pages), {}, {}, {}};
+    // A zone can run to tens of megabytes: the body goes once it is parsed,
+    // the parsed document once the records are read.
+    QJsonValue json;
+    bool parsed = false;
+    {
+        const QByteArray body = std::move(r.value().body);
+        r = HttpReply{};
+        parsed = dec::parseJson(body, &json);
+    }
+    std::optional<PGDNSList> list = parsed ? dec::from<PGDNSList>(json) : std::nullopt;
+    json = QJsonValue();
+    if (!list)
+        return {APIError::decoding(API::pathWithoutQuery(path)), {}, {}, {}};
+    RecordsRead out{std::move(*list), {}, {}, {}};
+    const QList<PGDNSRecord>& records = out.list.value().records;
+    out.lowerName.reserve(records.size());
+    out.lowerContent.reserve(records.size());
+    out.lowerType.reserve(records.size());
+    for (const PGDNSRecord& rec : records) {
+        out.lowerName << rec.name.toLower();
+        out.lowerContent << rec.content.toLower().toUtf8();
+        out.lowerType << rec.type.toLower();
+    }
+    return out;
+}
+
 void DnsModel::loadRecords(const PGCFZone& zone, std::function<void()> after)
 {
     if (!m_session)
         return;
     ++m_s.recordsLoading;
     m_s.err.reset();
+    // Every load returns the table to its first page (where the rows are the
+    // same as before, they stay as they are).
     m_s.page = 1;
     emit recordsChanged();
     notify();
     const QString path = DnsPaths::records(zone.cfAccountId, zone.id);
     const QString zoneId = zone.id;
-    m_session->api().send(path, this)->then(this, [this, path, zoneId, after](const HttpResult& r) {
-        --m_s.recordsLoading;
-        // A reply for a zone that is no longer the active one is dropped, its
-        // error too: its records must never be shown (or acted on) under another zone.
-        if (isActive(zoneId)) {
-            const Result<PGDNSList> l = API::decode<PGDNSList>(path, r, ErrorRule::Pages);
-            if (l.ok()) {
-                setRecords(l->records);
-                m_s.lastSync = Timers::current()->now();
-            } else {
-                m_s.err = l.error().textOr(QStringLiteral("Failed to load records"));
+    const quint64 load = ++m_recordLoads;
+    m_session->api().send(path, this)->then(this, [this, path, zoneId, after, load](const HttpResult& r) {
+        auto apply = [this, zoneId, after, load](RecordsRead read) {
+            --m_s.recordsLoading;
+            // A reply for a zone that is no longer the active one is dropped,
+            // its error too: its records must never be shown (or acted on)
+            // under another zone. Nor does a reply replace the records of a
+            // load started after it (a large one is read off the main thread).
+            if (isActive(zoneId) && load >= m_recordsShown) {
+                if (read.list.ok()) {
+                    m_recordsShown = load;
+                    setRecords(std::move(read));
+                    m_s.lastSync = Timers::current()->now();
+                } else {
+                    m_s.err = read.list.error().textOr(QStringLiteral("Failed to load records"));
+                }
             }
-        }
-        if (after)
-            after();
-        notify();
+            if (after)
+                after();
+            notify();
+        };
+        // A zone of thousands of records is read off the main thread.
+        if (!r.ok() || r.value().body.size() < API::AsideBytes)
+            return apply(readRecords(path, r));
+        API::aside(this, [path, r]() mutable { return readRecords(path, std::move(r)); }, std::move(apply));
     });
 }
 
@@ -308,26 +359,22 @@ void DnsModel::refreshRecords()
         loadRecords(*m_s.activeZone);
 }
 
-void DnsModel::setRecords(const QList<PGDNSRecord>& records)
+void DnsModel::setRecords(RecordsRead&& read)
 {
-    m_s.records = records;
-    m_lowerName.resize(records.size());
-    m_lowerContent.resize(records.size());
-    m_lowerType.resize(records.size());
-    for (qsizetype i = 0; i < records.size(); ++i) {
-        m_lowerName[i] = records.at(i).name.toLower();
-        m_lowerContent[i] = records.at(i).content.toLower();
-        m_lowerType[i] = records.at(i).type.toLower();
-    }
+    m_s.records = std::move(read.list).value().records;
+    m_lowerName = std::move(read.lowerName);
+    m_lowerContent = std::move(read.lowerContent);
+    m_lowerType = std::move(read.lowerType);
     refilter();
 }
 
 void DnsModel::refilter()
 {
     const QString q = m_s.filter.toLower();
+    const QByteArray qUtf8 = q.toUtf8();
     m_shown.clear();
     for (qsizetype i = 0; i < m_s.records.size(); ++i)
-        if (DnsRules::recordShown(m_lowerName.at(i), m_lowerContent.at(i), m_lowerType.at(i), q))
+        if (DnsRules::recordShown(m_lowerName.at(i), m_lowerContent.at(i), m_lowerType.at(i), q, qUtf8))
             m_shown << int(i);
     emit recordsChanged();
 }

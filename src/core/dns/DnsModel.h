@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Call.h"
 #include "core/dns/DnsForm.h"
 #include "core/records/dns/DnsRecords.h"
 
@@ -146,14 +147,20 @@ private:
     void fetchZones(std::function<void()> after);
     void loadRecords(const PGCFZone& zone, std::function<void()> after = {});
     void setActiveZone(const std::optional<PGCFZone>& zone);
-    void setRecords(const QList<PGDNSRecord>& records);
+    struct RecordsRead; // a records reply, read (off the main thread when long)
+    static RecordsRead readRecords(const QString& path, HttpResult reply);
+    void setRecords(RecordsRead&& read);
     void refilter();
     void notify() { emit changed(); }
     bool isActive(const QString& zoneId) const { return m_s.activeZone && m_s.activeZone->id == zoneId; }
 
     QPointer<Session> m_session;
     State m_s;
-    // Lower-cased name, content and type of each record, for the filter.
-    QList<QString> m_lowerName, m_lowerContent, m_lowerType;
+    // Lower-cased name, content (in UTF-8) and type of each record, for the filter.
+    QList<QString> m_lowerName, m_lowerType;
+    QList<QByteArray> m_lowerContent;
     QList<int> m_shown; // indexes into records: filtered, in the server's order
+    // Records loads: those sent and the latest shown.
+    quint64 m_recordLoads = 0;
+    quint64 m_recordsShown = 0;
 };

@@ -95,7 +95,13 @@ std::optional<PGCFZone> keepActive(const QList<PGCFZone>& zones, const std::opti
 
 bool recordShown(const QString& lowerName, const QString& lowerContent, const QString& lowerType, const QString& q)
 {
-    return q.isEmpty() || lowerName.contains(q) || lowerContent.contains(q) || lowerType == q;
+    return recordShown(lowerName, lowerContent.toUtf8(), lowerType, q, q.toUtf8());
+}
+
+bool recordShown(const QString& lowerName, QByteArrayView lowerContentUtf8, const QString& lowerType, const QString& q,
+                 QByteArrayView qUtf8)
+{
+    return q.isEmpty() || lowerName.contains(q) || lowerContentUtf8.contains(qUtf8) || lowerType == q;
 }
 
 int totalPages(qsizetype shown, int perPage)

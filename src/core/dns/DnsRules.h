@@ -37,6 +37,11 @@ std::optional<PGCFZone> keepActive(const QList<PGCFZone>& zones, const std::opti
 // The record filter with q already lower-cased: name or content holds q, or
 // the type, lower-cased, equals it; the empty q lets everything through.
 bool recordShown(const QString& lowerName, const QString& lowerContent, const QString& lowerType, const QString& q);
+// The same with the content and the filter lower-cased in UTF-8 (the content
+// of a zone of megabytes kept at half the size; a text holds another exactly
+// when its UTF-8 holds the other's).
+bool recordShown(const QString& lowerName, QByteArrayView lowerContentUtf8, const QString& lowerType, const QString& q,
+                 QByteArrayView qUtf8);
 // Pages of `shown` rows, at least 1.
 int totalPages(qsizetype shown, int perPage);
 // [start, end) of page `page` (from 1) over `shown` rows.

@@ -322,12 +322,14 @@ void MeshDevicesModel::start()
     }
     const QString path = MeshPaths::members(m_slug);
     m_session->api().send(path, this)->then(this, [this, path, loop](const HttpResult& r) {
-        const auto m = API::decode<std::optional<PGMeshMembers>>(path, r, ErrorRule::Pages);
-        if (m.ok() && m.value()) {
-            m_members = m.value()->members;
-            emit changed();
-        }
-        loop();
+        API::decodeAside<std::optional<PGMeshMembers>>(
+            path, r, ErrorRule::Pages, this, [this, loop](const Result<std::optional<PGMeshMembers>>& m) {
+                if (m.ok() && m.value()) {
+                    m_members = m.value()->members;
+                    emit changed();
+                }
+                loop();
+            });
     });
 }
 

@@ -23,11 +23,13 @@ void MeshKeysModel::start()
             return;
         const QString path = MeshPaths::members(m_slug);
         m_session->api().send(path, this)->then(this, [this, path](const HttpResult& r) {
-            const auto m = API::decode<std::optional<PGMeshMembers>>(path, r, ErrorRule::Pages);
-            if (m.ok() && m.value()) {
-                m_members = m.value()->members;
-                emit changed();
-            }
+            API::decodeAside<std::optional<PGMeshMembers>>(
+                path, r, ErrorRule::Pages, this, [this](const Result<std::optional<PGMeshMembers>>& m) {
+                    if (m.ok() && m.value()) {
+                        m_members = m.value()->members;
+                        emit changed();
+                    }
+                });
         });
     });
 }
@@ -39,19 +41,29 @@ void MeshKeysModel::loadKeys(std::function<void()> then)
     if (!m_session)
         return;
     const QString path = MeshPaths::keys(m_slug);
-    m_session->api().send(path, this)->then(this, [this, path, then](const HttpResult& r) {
-        const Result<PGMeshKeys> res = API::decode<PGMeshKeys>(path, r, ErrorRule::Pages);
-        if (res.ok()) {
-            m_keys = res.value().keys;
-            m_error.reset();
-        } else {
-            m_error = res.error().textOr(QStringLiteral("Keys could not be loaded"));
-            if (!m_keys)
-                m_keys = QList<PGMeshKey>{};
-        }
-        emit changed();
-        if (then)
-            then();
+    const quint64 seq = ++m_loadsSent;
+    m_session->api().send(path, this)->then(this, [this, path, then, seq](const HttpResult& r) {
+        // A long list is parsed off the main thread; a reply older than one
+        // already shown is not applied over it.
+        API::decodeAside<PGMeshKeys>(path, r, ErrorRule::Pages, this, [this, then, seq](const Result<PGMeshKeys>& res) {
+            if (seq < m_loadShown) {
+                if (then)
+                    then();
+                return;
+            }
+            m_loadShown = seq;
+            if (res.ok()) {
+                m_keys = res.value().keys;
+                m_error.reset();
+            } else {
+                m_error = res.error().textOr(QStringLiteral("Keys could not be loaded"));
+                if (!m_keys)
+                    m_keys = QList<PGMeshKey>{};
+            }
+            emit changed();
+            if (then)
+                then();
+        });
     });
 }
 

@@ -56,6 +56,8 @@ private:
     QString m_slug;
     bool m_canAct;
     bool m_started = false;
+    quint64 m_loadsSent = 0;
+    quint64 m_loadShown = 0;
     std::optional<QList<PGMeshKey>> m_keys;
     QList<PGMeshMember> m_members;
     std::optional<QString> m_error;

@@ -152,36 +152,54 @@ void MeshPeopleModel::load(std::function<void()> done)
         return;
     }
     const QString peoplePath = MeshPaths::people(m_slug);
-    m_session->api().send(peoplePath, this)->then(this, [this, peoplePath, done](const HttpResult& r) {
-        const Result<PGPeople> people = API::decode<PGPeople>(peoplePath, r, ErrorRule::Pages);
-        if (!people.ok()) {
-            m_error = people.error().textOr(LoadFailedText);
-            if (!m_data)
-                m_data = PGPeople{};
-            emit changed();
-            if (done)
-                done();
-            return;
-        }
-        const QString signInsPath = MeshPaths::signIns(m_slug);
-        m_session->api().send(signInsPath, this)->then(this, [this, signInsPath, people, done](const HttpResult& r2) {
-            const auto signIns = API::decode<PGSignIns>(signInsPath, r2, ErrorRule::Pages);
-            const QString settingsPath = MeshPaths::settings(m_slug);
-            m_session->api().send(settingsPath, this)->then(
-                this, [this, settingsPath, people, signIns, done](const HttpResult& r3) {
-                    const auto settings = API::decode<std::optional<PGMeshSettings>>(settingsPath, r3, ErrorRule::Pages);
-                    m_data = people.value();
-                    // A failed sign-ins read keeps the list it had: an outage
-                    // must not read as "Nothing waiting.".
-                    if (signIns.ok())
-                        m_signIns = signIns.value().signIns;
-                    if (settings.ok() && settings.value())
-                        m_approval = settings.value()->signInApproval;
-                    m_error.reset();
-                    emit changed();
-                    if (done)
-                        done();
+    const quint64 seq = ++m_loadsSent;
+    // Loads overlap (the poll, an action's reload): a reply older than one
+    // already shown is not applied over it. Long lists are parsed off the
+    // main thread.
+    auto stale = [this, seq, done] {
+        if (seq >= m_loadShown)
+            return false;
+        if (done)
+            done();
+        return true;
+    };
+    m_session->api().send(peoplePath, this)->then(this, [this, peoplePath, done, seq, stale](const HttpResult& r) {
+        API::decodeAside<PGPeople>(peoplePath, r, ErrorRule::Pages, this, [this, done, seq, stale](const Result<PGPeople>& people) {
+            if (stale())
+                return;
+            if (!people.ok()) {
+                m_error = people.error().textOr(LoadFailedText);
+                if (!m_data)
+                    m_data = PGPeople{};
+                emit changed();
+                if (done)
+                    done();
+                return;
+            }
+            const QString signInsPath = MeshPaths::signIns(m_slug);
+            m_session->api().send(signInsPath, this)->then(this, [this, signInsPath, people, done, seq, stale](const HttpResult& r2) {
+                API::decodeAside<PGSignIns>(signInsPath, r2, ErrorRule::Pages, this, [this, people, done, seq, stale](const Result<PGSignIns>& signIns) {
+                    const QString settingsPath = MeshPaths::settings(m_slug);
+                    m_session->api().send(settingsPath, this)->then(
+                        this, [this, settingsPath, people, signIns, done, seq, stale](const HttpResult& r3) {
+                            if (stale())
+                                return;
+                            m_loadShown = seq;
+                            const auto settings = API::decode<std::optional<PGMeshSettings>>(settingsPath, r3, ErrorRule::Pages);
+                            m_data = people.value();
+                            // A failed sign-ins read keeps the list it had: an outage
+                            // must not read as "Nothing waiting.".
+                            if (signIns.ok())
+                                m_signIns = signIns.value().signIns;
+                            if (settings.ok() && settings.value())
+                                m_approval = settings.value()->signInApproval;
+                            m_error.reset();
+                            emit changed();
+                            if (done)
+                                done();
+                        });
                 });
+            });
         });
     });
 }

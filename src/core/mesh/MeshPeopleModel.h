@@ -113,4 +113,6 @@ private:
     std::optional<Dialog> m_ask;
     std::optional<QString> m_busy;
     quint64 m_nextDialog = 1;
+    quint64 m_loadsSent = 0;
+    quint64 m_loadShown = 0;
 };

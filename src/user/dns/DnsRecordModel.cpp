@@ -5,6 +5,9 @@
 #include "kit/Theme.h"
 #include "kit/feedback/PlainTip.h"
 
+#include <algorithm>
+#include <utility>
+
 DnsRecordModel::DnsRecordModel(DnsModel* model, QObject* parent) : QAbstractTableModel(parent), m_model(model)
 {
     connect(model, &DnsModel::recordsChanged, this, &DnsRecordModel::reload);
@@ -13,9 +16,23 @@ DnsRecordModel::DnsRecordModel(DnsModel* model, QObject* parent) : QAbstractTabl
 
 void DnsRecordModel::reload()
 {
-    beginResetModel();
-    m_rows = m_model->pageRecords();
-    endResetModel();
+    QList<PGDNSRecord> rows = m_model->pageRecords();
+    const bool sameRecords = rows.size() == m_rows.size()
+                             && std::equal(rows.begin(), rows.end(), m_rows.begin(),
+                                           [](const PGDNSRecord& a, const PGDNSRecord& b) { return a.id == b.id; });
+    if (!sameRecords) {
+        beginResetModel();
+        m_rows = std::move(rows);
+        endResetModel();
+        return;
+    }
+    // The same records in the same places (a zone read again): only the rows
+    // that changed are redrawn; the view keeps its current row, selection and
+    // scroll position.
+    const QList<PGDNSRecord> before = std::exchange(m_rows, std::move(rows));
+    for (int i = 0; i < m_rows.size(); ++i)
+        if (!(m_rows.at(i) == before.at(i)))
+            emit dataChanged(index(i, 0), index(i, ColumnCount - 1));
 }
 
 void DnsRecordModel::refreshMarks()
