@@ -8,6 +8,8 @@
 #include "BenchProbe.h"
 #include "Platform.h"
 #include "core/Config.h"
+#include "core/MemoryTokenStore.h"
+#include "core/Session.h"
 
 #include <QElapsedTimer>
 #include <QSemaphore>
@@ -62,6 +64,29 @@ private:
     QUrl m_origin;
     QSslCertificate m_ca;
     QString m_token;
+};
+
+// A session signed in with the platform's token.
+class SignedIn {
+public:
+    explicit SignedIn(const ThreadedPlatform& platform)
+    {
+        m_store.setToken(platform.token());
+        m_session = std::make_unique<Session>(&m_store);
+    }
+    // Waits for the sign-in; false (and a line on `out`) when it did not come.
+    bool wait(QTextStream& out)
+    {
+        if (spinUntil([&] { return m_session->state().kind == Session::State::Kind::SignedIn; }))
+            return true;
+        out << "not signed in\n";
+        return false;
+    }
+    Session& session() { return *m_session; }
+
+private:
+    MemoryTokenStore m_store;
+    std::unique_ptr<Session> m_session;
 };
 
 // Timed steps: each runs its action, spins until `done` and the redraw after

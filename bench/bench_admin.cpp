@@ -13,7 +13,6 @@
 #include "admin/AdminTable.h"
 #include "admin/CustomersView.h"
 #include "admin/WatchlistView.h"
-#include "core/MemoryTokenStore.h"
 #include "core/Nav.h"
 #include "core/Session.h"
 #include "core/admin/WatchlistModel.h"
@@ -95,13 +94,10 @@ int main(int argc, char** argv)
     }
     out << QString::asprintf("peak RSS at start %.1f MiB\n", bench::statusMiB("VmHWM"));
 
-    MemoryTokenStore store;
-    store.setToken(platform.token());
-    Session session(&store);
-    if (!bench::spinUntil([&] { return session.state().kind == Session::State::Kind::SignedIn; })) {
-        out << "not signed in\n";
+    bench::SignedIn signedIn(platform);
+    if (!signedIn.wait(out))
         return 1;
-    }
+    Session& session = signedIn.session();
 
     bench::Steps steps(out);
     out << "customer search, " << Rows << " users:\n";

@@ -11,7 +11,6 @@
 #include "Server.h"
 #include "State.h"
 #include "core/API.h"
-#include "core/MemoryTokenStore.h"
 #include "core/Session.h"
 #include "core/dns/DnsModel.h"
 #include "core/paths/DnsPaths.h"
@@ -121,13 +120,10 @@ int main(int argc, char** argv)
     }
     out << QString::asprintf("peak RSS at start %.1f MiB\n", bench::statusMiB("VmHWM"));
 
-    MemoryTokenStore store;
-    store.setToken(platform.token());
-    Session session(&store);
-    if (!bench::spinUntil([&] { return session.state().kind == Session::State::Kind::SignedIn; })) {
-        out << "not signed in\n";
+    bench::SignedIn signedIn(platform);
+    if (!signedIn.wait(out))
         return 1;
-    }
+    Session& session = signedIn.session();
     DomainsPage page(&session, nullptr);
     page.resize(1400, 1000);
     page.show();

@@ -9,7 +9,6 @@
 //
 // Usage: bench_longline
 #include "BenchPlatform.h"
-#include "core/MemoryTokenStore.h"
 #include "core/Session.h"
 #include "core/dns/DnsModel.h"
 #include "core/mesh/MeshPolicyModel.h"
@@ -50,13 +49,10 @@ int main(int argc, char** argv)
         out << "local platform did not start\n";
         return 1;
     }
-    MemoryTokenStore store;
-    store.setToken(platform.token());
-    Session session(&store);
-    if (!bench::spinUntil([&] { return session.state().kind == Session::State::Kind::SignedIn; })) {
-        out << "not signed in\n";
+    bench::SignedIn signedIn(platform);
+    if (!signedIn.wait(out))
         return 1;
-    }
+    Session& session = signedIn.session();
 
     MeshPolicyModel policy(&session);
     PGPolicyPanel panel(&session, QStringLiteral("acme"), true, &policy, {});

@@ -7,7 +7,6 @@
 // "within" or "OVER" the budget: no stall over 100 ms, peak RSS under 150 MB.
 #include "BenchPlatform.h"
 #include "State.h"
-#include "core/MemoryTokenStore.h"
 #include "core/Session.h"
 #include "core/mesh/MeshDevices.h"
 #include "kit/Theme.h"
@@ -66,13 +65,10 @@ int main(int argc, char** argv)
     }
     out << QString::asprintf("peak RSS at start %.1f MiB\n", bench::statusMiB("VmHWM"));
 
-    MemoryTokenStore store;
-    store.setToken(platform.token());
-    Session session(&store);
-    if (!bench::spinUntil([&] { return session.state().kind == Session::State::Kind::SignedIn; })) {
-        out << "not signed in\n";
+    bench::SignedIn signedIn(platform);
+    if (!signedIn.wait(out))
         return 1;
-    }
+    Session& session = signedIn.session();
 
     bench::Steps steps(out);
 

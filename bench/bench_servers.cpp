@@ -9,7 +9,6 @@
 // Budget: no stall over 100 ms, peak RSS under 150 MB.
 #include "BenchPlatform.h"
 #include "State.h"
-#include "core/MemoryTokenStore.h"
 #include "core/Session.h"
 #include "core/servers/ServersModel.h"
 #include "kit/Clipboard.h"
@@ -92,13 +91,10 @@ int main(int argc, char** argv)
     }
     out << QString::asprintf("peak RSS at start %.1f MiB\n", bench::statusMiB("VmHWM"));
 
-    MemoryTokenStore store;
-    store.setToken(platform.token());
-    Session session(&store);
-    if (!bench::spinUntil([&] { return session.state().kind == Session::State::Kind::SignedIn; })) {
-        out << "not signed in\n";
+    bench::SignedIn signedIn(platform);
+    if (!signedIn.wait(out))
         return 1;
-    }
+    Session& session = signedIn.session();
     qsizetype copied = 0;
     Clipboard::install([&](const QString& text) { copied = text.size(); });
 
