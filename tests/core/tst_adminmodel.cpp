@@ -676,6 +676,7 @@ private slots:
         rows.setRows({row});
         QCOMPARE(shownTip(rows.index(0, 1).data(Qt::ToolTipRole).toString()), hostileName());
         QVERIFY(!rows.index(0, 0).data(Qt::ToolTipRole).isValid());
+    }
 
     void flagRows()
     {

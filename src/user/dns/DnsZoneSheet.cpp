@@ -165,4 +165,5 @@ void DnsZoneSheet::render()
                                  copied ? Theme::brand() : Theme::faint()));
         item->setToolTip(plainTip(QStringLiteral("Copy")));
         item->setData(Qt::AccessibleDescriptionRole, copied ? QVariant(QStringLiteral("Copied")) : QVariant());
+    }
 }

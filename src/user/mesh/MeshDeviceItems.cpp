@@ -133,6 +133,7 @@ QVariant MeshDeviceItems::data(const QModelIndex& index, int role) const
             return plainTip(QStringLiteral("Actions for ") + n.name);
         if (c == Copy && n.ipv4)
             return plainTip(QStringLiteral("Copy address"));
+        return {};
     case Qt::AccessibleTextRole:
         if (c == Copy)
             return !n.ipv4 ? QString() : n.id == m_copied ? QStringLiteral("Copied") : QStringLiteral("Copy address");

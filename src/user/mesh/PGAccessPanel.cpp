@@ -10,6 +10,7 @@
 #include "kit/feedback/LoadingRow.h"
 #include "kit/feedback/PlainTip.h"
 #include "kit/feedback/Spinner.h"
+#include "kit/frames/PGPanel.h"
 #include "kit/frames/PGRule.h"
 #include "kit/frames/SwapWidget.h"
 #include "user/mesh/MeshTable.h"

@@ -17,6 +17,7 @@
 #include "kit/feedback/PGBanner.h"
 #include "kit/feedback/PlainTip.h"
 #include "kit/frames/PGTH.h"
+#include "kit/frames/RoundedFrame.h"
 #include "kit/frames/SwapWidget.h"
 #include "user/mesh/PGConnectSteps.h"
 #include "user/mesh/PGTagPicker.h"
@@ -280,6 +281,7 @@ void PGKeyWizard::buildDone(QWidget* box)
                             [this] { m_model->setReveal(!m_model->reveal()); }, keyBox);
     kb->addWidget(m_reveal, 0, Qt::AlignTop);
     auto* copy = new PGCopyButton(k.key, QStringLiteral("Copy"), QStringLiteral("Copy"), keyBox);
+    m_copy = copy;
     kb->addWidget(copy, 0, Qt::AlignTop);
     left->addWidget(new PGFieldLabel(QStringLiteral("Key"), keyBox, std::nullopt, Theme::faint(), box));
     left->addWidget(new PGFieldLabel(QStringLiteral("Network address"), new PGCode(k.serverUrl, std::nullopt, true, box),

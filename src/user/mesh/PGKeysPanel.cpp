@@ -11,6 +11,7 @@
 #include "kit/feedback/LoadingRow.h"
 #include "kit/feedback/PlainTip.h"
 #include "kit/feedback/Spinner.h"
+#include "kit/frames/PGPanel.h"
 #include "user/mesh/MeshListView.h"
 
 #include <QHBoxLayout>

@@ -23,6 +23,7 @@ PGMeshStatusPill::PGMeshStatusPill(const QString& status, const std::optional<QS
     m_title = label.title;
     m_color = Theme::color(label.tone);
     setToolTip(plainTip(reason.value_or(QString())));
+    setAccessibleName(m_title);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 

@@ -74,3 +74,4 @@ void PGPendingRow::render(const Decision& decision)
     m_approve->setBusy(decision.busy);
     m_approve->setEnabled(!decision.busy && !decision.tags.isEmpty());
     m_approve->setToolTip(plainTip(decision.tags.isEmpty() ? QStringLiteral("Choose at least one tag") : QString()));
+}

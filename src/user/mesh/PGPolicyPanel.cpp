@@ -16,6 +16,7 @@
 #include "kit/feedback/LoadingRow.h"
 #include "kit/feedback/PlainTip.h"
 #include "kit/feedback/Spinner.h"
+#include "kit/frames/PGPanel.h"
 #include "kit/frames/PGRule.h"
 #include "kit/frames/PGSheet.h"
 #include "user/mesh/MeshTable.h"
@@ -317,6 +318,7 @@ void PGPolicyPanel::render()
     m_chip->setText(QStringLiteral("v") + QString::number(live->version));
     m_chip->setToolTip(plainTip(live->savedAt ? QStringLiteral("Saved ") + PG::full(live->savedAt) : QString()));
     m_dirtyDot->setVisible(dirty);
+    if (dirty) {
         m_state->setText(QStringLiteral("Unsaved changes"));
         Theme::setTextColor(m_state, Theme::warn());
     } else {

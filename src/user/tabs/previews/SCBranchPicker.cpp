@@ -4,6 +4,7 @@
 #include "kit/Theme.h"
 #include "core/previews/PreviewsModel.h"
 #include "kit/feedback/PlainTip.h"
+#include "user/tabs/servicecore/SC.h"
 #include "user/tabs/servicecore/SCCompactLabel.h"
 #include "kit/controls/PGField.h"
 #include "kit/controls/PGMiniButton.h"
