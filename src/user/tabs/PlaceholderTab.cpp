@@ -12,7 +12,7 @@ PlaceholderTab::PlaceholderTab(const QString& title, const QString& notOffered, 
     : TabView(context, session, parent), m_title(title)
 {
     auto* heading = Label::plain(title, PGFont::system(13, QFont::DemiBold), Theme::text(), this);
-    m_message = Label::wrapped(notOffered, PGFont::system(12), Theme::dim(), this);
+    m_message = Label::wrapped(notOffered, PGFont::system(12), Theme::muted(), this);
 
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(16, 16, 16, 16);
