@@ -275,7 +275,17 @@ PaintedItems::Item ActionTable::paintedItem(int index) const
     item.description = i.data(Qt::AccessibleDescriptionRole).toString();
     item.rect = visualRect(i).translated(offset);
     item.focused = currentIndex() == i;
-    switch (actionOf(i)) {
+    const Action action = actionOf(i);
+    // A cell that acts without a text of its own (an empty cell of a row
+    // that opens) is read by its row's first text.
+    for (int c = 0; item.name.isEmpty() && action != Action::None && c < m->columnCount(); ++c) {
+        const QModelIndex other = m->index(i.row(), c);
+        QVariant text = other.data(Qt::AccessibleTextRole);
+        if (!text.isValid())
+            text = other.data(Qt::DisplayRole);
+        item.name = spoken(text.toString());
+    }
+    switch (action) {
     case Action::Press:
         item.role = QAccessible::Button;
         item.actions = {QAccessibleActionInterface::pressAction()};

@@ -9,6 +9,7 @@
 //  - text a widget paints itself (rows of a painted list, log lines, badges)
 //    that nothing in its accessibility subtree carries.
 // New screens join by registering with the screenshot tool.
+#include "kit/ActionTable.h"
 #include "Platform.h"
 #include "Screens.h"
 #include "core/Call.h"
@@ -105,7 +106,8 @@ QStringList comparable(const QString& painted)
 {
     QStringList out;
     for (QString piece : painted.split(QChar(0x2026), Qt::SkipEmptyParts)) {
-        piece = piece.simplified();
+        // Marks drawn between words (a state's dot) are not read.
+        piece = ActionTable::spoken(piece);
         // Arrows, plus signs and stops around a text decorate it.
         while (!piece.isEmpty() && !piece.back().isLetterOrNumber() && piece.back() != QLatin1Char(')'))
             piece.chop(1);
@@ -242,6 +244,7 @@ void unreadable(QWidget* w, QStringList* problems)
     QString exposed;
     int budget = 4000;
     exposedText(QAccessible::queryAccessibleInterface(owner), &exposed, &budget);
+    exposed = ActionTable::spoken(exposed); // marks are not read on either side
     QStringList missing;
     for (const QString& t : std::as_const(painted)) {
         const QStringList pieces = comparable(t);

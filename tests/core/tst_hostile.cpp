@@ -398,13 +398,14 @@ private slots:
         QTest::newRow("2^53 - 1") << QByteArray("9007199254740991") << true << 9007199254740991LL;
         QTest::newRow("-(2^53 - 1)") << QByteArray("-9007199254740991") << true << -9007199254740991LL;
         QTest::newRow("decimal form") << QByteArray("12.0") << true << 12LL;
-        // 2^53 in hand may have been 2^53 + 1 on the wire.
-        QTest::newRow("2^53") << QByteArray("9007199254740992") << false << 0LL;
-        QTest::newRow("2^53 + 1") << QByteArray("9007199254740993") << false << 0LL;
+        // Past 2^53 an integer is taken when the reply writes it out exactly;
+        // a decimal or an exponent that Qt rounds into an integer is not.
+        QTest::newRow("2^53") << QByteArray("9007199254740992") << true << 9007199254740992LL;
+        QTest::newRow("2^53 + 1") << QByteArray("9007199254740993") << true << 9007199254740993LL;
         QTest::newRow("2^53 + 1 as decimal") << QByteArray("9007199254740993.0") << false << 0LL;
-        QTest::newRow("-(2^53 + 1)") << QByteArray("-9007199254740993") << false << 0LL;
+        QTest::newRow("-(2^53 + 1)") << QByteArray("-9007199254740993") << true << -9007199254740993LL;
         QTest::newRow("below int64") << QByteArray("-9223372036854775809") << false << 0LL;
-        QTest::newRow("int64 max") << QByteArray("9223372036854775807") << false << 0LL;
+        QTest::newRow("int64 max") << QByteArray("9223372036854775807") << true << 9223372036854775807LL;
         QTest::newRow("above int64") << QByteArray("9223372036854775808") << false << 0LL;
         QTest::newRow("exponent") << QByteArray("1e300") << false << 0LL;
     }

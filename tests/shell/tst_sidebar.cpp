@@ -509,6 +509,7 @@ private slots:
         nav.setAdminPane(AdminPane::status); // from elsewhere (the Go menu)
         QVERIFY(state(bar.paneRow(AdminPane::status)).selected);
         QVERIFY(!state(bar.paneRow(AdminPane::watchlist)).selected);
+        nav.setAdminPane(AdminPane::watchlist);
 
         // The web links open the web application's admin page on their tab.
         QCOMPARE(bar.linkRows().size(), 4);

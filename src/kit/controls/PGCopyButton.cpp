@@ -8,6 +8,7 @@
 #include "kit/Theme.h"
 #include "core/Timers.h"
 
+#include <QAccessible>
 #include <QPainter>
 
 namespace {
@@ -91,9 +92,12 @@ void PGCopyButton::setDone(bool done)
     m_done = done;
     if (m_label)
         setText(escapedMnemonic(shownText()));
-    // The mark is announced: the description says "Copied" while it shows
-    // (setting it tells assistive technology of the change).
+    // The mark is announced: the description says "Copied" while it shows,
+    // and assistive technology is told of the change (Qt 6.4's setter does
+    // not tell it).
     setAccessibleDescription(done ? QStringLiteral("Copied") : QString());
+    QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&changed);
     updateGeometry();
     update();
 }
