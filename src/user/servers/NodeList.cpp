@@ -9,6 +9,7 @@
 #include "kit/controls/PGSwitch.h"
 #include "kit/feedback/PlainTip.h"
 
+#include <QCoreApplication>
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetrics>
 #include <QHash>
@@ -43,7 +44,8 @@ QString agentLine(const PGOwnNode& node)
 
 // A built-in warning with inline formatting, laid out for one width. The
 // texts are the program's own (never the server's), so they are read as
-// Markdown; one document per text and width is kept.
+// Markdown; one document per text and width is kept (the application
+// owns them).
 QTextDocument* markdown(const QString& text, int width)
 {
     static QHash<QString, QTextDocument*> docs;
@@ -54,7 +56,7 @@ QTextDocument* markdown(const QString& text, int width)
     }
     QTextDocument*& doc = docs[key];
     if (!doc) {
-        doc = new QTextDocument;
+        doc = new QTextDocument(QCoreApplication::instance()); // gone with the application
         doc->setDocumentMargin(0);
         doc->setDefaultFont(warnFont());
         doc->setMarkdown(text, QTextDocument::MarkdownNoHTML);
