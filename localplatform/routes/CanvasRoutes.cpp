@@ -56,16 +56,13 @@ void installCanvasRoutes(Server& server, State& state)
         const bool charged = deployed || qstrcmp(op.suffix, "restart") == 0;
         ServiceCoreState& core = state.servicecore;
         server.route("POST", QStringLiteral("/api/projects/{ws}/services/{svc}/") + QLatin1String(op.suffix),
-                     signedIn(state, [&canvas, &core, status, deployed, charged](const Request&, const Params& p) {
-                         const CanvasService* svc = canvas.service(p.at(0), p.at(1));
-                         if (!svc)
-                             return notFound(QStringLiteral("Service not found"));
+                     onService(state, [&canvas, &core, status, deployed, charged](const Request&, const Params& p, const CanvasService& svc) {
                          // A wallet without balance refuses what would run the service.
                          const QString key = ServiceCoreState::key(p.at(0), p.at(1));
                          if (charged && core.noFunds(key))
                              return Reply::message(402, QStringLiteral("Insufficient balance"));
                          if (deployed)
-                             core.startDeployment(key, svc->toJson());
+                             core.startDeployment(key, svc.toJson());
                          canvas.updateService(p.at(0), p.at(1), [&](CanvasService& s) {
                              s.status = status;
                              if (deployed)

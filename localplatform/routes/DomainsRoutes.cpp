@@ -65,15 +65,11 @@ void installDomainsRoutes(Server& server, State& state)
 {
     DomainsState& dom = state.domains;
     dom.load();
-    CanvasState& canvas = state.canvas;
 
     using SvcHandler = std::function<Reply(const Request&, DomainsState::Lists&, const QJsonObject& rec, const Params&)>;
-    auto service = [&state, &canvas, &dom](SvcHandler h) {
-        return signedIn(state, [&canvas, &dom, h](const Request& r, const Params& p) {
-            const CanvasService* svc = canvas.service(p.at(0), p.at(1));
-            if (!svc)
-                return notFound(QStringLiteral("Service not found"));
-            const QJsonObject rec = svc->toJson();
+    auto service = [&state, &dom](SvcHandler h) {
+        return onService(state, [&dom, h](const Request& r, const Params& p, const CanvasService& svc) {
+            const QJsonObject rec = svc.toJson();
             return h(r, dom.of(ServiceCoreState::key(p.at(0), p.at(1)), rec), rec, p);
         });
     };

@@ -11,11 +11,6 @@ namespace lp {
 
 namespace {
 
-bool knownService(State& state, const QString& ws, const QString& svc)
-{
-    return state.canvas.service(ws, svc) != nullptr;
-}
-
 bool knownDatabase(State& state, const QString& ws, const QString& db)
 {
     return state.canvas.database(ws, db) != nullptr;
@@ -50,9 +45,7 @@ void installLogsRoutes(Server& server, State& state)
     // The container's latest lines; `lines` up to 5000 (the generator makes
     // as many as asked).
     server.route("GET", QStringLiteral("/api/projects/{ws}/services/{svc}/logs"),
-                 signedIn(state, [&state](const Request& r, const Params& p) {
-                     if (!knownService(state, p.at(0), p.at(1)))
-                         return notFound(QStringLiteral("Service not found"));
+                 onService(state, [](const Request& r, const Params& p, const CanvasService&) {
                      bool ok = false;
                      const int lines = r.queryItem(QStringLiteral("lines")).toInt(&ok);
                      if (!ok || lines < 1 || lines > 5000)
@@ -62,9 +55,7 @@ void installLogsRoutes(Server& server, State& state)
                  }));
 
     server.route("GET", QStringLiteral("/api/projects/{ws}/services/{svc}/logs/history"),
-                 signedIn(state, [&state](const Request&, const Params& p) {
-                     if (!knownService(state, p.at(0), p.at(1)))
-                         return notFound(QStringLiteral("Service not found"));
+                 onService(state, [](const Request&, const Params& p, const CanvasService&) {
                      return Reply::json(LogsState::historyStatus(p.at(1)));
                  }));
 
@@ -73,9 +64,7 @@ void installLogsRoutes(Server& server, State& state)
     // match, and answers after `limit` matches or `scanBudget` lines looked
     // at (then "partial": the range is not searched to its end yet).
     server.route("GET", QStringLiteral("/api/projects/{ws}/services/{svc}/logs/search"),
-                 signedIn(state, [&state, &logs](const Request& r, const Params& p) {
-                     if (!knownService(state, p.at(0), p.at(1)))
-                         return notFound(QStringLiteral("Service not found"));
+                 onService(state, [&logs](const Request& r, const Params& p, const CanvasService&) {
                      const QJsonObject status = LogsState::historyStatus(p.at(1));
                      if (!status.value(QStringLiteral("pro")).toBool())
                          return Reply::message(402, QStringLiteral("Log history is part of the Pro plan."));
@@ -128,14 +117,8 @@ void installLogsRoutes(Server& server, State& state)
     // then a new line every `liveIntervalMs`, with a keep-alive comment now
     // and then; 402 without the Pro plan.
     server.stream("GET", QStringLiteral("/api/projects/{ws}/services/{svc}/logs/live"),
-                  signedInStream(state, [&state, &logs](const Request& r, const Params& p) {
+                  onServiceStream(state, [&logs](const Request& r, const Params& p, const CanvasService&) {
                       Stream s;
-                      if (!knownService(state, p.at(0), p.at(1))) {
-                          s.status = 404;
-                          s.headers.emplaceBack("Content-Type", "application/json");
-                          s.chunks.append({0, jsonText(QJsonObject{{"message", "Service not found"}})});
-                          return s;
-                      }
                       if (!LogsState::historyStatus(p.at(1)).value(QStringLiteral("pro")).toBool()) {
                           s.status = 402;
                           s.headers.emplaceBack("Content-Type", "application/json");

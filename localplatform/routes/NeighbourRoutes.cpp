@@ -16,11 +16,6 @@ namespace {
 
 QString nowStamp() { return QDateTime::currentDateTimeUtc().toString(Qt::ISODate); }
 
-bool hasService(State& state, const QString& ws, const QString& svc)
-{
-    return state.canvas.service(ws, svc) != nullptr;
-}
-
 bool isStringList(const QJsonValue& v)
 {
     if (!v.isArray())
@@ -68,9 +63,7 @@ void installNeighbourRoutes(Server& server, State& state)
     const QString base = QStringLiteral("/api/projects/{ws}/services/{svc}");
 
     // ---- variables ------------------------------------------------------
-    server.route("POST", base + QStringLiteral("/env"), signedIn(state, [&state, &n](const Request& r, const Params& p) {
-                     if (!hasService(state, p.at(0), p.at(1)))
-                         return notFound(QStringLiteral("Service not found"));
+    server.route("POST", base + QStringLiteral("/env"), onService(state, [&state, &n](const Request& r, const Params& p, const CanvasService&) {
                      const QJsonObject b = r.json();
                      const QJsonValue key = b.value(QStringLiteral("key"));
                      const QJsonValue value = b.value(QStringLiteral("value"));
@@ -96,9 +89,7 @@ void installNeighbourRoutes(Server& server, State& state)
                      return Reply::json(QJsonObject{{"ok", true}}, 201);
                  }));
     server.route("DELETE", base + QStringLiteral("/env/{key}"),
-                 signedIn(state, [&state, &n](const Request&, const Params& p) {
-                     if (!hasService(state, p.at(0), p.at(1)))
-                         return notFound(QStringLiteral("Service not found"));
+                 onService(state, [&state, &n](const Request&, const Params& p, const CanvasService&) {
                      QJsonArray& list = n.env[NeighbourState::key(p.at(0), p.at(1))];
                      for (qsizetype i = 0; i < list.size(); ++i) {
                          if (list.at(i).toObject().value(QStringLiteral("key")).toString() == p.at(2)) {
@@ -109,18 +100,14 @@ void installNeighbourRoutes(Server& server, State& state)
                      return notFound(QStringLiteral("No variable named %1").arg(p.at(2)));
                  }));
     // ---- edge protection --------------------------------------------------
-    server.route("GET", base + QStringLiteral("/protection"), signedIn(state, [&state, &n](const Request&, const Params& p) {
-                     if (!hasService(state, p.at(0), p.at(1)))
-                         return notFound(QStringLiteral("Service not found"));
+    server.route("GET", base + QStringLiteral("/protection"), onService(state, [&state, &n](const Request&, const Params& p, const CanvasService&) {
                      QJsonObject out{{"geoConfigured", n.geoConfigured.contains(p.at(0))}};
                      const QString k = NeighbourState::key(p.at(0), p.at(1));
                      if (n.protection.contains(k))
                          out.insert(QStringLiteral("protection"), n.protection.value(k));
                      return Reply::json(out);
                  }));
-    server.route("PUT", base + QStringLiteral("/protection"), signedIn(state, [&state, &n](const Request& r, const Params& p) {
-                     if (!hasService(state, p.at(0), p.at(1)))
-                         return notFound(QStringLiteral("Service not found"));
+    server.route("PUT", base + QStringLiteral("/protection"), onService(state, [&state, &n](const Request& r, const Params& p, const CanvasService&) {
                      const QJsonObject b = r.json();
                      if (!isStringList(b.value(QStringLiteral("countries"))) || !isStringList(b.value(QStringLiteral("ipList"))))
                          return badRequest(QStringLiteral("countries and ipList must be lists of text."));
@@ -201,9 +188,7 @@ void installNeighbourRoutes(Server& server, State& state)
                      state.meshPolicy.addLiveDetails(out, p.at(0)); // the Policy tab's fields
                      return Reply::json(out);
                  }));
-    server.route("PUT", mesh + QStringLiteral("/services/{svc}"), signedIn(state, [&state, &n](const Request& r, const Params& p) {
-                     if (!hasService(state, p.at(0), p.at(1)))
-                         return notFound(QStringLiteral("Service not found"));
+    server.route("PUT", mesh + QStringLiteral("/services/{svc}"), onService(state, [&state, &n](const Request& r, const Params& p, const CanvasService&) {
                      if (!canActOnMesh(n, p.at(0)))
                          return forbidden();
                      const QString k = NeighbourState::key(p.at(0), p.at(1));
@@ -242,9 +227,7 @@ void installNeighbourRoutes(Server& server, State& state)
                      return Reply::json(QJsonObject{{"restarting", true}});
                  }));
     server.route("PUT", mesh + QStringLiteral("/services/{svc}/private"),
-                 signedIn(state, [&state, &n](const Request& r, const Params& p) {
-                     if (!hasService(state, p.at(0), p.at(1)))
-                         return notFound(QStringLiteral("Service not found"));
+                 onService(state, [&state, &n](const Request& r, const Params& p, const CanvasService&) {
                      if (!canActOnMesh(n, p.at(0)))
                          return forbidden();
                      const QString k = NeighbourState::key(p.at(0), p.at(1));
@@ -257,9 +240,7 @@ void installNeighbourRoutes(Server& server, State& state)
                      return Reply::json(QJsonObject{{"privateOnly", on.toBool()}});
                  }));
     server.route("POST", mesh + QStringLiteral("/services/{svc}/check"),
-                 signedIn(state, [&state, &n](const Request&, const Params& p) {
-                     if (!hasService(state, p.at(0), p.at(1)))
-                         return notFound(QStringLiteral("Service not found"));
+                 onService(state, [&state, &n](const Request&, const Params& p, const CanvasService&) {
                      const QString k = NeighbourState::key(p.at(0), p.at(1));
                      if (!n.meshAgents.contains(k))
                          return badRequest(QStringLiteral("Mesh is not on for this service."));

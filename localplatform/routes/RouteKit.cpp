@@ -114,6 +114,50 @@ QString Body::oneOf(const QString& key, const QStringList& allowed, const QStrin
 
 QString Body::raw(const QString& key) const { return m_json.value(key).toString(); }
 
+namespace {
+
+const CanvasService* namedService(const State& state, const Params& p)
+{
+    return state.canvas.service(p.at(0), p.at(1));
+}
+
+Reply serviceNotFound()
+{
+    return notFound(QStringLiteral("Service not found"));
+}
+
+// A refusal sent as a stream route's answer.
+Stream refusalStream(const Reply& r)
+{
+    Stream s;
+    s.status = r.status;
+    s.headers.emplaceBack("Content-Type", "application/json");
+    s.chunks.append({0, r.body});
+    return s;
+}
+
+} // namespace
+
+Server::Handler onService(const State& state, ServiceHandler h)
+{
+    return signedIn(state, [&state, h = std::move(h)](const Request& r, const Params& p) {
+        const CanvasService* svc = namedService(state, p);
+        if (!svc)
+            return serviceNotFound();
+        return h(r, p, *svc);
+    });
+}
+
+Server::StreamHandler onServiceStream(const State& state, ServiceStreamHandler h)
+{
+    return signedInStream(state, [&state, h = std::move(h)](const Request& r, const Params& p) {
+        const CanvasService* svc = namedService(state, p);
+        if (!svc)
+            return refusalStream(serviceNotFound());
+        return h(r, p, *svc);
+    });
+}
+
 Server::Handler signedIn(const State& state, Server::Handler h)
 {
     return [&state, h = std::move(h)](const Request& r, const Params& p) {
@@ -138,13 +182,8 @@ Server::Handler adminOnly(const State& state, Server::Handler h)
 Server::StreamHandler signedInStream(const State& state, Server::StreamHandler h)
 {
     return [&state, h = std::move(h)](const Request& r, const Params& p) {
-        if (!state.auth.authorized(r)) {
-            Stream s;
-            s.status = 401;
-            s.headers.emplaceBack("Content-Type", "application/json");
-            s.chunks.append({0, jsonText(QJsonObject{{"message", "Unauthorized"}})});
-            return s;
-        }
+        if (!state.auth.authorized(r))
+            return refusalStream(unauthorized());
         return h(r, p);
     };
 }

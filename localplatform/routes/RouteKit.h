@@ -76,6 +76,20 @@ private:
     std::optional<Reply> m_refusal;
 };
 
+// The service a route names (its first two parameters, "{ws}" and "{svc}"),
+// found the way every service route finds it: the handler runs for a known
+// service, a signed-in caller and nothing else (401, then 404 "Service not
+// found").
+//
+//     server.route("GET", base, onService(state, [](const Request& r, const Params& p, const CanvasService& svc) {
+//                      ...
+//                  }));
+using ServiceHandler = std::function<Reply(const Request&, const Params&, const CanvasService&)>;
+Server::Handler onService(const State& state, ServiceHandler h);
+// The same for a streamed route.
+using ServiceStreamHandler = std::function<Stream(const Request&, const Params&, const CanvasService&)>;
+Server::StreamHandler onServiceStream(const State& state, ServiceStreamHandler h);
+
 // Wraps a handler so that it runs only for a known bearer token (401 otherwise).
 Server::Handler signedIn(const State& state, Server::Handler h);
 // Same, and the token must belong to an administrator (403 otherwise).

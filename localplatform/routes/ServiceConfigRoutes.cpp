@@ -67,9 +67,7 @@ void installServiceConfigRoutes(Server& server, State& state)
     const QString base = QStringLiteral("/api/projects/{ws}/services/{svc}");
 
     // The service record; a migration in progress ends after a few reads.
-    server.route("GET", base, signedIn(state, [&state, &sc](const Request&, const Params& p) {
-                     if (!findService(state, p.at(0), p.at(1)))
-                         return notFound(QStringLiteral("Service not found"));
+    server.route("GET", base, onService(state, [&state, &sc](const Request&, const Params& p, const CanvasService&) {
                      const QString key = ServiceConfigState::key(p.at(0), p.at(1));
                      if (sc.migratingPasses.contains(key) && --sc.migratingPasses[key] <= 0) {
                          sc.migratingPasses.remove(key);
@@ -80,12 +78,9 @@ void installServiceConfigRoutes(Server& server, State& state)
                          {"service", serviceRecord(state, p.at(0), p.at(1), findService(state, p.at(0), p.at(1))->toJson())}});
                  }));
 
-    server.route("PATCH", base, signedIn(state, [&state, &sc](const Request& r, const Params& p) {
-                     const CanvasService* found = findService(state, p.at(0), p.at(1));
-                     if (!found)
-                         return notFound(QStringLiteral("Service not found"));
+    server.route("PATCH", base, onService(state, [&state, &sc](const Request& r, const Params& p, const CanvasService& found) {
                      const QJsonObject body = r.json();
-                     CanvasService item = *found;
+                     CanvasService item = found;
                      QJsonObject& cfg = sc.configs[ServiceConfigState::key(p.at(0), p.at(1))];
                      if (body.contains(QStringLiteral("name"))) {
                          const QString name = body.value(QStringLiteral("name")).toString().trimmed();
@@ -139,9 +134,7 @@ void installServiceConfigRoutes(Server& server, State& state)
                      return Reply::json(QJsonObject{{"service", serviceRecord(state, p.at(0), p.at(1), item.toJson())}});
                  }));
 
-    server.route("DELETE", base, signedIn(state, [&state, &sc](const Request&, const Params& p) {
-                     if (!findService(state, p.at(0), p.at(1)))
-                         return notFound(QStringLiteral("Service not found"));
+    server.route("DELETE", base, onService(state, [&state, &sc](const Request&, const Params& p, const CanvasService&) {
                      if (!state.workspaces.isOwned(state.workspaces.indexOf(p.at(0))))
                          return Reply::message(403, QStringLiteral("Only the workspace owner can delete services."));
                      state.canvas.removeService(p.at(0), p.at(1));
@@ -150,12 +143,9 @@ void installServiceConfigRoutes(Server& server, State& state)
                      return Reply::json(QJsonObject{{"ok", true}});
                  }));
 
-    server.route("GET", base + QStringLiteral("/branches"), signedIn(state, [&state, &sc](const Request&, const Params& p) {
-                     const CanvasService* svc = findService(state, p.at(0), p.at(1));
-                     if (!svc)
-                         return notFound(QStringLiteral("Service not found"));
+    server.route("GET", base + QStringLiteral("/branches"), onService(state, [&sc](const Request&, const Params&, const CanvasService& svc) {
                      QJsonArray out;
-                     if (svc->isRepo())
+                     if (svc.isRepo())
                          for (const QString& b : sc.branches)
                              out.append(QJsonObject{{"name", b}});
                      return Reply::json(QJsonObject{{"branches", out}});
@@ -163,30 +153,24 @@ void installServiceConfigRoutes(Server& server, State& state)
 
     // The switches: previews need a plan that has them; deploys on push need a repository.
     server.route("POST", base + QStringLiteral("/auto-deploy"),
-                 signedIn(state, [&state](const Request& r, const Params& p) {
-                     const CanvasService* svc = findService(state, p.at(0), p.at(1));
-                     if (!svc)
-                         return notFound(QStringLiteral("Service not found"));
+                 onService(state, [&state](const Request& r, const Params& p, const CanvasService& svc) {
                      const QJsonValue on = r.json().value(QStringLiteral("enabled"));
                      if (!on.isBool())
                          return badRequest(QStringLiteral("enabled must be true or false."));
-                     if (on.toBool() && !svc->isRepo())
+                     if (on.toBool() && !svc.isRepo())
                          return badRequest(QStringLiteral("Automatic deploys need a connected Git repository."));
                      state.canvas.updateService(p.at(0), p.at(1), [&](CanvasService& s) { s.autoDeployEnabled = on.toBool(); });
                      audit(state, "POST", p.at(0), p.at(1), QStringLiteral("/auto-deploy"), QString());
                      return Reply::json(QJsonObject{{"autoDeployEnabled", on.toBool()}});
                  }));
     server.route("POST", base + QStringLiteral("/pr-preview"),
-                 signedIn(state, [&state, &sc](const Request& r, const Params& p) {
-                     const CanvasService* svc = findService(state, p.at(0), p.at(1));
-                     if (!svc)
-                         return notFound(QStringLiteral("Service not found"));
+                 onService(state, [&state, &sc](const Request& r, const Params& p, const CanvasService& svc) {
                      const QJsonValue on = r.json().value(QStringLiteral("enabled"));
                      if (!on.isBool())
                          return badRequest(QStringLiteral("enabled must be true or false."));
                      if (on.toBool() && !sc.proWorkspaces.contains(p.at(0)))
                          return Reply::message(402, QStringLiteral("Pull-request previews are part of the Pro plan."));
-                     if (on.toBool() && !svc->isRepo())
+                     if (on.toBool() && !svc.isRepo())
                          return badRequest(QStringLiteral("Previews need a connected Git repository."));
                      sc.configs[ServiceConfigState::key(p.at(0), p.at(1))].insert(QStringLiteral("prPreviewEnabled"),
                                                                                   on.toBool());
@@ -195,9 +179,7 @@ void installServiceConfigRoutes(Server& server, State& state)
                  }));
 
     server.route("POST", base + QStringLiteral("/resources"),
-                 signedIn(state, [&state, &sc](const Request& r, const Params& p) {
-                     if (!findService(state, p.at(0), p.at(1)))
-                         return notFound(QStringLiteral("Service not found"));
+                 onService(state, [&state, &sc](const Request& r, const Params& p, const CanvasService&) {
                      const QJsonObject body = r.json();
                      const QJsonValue mem = body.value(QStringLiteral("memoryLimit"));
                      const QJsonValue cpu = body.value(QStringLiteral("cpuLimit"));
@@ -220,9 +202,7 @@ void installServiceConfigRoutes(Server& server, State& state)
                  }));
 
     server.route("POST", base + QStringLiteral("/registry"),
-                 signedIn(state, [&state, &sc](const Request& r, const Params& p) {
-                     if (!findService(state, p.at(0), p.at(1)))
-                         return notFound(QStringLiteral("Service not found"));
+                 onService(state, [&state, &sc](const Request& r, const Params& p, const CanvasService&) {
                      const QJsonObject body = r.json();
                      for (const char* k : {"registryUrl", "registryUsername", "registryPassword"})
                          if (body.value(QLatin1String(k)).toString().isEmpty())
@@ -238,9 +218,7 @@ void installServiceConfigRoutes(Server& server, State& state)
                      return Reply::json(QJsonObject{{"ok", true}});
                  }));
     server.route("DELETE", base + QStringLiteral("/registry"),
-                 signedIn(state, [&state, &sc](const Request&, const Params& p) {
-                     if (!findService(state, p.at(0), p.at(1)))
-                         return notFound(QStringLiteral("Service not found"));
+                 onService(state, [&state, &sc](const Request&, const Params& p, const CanvasService&) {
                      QJsonObject& cfg = sc.configs[ServiceConfigState::key(p.at(0), p.at(1))];
                      for (const char* k : {"registryUrl", "registryUsername", "registryPassword"})
                          cfg.remove(QLatin1String(k));
@@ -250,9 +228,7 @@ void installServiceConfigRoutes(Server& server, State& state)
 
     // Moving to another workspace of the same owner.
     server.route("POST", base + QStringLiteral("/transfer"),
-                 signedIn(state, [&state, &sc](const Request& r, const Params& p) {
-                     if (!findService(state, p.at(0), p.at(1)))
-                         return notFound(QStringLiteral("Service not found"));
+                 onService(state, [&state, &sc](const Request& r, const Params& p, const CanvasService&) {
                      const QString target = r.json().value(QStringLiteral("targetProject")).toString();
                      if (target.isEmpty())
                          return badRequest(QStringLiteral("targetProject is required."));
@@ -275,9 +251,7 @@ void installServiceConfigRoutes(Server& server, State& state)
 
     // Locations and migration.
     server.route("GET", base + QStringLiteral("/migrate/preflight"),
-                 signedIn(state, [&state, &sc](const Request& r, const Params& p) {
-                     if (!findService(state, p.at(0), p.at(1)))
-                         return notFound(QStringLiteral("Service not found"));
+                 onService(state, [&state, &sc](const Request& r, const Params& p, const CanvasService&) {
                      const QString key = ServiceConfigState::key(p.at(0), p.at(1));
                      const QString target = r.queryItem(QStringLiteral("targetNodeId"));
                      QJsonObject node;
@@ -303,9 +277,7 @@ void installServiceConfigRoutes(Server& server, State& state)
                  }));
 
     server.route("POST", base + QStringLiteral("/migrate"),
-                 signedIn(state, [&state, &sc](const Request& r, const Params& p) {
-                     if (!findService(state, p.at(0), p.at(1)))
-                         return notFound(QStringLiteral("Service not found"));
+                 onService(state, [&state, &sc](const Request& r, const Params& p, const CanvasService&) {
                      const QJsonObject body = r.json();
                      const QJsonValue target = body.value(QStringLiteral("targetNodeId"));
                      const QJsonValue withDb = body.value(QStringLiteral("withDatabases"));
@@ -342,18 +314,13 @@ void installServiceConfigRoutes(Server& server, State& state)
                  }));
 
     // The security scan.
-    server.route("GET", base + QStringLiteral("/security"), signedIn(state, [&state, &sc](const Request&, const Params& p) {
-                     if (!findService(state, p.at(0), p.at(1)))
-                         return notFound(QStringLiteral("Service not found"));
+    server.route("GET", base + QStringLiteral("/security"), onService(state, [&state, &sc](const Request&, const Params& p, const CanvasService&) {
                      const auto it = sc.scans.constFind(ServiceConfigState::key(p.at(0), p.at(1)));
                      return Reply::json(QJsonObject{{"scan", it == sc.scans.constEnd() ? QJsonValue() : QJsonValue(*it)}});
                  }));
     server.route("POST", base + QStringLiteral("/security/scan"),
-                 signedIn(state, [&state, &sc](const Request&, const Params& p) {
-                     const CanvasService* svc = findService(state, p.at(0), p.at(1));
-                     if (!svc)
-                         return notFound(QStringLiteral("Service not found"));
-                     if (svc->status.value_or(QString()) != QLatin1String("running"))
+                 onService(state, [&state, &sc](const Request&, const Params& p, const CanvasService& svc) {
+                     if (svc.status.value_or(QString()) != QLatin1String("running"))
                          return Reply::message(409, QStringLiteral("Only a running service can be scanned."));
                      const QString key = ServiceConfigState::key(p.at(0), p.at(1));
                      QJsonObject scan = sc.scans.value(key);

@@ -67,23 +67,14 @@ void installStorageRoutes(Server& server, State& state)
     }
     const QString base = QStringLiteral("/api/projects/{ws}/services/{svc}/volumes");
 
-    // Is the service known? Volumes of an unknown service are a 404.
-    auto known = [&state](const Params& p) {
-        return state.canvas.service(p.at(0), p.at(1)) != nullptr;
-    };
-
-    server.route("GET", base, signedIn(state, [&st, known](const Request&, const Params& p) {
-                     if (!known(p))
-                         return notFound(QStringLiteral("Service not found"));
+    server.route("GET", base, onService(state, [&st](const Request&, const Params& p, const CanvasService&) {
                      QJsonArray out;
                      for (const QJsonValue& v : st.volumes.value(StorageState::key(p.at(0), p.at(1))))
                          out.append(wire(v.toObject()));
                      return Reply::json(QJsonObject{{"volumes", out}});
                  }));
 
-    server.route("POST", base, signedIn(state, [&st, known](const Request& req, const Params& p) {
-                     if (!known(p))
-                         return notFound(QStringLiteral("Service not found"));
+    server.route("POST", base, onService(state, [&st](const Request& req, const Params& p, const CanvasService&) {
                      const QJsonObject b = req.json();
                      const QString name = b.value(QStringLiteral("name")).toString();
                      const QString mount = b.value(QStringLiteral("mountPath")).toString();
@@ -117,9 +108,7 @@ void installStorageRoutes(Server& server, State& state)
                      return Reply::json(QJsonObject{{"remounted", true}}, 201);
                  }));
 
-    server.route("POST", base + QStringLiteral("/remount"), signedIn(state, [known](const Request&, const Params& p) {
-                     if (!known(p))
-                         return notFound(QStringLiteral("Service not found"));
+    server.route("POST", base + QStringLiteral("/remount"), onService(state, [](const Request&, const Params&, const CanvasService&) {
                      return Reply::empty(204);
                  }));
 
