@@ -127,7 +127,7 @@ void installServersRoutes(Server& server, State& state)
                  }));
 
     server.route("GET", QStringLiteral("/api/remote/presets"), signedIn(state, [&sv](const Request&, const Params&) {
-                     return Reply::json(QJsonObject{{"presets", sv.presets}});
+                     return Reply::json(QJsonObject{{"presets", sv.presetsJson()}});
                  }));
 
     // --- tasks and runs ---
@@ -137,21 +137,19 @@ void installServersRoutes(Server& server, State& state)
                      if (sv.taskServer(p.at(0)).isEmpty())
                          return notFound(QStringLiteral("Task not found"));
                      const QDateTime now = QDateTime::currentDateTimeUtc();
-                     QJsonObject run = sv.runTask(p.at(0), now);
+                     const TaskRun run = sv.runTask(p.at(0), now);
                      if (sv.runRequestFails) {
                          // The pipeline goes on; the answer is lost on the way.
-                         QJsonArray list = sv.runs.value(p.at(0));
-                         QJsonObject running = run;
-                         running.insert(QStringLiteral("status"), QStringLiteral("running"));
-                         running.remove(QStringLiteral("exitCode"));
-                         list.replace(0, running);
-                         sv.runs.insert(p.at(0), list);
+                         TaskRun& running = sv.runs[p.at(0)].first();
+                         running.status = QStringLiteral("running");
+                         running.exitCode.reset();
                          sv.runPollsLeft.insert(p.at(0), sv.runPollsUntilDone);
                          return Reply::message(502, QStringLiteral("Runner connection lost"));
                      }
-                     run.insert(QStringLiteral("ok"), run.value(QStringLiteral("status")) == QStringLiteral("success"));
-                     run.remove(QStringLiteral("startedAt"));
-                     return Reply::json(run);
+                     QJsonObject out = run.toJson();
+                     out.insert(QStringLiteral("ok"), run.status == QLatin1String("success"));
+                     out.remove(QStringLiteral("startedAt"));
+                     return Reply::json(out);
                  }));
 
     server.route("GET", QStringLiteral("/api/remote/tasks/{id}/runs"),
@@ -162,15 +160,12 @@ void installServersRoutes(Server& server, State& state)
                      if (sv.runPollsLeft.contains(id) && --sv.runPollsLeft[id] <= 0) {
                          // The held run has finished: its real outcome shows.
                          sv.runPollsLeft.remove(id);
-                         QJsonArray list = sv.runs.value(id);
-                         QJsonObject run = list.at(0).toObject();
-                         const bool failed = run.value(QStringLiteral("output")).toString().contains(QStringLiteral("failed"));
-                         run.insert(QStringLiteral("status"), failed ? QStringLiteral("failed") : QStringLiteral("success"));
-                         run.insert(QStringLiteral("exitCode"), failed ? 1 : 0);
-                         list.replace(0, run);
-                         sv.runs.insert(id, list);
+                         TaskRun& run = sv.runs[id].first();
+                         const bool failed = run.output.contains(QStringLiteral("failed"));
+                         run.status = failed ? QStringLiteral("failed") : QStringLiteral("success");
+                         run.exitCode = failed ? 1 : 0;
                      }
-                     return Reply::json(QJsonObject{{"runs", sv.runs.value(id)}});
+                     return Reply::json(QJsonObject{{"runs", sv.runsJson(id)}});
                  }));
 
     server.route("DELETE", QStringLiteral("/api/remote/tasks/{id}"),
