@@ -80,8 +80,7 @@ void installMeshDeviceRoutes(Server& server, State& state)
         for (const QJsonValue& v : d.networks[ws].nodes)
             if (v.toObject().value(QStringLiteral("pending")).toBool())
                 ++pending;
-        mesh.networks[ws].devices = d.networks[ws].nodes.size();
-        mesh.networks[ws].pending = pending;
+        mesh.setDeviceCounts(ws, d.networks[ws].nodes.size(), pending);
     };
     for (auto it = d.networks.cbegin(); it != d.networks.cend(); ++it)
         sync(it.key());

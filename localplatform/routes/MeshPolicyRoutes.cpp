@@ -29,7 +29,7 @@ qint64 liveVersion(const State& state, const QString& ws)
 
 QString liveContent(const State& state, const QString& ws)
 {
-    return state.neighbours.meshPolicy.value(ws).value(QStringLiteral("content")).toString();
+    return state.neighbours.meshPolicyContent(ws);
 }
 
 // A new live version: the text, the number and the history entry.
@@ -37,17 +37,14 @@ qint64 publish(State& state, const QString& ws, const QString& content, const QS
                const QJsonArray& skipped)
 {
     const qint64 v = liveVersion(state, ws) + 1;
-    state.mesh.networks[ws].policyVersion = v;
-    QJsonObject policy = state.neighbours.meshPolicy.value(ws);
-    policy.insert(QStringLiteral("content"), content);
-    state.neighbours.meshPolicy.insert(ws, policy);
+    state.neighbours.setMeshPolicyContent(ws, content);
     QJsonObject entry{{"version", v}, {"source", source}, {"createdAt", now()}, {"content", content}};
     if (!message.isEmpty())
         entry.insert(QStringLiteral("message"), message);
     if (!skipped.isEmpty())
         entry.insert(QStringLiteral("skippedTests"), skipped);
     state.meshPolicy.workspaces[ws].versions.append(entry);
-    state.mesh.addEvent(ws, QStringLiteral("policy.saved"), QStringLiteral("Policy version %1 went live.").arg(v));
+    state.mesh.policyPublished(ws, v);
     return v;
 }
 

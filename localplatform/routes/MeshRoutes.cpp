@@ -154,11 +154,7 @@ void installMeshRoutes(Server& server, State& state)
                      if (!ok || limit < 1)
                          return badRequest(QStringLiteral("limit must be a whole number of at least 1."));
                      limit = std::min(limit, 200);
-                     const QJsonArray& all = m.networks[p.at(0)].events;
-                     QJsonArray out;
-                     for (qsizetype i = 0; i < all.size() && i < limit; ++i)
-                         out.append(all.at(i));
-                     return Reply::json(QJsonObject{{"events", out}});
+                     return Reply::json(QJsonObject{{"events", m.eventsJson(p.at(0), limit)}});
                  }));
 }
 
