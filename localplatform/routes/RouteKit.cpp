@@ -158,6 +158,21 @@ Server::StreamHandler onServiceStream(const State& state, ServiceStreamHandler h
     });
 }
 
+RouteTable::RouteTable(Server& server, const State& state, Access access)
+    : m_server(server), m_state(state), m_access(access)
+{
+}
+
+void RouteTable::add(const QByteArray& method, const QString& path, Server::Handler h)
+{
+    m_server.route(method, path, m_access == Access::Admin ? adminOnly(m_state, std::move(h)) : signedIn(m_state, std::move(h)));
+}
+
+void RouteTable::service(const QByteArray& method, const QString& path, ServiceHandler h)
+{
+    m_server.route(method, path, onService(m_state, std::move(h)));
+}
+
 Server::Handler signedIn(const State& state, Server::Handler h)
 {
     return [&state, h = std::move(h)](const Request& r, const Params& p) {
