@@ -63,42 +63,47 @@ QString randomKey()
     return out;
 }
 
-} // namespace
-
-void installMeshDeviceRoutes(Server& server, State& state)
+// Keeps the status record's counts with the device list.
+void syncCounts(State& state, const QString& ws)
 {
     MeshDevicesState& d = state.meshDevices;
-    d.load();
+    if (!state.mesh.networks.contains(ws) || !d.networks.contains(ws))
+        return;
+    qint64 pending = 0;
+    for (const QJsonValue& v : d.networks[ws].nodes)
+        if (v.toObject().value(QStringLiteral("pending")).toBool())
+            ++pending;
+    state.mesh.setDeviceCounts(ws, d.networks[ws].nodes.size(), pending);
+}
+
+// Whether the device routes know a workspace (noMesh() otherwise).
+auto devicesKnown(const MeshDevicesState& d)
+{
+    return [&d](const QString& ws) { return d.networks.contains(ws); };
+}
+
+Reply noMesh()
+{
+    return Reply::message(404, QStringLiteral("Mesh isn't available in this workspace yet."));
+}
+
+// The members, the devices, the routes they offer and the join keys.
+void installListRoutes(RouteTable& t, State& state)
+{
+    MeshDevicesState& d = state.meshDevices;
     MeshState& mesh = state.mesh;
     const QString base = QStringLiteral("/api/projects/{ws}/mesh");
-    RouteTable t(server, state);
-
-    // Keeps the status record's counts with the device list.
-    auto sync = [&d, &mesh](const QString& ws) {
-        if (!mesh.networks.contains(ws) || !d.networks.contains(ws))
-            return;
-        qint64 pending = 0;
-        for (const QJsonValue& v : d.networks[ws].nodes)
-            if (v.toObject().value(QStringLiteral("pending")).toBool())
-                ++pending;
-        mesh.setDeviceCounts(ws, d.networks[ws].nodes.size(), pending);
-    };
-    for (auto it = d.networks.cbegin(); it != d.networks.cend(); ++it)
-        sync(it.key());
-
-    auto known = [&d](const QString& ws) { return d.networks.contains(ws); };
-    const Reply noMesh = Reply::message(404, QStringLiteral("Mesh isn't available in this workspace yet."));
-
-    t.get(base + QStringLiteral("/members"), [&state, &d, known, noMesh](const Request&, const Params& p) {
+    const auto known = devicesKnown(d);
+    t.get(base + QStringLiteral("/members"), [&state, &d, known](const Request&, const Params& p) {
         if (!known(p.at(0)))
-            return noMesh;
+            return noMesh();
         if (!manages(state, p.at(0)))
             return forbidden();
         return Reply::json(QJsonObject{{"members", d.networks[p.at(0)].members}});
     });
-    t.get(base + QStringLiteral("/nodes"), [&d, &mesh, known, noMesh](const Request&, const Params& p) {
+    t.get(base + QStringLiteral("/nodes"), [&d, &mesh, known](const Request&, const Params& p) {
         if (!known(p.at(0)))
-            return noMesh;
+            return noMesh();
         const MeshDevicesNetwork& n = d.networks[p.at(0)];
         QJsonObject out{{"nodes", n.nodes}, {"isolation", n.isolation}};
         const QString tag = mesh.networks.value(p.at(0)).pendingTag;
@@ -106,26 +111,34 @@ void installMeshDeviceRoutes(Server& server, State& state)
             out.insert(QStringLiteral("pendingTag"), tag);
         return Reply::json(out);
     });
-    t.get(base + QStringLiteral("/routes"), [&d, known, noMesh](const Request&, const Params& p) {
+    t.get(base + QStringLiteral("/routes"), [&d, known](const Request&, const Params& p) {
         if (!known(p.at(0)))
-            return noMesh;
+            return noMesh();
         return Reply::json(QJsonObject{{"devices", d.routeDevices(p.at(0))}});
     });
-    t.get(base + QStringLiteral("/keys"), [&d, known, noMesh](const Request&, const Params& p) {
+    t.get(base + QStringLiteral("/keys"), [&d, known](const Request&, const Params& p) {
         if (!known(p.at(0)))
-            return noMesh;
+            return noMesh();
         return Reply::json(QJsonObject{{"keys", d.networks[p.at(0)].keys}});
     });
+}
 
+// What an owner or admin does to one device.
+void installDeviceActionRoutes(RouteTable& t, State& state)
+{
+    MeshDevicesState& d = state.meshDevices;
+    MeshState& mesh = state.mesh;
+    const QString base = QStringLiteral("/api/projects/{ws}/mesh");
+    const auto known = devicesKnown(d);
     // One device action: finds the device and hands it to `change`, which
     // returns a refusal or nothing (then the device is stored and "ok" sent).
     using Change = std::function<std::optional<Reply>(const QString& ws, QJsonObject& node, const QJsonObject& body,
                                                       qsizetype index)>;
-    auto action = [&state, &d, known, noMesh, sync](Change change) {
-        return [&state, &d, known, noMesh, sync, change](const Request& r, const Params& p) {
+    auto action = [&state, &d, known](Change change) {
+        return [&state, &d, known, change](const Request& r, const Params& p) {
             const QString ws = p.at(0);
             if (!known(ws))
-                return noMesh;
+                return noMesh();
             if (!manages(state, ws))
                 return forbidden();
             const qsizetype i = d.nodeIndex(ws, p.at(1));
@@ -136,7 +149,7 @@ void installMeshDeviceRoutes(Server& server, State& state)
                 return *refused;
             if (d.nodeIndex(ws, p.at(1)) == i) // not removed
                 d.networks[ws].nodes[i] = node;
-            sync(ws);
+            syncCounts(state, ws);
             return ok();
         };
     };
@@ -251,13 +264,21 @@ void installMeshDeviceRoutes(Server& server, State& state)
         mesh.addEvent(ws, QStringLiteral("route.changed"), QStringLiteral("The routes of ") + name(n) + QStringLiteral(" changed."));
         return std::nullopt;
     }));
+}
 
+// Joining: a device signed in from its link, and join keys made and revoked.
+void installJoinRoutes(RouteTable& t, State& state)
+{
+    MeshDevicesState& d = state.meshDevices;
+    MeshState& mesh = state.mesh;
+    const QString base = QStringLiteral("/api/projects/{ws}/mesh");
+    const auto known = devicesKnown(d);
     // Signs a device in for a member from the link it shows. The code is
     // read out of the link; the link itself is never fetched.
-    t.post(base + QStringLiteral("/register-link"), [&state, &d, &mesh, known, noMesh, sync](const Request& r, const Params& p) {
+    t.post(base + QStringLiteral("/register-link"), [&state, &d, &mesh, known](const Request& r, const Params& p) {
         const QString ws = p.at(0);
         if (!known(ws))
-            return noMesh;
+            return noMesh();
         if (!manages(state, ws))
             return forbidden();
         const QJsonObject b = r.json();
@@ -286,15 +307,15 @@ void installMeshDeviceRoutes(Server& server, State& state)
             n.insert(QStringLiteral("user"), member.value(QStringLiteral("meshUser")));
         d.networks[ws].nodes.append(n);
         mesh.addEvent(ws, QStringLiteral("device.joined"), n.value(QStringLiteral("name")).toString() + QStringLiteral(" joined the network."));
-        sync(ws);
+        syncCounts(state, ws);
         return ok();
     });
 
     // Makes a join key; the only reply that carries the key itself.
-    t.post(base + QStringLiteral("/keys"), [&state, &d, &mesh, known, noMesh](const Request& r, const Params& p) {
+    t.post(base + QStringLiteral("/keys"), [&state, &d, &mesh, known](const Request& r, const Params& p) {
         const QString ws = p.at(0);
         if (!known(ws))
-            return noMesh;
+            return noMesh();
         if (!manages(state, ws))
             return forbidden();
         const QJsonObject b = r.json();
@@ -341,10 +362,10 @@ void installMeshDeviceRoutes(Server& server, State& state)
             {"serverUrl", url},
             {"commands", QJsonObject{{"linux", QStringLiteral("sudo ") + up}, {"macos", up}, {"windows", up}}}});
     });
-    t.post(base + QStringLiteral("/keys/{id}/revoke"), [&state, &d, &mesh, known, noMesh](const Request&, const Params& p) {
+    t.post(base + QStringLiteral("/keys/{id}/revoke"), [&state, &d, &mesh, known](const Request&, const Params& p) {
         const QString ws = p.at(0);
         if (!known(ws))
-            return noMesh;
+            return noMesh();
         if (!manages(state, ws))
             return forbidden();
         const qsizetype i = d.keyIndex(ws, p.at(1));
@@ -361,6 +382,20 @@ void installMeshDeviceRoutes(Server& server, State& state)
                           + QStringLiteral("\" was revoked."));
         return ok();
     });
+}
+
+} // namespace
+
+void installMeshDeviceRoutes(Server& server, State& state)
+{
+    MeshDevicesState& d = state.meshDevices;
+    d.load();
+    for (auto it = d.networks.cbegin(); it != d.networks.cend(); ++it)
+        syncCounts(state, it.key());
+    RouteTable t(server, state);
+    installListRoutes(t, state);
+    installDeviceActionRoutes(t, state);
+    installJoinRoutes(t, state);
 }
 
 } // namespace lp

@@ -65,26 +65,19 @@ QJsonObject conflict(const State& state, const QString& ws)
                        {"liveContent", liveContent(state, ws)}};
 }
 
-} // namespace
+// Whether the policy routes know a workspace (404 otherwise).
+auto policyKnown(const MeshPolicyState& m)
+{
+    return [&m](const QString& ws) { return m.workspaces.contains(ws); };
+}
 
-void installMeshPolicyRoutes(Server& server, State& state)
+// The policy's versions: the history, one version, a check, a save and a
+// rollback.
+void installVersionRoutes(RouteTable& t, State& state)
 {
     MeshPolicyState& m = state.meshPolicy;
-    if (m.workspaces.isEmpty())
-        m.load();
-    // The last listed version is the live one; its text is the live text.
-    for (auto it = m.workspaces.begin(); it != m.workspaces.end(); ++it) {
-        if (it->versions.isEmpty())
-            continue;
-        QJsonObject last = it->versions.last().toObject();
-        last.insert(QStringLiteral("version"), liveVersion(state, it.key()));
-        last.insert(QStringLiteral("content"), liveContent(state, it.key()));
-        it->versions.replace(it->versions.size() - 1, last);
-    }
     const QString mesh = QStringLiteral("/api/projects/{ws}/mesh");
-    auto known = [&m](const QString& ws) { return m.workspaces.contains(ws); };
-    RouteTable t(server, state);
-
+    const auto known = policyKnown(m);
     t.get(mesh + QStringLiteral("/policy/versions"), [known, &m](const Request&, const Params& p) {
         if (!known(p.at(0)))
             return Reply::raw(200, "null", "application/json");
@@ -173,6 +166,14 @@ void installMeshPolicyRoutes(Server& server, State& state)
         }
         return notFound(QStringLiteral("No such version"));
     });
+}
+
+// The rule templates, and a rule added from one (previewed first).
+void installRuleRoutes(RouteTable& t, State& state)
+{
+    MeshPolicyState& m = state.meshPolicy;
+    const QString mesh = QStringLiteral("/api/projects/{ws}/mesh");
+    const auto known = policyKnown(m);
     t.get(mesh + QStringLiteral("/policy/templates"), [known, &m](const Request&, const Params& p) {
         if (!known(p.at(0)))
             return Reply::raw(200, "null", "application/json");
@@ -227,6 +228,14 @@ void installMeshPolicyRoutes(Server& server, State& state)
                                  note.isEmpty() ? QStringLiteral("Added a rule") : note, {});
         return Reply::json(QJsonObject{{"version", v}, {"summary", "The rule is in the policy."}});
     });
+}
+
+// The access view worked out from the live text, and its check.
+void installAccessRoutes(RouteTable& t, State& state)
+{
+    MeshPolicyState& m = state.meshPolicy;
+    const QString mesh = QStringLiteral("/api/projects/{ws}/mesh");
+    const auto known = policyKnown(m);
     t.get(mesh + QStringLiteral("/access"), [&state, known, &m](const Request&, const Params& p) {
         if (!known(p.at(0)))
             return notFound(QStringLiteral("Mesh isn't available in this workspace yet."));
@@ -248,6 +257,28 @@ void installMeshPolicyRoutes(Server& server, State& state)
                                        {"notChecked", 0},
                                        {"message", QStringLiteral("The network confirms all %1 paths.").arg(all - self)}});
     });
+}
+
+} // namespace
+
+void installMeshPolicyRoutes(Server& server, State& state)
+{
+    MeshPolicyState& m = state.meshPolicy;
+    if (m.workspaces.isEmpty())
+        m.load();
+    // The last listed version is the live one; its text is the live text.
+    for (auto it = m.workspaces.begin(); it != m.workspaces.end(); ++it) {
+        if (it->versions.isEmpty())
+            continue;
+        QJsonObject last = it->versions.last().toObject();
+        last.insert(QStringLiteral("version"), liveVersion(state, it.key()));
+        last.insert(QStringLiteral("content"), liveContent(state, it.key()));
+        it->versions.replace(it->versions.size() - 1, last);
+    }
+    RouteTable t(server, state);
+    installVersionRoutes(t, state);
+    installRuleRoutes(t, state);
+    installAccessRoutes(t, state);
 }
 
 } // namespace lp

@@ -29,15 +29,11 @@ bool manages(const State& state, const QString& ws)
 
 Reply ok() { return Reply::json(QJsonObject{{"ok", true}}); }
 
-} // namespace
-
-void installMeshRoutes(Server& server, State& state)
+// The network turned on, off and on again.
+void installNetworkRoutes(RouteTable& t, State& state)
 {
     MeshState& m = state.mesh;
-    m.load();
     const QString mesh = QStringLiteral("/api/projects/{ws}/mesh");
-    RouteTable t(server, state);
-
     // Turning the network on (with a name), or starting a failed one again
     // (with an empty object).
     t.post(mesh + QStringLiteral("/enable"), [&state, &m](const Request& r, const Params& p) {
@@ -110,7 +106,13 @@ void installMeshRoutes(Server& server, State& state)
         m.addEvent(ws, QStringLiteral("network.resumed"), QStringLiteral("Mesh was resumed."));
         return ok();
     });
+}
 
+// What the network used and costs.
+void installUsageRoutes(RouteTable& t, State& state)
+{
+    MeshState& m = state.mesh;
+    const QString mesh = QStringLiteral("/api/projects/{ws}/mesh");
     t.get(mesh + QStringLiteral("/usage"), [&state, &m](const Request&, const Params& p) {
         const QString ws = p.at(0);
         if (!m.networks.contains(ws))
@@ -122,6 +124,13 @@ void installMeshRoutes(Server& server, State& state)
             return Reply::raw(200, "null", "application/json");
         return Reply::json(u);
     });
+}
+
+// The network's settings.
+void installSettingsRoutes(RouteTable& t, State& state)
+{
+    MeshState& m = state.mesh;
+    const QString mesh = QStringLiteral("/api/projects/{ws}/mesh");
     t.get(mesh + QStringLiteral("/settings"), [&m](const Request&, const Params& p) {
         if (!m.networks.contains(p.at(0)))
             return notFound(QStringLiteral("Mesh isn't available in this workspace yet."));
@@ -145,6 +154,13 @@ void installMeshRoutes(Server& server, State& state)
         }
         return Reply::json(QJsonObject{{"signInApproval", n.signInApproval}});
     });
+}
+
+// The network's activity.
+void installEventRoutes(RouteTable& t, State& state)
+{
+    MeshState& m = state.mesh;
+    const QString mesh = QStringLiteral("/api/projects/{ws}/mesh");
     // The latest events, newest first; "limit" between 1 and 200 (default 50).
     t.get(mesh + QStringLiteral("/events"), [&m](const Request& r, const Params& p) {
         if (!m.networks.contains(p.at(0)))
@@ -157,6 +173,18 @@ void installMeshRoutes(Server& server, State& state)
         limit = std::min(limit, 200);
         return Reply::json(QJsonObject{{"events", m.eventsJson(p.at(0), limit)}});
     });
+}
+
+} // namespace
+
+void installMeshRoutes(Server& server, State& state)
+{
+    state.mesh.load();
+    RouteTable t(server, state);
+    installNetworkRoutes(t, state);
+    installUsageRoutes(t, state);
+    installSettingsRoutes(t, state);
+    installEventRoutes(t, state);
 }
 
 } // namespace lp

@@ -54,16 +54,11 @@ QJsonObject checkReport(const QJsonObject& agent)
     return report;
 }
 
-} // namespace
-
-void installNeighbourRoutes(Server& server, State& state)
+// A service's environment variables.
+void installVariableRoutes(RouteTable& t, State& state)
 {
     NeighbourState& n = state.neighbours;
-    n.load();
     const QString base = QStringLiteral("/api/projects/{ws}/services/{svc}");
-    RouteTable t(server, state);
-
-    // ---- variables ------------------------------------------------------
     t.service("POST", base + QStringLiteral("/env"), [&state, &n](const Request& r, const Params& p, const CanvasService&) {
         const QJsonObject b = r.json();
         const QJsonValue key = b.value(QStringLiteral("key"));
@@ -99,7 +94,13 @@ void installNeighbourRoutes(Server& server, State& state)
         }
         return notFound(QStringLiteral("No variable named %1").arg(p.at(2)));
     });
-    // ---- edge protection --------------------------------------------------
+}
+
+// A service's edge protection.
+void installProtectionRoutes(RouteTable& t, State& state)
+{
+    NeighbourState& n = state.neighbours;
+    const QString base = QStringLiteral("/api/projects/{ws}/services/{svc}");
     t.service("GET", base + QStringLiteral("/protection"), [&state, &n](const Request&, const Params& p, const CanvasService&) {
         QJsonObject out{{"geoConfigured", n.geoConfigured.contains(p.at(0))}};
         const QString k = NeighbourState::key(p.at(0), p.at(1));
@@ -131,8 +132,13 @@ void installNeighbourRoutes(Server& server, State& state)
         n.protection.insert(k, rec);
         return Reply::json(QJsonObject{{"geoConfigured", n.geoConfigured.contains(p.at(0))}, {"protection", rec}});
     });
+}
 
-    // ---- Mesh ---------------------------------------------------------------
+// Mesh for services: which services are in the network, the workspace's
+// Mesh status and live policy, and each service's agent.
+void installServiceMeshRoutes(RouteTable& t, State& state)
+{
+    NeighbourState& n = state.neighbours;
     const QString mesh = QStringLiteral("/api/projects/{ws}/mesh");
     t.get(mesh + QStringLiteral("/services"), [&state, &n](const Request&, const Params& p) {
         if (!state.canvas.hasWorkspace(p.at(0)))
@@ -249,6 +255,17 @@ void installNeighbourRoutes(Server& server, State& state)
         a.insert(QStringLiteral("lastGateAt"), at);
         return Reply::json(QJsonObject{{"report", report}});
     });
+}
+
+} // namespace
+
+void installNeighbourRoutes(Server& server, State& state)
+{
+    state.neighbours.load();
+    RouteTable t(server, state);
+    installVariableRoutes(t, state);
+    installProtectionRoutes(t, state);
+    installServiceMeshRoutes(t, state);
 }
 
 } // namespace lp
