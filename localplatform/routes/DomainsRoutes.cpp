@@ -63,6 +63,7 @@ QString label(const QString& text)
 
 void installDomainsRoutes(Server& server, State& state)
 {
+    RouteTable t(server, state);
     DomainsState& dom = state.domains;
     dom.load();
 
@@ -87,12 +88,12 @@ void installDomainsRoutes(Server& server, State& state)
 
     // Read by a service's Domains tab ("connected") and by the Domains pane
     // (the accounts, kept by DnsState).
-    server.route("GET", QStringLiteral("/api/cloudflare/status"), signedIn(state, [&dom, &state](const Request&, const Params&) {
-                     const QJsonArray accounts = state.dns.accountsJson();
-                     return Reply::json(QJsonObject{{"connected", dom.cloudflareConnected && !accounts.isEmpty()},
-                                                    {"count", accounts.size()},
-                                                    {"accounts", accounts}});
-                 }));
+    t.get(QStringLiteral("/api/cloudflare/status"), [&dom, &state](const Request&, const Params&) {
+        const QJsonArray accounts = state.dns.accountsJson();
+        return Reply::json(QJsonObject{{"connected", dom.cloudflareConnected && !accounts.isEmpty()},
+                                       {"count", accounts.size()},
+                                       {"accounts", accounts}});
+    });
 
     server.route("GET", S + QStringLiteral("/port-domains"),
                  service([](const Request&, DomainsState::Lists& l, const QJsonObject&, const Params&) {
