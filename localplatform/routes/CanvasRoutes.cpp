@@ -52,7 +52,8 @@ void installCanvasRoutes(Server& server, State& state)
         const bool deployed = op.deployed;
         const bool charged = deployed || qstrcmp(op.suffix, "restart") == 0;
         ServiceCoreState& core = state.servicecore;
-        t.service("POST", QStringLiteral("/api/projects/{ws}/services/{svc}/") + QLatin1String(op.suffix), [&canvas, &core, status, deployed, charged](const Request&, const Params& p, const CanvasService& svc) {
+        const QString path = QStringLiteral("/api/projects/{ws}/services/{svc}/") + QLatin1String(op.suffix);
+        t.service("POST", path, [&canvas, &core, status, deployed, charged](const Request&, const Params& p, const CanvasService& svc) {
             // A wallet without balance refuses what would run the service.
             const QString key = ServiceCoreState::key(p.at(0), p.at(1));
             if (charged && core.noFunds(key))

@@ -89,7 +89,7 @@ void installDomainsRoutes(Server& server, State& state)
     // Read by a service's Domains tab ("connected") and by the Domains pane
     // (the accounts, kept by DnsState).
     t.get(QStringLiteral("/api/cloudflare/status"), [&dom, &state](const Request&, const Params&) {
-        const QJsonArray accounts = state.dns.accountsJson();
+        const QJsonArray& accounts = state.dns.accounts;
         return Reply::json(QJsonObject{{"connected", dom.cloudflareConnected && !accounts.isEmpty()},
                                        {"count", accounts.size()},
                                        {"accounts", accounts}});

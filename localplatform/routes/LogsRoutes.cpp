@@ -61,7 +61,8 @@ void installLogsRoutes(Server& server, State& state)
     // next older line) back to the start of the range, keeps those that
     // match, and answers after `limit` matches or `scanBudget` lines looked
     // at (then "partial": the range is not searched to its end yet).
-    t.service("GET", QStringLiteral("/api/projects/{ws}/services/{svc}/logs/search"), [&logs](const Request& r, const Params& p, const CanvasService&) {
+    t.service("GET", QStringLiteral("/api/projects/{ws}/services/{svc}/logs/search"),
+              [&logs](const Request& r, const Params& p, const CanvasService&) {
         const QJsonObject status = LogsState::historyStatus(p.at(1));
         if (!status.value(QStringLiteral("pro")).toBool())
             return Reply::message(402, QStringLiteral("Log history is part of the Pro plan."));
