@@ -360,6 +360,8 @@ std::optional<APIError> API::check(const HttpReply& reply, ErrorRule rule)
         return APIError::http(status, text);
     case ErrorRule::Client:
     case ErrorRule::Pages:
+    case ErrorRule::AdminFlag:
+    case ErrorRule::BackupDownload:
         break;
     }
 
@@ -371,6 +373,14 @@ std::optional<APIError> API::check(const HttpReply& reply, ErrorRule rule)
         if (status == 401)
             return APIError::unauthorized(code, reply.body);
         return APIError::refused(status, std::nullopt, code, reply.body);
+    }
+
+    if (rule == ErrorRule::BackupDownload) {
+        if (message && !message->isEmpty())
+            return APIError::refused(status, message, code, reply.body);
+        if (status == 401)
+            return APIError::unauthorized(code, reply.body);
+        return APIError::refused(status, QStringLiteral("Download failed (%1).").arg(status), code, reply.body);
     }
 
     if (rule == ErrorRule::AdminFlag) {
