@@ -175,7 +175,7 @@ QString DBBackupText::downloadFailure(const APIError& error)
 {
     switch (error.kind()) {
     case APIError::Kind::Http:
-        return API::check(HttpReply{error.status(), error.body(), {}}, ErrorRule::BackupDownload)->text();
+        return API::worded(error, ErrorRule::BackupDownload).text();
     case APIError::Kind::Local:
         return QStringLiteral("Could not save the file.");
     case APIError::Kind::Cancelled:
