@@ -356,7 +356,7 @@ private slots:
         QCOMPARE(endedSpy.size(), ended);
         if (ended)
             QCOMPARE(endedSpy.first().at(0).toString(), token);
-        QCOMPARE(leftInDir(), upload ? QStringList{"up.csv"} : QStringList{});
+        QCOMPARE(leftInDir(), QStringList{"up.csv"}); // the source file alone: no download left a file
     }
 
     // The whole deadline runs on the timers: the transfer ends timed out
@@ -406,7 +406,7 @@ private slots:
         m_timers.advance(1);
         QCOMPARE(done.size(), 1);
         QCOMPARE(done.first().at(0).value<Error>(), Error(APIError::timedOut()));
-        QCOMPARE(leftInDir(), upload ? QStringList{"up.csv"} : QStringList{});
+        QCOMPARE(leftInDir(), QStringList{"up.csv"}); // the source file alone: no download left a file
         hold->release();
         QTest::qWait(50);
         QCOMPARE(done.size(), 1);
