@@ -62,21 +62,3 @@ private:
     PGButton* m_cancel;
     PGButton* m_save;
 };
-    PGTypeToConfirmSheet(const QString& title, const QString& text, const QString& want, const QString& confirmLabel,
-                         std::function<void()> onClose, std::function<void(const QString&)> onConfirm,
-                         QWidget* parent = nullptr, Match match = Match::Canonical);
-    void setBusy(bool busy);
-    QLineEdit* field() const { return m_field; }
-    PGButton* confirmButton() const { return m_confirm; }
-
-private:
-    void render();
-    bool matches() const;
-
-    QString m_want;
-    Match m_match;
-    bool m_busy = false;
-    QLineEdit* m_field;
-    PGButton* m_cancel;
-    PGButton* m_confirm;
-};
