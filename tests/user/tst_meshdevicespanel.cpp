@@ -7,6 +7,7 @@
 #include "Wait.h"
 #include "core/Session.h"
 #include "core/Timers.h"
+#include "core/mesh/MeshDevices.h"
 #include "kit/Clipboard.h"
 #include "kit/Confirmer.h"
 #include "kit/controls/PGButton.h"
@@ -363,11 +364,11 @@ private slots:
     // characters; a match hands on what was typed.
     void typeToConfirmMatch_data()
     {
-        QTest::addColumn<int>("match");
+        QTest::addColumn<bool>("match"); // true: canonical (a device's name); false: exact (the default)
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("enabled");
-        const int canonical = int(PGTypeToConfirmSheet::Match::Canonical);
-        const int exact = int(PGTypeToConfirmSheet::Match::Exact);
+        const bool canonical = true;
+        const bool exact = false;
         const QString composed = QStringLiteral("jos\u00e9");
         const QString decomposed = QStringLiteral("jose\u0301");
         QTest::newRow("canonical, same") << canonical << composed << true;
@@ -380,13 +381,13 @@ private slots:
     }
     void typeToConfirmMatch()
     {
-        QFETCH(int, match);
+        QFETCH(bool, match);
         QFETCH(QString, typed);
         QFETCH(bool, enabled);
         QStringList confirmed;
         PGTypeToConfirmSheet sheet(QStringLiteral("Remove?"), QStringLiteral("Gone for good."), QStringLiteral("jos\u00e9"),
                                    QStringLiteral("Remove"), {}, [&](const QString& t) { confirmed << t; }, nullptr,
-                                   PGTypeToConfirmSheet::Match(match));
+                                   match ? PGTypeToConfirmSheet::Same(&MeshDeviceText::confirms) : PGTypeToConfirmSheet::Same());
         sheet.field()->setText(typed);
         QCOMPARE(sheet.confirmButton()->isEnabled(), enabled);
         sheet.confirmButton()->click();

@@ -394,7 +394,7 @@ void PGPeoplePanel::renderDialogs()
                         if (model)
                             model->confirm(d, typed);
                     },
-                    this, PGTypeToConfirmSheet::Match::Exact);
+                    this);
                 m_remove->present();
             }
         }

@@ -345,11 +345,7 @@ void DeploymentsTab::askRedeploy(const SCDeployment& d)
 void DeploymentsTab::showNoFunds()
 {
     m_noFunds = QStringLiteral("deploy");
-    const QPointer<DeploymentsTab> self(this);
-    m_noFundsBox = SCNoFunds::show(this, *m_noFunds, ctx.node.name(), [self] {
-        if (self)
-            self->m_noFunds.reset();
-    });
+    SCNoFunds::show(this, *m_noFunds, ctx.node.name(), this, [this] { m_noFunds.reset(); });
 }
 
 void DeploymentsTab::deploy()

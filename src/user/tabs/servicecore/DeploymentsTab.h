@@ -7,7 +7,6 @@
 #include "core/servicecore/SCDeploymentsModel.h"
 #include "user/tabs/servicecore/SCLogSheet.h"
 
-#include <QMessageBox>
 #include <QPointer>
 #include <QSet>
 
@@ -85,7 +84,6 @@ public:
     SCDeploymentRows* rowList() const { return m_rowList; }
     const QList<SCDeploymentRow>& rows() const;
     SCLogSheet* logSheet() const { return m_sheet; }
-    QMessageBox* noFundsAlert() const { return m_noFundsBox; }
 
 protected:
     void contextChanged() override;
@@ -120,7 +118,6 @@ private:
 
     Poller* m_poller;
     RequestScope* m_loopScope;
-    QPointer<QMessageBox> m_noFundsBox;
     QPointer<SCLogSheet> m_sheet;
 
     TabScroll* m_scroll;
