@@ -11,8 +11,8 @@
 #include "kit/Theme.h"
 #include "kit/controls/PGIcon.h"
 #include "kit/feedback/PGBanner.h"
-#include "kit/feedback/Spinner.h"
 #include "kit/frames/Screen.h"
+#include "kit/feedback/LoadingRow.h"
 #include "user/dns/DnsConnectCard.h"
 #include "user/dns/DnsEditorSheet.h"
 #include "user/dns/DnsImportSheet.h"
@@ -90,12 +90,7 @@ DomainsPage::DomainsPage(Session* session, Nav* nav, QWidget* parent)
                             [this] { m_model->clearError(); }, content);
     col->addWidget(m_banner);
 
-    m_loading = new QWidget(content);
-    auto* lr = new QHBoxLayout(m_loading);
-    lr->setContentsMargins(40, 40, 40, 40);
-    lr->addStretch(1);
-    lr->addWidget(new Spinner(16, m_loading));
-    lr->addStretch(1);
+    m_loading = new LoadingRow(LoadingRow::Look{QMargins(40, 40, 40, 40), 16, {}, false, {}}, std::nullopt, content);
     col->addWidget(m_loading);
 
     m_connect = new DnsConnectCard(m_model, content);

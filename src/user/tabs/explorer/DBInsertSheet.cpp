@@ -10,6 +10,8 @@
 #include "kit/controls/PrimaryButton.h"
 #include "kit/feedback/PlainTip.h"
 #include "kit/frames/Divider.h"
+#include "kit/controls/BareToolButton.h"
+#include "kit/controls/PGField.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,9 +29,7 @@ void styleInput(QLineEdit* e)
 {
     e->setFont(PGFont::mono(12));
     e->setFixedHeight(28);
-    e->setStyleSheet(QStringLiteral("QLineEdit { background: #0D0D0D; color: %1; border: 1px solid %2;"
-                                    " border-radius: 6px; padding: 0 8px; }")
-                         .arg(Theme::text().name(), Theme::border().name()));
+    PGField::frame(e, QColor(0x0D, 0x0D, 0x0D), Theme::border(), 6, 8);
     Theme::setRole(e, QPalette::PlaceholderText, Theme::faint());
 }
 
@@ -67,7 +67,7 @@ DBInsertSheet::DBInsertSheet(DBStudioModel* model, Session* session, QWidget* pa
     close->setIcon(Icons::get(QStringLiteral("xmark"), Theme::muted()));
     close->setToolTip(plainTip(QStringLiteral("Close")));
     close->setAccessibleName(QStringLiteral("Close"));
-    close->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
+    BareToolButton::apply(close);
     connect(close, &QToolButton::clicked, this, &DBInsertSheet::reject);
     head->addWidget(close);
     col->addLayout(head);

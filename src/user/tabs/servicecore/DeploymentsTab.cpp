@@ -34,6 +34,7 @@
 #include "user/tabs/servicecore/SCPipeline.h"
 #include "kit/controls/PGPlainButton.h"
 #include "kit/controls/PGSymbol.h"
+#include "kit/controls/PGField.h"
 #include "user/tabs/servicecore/SCTiles.h"
 
 #include <QAbstractButton>
@@ -80,7 +81,7 @@ DeploymentsTab::DeploymentsTab(const TabContext& context, Session* session, QWid
     m_search->setPlaceholderText(QStringLiteral("Search deployments…"));
     m_search->setAccessibleName(QStringLiteral("Search deployments…"));
     m_search->setFont(PGFont::system(12));
-    m_search->setStyleSheet(QStringLiteral("background: transparent;"));
+    PGField::bare(m_search);
     Theme::setTextColor(m_search, Theme::text());
     sb->addWidget(m_search, 1);
     row1->addWidget(searchBox, 1);

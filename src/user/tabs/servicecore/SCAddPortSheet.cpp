@@ -12,6 +12,7 @@
 #include "core/servicecore/SCDomainsModel.h"
 #include "kit/controls/PGField.h"
 #include "kit/controls/PGSymbol.h"
+#include "kit/controls/BareToolButton.h"
 
 #include <QHBoxLayout>
 #include <QJsonObject>
@@ -51,8 +52,7 @@ SCAddPortSheet::SCAddPortSheet(const Captions& c, const API& api, const QString&
     x->setText(QStringLiteral("✕"));
     x->setAccessibleName(QStringLiteral("Close"));
     x->setToolTip(plainTip(QStringLiteral("Close")));
-    x->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; background: transparent; }")
-                         .arg(Theme::muted().name()));
+    BareToolButton::apply(x, 0, true, Theme::muted());
     connect(x, &QToolButton::clicked, this, [this] {
         if (m_close)
             m_close(false);
