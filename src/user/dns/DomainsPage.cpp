@@ -13,6 +13,7 @@
 #include "kit/feedback/PGBanner.h"
 #include "kit/frames/Screen.h"
 #include "kit/feedback/LoadingRow.h"
+#include "kit/frames/RoundedFrame.h"
 #include "user/dns/DnsConnectCard.h"
 #include "user/dns/DnsEditorSheet.h"
 #include "user/dns/DnsImportSheet.h"
@@ -31,17 +32,9 @@ namespace {
 
 // The zone column and the record pane side by side, 1 px apart over the
 // border colour, in a rounded frame with a hairline edge.
-class Browser : public QWidget {
+class Browser : public RoundedFrame {
 public:
-    explicit Browser(QWidget* parent) : QWidget(parent) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        Theme::drawRounded(p, QRectF(rect()), 8, Theme::border(), Theme::border());
-    }
+    explicit Browser(QWidget* parent) : RoundedFrame(8, Theme::border(), Theme::border(), parent) {}
 };
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "kit/feedback/PlainTip.h"
 #include "kit/frames/Divider.h"
 #include "kit/controls/PGField.h"
+#include "kit/frames/RoundedFrame.h"
 #include "user/tabs/database/DBSegmented.h"
 #include "user/tabs/explorer/DBGridArea.h"
 #include "user/tabs/explorer/DBQueryEditor.h"
@@ -77,17 +78,9 @@ private:
 };
 
 // A frame in the surface colour with a hairline border, radius 8.
-class Framed : public QWidget {
+class Framed : public RoundedFrame {
 public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        Theme::drawRounded(p, QRectF(rect()), 8, Theme::surface(), Theme::border());
-    }
+    explicit Framed(QWidget* parent = nullptr) : RoundedFrame(8, Theme::surface(), Theme::border(), parent) {}
 };
 
 } // namespace
