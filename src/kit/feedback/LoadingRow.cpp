@@ -40,8 +40,6 @@ LoadingRow::LoadingRow(const Look& look, const std::optional<QString>& text, QWi
     if (look.centred)
         row->addStretch(1);
     m_spinner = new Spinner(look.spinnerLook, look.spinner, this);
-    if (look.spinnerColor.isValid())
-        m_spinner->setColor(look.spinnerColor);
     row->addWidget(m_spinner, 0, look.alignment);
     if (text) {
         m_label = Label::plain(*text, PGFont::system(look.textPx, look.textWeight),

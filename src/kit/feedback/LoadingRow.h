@@ -30,7 +30,6 @@ public:
         Spinner::Look spinnerLook = Spinner::Look::Ticks;
         bool centred = true; // false: at the row's start
         QFont::Weight textWeight = QFont::Normal;
-        QColor spinnerColor; // invalid: the spinner's own
     };
     // The page kit's busy spinner (PGBusy: 12 px spokes) in `margins`.
     static Look busy(const QMargins& margins);
