@@ -489,7 +489,8 @@ private slots:
         QVERIFY(centred.spinner()->testAttribute(Qt::WA_TransparentForMouseEvents)); // the spokes look
         centred.resize(300, 60);
         centred.layout()->activate();
-        QCOMPARE(centred.spinner()->geometry(), QRect((300 - PGBusy::side) / 2, 16, PGBusy::side, PGBusy::side));
+        QCOMPARE(centred.spinner()->geometry(),
+                 QRect((300 - PGBusy::side) / 2, (60 - PGBusy::side) / 2, PGBusy::side, PGBusy::side));
 
         LoadingRow line(LoadingRow::busyLine(11, 6), QStringLiteral("Loading…"));
         line.resize(300, 40);
