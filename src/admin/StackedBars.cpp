@@ -2,6 +2,7 @@
 
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/frames/ClearView.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSet>
@@ -24,7 +25,7 @@ StackedBars::StackedBars(int height, QWidget* parent) : QWidget(parent), m_view(
     m_view->setRenderHint(QPainter::Antialiasing);
     m_view->setFrameShape(QFrame::NoFrame);
     m_view->setBackgroundBrush(Qt::transparent);
-    m_view->setStyleSheet(QStringLiteral("background: transparent"));
+    ClearView::apply(m_view);
     setFixedHeight(height);
     auto* c = new QChart;
     c->setBackgroundVisible(false);

@@ -25,6 +25,7 @@
 #include "kit/frames/PGRule.h"
 #include "kit/frames/RoundedFrame.h"
 #include "kit/frames/Screen.h"
+#include "kit/feedback/LoadingRow.h"
 #include "user/billing/BillingFrame.h"
 #include "user/billing/InvoiceList.h"
 #include "user/billing/PGAddonsSection.h"
@@ -162,12 +163,8 @@ QWidget* BillingView::buildContent()
     col->setSpacing(14);
 
     if (m_state.loading) {
-        auto* box = new QWidget;
-        auto* l = new QVBoxLayout(box);
-        l->setContentsMargins(40, 40, 40, 40);
-        auto* spin = new PGBusy;
-        spin->setObjectName(QStringLiteral("billingSpinner"));
-        l->addWidget(spin, 0, Qt::AlignCenter);
+        auto* box = new LoadingRow(LoadingRow::busy(QMargins(40, 40, 40, 40)), std::nullopt);
+        box->spinner()->setObjectName(QStringLiteral("billingSpinner"));
         col->addWidget(box);
         return content;
     }
@@ -675,12 +672,8 @@ QWidget* BillingView::historyPanel()
     if (!m_state.txLoading && err)
         col->addWidget(loadError(*err, "txError"));
     if (m_state.txLoading) {
-        auto* box = new QWidget;
-        auto* l = new QVBoxLayout(box);
-        l->setContentsMargins(20, 20, 20, 20);
-        auto* spin = new PGBusy;
-        spin->setObjectName(QStringLiteral("txSpinner"));
-        l->addWidget(spin, 0, Qt::AlignCenter);
+        auto* box = new LoadingRow(LoadingRow::busy(QMargins(20, 20, 20, 20)), std::nullopt);
+        box->spinner()->setObjectName(QStringLiteral("txSpinner"));
         col->addWidget(box);
     } else if (list.isEmpty() && err) {
         // The error above says why there is nothing to list.

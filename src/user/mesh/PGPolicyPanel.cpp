@@ -19,6 +19,7 @@
 #include "kit/frames/PGPanel.h"
 #include "kit/frames/PGRule.h"
 #include "kit/frames/PGSheet.h"
+#include "kit/frames/RoundedFrame.h"
 #include "user/mesh/MeshTable.h"
 #include "user/mesh/PGDiffView.h"
 #include "user/mesh/PGPolicySource.h"
@@ -45,11 +46,8 @@ QLabel* wrapped(const QString& text, qreal px, const QColor& c, QWidget* parent,
 // A rounded box tinted with `tone`: the isolation and skipped-tests boxes.
 QWidget* toneBox(const QColor& tone, double fill, double stroke, QWidget* parent, QVBoxLayout** col)
 {
-    auto* box = new QWidget(parent);
+    auto* box = new RoundedFrame(8, Theme::alpha(tone, fill), Theme::alpha(tone, stroke), parent);
     box->setObjectName(QStringLiteral("toneBox"));
-    box->setAttribute(Qt::WA_StyledBackground, true);
-    box->setStyleSheet(QStringLiteral("#toneBox { background: %1; border: 1px solid %2; border-radius: 8px; }")
-                           .arg(Theme::alpha(tone, fill).name(QColor::HexArgb), Theme::alpha(tone, stroke).name(QColor::HexArgb)));
     *col = new QVBoxLayout(box);
     (*col)->setContentsMargins(12, 12, 12, 12);
     (*col)->setSpacing(4);
@@ -143,11 +141,8 @@ QWidget* PGPolicyPanel::buildContent()
     col->addWidget(m_skipped);
 
     // The editor card.
-    m_card = new QWidget(left);
+    m_card = new RoundedFrame(8, Theme::surface(), Theme::border(), left);
     m_card->setObjectName(QStringLiteral("policyCard"));
-    m_card->setAttribute(Qt::WA_StyledBackground, true);
-    m_card->setStyleSheet(QStringLiteral("#policyCard { background: %1; border: 1px solid %2; border-radius: 8px; }")
-                              .arg(Theme::surface().name(), Theme::border().name()));
     auto* card = new QVBoxLayout(m_card);
     card->setContentsMargins(1, 1, 1, 1);
     card->setSpacing(0);

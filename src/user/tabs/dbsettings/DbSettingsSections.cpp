@@ -14,6 +14,7 @@
 #include "kit/frames/RoundedFrame.h"
 #include "kit/frames/TabScroll.h"
 #include "kit/panel/SBTextButton.h"
+#include "kit/controls/PGField.h"
 #include "user/tabs/database/DBBox.h"
 #include "user/tabs/database/DBHeader.h"
 #include "user/tabs/database/DBInput.h"
@@ -273,14 +274,7 @@ QWidget* DbSettingsTab::buildDeletePanel()
     m_deleteField = new DBInput(true, QStringLiteral("Type confirmation code..."), panel);
     // The field of a deletion wears the bad colour's border.
     const QColor edge = Theme::alpha(Theme::bad(), 0.35);
-    m_deleteField->setStyleSheet(QStringLiteral("QLineEdit { background: %1; border: 1px solid rgba(%2, %3, %4, %5); "
-                                                "border-radius: 6px; padding: 0 7px; color: %6; }")
-                                     .arg(DBInput::fill().name())
-                                     .arg(edge.red())
-                                     .arg(edge.green())
-                                     .arg(edge.blue())
-                                     .arg(edge.alpha())
-                                     .arg(Theme::text().name()));
+    PGField::frame(m_deleteField, DBInput::fill(), edge, 6, 7);
     connect(m_deleteField, &QLineEdit::textEdited, this, [this](const QString& t) { setDeleteInput(t); });
     connect(m_deleteField, &QLineEdit::returnPressed, this, [this] { deleteDatabase(); });
     v->addWidget(m_deleteField);

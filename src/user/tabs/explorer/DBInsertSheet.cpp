@@ -7,6 +7,7 @@
 #include "kit/Theme.h"
 #include "kit/controls/GhostButton.h"
 #include "kit/controls/Label.h"
+#include "kit/controls/PGField.h"
 #include "kit/controls/PrimaryButton.h"
 #include "kit/feedback/PlainTip.h"
 
@@ -24,9 +25,7 @@ void styleInput(QLineEdit* e)
 {
     e->setFont(PGFont::mono(12));
     e->setFixedHeight(28);
-    e->setStyleSheet(QStringLiteral("QLineEdit { background: #0D0D0D; color: %1; border: 1px solid %2;"
-                                    " border-radius: 6px; padding: 0 8px; }")
-                         .arg(Theme::text().name(), Theme::border().name()));
+    PGField::frame(e, QColor(0x0D, 0x0D, 0x0D), Theme::border(), 6, 8);
     Theme::setRole(e, QPalette::PlaceholderText, Theme::faint());
 }
 

@@ -16,6 +16,7 @@
 #include "kit/frames/Card.h"
 #include "kit/panel/SBSolidButton.h"
 #include "kit/frames/SwapWidget.h"
+#include "kit/frames/RoundedFrame.h"
 #include "user/tabs/serviceconfig/SFCollaborators.h"
 #include "user/tabs/serviceconfig/SFControls.h"
 
@@ -28,17 +29,9 @@
 
 namespace {
 
-class ChipFrame : public QWidget {
+class ChipFrame : public RoundedFrame {
 public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        Theme::drawRounded(p, QRectF(rect()), 7, Theme::surface(), Theme::border());
-    }
+    explicit ChipFrame(QWidget* parent = nullptr) : RoundedFrame(7, Theme::surface(), Theme::border(), parent) {}
 };
 
 // What a recent change says: its action, else the method and the path's last part.

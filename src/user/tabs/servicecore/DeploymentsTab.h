@@ -12,6 +12,7 @@
 
 #include <functional>
 
+class PGSegmented;
 class PGSelect;
 class Poller;
 class PrimaryButton;
@@ -77,7 +78,7 @@ public:
     PrimaryButton* deployButton() const { return m_deploy; }
     PGSelect* environmentMenu() const { return m_envMenu; }
     PGSelect* branchMenu() const { return m_branchMenu; }
-    QList<QAbstractButton*> statusButtons() const { return m_statusButtons; }
+    QList<QAbstractButton*> statusButtons() const;
     StatusLine* statusLine() const { return m_line; }
     SCTiles* tiles() const { return m_tiles; }
     QWidget* activeBlock() const { return m_activeBlock; }
@@ -128,7 +129,7 @@ private:
     PGSelect* m_branchMenu = nullptr;
     QWidget* m_filterRow;
     QStringList m_branchOptions;
-    QList<QAbstractButton*> m_statusButtons;
+    PGSegmented* m_statusStrip = nullptr;
     StatusLine* m_line;
     SCTiles* m_tiles;
     QWidget* m_card;
