@@ -2,6 +2,7 @@
 
 #include "core/serviceconfig/SettingsModel.h"
 #include "user/drawer/TabView.h"
+#include "user/tabs/serviceconfig/SFCollaborators.h"
 #include "user/tabs/serviceconfig/SettingsParts.h"
 
 #include <QPointer>
@@ -11,7 +12,6 @@
 class PGBanner;
 class PGButton;
 class QVBoxLayout;
-class SFCollaborators;
 class SFPrivateNetCard;
 class SFScanCard;
 class SettingsBuild;

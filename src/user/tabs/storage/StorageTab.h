@@ -2,6 +2,7 @@
 
 #include "core/storage/StorageModel.h"
 #include "user/drawer/TabView.h"
+#include "user/tabs/storage/SFFileBrowser.h"
 
 #include <QPointer>
 
@@ -11,7 +12,6 @@ class Card;
 class PGBanner;
 class PGButton;
 class QVBoxLayout;
-class SFFileBrowser;
 class Stat;
 class StorageAddForm;
 class TabScroll;
