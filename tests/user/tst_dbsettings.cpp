@@ -28,7 +28,11 @@
 #include "user/tabs/dbsettings/DBResourceStepper.h"
 #include "user/tabs/dbsettings/DBResourcesCard.h"
 #include "user/tabs/dbsettings/DBTintButton.h"
+#include "user/tabs/dbsettings/DbSettingsDanger.h"
+#include "user/tabs/dbsettings/DbSettingsGeneral.h"
+#include "user/tabs/dbsettings/DbSettingsLocation.h"
 #include "user/tabs/dbsettings/DbSettingsTab.h"
+#include "user/tabs/dbsettings/DbSettingsWorkspace.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -866,7 +870,7 @@ private slots:
         QCOMPARE(fx.count("GET", base + "/migration"), 0);
 
         QVERIFY(lp::DatabaseSettingsState::finish(fx.state(), QStringLiteral("db-main")));
-        QSignalSpy watch(tab.get(), &DBSettingsModel::actionFinished);
+        QSignalSpy watch(tab->model(), &DBSettingsModel::actionFinished);
         fx.timers.advance(DbSettingsTab::watchMs);
         QVERIFY(waitKey(watch, QStringLiteral("watch")));
         QCOMPARE(fx.count("GET", base + "/migration"), 1);
@@ -895,7 +899,7 @@ private slots:
         QCOMPARE(held("acme", "main-db")->value("status").toString(), QStringLiteral("migrating"));
 
         QVERIFY(lp::DatabaseSettingsState::finish(fx.state(), QStringLiteral("db-main")));
-        QSignalSpy watch(tab.get(), &DBSettingsModel::actionFinished);
+        QSignalSpy watch(tab->model(), &DBSettingsModel::actionFinished);
         fx.timers.advance(DbSettingsTab::watchMs);
         QVERIFY(waitKey(watch, QStringLiteral("watch")));
         QCOMPARE(fx.confirmer.told().size(), told + 1); // moved: no "not moved"
@@ -926,7 +930,7 @@ private slots:
         QVERIFY(waitAction(tab->model(), QStringLiteral("migrate")));
         fx.server().script("GET", QStringLiteral("/api/projects/{ws}/databases/{db}"),
                            lp::Reply::message(502, QStringLiteral("Bad gateway")));
-        QSignalSpy watch(tab.get(), &DBSettingsModel::actionFinished);
+        QSignalSpy watch(tab->model(), &DBSettingsModel::actionFinished);
         fx.timers.advance(DbSettingsTab::watchMs);
         QVERIFY(waitKey(watch, QStringLiteral("watch")));
         QVERIFY(!tab->form().polling);

@@ -168,7 +168,7 @@ private slots:
         Members m;
         QVERIFY(m.open("northwind"));
         SBMembersPanel* p = m.panel.get();
-        QCOMPARE(p->standing(), Standing::admin);
+        QCOMPARE(p->standing(), PeopleRules::Standing::admin);
         QVERIFY(p->inviteButton());
         QVERIFY(!m.row("Ada Lovelace")->findChild<SBRoleChip*>());      // own row
         QVERIFY(!m.row("Sam Rivera")->findChild<SBRoleChip*>());        // another admin
