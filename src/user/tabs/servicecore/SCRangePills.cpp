@@ -1,7 +1,7 @@
 #include "user/tabs/servicecore/SCRangePills.h"
 
 namespace {
-QList<PGSegmented::Option> options()
+QList<PGSegmented::Option> rangeOptions()
 {
     QList<PGSegmented::Option> out;
     for (const auto& [label, hours] : SCRangePills::ranges())
@@ -18,6 +18,6 @@ const QList<QPair<QString, int>>& SCRangePills::ranges()
 }
 
 SCRangePills::SCRangePills(int hours, QWidget* parent)
-    : PGSegmented(options(), hours, Look::Small, Selects::Itself, parent)
+    : PGSegmented(rangeOptions(), hours, Look::Small, Selects::Itself, parent)
 {
 }
