@@ -1,5 +1,7 @@
 #include "core/admin/AdminRows.h"
 
+#include "core/KeptRows.h"
+
 #include "core/PlainTip.h"
 
 #include <QStringList>
@@ -71,30 +73,16 @@ int columnsOf(const QList<Row>& rows)
     return columns;
 }
 
-// The positions of `rows` among `before` when `rows` are `before` with some
-// rows left out (keys in the same order); none otherwise.
-std::optional<QList<int>> keptRows(const QList<Row>& before, const QList<Row>& rows)
-{
-    if (rows.size() > before.size())
-        return std::nullopt;
-    QList<int> kept;
-    kept.reserve(rows.size());
-    int j = 0;
-    for (const Row& r : rows) {
-        while (j < before.size() && before.at(j).key != r.key)
-            ++j;
-        if (j == before.size())
-            return std::nullopt;
-        kept << j++;
-    }
-    return kept;
-}
 } // namespace
 
 void Rows::setRows(QList<Row> rows)
 {
     const int columns = columnsOf(rows);
-    const std::optional<QList<int>> kept = columns == m_columns ? keptRows(m_rows, rows) : std::nullopt;
+    const std::optional<QList<int>> kept =
+        columns == m_columns ? KeptRows::find(
+                                   int(m_rows.size()), int(rows.size()), [this](int i) -> const auto& { return m_rows.at(i).key; },
+                                   [&rows](int i) -> const auto& { return rows.at(i).key; })
+                             : std::nullopt;
     if (!kept) {
         beginResetModel();
         m_rows = std::move(rows);
@@ -104,31 +92,16 @@ void Rows::setRows(QList<Row> rows)
     }
     // The same rows, some gone: the gone ones are removed, from the last
     // run up, then each run of rows that differ is one change.
-    for (int i = int(m_rows.size()) - 1, k = int(kept->size()) - 1; i >= 0;) {
-        if (k >= 0 && kept->at(k) == i) {
-            --i;
-            --k;
-            continue;
-        }
-        const int last = i;
-        while (i >= 0 && !(k >= 0 && kept->at(k) == i))
-            --i;
-        beginRemoveRows({}, i + 1, last);
-        m_rows.remove(i + 1, last - i);
+    KeptRows::removeGone(int(m_rows.size()), *kept, [this](int first, int last) {
+        beginRemoveRows({}, first, last);
+        m_rows.remove(first, last - first + 1);
         endRemoveRows();
-    }
+    });
     const QList<Row> before = std::exchange(m_rows, std::move(rows));
-    int from = -1;
-    for (int i = 0; i <= m_rows.size(); ++i) {
-        const bool differs = i < m_rows.size() && !(m_rows.at(i) == before.at(i));
-        if (differs && from < 0)
-            from = i;
-        if (!differs && from >= 0) {
-            if (m_columns > 0)
-                emit dataChanged(index(from, 0), index(i - 1, m_columns - 1));
-            from = -1;
-        }
-    }
+    if (m_columns > 0)
+        KeptRows::changedRuns(
+            int(m_rows.size()), [&](int i) { return !(m_rows.at(i) == before.at(i)); },
+            [this](int first, int last) { emit dataChanged(index(first, 0), index(last, m_columns - 1)); });
 }
 
 void Rows::setRow(int r, Row row)

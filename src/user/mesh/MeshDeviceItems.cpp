@@ -1,5 +1,6 @@
 #include "user/mesh/MeshDeviceItems.h"
 
+#include "core/KeptRows.h"
 #include "core/PG.h"
 #include "core/Timers.h"
 #include "core/mesh/MeshDevices.h"
@@ -25,22 +26,9 @@ void MeshDeviceItems::setRows(const QList<PGMeshNode>& nodes, const QList<int>& 
 {
     // The positions among the rows shown now of the devices `rows` shows,
     // when they are those devices with some left out (in the same order).
-    std::optional<QList<int>> kept;
-    if (rows.size() <= m_rows.size()) {
-        kept.emplace();
-        kept->reserve(rows.size());
-        int j = 0;
-        for (int r : rows) {
-            const QString& id = nodes.at(r).id;
-            while (j < m_rows.size() && node(j).id != id)
-                ++j;
-            if (j == m_rows.size()) {
-                kept.reset();
-                break;
-            }
-            *kept << j++;
-        }
-    }
+    const std::optional<QList<int>> kept = KeptRows::find(
+        int(m_rows.size()), int(rows.size()), [this](int i) -> const QString& { return node(i).id; },
+        [&](int i) -> const QString& { return nodes.at(rows.at(i)).id; });
     if (!kept) {
         beginResetModel();
         m_nodes = nodes;
@@ -55,19 +43,11 @@ void MeshDeviceItems::setRows(const QList<PGMeshNode>& nodes, const QList<int>& 
     // The same devices, some gone: the gone rows are removed (from the last
     // run up) and each run of rows that changed is one change, so the view
     // keeps its selection, scroll position and current row.
-    for (int i = int(m_rows.size()) - 1, k = int(kept->size()) - 1; i >= 0;) {
-        if (k >= 0 && kept->at(k) == i) {
-            --i;
-            --k;
-            continue;
-        }
-        const int last = i;
-        while (i >= 0 && !(k >= 0 && kept->at(k) == i))
-            --i;
-        beginRemoveRows({}, i + 1, last);
-        m_rows.remove(i + 1, last - i);
+    KeptRows::removeGone(int(m_rows.size()), *kept, [this](int first, int last) {
+        beginRemoveRows({}, first, last);
+        m_rows.remove(first, last - first + 1);
         endRemoveRows();
-    }
+    });
     const bool sameLook = members == m_members && pendingTag == m_pendingTag && dnsSuffix == m_suffix && canAct == m_canAct;
     const QList<PGMeshNode> before = std::exchange(m_nodes, nodes);
     const QList<int> beforeRows = std::exchange(m_rows, rows);
@@ -83,16 +63,9 @@ void MeshDeviceItems::setRows(const QList<PGMeshNode>& nodes, const QList<int>& 
     }
     if (before.constData() == m_nodes.constData() && beforeRows == m_rows)
         return;
-    int from = -1;
-    for (int r = 0; r <= m_rows.size(); ++r) {
-        const bool differs = r < m_rows.size() && !(node(r) == before.at(beforeRows.at(r)));
-        if (differs && from < 0)
-            from = r;
-        if (!differs && from >= 0) {
-            emit dataChanged(index(from, 0), index(r - 1, ColumnCount - 1));
-            from = -1;
-        }
-    }
+    KeptRows::changedRuns(
+        int(m_rows.size()), [&](int r) { return !(node(r) == before.at(beforeRows.at(r))); },
+        [this](int first, int last) { emit dataChanged(index(first, 0), index(last, ColumnCount - 1)); });
 }
 
 void MeshDeviceItems::setCopied(const QString& nodeId)
