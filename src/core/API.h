@@ -3,6 +3,7 @@
 #include "core/Call.h"
 #include "core/Decode.h"
 #include "core/Result.h"
+#include "core/paths/ApiPath.h"
 
 #include <QCoreApplication>
 #include <QJsonObject>
@@ -71,7 +72,7 @@ public:
     // exactly base + path (in normal form): a path that Qt would rewrite on
     // the way (dot segments, or its emptying of two-character segments that
     // begin with "."), fails with the bad-address error.
-    Result<BuiltRequest> request(const QString& path, const QString& method = QStringLiteral("GET"),
+    Result<BuiltRequest> request(const ApiPath& path, const QString& method = QStringLiteral("GET"),
                                  const std::optional<QJsonObject>& body = std::nullopt) const;
 
     // The request of a raw transfer, whose body is a local file read as it
@@ -80,7 +81,7 @@ public:
     // cached), with "Accept: */*" and `idleMs` as the idle time-out; with
     // `bodyLength` not negative the request announces that many bytes of
     // `contentType` and its body is never buffered whole.
-    Result<BuiltRequest> transferRequest(const QString& path, const QString& method, int idleMs,
+    Result<BuiltRequest> transferRequest(const ApiPath& path, const QString& method, int idleMs,
                                          qint64 bodyLength = -1, const QByteArray& contentType = {}) const;
     // Starts a built transfer on the shared session. `body` (when given) is
     // read piece by piece while the request goes out; it must stay open
@@ -88,9 +89,9 @@ public:
     static QNetworkReply* startTransfer(const BuiltRequest& built, QIODevice* body = nullptr);
 
     // Sends one request; the call belongs to `owner` (see Call).
-    Call* send(const QString& path, const QString& method, const std::optional<QJsonObject>& body,
+    Call* send(const ApiPath& path, const QString& method, const std::optional<QJsonObject>& body,
                QObject* owner) const;
-    Call* send(const QString& path, QObject* owner) const { return send(path, QStringLiteral("GET"), std::nullopt, owner); }
+    Call* send(const ApiPath& path, QObject* owner) const { return send(path, QStringLiteral("GET"), std::nullopt, owner); }
 
     // Starts a built request on the shared session (streams use this directly).
     static QNetworkReply* start(const BuiltRequest& built);
@@ -200,7 +201,7 @@ public:
     // T as outcome() reads it and a refused reply worded by `rule`. Owner
     // gone: the request is aborted and nothing runs.
     template <class T, class F>
-    Call* call(const QString& path, const QString& method, const std::optional<QJsonObject>& body, QObject* owner,
+    Call* call(const ApiPath& path, const QString& method, const std::optional<QJsonObject>& body, QObject* owner,
                F&& handler, ErrorRule rule = ErrorRule::Client) const
     {
         return send(path, method, body, owner)
@@ -211,14 +212,14 @@ public:
 
     // GET path and decode into T; `handler(Result<T>)` runs with owner as context.
     template <class T, class F>
-    Call* get(const QString& path, QObject* owner, F&& handler, ErrorRule rule = ErrorRule::Client) const
+    Call* get(const ApiPath& path, QObject* owner, F&& handler, ErrorRule rule = ErrorRule::Client) const
     {
         return call<T>(path, QStringLiteral("GET"), std::nullopt, owner, std::forward<F>(handler), rule);
     }
 
     // POST path with body and decode into T.
     template <class T, class F>
-    Call* post(const QString& path, const std::optional<QJsonObject>& body, QObject* owner, F&& handler,
+    Call* post(const ApiPath& path, const std::optional<QJsonObject>& body, QObject* owner, F&& handler,
                ErrorRule rule = ErrorRule::Client) const
     {
         return call<T>(path, QStringLiteral("POST"), body, owner, std::forward<F>(handler), rule);

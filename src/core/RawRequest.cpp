@@ -10,7 +10,7 @@ bool RawRequest::allowed(const QUrl& url)
     return host == QLatin1String("localhost") || host == QLatin1String("127.0.0.1");
 }
 
-Result<BuiltRequest> RawRequest::build(const API& api, const QString& path)
+Result<BuiltRequest> RawRequest::build(const API& api, const ApiPath& path)
 {
     // The client's own request for a bodiless GET, with its address checks
     // (unsafe segments, rewriting by Qt) and its connection rules.

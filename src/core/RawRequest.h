@@ -31,6 +31,6 @@ bool allowed(const QUrl& url);
 // The request for API base + path with the token `api` holds now; the
 // bad-address error when the path is unsafe or the address is refused or does
 // not form (nothing is sent then).
-Result<BuiltRequest> build(const API& api, const QString& path);
+Result<BuiltRequest> build(const API& api, const ApiPath& path);
 
 } // namespace RawRequest

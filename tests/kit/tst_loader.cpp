@@ -44,7 +44,7 @@ class TestLoader : public QObject {
             if (!l.loading)
                 ++ended;
         });
-        l.load(api, path);
+        l.load(api, ApiPath::fromText(path));
         return QTest::qWaitFor([&] { return ended > 0; }, 10000);
     }
 
@@ -137,7 +137,7 @@ private slots:
         m_clock->advance(60000);
         const QString errorBefore = l.error;
         QSignalSpy loadingSpy(&l, &LoaderBase::loadingChanged);
-        l.load(api, secondPath);
+        l.load(api, ApiPath::fromText(secondPath));
         // While it runs: busy, and the last outcome still shown.
         QVERIFY(l.loading);
         QCOMPARE(loadingSpy.size(), 1);
@@ -195,11 +195,11 @@ private slots:
                 ends << ::slugs(l) + "|" + l.error;
         });
         if (heldStartsFirst) {
-            l.load(api, "/held");
-            l.load(api, "/quick");
+            l.load(api, ApiPath::fromText("/held"));
+            l.load(api, ApiPath::fromText("/quick"));
         } else {
-            l.load(api, "/quick");
-            l.load(api, "/held");
+            l.load(api, ApiPath::fromText("/quick"));
+            l.load(api, ApiPath::fromText("/held"));
         }
         QVERIFY(l.loading);
         QVERIFY(QTest::qWaitFor([&] { return ends.size() == 1; }, 10000));
@@ -236,9 +236,9 @@ private slots:
             if (!l.loading)
                 ++ends;
         });
-        l.load(api, "/long");
+        l.load(api, ApiPath::fromText("/long"));
         QVERIFY(QTest::qWaitFor([&] { return hold->waiting() == 1; }, 10000));
-        l.load(api, "/quick");
+        l.load(api, ApiPath::fromText("/quick"));
         QVERIFY(QTest::qWaitFor([&] { return ends == 1; }, 10000));
         QCOMPARE(::slugs(l), QStringLiteral("b,c"));
 

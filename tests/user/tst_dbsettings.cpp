@@ -949,7 +949,7 @@ private slots:
         tab.reset();
         fx.timers.advance(DbSettingsTab::watchMs * 3);
         // A later request reaches the server; the watch sent nothing before it.
-        QVERIFY(fx.session->api().send(QStringLiteral("/projects"), fx.session.get()));
+        QVERIFY(fx.session->api().send(ApiPath::fromText(QStringLiteral("/projects")), fx.session.get()));
         QVERIFY(waitUntil([&] { return fx.count("GET", QStringLiteral("/api/projects")) == 1; }));
         QCOMPARE(fx.count("GET", base), 0);
     }
@@ -1123,7 +1123,7 @@ private slots:
         // The platform refuses the same.
         const QString path = QStringLiteral("/projects/acme/databases/main-db/resources");
         Result<HttpReply> r = APIError::local(QString());
-        fx.session->api().send(path, QStringLiteral("POST"), QJsonObject{{"memoryLimitMB", 512}, {"cpuLimit", 0.5}},
+        fx.session->api().send(ApiPath::fromText(path), QStringLiteral("POST"), QJsonObject{{"memoryLimitMB", 512}, {"cpuLimit", 0.5}},
                                fx.session.get())
             ->then(fx.session.get(), [&](const HttpResult& h) { r = API::judge(h, ErrorRule::Database); });
         QVERIFY(waitUntil([&] { return r.ok() || r.error().kind() != APIError::Kind::Local; }));

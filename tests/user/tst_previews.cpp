@@ -75,7 +75,7 @@ QJsonObject e(const QString& key, const QString& value, bool secret)
 }
 
 const QString S = QStringLiteral("/api/projects/{ws}/services/{svc}");
-const QString Base = QStringLiteral("/projects/acme/services/api");
+const ApiPath Base = ApiPath::fromText(QStringLiteral("/projects/acme/services/api"));
 const QByteArray Wire = "/api/projects/acme/services/api";
 
 } // namespace

@@ -60,7 +60,7 @@ void DnsModel::fetchAccounts(std::function<void()> after)
 {
     if (!m_session)
         return;
-    const QString path = DnsPaths::status();
+    const ApiPath path = DnsPaths::status();
     m_session->api().send(path, this)->then(this, [this, path, after](const HttpResult& r) {
         const Result<PGCFStatus> s = API::decode<PGCFStatus>(path, r, ErrorRule::Pages);
         if (s.ok()) {
@@ -168,7 +168,7 @@ void DnsModel::fetchZones(std::function<void()> after)
     ++m_s.zonesLoading;
     m_s.err.reset();
     notify();
-    const QString path = DnsPaths::zones();
+    const ApiPath path = DnsPaths::zones();
     m_session->api().send(path, this)->then(this, [this, path, after](const HttpResult& r) {
         API::decodeAside<PGCFZoneList>(path, r, ErrorRule::Pages, this, [this, after](const Result<PGCFZoneList>& z) {
             --m_s.zonesLoading;
@@ -249,7 +249,7 @@ void DnsModel::createZone()
     m_s.err.reset();
     m_s.zoneNs.reset();
     notify();
-    const QString path = DnsPaths::accountZones(account);
+    const ApiPath path = DnsPaths::accountZones(account);
     QPointer<DnsModel> self(this);
     Session* owner = m_session;
     owner->api().send(path, QStringLiteral("POST"), QJsonObject{{"name", domain}}, owner)
@@ -323,7 +323,7 @@ void DnsModel::loadRecords(const PGCFZone& zone, std::function<void()> after)
     m_s.page = 1;
     emit recordsChanged();
     notify();
-    const QString path = DnsPaths::records(zone.cfAccountId, zone.id);
+    const ApiPath path = DnsPaths::records(zone.cfAccountId, zone.id);
     const QString zoneId = zone.id;
     const quint64 load = ++m_recordLoads;
     m_session->api().send(path, this)->then(this, [this, path, zoneId, after, load](const HttpResult& r) {
@@ -535,7 +535,7 @@ void DnsModel::saveRecord()
     PGDNSForm sent = m_s.form;
     sent.name = DnsRules::normalisedName(sent.name, zone.name);
     const bool update = m_s.editing.has_value();
-    const QString path = update ? DnsPaths::record(zone.cfAccountId, zone.id, m_s.editing->id)
+    const ApiPath path = update ? DnsPaths::record(zone.cfAccountId, zone.id, m_s.editing->id)
                                 : DnsPaths::records(zone.cfAccountId, zone.id);
     notify();
     QPointer<DnsModel> self(this);

@@ -320,7 +320,7 @@ void MeshDevicesModel::start()
         loop();
         return;
     }
-    const QString path = MeshPaths::members(m_slug);
+    const ApiPath path = MeshPaths::members(m_slug);
     m_session->api().send(path, this)->then(this, [this, path, loop](const HttpResult& r) {
         API::decodeAside<std::optional<PGMeshMembers>>(
             path, r, ErrorRule::Pages, this, [this, loop](const Result<std::optional<PGMeshMembers>>& m) {
@@ -340,7 +340,7 @@ void MeshDevicesModel::load(std::function<void()> done)
             done();
         return;
     }
-    const QString path = MeshPaths::nodes(m_slug);
+    const ApiPath path = MeshPaths::nodes(m_slug);
     const quint64 seq = ++m_loadsSent;
     m_session->api().send(path, this)->then(this, [this, path, done, seq](const HttpResult& r) {
         // A large network's list is parsed off the main thread.
@@ -369,7 +369,7 @@ void MeshDevicesModel::applyNodes(const Result<PGMeshNodes>& nodes, quint64 seq,
             done();
         return;
     }
-    const QString policyPath = MeshPaths::policy(m_slug);
+    const ApiPath policyPath = MeshPaths::policy(m_slug);
     m_session->api().send(policyPath, this)->then(this, [this, policyPath, nodes, done, seq](const HttpResult& pr) {
         if (seq < m_loadShown) {
             if (done)
@@ -402,7 +402,7 @@ void MeshDevicesModel::act(const PGMeshNode& node, const MeshDeviceAction& actio
     emit changed();
     QPointer<Session> s(m_session);
     QPointer<MeshDevicesModel> self(this);
-    const QString path = MeshPaths::node(m_slug, node.id, action.action);
+    const ApiPath path = MeshPaths::node(m_slug, node.id, action.action);
     const QString success = action.successText;
     m_session->api()
         .send(path, action.method, action.body, m_session)

@@ -108,7 +108,7 @@ std::optional<PreviewsModel::Expiry> PreviewsModel::expiry(const std::optional<Q
     return e;
 }
 
-PreviewsModel::Request PreviewsModel::request(const QString& base, Action action, const SCPreview& p)
+PreviewsModel::Request PreviewsModel::request(const ApiPath& base, Action action, const SCPreview& p)
 {
     const QString one = PreviewPaths::preview(base, p.prNumber);
     switch (action) {

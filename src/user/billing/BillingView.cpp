@@ -362,7 +362,7 @@ void BillingView::addFunds()
                           }, ErrorRule::Pages);
 }
 
-void BillingView::simpleAction(const QString& path, const QString& okText, const QString& fallback)
+void BillingView::simpleAction(const ApiPath& path, const QString& okText, const QString& fallback)
 {
     if (!m_session)
         return;

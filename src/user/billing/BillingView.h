@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/paths/ApiPath.h"
 #include "core/records/CurrentSubscription.h"
 #include "core/records/billing/BillingRecords.h"
 #include "core/records/shell/UsageLimits.h"
@@ -111,7 +112,7 @@ private:
     void loadStage3(const std::shared_ptr<LoadRun>& run);
     void trialPass(const std::function<void()>& done);
     void onActivated();
-    void simpleAction(const QString& path, const QString& okText, const QString& fallback);
+    void simpleAction(const ApiPath& path, const QString& okText, const QString& fallback);
 
     // Redraws the content from the state.
     void changed();

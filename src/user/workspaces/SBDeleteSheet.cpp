@@ -279,7 +279,7 @@ void SBDeleteSheet::loadCode()
     refresh();
     if (!m_session)
         return;
-    const QString path = WorkspacePaths::deleteCode(m_target.slug);
+    const ApiPath path = WorkspacePaths::deleteCode(m_target.slug);
     // Bound to the sheet: closing it abandons the request.
     m_session->api().get<SBDeleteCode>(path, this, [this](const Result<SBDeleteCode>& r) {
         if (r.ok()) {
@@ -308,7 +308,7 @@ void SBDeleteSheet::deleteWorkspace()
     setError(std::nullopt);
     refresh();
 
-    const QString path = WorkspacePaths::workspace(m_target.slug);
+    const ApiPath path = WorkspacePaths::workspace(m_target.slug);
     // The session owns the deletion: it runs to its end whatever happens to the sheet.
     Call* call = m_session->api().send(path, QStringLiteral("DELETE"),
                                        QJsonObject{{QStringLiteral("confirmationText"), typed}}, m_session);

@@ -54,7 +54,7 @@ QLabel* symbolLabel(const QString& name, const QColor& tone, qreal px, QWidget* 
 
 } // namespace
 
-DBReadonlyUsers::DBReadonlyUsers(Session* session, const QString& base, QWidget* parent)
+DBReadonlyUsers::DBReadonlyUsers(Session* session, const ApiPath& base, QWidget* parent)
     : RoundedFrame(parent), m_session(session), m_base(base)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -128,7 +128,7 @@ void DBReadonlyUsers::reload(std::function<void()> then)
 {
     if (!m_session)
         return;
-    const QString path = DatabasePaths::users(m_base);
+    const ApiPath path = DatabasePaths::users(m_base);
     m_session->api().call<DBUserList>(path, QStringLiteral("GET"), std::nullopt, this,
                               [this, then](const Result<DBUserList>& r) {
                                   if (r.ok())

@@ -81,7 +81,7 @@ private:
 
 DBCloneForm::DBCloneForm(Session* session, DBBackupsModel* model, const QString& dbName, const QString& dbType,
                          std::function<void()> onDone, std::function<void()> onCancel, QWidget* parent)
-    : QWidget(parent), m_session(session), m_model(model), m_base(model ? model->base() : QString()),
+    : QWidget(parent), m_session(session), m_model(model), m_base(model ? model->base() : ApiPath()),
       m_dbType(dbType), m_onDone(std::move(onDone)), m_onCancel(std::move(onCancel)),
       m_columns(new DBCloneColumns(&m_state.rules, this))
 {

@@ -64,7 +64,7 @@ QColor faint80()
 
 } // namespace
 
-DBResourcesCard::DBResourcesCard(Session* session, const QString& base, QWidget* parent)
+DBResourcesCard::DBResourcesCard(Session* session, const ApiPath& base, QWidget* parent)
     : RoundedFrame(parent), m_session(session), m_base(base), m_loadScope(new RequestScope(this))
 {
     auto* col = new QVBoxLayout(this);

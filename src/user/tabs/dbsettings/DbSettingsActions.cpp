@@ -4,6 +4,7 @@
 #include "core/Session.h"
 #include "core/API.h"
 #include "core/paths/DatabasePaths.h"
+#include "core/paths/ServerPaths.h"
 #include "core/paths/WorkspacePaths.h"
 #include "user/tabs/database/DBAsk.h"
 #include "user/tabs/database/DBInput.h"
@@ -126,7 +127,7 @@ void DbSettingsTab::openMigrate()
     f.locationError.reset();
     refresh();
     QPointer<DbSettingsTab> self(this);
-    api().call<DBLocations>(QStringLiteral("/nodes/available"), QStringLiteral("GET"), std::nullopt,
+    api().call<DBLocations>(ServerPaths::available(), QStringLiteral("GET"), std::nullopt,
                                session(), [self](const Result<DBLocations>& r) {
                                    if (!self)
                                        return;

@@ -1,5 +1,6 @@
 #include "user/tabs/serviceconfig/SFCollaborators.h"
 
+#include "core/paths/GitHubPaths.h"
 #include "core/records/serviceconfig/SFCardRecords.h"
 #include "core/serviceconfig/SFNet.h"
 #include "core/serviceconfig/SettingsForm.h"
@@ -21,10 +22,6 @@
 #include <QPointer>
 #include <QLabel>
 #include <QVBoxLayout>
-
-namespace {
-const QString kPath = QStringLiteral("/github/collaborators");
-} // namespace
 
 const QStringList& SFCollaborators::permissions()
 {
@@ -93,7 +90,7 @@ void SFCollaborators::load()
     m_loading = true;
     m_err.reset();
     refresh();
-    m_api.get<SFCollaboratorList>(kPath + QStringLiteral("?repoUrl=") + SFNet::enc(m_repoUrl), this,
+    m_api.get<SFCollaboratorList>(GitHubPaths::collaborators(m_repoUrl), this,
                                    [this](const Result<SFCollaboratorList>& r) {
                                        if (r.isCancelled())
                                            return;
@@ -142,7 +139,7 @@ void SFCollaborators::send(const QString& method, const QJsonObject& body, bool 
     // The change runs to its end even when the card goes; the card is only
     // touched while it is there.
     QPointer<SFCollaborators> self(this);
-    m_api.call<HttpReply>(kPath, method, body, QCoreApplication::instance(), [self, clearField](const HttpResult& r) {
+    m_api.call<HttpReply>(GitHubPaths::collaborators(), method, body, QCoreApplication::instance(), [self, clearField](const HttpResult& r) {
         if (!self)
             return;
         if (!r.ok()) {

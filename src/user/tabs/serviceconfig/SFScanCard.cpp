@@ -211,7 +211,7 @@ std::optional<QString> SFScanCard::prettyJSON(const QJsonValue& raw)
     return out;
 }
 
-SFScanCard::SFScanCard(const API& api, const QString& base, QWidget* parent)
+SFScanCard::SFScanCard(const API& api, const ApiPath& base, QWidget* parent)
     : Card(std::nullopt, 14, parent), m_api(api), m_base(base)
 {
     m_loadingRow = new QWidget;

@@ -1,5 +1,6 @@
 #include "user/tabs/serviceconfig/SettingsTab.h"
 
+#include "core/paths/ActivityPaths.h"
 #include "core/paths/CanvasPaths.h"
 #include "core/paths/ServicePaths.h"
 #include "core/RequestScope.h"
@@ -129,7 +130,7 @@ void SettingsTab::loadStep(int step)
                                               }, ErrorRule::ServiceConfig);
         return;
     case 5:
-        api().get<std::optional<SFAuditList>>(QStringLiteral("/audit?search=") + SFNet::enc(ctx.node.slug()) + QStringLiteral("&writesOnly=1&limit=6"),
+        api().get<std::optional<SFAuditList>>(ActivityPaths::writesAudit(ctx.node.slug(), 6),
             owner, [this, next](const Result<std::optional<SFAuditList>>& r) {
                 if (r.ok() && r.value()) {
                     f.audit = r.value()->logs.value_or(QList<SFAuditRow>());

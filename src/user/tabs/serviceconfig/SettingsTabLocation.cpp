@@ -4,6 +4,7 @@
 
 #include "core/Session.h"
 #include "core/Timers.h"
+#include "core/paths/ServerPaths.h"
 #include "core/paths/ServicePaths.h"
 #include "kit/controls/Label.h"
 #include "kit/Confirmer.h"
@@ -200,7 +201,7 @@ void SettingsTab::openMig()
     refresh();
     if (!f.locations.isEmpty())
         return;
-    api().get<std::optional<SFLocationList>>(QStringLiteral("/nodes/available"), this,
+    api().get<std::optional<SFLocationList>>(ServerPaths::available(), this,
                                               [this](const Result<std::optional<SFLocationList>>& r) {
                                                   if (r.ok() && r.value()) {
                                                       f.locations = r.value()->locations;
@@ -341,7 +342,7 @@ void SettingsTab::present(const MigAsk& ask)
 
 void SettingsTab::runMigration(const SFLocation& target, bool withDatabases)
 {
-    const QString path = ServicePaths::migrate(ctx.ref.path());
+    const ApiPath path = ServicePaths::migrate(ctx.ref.path());
     QJsonObject body{{"targetNodeId", target.id ? QJsonValue(*target.id) : QJsonValue(QJsonValue::Null)},
                      {"withDatabases", withDatabases}};
     QPointer<SettingsTab> self(this);

@@ -5,6 +5,7 @@
 #include "core/Nav.h"
 #include "core/Session.h"
 #include "core/paths/ServicePaths.h"
+#include "core/paths/WorkspacePaths.h"
 #include "kit/controls/Label.h"
 #include "kit/frames/RoundedFrame.h"
 #include "kit/Confirmer.h"
@@ -171,7 +172,7 @@ void SettingsTab::saveBuild() { savePatch(QStringLiteral("build"), f.buildBody(i
 namespace {
 // Flips a switch at once and sends it; a refusal turns it back and reports
 // under Build & Deploy.
-void sendToggle(SettingsTab* tab, const API& api, QObject* owner, const QString& path, bool on,
+void sendToggle(SettingsTab* tab, const API& api, QObject* owner, const ApiPath& path, bool on,
                 std::function<void(SettingsTab*, bool)> set, std::function<void(SettingsTab*, const QString&)> fail)
 {
     set(tab, on);
@@ -334,7 +335,7 @@ void SettingsTab::saveResources()
 {
     const QJsonObject body = f.resourcesBody();
     QPointer<SettingsTab> self(this);
-    const QString path = ServicePaths::resources(ctx.ref.path());
+    const ApiPath path = ServicePaths::resources(ctx.ref.path());
     runSave(QStringLiteral("resources"), [this, self, path, body](Finish done) {
         api().call<HttpReply>(path, QStringLiteral("POST"), body, m_sessionObj, [self, path, done](const HttpResult& r) {
             if (!r.ok())
@@ -393,7 +394,7 @@ void SettingsTab::saveRegistry(bool clear)
     const QString host = f.registryHost();
     const QString user = f.regUser;
     const QString token = f.regTok;
-    const QString path = ServicePaths::registry(ctx.ref.path());
+    const ApiPath path = ServicePaths::registry(ctx.ref.path());
     QPointer<SettingsTab> self(this);
     runSave(QStringLiteral("registry"), [this, self, clear, host, user, token, path](Finish done) {
         auto after = [self, done](const QString& line) {
@@ -492,7 +493,7 @@ void SettingsTab::openMove()
     f.mvError.reset();
     refresh();
     const QString current = ctx.workspace.slug;
-    api().get<SFWorkspaceNames>(QStringLiteral("/projects"), this,
+    api().get<SFWorkspaceNames>(WorkspacePaths::list(), this,
                                  [this, current](const Result<SFWorkspaceNames>& r) {
                                      if (r.isCancelled())
                                          return;

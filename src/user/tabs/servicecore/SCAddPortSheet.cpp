@@ -27,7 +27,7 @@ namespace {
 
 } // namespace
 
-SCAddPortSheet::SCAddPortSheet(const Captions& c, const API& api, const QString& path, QObject* owner,
+SCAddPortSheet::SCAddPortSheet(const Captions& c, const API& api, const ApiPath& path, QObject* owner,
                                std::function<void(bool)> close, QWidget* parent)
     : QDialog(parent), m_api(api), m_path(path), m_owner(owner), m_close(std::move(close))
 {

@@ -385,7 +385,7 @@ void SOLogHistory::save()
 
 void SOLogHistory::loadStatus()
 {
-    const QString path = LogsPaths::history(m_ctx.ref.path());
+    const ApiPath path = LogsPaths::history(m_ctx.ref.path());
     m_session->api().get<SOHistoryStatus>(path, this, [this](const Result<SOHistoryStatus>& r) {
         if (r.ok())
             m_status = r.value();
@@ -426,7 +426,7 @@ void SOLogHistory::run(const std::optional<QString>& to, bool paging)
     m_loading = true;
     ++m_inFlight;
     m_err.reset();
-    const QString path = LogsPaths::search(m_ctx.ref.path(),
+    const ApiPath path = LogsPaths::search(m_ctx.ref.path(),
                                            SOQuery::string(searchItems(m_applied, m_regex, m_range, to, m_stream)));
     QObject* owner = paging ? m_pageScope->owner() : m_keyScope->owner();
     const bool append = paging && to.has_value();

@@ -256,17 +256,17 @@ QString SFFileBrowser::stamp(std::optional<double> mtime)
     return QLocale(QLocale::English, QLocale::UnitedKingdom).toString(t, QStringLiteral("d MMM yy, HH:mm"));
 }
 
-QString SFFileBrowser::listPath(const QString& base, const QString& folder)
+ApiPath SFFileBrowser::listPath(const ApiPath& base, const QString& folder)
 {
     return StoragePaths::files(base, folder);
 }
 
-QString SFFileBrowser::uploadPath(const QString& base, const QString& folder, const QString& fileName)
+ApiPath SFFileBrowser::uploadPath(const ApiPath& base, const QString& folder, const QString& fileName)
 {
     return StoragePaths::upload(base, folder, fileName);
 }
 
-QString SFFileBrowser::contentPath(const QString& base, const QString& entryPath, bool download)
+ApiPath SFFileBrowser::contentPath(const ApiPath& base, const QString& entryPath, bool download)
 {
     return StoragePaths::content(base, entryPath, download);
 }
@@ -287,7 +287,7 @@ QStringList SFFileBrowser::droppedFiles(const QList<QUrl>& urls)
 
 // ---- construction ------------------------------------------------------------------
 
-SFFileBrowser::SFFileBrowser(const API& api, const QString& base, const SFVolume& volume, QObject* longLived, QWidget* parent)
+SFFileBrowser::SFFileBrowser(const API& api, const ApiPath& base, const SFVolume& volume, QObject* longLived, QWidget* parent)
     : QDialog(parent), m_api(api), m_base(base), m_volume(volume), m_longLived(longLived), m_listScope(new RequestScope(this))
 {
     setWindowTitle(volume.name);
@@ -776,7 +776,7 @@ void SFFileBrowser::download(const SFFileEntry& e)
 void SFFileBrowser::downloadAt(const QString& entryPath, const QString& name)
 {
     QPointer<SFFileBrowser> self(this);
-    const QString path = contentPath(m_base, entryPath, true);
+    const ApiPath path = contentPath(m_base, entryPath, true);
     const API api = m_api;
     QPointer<QObject> owner = m_longLived;
     FileChooser::current()->chooseSave({SFFileName::safe(name), {}}, this, [self, path, name, api, owner](const QString& file) {

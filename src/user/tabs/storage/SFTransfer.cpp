@@ -24,7 +24,7 @@ SFTransfer::~SFTransfer()
     }
 }
 
-SFTransfer* SFTransfer::upload(const API& api, const QString& path, const QString& localFile, QObject* owner)
+SFTransfer* SFTransfer::upload(const API& api, const ApiPath& path, const QString& localFile, QObject* owner)
 {
     auto* t = new SFTransfer(api, owner);
     auto* file = new QFile(localFile, t);
@@ -37,14 +37,14 @@ SFTransfer* SFTransfer::upload(const API& api, const QString& path, const QStrin
     return t;
 }
 
-SFTransfer* SFTransfer::download(const API& api, const QString& path, const QString& destination, QObject* owner)
+SFTransfer* SFTransfer::download(const API& api, const ApiPath& path, const QString& destination, QObject* owner)
 {
     auto* t = new SFTransfer(api, owner);
     t->startDownload(path, destination);
     return t;
 }
 
-SFTransfer* SFTransfer::fetch(const API& api, const QString& path, qint64 maxBytes, QObject* owner)
+SFTransfer* SFTransfer::fetch(const API& api, const ApiPath& path, qint64 maxBytes, QObject* owner)
 {
     auto* t = new SFTransfer(api, owner);
     t->m_fetch = true;
@@ -53,7 +53,7 @@ SFTransfer* SFTransfer::fetch(const API& api, const QString& path, qint64 maxByt
     return t;
 }
 
-void SFTransfer::start(const QString& path, const QByteArray& method, QFile* body, bool rawAccept)
+void SFTransfer::start(const ApiPath& path, const QByteArray& method, QFile* body, bool rawAccept)
 {
     // The client's own request rules (address, User-Agent, token, TLS, no
     // redirects). A raw transfer accepts any type and waits longer for data;
@@ -77,7 +77,7 @@ void SFTransfer::start(const QString& path, const QByteArray& method, QFile* bod
     startDeadline();
 }
 
-void SFTransfer::startDownload(const QString& path, const QString& destination)
+void SFTransfer::startDownload(const ApiPath& path, const QString& destination)
 {
     Result<BuiltRequest> built = m_api.transferRequest(path, QStringLiteral("GET"), IdleMs);
     if (!built.ok()) {

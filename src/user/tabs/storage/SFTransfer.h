@@ -37,12 +37,12 @@ public:
     static constexpr int WholeMs = 6 * 3600 * 1000; // longest whole transfer
     static constexpr const char* UploadType = "application/x-bremlo-upload";
 
-    static SFTransfer* upload(const API& api, const QString& path, const QString& localFile, QObject* owner);
-    static SFTransfer* download(const API& api, const QString& path, const QString& destination, QObject* owner);
+    static SFTransfer* upload(const API& api, const ApiPath& path, const QString& localFile, QObject* owner);
+    static SFTransfer* download(const API& api, const ApiPath& path, const QString& destination, QObject* owner);
     // A body read into memory (an image to preview) with the client's own
     // request; a body beyond `maxBytes` is aborted as it arrives, listed
     // size or not (isTooLarge() tells it apart from other failures).
-    static SFTransfer* fetch(const API& api, const QString& path, qint64 maxBytes, QObject* owner);
+    static SFTransfer* fetch(const API& api, const ApiPath& path, qint64 maxBytes, QObject* owner);
 
     // A fetch that stopped because the body passed its limit.
     bool isTooLarge() const { return m_tooLarge; }
@@ -61,8 +61,8 @@ signals:
 
 private:
     SFTransfer(const API& api, QObject* owner);
-    void start(const QString& path, const QByteArray& method, QFile* body, bool rawAccept = true);
-    void startDownload(const QString& path, const QString& destination);
+    void start(const ApiPath& path, const QByteArray& method, QFile* body, bool rawAccept = true);
+    void startDownload(const ApiPath& path, const QString& destination);
     void startDeadline();
     std::optional<APIError> judged(int status, const QByteArray& errorBody) const;
     void onReadyRead();

@@ -170,7 +170,7 @@ StorageTab::StorageTab(const TabContext& context, Session* session, QWidget* par
 
 const API& StorageTab::api() const { return m_sessionObj->api(); }
 
-QString StorageTab::volumePath(const SFVolume& v) const
+ApiPath StorageTab::volumePath(const SFVolume& v) const
 {
     return StoragePaths::volume(ctx.ref.path(), v.id);
 }
@@ -249,7 +249,7 @@ void StorageTab::showEvent(QShowEvent* event)
 void StorageTab::load(std::function<void()> then)
 {
     QPointer<StorageTab> self(this);
-    const QString path = StoragePaths::volumes(ctx.ref.path());
+    const ApiPath path = StoragePaths::volumes(ctx.ref.path());
     api().get<SFVolumeList>(path, this, [self, then](const Result<SFVolumeList>& r) {
         if (r.isCancelled())
             return;
@@ -316,7 +316,7 @@ void StorageTab::create()
     m_problem.reset();
     m_notice.reset();
     refresh();
-    const QString path = StoragePaths::volumes(ctx.ref.path());
+    const ApiPath path = StoragePaths::volumes(ctx.ref.path());
     QPointer<StorageTab> self(this);
     api().call<HttpReply>(path, QStringLiteral("POST"), body, m_sessionObj, [self, path](const HttpResult& r) {
         if (!self)
@@ -353,7 +353,7 @@ void StorageTab::deleteVolume(const SFVolume& v)
     m_problem.reset();
     m_notice.reset();
     refresh();
-    const QString path = volumePath(v);
+    const ApiPath path = volumePath(v);
     const QString id = v.id;
     QPointer<StorageTab> self(this);
     api().call<HttpReply>(path, QStringLiteral("DELETE"), std::nullopt, m_sessionObj, [self, path, id](const HttpResult& r) {
@@ -421,7 +421,7 @@ void StorageTab::toggleAccess(const SFVolume& v, bool enabled)
     if (!enabled && v.access && v.access->proto)
         proto = *v.access->proto;
     const QJsonObject body{{"enabled", enabled}, {"protocol", proto}};
-    const QString path = StoragePaths::access(volumePath(v));
+    const ApiPath path = StoragePaths::access(volumePath(v));
     const QString id = v.id;
     QPointer<StorageTab> self(this);
     api().call<HttpReply>(path, QStringLiteral("POST"), body, m_sessionObj, [self, path, id, enabled](const HttpResult& r) {
@@ -621,7 +621,7 @@ void StorageTab::deleteSnapshot(const SFVolume& v, const SFSnapshot& s)
 
 void StorageTab::downloadSnapshot(const SFVolume& v, const SFSnapshot& s)
 {
-    const QString path = StoragePaths::snapshotDownload(volumePath(v), s.id);
+    const ApiPath path = StoragePaths::snapshotDownload(volumePath(v), s.id);
     const QString vid = v.id;
     const QString proposed = snapshotFileName(v, s);
     QPointer<StorageTab> self(this);

@@ -149,7 +149,7 @@ protected:
 
 private:
     const API& api() const;
-    QString volumePath(const SFVolume& v) const;
+    ApiPath volumePath(const SFVolume& v) const;
     void confirmed(const Ask& ask);
 
     void build();
