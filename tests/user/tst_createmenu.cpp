@@ -7,6 +7,7 @@
 #include "Wait.h"
 #include "core/MemoryTokenStore.h"
 #include "core/Session.h"
+#include "core/Text.h"
 #include "core/Timers.h"
 #include "core/records/create/CMBranchList.h"
 #include "core/records/create/CMCreatedDatabase.h"
@@ -304,7 +305,7 @@ private slots:
         QCOMPARE(CreateMenuModel::base36(35), QStringLiteral("z"));
         QCOMPARE(CreateMenuModel::base36(36), QStringLiteral("10"));
         QCOMPARE(CreateMenuModel::base36(std::numeric_limits<qint64>::min()), QStringLiteral("-1y2p0ij32e8e8"));
-        QCOMPARE(CreateMenuModel::trimBlanks(QStringLiteral(" \t\u00A0a b\n \t")), QStringLiteral("a b\n"));
+        QCOMPARE(Text::trimHorizontal(QStringLiteral(" \t\u00A0a b\n \t")), QStringLiteral("a b\n"));
     }
 
     // ------------------------------------------------------------ the main page and navigation

@@ -13,6 +13,7 @@
 #include "core/Download.h"
 #include "core/Fmt.h"
 #include "core/Session.h"
+#include "core/Text.h"
 #include "core/Timers.h"
 #include "core/database/DBBackupText.h"
 #include "core/database/DBBackupsModel.h"
@@ -449,7 +450,7 @@ private slots:
         QCOMPARE(DBCloneRules::offered(cols.at(0)).size(), 7);
         QCOMPARE(DBCloneRules::offered(cols.at(1)).size(), 2);
         QCOMPARE(DBCloneRules::offered(cols.at(2)).size(), 1);
-        QCOMPARE(DBCloneRules::trimSpaces(QStringLiteral(" a\n ")), QStringLiteral("a\n"));
+        QCOMPARE(Text::trimSpaceTab(QStringLiteral(" a\n ")), QStringLiteral("a\n"));
     }
 
     // ---- the model against the local platform ----------------------------------

@@ -9,6 +9,7 @@
 #include "TestWire.h"
 #include "Wait.h"
 #include "core/Session.h"
+#include "core/Text.h"
 #include "core/Timers.h"
 #include "core/database/DBFmt.h"
 #include "core/API.h"
@@ -461,7 +462,7 @@ private slots:
         DBDetail::D d = record();
         d.dbType = QStringLiteral("mysql");
         QCOMPARE(DBSettingsForm::typeLine(d, CanvasNode(mainDb())), QStringLiteral("mysql 16"));
-        QCOMPARE(DBSettingsForm::trimBlanks(QStringLiteral(" \tname\n\t ")), QStringLiteral("name\n"));
+        QCOMPARE(Text::trimSpaceTab(QStringLiteral(" \tname\n\t ")), QStringLiteral("name\n"));
     }
 
     void deleteCodes()

@@ -4,6 +4,7 @@
 #include "core/Config.h"
 #include "core/RequestScope.h"
 #include "core/Session.h"
+#include "core/Text.h"
 #include "core/Timers.h"
 #include "core/paths/CanvasPaths.h"
 #include "core/paths/CreatePaths.h"
@@ -47,18 +48,6 @@ QPointF CreateMenuModel::at() const { return m_shared->at; }
 void CreateMenuModel::setAt(QPointF at) { m_shared->at = at; }
 
 bool CreateMenuModel::showsWindows() const { return m_session && m_session->isAdmin(); }
-
-QString CreateMenuModel::trimBlanks(const QString& text)
-{
-    auto blank = [](QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; };
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && blank(text.at(from)))
-        ++from;
-    while (to > from && blank(text.at(to - 1)))
-        --to;
-    return text.mid(from, to - from);
-}
 
 // ---------------------------------------------------------------- pages
 
@@ -234,7 +223,7 @@ void CreateMenuModel::loadRepos(const QString& query)
         return;
     reposLoading = true;
     m_reposInFlight = true;
-    const QString text = trimBlanks(query);
+    const QString text = Text::trimHorizontal(query);
     const ApiPath path = GitHubPaths::repos(text);
     const QPointer<QObject> round = m_searchScope->owner();
     emit changed();

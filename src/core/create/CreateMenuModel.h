@@ -161,9 +161,6 @@ public:
     void createBlank(const CMBlankOS& os);
     void createWindows(const CMWinOS& os);
 
-    // Spaces and tabs (not line breaks) removed from both ends.
-    static QString trimBlanks(const QString& text);
-
 signals:
     void changed();
     // The page changed (the view moves focus and scroll positions).

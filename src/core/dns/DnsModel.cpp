@@ -4,6 +4,7 @@
 #include "core/Decode.h"
 #include "core/Fmt.h"
 #include "core/Session.h"
+#include "core/Text.h"
 #include "core/Timers.h"
 #include "core/dns/DnsImport.h"
 #include "core/dns/DnsImportRun.h"
@@ -100,7 +101,7 @@ void DnsModel::setLabel(const QString& label)
     notify();
 }
 
-bool DnsModel::canConnect() const { return !m_s.connecting && !DnsRules::trimHorizontal(m_s.token).isEmpty(); }
+bool DnsModel::canConnect() const { return !m_s.connecting && !Text::trimHorizontal(m_s.token).isEmpty(); }
 
 void DnsModel::addAccount()
 {
@@ -109,8 +110,8 @@ void DnsModel::addAccount()
         return;
     m_s.connecting = true;
     m_s.connectErr.reset();
-    QJsonObject body{{"token", DnsRules::trimHorizontal(m_s.token)}};
-    const QString label = DnsRules::trimHorizontal(m_s.label);
+    QJsonObject body{{"token", Text::trimHorizontal(m_s.token)}};
+    const QString label = Text::trimHorizontal(m_s.label);
     if (!label.isEmpty())
         body.insert(QStringLiteral("label"), label);
     notify();
@@ -231,7 +232,7 @@ void DnsModel::setZoneAcct(const QString& accountId)
 
 bool DnsModel::canCreateZone() const
 {
-    return !m_s.zoneCreating && !DnsRules::trimHorizontal(m_s.zoneName).isEmpty();
+    return !m_s.zoneCreating && !Text::trimHorizontal(m_s.zoneName).isEmpty();
 }
 
 void DnsModel::createZone()
@@ -242,7 +243,7 @@ void DnsModel::createZone()
     QString account = m_s.zoneAcct;
     if (account.isEmpty() && !m_s.accounts.isEmpty())
         account = m_s.accounts.first().id;
-    const QString domain = DnsRules::trimHorizontal(m_s.zoneName);
+    const QString domain = Text::trimHorizontal(m_s.zoneName);
     if (account.isEmpty() || domain.isEmpty())
         return;
     m_s.zoneCreating = true;
@@ -523,7 +524,7 @@ void DnsModel::setForm(const PGDNSForm& form)
     notify();
 }
 
-bool DnsModel::canSave() const { return !m_s.saving && !DnsRules::trimHorizontal(m_s.form.content).isEmpty(); }
+bool DnsModel::canSave() const { return !m_s.saving && !Text::trimHorizontal(m_s.form.content).isEmpty(); }
 
 void DnsModel::saveRecord()
 {

@@ -3,6 +3,7 @@
 #include "core/API.h"
 #include "core/PG.h"
 #include "core/Session.h"
+#include "core/Text.h"
 #include "core/mesh/MeshDevices.h"
 #include "core/mesh/PGMesh.h"
 #include "core/paths/MeshPaths.h"
@@ -157,7 +158,7 @@ void KeyWizardModel::setReveal(bool reveal)
 QJsonObject KeyWizardModel::body() const
 {
     QJsonObject o{{"template", m_template}, {"days", m_days}};
-    const QString label = MeshDeviceText::trimSpaces(m_label);
+    const QString label = Text::trimSpaceTab(m_label);
     if (!label.isEmpty())
         o.insert(QStringLiteral("label"), label);
     if (m_template == QLatin1String("personal")) {

@@ -4,6 +4,7 @@
 #include "core/PG.h"
 #include "core/Poller.h"
 #include "core/Session.h"
+#include "core/Text.h"
 #include "core/mesh/PGMesh.h"
 #include "core/records/mesh/MeshPolicy.h"
 #include "core/paths/MeshPaths.h"
@@ -15,19 +16,7 @@
 
 namespace MeshDeviceText {
 
-QString trimSpaces(const QString& text)
-{
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    auto space = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (from < to && space(text.at(from)))
-        ++from;
-    while (to > from && space(text.at(to - 1)))
-        --to;
-    return text.mid(from, to - from);
-}
-
-QString needle(const QString& q) { return trimSpaces(q).toLower(); }
+QString needle(const QString& q) { return Text::trimSpaceTab(q).toLower(); }
 
 bool passes(const PGMeshNode& n, Filter filter, const QString& needle, const QDateTime& now)
 {
@@ -148,7 +137,7 @@ std::optional<QString> isolationText(const std::optional<PGIsolation>& isolation
                             "out.");
 }
 
-QString cleanName(const QString& typed) { return trimSpaces(typed).toLower(); }
+QString cleanName(const QString& typed) { return Text::trimSpaceTab(typed).toLower(); }
 
 bool validName(const QString& clean)
 {

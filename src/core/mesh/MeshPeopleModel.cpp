@@ -3,7 +3,7 @@
 #include "core/API.h"
 #include "core/Poller.h"
 #include "core/Session.h"
-#include "core/account/AccountText.h"
+#include "core/Text.h"
 #include "core/paths/MeshPaths.h"
 #include "core/records/mesh/MeshNetwork.h"
 
@@ -55,22 +55,6 @@ QString waitingSub(qsizetype n)
            + QStringLiteral(" waiting; each waits up to 15 minutes");
 }
 
-QString capitalized(const QString& text)
-{
-    QString out = text.toLower();
-    bool start = true;
-    for (qsizetype i = 0; i < out.size(); ++i) {
-        if (out.at(i).isLetterOrNumber()) {
-            if (start)
-                out[i] = out.at(i).toUpper();
-            start = false;
-        } else {
-            start = true;
-        }
-    }
-    return out;
-}
-
 QString actionToast(const QString& done, const PGBlockResult& result)
 {
     if (!result.incomplete)
@@ -87,7 +71,7 @@ QString actionToast(const QString& done, const PGBlockResult& result)
 
 QJsonObject blockBody(const QString& reason)
 {
-    const QString r = AccountText::trimSpaces(reason);
+    const QString r = Text::trimHorizontal(reason);
     return r.isEmpty() ? QJsonObject{} : QJsonObject{{"reason", r}};
 }
 

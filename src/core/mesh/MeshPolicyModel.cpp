@@ -2,7 +2,7 @@
 
 #include "core/API.h"
 #include "core/Session.h"
-#include "core/account/AccountText.h"
+#include "core/Text.h"
 #include "core/paths/MeshPaths.h"
 
 #include <QJsonDocument>
@@ -194,7 +194,7 @@ MeshPolicyModel::WriteOutcome MeshPolicyModel::writeOutcome(const APIError& erro
 QJsonObject MeshPolicyModel::saveBody(const QString& draft, qint64 base, const QString& message, bool skip)
 {
     QJsonObject body{{"content", draft}, {"baseVersion", base}};
-    const QString note = AccountText::trimSpaces(message);
+    const QString note = Text::trimHorizontal(message);
     if (!note.isEmpty())
         body.insert(QStringLiteral("message"), note);
     if (skip)

@@ -2,7 +2,7 @@
 
 #include "core/API.h"
 #include "core/Session.h"
-#include "core/account/AccountText.h"
+#include "core/Text.h"
 #include "core/mesh/MeshPolicyModel.h"
 #include "core/mesh/PGMesh.h"
 #include "core/paths/MeshPaths.h"
@@ -58,7 +58,7 @@ QString MeshRuleModel::ports() const
     case PortMode::All:
         return QStringLiteral("*");
     case PortMode::Custom:
-        return AccountText::trimSpaces(m_custom);
+        return Text::trimHorizontal(m_custom);
     }
     return QString();
 }
@@ -73,7 +73,7 @@ QJsonObject MeshRuleModel::reqBody() const
     QJsonObject body{{"src", QJsonArray::fromStringList(m_src)},
                      {"dst", QJsonArray::fromStringList(m_dst)},
                      {"ports", ports()}};
-    const QString note = AccountText::trimSpaces(m_note);
+    const QString note = Text::trimHorizontal(m_note);
     if (!note.isEmpty())
         body.insert(QStringLiteral("note"), note);
     return body;
@@ -260,7 +260,7 @@ QStringList MeshRuleModel::toggled(const QStringList& selection, const QString& 
 
 QStringList MeshRuleModel::added(const QStringList& selection, const QString& typed)
 {
-    const QString v = AccountText::trimSpaces(typed);
+    const QString v = Text::trimHorizontal(typed);
     QStringList out = selection;
     if (!v.isEmpty() && !out.contains(v))
         out << v;

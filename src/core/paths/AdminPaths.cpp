@@ -1,25 +1,11 @@
 #include "core/paths/AdminPaths.h"
 
 #include "core/API.h"
-
-namespace {
-bool isHorizontalSpace(QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; }
-} // namespace
-
-QString AdminPaths::trimmedQuery(const QString& query)
-{
-    qsizetype start = 0;
-    qsizetype end = query.size();
-    while (start < end && isHorizontalSpace(query.at(start)))
-        ++start;
-    while (end > start && isHorizontalSpace(query.at(end - 1)))
-        --end;
-    return query.mid(start, end - start);
-}
+#include "core/Text.h"
 
 ApiPath AdminPaths::users(const QString& query)
 {
-    return ApiPath::fromText(QStringLiteral("/admin/users?q=") + API::queryValue(trimmedQuery(query))
+    return ApiPath::fromText(QStringLiteral("/admin/users?q=") + API::queryValue(Text::trimHorizontal(query))
            + QStringLiteral("&limit=100&offset=0"));
 }
 

@@ -8,9 +8,6 @@
 // every path builder follows): ids through API::seg, query values through
 // API::queryValue.
 namespace AdminPaths {
-// The search text as sent: spaces and tabs (every Unicode space) removed at
-// both ends; line breaks stay.
-QString trimmedQuery(const QString& query);
 // "/admin/users?q=<trimmed query>&limit=100&offset=0".
 ApiPath users(const QString& query);
 // "/admin/customers/<id>".

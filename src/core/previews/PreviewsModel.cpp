@@ -1,6 +1,7 @@
 #include "core/previews/PreviewsModel.h"
 
 #include "core/Fmt.h"
+#include "core/Text.h"
 #include "core/paths/PreviewPaths.h"
 #include "core/servicecore/SCDomainsModel.h"
 #include "core/servicecore/SCRules.h"
@@ -59,7 +60,7 @@ Tone PreviewsModel::tone(const std::optional<QString>& status)
     return Tone::Muted;
 }
 
-QString PreviewsModel::branchToDeploy() const { return SCDomainsModel::trimBlanks(branchInput); }
+QString PreviewsModel::branchToDeploy() const { return Text::trimHorizontal(branchInput); }
 
 bool PreviewsModel::canDeployBranch() const { return !branchDeploying && !branchToDeploy().isEmpty(); }
 

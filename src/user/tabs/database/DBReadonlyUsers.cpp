@@ -2,6 +2,7 @@
 
 #include "core/API.h"
 #include "core/Session.h"
+#include "core/Text.h"
 #include "core/database/DBFmt.h"
 #include "core/API.h"
 #include "core/paths/DatabasePaths.h"
@@ -108,17 +109,6 @@ DBReadonlyUsers::DBReadonlyUsers(Session* session, const ApiPath& base, QWidget*
     load();
 }
 
-QString DBReadonlyUsers::trimLabel(const QString& label)
-{
-    qsizetype from = 0, to = label.size();
-    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (from < to && blank(label.at(from)))
-        ++from;
-    while (to > from && blank(label.at(to - 1)))
-        --to;
-    return label.mid(from, to - from);
-}
-
 void DBReadonlyUsers::load()
 {
     reload({});
@@ -168,7 +158,7 @@ void DBReadonlyUsers::create()
     m_done.reset();
     refresh();
 
-    const QString trimmed = trimLabel(m_label);
+    const QString trimmed = Text::trimSpaceTab(m_label);
     QJsonObject body;
     if (!trimmed.isEmpty())
         body.insert(QStringLiteral("label"), trimmed);

@@ -28,9 +28,6 @@ class DBReadonlyUsers : public RoundedFrame {
 public:
     DBReadonlyUsers(Session* session, const ApiPath& base, QWidget* parent = nullptr);
 
-    // Spaces and tabs trimmed from both ends (line ends stay).
-    static QString trimLabel(const QString& label);
-
     const QList<DBUserInfo>& users() const { return m_users; }
     bool isLoading() const { return m_loading; }
     bool isCreating() const { return m_creating; }

@@ -2,6 +2,7 @@
 
 #include "core/API.h"
 #include "core/Session.h"
+#include "core/Text.h"
 #include "core/database/DBBackupsModel.h"
 #include "core/paths/BackupPaths.h"
 #include "kit/Icons.h"
@@ -197,7 +198,7 @@ bool DBCloneForm::offersAnonymisation() const
 
 bool DBCloneForm::canClone() const
 {
-    if (m_state.busy || DBCloneRules::trimSpaces(m_state.name).isEmpty())
+    if (m_state.busy || Text::trimSpaceTab(m_state.name).isEmpty())
         return false;
     return !m_state.anon || !m_state.rules.picked().isEmpty();
 }

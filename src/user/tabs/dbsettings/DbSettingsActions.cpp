@@ -3,6 +3,7 @@
 
 #include "core/Session.h"
 #include "core/API.h"
+#include "core/Text.h"
 #include "core/paths/DatabasePaths.h"
 #include "core/paths/ServerPaths.h"
 #include "core/paths/WorkspacePaths.h"
@@ -33,7 +34,7 @@ void DbSettingsTab::setName(const QString& text)
 
 void DbSettingsTab::rename()
 {
-    const QString trimmed = DBSettingsForm::trimBlanks(f.name);
+    const QString trimmed = Text::trimSpaceTab(f.name);
     if (trimmed.isEmpty() || f.nameBusy)
         return;
     f.nameBusy = true;

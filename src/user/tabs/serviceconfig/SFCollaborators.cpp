@@ -1,5 +1,6 @@
 #include "user/tabs/serviceconfig/SFCollaborators.h"
 
+#include "core/Text.h"
 #include "core/paths/GitHubPaths.h"
 #include "core/records/serviceconfig/SFCardRecords.h"
 #include "core/serviceconfig/SFNet.h"
@@ -113,7 +114,7 @@ void SFCollaborators::load()
 
 void SFCollaborators::invite()
 {
-    const QString name = sfTrimBlanks(m_username->text());
+    const QString name = Text::trimSpaceTab(m_username->text());
     if (name.isEmpty())
         return;
     send(QStringLiteral("POST"), QJsonObject{{"repoUrl", m_repoUrl}, {"username", name}, {"permission", m_perm}}, true);
@@ -203,5 +204,5 @@ void SFCollaborators::refresh()
     m_loadingRow->setVisible(m_loading);
     if (m_rows)
         m_rows->setVisible(!m_loading);
-    m_invite->setEnabled(!m_busy && !sfTrimBlanks(m_username->text()).isEmpty());
+    m_invite->setEnabled(!m_busy && !Text::trimSpaceTab(m_username->text()).isEmpty());
 }

@@ -5,6 +5,7 @@
 #include "core/Join.h"
 #include "core/Poller.h"
 #include "core/Session.h"
+#include "core/Text.h"
 #include "core/paths/DnsPaths.h"
 #include "core/paths/ServicePaths.h"
 #include "kit/Confirmer.h"
@@ -377,7 +378,7 @@ void DomainsTab::saveEdit(const SCPortDomain& d)
     // Return in the field obeys what disables the confirm button.
     if (!m.canSaveEdit())
         return;
-    const QString prefix = SCDomainsModel::trimBlanks(m.editPrefix).toLower();
+    const QString prefix = Text::trimHorizontal(m.editPrefix).toLower();
     if (prefix.isEmpty() || prefix == SCDomainsModel::splitDomain(d.domain).first) {
         m.editId.reset();
         redraw();

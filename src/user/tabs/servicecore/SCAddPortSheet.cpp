@@ -1,6 +1,7 @@
 #include "user/tabs/servicecore/SCAddPortSheet.h"
 
 #include "core/Call.h"
+#include "core/Text.h"
 #include "kit/controls/Label.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
@@ -146,7 +147,7 @@ void SCAddPortSheet::add()
 {
     if (m_adding)
         return;
-    const auto port = portValue(SCDomainsModel::trimBlanks(m_port->text()));
+    const auto port = portValue(Text::trimHorizontal(m_port->text()));
     if (!port)
         return;
     m_adding = true;
@@ -154,7 +155,7 @@ void SCAddPortSheet::add()
     refresh();
 
     QJsonObject body{{QStringLiteral("port"), *port}};
-    const QString name = SCDomainsModel::trimBlanks(m_name->text());
+    const QString name = Text::trimHorizontal(m_name->text());
     if (!name.isEmpty())
         body.insert(QStringLiteral("name"), name);
 

@@ -4,6 +4,7 @@
 #include "core/RequestScope.h"
 #include "core/Session.h"
 #include "core/SseConnection.h"
+#include "core/Text.h"
 #include "core/paths/LogsPaths.h"
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
@@ -33,17 +34,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// Leading and trailing spaces and tabs removed; line breaks stay.
-QString trimBlanks(const QString& s)
-{
-    qsizetype a = 0, b = s.size();
-    while (a < b && (s.at(a) == QLatin1Char(' ') || s.at(a) == QLatin1Char('\t')))
-        ++a;
-    while (b > a && (s.at(b - 1) == QLatin1Char(' ') || s.at(b - 1) == QLatin1Char('\t')))
-        --b;
-    return s.mid(a, b - a);
-}
 
 // The ".*" switch of the search row.
 class RegexToggle : public QAbstractButton {
@@ -301,7 +291,7 @@ QString SOLogHistory::summary() const
 
 void SOLogHistory::submit(const QString& q)
 {
-    const QString applied = trimBlanks(q);
+    const QString applied = Text::trimSpaceTab(q);
     if (applied == m_applied)
         return;
     m_applied = applied;

@@ -2,6 +2,7 @@
 
 #include "core/Fmt.h"
 #include "core/RequestScope.h"
+#include "core/Text.h"
 #include "core/paths/StoragePaths.h"
 #include "core/serviceconfig/SFNet.h"
 #include "kit/Confirmer.h"
@@ -615,21 +616,11 @@ void SFFileBrowser::submitPrompt(const QString& text)
 }
 
 namespace {
-QString trimSpacesTabs(const QString& text)
-{
-    auto blank = [](QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; };
-    qsizetype from = 0, to = text.size();
-    while (from < to && blank(text.at(from)))
-        ++from;
-    while (to > from && blank(text.at(to - 1)))
-        --to;
-    return text.mid(from, to - from);
-}
 } // namespace
 
 void SFFileBrowser::mkdirIn(const QString& folder, const QString& text)
 {
-    const QString name = trimSpacesTabs(text);
+    const QString name = Text::trimHorizontal(text);
     if (name.isEmpty())
         return;
     m_busy = QStringLiteral("mkdir");
@@ -653,7 +644,7 @@ void SFFileBrowser::mkdirIn(const QString& folder, const QString& text)
 
 void SFFileBrowser::renameAt(const QString& folder, const SFFileEntry& e, const QString& text)
 {
-    const QString name = trimSpacesTabs(text);
+    const QString name = Text::trimHorizontal(text);
     if (name.isEmpty() || name == e.name)
         return;
     m_busy = e.name;

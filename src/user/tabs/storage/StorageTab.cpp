@@ -1,6 +1,7 @@
 #include "user/tabs/storage/StorageTab.h"
 
 #include "core/Fmt.h"
+#include "core/Text.h"
 #include "core/Timers.h"
 #include "kit/FileChooser.h"
 #include "user/tabs/storage/SFFileBrowser.h"
@@ -43,17 +44,6 @@ QString StorageTab::Ask::id() const
     return {};
 }
 
-QString StorageTab::trimSpaces(const QString& text)
-{
-    auto blank = [](QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; };
-    qsizetype from = 0, to = text.size();
-    while (from < to && blank(text.at(from)))
-        ++from;
-    while (to > from && blank(text.at(to - 1)))
-        --to;
-    return text.mid(from, to - from);
-}
-
 QString StorageTab::ownerMessage()
 {
     return QStringLiteral("Owner must be \"uid\" or \"uid:gid\" (numbers), or empty.");
@@ -61,7 +51,7 @@ QString StorageTab::ownerMessage()
 
 std::optional<std::optional<StorageTab::OwnerIds>> StorageTab::parseOwner(const QString& text)
 {
-    const QString t = trimSpaces(text);
+    const QString t = Text::trimHorizontal(text);
     if (t.isEmpty())
         return std::optional<OwnerIds>();
     const QStringList pieces = t.split(QLatin1Char(':'), Qt::KeepEmptyParts);
@@ -232,7 +222,7 @@ void StorageTab::setOwnerField(const QString& v)
 
 bool StorageTab::canCreate() const
 {
-    return !m_creating && !trimSpaces(m_name).isEmpty() && !trimSpaces(m_mountPath).isEmpty();
+    return !m_creating && !Text::trimHorizontal(m_name).isEmpty() && !Text::trimHorizontal(m_mountPath).isEmpty();
 }
 
 void StorageTab::showEvent(QShowEvent* event)
@@ -296,8 +286,8 @@ void StorageTab::closeAdd()
 
 void StorageTab::create()
 {
-    const QString name = trimSpaces(m_name);
-    const QString mount = trimSpaces(m_mountPath);
+    const QString name = Text::trimHorizontal(m_name);
+    const QString mount = Text::trimHorizontal(m_mountPath);
     if (name.isEmpty() || mount.isEmpty() || m_creating)
         return;
     QJsonObject body{{"name", name}, {"mountPath", mount}, {"sizeGB", m_sizeGB}};

@@ -53,9 +53,6 @@ public:
     static std::optional<std::optional<OwnerIds>> parseOwner(const QString& text);
     static QString ownerMessage();
 
-    // Removes spaces (any space separator) and tabs from both ends; keeps line breaks.
-    static QString trimSpaces(const QString& text);
-
     // The ready-made connection command, or none when the host or user name
     // holds anything but letters, digits and ".-_" (those fields come from the
     // platform and the command is pasted into a shell).
