@@ -111,7 +111,7 @@ std::optional<PreviewsModel::Expiry> PreviewsModel::expiry(const std::optional<Q
 
 PreviewsModel::Request PreviewsModel::request(const ApiPath& base, Action action, const SCPreview& p)
 {
-    const QString one = PreviewPaths::preview(base, p.prNumber);
+    const ApiPath one = PreviewPaths::preview(base, p.prNumber);
     switch (action) {
     case Action::createPR:
         return {PreviewPaths::createPr(base),

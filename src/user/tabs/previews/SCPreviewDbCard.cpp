@@ -49,7 +49,7 @@ const QList<SCPreviewDbCard::Mode>& SCPreviewDbCard::modes()
     return all;
 }
 
-SCPreviewDbCard::SCPreviewDbCard(const QString& serviceBase, Session* session, QWidget* parent)
+SCPreviewDbCard::SCPreviewDbCard(const ApiPath& serviceBase, Session* session, QWidget* parent)
     : QWidget(parent), m_path(PreviewPaths::database(serviceBase)), m_session(session)
 {
     auto* outer = new QVBoxLayout(this);

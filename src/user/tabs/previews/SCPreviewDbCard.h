@@ -35,7 +35,7 @@ public:
     };
     static const QList<Mode>& modes();
 
-    SCPreviewDbCard(const QString& serviceBase, Session* session, QWidget* parent = nullptr);
+    SCPreviewDbCard(const ApiPath& serviceBase, Session* session, QWidget* parent = nullptr);
 
     // Whether the mode's cell is locked (the plan does not allow it).
     bool isLocked(const QString& mode) const;

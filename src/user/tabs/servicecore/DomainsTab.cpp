@@ -334,7 +334,7 @@ void DomainsTab::load(std::function<void()> done)
     // A failed read keeps the list it had: an unknown state is not an empty
     // one (and must not read as "All domains secured").
     const API& api = session()->api();
-    const QString b = ctx.ref.path();
+    const ApiPath b = ctx.ref.path();
     api.get<SCCustomDomainList>(ServicePaths::domains(b), this,
                                 join->part<SCCustomDomainList>([this](const Result<SCCustomDomainList>& r) {
                                     if (r.ok()) {

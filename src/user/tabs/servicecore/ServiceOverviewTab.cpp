@@ -93,7 +93,7 @@ void ServiceOverviewTab::load(std::function<void()> done)
         done();
     });
     const API& api = session()->api();
-    const QString b = ctx.ref.path();
+    const ApiPath b = ctx.ref.path();
     api.get<SCUptime>(ServicePaths::uptime(b, 24), this, join->part<SCUptime>([this](const Result<SCUptime>& r) {
         m.uptime = r.ok() ? std::optional<SCUptime>(r.value()) : std::nullopt;
     }));
