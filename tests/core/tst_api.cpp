@@ -407,8 +407,8 @@ private slots:
         QCOMPARE(MeshPaths::status("é"), QStringLiteral("/projects/%C3%A9/mesh"));
         QCOMPARE(BillingPaths::usageLimits(), QStringLiteral("/subscription/usage-limits"));
         // A dot segment stays a segment the client refuses to send.
-        QVERIFY(!API::isSafePath(WorkspacePaths::workspace("..")));
-        QVERIFY(!API::isSafePath(WorkspacePaths::pin("")));
+        QVERIFY(!API::isSafePath(WorkspacePaths::workspace("..").text()));
+        QVERIFY(!API::isSafePath(WorkspacePaths::pin("").text()));
     }
 
     // The paths that call sites once wrote by hand, now built in core/paths:
