@@ -89,6 +89,46 @@ private:
     std::unique_ptr<Session> m_session;
 };
 
+// A body of `count` pieces of `each` bytes (piece(i) for i = 0, 1, ...)
+// between head and tail, sent as application/json with its length announced
+// and made a piece at a time as the client reads it: the platform never holds
+// it whole, so only the client's memory counts.
+inline lp::Stream pieces(const QByteArray& head, qint64 count, qint64 each, std::function<QByteArray(qint64)> piece,
+                         const QByteArray& tail)
+{
+    lp::Stream s;
+    s.headers = {{"Content-Type", "application/json"}};
+    s.sourceBytes = head.size() + count * each + tail.size();
+    s.contentLength = s.sourceBytes;
+    s.source = [=](qint64 offset, qint64 n) {
+        QByteArray out;
+        out.reserve(n);
+        while (n > 0) {
+            QByteArray whole;
+            qint64 from = 0;
+            if (offset < head.size()) {
+                whole = head;
+                from = offset;
+            } else if (offset < head.size() + count * each) {
+                const qint64 at = offset - head.size();
+                whole = piece(at / each);
+                from = at % each;
+            } else {
+                whole = tail;
+                from = offset - head.size() - count * each;
+            }
+            const QByteArray part = whole.mid(from, n);
+            if (part.isEmpty())
+                break;
+            out += part;
+            offset += part.size();
+            n -= part.size();
+        }
+        return out;
+    };
+    return s;
+}
+
 // Timed steps: each runs its action, spins until `done` and the redraw after
 // it, and prints "<name> <ms> ms, longest stall <ms> ms, peak RSS <MiB>"
 // with "within" or "OVER" against the budget (100 ms, 150 MiB).

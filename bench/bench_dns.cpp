@@ -52,43 +52,6 @@ QByteArray hugeRecord(int i)
     return r;
 }
 
-// A body of `bytes` made by piece(i) pieces of equal size between head and tail.
-lp::Stream pieces(const QByteArray& head, qint64 count, qint64 each, std::function<QByteArray(qint64)> piece,
-                  const QByteArray& tail)
-{
-    lp::Stream s;
-    s.headers = {{"Content-Type", "application/json"}};
-    s.sourceBytes = head.size() + count * each + tail.size();
-    s.contentLength = s.sourceBytes;
-    s.source = [=](qint64 offset, qint64 n) {
-        QByteArray out;
-        out.reserve(n);
-        while (n > 0) {
-            QByteArray whole;
-            qint64 from = 0;
-            if (offset < head.size()) {
-                whole = head;
-                from = offset;
-            } else if (offset < head.size() + count * each) {
-                const qint64 at = offset - head.size();
-                whole = piece(at / each);
-                from = at % each;
-            } else {
-                whole = tail;
-                from = offset - head.size() - count * each;
-            }
-            const QByteArray part = whole.mid(from, n);
-            if (part.isEmpty())
-                break;
-            out += part;
-            offset += part.size();
-            n -= part.size();
-        }
-        return out;
-    };
-    return s;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -107,12 +70,12 @@ int main(int argc, char** argv)
                                                {"paused", false}, {"cfAccountId", "cfa-acme"},
                                                {"accountLabel", "Acme production"}});
         p.server().scriptStream("GET", hugePath,
-                                pieces("{\"records\":[", HugeCount, HugeRecordBytes,
+                                bench::pieces("{\"records\":[", HugeCount, HugeRecordBytes,
                                        [](qint64 i) { return hugeRecord(int(i)); }, "]}"),
                                 2);
         // A body just under the cap, of one byte repeated (read, not decoded).
         p.server().scriptStream("GET", QStringLiteral("/api/bench/body"),
-                                pieces("\"", CapBody - 2, 1, [](qint64) { return QByteArray("x"); }, "\""), 1);
+                                bench::pieces("\"", CapBody - 2, 1, [](qint64) { return QByteArray("x"); }, "\""), 1);
     });
     if (!started) {
         out << "local platform did not start\n";
@@ -181,7 +144,7 @@ int main(int argc, char** argv)
     qint64 read = -1;
     QObject owner;
     steps.run("read a body of 32 MiB less 1 KiB", [&] {
-        API(platform.token()).send(QStringLiteral("/bench/body"), &owner)->then(&owner, [&](const HttpResult& r) {
+        API(platform.token()).send(ApiPath::fromText(QStringLiteral("/bench/body")), &owner)->then(&owner, [&](const HttpResult& r) {
             read = r.ok() ? r.value().body.size() : 0;
         });
     }, [&] { return read >= 0; });

@@ -45,15 +45,32 @@ QJsonArray targets(int n)
     return out;
 }
 
-// A pipeline whose one step prints 10 MiB: lines of about 100 characters.
-QString bigCommand()
+// The task's one step: a pipeline of 10 MiB, lines of about 100 characters,
+// each written as JSON text (its line break escaped). Its run prints the
+// command back ("$ <command>", then "ok"): 10 MiB of output.
+constexpr qint64 CommandChars = 10 * 1024 * 1024;
+QByteArray commandLine(qint64 i)
 {
-    QString out;
-    const QString line = QStringLiteral("echo 'build step output line %1: compiling module and linking objects into the bundle'\n");
-    out.reserve(10 * 1024 * 1024 + 200);
-    for (int i = 0; out.size() < 10 * 1024 * 1024; ++i)
-        out += line.arg(i, 6, 10, QLatin1Char('0'));
-    return out;
+    return QStringLiteral("echo 'build step output line %1: compiling module and linking objects into the bundle'\\n")
+        .arg(i, 7, 10, QLatin1Char('0'))
+        .toUtf8();
+}
+const qint64 CommandLineBytes = commandLine(0).size(); // as JSON: the line break is two bytes
+const qint64 CommandLines = CommandChars / (CommandLineBytes - 1) + 1;
+
+// The tasks reply and the run's reply, made a piece at a time as the client
+// reads them: the platform never holds the 10 MiB, so only the client counts.
+lp::Stream tasksReply(const QString& task)
+{
+    return bench::pieces(QStringLiteral("{\"tasks\":[{\"id\":\"%1\",\"name\":\"Build everything\",\"steps\":[{\"command\":\"")
+                             .arg(task)
+                             .toUtf8(),
+                         CommandLines, CommandLineBytes, commandLine, "\"}]}]}");
+}
+lp::Stream runReply()
+{
+    return bench::pieces("{\"ok\":true,\"status\":\"success\",\"exitCode\":0,\"output\":\"$ ", CommandLines,
+                         CommandLineBytes, commandLine, "\\nok\\n\"}");
 }
 
 void moveMouse(QWidget* w, const QPoint& at)
@@ -77,14 +94,17 @@ int main(int argc, char** argv)
     const QString task = QStringLiteral("tsk_big");
 
     bench::ThreadedPlatform platform;
-    const QString command = bigCommand();
     if (!platform.start([&](lp::Platform& p) {
             p.state().servers.servers = targets(Count);
             p.state().servers.nodes = QJsonArray();
+            // The platform's own record of the task (it counts it and runs it);
+            // its list and its run are answered by the streams below.
             p.state().servers.tasks.insert(first, QJsonArray{QJsonObject{
                                                       {"id", task},
                                                       {"name", "Build everything"},
-                                                      {"steps", QJsonArray{QJsonObject{{"command", command}}}}}});
+                                                      {"steps", QJsonArray{QJsonObject{{"command", "true"}}}}}});
+            p.server().scriptStream("GET", QStringLiteral("/api/remote/servers/%1/tasks").arg(first), tasksReply(task), -1);
+            p.server().scriptStream("POST", QStringLiteral("/api/remote/tasks/%1/run").arg(task), runReply(), -1);
         })) {
         out << "local platform did not start\n";
         return 1;

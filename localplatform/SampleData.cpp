@@ -12,6 +12,20 @@ static void initLocalPlatformResources()
 
 namespace lp {
 
+std::optional<QString> optionalText(const QJsonObject& o, const char* key)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (!v.isString())
+        return std::nullopt;
+    return v.toString();
+}
+
+void insertText(QJsonObject& o, const char* key, const std::optional<QString>& text)
+{
+    if (text)
+        o.insert(QLatin1String(key), *text);
+}
+
 void ensureResources()
 {
     static const bool done = [] {

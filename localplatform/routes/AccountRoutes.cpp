@@ -28,10 +28,11 @@ Reply wrongCode() { return Reply::message(400, QString::fromLatin1(AccountState:
 
 void installAccountRoutes(Server& server, State& state)
 {
+    RouteTable t(server, state);
     AccountState& account = state.account;
     AuthState& auth = state.auth;
 
-    server.route("PATCH", QStringLiteral("/api/auth/profile"), signedIn(state, [&auth](const Request& r, const Params&) {
+    t.patch(QStringLiteral("/api/auth/profile"), [&auth](const Request& r, const Params&) {
         Body body(r);
         const QString name = body.text(QStringLiteral("name"), QStringLiteral("Name is required."), 100,
                                        QStringLiteral("Name is too long."));
@@ -39,26 +40,25 @@ void installAccountRoutes(Server& server, State& state)
             return body.refusal();
         auth.user.insert(QStringLiteral("name"), name);
         return Reply::json(QJsonObject{{"ok", true}});
-    }));
+    });
 
-    server.route("POST", QStringLiteral("/api/auth/change-password"),
-                 signedIn(state, [&account](const Request& r, const Params&) {
-                     const QJsonObject json = r.json();
-                     const QJsonValue next = json.value(QStringLiteral("newPassword"));
-                     if (!next.isString() || next.toString().size() < 8)
-                         return Reply::message(400, QStringLiteral("Password must be at least 8 characters"));
-                     if (account.password) {
-                         const QJsonValue current = json.value(QStringLiteral("currentPassword"));
-                         if (!current.isString() || current.toString().isEmpty())
-                             return Reply::message(400, QStringLiteral("Enter your current password."));
-                         if (current.toString() != *account.password)
-                             return Reply::message(400, QStringLiteral("Your current password is not right."));
-                     }
-                     account.password = next.toString();
-                     return Reply::json(QJsonObject{{"ok", true}});
-                 }));
+    t.post(QStringLiteral("/api/auth/change-password"), [&account](const Request& r, const Params&) {
+        const QJsonObject json = r.json();
+        const QJsonValue next = json.value(QStringLiteral("newPassword"));
+        if (!next.isString() || next.toString().size() < 8)
+            return Reply::message(400, QStringLiteral("Password must be at least 8 characters"));
+        if (account.password) {
+            const QJsonValue current = json.value(QStringLiteral("currentPassword"));
+            if (!current.isString() || current.toString().isEmpty())
+                return Reply::message(400, QStringLiteral("Enter your current password."));
+            if (current.toString() != *account.password)
+                return Reply::message(400, QStringLiteral("Your current password is not right."));
+        }
+        account.password = next.toString();
+        return Reply::json(QJsonObject{{"ok", true}});
+    });
 
-    server.route("PUT", QStringLiteral("/api/auth/consent"), signedIn(state, [&auth](const Request& r, const Params&) {
+    t.put(QStringLiteral("/api/auth/consent"), [&auth](const Request& r, const Params&) {
         Body body(r);
         const QString answer = body.oneOf(QStringLiteral("adsConsent"), {QStringLiteral("granted"), QStringLiteral("denied")},
                                           QStringLiteral("adsConsent must be granted or denied."));
@@ -66,27 +66,26 @@ void installAccountRoutes(Server& server, State& state)
             return body.refusal();
         auth.user.insert(QStringLiteral("adsConsent"), answer);
         return Reply::json(QJsonObject{{"ok", true}});
-    }));
+    });
 
-    server.route("GET", QStringLiteral("/api/auth/2fa"), signedIn(state, [&account](const Request&, const Params&) {
+    t.get(QStringLiteral("/api/auth/2fa"), [&account](const Request&, const Params&) {
         return Reply::json(account.status());
-    }));
+    });
 
-    server.route("POST", QStringLiteral("/api/auth/2fa/setup"),
-                 signedIn(state, [&account, &auth](const Request&, const Params&) {
-                     if (account.twoFactor == AccountState::TwoFactor::On)
-                         return Reply::message(409, QStringLiteral("Two-factor authentication is already on."));
-                     account.twoFactor = AccountState::TwoFactor::Pending;
-                     account.pendingSecret = base32Secret();
-                     const QString label = QStringLiteral("Bremlo:") + auth.user.value(QStringLiteral("email")).toString();
-                     const QString uri = QStringLiteral("otpauth://totp/") +
-                                         QString::fromLatin1(QUrl::toPercentEncoding(label)) +
-                                         QStringLiteral("?secret=") + account.pendingSecret +
-                                         QStringLiteral("&issuer=Bremlo");
-                     return Reply::json(QJsonObject{{"secret", account.pendingSecret}, {"uri", uri}});
-                 }));
+    t.post(QStringLiteral("/api/auth/2fa/setup"), [&account, &auth](const Request&, const Params&) {
+        if (account.twoFactor == AccountState::TwoFactor::On)
+            return Reply::message(409, QStringLiteral("Two-factor authentication is already on."));
+        account.twoFactor = AccountState::TwoFactor::Pending;
+        account.pendingSecret = base32Secret();
+        const QString label = QStringLiteral("Bremlo:") + auth.user.value(QStringLiteral("email")).toString();
+        const QString uri = QStringLiteral("otpauth://totp/") +
+                            QString::fromLatin1(QUrl::toPercentEncoding(label)) +
+                            QStringLiteral("?secret=") + account.pendingSecret +
+                            QStringLiteral("&issuer=Bremlo");
+        return Reply::json(QJsonObject{{"secret", account.pendingSecret}, {"uri", uri}});
+    });
 
-    server.route("POST", QStringLiteral("/api/auth/2fa/enable"), signedIn(state, [&account](const Request& r, const Params&) {
+    t.post(QStringLiteral("/api/auth/2fa/enable"), [&account](const Request& r, const Params&) {
         if (account.twoFactor != AccountState::TwoFactor::Pending)
             return Reply::message(409, QStringLiteral("Start the setup first."));
         if (!account.acceptCode(r.json().value(QStringLiteral("code")).toString()))
@@ -96,18 +95,17 @@ void installAccountRoutes(Server& server, State& state)
         account.pendingSecret.clear();
         account.enabledAt = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
         return Reply::json(QJsonObject{{"recoveryCodes", QJsonArray::fromStringList(account.issueCodes())}});
-    }));
+    });
 
-    server.route("POST", QStringLiteral("/api/auth/2fa/recovery-codes"),
-                 signedIn(state, [&account](const Request& r, const Params&) {
-                     if (account.twoFactor != AccountState::TwoFactor::On)
-                         return Reply::message(409, QStringLiteral("Two-factor authentication is off."));
-                     if (!account.acceptCode(r.json().value(QStringLiteral("code")).toString()))
-                         return wrongCode();
-                     return Reply::json(QJsonObject{{"recoveryCodes", QJsonArray::fromStringList(account.issueCodes())}});
-                 }));
+    t.post(QStringLiteral("/api/auth/2fa/recovery-codes"), [&account](const Request& r, const Params&) {
+        if (account.twoFactor != AccountState::TwoFactor::On)
+            return Reply::message(409, QStringLiteral("Two-factor authentication is off."));
+        if (!account.acceptCode(r.json().value(QStringLiteral("code")).toString()))
+            return wrongCode();
+        return Reply::json(QJsonObject{{"recoveryCodes", QJsonArray::fromStringList(account.issueCodes())}});
+    });
 
-    server.route("POST", QStringLiteral("/api/auth/2fa/disable"), signedIn(state, [&account](const Request& r, const Params&) {
+    t.post(QStringLiteral("/api/auth/2fa/disable"), [&account](const Request& r, const Params&) {
         if (account.twoFactor != AccountState::TwoFactor::On)
             return Reply::message(409, QStringLiteral("Two-factor authentication is off."));
         if (!account.acceptCode(r.json().value(QStringLiteral("code")).toString()))
@@ -116,13 +114,13 @@ void installAccountRoutes(Server& server, State& state)
         account.recoveryCodes.clear();
         account.enabledAt.clear();
         return Reply::json(QJsonObject{{"ok", true}});
-    }));
+    });
 
     // Every token of the account stops working, the caller's too.
-    server.route("POST", QStringLiteral("/api/auth/sessions/revoke"), signedIn(state, [&auth](const Request&, const Params&) {
+    t.post(QStringLiteral("/api/auth/sessions/revoke"), [&auth](const Request&, const Params&) {
         auth.tokens.clear();
         return Reply::json(QJsonObject{{"ok", true}});
-    }));
+    });
 }
 
 } // namespace lp

@@ -7,58 +7,78 @@
 // (403 for anyone else, which ends the console's administrator mode).
 namespace lp {
 
-void installAdminRoutes(Server& server, State& state)
+namespace {
+
+// A read that always answers 200 with what `reply` gives.
+Server::Handler answer(std::function<QJsonObject(const Request&, const Params&)> reply)
 {
-    AdminState& admin = state.admin;
-    admin.load();
+    return [reply = std::move(reply)](const Request& r, const Params& p) { return Reply::json(reply(r, p)); };
+}
 
-    const auto get = [&server, &state](const QString& path, std::function<QJsonObject(const Request&, const Params&)> reply) {
-        server.route("GET", path, adminOnly(state, [reply](const Request& r, const Params& p) {
-                         return Reply::json(reply(r, p));
-                     }));
-    };
-
-    get(QStringLiteral("/api/admin/users"), [&admin](const Request& r, const Params&) {
+// The user search and one customer's record.
+void installUserRoutes(RouteTable& t, AdminState& admin)
+{
+    t.get(QStringLiteral("/api/admin/users"), answer([&admin](const Request& r, const Params&) {
         bool okLimit = false;
         bool okOffset = false;
         int limit = r.queryItem(QStringLiteral("limit")).toInt(&okLimit);
         int offset = r.queryItem(QStringLiteral("offset")).toInt(&okOffset);
         return admin.search(r.queryItem(QStringLiteral("q")), okLimit ? limit : 100, okOffset ? offset : 0);
+    }));
+    t.get(QStringLiteral("/api/admin/customers/{id}"), [&admin](const Request&, const Params& p) {
+        const QJsonObject c = admin.customerRecord(p.at(0));
+        if (c.isEmpty())
+            return Reply::message(404, QStringLiteral("No such customer."));
+        return Reply::json(c);
     });
-    server.route("GET", QStringLiteral("/api/admin/customers/{id}"),
-                 adminOnly(state, [&admin](const Request&, const Params& p) {
-                     const QJsonObject c = admin.customerRecord(p.at(0));
-                     if (c.isEmpty())
-                         return Reply::message(404, QStringLiteral("No such customer."));
-                     return Reply::json(c);
-                 }));
-    get(QStringLiteral("/api/admin/overview"), [&admin](const Request&, const Params&) { return admin.overviewReply(); });
-    get(QStringLiteral("/api/admin/health"), [&admin](const Request&, const Params&) { return admin.healthReply(); });
-    get(QStringLiteral("/api/admin/health/history"), [&admin](const Request&, const Params&) { return admin.historyReply(); });
-    get(QStringLiteral("/api/admin/revenue"), [&admin](const Request&, const Params&) { return admin.revenue; });
-    get(QStringLiteral("/api/admin/ops/operations"), [&admin](const Request&, const Params&) { return admin.operations; });
-    get(QStringLiteral("/api/admin/ops/security"), [&admin](const Request&, const Params&) { return admin.security; });
-    get(QStringLiteral("/api/admin/ops/keelbox"), [&admin](const Request&, const Params&) { return admin.keelbox; });
-    get(QStringLiteral("/api/admin/backups"), [&admin](const Request&, const Params&) { return admin.backups; });
-    get(QStringLiteral("/api/admin/status/incidents"), [&admin](const Request&, const Params&) { return admin.incidents; });
-    get(QStringLiteral("/api/admin/status/resources"), [&admin](const Request&, const Params&) { return admin.resources; });
-    server.route("GET", QStringLiteral("/api/admin/watchlist"), adminOnly(state, [&admin](const Request& r, const Params&) {
-                     const QString status = r.queryItem(QStringLiteral("status"));
-                     if (!AdminState::flagStatuses().contains(status))
-                         return badRequest(QStringLiteral("status must be open, watching, cleared or actioned."));
-                     return Reply::json(admin.watchlist(status));
-                 }));
-    server.route("PATCH", QStringLiteral("/api/admin/watchlist/{id}"),
-                 adminOnly(state, [&admin](const Request& r, const Params& p) {
-                     Body body(r);
-                     const QString status = body.oneOf(QStringLiteral("status"), AdminState::flagStatuses(),
-                                                       QStringLiteral("status must be open, watching, cleared or actioned."));
-                     if (!body.ok())
-                         return body.refusal();
-                     if (!admin.setFlagStatus(p.at(0), status))
-                         return notFound(QStringLiteral("No such flag."));
-                     return Reply::json(QJsonObject{{"ok", true}});
-                 }));
+}
+
+// The dashboards: overview, health with its history, revenue, operations,
+// security, Keelbox, backups and the status page.
+void installDashboardRoutes(RouteTable& t, AdminState& admin)
+{
+    t.get(QStringLiteral("/api/admin/overview"), answer([&admin](const Request&, const Params&) { return admin.overviewReply(); }));
+    t.get(QStringLiteral("/api/admin/health"), answer([&admin](const Request&, const Params&) { return admin.healthReply(); }));
+    t.get(QStringLiteral("/api/admin/health/history"), answer([&admin](const Request&, const Params&) { return admin.historyReply(); }));
+    t.get(QStringLiteral("/api/admin/revenue"), answer([&admin](const Request&, const Params&) { return admin.revenue; }));
+    t.get(QStringLiteral("/api/admin/ops/operations"), answer([&admin](const Request&, const Params&) { return admin.operations; }));
+    t.get(QStringLiteral("/api/admin/ops/security"), answer([&admin](const Request&, const Params&) { return admin.security; }));
+    t.get(QStringLiteral("/api/admin/ops/keelbox"), answer([&admin](const Request&, const Params&) { return admin.keelbox; }));
+    t.get(QStringLiteral("/api/admin/backups"), answer([&admin](const Request&, const Params&) { return admin.backups; }));
+    t.get(QStringLiteral("/api/admin/status/incidents"), answer([&admin](const Request&, const Params&) { return admin.incidents; }));
+    t.get(QStringLiteral("/api/admin/status/resources"), answer([&admin](const Request&, const Params&) { return admin.resources; }));
+}
+
+// The watchlist's flags of one status, and a flag moved to another.
+void installWatchlistRoutes(RouteTable& t, AdminState& admin)
+{
+    const QString statusText = QStringLiteral("status must be open, watching, cleared or actioned.");
+    t.get(QStringLiteral("/api/admin/watchlist"), [&admin, statusText](const Request& r, const Params&) {
+        const QString status = r.queryItem(QStringLiteral("status"));
+        if (!AdminState::flagStatuses().contains(status))
+            return badRequest(statusText);
+        return Reply::json(admin.watchlist(status));
+    });
+    t.patch(QStringLiteral("/api/admin/watchlist/{id}"), [&admin, statusText](const Request& r, const Params& p) {
+        Body body(r);
+        const QString status = body.oneOf(QStringLiteral("status"), AdminState::flagStatuses(), statusText);
+        if (!body.ok())
+            return body.refusal();
+        if (!admin.setFlagStatus(p.at(0), status))
+            return notFound(QStringLiteral("No such flag."));
+        return Reply::json(QJsonObject{{"ok", true}});
+    });
+}
+
+} // namespace
+
+void installAdminRoutes(Server& server, State& state)
+{
+    state.admin.load();
+    RouteTable t(server, state, RouteTable::Access::Admin);
+    installUserRoutes(t, state.admin);
+    installDashboardRoutes(t, state.admin);
+    installWatchlistRoutes(t, state.admin);
 }
 
 } // namespace lp

@@ -157,75 +157,75 @@ std::optional<qint64> moment(const QString& text)
 
 void installBackupRoutes(Server& server, State& state)
 {
+    RouteTable t(server, state);
     BackupState& s = state.backups;
     s.load();
     const QString D = QStringLiteral("/api/projects/{ws}/databases/{db}");
 
-    server.route("GET", D + QStringLiteral("/backups"), signedIn(state, [&state](const Request&, const Params& p) {
-                     Found f = find(state, p.at(0), p.at(1));
-                     if (!f)
-                         return *f.refusal;
-                     if (isRedis(f))
-                         return noRedis();
-                     return Reply::json(QJsonObject{{"backups", backupList(*f.data)}});
-                 }));
+    t.get(D + QStringLiteral("/backups"), [&state](const Request&, const Params& p) {
+        Found f = find(state, p.at(0), p.at(1));
+        if (!f)
+            return *f.refusal;
+        if (isRedis(f))
+            return noRedis();
+        return Reply::json(QJsonObject{{"backups", backupList(*f.data)}});
+    });
 
-    server.route("POST", D + QStringLiteral("/backups"), signedIn(state, [&state, &s](const Request&, const Params& p) {
-                     Found f = find(state, p.at(0), p.at(1));
-                     if (!f)
-                         return *f.refusal;
-                     if (isRedis(f))
-                         return noRedis();
-                     if (f.record.value(QStringLiteral("status")).toString() != QLatin1String("running"))
-                         return Reply::message(409, QStringLiteral("The database must be running to take a backup."));
-                     BackupState::Backup b;
-                     b.id = newId(s, "bk_");
-                     b.createdMs = BackupState::now();
-                     b.status = QStringLiteral("pending");
-                     b.trigger = QStringLiteral("manual");
-                     b.runMs = s.backupRunMs;
-                     b.filename = p.at(1) + QLatin1Char('/')
-                                  + QDateTime::fromMSecsSinceEpoch(b.createdMs, Qt::UTC).toString(QStringLiteral("yyyy-MM-ddTHH-mm-ssZ"))
-                                  + QStringLiteral(".sql.gz");
-                     b.size = (2.8 + (s.nextId % 7) * 0.2) * 1024 * 1024;
-                     f.data->backups.prepend(b);
-                     return Reply::json(QJsonObject{{"backupId", b.id}});
-                 }));
+    t.post(D + QStringLiteral("/backups"), [&state, &s](const Request&, const Params& p) {
+        Found f = find(state, p.at(0), p.at(1));
+        if (!f)
+            return *f.refusal;
+        if (isRedis(f))
+            return noRedis();
+        if (f.record.value(QStringLiteral("status")).toString() != QLatin1String("running"))
+            return Reply::message(409, QStringLiteral("The database must be running to take a backup."));
+        BackupState::Backup b;
+        b.id = newId(s, "bk_");
+        b.createdMs = BackupState::now();
+        b.status = QStringLiteral("pending");
+        b.trigger = QStringLiteral("manual");
+        b.runMs = s.backupRunMs;
+        b.filename = p.at(1) + QLatin1Char('/')
+                     + QDateTime::fromMSecsSinceEpoch(b.createdMs, Qt::UTC).toString(QStringLiteral("yyyy-MM-ddTHH-mm-ssZ"))
+                     + QStringLiteral(".sql.gz");
+        b.size = (2.8 + (s.nextId % 7) * 0.2) * 1024 * 1024;
+        f.data->backups.prepend(b);
+        return Reply::json(QJsonObject{{"backupId", b.id}});
+    });
 
-    server.route("POST", D + QStringLiteral("/backups/{id}/restore"),
-                 signedIn(state, [&state, &s](const Request&, const Params& p) {
-                     Found f = find(state, p.at(0), p.at(1));
-                     if (!f)
-                         return *f.refusal;
-                     const qsizetype i = backupIndex(*f.data, p.at(2));
-                     if (i < 0)
-                         return notFound(QStringLiteral("Backup not found"));
-                     BackupState::Backup& b = f.data->backups[i];
-                     BackupState::advance(b, BackupState::now());
-                     if (b.status != QLatin1String("completed"))
-                         return Reply::message(409, QStringLiteral("Only a completed backup can be restored."));
-                     if (!f.pro)
-                         return Reply::message(402, QStringLiteral("Restores into a new database are part of the Pro plan."));
-                     BackupState::Job j = newJob(s, f, QStringLiteral("restore"), QStringLiteral("restore-%1").arg(s.nextId));
-                     j.backupId = b.id;
-                     f.data->jobs.prepend(j);
-                     return Reply::json(QJsonObject{{"jobId", j.id}}, 202);
-                 }));
+    t.post(D + QStringLiteral("/backups/{id}/restore"), [&state, &s](const Request&, const Params& p) {
+        Found f = find(state, p.at(0), p.at(1));
+        if (!f)
+            return *f.refusal;
+        const qsizetype i = backupIndex(*f.data, p.at(2));
+        if (i < 0)
+            return notFound(QStringLiteral("Backup not found"));
+        BackupState::Backup& b = f.data->backups[i];
+        BackupState::advance(b, BackupState::now());
+        if (b.status != QLatin1String("completed"))
+            return Reply::message(409, QStringLiteral("Only a completed backup can be restored."));
+        if (!f.pro)
+            return Reply::message(402, QStringLiteral("Restores into a new database are part of the Pro plan."));
+        BackupState::Job j = newJob(s, f, QStringLiteral("restore"), QStringLiteral("restore-%1").arg(s.nextId));
+        j.backupId = b.id;
+        f.data->jobs.prepend(j);
+        return Reply::json(QJsonObject{{"jobId", j.id}}, 202);
+    });
 
-    server.route("DELETE", D + QStringLiteral("/backups/{id}"), signedIn(state, [&state](const Request&, const Params& p) {
-                     Found f = find(state, p.at(0), p.at(1));
-                     if (!f)
-                         return *f.refusal;
-                     const qsizetype i = backupIndex(*f.data, p.at(2));
-                     if (i < 0)
-                         return notFound(QStringLiteral("Backup not found"));
-                     BackupState::advance(f.data->backups[i], BackupState::now());
-                     const QString status = f.data->backups.at(i).status;
-                     if (status == QLatin1String("running") || status == QLatin1String("pending"))
-                         return Reply::message(409, QStringLiteral("A backup that is still running cannot be deleted."));
-                     f.data->backups.removeAt(i);
-                     return Reply::json(QJsonObject{{"deleted", true}});
-                 }));
+    t.del(D + QStringLiteral("/backups/{id}"), [&state](const Request&, const Params& p) {
+        Found f = find(state, p.at(0), p.at(1));
+        if (!f)
+            return *f.refusal;
+        const qsizetype i = backupIndex(*f.data, p.at(2));
+        if (i < 0)
+            return notFound(QStringLiteral("Backup not found"));
+        BackupState::advance(f.data->backups[i], BackupState::now());
+        const QString status = f.data->backups.at(i).status;
+        if (status == QLatin1String("running") || status == QLatin1String("pending"))
+            return Reply::message(409, QStringLiteral("A backup that is still running cannot be deleted."));
+        f.data->backups.removeAt(i);
+        return Reply::json(QJsonObject{{"deleted", true}});
+    });
 
     // The live progress: an event at once, then one every progressEveryMs
     // until the backup is done, with the fields of the event stream around
@@ -273,200 +273,199 @@ void installBackupRoutes(Server& server, State& state)
 
     // The file, announced with its length and sent in pieces over a second
     // or two, so a progress bar has something to show.
-    server.route("GET", D + QStringLiteral("/backups/{id}/download"),
-                 signedIn(state, [&state, &s](const Request&, const Params& p) {
-                     Found f = find(state, p.at(0), p.at(1));
-                     if (!f)
-                         return *f.refusal;
-                     const qsizetype i = backupIndex(*f.data, p.at(2));
-                     if (i < 0)
-                         return notFound(QStringLiteral("Backup not found"));
-                     BackupState::Backup& b = f.data->backups[i];
-                     BackupState::advance(b, BackupState::now());
-                     if (b.status != QLatin1String("completed"))
-                         return Reply::message(409, QStringLiteral("The backup is not finished yet."));
-                     const qint64 length = qint64(std::llround(b.size));
-                     Stream st;
-                     st.headers.emplaceBack("Content-Type", "application/sql");
-                     st.headers.emplaceBack("Content-Disposition", "attachment");
-                     st.contentLength = length;
-                     st.fill = BackupState::dumpPiece(b.id, std::max(1, s.downloadPiece));
-                     st.fillEveryMs = s.downloadEveryMs;
-                     st.fillBytes = length;
-                     return Reply::streamed(st);
-                 }));
+    t.get(D + QStringLiteral("/backups/{id}/download"), [&state, &s](const Request&, const Params& p) {
+        Found f = find(state, p.at(0), p.at(1));
+        if (!f)
+            return *f.refusal;
+        const qsizetype i = backupIndex(*f.data, p.at(2));
+        if (i < 0)
+            return notFound(QStringLiteral("Backup not found"));
+        BackupState::Backup& b = f.data->backups[i];
+        BackupState::advance(b, BackupState::now());
+        if (b.status != QLatin1String("completed"))
+            return Reply::message(409, QStringLiteral("The backup is not finished yet."));
+        const qint64 length = qint64(std::llround(b.size));
+        Stream st;
+        st.headers.emplaceBack("Content-Type", "application/sql");
+        st.headers.emplaceBack("Content-Disposition", "attachment");
+        st.contentLength = length;
+        st.fill = BackupState::dumpPiece(b.id, std::max(1, s.downloadPiece));
+        st.fillEveryMs = s.downloadEveryMs;
+        st.fillBytes = length;
+        return Reply::streamed(st);
+    });
 
-    server.route("GET", D + QStringLiteral("/backup-schedule"), signedIn(state, [&state](const Request&, const Params& p) {
-                     Found f = find(state, p.at(0), p.at(1));
-                     if (!f)
-                         return *f.refusal;
-                     return Reply::json(scheduleJson(f));
-                 }));
+    t.get(D + QStringLiteral("/backup-schedule"), [&state](const Request&, const Params& p) {
+        Found f = find(state, p.at(0), p.at(1));
+        if (!f)
+            return *f.refusal;
+        return Reply::json(scheduleJson(f));
+    });
 
     // One field per change.
-    server.route("PUT", D + QStringLiteral("/backup-schedule"), signedIn(state, [&state](const Request& r, const Params& p) {
-                     Found f = find(state, p.at(0), p.at(1));
-                     if (!f)
-                         return *f.refusal;
-                     if (isRedis(f))
-                         return noRedis();
-                     const QJsonObject body = r.json();
-                     if (body.size() != 1)
-                         return badRequest(QStringLiteral("Send exactly one of intervalHours, hourUtc or retention."));
-                     const QString key = body.begin().key();
-                     Body b(r);
-                     const qint64 v = b.integer(key, key + QStringLiteral(" must be a whole number."));
-                     if (!b.ok())
-                         return b.refusal();
-                     BackupState::Schedule& s = f.data->schedule;
-                     if (key == QLatin1String("intervalHours")) {
-                         if (v != 0 && v != 6 && v != 12 && v != 24)
-                             return badRequest(QStringLiteral("intervalHours must be 0, 6, 12 or 24."));
-                         if (v > 0 && !f.pro)
-                             return Reply::message(402, QStringLiteral("Automatic backups are part of the Pro plan."));
-                         s.intervalHours = v;
-                         return Reply::json(QJsonObject{{"intervalHours", v}});
-                     }
-                     if (key == QLatin1String("hourUtc")) {
-                         if (v < 0 || v > 23)
-                             return badRequest(QStringLiteral("hourUtc must be between 0 and 23."));
-                         s.hourUtc = v;
-                         QJsonObject o{{"hourUtc", v}};
-                         if (s.lastMs > 0)
-                             o.insert(QStringLiteral("lastScheduledBackupAt"), stamp(s.lastMs));
-                         return Reply::json(o);
-                     }
-                     if (key == QLatin1String("retention")) {
-                         if (v < 1 || v > 365)
-                             return badRequest(QStringLiteral("retention must be between 1 and 365."));
-                         s.retention = v;
-                         return Reply::json(QJsonObject{{"retention", v}});
-                     }
-                     return badRequest(QStringLiteral("Unknown field ") + key + QLatin1Char('.'));
-                 }));
+    t.put(D + QStringLiteral("/backup-schedule"), [&state](const Request& r, const Params& p) {
+        Found f = find(state, p.at(0), p.at(1));
+        if (!f)
+            return *f.refusal;
+        if (isRedis(f))
+            return noRedis();
+        const QJsonObject body = r.json();
+        if (body.size() != 1)
+            return badRequest(QStringLiteral("Send exactly one of intervalHours, hourUtc or retention."));
+        const QString key = body.begin().key();
+        Body b(r);
+        const qint64 v = b.integer(key, key + QStringLiteral(" must be a whole number."));
+        if (!b.ok())
+            return b.refusal();
+        BackupState::Schedule& s = f.data->schedule;
+        if (key == QLatin1String("intervalHours")) {
+            if (v != 0 && v != 6 && v != 12 && v != 24)
+                return badRequest(QStringLiteral("intervalHours must be 0, 6, 12 or 24."));
+            if (v > 0 && !f.pro)
+                return Reply::message(402, QStringLiteral("Automatic backups are part of the Pro plan."));
+            s.intervalHours = v;
+            return Reply::json(QJsonObject{{"intervalHours", v}});
+        }
+        if (key == QLatin1String("hourUtc")) {
+            if (v < 0 || v > 23)
+                return badRequest(QStringLiteral("hourUtc must be between 0 and 23."));
+            s.hourUtc = v;
+            QJsonObject o{{"hourUtc", v}};
+            if (s.lastMs > 0)
+                o.insert(QStringLiteral("lastScheduledBackupAt"), stamp(s.lastMs));
+            return Reply::json(o);
+        }
+        if (key == QLatin1String("retention")) {
+            if (v < 1 || v > 365)
+                return badRequest(QStringLiteral("retention must be between 1 and 365."));
+            s.retention = v;
+            return Reply::json(QJsonObject{{"retention", v}});
+        }
+        return badRequest(QStringLiteral("Unknown field ") + key + QLatin1Char('.'));
+    });
 
-    server.route("GET", D + QStringLiteral("/pitr"), signedIn(state, [&state](const Request&, const Params& p) {
-                     Found f = find(state, p.at(0), p.at(1));
-                     if (!f)
-                         return *f.refusal;
-                     return Reply::json(pitrJson(f));
-                 }));
+    t.get(D + QStringLiteral("/pitr"), [&state](const Request&, const Params& p) {
+        Found f = find(state, p.at(0), p.at(1));
+        if (!f)
+            return *f.refusal;
+        return Reply::json(pitrJson(f));
+    });
 
-    server.route("POST", D + QStringLiteral("/pitr"), signedIn(state, [&state](const Request& r, const Params& p) {
-                     Found f = find(state, p.at(0), p.at(1));
-                     if (!f)
-                         return *f.refusal;
-                     if (f.engine != QLatin1String("postgresql"))
-                         return badRequest(QStringLiteral("Point-in-time recovery is available for PostgreSQL databases."));
-                     Body b(r);
-                     const bool on = b.flag(QStringLiteral("enabled"), QStringLiteral("enabled must be true or false."));
-                     if (!b.ok())
-                         return b.refusal();
-                     if (b.raw(QStringLiteral("confirm")) != QLatin1String("RESTART"))
-                         return badRequest(QStringLiteral("This restarts the database: confirm with RESTART."));
-                     if (on && !f.pro)
-                         return Reply::message(402, QStringLiteral("Point-in-time recovery is part of the Pro plan."));
-                     BackupState::Pitr& pitr = f.data->pitr;
-                     if (pitr.enabled != on) {
-                         pitr.enabled = on;
-                         pitr.enabledMs = BackupState::now();
-                     }
-                     return Reply::json(QJsonObject{{"enabled", on}});
-                 }));
+    t.post(D + QStringLiteral("/pitr"), [&state](const Request& r, const Params& p) {
+        Found f = find(state, p.at(0), p.at(1));
+        if (!f)
+            return *f.refusal;
+        if (f.engine != QLatin1String("postgresql"))
+            return badRequest(QStringLiteral("Point-in-time recovery is available for PostgreSQL databases."));
+        Body b(r);
+        const bool on = b.flag(QStringLiteral("enabled"), QStringLiteral("enabled must be true or false."));
+        if (!b.ok())
+            return b.refusal();
+        if (b.raw(QStringLiteral("confirm")) != QLatin1String("RESTART"))
+            return badRequest(QStringLiteral("This restarts the database: confirm with RESTART."));
+        if (on && !f.pro)
+            return Reply::message(402, QStringLiteral("Point-in-time recovery is part of the Pro plan."));
+        BackupState::Pitr& pitr = f.data->pitr;
+        if (pitr.enabled != on) {
+            pitr.enabled = on;
+            pitr.enabledMs = BackupState::now();
+        }
+        return Reply::json(QJsonObject{{"enabled", on}});
+    });
 
-    server.route("POST", D + QStringLiteral("/pitr/restore"), signedIn(state, [&state, &s](const Request& r, const Params& p) {
-                     Found f = find(state, p.at(0), p.at(1));
-                     if (!f)
-                         return *f.refusal;
-                     if (f.engine != QLatin1String("postgresql"))
-                         return badRequest(QStringLiteral("Point-in-time recovery is available for PostgreSQL databases."));
-                     if (!f.data->pitr.enabled)
-                         return Reply::message(409, QStringLiteral("Point-in-time recovery is off for this database."));
-                     const std::optional<qint64> to = moment(r.json().value(QStringLiteral("to")).toString());
-                     if (!to)
-                         return badRequest(QStringLiteral("to must be an ISO-8601 moment."));
-                     const auto w = pitrWindow(f.data->pitr, BackupState::now());
-                     if (!w)
-                         return Reply::message(409, QStringLiteral("The first base backup is still running."));
-                     if (*to < w->first || *to > w->second + 60000)
-                         return badRequest(QStringLiteral("That moment is outside the restorable window."));
-                     BackupState::Job j = newJob(s, f, QStringLiteral("pitr"), QStringLiteral("pitr-%1").arg(s.nextId));
-                     f.data->jobs.prepend(j);
-                     return Reply::json(QJsonObject{{"jobId", j.id}}, 202);
-                 }));
+    t.post(D + QStringLiteral("/pitr/restore"), [&state, &s](const Request& r, const Params& p) {
+        Found f = find(state, p.at(0), p.at(1));
+        if (!f)
+            return *f.refusal;
+        if (f.engine != QLatin1String("postgresql"))
+            return badRequest(QStringLiteral("Point-in-time recovery is available for PostgreSQL databases."));
+        if (!f.data->pitr.enabled)
+            return Reply::message(409, QStringLiteral("Point-in-time recovery is off for this database."));
+        const std::optional<qint64> to = moment(r.json().value(QStringLiteral("to")).toString());
+        if (!to)
+            return badRequest(QStringLiteral("to must be an ISO-8601 moment."));
+        const auto w = pitrWindow(f.data->pitr, BackupState::now());
+        if (!w)
+            return Reply::message(409, QStringLiteral("The first base backup is still running."));
+        if (*to < w->first || *to > w->second + 60000)
+            return badRequest(QStringLiteral("That moment is outside the restorable window."));
+        BackupState::Job j = newJob(s, f, QStringLiteral("pitr"), QStringLiteral("pitr-%1").arg(s.nextId));
+        f.data->jobs.prepend(j);
+        return Reply::json(QJsonObject{{"jobId", j.id}}, 202);
+    });
 
-    server.route("GET", D + QStringLiteral("/copies"), signedIn(state, [&state](const Request&, const Params& p) {
-                     Found f = find(state, p.at(0), p.at(1));
-                     if (!f)
-                         return *f.refusal;
-                     QJsonObject o{{"pro", f.pro}};
-                     QJsonArray jobs;
-                     if (isRedis(f)) {
-                         o.insert(QStringLiteral("unsupported"), QStringLiteral("Redis databases cannot be copied."));
-                     } else {
-                         const qint64 now = BackupState::now();
-                         for (const BackupState::Job& j : f.data->jobs)
-                             jobs.append(BackupState::jobJson(j, now));
-                     }
-                     o.insert(QStringLiteral("jobs"), jobs);
-                     return Reply::json(o);
-                 }));
+    t.get(D + QStringLiteral("/copies"), [&state](const Request&, const Params& p) {
+        Found f = find(state, p.at(0), p.at(1));
+        if (!f)
+            return *f.refusal;
+        QJsonObject o{{"pro", f.pro}};
+        QJsonArray jobs;
+        if (isRedis(f)) {
+            o.insert(QStringLiteral("unsupported"), QStringLiteral("Redis databases cannot be copied."));
+        } else {
+            const qint64 now = BackupState::now();
+            for (const BackupState::Job& j : f.data->jobs)
+                jobs.append(BackupState::jobJson(j, now));
+        }
+        o.insert(QStringLiteral("jobs"), jobs);
+        return Reply::json(o);
+    });
 
-    server.route("GET", D + QStringLiteral("/columns"), signedIn(state, [&state](const Request&, const Params& p) {
-                     Found f = find(state, p.at(0), p.at(1));
-                     if (!f)
-                         return *f.refusal;
-                     if (!anonymises(f))
-                         return badRequest(QStringLiteral("Anonymisation is available for PostgreSQL and MySQL databases."));
-                     return Reply::json(QJsonObject{{"columns", f.data->columns}});
-                 }));
+    t.get(D + QStringLiteral("/columns"), [&state](const Request&, const Params& p) {
+        Found f = find(state, p.at(0), p.at(1));
+        if (!f)
+            return *f.refusal;
+        if (!anonymises(f))
+            return badRequest(QStringLiteral("Anonymisation is available for PostgreSQL and MySQL databases."));
+        return Reply::json(QJsonObject{{"columns", f.data->columns}});
+    });
 
-    server.route("POST", D + QStringLiteral("/clone"), signedIn(state, [&state, &s](const Request& r, const Params& p) {
-                     Found f = find(state, p.at(0), p.at(1));
-                     if (!f)
-                         return *f.refusal;
-                     if (isRedis(f))
-                         return Reply::message(400, QStringLiteral("Redis databases cannot be copied."));
-                     Body b(r);
-                     const QString name = b.text(QStringLiteral("name"), QStringLiteral("Name is required."), 63,
-                                                 QStringLiteral("Name must be at most 63 characters."));
-                     if (!b.ok())
-                         return b.refusal();
-                     if (!f.pro)
-                         return Reply::message(402, QStringLiteral("Clones are part of the Pro plan."));
-                     const QJsonValue anon = r.json().value(QStringLiteral("anonymize"));
-                     qint64 fields = 0;
-                     if (!anon.isUndefined()) {
-                         if (!anonymises(f))
-                             return badRequest(QStringLiteral("Anonymisation is available for PostgreSQL and MySQL databases."));
-                         if (!anon.isArray())
-                             return badRequest(QStringLiteral("anonymize must be a list."));
-                         static const QStringList strategies{"email", "name", "phone", "hash", "redact", "null"};
-                         for (const QJsonValue& v : anon.toArray()) {
-                             const QJsonObject o = v.toObject();
-                             const QString table = o.value(QStringLiteral("table")).toString();
-                             const QString column = o.value(QStringLiteral("column")).toString();
-                             if (!strategies.contains(o.value(QStringLiteral("strategy")).toString()))
-                                 return badRequest(QStringLiteral("Unknown strategy for ") + table + QLatin1Char('.') + column);
-                             const auto known = std::find_if(f.data->columns.begin(), f.data->columns.end(), [&](const QJsonValue& c) {
-                                 return c.toObject().value(QStringLiteral("table")).toString() == table
-                                        && c.toObject().value(QStringLiteral("column")).toString() == column;
-                             });
-                             if (known == f.data->columns.end())
-                                 return badRequest(QStringLiteral("Unknown column ") + table + QLatin1Char('.') + column);
-                             if (known->toObject().value(QStringLiteral("generated")).toBool())
-                                 return badRequest(table + QLatin1Char('.') + column
-                                                   + QStringLiteral(" is computed from other columns."));
-                             ++fields;
-                         }
-                     }
-                     BackupState::Job j = newJob(s, f, QStringLiteral("clone"), QString());
-                     const QString slug = name.toLower().replace(QRegularExpression(QStringLiteral("[^a-z0-9]+")), QStringLiteral("-"));
-                     j.target = QJsonObject{{"id", QStringLiteral("db_") + j.id.mid(4)}, {"name", name}, {"slug", slug}};
-                     j.anonymizedFields = fields;
-                     f.data->jobs.prepend(j);
-                     return Reply::json(QJsonObject{{"jobId", j.id}}, 202);
-                 }));
+    t.post(D + QStringLiteral("/clone"), [&state, &s](const Request& r, const Params& p) {
+        Found f = find(state, p.at(0), p.at(1));
+        if (!f)
+            return *f.refusal;
+        if (isRedis(f))
+            return Reply::message(400, QStringLiteral("Redis databases cannot be copied."));
+        Body b(r);
+        const QString name = b.text(QStringLiteral("name"), QStringLiteral("Name is required."), 63,
+                                    QStringLiteral("Name must be at most 63 characters."));
+        if (!b.ok())
+            return b.refusal();
+        if (!f.pro)
+            return Reply::message(402, QStringLiteral("Clones are part of the Pro plan."));
+        const QJsonValue anon = r.json().value(QStringLiteral("anonymize"));
+        qint64 fields = 0;
+        if (!anon.isUndefined()) {
+            if (!anonymises(f))
+                return badRequest(QStringLiteral("Anonymisation is available for PostgreSQL and MySQL databases."));
+            if (!anon.isArray())
+                return badRequest(QStringLiteral("anonymize must be a list."));
+            static const QStringList strategies{"email", "name", "phone", "hash", "redact", "null"};
+            for (const QJsonValue& v : anon.toArray()) {
+                const QJsonObject o = v.toObject();
+                const QString table = o.value(QStringLiteral("table")).toString();
+                const QString column = o.value(QStringLiteral("column")).toString();
+                if (!strategies.contains(o.value(QStringLiteral("strategy")).toString()))
+                    return badRequest(QStringLiteral("Unknown strategy for ") + table + QLatin1Char('.') + column);
+                const auto known = std::find_if(f.data->columns.begin(), f.data->columns.end(), [&](const QJsonValue& c) {
+                    return c.toObject().value(QStringLiteral("table")).toString() == table
+                           && c.toObject().value(QStringLiteral("column")).toString() == column;
+                });
+                if (known == f.data->columns.end())
+                    return badRequest(QStringLiteral("Unknown column ") + table + QLatin1Char('.') + column);
+                if (known->toObject().value(QStringLiteral("generated")).toBool())
+                    return badRequest(table + QLatin1Char('.') + column
+                                      + QStringLiteral(" is computed from other columns."));
+                ++fields;
+            }
+        }
+        BackupState::Job j = newJob(s, f, QStringLiteral("clone"), QString());
+        const QString slug = name.toLower().replace(QRegularExpression(QStringLiteral("[^a-z0-9]+")), QStringLiteral("-"));
+        j.target = QJsonObject{{"id", QStringLiteral("db_") + j.id.mid(4)}, {"name", name}, {"slug", slug}};
+        j.anonymizedFields = fields;
+        f.data->jobs.prepend(j);
+        return Reply::json(QJsonObject{{"jobId", j.id}}, 202);
+    });
 }
 
 } // namespace lp

@@ -65,204 +65,191 @@ QString checkoutUrl(const State& state, const QString& id)
 
 void installBillingRoutes(Server& server, State& state)
 {
+    RouteTable t(server, state);
     BillingState& billing = state.billing;
     billing.load();
 
-    server.route("GET", QStringLiteral("/api/subscription/current"),
-                 signedIn(state, [&billing](const Request&, const Params&) { return Reply::json(billing.current); }));
+    t.get(QStringLiteral("/api/subscription/current"), [&billing](const Request&, const Params&) { return Reply::json(billing.current); });
 
-    server.route("GET", QStringLiteral("/api/subscription/plans"), signedIn(state, [&billing](const Request&, const Params&) {
-                     return Reply::json(QJsonObject{{"plans", billing.plans}});
-                 }));
+    t.get(QStringLiteral("/api/subscription/plans"), [&billing](const Request&, const Params&) {
+        return Reply::json(QJsonObject{{"plans", billing.plans}});
+    });
 
-    server.route("GET", QStringLiteral("/api/subscription/payment-status"),
-                 signedIn(state, [&billing](const Request&, const Params&) { return Reply::json(billing.payment); }));
+    t.get(QStringLiteral("/api/subscription/payment-status"), [&billing](const Request&, const Params&) { return Reply::json(billing.payment); });
 
-    server.route("GET", QStringLiteral("/api/subscription/trial"),
-                 signedIn(state, [&billing](const Request&, const Params&) { return Reply::json(billing.trial); }));
+    t.get(QStringLiteral("/api/subscription/trial"), [&billing](const Request&, const Params&) { return Reply::json(billing.trial); });
 
     // The card check: the trial credit is granted once the page is paid.
-    server.route("POST", QStringLiteral("/api/subscription/trial/checkout"),
-                 signedIn(state, [&state, &billing](const Request&, const Params&) {
-                     const QString s = billing.trial.value(QStringLiteral("state")).toString();
-                     if (s == QLatin1String("granted"))
-                         return Reply::message(400, QStringLiteral("The trial credit was already granted."));
-                     billing.trial[QStringLiteral("state")] = QStringLiteral("pending");
-                     const QString id = billing.startCheckout({QStringLiteral("trial")});
-                     return Reply::json(QJsonObject{{"url", checkoutUrl(state, id)}});
-                 }));
+    t.post(QStringLiteral("/api/subscription/trial/checkout"), [&state, &billing](const Request&, const Params&) {
+        const QString s = billing.trial.value(QStringLiteral("state")).toString();
+        if (s == QLatin1String("granted"))
+            return Reply::message(400, QStringLiteral("The trial credit was already granted."));
+        billing.trial[QStringLiteral("state")] = QStringLiteral("pending");
+        const QString id = billing.startCheckout({QStringLiteral("trial")});
+        return Reply::json(QJsonObject{{"url", checkoutUrl(state, id)}});
+    });
 
-    server.route("GET", QStringLiteral("/api/subscription/invoices"), signedIn(state, [&billing](const Request&, const Params&) {
-                     return Reply::json(QJsonObject{{"invoices", billing.invoices}});
-                 }));
+    t.get(QStringLiteral("/api/subscription/invoices"), [&billing](const Request&, const Params&) {
+        return Reply::json(QJsonObject{{"invoices", billing.invoices}});
+    });
 
-    server.route("GET", QStringLiteral("/api/subscription/invoices/{id}/pdf"),
-                 signedIn(state, [&billing](const Request&, const Params& p) {
-                     for (const QJsonValue& v : billing.invoices) {
-                         const QJsonObject i = v.toObject();
-                         if (i.value(QStringLiteral("id")).toString() == p.at(0))
-                             return Reply::raw(200, invoicePdf(i.value(QStringLiteral("number")).toString()),
-                                               "application/pdf");
-                     }
-                     return notFound(QStringLiteral("Invoice not found"));
-                 }));
+    t.get(QStringLiteral("/api/subscription/invoices/{id}/pdf"), [&billing](const Request&, const Params& p) {
+        for (const QJsonValue& v : billing.invoices) {
+            const QJsonObject i = v.toObject();
+            if (i.value(QStringLiteral("id")).toString() == p.at(0))
+                return Reply::raw(200, invoicePdf(i.value(QStringLiteral("number")).toString()),
+                                  "application/pdf");
+        }
+        return notFound(QStringLiteral("Invoice not found"));
+    });
 
     // The client asks for one kind at a time: ?limit=10&offset=0&type=deployments|databases.
-    server.route("GET", QStringLiteral("/api/subscription/wallet/transactions"),
-                 signedIn(state, [&billing](const Request& r, const Params&) {
-                     const QString type = r.queryItem(QStringLiteral("type"));
-                     if (type != QLatin1String("deployments") && type != QLatin1String("databases"))
-                         return badRequest(QStringLiteral("type must be deployments or databases."));
-                     bool okLimit = false;
-                     bool okOffset = false;
-                     const int limit = r.queryItem(QStringLiteral("limit")).toInt(&okLimit);
-                     const int offset = r.queryItem(QStringLiteral("offset")).toInt(&okOffset);
-                     if (!okLimit || !okOffset || limit < 1 || limit > 100 || offset < 0)
-                         return badRequest(QStringLiteral("limit must be 1 to 100 and offset 0 or more."));
-                     const QJsonArray all = billing.transactions.value(type).toArray();
-                     QJsonArray page;
-                     for (qsizetype i = offset; i < all.size() && page.size() < limit; ++i)
-                         page.append(all.at(i));
-                     return Reply::json(QJsonObject{{"transactions", page}});
-                 }));
+    t.get(QStringLiteral("/api/subscription/wallet/transactions"), [&billing](const Request& r, const Params&) {
+        const QString type = r.queryItem(QStringLiteral("type"));
+        if (type != QLatin1String("deployments") && type != QLatin1String("databases"))
+            return badRequest(QStringLiteral("type must be deployments or databases."));
+        bool okLimit = false;
+        bool okOffset = false;
+        const int limit = r.queryItem(QStringLiteral("limit")).toInt(&okLimit);
+        const int offset = r.queryItem(QStringLiteral("offset")).toInt(&okOffset);
+        if (!okLimit || !okOffset || limit < 1 || limit > 100 || offset < 0)
+            return badRequest(QStringLiteral("limit must be 1 to 100 and offset 0 or more."));
+        const QJsonArray all = billing.transactions.value(type).toArray();
+        QJsonArray page;
+        for (qsizetype i = offset; i < all.size() && page.size() < limit; ++i)
+            page.append(all.at(i));
+        return Reply::json(QJsonObject{{"transactions", page}});
+    });
 
-    server.route("POST", QStringLiteral("/api/subscription/checkout/subscription"),
-                 signedIn(state, [&state, &billing](const Request& r, const Params&) {
-                     Body body(r);
-                     const QString plan = body.text(QStringLiteral("plan"), QStringLiteral("plan is required."));
-                     const QString interval = body.oneOf(QStringLiteral("interval"),
-                                                         {QStringLiteral("monthly"), QStringLiteral("yearly")},
-                                                         QStringLiteral("interval must be monthly or yearly."));
-                     if (!body.ok())
-                         return body.refusal();
-                     const QJsonObject p = billing.findPlan(plan);
-                     if (p.isEmpty())
-                         return notFound(QStringLiteral("Unknown plan"));
-                     bool admin = false;
-                     state.auth.authorized(r, &admin);
-                     if (p.value(QStringLiteral("adminOnly")).toBool() && !admin)
-                         return forbidden();
-                     const QJsonObject sub = billing.current.value(QStringLiteral("subscription")).toObject();
-                     if (billing.plan() == plan && sub.value(QStringLiteral("interval")).toString() == interval)
-                         return badRequest(QStringLiteral("You are already on this plan."));
-                     if (p.value(QStringLiteral("price")).toDouble() == 0) {
-                         // Moving to the free plan needs no payment.
-                         billing.current[QStringLiteral("hasSubscription")] = false;
-                         billing.current.remove(QStringLiteral("subscription"));
-                         return Reply::json(QJsonObject{{"message", QStringLiteral("You are on the Free plan now.")}});
-                     }
-                     BillingState::Checkout c{QStringLiteral("subscription")};
-                     c.plan = plan;
-                     c.interval = interval;
-                     return Reply::json(QJsonObject{{"checkoutUrl", checkoutUrl(state, billing.startCheckout(c))}});
-                 }));
+    t.post(QStringLiteral("/api/subscription/checkout/subscription"), [&state, &billing](const Request& r, const Params&) {
+        Body body(r);
+        const QString plan = body.text(QStringLiteral("plan"), QStringLiteral("plan is required."));
+        const QString interval = body.oneOf(QStringLiteral("interval"),
+                                            {QStringLiteral("monthly"), QStringLiteral("yearly")},
+                                            QStringLiteral("interval must be monthly or yearly."));
+        if (!body.ok())
+            return body.refusal();
+        const QJsonObject p = billing.findPlan(plan);
+        if (p.isEmpty())
+            return notFound(QStringLiteral("Unknown plan"));
+        bool admin = false;
+        state.auth.authorized(r, &admin);
+        if (p.value(QStringLiteral("adminOnly")).toBool() && !admin)
+            return forbidden();
+        const QJsonObject sub = billing.current.value(QStringLiteral("subscription")).toObject();
+        if (billing.plan() == plan && sub.value(QStringLiteral("interval")).toString() == interval)
+            return badRequest(QStringLiteral("You are already on this plan."));
+        if (p.value(QStringLiteral("price")).toDouble() == 0) {
+            // Moving to the free plan needs no payment.
+            billing.current[QStringLiteral("hasSubscription")] = false;
+            billing.current.remove(QStringLiteral("subscription"));
+            return Reply::json(QJsonObject{{"message", QStringLiteral("You are on the Free plan now.")}});
+        }
+        BillingState::Checkout c{QStringLiteral("subscription")};
+        c.plan = plan;
+        c.interval = interval;
+        return Reply::json(QJsonObject{{"checkoutUrl", checkoutUrl(state, billing.startCheckout(c))}});
+    });
 
-    server.route("POST", QStringLiteral("/api/subscription/checkout/topup"),
-                 signedIn(state, [&state, &billing](const Request& r, const Params&) {
-                     const QJsonValue amount = r.json().value(QStringLiteral("amount"));
-                     if (!amount.isDouble())
-                         return badRequest(QStringLiteral("amount must be a number."));
-                     const double a = amount.toDouble();
-                     if (!(a >= 5))
-                         return badRequest(QStringLiteral("The smallest top-up is $5."));
-                     if (a > 10000)
-                         return badRequest(QStringLiteral("The largest top-up is $10,000."));
-                     BillingState::Checkout c{QStringLiteral("topup")};
-                     c.amount = std::round(a * 100.0) / 100.0;
-                     return Reply::json(QJsonObject{{"checkoutUrl", checkoutUrl(state, billing.startCheckout(c))}});
-                 }));
+    t.post(QStringLiteral("/api/subscription/checkout/topup"), [&state, &billing](const Request& r, const Params&) {
+        const QJsonValue amount = r.json().value(QStringLiteral("amount"));
+        if (!amount.isDouble())
+            return badRequest(QStringLiteral("amount must be a number."));
+        const double a = amount.toDouble();
+        if (!(a >= 5))
+            return badRequest(QStringLiteral("The smallest top-up is $5."));
+        if (a > 10000)
+            return badRequest(QStringLiteral("The largest top-up is $10,000."));
+        BillingState::Checkout c{QStringLiteral("topup")};
+        c.amount = std::round(a * 100.0) / 100.0;
+        return Reply::json(QJsonObject{{"checkoutUrl", checkoutUrl(state, billing.startCheckout(c))}});
+    });
 
-    server.route("POST", QStringLiteral("/api/subscription/cancel"), signedIn(state, [&billing](const Request&, const Params&) {
-                     QJsonObject sub = billing.current.value(QStringLiteral("subscription")).toObject();
-                     if (billing.plan() == QLatin1String("FREE"))
-                         return badRequest(QStringLiteral("There is no paid plan to cancel."));
-                     if (sub.contains(QStringLiteral("cancelledAt")))
-                         return badRequest(QStringLiteral("The subscription is already cancelled."));
-                     sub[QStringLiteral("cancelledAt")] = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
-                     billing.current[QStringLiteral("subscription")] = sub;
-                     return Reply::json(QJsonObject{{"ok", true}});
-                 }));
+    t.post(QStringLiteral("/api/subscription/cancel"), [&billing](const Request&, const Params&) {
+        QJsonObject sub = billing.current.value(QStringLiteral("subscription")).toObject();
+        if (billing.plan() == QLatin1String("FREE"))
+            return badRequest(QStringLiteral("There is no paid plan to cancel."));
+        if (sub.contains(QStringLiteral("cancelledAt")))
+            return badRequest(QStringLiteral("The subscription is already cancelled."));
+        sub[QStringLiteral("cancelledAt")] = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+        billing.current[QStringLiteral("subscription")] = sub;
+        return Reply::json(QJsonObject{{"ok", true}});
+    });
 
-    server.route("POST", QStringLiteral("/api/subscription/reactivate"),
-                 signedIn(state, [&billing](const Request&, const Params&) {
-                     QJsonObject sub = billing.current.value(QStringLiteral("subscription")).toObject();
-                     if (!sub.contains(QStringLiteral("cancelledAt")))
-                         return badRequest(QStringLiteral("The subscription is not cancelled."));
-                     sub.remove(QStringLiteral("cancelledAt"));
-                     billing.current[QStringLiteral("subscription")] = sub;
-                     return Reply::json(QJsonObject{{"ok", true}});
-                 }));
+    t.post(QStringLiteral("/api/subscription/reactivate"), [&billing](const Request&, const Params&) {
+        QJsonObject sub = billing.current.value(QStringLiteral("subscription")).toObject();
+        if (!sub.contains(QStringLiteral("cancelledAt")))
+            return badRequest(QStringLiteral("The subscription is not cancelled."));
+        sub.remove(QStringLiteral("cancelledAt"));
+        billing.current[QStringLiteral("subscription")] = sub;
+        return Reply::json(QJsonObject{{"ok", true}});
+    });
 
-    server.route("DELETE", QStringLiteral("/api/subscription/payment-method"),
-                 signedIn(state, [&billing](const Request&, const Params&) {
-                     if (!billing.payment.value(QStringLiteral("hasCard")).toBool())
-                         return notFound(QStringLiteral("No card is saved."));
-                     billing.payment[QStringLiteral("hasCard")] = false;
-                     billing.payment.remove(QStringLiteral("last4"));
-                     billing.payment.remove(QStringLiteral("brand"));
-                     billing.payment[QStringLiteral("autoChargeEnabled")] = false;
-                     return Reply::json(QJsonObject{{"ok", true}});
-                 }));
+    t.del(QStringLiteral("/api/subscription/payment-method"), [&billing](const Request&, const Params&) {
+        if (!billing.payment.value(QStringLiteral("hasCard")).toBool())
+            return notFound(QStringLiteral("No card is saved."));
+        billing.payment[QStringLiteral("hasCard")] = false;
+        billing.payment.remove(QStringLiteral("last4"));
+        billing.payment.remove(QStringLiteral("brand"));
+        billing.payment[QStringLiteral("autoChargeEnabled")] = false;
+        return Reply::json(QJsonObject{{"ok", true}});
+    });
 
     // One change per request: {"enabled": flag} or {"amountUsd": 10|20|50|100}.
-    server.route("POST", QStringLiteral("/api/subscription/auto-charge"),
-                 signedIn(state, [&billing](const Request& r, const Params&) {
-                     const QJsonObject body = r.json();
-                     QJsonObject& pay = billing.payment;
-                     if (body.contains(QStringLiteral("enabled"))) {
-                         const QJsonValue on = body.value(QStringLiteral("enabled"));
-                         if (!on.isBool())
-                             return badRequest(QStringLiteral("enabled must be true or false."));
-                         if (on.toBool() && !pay.value(QStringLiteral("hasCard")).toBool())
-                             return Reply::message(402, QStringLiteral("Save a card with a top-up before turning on auto top-up."));
-                         pay[QStringLiteral("autoChargeEnabled")] = on.toBool();
-                     } else if (body.contains(QStringLiteral("amountUsd"))) {
-                         const double a = body.value(QStringLiteral("amountUsd")).toDouble(-1);
-                         if (a != 10 && a != 20 && a != 50 && a != 100)
-                             return badRequest(QStringLiteral("amountUsd must be 10, 20, 50 or 100."));
-                         pay[QStringLiteral("amountUsd")] = a;
-                     } else {
-                         return badRequest(QStringLiteral("Send enabled or amountUsd."));
-                     }
-                     return Reply::json(QJsonObject{{"autoChargeEnabled", pay.value(QStringLiteral("autoChargeEnabled"))},
-                                                    {"thresholdUsd", pay.value(QStringLiteral("thresholdUsd"))},
-                                                    {"amountUsd", pay.value(QStringLiteral("amountUsd"))}});
-                 }));
+    t.post(QStringLiteral("/api/subscription/auto-charge"), [&billing](const Request& r, const Params&) {
+        const QJsonObject body = r.json();
+        QJsonObject& pay = billing.payment;
+        if (body.contains(QStringLiteral("enabled"))) {
+            const QJsonValue on = body.value(QStringLiteral("enabled"));
+            if (!on.isBool())
+                return badRequest(QStringLiteral("enabled must be true or false."));
+            if (on.toBool() && !pay.value(QStringLiteral("hasCard")).toBool())
+                return Reply::message(402, QStringLiteral("Save a card with a top-up before turning on auto top-up."));
+            pay[QStringLiteral("autoChargeEnabled")] = on.toBool();
+        } else if (body.contains(QStringLiteral("amountUsd"))) {
+            const double a = body.value(QStringLiteral("amountUsd")).toDouble(-1);
+            if (a != 10 && a != 20 && a != 50 && a != 100)
+                return badRequest(QStringLiteral("amountUsd must be 10, 20, 50 or 100."));
+            pay[QStringLiteral("amountUsd")] = a;
+        } else {
+            return badRequest(QStringLiteral("Send enabled or amountUsd."));
+        }
+        return Reply::json(QJsonObject{{"autoChargeEnabled", pay.value(QStringLiteral("autoChargeEnabled"))},
+                                       {"thresholdUsd", pay.value(QStringLiteral("thresholdUsd"))},
+                                       {"amountUsd", pay.value(QStringLiteral("amountUsd"))}});
+    });
 
-    server.route("GET", QStringLiteral("/api/subscription/addons"),
-                 signedIn(state, [&billing](const Request&, const Params&) { return Reply::json(billing.addonsJson()); }));
+    t.get(QStringLiteral("/api/subscription/addons"), [&billing](const Request&, const Params&) { return Reply::json(billing.addonsJson()); });
 
-    server.route("POST", QStringLiteral("/api/subscription/addons/checkout"),
-                 signedIn(state, [&state, &billing](const Request& r, const Params&) {
-                     Body body(r);
-                     const QString kind = body.text(QStringLiteral("kind"), QStringLiteral("kind is required."));
-                     const QString interval = body.oneOf(QStringLiteral("interval"),
-                                                         {QStringLiteral("monthly"), QStringLiteral("yearly")},
-                                                         QStringLiteral("interval must be monthly or yearly."));
-                     if (!body.ok())
-                         return body.refusal();
-                     if (!billing.addonOffer(kind))
-                         return notFound(QStringLiteral("Unknown add-on"));
-                     if (billing.plan() == QLatin1String("FREE"))
-                         return Reply::message(402, QStringLiteral("Add-ons need a paid plan."));
-                     if (billing.holdsAddon(kind, true))
-                         return badRequest(QStringLiteral("You already have this add-on."));
-                     BillingState::Checkout c{QStringLiteral("addon")};
-                     c.addon = kind;
-                     c.interval = interval;
-                     return Reply::json(QJsonObject{{"url", checkoutUrl(state, billing.startCheckout(c))}});
-                 }));
+    t.post(QStringLiteral("/api/subscription/addons/checkout"), [&state, &billing](const Request& r, const Params&) {
+        Body body(r);
+        const QString kind = body.text(QStringLiteral("kind"), QStringLiteral("kind is required."));
+        const QString interval = body.oneOf(QStringLiteral("interval"),
+                                            {QStringLiteral("monthly"), QStringLiteral("yearly")},
+                                            QStringLiteral("interval must be monthly or yearly."));
+        if (!body.ok())
+            return body.refusal();
+        if (!billing.addonOffer(kind))
+            return notFound(QStringLiteral("Unknown add-on"));
+        if (billing.plan() == QLatin1String("FREE"))
+            return Reply::message(402, QStringLiteral("Add-ons need a paid plan."));
+        if (billing.holdsAddon(kind, true))
+            return badRequest(QStringLiteral("You already have this add-on."));
+        BillingState::Checkout c{QStringLiteral("addon")};
+        c.addon = kind;
+        c.interval = interval;
+        return Reply::json(QJsonObject{{"url", checkoutUrl(state, billing.startCheckout(c))}});
+    });
 
-    server.route("POST", QStringLiteral("/api/subscription/addons/cancel"),
-                 signedIn(state, [&billing](const Request& r, const Params&) {
-                     Body body(r);
-                     const QString kind = body.text(QStringLiteral("kind"), QStringLiteral("kind is required."));
-                     if (!body.ok())
-                         return body.refusal();
-                     if (!billing.cancelAddon(kind))
-                         return notFound(QStringLiteral("You do not have this add-on."));
-                     return Reply::json(QJsonObject{{"ok", true}});
-                 }));
+    t.post(QStringLiteral("/api/subscription/addons/cancel"), [&billing](const Request& r, const Params&) {
+        Body body(r);
+        const QString kind = body.text(QStringLiteral("kind"), QStringLiteral("kind is required."));
+        if (!body.ok())
+            return body.refusal();
+        if (!billing.cancelAddon(kind))
+            return notFound(QStringLiteral("You do not have this add-on."));
+        return Reply::json(QJsonObject{{"ok", true}});
+    });
 
     // The payment provider's page: visiting it pays the checkout.
     server.route("GET", QStringLiteral("/checkout/{id}"), [&billing](const Request&, const Params& p) {

@@ -16,27 +16,24 @@ QString nowStamp() { return QDateTime::currentDateTimeUtc().toString(Qt::ISODate
 
 void installCanvasRoutes(Server& server, State& state)
 {
+    RouteTable t(server, state);
     CanvasState& canvas = state.canvas;
     canvas.load();
 
-    server.route("GET", QStringLiteral("/api/projects/{ws}/services"),
-                 signedIn(state, [&canvas](const Request&, const Params& p) {
-                     return Reply::json(QJsonObject{{"services", canvas.servicesJson(p.at(0))}});
-                 }));
-    server.route("GET", QStringLiteral("/api/projects/{ws}/databases"),
-                 signedIn(state, [&canvas](const Request&, const Params& p) {
-                     return Reply::json(QJsonObject{{"databases", canvas.databasesJson(p.at(0))}});
-                 }));
-    server.route("GET", QStringLiteral("/api/projects/{ws}/services/stats"),
-                 signedIn(state, [&canvas](const Request&, const Params& p) {
-                     return Reply::json(
-                         QJsonObject{{"stats", canvas.serviceStats(p.at(0))}});
-                 }));
-    server.route("GET", QStringLiteral("/api/projects/{ws}/databases/stats"),
-                 signedIn(state, [&canvas](const Request&, const Params& p) {
-                     return Reply::json(
-                         QJsonObject{{"stats", canvas.databaseStats(p.at(0))}});
-                 }));
+    t.get(QStringLiteral("/api/projects/{ws}/services"), [&canvas](const Request&, const Params& p) {
+        return Reply::json(QJsonObject{{"services", canvas.servicesJson(p.at(0))}});
+    });
+    t.get(QStringLiteral("/api/projects/{ws}/databases"), [&canvas](const Request&, const Params& p) {
+        return Reply::json(QJsonObject{{"databases", canvas.databasesJson(p.at(0))}});
+    });
+    t.get(QStringLiteral("/api/projects/{ws}/services/stats"), [&canvas](const Request&, const Params& p) {
+        return Reply::json(
+            QJsonObject{{"stats", canvas.serviceStats(p.at(0))}});
+    });
+    t.get(QStringLiteral("/api/projects/{ws}/databases/stats"), [&canvas](const Request&, const Params& p) {
+        return Reply::json(
+            QJsonObject{{"stats", canvas.databaseStats(p.at(0))}});
+    });
 
     // Operations. The reply body is not read by the client; 404 for an
     // unknown service or database.
@@ -55,37 +52,33 @@ void installCanvasRoutes(Server& server, State& state)
         const bool deployed = op.deployed;
         const bool charged = deployed || qstrcmp(op.suffix, "restart") == 0;
         ServiceCoreState& core = state.servicecore;
-        server.route("POST", QStringLiteral("/api/projects/{ws}/services/{svc}/") + QLatin1String(op.suffix),
-                     signedIn(state, [&canvas, &core, status, deployed, charged](const Request&, const Params& p) {
-                         const CanvasService* svc = canvas.service(p.at(0), p.at(1));
-                         if (!svc)
-                             return notFound(QStringLiteral("Service not found"));
-                         // A wallet without balance refuses what would run the service.
-                         const QString key = ServiceCoreState::key(p.at(0), p.at(1));
-                         if (charged && core.noFunds(key))
-                             return Reply::message(402, QStringLiteral("Insufficient balance"));
-                         if (deployed)
-                             core.startDeployment(key, svc->toJson());
-                         canvas.updateService(p.at(0), p.at(1), [&](CanvasService& s) {
-                             s.status = status;
-                             if (deployed)
-                                 s.lastDeployedAt = nowStamp();
-                         });
-                         return Reply::json(QJsonObject{{"ok", true}});
-                     }));
+        const QString path = QStringLiteral("/api/projects/{ws}/services/{svc}/") + QLatin1String(op.suffix);
+        t.service("POST", path, [&canvas, &core, status, deployed, charged](const Request&, const Params& p, const CanvasService& svc) {
+            // A wallet without balance refuses what would run the service.
+            const QString key = ServiceCoreState::key(p.at(0), p.at(1));
+            if (charged && core.noFunds(key))
+                return Reply::message(402, QStringLiteral("Insufficient balance"));
+            if (deployed)
+                core.startDeployment(key, svc.toJson());
+            canvas.updateService(p.at(0), p.at(1), [&](CanvasService& s) {
+                s.status = status;
+                if (deployed)
+                    s.lastDeployedAt = nowStamp();
+            });
+            return Reply::json(QJsonObject{{"ok", true}});
+        });
     }
     // A database restarts only while the wallet has money (402 with no words
     // of its own otherwise: the client says what to do).
     const BillingState& billing = state.billing;
-    server.route("POST", QStringLiteral("/api/projects/{ws}/databases/{db}/restart"),
-                 signedIn(state, [&canvas, &billing](const Request&, const Params& p) {
-                     if (!canvas.database(p.at(0), p.at(1)))
-                         return notFound(QStringLiteral("Database not found"));
-                     if (billing.balance() <= 0)
-                         return Reply::json(QJsonObject{}, 402);
-                     canvas.updateDatabase(p.at(0), p.at(1), [](CanvasDatabase& d) { d.status = QStringLiteral("running"); });
-                     return Reply::json(QJsonObject{{"ok", true}});
-                 }));
+    t.post(QStringLiteral("/api/projects/{ws}/databases/{db}/restart"), [&canvas, &billing](const Request&, const Params& p) {
+        if (!canvas.database(p.at(0), p.at(1)))
+            return notFound(QStringLiteral("Database not found"));
+        if (billing.balance() <= 0)
+            return Reply::json(QJsonObject{}, 402);
+        canvas.updateDatabase(p.at(0), p.at(1), [](CanvasDatabase& d) { d.status = QStringLiteral("running"); });
+        return Reply::json(QJsonObject{{"ok", true}});
+    });
 }
 
 } // namespace lp

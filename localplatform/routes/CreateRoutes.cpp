@@ -151,19 +151,19 @@ const QHash<QString, QString>& windowsVersions()
 
 void installCreateRoutes(Server& server, State& state)
 {
+    RouteTable t(server, state);
     CreateState& create = state.create;
     create.load();
 
     // --- GitHub ---
-    server.route("GET", QStringLiteral("/api/auth/github/status"),
-                 signedIn(state, [&create](const Request&, const Params&) {
-                     QJsonObject o{{"connected", create.githubConnected}};
-                     if (create.githubConnected && !create.githubUser.isEmpty())
-                         o.insert(QStringLiteral("username"), create.githubUser);
-                     return Reply::json(o);
-                 }));
+    t.get(QStringLiteral("/api/auth/github/status"), [&create](const Request&, const Params&) {
+        QJsonObject o{{"connected", create.githubConnected}};
+        if (create.githubConnected && !create.githubUser.isEmpty())
+            o.insert(QStringLiteral("username"), create.githubUser);
+        return Reply::json(o);
+    });
 
-    server.route("GET", QStringLiteral("/api/github/repos"), signedIn(state, [&create](const Request& r, const Params&) {
+    t.get(QStringLiteral("/api/github/repos"), [&create](const Request& r, const Params&) {
         if (!create.githubConnected)
             return badRequest(QStringLiteral("GitHub is not connected."));
         const QString pageText = r.queryItem(QStringLiteral("page"));
@@ -187,40 +187,38 @@ void installCreateRoutes(Server& server, State& state)
         for (qsizetype i = from; i < matches.size() && i < from + create.pageSize; ++i)
             pageRepos.append(matches.at(i));
         return Reply::json(QJsonObject{{"repos", pageRepos}});
-    }));
+    });
 
-    server.route("GET", QStringLiteral("/api/github/repos/{owner}/{repo}/branches"),
-                 signedIn(state, [&create](const Request&, const Params& p) {
-                     if (!create.githubConnected)
-                         return badRequest(QStringLiteral("GitHub is not connected."));
-                     const QJsonObject repo = create.repo(p.at(0), p.at(1));
-                     if (repo.isEmpty())
-                         return notFound(QStringLiteral("Repository not found"));
-                     const QString full = repo.value(QStringLiteral("fullName")).toString();
-                     QJsonArray list = create.branches.value(full);
-                     if (list.isEmpty()) {
-                         const QString def = repo.value(QStringLiteral("defaultBranch")).toString(QStringLiteral("main"));
-                         list.append(QJsonObject{{"name", def}, {"protected", true}});
-                     }
-                     return Reply::json(QJsonObject{{"branches", list}});
-                 }));
+    t.get(QStringLiteral("/api/github/repos/{owner}/{repo}/branches"), [&create](const Request&, const Params& p) {
+        if (!create.githubConnected)
+            return badRequest(QStringLiteral("GitHub is not connected."));
+        const QJsonObject repo = create.repo(p.at(0), p.at(1));
+        if (repo.isEmpty())
+            return notFound(QStringLiteral("Repository not found"));
+        const QString full = repo.value(QStringLiteral("fullName")).toString();
+        QJsonArray list = create.branches.value(full);
+        if (list.isEmpty()) {
+            const QString def = repo.value(QStringLiteral("defaultBranch")).toString(QStringLiteral("main"));
+            list.append(QJsonObject{{"name", def}, {"protected", true}});
+        }
+        return Reply::json(QJsonObject{{"branches", list}});
+    });
 
     // --- where and what ---
     // Servers that are offline are not offered.
-    server.route("GET", QStringLiteral("/api/nodes/available"), signedIn(state, [&create](const Request&, const Params&) {
+    t.get(QStringLiteral("/api/nodes/available"), [&create](const Request&, const Params&) {
         QJsonArray out;
         for (const QJsonValue& v : create.locations)
             if (!v.toObject().value(QStringLiteral("offline")).toBool())
                 out.append(v);
         return Reply::json(QJsonObject{{"locations", out}});
-    }));
+    });
 
-    server.route("GET", QStringLiteral("/api/projects/{ws}/marketplace/templates"),
-                 signedIn(state, [&state](const Request&, const Params& p) {
-                     if (!knownWorkspace(state, p.at(0)))
-                         return notFound(QStringLiteral("Project not found"));
-                     return Reply::json(QJsonObject{{"templates", state.create.templates}});
-                 }));
+    t.get(QStringLiteral("/api/projects/{ws}/marketplace/templates"), [&state](const Request&, const Params& p) {
+        if (!knownWorkspace(state, p.at(0)))
+            return notFound(QStringLiteral("Project not found"));
+        return Reply::json(QJsonObject{{"templates", state.create.templates}});
+    });
 
     // --- the five creations ---
     server.route("POST", QStringLiteral("/api/projects/{ws}/services"), creation(state, [&state](const Request& r, const QString& ws) {

@@ -42,131 +42,146 @@ bool plausibleDomain(const QString& name)
     });
 }
 
-} // namespace
-
-void installDnsRoutes(Server& server, State& state)
+// Connecting an account (its token is checked, then forgotten) and
+// disconnecting one.
+void installAccountRoutes(RouteTable& t, State& state)
 {
     DnsState& dns = state.dns;
-    dns.load();
+    t.post(QStringLiteral("/api/cloudflare/accounts"), [&dns](const Request& r, const Params&) {
+        const QJsonObject body = r.json();
+        const QJsonValue token = body.value(QStringLiteral("token"));
+        if (!token.isString() || token.toString().isEmpty())
+            return badRequest(QStringLiteral("An API token is required."));
+        if (!acceptable(token.toString()))
+            return badRequest(QStringLiteral("Cloudflare refused this token. Check that it allows Zone Read and DNS Edit."));
+        const int n = int(dns.accounts.size()) + 1;
+        const QString id = dns.newId("cfa-new-");
+        const QString label = body.value(QStringLiteral("label")).toString().isEmpty()
+                                  ? QStringLiteral("Cloudflare account %1").arg(n)
+                                  : body.value(QStringLiteral("label")).toString();
+        const QJsonObject account{{"id", id},
+                                  {"label", label},
+                                  {"accountId", QStringLiteral("acct%1").arg(n)},
+                                  {"accountName", QStringLiteral("Account %1").arg(n)},
+                                  {"email", QStringLiteral("dns+%1@acme.example").arg(n)},
+                                  {"createdAt", nowText()}};
+        dns.accounts.append(account);
+        const QString zoneId = dns.newId("zn-new-");
+        dns.zones.append(QJsonObject{{"id", zoneId},
+                                     {"name", QStringLiteral("connected-%1.example").arg(n)},
+                                     {"status", "active"},
+                                     {"paused", false},
+                                     {"cfAccountId", id},
+                                     {"accountLabel", label}});
+        dns.records.insert(zoneId, QJsonArray());
+        return Reply::json(QJsonObject{{"account", account}}, 201);
+    });
 
-    server.route("POST", QStringLiteral("/api/cloudflare/accounts"), signedIn(state, [&dns](const Request& r, const Params&) {
-                     const QJsonObject body = r.json();
-                     const QJsonValue token = body.value(QStringLiteral("token"));
-                     if (!token.isString() || token.toString().isEmpty())
-                         return badRequest(QStringLiteral("An API token is required."));
-                     if (!acceptable(token.toString()))
-                         return badRequest(QStringLiteral("Cloudflare refused this token. Check that it allows Zone Read and DNS Edit."));
-                     const int n = int(dns.accounts.size()) + 1;
-                     const QString id = dns.newId("cfa-new-");
-                     const QString label = body.value(QStringLiteral("label")).toString().isEmpty()
-                                               ? QStringLiteral("Cloudflare account %1").arg(n)
-                                               : body.value(QStringLiteral("label")).toString();
-                     const QJsonObject account{{"id", id},
-                                               {"label", label},
-                                               {"accountId", QStringLiteral("acct%1").arg(n)},
-                                               {"accountName", QStringLiteral("Account %1").arg(n)},
-                                               {"email", QStringLiteral("dns+%1@acme.example").arg(n)},
-                                               {"createdAt", nowText()}};
-                     dns.accounts.append(account);
-                     const QString zoneId = dns.newId("zn-new-");
-                     dns.zones.append(QJsonObject{{"id", zoneId},
-                                                  {"name", QStringLiteral("connected-%1.example").arg(n)},
-                                                  {"status", "active"},
-                                                  {"paused", false},
-                                                  {"cfAccountId", id},
-                                                  {"accountLabel", label}});
-                     dns.records.insert(zoneId, QJsonArray());
-                     return Reply::json(QJsonObject{{"account", account}}, 201);
-                 }));
+    t.del(QStringLiteral("/api/cloudflare/accounts/{acct}"), [&dns](const Request&, const Params& p) {
+        const qsizetype i = indexOfId(dns.accounts, p.at(0));
+        if (i < 0)
+            return notFound(QStringLiteral("Account not found"));
+        dns.accounts.removeAt(i);
+        for (qsizetype z = dns.zones.size() - 1; z >= 0; --z)
+            if (dns.zones.at(z)[QStringLiteral("cfAccountId")].toString() == p.at(0))
+                dns.zones.removeAt(z);
+        return Reply::json(QJsonObject{{"ok", true}});
+    });
+}
 
-    server.route("DELETE", QStringLiteral("/api/cloudflare/accounts/{acct}"),
-                 signedIn(state, [&dns](const Request&, const Params& p) {
-                     const qsizetype i = indexOfId(dns.accounts, p.at(0));
-                     if (i < 0)
-                         return notFound(QStringLiteral("Account not found"));
-                     dns.accounts.removeAt(i);
-                     for (qsizetype z = dns.zones.size() - 1; z >= 0; --z)
-                         if (dns.zones.at(z)[QStringLiteral("cfAccountId")].toString() == p.at(0))
-                             dns.zones.removeAt(z);
-                     return Reply::json(QJsonObject{{"ok", true}});
-                 }));
+// The zones of every account, and a zone added to one.
+void installZoneRoutes(RouteTable& t, State& state)
+{
+    DnsState& dns = state.dns;
+    t.get(QStringLiteral("/api/cloudflare/zones"), [&dns](const Request&, const Params&) {
+        return Reply::json(QJsonObject{{"zones", dns.zones}});
+    });
 
-    server.route("GET", QStringLiteral("/api/cloudflare/zones"), signedIn(state, [&dns](const Request&, const Params&) {
-                     return Reply::json(QJsonObject{{"zones", dns.zones}});
-                 }));
+    t.post(QStringLiteral("/api/cloudflare/accounts/{acct}/zones"), [&dns](const Request& r, const Params& p) {
+        const std::optional<QJsonObject> account = dns.account(p.at(0));
+        if (!account)
+            return notFound(QStringLiteral("Account not found"));
+        const QString name = r.json().value(QStringLiteral("name")).toString().toLower();
+        if (!plausibleDomain(name))
+            return badRequest(QStringLiteral("Enter a registered domain such as example.com."));
+        for (const QJsonValue& z : dns.zones)
+            if (z[QStringLiteral("name")].toString() == name)
+                return badRequest(QStringLiteral("A zone for ") + name + QStringLiteral(" already exists."));
+        const QString id = dns.newId("zn-new-");
+        dns.zones.append(QJsonObject{{"id", id},
+                                     {"name", name},
+                                     {"status", "pending"},
+                                     {"paused", false},
+                                     {"cfAccountId", p.at(0)},
+                                     {"accountLabel", account->value(QStringLiteral("label"))}});
+        dns.records.insert(id, QJsonArray());
+        const QJsonArray ns{QStringLiteral("ada.ns.cloudflare.com"), QStringLiteral("kirk.ns.cloudflare.com")};
+        return Reply::json(QJsonObject{{"zone", QJsonObject{{"id", id},
+                                                           {"name", name},
+                                                           {"status", "pending"},
+                                                           {"name_servers", ns}}}},
+                           201);
+    });
+}
 
-    server.route("POST", QStringLiteral("/api/cloudflare/accounts/{acct}/zones"),
-                 signedIn(state, [&dns](const Request& r, const Params& p) {
-                     const std::optional<QJsonObject> account = dns.account(p.at(0));
-                     if (!account)
-                         return notFound(QStringLiteral("Account not found"));
-                     const QString name = r.json().value(QStringLiteral("name")).toString().toLower();
-                     if (!plausibleDomain(name))
-                         return badRequest(QStringLiteral("Enter a registered domain such as example.com."));
-                     for (const QJsonValue& z : dns.zones)
-                         if (z[QStringLiteral("name")].toString() == name)
-                             return badRequest(QStringLiteral("A zone for ") + name + QStringLiteral(" already exists."));
-                     const QString id = dns.newId("zn-new-");
-                     dns.zones.append(QJsonObject{{"id", id},
-                                                  {"name", name},
-                                                  {"status", "pending"},
-                                                  {"paused", false},
-                                                  {"cfAccountId", p.at(0)},
-                                                  {"accountLabel", account->value(QStringLiteral("label"))}});
-                     dns.records.insert(id, QJsonArray());
-                     const QJsonArray ns{QStringLiteral("ada.ns.cloudflare.com"), QStringLiteral("kirk.ns.cloudflare.com")};
-                     return Reply::json(QJsonObject{{"zone", QJsonObject{{"id", id},
-                                                                        {"name", name},
-                                                                        {"status", "pending"},
-                                                                        {"name_servers", ns}}}},
-                                        201);
-                 }));
-
+// The records of a zone that belongs to the named account.
+void installRecordRoutes(RouteTable& t, State& state)
+{
+    DnsState& dns = state.dns;
     const QString Z = QStringLiteral("/api/cloudflare/accounts/{acct}/zones/{zone}/dns");
     using ZoneHandler = std::function<Reply(const Request&, const QJsonObject& zone, QJsonArray& records, const Params&)>;
-    auto inZone = [&state, &dns](ZoneHandler h) {
-        return signedIn(state, [&dns, h](const Request& r, const Params& p) {
+    auto inZone = [&dns](ZoneHandler h) {
+        return [&dns, h](const Request& r, const Params& p) {
             const std::optional<QJsonObject> zone = dns.zone(p.at(0), p.at(1));
             if (!zone)
                 return notFound(QStringLiteral("Zone not found"));
             return h(r, *zone, dns.recordsOf(p.at(1)), p);
-        });
+        };
     };
 
-    server.route("GET", Z, inZone([](const Request&, const QJsonObject&, QJsonArray& records, const Params&) {
-                     return Reply::json(QJsonObject{{"records", records}});
-                 }));
+    t.get(Z, inZone([](const Request&, const QJsonObject&, QJsonArray& records, const Params&) {
+        return Reply::json(QJsonObject{{"records", records}});
+    }));
 
-    server.route("POST", Z, inZone([&dns](const Request& r, const QJsonObject& zone, QJsonArray& records, const Params&) {
-                     QJsonObject record;
-                     if (const auto refusal = dns.check(r.json(), zone, QString(), &record))
-                         return badRequest(*refusal);
-                     record.insert(QStringLiteral("id"), dns.newId("rec-new-"));
-                     records.append(record);
-                     return Reply::json(QJsonObject{{"record", record}}, 201);
-                 }));
+    t.post(Z, inZone([&dns](const Request& r, const QJsonObject& zone, QJsonArray& records, const Params&) {
+        QJsonObject record;
+        if (const auto refusal = dns.check(r.json(), zone, QString(), &record))
+            return badRequest(*refusal);
+        record.insert(QStringLiteral("id"), dns.newId("rec-new-"));
+        records.append(record);
+        return Reply::json(QJsonObject{{"record", record}}, 201);
+    }));
 
-    server.route("PUT", Z + QStringLiteral("/{rec}"),
-                 inZone([&dns](const Request& r, const QJsonObject& zone, QJsonArray& records, const Params& p) {
-                     const qsizetype i = indexOfId(records, p.at(2));
-                     if (i < 0)
-                         return notFound(QStringLiteral("Record not found"));
-                     QJsonObject record;
-                     if (const auto refusal = dns.check(r.json(), zone, p.at(2), &record))
-                         return badRequest(*refusal);
-                     record.insert(QStringLiteral("id"), p.at(2));
-                     records[i] = record;
-                     return Reply::json(QJsonObject{{"record", record}});
-                 }));
+    t.put(Z + QStringLiteral("/{rec}"), inZone([&dns](const Request& r, const QJsonObject& zone, QJsonArray& records, const Params& p) {
+        const qsizetype i = indexOfId(records, p.at(2));
+        if (i < 0)
+            return notFound(QStringLiteral("Record not found"));
+        QJsonObject record;
+        if (const auto refusal = dns.check(r.json(), zone, p.at(2), &record))
+            return badRequest(*refusal);
+        record.insert(QStringLiteral("id"), p.at(2));
+        records[i] = record;
+        return Reply::json(QJsonObject{{"record", record}});
+    }));
 
-    server.route("DELETE", Z + QStringLiteral("/{rec}"),
-                 inZone([](const Request&, const QJsonObject&, QJsonArray& records, const Params& p) {
-                     const qsizetype i = indexOfId(records, p.at(2));
-                     if (i < 0)
-                         return notFound(QStringLiteral("Record not found"));
-                     records.removeAt(i);
-                     return Reply::json(QJsonObject{{"ok", true}});
-                 }));
+    t.del(Z + QStringLiteral("/{rec}"), inZone([](const Request&, const QJsonObject&, QJsonArray& records, const Params& p) {
+        const qsizetype i = indexOfId(records, p.at(2));
+        if (i < 0)
+            return notFound(QStringLiteral("Record not found"));
+        records.removeAt(i);
+        return Reply::json(QJsonObject{{"ok", true}});
+    }));
+}
+
+} // namespace
+
+void installDnsRoutes(Server& server, State& state)
+{
+    state.dns.load();
+    RouteTable t(server, state);
+    installAccountRoutes(t, state);
+    installZoneRoutes(t, state);
+    installRecordRoutes(t, state);
 }
 
 } // namespace lp

@@ -63,17 +63,14 @@ QString label(const QString& text)
 
 void installDomainsRoutes(Server& server, State& state)
 {
+    RouteTable t(server, state);
     DomainsState& dom = state.domains;
     dom.load();
-    CanvasState& canvas = state.canvas;
 
     using SvcHandler = std::function<Reply(const Request&, DomainsState::Lists&, const QJsonObject& rec, const Params&)>;
-    auto service = [&state, &canvas, &dom](SvcHandler h) {
-        return signedIn(state, [&canvas, &dom, h](const Request& r, const Params& p) {
-            const CanvasService* svc = canvas.service(p.at(0), p.at(1));
-            if (!svc)
-                return notFound(QStringLiteral("Service not found"));
-            const QJsonObject rec = svc->toJson();
+    auto service = [&state, &dom](SvcHandler h) {
+        return onService(state, [&dom, h](const Request& r, const Params& p, const CanvasService& svc) {
+            const QJsonObject rec = svc.toJson();
             return h(r, dom.of(ServiceCoreState::key(p.at(0), p.at(1)), rec), rec, p);
         });
     };
@@ -91,12 +88,12 @@ void installDomainsRoutes(Server& server, State& state)
 
     // Read by a service's Domains tab ("connected") and by the Domains pane
     // (the accounts, kept by DnsState).
-    server.route("GET", QStringLiteral("/api/cloudflare/status"), signedIn(state, [&dom, &state](const Request&, const Params&) {
-                     const QJsonArray& accounts = state.dns.accounts;
-                     return Reply::json(QJsonObject{{"connected", dom.cloudflareConnected && !accounts.isEmpty()},
-                                                    {"count", accounts.size()},
-                                                    {"accounts", accounts}});
-                 }));
+    t.get(QStringLiteral("/api/cloudflare/status"), [&dom, &state](const Request&, const Params&) {
+        const QJsonArray& accounts = state.dns.accounts;
+        return Reply::json(QJsonObject{{"connected", dom.cloudflareConnected && !accounts.isEmpty()},
+                                       {"count", accounts.size()},
+                                       {"accounts", accounts}});
+    });
 
     server.route("GET", S + QStringLiteral("/port-domains"),
                  service([](const Request&, DomainsState::Lists& l, const QJsonObject&, const Params&) {

@@ -62,87 +62,86 @@ Reply tableMissing(const ExplorerState::Database& db)
 
 void installExplorerRoutes(Server& server, State& state)
 {
+    RouteTable t(server, state);
     state.explorer.load();
     const QString D = QStringLiteral("/api/projects/{ws}/databases/{db}");
 
-    server.route("GET", D + QStringLiteral("/tables"), signedIn(state, [&state](const Request&, const Params& p) {
-                     const Found f = database(state, p);
-                     if (f.refusal)
-                         return *f.refusal;
-                     const bool mongo = f.db->engine == QLatin1String("mongodb");
-                     QJsonArray tables;
-                     for (const ExplorerState::Table& t : f.db->tables) {
-                         if (mongo)
-                             tables.append(QJsonObject{{"name", t.name},
-                                                       {"type", t.type},
-                                                       {"documentCount", t.rows.size()}});
-                         else
-                             tables.append(QJsonObject{{"name", t.name},
-                                                       {"type", t.type},
-                                                       {"columnCount", t.columns.size()}});
-                     }
-                     return Reply::json(QJsonObject{{"tables", tables}});
-                 }));
+    t.get(D + QStringLiteral("/tables"), [&state](const Request&, const Params& p) {
+        const Found f = database(state, p);
+        if (f.refusal)
+            return *f.refusal;
+        const bool mongo = f.db->engine == QLatin1String("mongodb");
+        QJsonArray tables;
+        for (const ExplorerState::Table& t : f.db->tables) {
+            if (mongo)
+                tables.append(QJsonObject{{"name", t.name},
+                                          {"type", t.type},
+                                          {"documentCount", t.rows.size()}});
+            else
+                tables.append(QJsonObject{{"name", t.name},
+                                          {"type", t.type},
+                                          {"columnCount", t.columns.size()}});
+        }
+        return Reply::json(QJsonObject{{"tables", tables}});
+    });
 
-    server.route("GET", D + QStringLiteral("/tables/{table}"),
-                 signedIn(state, [&state](const Request&, const Params& p) {
-                     const Found f = database(state, p);
-                     if (f.refusal)
-                         return *f.refusal;
-                     const ExplorerState::Table* t = ExplorerState::table(*f.db, p.at(2));
-                     if (!t)
-                         return tableMissing(*f.db);
-                     const QList<QJsonObject>& rows = state.explorer.rowsOf(*f.db, *t);
-                     return Reply::json(QJsonObject{{"table", t->name},
-                                                    {"rowCount", rows.size()},
-                                                    {"columns", ExplorerState::columnsOf(*f.db, *t, rows)}});
-                 }));
+    t.get(D + QStringLiteral("/tables/{table}"), [&state](const Request&, const Params& p) {
+        const Found f = database(state, p);
+        if (f.refusal)
+            return *f.refusal;
+        const ExplorerState::Table* t = ExplorerState::table(*f.db, p.at(2));
+        if (!t)
+            return tableMissing(*f.db);
+        const QList<QJsonObject>& rows = state.explorer.rowsOf(*f.db, *t);
+        return Reply::json(QJsonObject{{"table", t->name},
+                                       {"rowCount", rows.size()},
+                                       {"columns", ExplorerState::columnsOf(*f.db, *t, rows)}});
+    });
 
-    server.route("GET", D + QStringLiteral("/tables/{table}/data"),
-                 signedIn(state, [&state](const Request& r, const Params& p) {
-                     const Found f = database(state, p);
-                     if (f.refusal)
-                         return *f.refusal;
-                     const ExplorerState::Table* t = ExplorerState::table(*f.db, p.at(2));
-                     if (!t)
-                         return tableMissing(*f.db);
-                     bool ok = true;
-                     const QString limitText = r.queryItem(QStringLiteral("limit"));
-                     const qint64 limit = limitText.isNull() ? 50 : limitText.toLongLong(&ok);
-                     if (!ok || limit < 1 || limit > 1000)
-                         return badRequest(QStringLiteral("limit must be between 1 and 1000"));
-                     const QString offsetText = r.queryItem(QStringLiteral("offset"));
-                     const qint64 offset = offsetText.isNull() ? 0 : offsetText.toLongLong(&ok);
-                     if (!ok || offset < 0)
-                         return badRequest(QStringLiteral("offset must be 0 or more"));
-                     const QList<QJsonObject>& rows = state.explorer.rowsOf(*f.db, *t);
-                     const QStringList fields =
-                         ExplorerState::fieldNames(ExplorerState::columnsOf(*f.db, *t, rows));
-                     QJsonArray page;
-                     for (qint64 i = offset; i < rows.size() && i < offset + limit; ++i) {
-                         QJsonObject shown;
-                         for (const QString& name : fields)
-                             if (rows.at(i).contains(name))
-                                 shown.insert(name, rows.at(i).value(name));
-                             else if (f.db->engine != QLatin1String("mongodb"))
-                                 shown.insert(name, QJsonValue::Null);
-                         page.append(shown);
-                     }
-                     return Reply::json(QJsonObject{{"rows", page},
-                                                    {"fields", QJsonArray::fromStringList(fields)},
-                                                    {"totalRows", rows.size()}});
-                 }));
+    t.get(D + QStringLiteral("/tables/{table}/data"), [&state](const Request& r, const Params& p) {
+        const Found f = database(state, p);
+        if (f.refusal)
+            return *f.refusal;
+        const ExplorerState::Table* t = ExplorerState::table(*f.db, p.at(2));
+        if (!t)
+            return tableMissing(*f.db);
+        bool ok = true;
+        const QString limitText = r.queryItem(QStringLiteral("limit"));
+        const qint64 limit = limitText.isNull() ? 50 : limitText.toLongLong(&ok);
+        if (!ok || limit < 1 || limit > 1000)
+            return badRequest(QStringLiteral("limit must be between 1 and 1000"));
+        const QString offsetText = r.queryItem(QStringLiteral("offset"));
+        const qint64 offset = offsetText.isNull() ? 0 : offsetText.toLongLong(&ok);
+        if (!ok || offset < 0)
+            return badRequest(QStringLiteral("offset must be 0 or more"));
+        const QList<QJsonObject>& rows = state.explorer.rowsOf(*f.db, *t);
+        const QStringList fields =
+            ExplorerState::fieldNames(ExplorerState::columnsOf(*f.db, *t, rows));
+        QJsonArray page;
+        for (qint64 i = offset; i < rows.size() && i < offset + limit; ++i) {
+            QJsonObject shown;
+            for (const QString& name : fields)
+                if (rows.at(i).contains(name))
+                    shown.insert(name, rows.at(i).value(name));
+                else if (f.db->engine != QLatin1String("mongodb"))
+                    shown.insert(name, QJsonValue::Null);
+            page.append(shown);
+        }
+        return Reply::json(QJsonObject{{"rows", page},
+                                       {"fields", QJsonArray::fromStringList(fields)},
+                                       {"totalRows", rows.size()}});
+    });
 
-    server.route("POST", D + QStringLiteral("/query"), signedIn(state, [&state](const Request& r, const Params& p) {
-                     const Found f = database(state, p);
-                     if (f.refusal)
-                         return *f.refusal;
-                     const QJsonValue q = r.json().value(QStringLiteral("query"));
-                     if (!q.isString() || q.toString().trimmed().isEmpty())
-                         return badRequest(QStringLiteral("query is required"));
-                     const ExplorerState::Outcome out = state.explorer.run(f.key, *f.db, q.toString());
-                     return Reply::json(out.body, out.status);
-                 }));
+    t.post(D + QStringLiteral("/query"), [&state](const Request& r, const Params& p) {
+        const Found f = database(state, p);
+        if (f.refusal)
+            return *f.refusal;
+        const QJsonValue q = r.json().value(QStringLiteral("query"));
+        if (!q.isString() || q.toString().trimmed().isEmpty())
+            return badRequest(QStringLiteral("query is required"));
+        const ExplorerState::Outcome out = state.explorer.run(f.key, *f.db, q.toString());
+        return Reply::json(out.body, out.status);
+    });
 }
 
 } // namespace lp

@@ -11,11 +11,6 @@ namespace lp {
 
 namespace {
 
-bool knownService(State& state, const QString& ws, const QString& svc)
-{
-    return state.canvas.service(ws, svc) != nullptr;
-}
-
 bool knownDatabase(State& state, const QString& ws, const QString& db)
 {
     return state.canvas.database(ws, db) != nullptr;
@@ -36,106 +31,92 @@ qint64 rangeSeconds(const QString& r)
 
 void installLogsRoutes(Server& server, State& state)
 {
+    RouteTable t(server, state);
     LogsState& logs = state.logs;
 
-    server.route("GET", QStringLiteral("/api/projects/{ws}/databases/{db}/logs"),
-                 signedIn(state, [&state](const Request& r, const Params& p) {
-                     if (!knownDatabase(state, p.at(0), p.at(1)))
-                         return notFound(QStringLiteral("Database not found"));
-                     const int tail = std::clamp(r.queryItem(QStringLiteral("tail")).toInt(), 1, 1000);
-                     return Reply::json(QJsonObject{
-                         {"logs", LogsState::databaseLog(p.at(1), tail, QDateTime::currentDateTimeUtc())}});
-                 }));
+    t.get(QStringLiteral("/api/projects/{ws}/databases/{db}/logs"), [&state](const Request& r, const Params& p) {
+        if (!knownDatabase(state, p.at(0), p.at(1)))
+            return notFound(QStringLiteral("Database not found"));
+        const int tail = std::clamp(r.queryItem(QStringLiteral("tail")).toInt(), 1, 1000);
+        return Reply::json(QJsonObject{
+            {"logs", LogsState::databaseLog(p.at(1), tail, QDateTime::currentDateTimeUtc())}});
+    });
 
     // The container's latest lines; `lines` up to 5000 (the generator makes
     // as many as asked).
-    server.route("GET", QStringLiteral("/api/projects/{ws}/services/{svc}/logs"),
-                 signedIn(state, [&state](const Request& r, const Params& p) {
-                     if (!knownService(state, p.at(0), p.at(1)))
-                         return notFound(QStringLiteral("Service not found"));
-                     bool ok = false;
-                     const int lines = r.queryItem(QStringLiteral("lines")).toInt(&ok);
-                     if (!ok || lines < 1 || lines > 5000)
-                         return Reply::message(400, QStringLiteral("lines must be between 1 and 5000"));
-                     return Reply::json(QJsonObject{
-                         {"logs", LogsState::runtime(qHash(p.at(1)), lines, QDateTime::currentDateTimeUtc())}});
-                 }));
+    t.service("GET", QStringLiteral("/api/projects/{ws}/services/{svc}/logs"), [](const Request& r, const Params& p, const CanvasService&) {
+        bool ok = false;
+        const int lines = r.queryItem(QStringLiteral("lines")).toInt(&ok);
+        if (!ok || lines < 1 || lines > 5000)
+            return Reply::message(400, QStringLiteral("lines must be between 1 and 5000"));
+        return Reply::json(QJsonObject{
+            {"logs", LogsState::runtime(qHash(p.at(1)), lines, QDateTime::currentDateTimeUtc())}});
+    });
 
-    server.route("GET", QStringLiteral("/api/projects/{ws}/services/{svc}/logs/history"),
-                 signedIn(state, [&state](const Request&, const Params& p) {
-                     if (!knownService(state, p.at(0), p.at(1)))
-                         return notFound(QStringLiteral("Service not found"));
-                     return Reply::json(LogsState::historyStatus(p.at(1)));
-                 }));
+    t.service("GET", QStringLiteral("/api/projects/{ws}/services/{svc}/logs/history"), [](const Request&, const Params& p, const CanvasService&) {
+        return Reply::json(LogsState::historyStatus(p.at(1)));
+    });
 
     // The search walks the stored lines from the cursor ("k<number>", the
     // next older line) back to the start of the range, keeps those that
     // match, and answers after `limit` matches or `scanBudget` lines looked
     // at (then "partial": the range is not searched to its end yet).
-    server.route("GET", QStringLiteral("/api/projects/{ws}/services/{svc}/logs/search"),
-                 signedIn(state, [&state, &logs](const Request& r, const Params& p) {
-                     if (!knownService(state, p.at(0), p.at(1)))
-                         return notFound(QStringLiteral("Service not found"));
-                     const QJsonObject status = LogsState::historyStatus(p.at(1));
-                     if (!status.value(QStringLiteral("pro")).toBool())
-                         return Reply::message(402, QStringLiteral("Log history is part of the Pro plan."));
-                     const qint64 range = rangeSeconds(r.queryItem(QStringLiteral("from")));
-                     if (range == 0)
-                         return Reply::message(400, QStringLiteral("Unknown time range"));
-                     const QString q = r.queryItem(QStringLiteral("q"));
-                     const bool regex = r.queryItem(QStringLiteral("regex")) == QLatin1String("1");
-                     const QString stream = r.queryItem(QStringLiteral("stream"));
-                     const int limit = std::clamp(r.queryItem(QStringLiteral("limit")).toInt(), 1, 500);
-                     QRegularExpression re;
-                     if (regex && !q.isEmpty()) {
-                         re = QRegularExpression(q, QRegularExpression::CaseInsensitiveOption);
-                         if (!re.isValid())
-                             return Reply::message(400, QStringLiteral("Invalid regular expression: ") + re.errorString());
-                     }
-                     qint64 k = 0;
-                     const QString to = r.queryItem(QStringLiteral("to"));
-                     if (!to.isNull()) {
-                         bool ok = false;
-                         k = to.startsWith(QLatin1Char('k')) ? to.mid(1).toLongLong(&ok) : 0;
-                         if (!ok || k < 0)
-                             return Reply::message(400, QStringLiteral("Bad cursor"));
-                     }
-                     const qint64 last = range / logs.historyStepSec; // the oldest line in range
-                     const QDateTime now = QDateTime::currentDateTimeUtc();
-                     QJsonArray out;
-                     int scanned = 0;
-                     for (; k <= last && out.size() < limit && scanned < logs.scanBudget; ++k, ++scanned) {
-                         const QJsonObject line = logs.stored(p.at(1), k, now);
-                         if (!stream.isEmpty() && line.value(QStringLiteral("stream")).toString() != stream)
-                             continue;
-                         const QString message = line.value(QStringLiteral("message")).toString();
-                         if (!q.isEmpty() && !(regex ? re.match(message).hasMatch()
-                                                     : message.contains(q, Qt::CaseInsensitive)))
-                             continue;
-                         out.append(line);
-                     }
-                     QJsonObject reply{{"lines", out}};
-                     if (k <= last) {
-                         reply.insert(QStringLiteral("more"), true);
-                         reply.insert(QStringLiteral("nextTo"), QStringLiteral("k%1").arg(k));
-                         if (out.size() < limit)
-                             reply.insert(QStringLiteral("partial"), true);
-                     }
-                     return Reply::json(reply);
-                 }));
+    t.service("GET", QStringLiteral("/api/projects/{ws}/services/{svc}/logs/search"),
+              [&logs](const Request& r, const Params& p, const CanvasService&) {
+        const QJsonObject status = LogsState::historyStatus(p.at(1));
+        if (!status.value(QStringLiteral("pro")).toBool())
+            return Reply::message(402, QStringLiteral("Log history is part of the Pro plan."));
+        const qint64 range = rangeSeconds(r.queryItem(QStringLiteral("from")));
+        if (range == 0)
+            return Reply::message(400, QStringLiteral("Unknown time range"));
+        const QString q = r.queryItem(QStringLiteral("q"));
+        const bool regex = r.queryItem(QStringLiteral("regex")) == QLatin1String("1");
+        const QString stream = r.queryItem(QStringLiteral("stream"));
+        const int limit = std::clamp(r.queryItem(QStringLiteral("limit")).toInt(), 1, 500);
+        QRegularExpression re;
+        if (regex && !q.isEmpty()) {
+            re = QRegularExpression(q, QRegularExpression::CaseInsensitiveOption);
+            if (!re.isValid())
+                return Reply::message(400, QStringLiteral("Invalid regular expression: ") + re.errorString());
+        }
+        qint64 k = 0;
+        const QString to = r.queryItem(QStringLiteral("to"));
+        if (!to.isNull()) {
+            bool ok = false;
+            k = to.startsWith(QLatin1Char('k')) ? to.mid(1).toLongLong(&ok) : 0;
+            if (!ok || k < 0)
+                return Reply::message(400, QStringLiteral("Bad cursor"));
+        }
+        const qint64 last = range / logs.historyStepSec; // the oldest line in range
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        QJsonArray out;
+        int scanned = 0;
+        for (; k <= last && out.size() < limit && scanned < logs.scanBudget; ++k, ++scanned) {
+            const QJsonObject line = logs.stored(p.at(1), k, now);
+            if (!stream.isEmpty() && line.value(QStringLiteral("stream")).toString() != stream)
+                continue;
+            const QString message = line.value(QStringLiteral("message")).toString();
+            if (!q.isEmpty() && !(regex ? re.match(message).hasMatch()
+                                        : message.contains(q, Qt::CaseInsensitive)))
+                continue;
+            out.append(line);
+        }
+        QJsonObject reply{{"lines", out}};
+        if (k <= last) {
+            reply.insert(QStringLiteral("more"), true);
+            reply.insert(QStringLiteral("nextTo"), QStringLiteral("k%1").arg(k));
+            if (out.size() < limit)
+                reply.insert(QStringLiteral("partial"), true);
+        }
+        return Reply::json(reply);
+    });
 
     // The live tail: the backlog (oldest first, so the newest ends on top),
     // then a new line every `liveIntervalMs`, with a keep-alive comment now
     // and then; 402 without the Pro plan.
     server.stream("GET", QStringLiteral("/api/projects/{ws}/services/{svc}/logs/live"),
-                  signedInStream(state, [&state, &logs](const Request& r, const Params& p) {
+                  onServiceStream(state, [&logs](const Request& r, const Params& p, const CanvasService&) {
                       Stream s;
-                      if (!knownService(state, p.at(0), p.at(1))) {
-                          s.status = 404;
-                          s.headers.emplaceBack("Content-Type", "application/json");
-                          s.chunks.append({0, jsonText(QJsonObject{{"message", "Service not found"}})});
-                          return s;
-                      }
                       if (!LogsState::historyStatus(p.at(1)).value(QStringLiteral("pro")).toBool()) {
                           s.status = 402;
                           s.headers.emplaceBack("Content-Type", "application/json");

@@ -29,7 +29,7 @@ qint64 liveVersion(const State& state, const QString& ws)
 
 QString liveContent(const State& state, const QString& ws)
 {
-    return state.neighbours.meshPolicy.value(ws).value(QStringLiteral("content")).toString();
+    return state.neighbours.meshPolicyContent(ws);
 }
 
 // A new live version: the text, the number and the history entry.
@@ -37,17 +37,14 @@ qint64 publish(State& state, const QString& ws, const QString& content, const QS
                const QJsonArray& skipped)
 {
     const qint64 v = liveVersion(state, ws) + 1;
-    state.mesh.networks[ws].policyVersion = v;
-    QJsonObject policy = state.neighbours.meshPolicy.value(ws);
-    policy.insert(QStringLiteral("content"), content);
-    state.neighbours.meshPolicy.insert(ws, policy);
+    state.neighbours.setMeshPolicyContent(ws, content);
     QJsonObject entry{{"version", v}, {"source", source}, {"createdAt", now()}, {"content", content}};
     if (!message.isEmpty())
         entry.insert(QStringLiteral("message"), message);
     if (!skipped.isEmpty())
         entry.insert(QStringLiteral("skippedTests"), skipped);
     state.meshPolicy.workspaces[ws].versions.append(entry);
-    state.mesh.addEvent(ws, QStringLiteral("policy.saved"), QStringLiteral("Policy version %1 went live.").arg(v));
+    state.mesh.policyPublished(ws, v);
     return v;
 }
 
@@ -68,6 +65,200 @@ QJsonObject conflict(const State& state, const QString& ws)
                        {"liveContent", liveContent(state, ws)}};
 }
 
+// Whether the policy routes know a workspace (404 otherwise).
+auto policyKnown(const MeshPolicyState& m)
+{
+    return [&m](const QString& ws) { return m.workspaces.contains(ws); };
+}
+
+// The policy's versions: the history, one version, a check, a save and a
+// rollback.
+void installVersionRoutes(RouteTable& t, State& state)
+{
+    MeshPolicyState& m = state.meshPolicy;
+    const QString mesh = QStringLiteral("/api/projects/{ws}/mesh");
+    const auto known = policyKnown(m);
+    t.get(mesh + QStringLiteral("/policy/versions"), [known, &m](const Request&, const Params& p) {
+        if (!known(p.at(0)))
+            return Reply::raw(200, "null", "application/json");
+        QJsonArray out;
+        const QJsonArray& all = m.workspaces[p.at(0)].versions;
+        for (qsizetype i = all.size() - 1; i >= 0; --i) {
+            QJsonObject v = all.at(i).toObject();
+            v.remove(QStringLiteral("content"));
+            out.append(v);
+        }
+        return Reply::json(QJsonObject{{"versions", out}});
+    });
+    t.get(mesh + QStringLiteral("/policy/versions/{n}"), [known, &m](const Request&, const Params& p) {
+        if (!known(p.at(0)))
+            return notFound();
+        for (const QJsonValue& v : m.workspaces[p.at(0)].versions)
+            if (QString::number(v.toObject().value(QStringLiteral("version")).toInteger()) == p.at(1))
+                return Reply::json(v);
+        return notFound(QStringLiteral("No such version"));
+    });
+    t.post(mesh + QStringLiteral("/policy/validate"), [known, &m](const Request& r, const Params& p) {
+        if (!known(p.at(0)))
+            return notFound();
+        const QString content = r.json().value(QStringLiteral("content")).toString();
+        const QJsonObject problem = problemsOf(content);
+        const QJsonArray tests = MeshPolicyState::unresolvableTests(content, m.workspaces[p.at(0)].devices);
+        const QJsonArray problems = problem.isEmpty() ? QJsonArray{} : QJsonArray{problem};
+        return Reply::json(QJsonObject{{"ok", problems.isEmpty() && tests.isEmpty()},
+                                       {"problems", problems},
+                                       {"unresolvableTests", tests}});
+    });
+    t.put(mesh + QStringLiteral("/policy"), [&state, known, &m](const Request& r, const Params& p) {
+        const QString ws = p.at(0);
+        if (!known(ws))
+            return notFound();
+        if (!manages(state, ws))
+            return Reply::message(403, QStringLiteral("Only owners and admins can change the policy."));
+        const QJsonObject b = r.json();
+        if (!b.value(QStringLiteral("content")).isString() || !b.value(QStringLiteral("baseVersion")).isDouble())
+            return badRequest(QStringLiteral("content and baseVersion are required."));
+        if (b.value(QStringLiteral("baseVersion")).toInteger() != liveVersion(state, ws))
+            return Reply::json(conflict(state, ws), 409);
+        const QString content = b.value(QStringLiteral("content")).toString();
+        const QJsonObject problem = problemsOf(content);
+        if (!problem.isEmpty())
+            return Reply::json(QJsonObject{{"message", problem.value(QStringLiteral("message"))},
+                                           {"problems", QJsonArray{problem}}},
+                               422);
+        const QJsonArray tests = MeshPolicyState::unresolvableTests(content, m.workspaces[ws].devices);
+        const bool skip = b.value(QStringLiteral("skipUnresolvableTests")).toBool();
+        if (!tests.isEmpty() && !skip)
+            return Reply::json(QJsonObject{{"code", "tests_unresolvable"},
+                                           {"message", "Some tests name devices that are not in the network."},
+                                           {"unresolvableTests", tests},
+                                           {"headscale", "acl tests: host not found"}},
+                               422);
+        const qint64 v = publish(state, ws, content, QStringLiteral("editor"),
+                                 b.value(QStringLiteral("message")).toString(), skip ? tests : QJsonArray{});
+        QJsonObject out{{"version", v}};
+        if (skip && !tests.isEmpty())
+            out.insert(QStringLiteral("skippedTests"), tests);
+        return Reply::json(out);
+    });
+    t.post(mesh + QStringLiteral("/policy/rollback"), [&state, known, &m](const Request& r, const Params& p) {
+        const QString ws = p.at(0);
+        if (!known(ws))
+            return notFound();
+        if (!manages(state, ws))
+            return Reply::message(403, QStringLiteral("Only owners and admins can change the policy."));
+        const QJsonObject b = r.json();
+        if (b.value(QStringLiteral("baseVersion")).toInteger() != liveVersion(state, ws))
+            return Reply::json(conflict(state, ws), 409);
+        const qint64 to = b.value(QStringLiteral("toVersion")).toInteger();
+        for (const QJsonValue& v : m.workspaces[ws].versions) {
+            const QJsonObject o = v.toObject();
+            if (o.value(QStringLiteral("version")).toInteger() != to)
+                continue;
+            const QString content = o.value(QStringLiteral("content")).toString();
+            const QJsonArray tests = MeshPolicyState::unresolvableTests(content, m.workspaces[ws].devices);
+            const bool skip = b.value(QStringLiteral("skipUnresolvableTests")).toBool();
+            if (!tests.isEmpty() && !skip)
+                return Reply::json(QJsonObject{{"code", "tests_unresolvable"}, {"unresolvableTests", tests}}, 422);
+            const qint64 nv = publish(state, ws, content, QStringLiteral("rollback"),
+                                      QStringLiteral("Back to version %1").arg(to), skip ? tests : QJsonArray{});
+            return Reply::json(QJsonObject{{"version", nv}});
+        }
+        return notFound(QStringLiteral("No such version"));
+    });
+}
+
+// The rule templates, and a rule added from one (previewed first).
+void installRuleRoutes(RouteTable& t, State& state)
+{
+    MeshPolicyState& m = state.meshPolicy;
+    const QString mesh = QStringLiteral("/api/projects/{ws}/mesh");
+    const auto known = policyKnown(m);
+    t.get(mesh + QStringLiteral("/policy/templates"), [known, &m](const Request&, const Params& p) {
+        if (!known(p.at(0)))
+            return Reply::raw(200, "null", "application/json");
+        return Reply::json(QJsonObject{{"templates", m.workspaces[p.at(0)].templates}});
+    });
+    auto ruleInput = [](const QJsonObject& b, QJsonArray* src, QJsonArray* dst, QString* ports, QString* note) {
+        *src = b.value(QStringLiteral("src")).toArray();
+        *dst = b.value(QStringLiteral("dst")).toArray();
+        *ports = b.value(QStringLiteral("ports")).toString();
+        *note = b.value(QStringLiteral("note")).toString();
+        return !src->isEmpty() && !dst->isEmpty() && !ports->isEmpty();
+    };
+    t.post(mesh + QStringLiteral("/policy/rules/preview"), [&state, known, ruleInput](const Request& r, const Params& p) {
+        const QString ws = p.at(0);
+        if (!known(ws))
+            return notFound();
+        QJsonArray src, dst;
+        QString ports, note;
+        if (!ruleInput(r.json(), &src, &dst, &ports, &note))
+            return badRequest(QStringLiteral("Who, may reach and ports are required."));
+        QString diff;
+        QStringList added;
+        MeshPolicyState::withRule(liveContent(state, ws), src, dst, ports, note, &diff, &added);
+        QStringList who, what;
+        for (const QJsonValue& v : src)
+            who << v.toString();
+        for (const QJsonValue& v : dst)
+            what << v.toString();
+        const QString summary = who.join(QStringLiteral(", ")) + QStringLiteral(" may reach ")
+                                + what.join(QStringLiteral(", ")) + QStringLiteral(" on ")
+                                + (ports == QLatin1String("*") ? QStringLiteral("all ports") : QStringLiteral("port ") + ports);
+        return Reply::json(QJsonObject{{"baseVersion", liveVersion(state, ws)},
+                                       {"summary", summary},
+                                       {"addedTags", QJsonArray::fromStringList(added)},
+                                       {"diff", diff}});
+    });
+    t.post(mesh + QStringLiteral("/policy/rules"), [&state, known, ruleInput](const Request& r, const Params& p) {
+        const QString ws = p.at(0);
+        if (!known(ws))
+            return notFound();
+        if (!manages(state, ws))
+            return Reply::message(403, QStringLiteral("Only owners and admins can change the policy."));
+        const QJsonObject b = r.json();
+        QJsonArray src, dst;
+        QString ports, note;
+        if (!ruleInput(b, &src, &dst, &ports, &note))
+            return badRequest(QStringLiteral("Who, may reach and ports are required."));
+        if (b.value(QStringLiteral("baseVersion")).toInteger() != liveVersion(state, ws))
+            return Reply::message(409, QStringLiteral("The policy changed since the preview. Preview again."));
+        const QString content = MeshPolicyState::withRule(liveContent(state, ws), src, dst, ports, note, nullptr, nullptr);
+        const qint64 v = publish(state, ws, content, QStringLiteral("editor"),
+                                 note.isEmpty() ? QStringLiteral("Added a rule") : note, {});
+        return Reply::json(QJsonObject{{"version", v}, {"summary", "The rule is in the policy."}});
+    });
+}
+
+// The access view worked out from the live text, and its check.
+void installAccessRoutes(RouteTable& t, State& state)
+{
+    MeshPolicyState& m = state.meshPolicy;
+    const QString mesh = QStringLiteral("/api/projects/{ws}/mesh");
+    const auto known = policyKnown(m);
+    t.get(mesh + QStringLiteral("/access"), [&state, known, &m](const Request&, const Params& p) {
+        if (!known(p.at(0)))
+            return notFound(QStringLiteral("Mesh isn't available in this workspace yet."));
+        return Reply::json(MeshPolicyState::access(liveContent(state, p.at(0)), m.workspaces[p.at(0)].devices));
+    });
+    t.post(mesh + QStringLiteral("/access/verify"), [&state, known, &m](const Request&, const Params& p) {
+        if (!known(p.at(0)))
+            return notFound();
+        if (!manages(state, p.at(0)))
+            return forbidden();
+        const QJsonObject a = MeshPolicyState::access(liveContent(state, p.at(0)), m.workspaces[p.at(0)].devices);
+        qint64 self = 0;
+        for (const QJsonValue& v : a.value(QStringLiteral("paths")).toArray())
+            self += v.toObject().value(QStringLiteral("selfOnly")).toBool() ? 1 : 0;
+        const qint64 all = a.value(QStringLiteral("paths")).toArray().size();
+        return Reply::json(QJsonObject{{"ok", true},
+                                       {"checked", all - self},
+                                       {"selfOnly", self},
+                                       {"notChecked", 0},
+                                       {"message", QStringLiteral("The network confirms all %1 paths.").arg(all - self)}});
+    });
+}
+
 } // namespace
 
 void installMeshPolicyRoutes(Server& server, State& state)
@@ -84,174 +275,10 @@ void installMeshPolicyRoutes(Server& server, State& state)
         last.insert(QStringLiteral("content"), liveContent(state, it.key()));
         it->versions.replace(it->versions.size() - 1, last);
     }
-    const QString mesh = QStringLiteral("/api/projects/{ws}/mesh");
-    auto known = [&m](const QString& ws) { return m.workspaces.contains(ws); };
-
-    server.route("GET", mesh + QStringLiteral("/policy/versions"), signedIn(state, [known, &m](const Request&, const Params& p) {
-                     if (!known(p.at(0)))
-                         return Reply::raw(200, "null", "application/json");
-                     QJsonArray out;
-                     const QJsonArray& all = m.workspaces[p.at(0)].versions;
-                     for (qsizetype i = all.size() - 1; i >= 0; --i) {
-                         QJsonObject v = all.at(i).toObject();
-                         v.remove(QStringLiteral("content"));
-                         out.append(v);
-                     }
-                     return Reply::json(QJsonObject{{"versions", out}});
-                 }));
-    server.route("GET", mesh + QStringLiteral("/policy/versions/{n}"), signedIn(state, [known, &m](const Request&, const Params& p) {
-                     if (!known(p.at(0)))
-                         return notFound();
-                     for (const QJsonValue& v : m.workspaces[p.at(0)].versions)
-                         if (QString::number(v.toObject().value(QStringLiteral("version")).toInteger()) == p.at(1))
-                             return Reply::json(v);
-                     return notFound(QStringLiteral("No such version"));
-                 }));
-    server.route("POST", mesh + QStringLiteral("/policy/validate"), signedIn(state, [known, &m](const Request& r, const Params& p) {
-                     if (!known(p.at(0)))
-                         return notFound();
-                     const QString content = r.json().value(QStringLiteral("content")).toString();
-                     const QJsonObject problem = problemsOf(content);
-                     const QJsonArray tests = MeshPolicyState::unresolvableTests(content, m.workspaces[p.at(0)].devices);
-                     const QJsonArray problems = problem.isEmpty() ? QJsonArray{} : QJsonArray{problem};
-                     return Reply::json(QJsonObject{{"ok", problems.isEmpty() && tests.isEmpty()},
-                                                    {"problems", problems},
-                                                    {"unresolvableTests", tests}});
-                 }));
-    server.route("PUT", mesh + QStringLiteral("/policy"), signedIn(state, [&state, known, &m](const Request& r, const Params& p) {
-                     const QString ws = p.at(0);
-                     if (!known(ws))
-                         return notFound();
-                     if (!manages(state, ws))
-                         return Reply::message(403, QStringLiteral("Only owners and admins can change the policy."));
-                     const QJsonObject b = r.json();
-                     if (!b.value(QStringLiteral("content")).isString() || !b.value(QStringLiteral("baseVersion")).isDouble())
-                         return badRequest(QStringLiteral("content and baseVersion are required."));
-                     if (b.value(QStringLiteral("baseVersion")).toInteger() != liveVersion(state, ws))
-                         return Reply::json(conflict(state, ws), 409);
-                     const QString content = b.value(QStringLiteral("content")).toString();
-                     const QJsonObject problem = problemsOf(content);
-                     if (!problem.isEmpty())
-                         return Reply::json(QJsonObject{{"message", problem.value(QStringLiteral("message"))},
-                                                        {"problems", QJsonArray{problem}}},
-                                            422);
-                     const QJsonArray tests = MeshPolicyState::unresolvableTests(content, m.workspaces[ws].devices);
-                     const bool skip = b.value(QStringLiteral("skipUnresolvableTests")).toBool();
-                     if (!tests.isEmpty() && !skip)
-                         return Reply::json(QJsonObject{{"code", "tests_unresolvable"},
-                                                        {"message", "Some tests name devices that are not in the network."},
-                                                        {"unresolvableTests", tests},
-                                                        {"headscale", "acl tests: host not found"}},
-                                            422);
-                     const qint64 v = publish(state, ws, content, QStringLiteral("editor"),
-                                              b.value(QStringLiteral("message")).toString(), skip ? tests : QJsonArray{});
-                     QJsonObject out{{"version", v}};
-                     if (skip && !tests.isEmpty())
-                         out.insert(QStringLiteral("skippedTests"), tests);
-                     return Reply::json(out);
-                 }));
-    server.route("POST", mesh + QStringLiteral("/policy/rollback"), signedIn(state, [&state, known, &m](const Request& r, const Params& p) {
-                     const QString ws = p.at(0);
-                     if (!known(ws))
-                         return notFound();
-                     if (!manages(state, ws))
-                         return Reply::message(403, QStringLiteral("Only owners and admins can change the policy."));
-                     const QJsonObject b = r.json();
-                     if (b.value(QStringLiteral("baseVersion")).toInteger() != liveVersion(state, ws))
-                         return Reply::json(conflict(state, ws), 409);
-                     const qint64 to = b.value(QStringLiteral("toVersion")).toInteger();
-                     for (const QJsonValue& v : m.workspaces[ws].versions) {
-                         const QJsonObject o = v.toObject();
-                         if (o.value(QStringLiteral("version")).toInteger() != to)
-                             continue;
-                         const QString content = o.value(QStringLiteral("content")).toString();
-                         const QJsonArray tests = MeshPolicyState::unresolvableTests(content, m.workspaces[ws].devices);
-                         const bool skip = b.value(QStringLiteral("skipUnresolvableTests")).toBool();
-                         if (!tests.isEmpty() && !skip)
-                             return Reply::json(QJsonObject{{"code", "tests_unresolvable"}, {"unresolvableTests", tests}}, 422);
-                         const qint64 nv = publish(state, ws, content, QStringLiteral("rollback"),
-                                                   QStringLiteral("Back to version %1").arg(to), skip ? tests : QJsonArray{});
-                         return Reply::json(QJsonObject{{"version", nv}});
-                     }
-                     return notFound(QStringLiteral("No such version"));
-                 }));
-    server.route("GET", mesh + QStringLiteral("/policy/templates"), signedIn(state, [known, &m](const Request&, const Params& p) {
-                     if (!known(p.at(0)))
-                         return Reply::raw(200, "null", "application/json");
-                     return Reply::json(QJsonObject{{"templates", m.workspaces[p.at(0)].templates}});
-                 }));
-    auto ruleInput = [](const QJsonObject& b, QJsonArray* src, QJsonArray* dst, QString* ports, QString* note) {
-        *src = b.value(QStringLiteral("src")).toArray();
-        *dst = b.value(QStringLiteral("dst")).toArray();
-        *ports = b.value(QStringLiteral("ports")).toString();
-        *note = b.value(QStringLiteral("note")).toString();
-        return !src->isEmpty() && !dst->isEmpty() && !ports->isEmpty();
-    };
-    server.route("POST", mesh + QStringLiteral("/policy/rules/preview"),
-                 signedIn(state, [&state, known, ruleInput](const Request& r, const Params& p) {
-                     const QString ws = p.at(0);
-                     if (!known(ws))
-                         return notFound();
-                     QJsonArray src, dst;
-                     QString ports, note;
-                     if (!ruleInput(r.json(), &src, &dst, &ports, &note))
-                         return badRequest(QStringLiteral("Who, may reach and ports are required."));
-                     QString diff;
-                     QStringList added;
-                     MeshPolicyState::withRule(liveContent(state, ws), src, dst, ports, note, &diff, &added);
-                     QStringList who, what;
-                     for (const QJsonValue& v : src)
-                         who << v.toString();
-                     for (const QJsonValue& v : dst)
-                         what << v.toString();
-                     const QString summary = who.join(QStringLiteral(", ")) + QStringLiteral(" may reach ")
-                                             + what.join(QStringLiteral(", ")) + QStringLiteral(" on ")
-                                             + (ports == QLatin1String("*") ? QStringLiteral("all ports") : QStringLiteral("port ") + ports);
-                     return Reply::json(QJsonObject{{"baseVersion", liveVersion(state, ws)},
-                                                    {"summary", summary},
-                                                    {"addedTags", QJsonArray::fromStringList(added)},
-                                                    {"diff", diff}});
-                 }));
-    server.route("POST", mesh + QStringLiteral("/policy/rules"),
-                 signedIn(state, [&state, known, ruleInput](const Request& r, const Params& p) {
-                     const QString ws = p.at(0);
-                     if (!known(ws))
-                         return notFound();
-                     if (!manages(state, ws))
-                         return Reply::message(403, QStringLiteral("Only owners and admins can change the policy."));
-                     const QJsonObject b = r.json();
-                     QJsonArray src, dst;
-                     QString ports, note;
-                     if (!ruleInput(b, &src, &dst, &ports, &note))
-                         return badRequest(QStringLiteral("Who, may reach and ports are required."));
-                     if (b.value(QStringLiteral("baseVersion")).toInteger() != liveVersion(state, ws))
-                         return Reply::message(409, QStringLiteral("The policy changed since the preview. Preview again."));
-                     const QString content = MeshPolicyState::withRule(liveContent(state, ws), src, dst, ports, note, nullptr, nullptr);
-                     const qint64 v = publish(state, ws, content, QStringLiteral("editor"),
-                                              note.isEmpty() ? QStringLiteral("Added a rule") : note, {});
-                     return Reply::json(QJsonObject{{"version", v}, {"summary", "The rule is in the policy."}});
-                 }));
-    server.route("GET", mesh + QStringLiteral("/access"), signedIn(state, [&state, known, &m](const Request&, const Params& p) {
-                     if (!known(p.at(0)))
-                         return notFound(QStringLiteral("Mesh isn't available in this workspace yet."));
-                     return Reply::json(MeshPolicyState::access(liveContent(state, p.at(0)), m.workspaces[p.at(0)].devices));
-                 }));
-    server.route("POST", mesh + QStringLiteral("/access/verify"), signedIn(state, [&state, known, &m](const Request&, const Params& p) {
-                     if (!known(p.at(0)))
-                         return notFound();
-                     if (!manages(state, p.at(0)))
-                         return forbidden();
-                     const QJsonObject a = MeshPolicyState::access(liveContent(state, p.at(0)), m.workspaces[p.at(0)].devices);
-                     qint64 self = 0;
-                     for (const QJsonValue& v : a.value(QStringLiteral("paths")).toArray())
-                         self += v.toObject().value(QStringLiteral("selfOnly")).toBool() ? 1 : 0;
-                     const qint64 all = a.value(QStringLiteral("paths")).toArray().size();
-                     return Reply::json(QJsonObject{{"ok", true},
-                                                    {"checked", all - self},
-                                                    {"selfOnly", self},
-                                                    {"notChecked", 0},
-                                                    {"message", QStringLiteral("The network confirms all %1 paths.").arg(all - self)}});
-                 }));
+    RouteTable t(server, state);
+    installVersionRoutes(t, state);
+    installRuleRoutes(t, state);
+    installAccessRoutes(t, state);
 }
 
 } // namespace lp

@@ -6,16 +6,16 @@ namespace lp {
 
 void installMonitoringRoutes(Server& server, State& state)
 {
+    RouteTable t(server, state);
     MonitoringState& monitoring = state.monitoring;
     monitoring.load();
 
     // A literal path beside "/api/projects/{ws}/...": the literal segments win
     // over a workspace slug, so no workspace route ever answers it.
-    server.route("GET", QStringLiteral("/api/projects/billing/monitoring"),
-                 signedIn(state, [&monitoring](const Request& r, const Params&) {
-                     const bool refresh = r.queryItem(QStringLiteral("refresh")) == QLatin1String("1");
-                     return Reply::json(monitoring.reply(refresh));
-                 }));
+    t.get(QStringLiteral("/api/projects/billing/monitoring"), [&monitoring](const Request& r, const Params&) {
+        const bool refresh = r.queryItem(QStringLiteral("refresh")) == QLatin1String("1");
+        return Reply::json(monitoring.reply(refresh));
+    });
 }
 
 } // namespace lp

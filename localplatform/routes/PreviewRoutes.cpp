@@ -116,16 +116,12 @@ void installPreviewRoutes(Server& server, State& state)
 {
     PreviewState& pv = state.previews;
     pv.load();
-    CanvasState& canvas = state.canvas;
 
     // A service route: 404 for an unknown service.
     using SvcHandler = std::function<Reply(const Request&, PreviewState::Service&, const QJsonObject& rec, const Params&)>;
-    auto service = [&state, &canvas, &pv](SvcHandler h) {
-        return signedIn(state, [&canvas, &pv, h](const Request& r, const Params& p) {
-            const CanvasService* svc = canvas.service(p.at(0), p.at(1));
-            if (!svc)
-                return notFound(QStringLiteral("Service not found"));
-            const QJsonObject rec = svc->toJson();
+    auto service = [&state, &pv](SvcHandler h) {
+        return onService(state, [&pv, h](const Request& r, const Params& p, const CanvasService& svc) {
+            const QJsonObject rec = svc.toJson();
             return h(r, pv.of(ServiceCoreState::key(p.at(0), p.at(1)), rec), rec, p);
         });
     };

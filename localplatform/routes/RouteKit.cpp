@@ -114,6 +114,65 @@ QString Body::oneOf(const QString& key, const QStringList& allowed, const QStrin
 
 QString Body::raw(const QString& key) const { return m_json.value(key).toString(); }
 
+namespace {
+
+const CanvasService* namedService(const State& state, const Params& p)
+{
+    return state.canvas.service(p.at(0), p.at(1));
+}
+
+Reply serviceNotFound()
+{
+    return notFound(QStringLiteral("Service not found"));
+}
+
+// A refusal sent as a stream route's answer.
+Stream refusalStream(const Reply& r)
+{
+    Stream s;
+    s.status = r.status;
+    s.headers.emplaceBack("Content-Type", "application/json");
+    s.chunks.append({0, r.body});
+    return s;
+}
+
+} // namespace
+
+Server::Handler onService(const State& state, ServiceHandler h)
+{
+    return signedIn(state, [&state, h = std::move(h)](const Request& r, const Params& p) {
+        const CanvasService* svc = namedService(state, p);
+        if (!svc)
+            return serviceNotFound();
+        return h(r, p, *svc);
+    });
+}
+
+Server::StreamHandler onServiceStream(const State& state, ServiceStreamHandler h)
+{
+    return signedInStream(state, [&state, h = std::move(h)](const Request& r, const Params& p) {
+        const CanvasService* svc = namedService(state, p);
+        if (!svc)
+            return refusalStream(serviceNotFound());
+        return h(r, p, *svc);
+    });
+}
+
+RouteTable::RouteTable(Server& server, const State& state, Access access)
+    : m_server(server), m_state(state), m_access(access)
+{
+}
+
+void RouteTable::add(const QByteArray& method, const QString& path, Server::Handler h)
+{
+    m_server.route(method, path, m_access == Access::Admin ? adminOnly(m_state, std::move(h)) : signedIn(m_state, std::move(h)));
+}
+
+void RouteTable::service(const QByteArray& method, const QString& path, ServiceHandler h)
+{
+    m_server.route(method, path, onService(m_state, std::move(h)));
+}
+
 Server::Handler signedIn(const State& state, Server::Handler h)
 {
     return [&state, h = std::move(h)](const Request& r, const Params& p) {
@@ -138,13 +197,8 @@ Server::Handler adminOnly(const State& state, Server::Handler h)
 Server::StreamHandler signedInStream(const State& state, Server::StreamHandler h)
 {
     return [&state, h = std::move(h)](const Request& r, const Params& p) {
-        if (!state.auth.authorized(r)) {
-            Stream s;
-            s.status = 401;
-            s.headers.emplaceBack("Content-Type", "application/json");
-            s.chunks.append({0, jsonText(QJsonObject{{"message", "Unauthorized"}})});
-            return s;
-        }
+        if (!state.auth.authorized(r))
+            return refusalStream(unauthorized());
         return h(r, p);
     };
 }

@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace lp {
@@ -74,6 +75,52 @@ private:
 
     QJsonObject m_json;
     std::optional<Reply> m_refusal;
+};
+
+// The service a route names (its first two parameters, "{ws}" and "{svc}"),
+// found the way every service route finds it: the handler runs for a known
+// service, a signed-in caller and nothing else (401, then 404 "Service not
+// found").
+//
+//     server.route("GET", base, onService(state, [](const Request& r, const Params& p, const CanvasService& svc) {
+//                      ...
+//                  }));
+using ServiceHandler = std::function<Reply(const Request&, const Params&, const CanvasService&)>;
+Server::Handler onService(const State& state, ServiceHandler h);
+// The same for a streamed route.
+using ServiceStreamHandler = std::function<Stream(const Request&, const Params&, const CanvasService&)>;
+Server::StreamHandler onServiceStream(const State& state, ServiceStreamHandler h);
+
+// One resource's routes, installed one line each with the access rule stated
+// once: signed-in callers (401 otherwise) or administrators only (403 for
+// anyone else). An area's install function loads its state and installs a
+// table per resource.
+//
+//     RouteTable t(server, state);
+//     t.get(QStringLiteral("/api/remote/servers"), [&sv](const Request&, const Params&) { ... });
+//     t.service("GET", base + QStringLiteral("/volumes"), [](const Request&, const Params&, const CanvasService&) { ... });
+class RouteTable {
+public:
+    enum class Access { SignedIn, Admin };
+    RouteTable(Server& server, const State& state, Access access = Access::SignedIn);
+
+    void get(const QString& path, Server::Handler h) { add("GET", path, std::move(h)); }
+    void post(const QString& path, Server::Handler h) { add("POST", path, std::move(h)); }
+    void put(const QString& path, Server::Handler h) { add("PUT", path, std::move(h)); }
+    void patch(const QString& path, Server::Handler h) { add("PATCH", path, std::move(h)); }
+    void del(const QString& path, Server::Handler h) { add("DELETE", path, std::move(h)); }
+    // A route on the service the path names (onService): signed-in callers.
+    void service(const QByteArray& method, const QString& path, ServiceHandler h);
+
+    Server& server() const { return m_server; }
+    const State& state() const { return m_state; }
+
+private:
+    void add(const QByteArray& method, const QString& path, Server::Handler h);
+
+    Server& m_server;
+    const State& m_state;
+    Access m_access;
 };
 
 // Wraps a handler so that it runs only for a known bearer token (401 otherwise).

@@ -30,232 +30,238 @@ QString trimmedText(const QJsonObject& o, const char* key)
     return v.isString() ? v.toString().trimmed() : QString();
 }
 
+// SSH runner targets: the list, registration, the connection test, removal,
+// and the tasks of each.
+void installRunnerTargetRoutes(RouteTable& t, State& state)
+{
+    ServersState& sv = state.servers;
+    t.get(QStringLiteral("/api/remote/servers"), [&sv](const Request&, const Params&) {
+        QJsonArray out;
+        for (const QJsonValue& v : sv.servers)
+            out.append(sv.serverJson(v.toObject()));
+        return Reply::json(QJsonObject{{"servers", out}});
+    });
+
+    t.post(QStringLiteral("/api/remote/servers"), [&sv](const Request& r, const Params&) {
+        const QJsonObject b = r.json();
+        const QString name = trimmedText(b, "name");
+        const QString host = trimmedText(b, "host");
+        const QString authType = b.value(QStringLiteral("authType")).toString();
+        const QJsonValue port = b.value(QStringLiteral("port"));
+        if (name.isEmpty())
+            return badRequest(QStringLiteral("Name is required."));
+        if (host.isEmpty())
+            return badRequest(QStringLiteral("Host is required."));
+        if (!port.isDouble() || port.toDouble() < 1 || port.toDouble() > 65535)
+            return badRequest(QStringLiteral("Port must be between 1 and 65535."));
+        if (authType != QStringLiteral("password") && authType != QStringLiteral("key"))
+            return badRequest(QStringLiteral("authType must be password or key."));
+        if (b.value(QStringLiteral("secret")).toString().isEmpty())
+            return badRequest(QStringLiteral("A password or private key is required."));
+        if (authType == QStringLiteral("key")
+            && !b.value(QStringLiteral("secret")).toString().contains(QStringLiteral("PRIVATE KEY")))
+            return badRequest(QStringLiteral("That does not look like a private key."));
+        const QJsonObject s{{"id", sv.newId(QStringLiteral("srv_"))},
+                            {"name", name},
+                            {"host", host},
+                            {"port", port.toInteger()},
+                            {"username", trimmedText(b, "username")},
+                            {"authType", authType},
+                            {"hasPassphrase", b.contains(QStringLiteral("passphrase"))}};
+        sv.servers.append(s);
+        return Reply::json(QJsonObject{{"server", sv.serverJson(s)}}, 201);
+    });
+
+    t.post(QStringLiteral("/api/remote/servers/{id}/test"), [&sv](const Request&, const Params& p) {
+        const qsizetype i = sv.serverIndex(p.at(0));
+        if (i < 0)
+            return notFound(QStringLiteral("Server not found"));
+        const QString host = sv.servers.at(i).toObject().value(QStringLiteral("host")).toString();
+        if (host.contains(QStringLiteral("refused")))
+            return Reply::json(QJsonObject{{"ok", false}, {"message", "connect ECONNREFUSED " + host + ":22"}});
+        if (host.contains(QStringLiteral("timeout")))
+            return Reply::json(QJsonObject{{"ok", false}, {"message", "Timed out after 10s while connecting"}});
+        return Reply::json(QJsonObject{{"ok", true}, {"message", "SSH handshake ok (OpenSSH_9.6)"}});
+    });
+
+    t.del(QStringLiteral("/api/remote/servers/{id}"), [&sv](const Request&, const Params& p) {
+        const qsizetype i = sv.serverIndex(p.at(0));
+        if (i < 0)
+            return notFound(QStringLiteral("Server not found"));
+        sv.servers.removeAt(i);
+        for (const QJsonValue& task : sv.tasks.take(p.at(0)))
+            sv.runs.remove(task.toObject().value(QStringLiteral("id")).toString());
+        return Reply::json(QJsonObject{{"ok", true}});
+    });
+
+    t.get(QStringLiteral("/api/remote/servers/{id}/tasks"), [&sv](const Request&, const Params& p) {
+        if (sv.serverIndex(p.at(0)) < 0)
+            return notFound(QStringLiteral("Server not found"));
+        return Reply::json(QJsonObject{{"tasks", sv.tasks.value(p.at(0))}});
+    });
+
+    t.post(QStringLiteral("/api/remote/servers/{id}/tasks"), [&sv](const Request& r, const Params& p) {
+        if (sv.serverIndex(p.at(0)) < 0)
+            return notFound(QStringLiteral("Server not found"));
+        const QJsonObject b = r.json();
+        const QString name = trimmedText(b, "name");
+        const QJsonArray steps = b.value(QStringLiteral("steps")).toArray();
+        if (name.isEmpty() || steps.isEmpty())
+            return badRequest(QStringLiteral("A task needs a name and at least one step."));
+        for (const QJsonValue& s : steps)
+            if (!s.toObject().value(QStringLiteral("command")).isString())
+                return badRequest(QStringLiteral("Every step needs a command."));
+        const QJsonObject task{{"id", sv.newId(QStringLiteral("tsk_"))}, {"name", name}, {"steps", steps}};
+        QJsonArray list = sv.tasks.value(p.at(0));
+        list.append(task);
+        sv.tasks.insert(p.at(0), list);
+        return Reply::json(QJsonObject{{"task", task}}, 201);
+    });
+}
+
+// The step presets.
+void installPresetRoutes(RouteTable& t, State& state)
+{
+    ServersState& sv = state.servers;
+    t.get(QStringLiteral("/api/remote/presets"), [&sv](const Request&, const Params&) {
+        return Reply::json(QJsonObject{{"presets", sv.presetsJson()}});
+    });
+}
+
+// Tasks: a run, the recorded runs, removal.
+void installTaskRoutes(RouteTable& t, State& state)
+{
+    ServersState& sv = state.servers;
+    t.post(QStringLiteral("/api/remote/tasks/{id}/run"), [&sv](const Request&, const Params& p) {
+        if (sv.taskServer(p.at(0)).isEmpty())
+            return notFound(QStringLiteral("Task not found"));
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const TaskRun run = sv.runTask(p.at(0), now);
+        if (sv.runRequestFails) {
+            // The pipeline goes on; the answer is lost on the way.
+            TaskRun& running = sv.runs[p.at(0)].first();
+            running.status = QStringLiteral("running");
+            running.exitCode.reset();
+            sv.runPollsLeft.insert(p.at(0), sv.runPollsUntilDone);
+            return Reply::message(502, QStringLiteral("Runner connection lost"));
+        }
+        QJsonObject out = run.toJson();
+        out.insert(QStringLiteral("ok"), run.status == QLatin1String("success"));
+        out.remove(QStringLiteral("startedAt"));
+        return Reply::json(out);
+    });
+
+    t.get(QStringLiteral("/api/remote/tasks/{id}/runs"), [&sv](const Request&, const Params& p) {
+        const QString id = p.at(0);
+        if (sv.taskServer(id).isEmpty())
+            return notFound(QStringLiteral("Task not found"));
+        if (sv.runPollsLeft.contains(id) && --sv.runPollsLeft[id] <= 0) {
+            // The held run has finished: its real outcome shows.
+            sv.runPollsLeft.remove(id);
+            TaskRun& run = sv.runs[id].first();
+            const bool failed = run.output.contains(QStringLiteral("failed"));
+            run.status = failed ? QStringLiteral("failed") : QStringLiteral("success");
+            run.exitCode = failed ? 1 : 0;
+        }
+        return Reply::json(QJsonObject{{"runs", sv.runsJson(id)}});
+    });
+
+    t.del(QStringLiteral("/api/remote/tasks/{id}"), [&sv](const Request&, const Params& p) {
+        const QString serverId = sv.taskServer(p.at(0));
+        if (serverId.isEmpty())
+            return notFound(QStringLiteral("Task not found"));
+        QJsonArray list = sv.tasks.value(serverId);
+        list.removeAt(indexById(list, p.at(0)));
+        sv.tasks.insert(serverId, list);
+        sv.runs.remove(p.at(0));
+        return Reply::json(QJsonObject{{"ok", true}});
+    });
+}
+
+// The user's own machines: the list (a paired machine reports in after a few
+// reads), auto-update, detaching, pairing.
+void installOwnMachineRoutes(RouteTable& t, State& state)
+{
+    ServersState& sv = state.servers;
+    t.get(QStringLiteral("/api/nodes/mine"), [&sv](const Request&, const Params&) {
+        // A paired machine reports in after a few reads of the list.
+        if (sv.connectAfterPolls >= 0) {
+            bool due = false;
+            for (auto it = sv.pollsLeft.begin(); it != sv.pollsLeft.end(); ++it)
+                due = --it.value() < 0 || due;
+            if (due)
+                sv.connectPaired();
+        }
+        return Reply::json(QJsonObject{{"nodes", sv.nodes}});
+    });
+
+    t.patch(QStringLiteral("/api/nodes/mine/{id}"), [&sv](const Request& r, const Params& p) {
+        const qsizetype i = indexById(sv.nodes, p.at(0));
+        if (i < 0)
+            return notFound(QStringLiteral("Server not found"));
+        const QJsonValue on = r.json().value(QStringLiteral("autoUpdate"));
+        if (!on.isBool())
+            return badRequest(QStringLiteral("autoUpdate must be true or false."));
+        QJsonObject n = sv.nodes.at(i).toObject();
+        if (!n.contains(QStringLiteral("agentVersion")))
+            return Reply::message(409, QStringLiteral("This agent is too old to update itself."));
+        n.insert(QStringLiteral("autoUpdate"), on);
+        sv.nodes.replace(i, n);
+        return Reply::json(QJsonObject{{"ok", true}});
+    });
+
+    t.del(QStringLiteral("/api/nodes/mine/{id}"), [&sv](const Request&, const Params& p) {
+        const qsizetype i = indexById(sv.nodes, p.at(0));
+        if (i < 0)
+            return notFound(QStringLiteral("Server not found"));
+        const bool reported = sv.nodes.at(i).toObject().value(QStringLiteral("connected")).toBool();
+        sv.nodes.removeAt(i);
+        sv.pollsLeft.remove(p.at(0));
+        if (!reported)
+            return Reply::json(QJsonObject{});
+        return Reply::json(QJsonObject{
+            {"cleanup", "systemctl disable --now bremlo-agent && rm -rf /opt/bremlo-agent /etc/bremlo"}});
+    });
+
+    t.post(QStringLiteral("/api/nodes/pair"), [&state, &sv](const Request& r, const Params&) {
+        if (!holdsOwnServers(state))
+            return Reply::message(402, QStringLiteral("Own servers are a separate add-on."));
+        QString name = trimmedText(r.json(), "name");
+        if (name.isEmpty())
+            return badRequest(QStringLiteral("name is required."));
+        // A machine that never reported in is reused by the next code.
+        QString id;
+        for (const QJsonValue& v : sv.nodes)
+            if (!v.toObject().value(QStringLiteral("connected")).toBool())
+                id = v.toObject().value(QStringLiteral("id")).toString();
+        if (id.isEmpty()) {
+            id = sv.newId(QStringLiteral("node_"));
+            sv.nodes.append(QJsonObject{{"id", id}, {"name", name}, {"status", "pending"}, {"connected", false}});
+        }
+        sv.pollsLeft.insert(id, sv.connectAfterPolls < 0 ? 1 << 30 : sv.connectAfterPolls);
+        const QString code = QStringLiteral("PAIR-") + sv.newId(QString());
+        const QString expires =
+            QDateTime::currentDateTimeUtc().addSecs(15 * 60).toString(Qt::ISODate);
+        return Reply::json(QJsonObject{
+            {"code", code},
+            {"expiresAt", expires},
+            {"name", name},
+            {"command", "curl -fsSL https://bremlo.example/agent/install.sh | sudo bash -s -- --code "
+                            + code + " --name '" + QString(name).replace('\'', QStringLiteral("'\\''"))
+                            + "'"}});
+    });
+}
+
 } // namespace
 
 void installServersRoutes(Server& server, State& state)
 {
-    ServersState& sv = state.servers;
-    sv.load();
-
-    // --- SSH runner targets ---
-
-    server.route("GET", QStringLiteral("/api/remote/servers"), signedIn(state, [&sv](const Request&, const Params&) {
-                     QJsonArray out;
-                     for (const QJsonValue& v : sv.servers)
-                         out.append(sv.serverJson(v.toObject()));
-                     return Reply::json(QJsonObject{{"servers", out}});
-                 }));
-
-    server.route("POST", QStringLiteral("/api/remote/servers"), signedIn(state, [&sv](const Request& r, const Params&) {
-                     const QJsonObject b = r.json();
-                     const QString name = trimmedText(b, "name");
-                     const QString host = trimmedText(b, "host");
-                     const QString authType = b.value(QStringLiteral("authType")).toString();
-                     const QJsonValue port = b.value(QStringLiteral("port"));
-                     if (name.isEmpty())
-                         return badRequest(QStringLiteral("Name is required."));
-                     if (host.isEmpty())
-                         return badRequest(QStringLiteral("Host is required."));
-                     if (!port.isDouble() || port.toDouble() < 1 || port.toDouble() > 65535)
-                         return badRequest(QStringLiteral("Port must be between 1 and 65535."));
-                     if (authType != QStringLiteral("password") && authType != QStringLiteral("key"))
-                         return badRequest(QStringLiteral("authType must be password or key."));
-                     if (b.value(QStringLiteral("secret")).toString().isEmpty())
-                         return badRequest(QStringLiteral("A password or private key is required."));
-                     if (authType == QStringLiteral("key")
-                         && !b.value(QStringLiteral("secret")).toString().contains(QStringLiteral("PRIVATE KEY")))
-                         return badRequest(QStringLiteral("That does not look like a private key."));
-                     const QJsonObject s{{"id", sv.newId(QStringLiteral("srv_"))},
-                                         {"name", name},
-                                         {"host", host},
-                                         {"port", port.toInteger()},
-                                         {"username", trimmedText(b, "username")},
-                                         {"authType", authType},
-                                         {"hasPassphrase", b.contains(QStringLiteral("passphrase"))}};
-                     sv.servers.append(s);
-                     return Reply::json(QJsonObject{{"server", sv.serverJson(s)}}, 201);
-                 }));
-
-    server.route("POST", QStringLiteral("/api/remote/servers/{id}/test"),
-                 signedIn(state, [&sv](const Request&, const Params& p) {
-                     const qsizetype i = sv.serverIndex(p.at(0));
-                     if (i < 0)
-                         return notFound(QStringLiteral("Server not found"));
-                     const QString host = sv.servers.at(i).toObject().value(QStringLiteral("host")).toString();
-                     if (host.contains(QStringLiteral("refused")))
-                         return Reply::json(QJsonObject{{"ok", false}, {"message", "connect ECONNREFUSED " + host + ":22"}});
-                     if (host.contains(QStringLiteral("timeout")))
-                         return Reply::json(QJsonObject{{"ok", false}, {"message", "Timed out after 10s while connecting"}});
-                     return Reply::json(QJsonObject{{"ok", true}, {"message", "SSH handshake ok (OpenSSH_9.6)"}});
-                 }));
-
-    server.route("DELETE", QStringLiteral("/api/remote/servers/{id}"),
-                 signedIn(state, [&sv](const Request&, const Params& p) {
-                     const qsizetype i = sv.serverIndex(p.at(0));
-                     if (i < 0)
-                         return notFound(QStringLiteral("Server not found"));
-                     sv.servers.removeAt(i);
-                     for (const QJsonValue& t : sv.tasks.take(p.at(0)))
-                         sv.runs.remove(t.toObject().value(QStringLiteral("id")).toString());
-                     return Reply::json(QJsonObject{{"ok", true}});
-                 }));
-
-    server.route("GET", QStringLiteral("/api/remote/servers/{id}/tasks"),
-                 signedIn(state, [&sv](const Request&, const Params& p) {
-                     if (sv.serverIndex(p.at(0)) < 0)
-                         return notFound(QStringLiteral("Server not found"));
-                     return Reply::json(QJsonObject{{"tasks", sv.tasks.value(p.at(0))}});
-                 }));
-
-    server.route("POST", QStringLiteral("/api/remote/servers/{id}/tasks"),
-                 signedIn(state, [&sv](const Request& r, const Params& p) {
-                     if (sv.serverIndex(p.at(0)) < 0)
-                         return notFound(QStringLiteral("Server not found"));
-                     const QJsonObject b = r.json();
-                     const QString name = trimmedText(b, "name");
-                     const QJsonArray steps = b.value(QStringLiteral("steps")).toArray();
-                     if (name.isEmpty() || steps.isEmpty())
-                         return badRequest(QStringLiteral("A task needs a name and at least one step."));
-                     for (const QJsonValue& s : steps)
-                         if (!s.toObject().value(QStringLiteral("command")).isString())
-                             return badRequest(QStringLiteral("Every step needs a command."));
-                     const QJsonObject task{{"id", sv.newId(QStringLiteral("tsk_"))}, {"name", name}, {"steps", steps}};
-                     QJsonArray list = sv.tasks.value(p.at(0));
-                     list.append(task);
-                     sv.tasks.insert(p.at(0), list);
-                     return Reply::json(QJsonObject{{"task", task}}, 201);
-                 }));
-
-    server.route("GET", QStringLiteral("/api/remote/presets"), signedIn(state, [&sv](const Request&, const Params&) {
-                     return Reply::json(QJsonObject{{"presets", sv.presets}});
-                 }));
-
-    // --- tasks and runs ---
-
-    server.route("POST", QStringLiteral("/api/remote/tasks/{id}/run"),
-                 signedIn(state, [&sv](const Request&, const Params& p) {
-                     if (sv.taskServer(p.at(0)).isEmpty())
-                         return notFound(QStringLiteral("Task not found"));
-                     const QDateTime now = QDateTime::currentDateTimeUtc();
-                     QJsonObject run = sv.runTask(p.at(0), now);
-                     if (sv.runRequestFails) {
-                         // The pipeline goes on; the answer is lost on the way.
-                         QJsonArray list = sv.runs.value(p.at(0));
-                         QJsonObject running = run;
-                         running.insert(QStringLiteral("status"), QStringLiteral("running"));
-                         running.remove(QStringLiteral("exitCode"));
-                         list.replace(0, running);
-                         sv.runs.insert(p.at(0), list);
-                         sv.runPollsLeft.insert(p.at(0), sv.runPollsUntilDone);
-                         return Reply::message(502, QStringLiteral("Runner connection lost"));
-                     }
-                     run.insert(QStringLiteral("ok"), run.value(QStringLiteral("status")) == QStringLiteral("success"));
-                     run.remove(QStringLiteral("startedAt"));
-                     return Reply::json(run);
-                 }));
-
-    server.route("GET", QStringLiteral("/api/remote/tasks/{id}/runs"),
-                 signedIn(state, [&sv](const Request&, const Params& p) {
-                     const QString id = p.at(0);
-                     if (sv.taskServer(id).isEmpty())
-                         return notFound(QStringLiteral("Task not found"));
-                     if (sv.runPollsLeft.contains(id) && --sv.runPollsLeft[id] <= 0) {
-                         // The held run has finished: its real outcome shows.
-                         sv.runPollsLeft.remove(id);
-                         QJsonArray list = sv.runs.value(id);
-                         QJsonObject run = list.at(0).toObject();
-                         const bool failed = run.value(QStringLiteral("output")).toString().contains(QStringLiteral("failed"));
-                         run.insert(QStringLiteral("status"), failed ? QStringLiteral("failed") : QStringLiteral("success"));
-                         run.insert(QStringLiteral("exitCode"), failed ? 1 : 0);
-                         list.replace(0, run);
-                         sv.runs.insert(id, list);
-                     }
-                     return Reply::json(QJsonObject{{"runs", sv.runs.value(id)}});
-                 }));
-
-    server.route("DELETE", QStringLiteral("/api/remote/tasks/{id}"),
-                 signedIn(state, [&sv](const Request&, const Params& p) {
-                     const QString serverId = sv.taskServer(p.at(0));
-                     if (serverId.isEmpty())
-                         return notFound(QStringLiteral("Task not found"));
-                     QJsonArray list = sv.tasks.value(serverId);
-                     list.removeAt(indexById(list, p.at(0)));
-                     sv.tasks.insert(serverId, list);
-                     sv.runs.remove(p.at(0));
-                     return Reply::json(QJsonObject{{"ok", true}});
-                 }));
-
-    // --- own machines ---
-
-    server.route("GET", QStringLiteral("/api/nodes/mine"), signedIn(state, [&sv](const Request&, const Params&) {
-                     // A paired machine reports in after a few reads of the list.
-                     if (sv.connectAfterPolls >= 0) {
-                         bool due = false;
-                         for (auto it = sv.pollsLeft.begin(); it != sv.pollsLeft.end(); ++it)
-                             due = --it.value() < 0 || due;
-                         if (due)
-                             sv.connectPaired();
-                     }
-                     return Reply::json(QJsonObject{{"nodes", sv.nodes}});
-                 }));
-
-    server.route("PATCH", QStringLiteral("/api/nodes/mine/{id}"),
-                 signedIn(state, [&sv](const Request& r, const Params& p) {
-                     const qsizetype i = indexById(sv.nodes, p.at(0));
-                     if (i < 0)
-                         return notFound(QStringLiteral("Server not found"));
-                     const QJsonValue on = r.json().value(QStringLiteral("autoUpdate"));
-                     if (!on.isBool())
-                         return badRequest(QStringLiteral("autoUpdate must be true or false."));
-                     QJsonObject n = sv.nodes.at(i).toObject();
-                     if (!n.contains(QStringLiteral("agentVersion")))
-                         return Reply::message(409, QStringLiteral("This agent is too old to update itself."));
-                     n.insert(QStringLiteral("autoUpdate"), on);
-                     sv.nodes.replace(i, n);
-                     return Reply::json(QJsonObject{{"ok", true}});
-                 }));
-
-    server.route("DELETE", QStringLiteral("/api/nodes/mine/{id}"),
-                 signedIn(state, [&sv](const Request&, const Params& p) {
-                     const qsizetype i = indexById(sv.nodes, p.at(0));
-                     if (i < 0)
-                         return notFound(QStringLiteral("Server not found"));
-                     const bool reported = sv.nodes.at(i).toObject().value(QStringLiteral("connected")).toBool();
-                     sv.nodes.removeAt(i);
-                     sv.pollsLeft.remove(p.at(0));
-                     if (!reported)
-                         return Reply::json(QJsonObject{});
-                     return Reply::json(QJsonObject{
-                         {"cleanup", "systemctl disable --now bremlo-agent && rm -rf /opt/bremlo-agent /etc/bremlo"}});
-                 }));
-
-    server.route("POST", QStringLiteral("/api/nodes/pair"), signedIn(state, [&state, &sv](const Request& r, const Params&) {
-                     if (!holdsOwnServers(state))
-                         return Reply::message(402, QStringLiteral("Own servers are a separate add-on."));
-                     QString name = trimmedText(r.json(), "name");
-                     if (name.isEmpty())
-                         return badRequest(QStringLiteral("name is required."));
-                     // A machine that never reported in is reused by the next code.
-                     QString id;
-                     for (const QJsonValue& v : sv.nodes)
-                         if (!v.toObject().value(QStringLiteral("connected")).toBool())
-                             id = v.toObject().value(QStringLiteral("id")).toString();
-                     if (id.isEmpty()) {
-                         id = sv.newId(QStringLiteral("node_"));
-                         sv.nodes.append(QJsonObject{{"id", id}, {"name", name}, {"status", "pending"}, {"connected", false}});
-                     }
-                     sv.pollsLeft.insert(id, sv.connectAfterPolls < 0 ? 1 << 30 : sv.connectAfterPolls);
-                     const QString code = QStringLiteral("PAIR-") + sv.newId(QString());
-                     const QString expires =
-                         QDateTime::currentDateTimeUtc().addSecs(15 * 60).toString(Qt::ISODate);
-                     return Reply::json(QJsonObject{
-                         {"code", code},
-                         {"expiresAt", expires},
-                         {"name", name},
-                         {"command", "curl -fsSL https://bremlo.example/agent/install.sh | sudo bash -s -- --code "
-                                         + code + " --name '" + QString(name).replace('\'', QStringLiteral("'\\''"))
-                                         + "'"}});
-                 }));
+    state.servers.load();
+    RouteTable t(server, state);
+    installRunnerTargetRoutes(t, state);
+    installPresetRoutes(t, state);
+    installTaskRoutes(t, state);
+    installOwnMachineRoutes(t, state);
 }
 
 } // namespace lp

@@ -64,12 +64,9 @@ void installServiceCoreRoutes(Server& server, State& state)
     // A service route: 404 for an unknown service, else the handler with the
     // service's key and canvas record.
     using SvcHandler = std::function<Reply(const Request&, const QString& key, const QJsonObject& rec, const Params&)>;
-    auto service = [&state, &canvas](SvcHandler h) {
-        return signedIn(state, [&canvas, h](const Request& r, const Params& p) {
-            const CanvasService* svc = canvas.service(p.at(0), p.at(1));
-            if (!svc)
-                return notFound(QStringLiteral("Service not found"));
-            return h(r, ServiceCoreState::key(p.at(0), p.at(1)), svc->toJson(), p);
+    auto service = [&state](SvcHandler h) {
+        return onService(state, [h](const Request& r, const Params& p, const CanvasService& svc) {
+            return h(r, ServiceCoreState::key(p.at(0), p.at(1)), svc.toJson(), p);
         });
     };
     const QString S = QStringLiteral("/api/projects/{ws}/services/{svc}");

@@ -23,44 +23,44 @@ QJsonObject auditRecord(QJsonObject r, const QDateTime& now)
 
 void installShellRoutes(Server& server, State& state)
 {
+    RouteTable t(server, state);
     ShellState& shell = state.shell;
     shell.load();
 
-    server.route("GET", QStringLiteral("/api/subscription/usage-limits"),
-                 signedIn(state, [&shell](const Request&, const Params&) { return Reply::json(shell.usageLimits); }));
+    t.get(QStringLiteral("/api/subscription/usage-limits"), [&shell](const Request&, const Params&) { return Reply::json(shell.usageLimits); });
 
-    server.route("GET", QStringLiteral("/api/mesh/workspaces"), signedIn(state, [&shell](const Request&, const Params&) {
-                     return Reply::json(QJsonObject{{"workspaces", shell.meshWorkspaces}});
-                 }));
+    t.get(QStringLiteral("/api/mesh/workspaces"), [&shell](const Request&, const Params&) {
+        return Reply::json(QJsonObject{{"workspaces", shell.meshWorkspaces}});
+    });
 
-    server.route("GET", QStringLiteral("/api/audit"), signedIn(state, [&shell](const Request& r, const Params&) {
-                     bool ok = false;
-                     int limit = r.queryItem(QStringLiteral("limit")).toInt(&ok);
-                     if (!ok || limit <= 0)
-                         limit = 50;
-                     const QDateTime now = QDateTime::currentDateTimeUtc();
-                     QJsonArray logs;
-                     // "search" keeps records whose path or action names the text; "writesOnly=1"
-                     // leaves out reads.
-                     const QString search = r.queryItem(QStringLiteral("search"));
-                     const bool writesOnly = r.queryItem(QStringLiteral("writesOnly")) == QLatin1String("1");
-                     for (const QJsonValue& v : shell.auditFor(r.queryItem(QStringLiteral("source")), int(shell.audit.size()))) {
-                         const QJsonObject o = v.toObject();
-                         if (writesOnly && o.value(QStringLiteral("method")).toString() == QLatin1String("GET"))
-                             continue;
-                         // A search names a path segment (a service slug), so "api" does not
-                         // match every "/api/..." path.
-                         if (!search.isEmpty()) {
-                             const QStringList parts = o.value(QStringLiteral("path")).toString().split(QLatin1Char('/'));
-                             if (!parts.mid(2).contains(search))
-                                 continue;
-                         }
-                         if (logs.size() >= limit)
-                             break;
-                         logs.append(auditRecord(o, now));
-                     }
-                     return Reply::json(QJsonObject{{"logs", logs}});
-                 }));
+    t.get(QStringLiteral("/api/audit"), [&shell](const Request& r, const Params&) {
+        bool ok = false;
+        int limit = r.queryItem(QStringLiteral("limit")).toInt(&ok);
+        if (!ok || limit <= 0)
+            limit = 50;
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        QJsonArray logs;
+        // "search" keeps records whose path or action names the text; "writesOnly=1"
+        // leaves out reads.
+        const QString search = r.queryItem(QStringLiteral("search"));
+        const bool writesOnly = r.queryItem(QStringLiteral("writesOnly")) == QLatin1String("1");
+        for (const QJsonValue& v : shell.auditFor(r.queryItem(QStringLiteral("source")), int(shell.audit.size()))) {
+            const QJsonObject o = v.toObject();
+            if (writesOnly && o.value(QStringLiteral("method")).toString() == QLatin1String("GET"))
+                continue;
+            // A search names a path segment (a service slug), so "api" does not
+            // match every "/api/..." path.
+            if (!search.isEmpty()) {
+                const QStringList parts = o.value(QStringLiteral("path")).toString().split(QLatin1Char('/'));
+                if (!parts.mid(2).contains(search))
+                    continue;
+            }
+            if (logs.size() >= limit)
+                break;
+            logs.append(auditRecord(o, now));
+        }
+        return Reply::json(QJsonObject{{"logs", logs}});
+    });
 
     // The activity stream: a comment at once, then one event every few
     // seconds, stamped with the time it goes out; then the stream closes and

@@ -7,6 +7,7 @@ namespace lp {
 
 void installWorkspaceRoutes(Server& server, State& state)
 {
+    RouteTable t(server, state);
     WorkspacesState& ws = state.workspaces;
     ws.load();
     const QString notOwnerRename = QStringLiteral("Only the owner can rename this workspace.");
@@ -14,85 +15,79 @@ void installWorkspaceRoutes(Server& server, State& state)
     const QString nameRequired = QStringLiteral("Name is required.");
     const QString nameTooLong = QStringLiteral("Name must be 64 characters or fewer.");
 
-    server.route("GET", QStringLiteral("/api/projects"), signedIn(state, [&ws](const Request&, const Params&) {
-                     return Reply::json(QJsonObject{{"projects", ws.projects}});
-                 }));
+    t.get(QStringLiteral("/api/projects"), [&ws](const Request&, const Params&) {
+        return Reply::json(QJsonObject{{"projects", ws.projects}});
+    });
 
-    server.route("POST", QStringLiteral("/api/projects"),
-                 signedIn(state, [&ws, nameRequired, nameTooLong](const Request& r, const Params&) {
-                     Body body(r);
-                     const QString name = body.text(QStringLiteral("name"), nameRequired, 64, nameTooLong);
-                     if (!body.ok())
-                         return body.refusal();
-                     const QJsonObject created = ws.create(name);
-                     return Reply::json(QJsonObject{{"project", WorkspacesState::brief(created)}}, 201);
-                 }));
+    t.post(QStringLiteral("/api/projects"), [&ws, nameRequired, nameTooLong](const Request& r, const Params&) {
+        Body body(r);
+        const QString name = body.text(QStringLiteral("name"), nameRequired, 64, nameTooLong);
+        if (!body.ok())
+            return body.refusal();
+        const QJsonObject created = ws.create(name);
+        return Reply::json(QJsonObject{{"project", WorkspacesState::brief(created)}}, 201);
+    });
 
-    server.route("PUT", QStringLiteral("/api/projects/{ws}/pin"),
-                 signedIn(state, [&state, &ws](const Request& r, const Params& p) {
-                     const WorkspaceAccess w = findWorkspace(state, p.at(0));
-                     if (!w)
-                         return *w.refusal;
-                     Body body(r);
-                     const bool pinned = body.flag(QStringLiteral("pinned"), QStringLiteral("pinned must be true or false."));
-                     if (!body.ok())
-                         return body.refusal();
-                     ws.setPinned(w.index, pinned);
-                     return Reply::json(QJsonObject{{"pinned", pinned}});
-                 }));
+    t.put(QStringLiteral("/api/projects/{ws}/pin"), [&state, &ws](const Request& r, const Params& p) {
+        const WorkspaceAccess w = findWorkspace(state, p.at(0));
+        if (!w)
+            return *w.refusal;
+        Body body(r);
+        const bool pinned = body.flag(QStringLiteral("pinned"), QStringLiteral("pinned must be true or false."));
+        if (!body.ok())
+            return body.refusal();
+        ws.setPinned(w.index, pinned);
+        return Reply::json(QJsonObject{{"pinned", pinned}});
+    });
 
-    server.route("POST", QStringLiteral("/api/projects/{ws}/leave"),
-                 signedIn(state, [&state, &ws](const Request&, const Params& p) {
-                     const WorkspaceAccess w = findWorkspace(state, p.at(0));
-                     if (!w)
-                         return *w.refusal;
-                     if (ws.isOwned(w.index))
-                         return badRequest(QStringLiteral("Owners can't leave their own workspace. Transfer it first."));
-                     ws.remove(w.index);
-                     return Reply::json(QJsonObject{{"ok", true}});
-                 }));
+    t.post(QStringLiteral("/api/projects/{ws}/leave"), [&state, &ws](const Request&, const Params& p) {
+        const WorkspaceAccess w = findWorkspace(state, p.at(0));
+        if (!w)
+            return *w.refusal;
+        if (ws.isOwned(w.index))
+            return badRequest(QStringLiteral("Owners can't leave their own workspace. Transfer it first."));
+        ws.remove(w.index);
+        return Reply::json(QJsonObject{{"ok", true}});
+    });
 
-    server.route("PATCH", QStringLiteral("/api/projects/{ws}"),
-                 signedIn(state, [&state, &ws, notOwnerRename, nameRequired, nameTooLong](const Request& r,
-                                                                                            const Params& p) {
-                     const WorkspaceAccess w = findOwnedWorkspace(state, p.at(0), notOwnerRename);
-                     if (!w)
-                         return *w.refusal;
-                     Body body(r);
-                     const QString name = body.text(QStringLiteral("name"), nameRequired, 64, nameTooLong);
-                     if (!body.ok())
-                         return body.refusal();
-                     const QString oldSlug = w.record.value(QStringLiteral("slug")).toString();
-                     const QJsonObject renamed = ws.rename(w.index, name);
-                     // Other areas (the canvas) keep the workspace's things under its new slug.
-                     state.workspaceRenamed(oldSlug, renamed.value(QStringLiteral("slug")).toString());
-                     return Reply::json(QJsonObject{{"project", WorkspacesState::brief(renamed)}});
-                 }));
+    t.patch(QStringLiteral("/api/projects/{ws}"), [&state, &ws, notOwnerRename, nameRequired, nameTooLong](const Request& r,
+                                                                               const Params& p) {
+        const WorkspaceAccess w = findOwnedWorkspace(state, p.at(0), notOwnerRename);
+        if (!w)
+            return *w.refusal;
+        Body body(r);
+        const QString name = body.text(QStringLiteral("name"), nameRequired, 64, nameTooLong);
+        if (!body.ok())
+            return body.refusal();
+        const QString oldSlug = w.record.value(QStringLiteral("slug")).toString();
+        const QJsonObject renamed = ws.rename(w.index, name);
+        // Other areas (the canvas) keep the workspace's things under its new slug.
+        state.workspaceRenamed(oldSlug, renamed.value(QStringLiteral("slug")).toString());
+        return Reply::json(QJsonObject{{"project", WorkspacesState::brief(renamed)}});
+    });
 
-    server.route("GET", QStringLiteral("/api/projects/{ws}/delete-code"),
-                 signedIn(state, [&state, notOwnerDelete](const Request&, const Params& p) {
-                     const WorkspaceAccess w = findOwnedWorkspace(state, p.at(0), notOwnerDelete);
-                     if (!w)
-                         return *w.refusal;
-                     return Reply::json(QJsonObject{
-                         {"confirmationCode", WorkspacesState::deleteCode(p.at(0))},
-                         {"databaseCount", w.record.value(QStringLiteral("databaseCount")).toInt(0)},
-                         {"serviceCount", w.record.value(QStringLiteral("serviceCount")).toInt(0)},
-                         {"warning", "This permanently deletes the workspace and everything in it."},
-                     });
-                 }));
+    t.get(QStringLiteral("/api/projects/{ws}/delete-code"), [&state, notOwnerDelete](const Request&, const Params& p) {
+        const WorkspaceAccess w = findOwnedWorkspace(state, p.at(0), notOwnerDelete);
+        if (!w)
+            return *w.refusal;
+        return Reply::json(QJsonObject{
+            {"confirmationCode", WorkspacesState::deleteCode(p.at(0))},
+            {"databaseCount", w.record.value(QStringLiteral("databaseCount")).toInt(0)},
+            {"serviceCount", w.record.value(QStringLiteral("serviceCount")).toInt(0)},
+            {"warning", "This permanently deletes the workspace and everything in it."},
+        });
+    });
 
-    server.route("DELETE", QStringLiteral("/api/projects/{ws}"),
-                 signedIn(state, [&state, &ws, notOwnerDelete](const Request& r, const Params& p) {
-                     const WorkspaceAccess w = findOwnedWorkspace(state, p.at(0), notOwnerDelete);
-                     if (!w)
-                         return *w.refusal;
-                     if (Body(r).raw(QStringLiteral("confirmationText")) != WorkspacesState::deleteCode(p.at(0)))
-                         return badRequest(QStringLiteral("Confirmation code does not match."));
-                     ws.remove(w.index);
-                     state.workspaceDeleted(p.at(0));
-                     return Reply::json(QJsonObject{{"ok", true}});
-                 }));
+    t.del(QStringLiteral("/api/projects/{ws}"), [&state, &ws, notOwnerDelete](const Request& r, const Params& p) {
+        const WorkspaceAccess w = findOwnedWorkspace(state, p.at(0), notOwnerDelete);
+        if (!w)
+            return *w.refusal;
+        if (Body(r).raw(QStringLiteral("confirmationText")) != WorkspacesState::deleteCode(p.at(0)))
+            return badRequest(QStringLiteral("Confirmation code does not match."));
+        ws.remove(w.index);
+        state.workspaceDeleted(p.at(0));
+        return Reply::json(QJsonObject{{"ok", true}});
+    });
 }
 
 } // namespace lp

@@ -35,7 +35,8 @@ void MeshState::load()
         n.createdAt = str(o, "createdAt");
         n.signInApproval = o.value(QStringLiteral("signInApproval")).toBool();
         n.usage = o.value(QStringLiteral("usage")).toObject();
-        n.events = o.value(QStringLiteral("events")).toArray();
+        for (const QJsonValue& v : o.value(QStringLiteral("events")).toArray())
+            n.events.append(MeshEvent::fromJson(v.toObject()));
         networks.insert(it.key(), n);
     }
 }
@@ -87,12 +88,43 @@ void MeshState::addEvent(const QString& ws, const QString& kind, const QString& 
     auto it = networks.find(ws);
     if (it == networks.end())
         return;
-    it->events.prepend(QJsonObject{{"id", QStringLiteral("ev-%1").arg(nextEvent++)},
-                                   {"kind", kind},
-                                   {"summary", summary},
-                                   {"createdAt", now()}});
+    it->events.prepend(MeshEvent{QStringLiteral("ev-%1").arg(nextEvent++), kind, summary, now()});
     while (it->events.size() > 500)
         it->events.removeLast();
+}
+
+QJsonArray MeshState::eventsJson(const QString& ws, qsizetype limit) const
+{
+    QJsonArray out;
+    const QList<MeshEvent> all = networks.value(ws).events;
+    for (qsizetype i = 0; i < all.size() && i < limit; ++i)
+        out.append(all.at(i).toJson());
+    return out;
+}
+
+void MeshState::policyPublished(const QString& ws, qint64 version)
+{
+    networks[ws].policyVersion = version;
+    addEvent(ws, QStringLiteral("policy.saved"), QStringLiteral("Policy version %1 went live.").arg(version));
+}
+
+void MeshState::setDeviceCounts(const QString& ws, qint64 devices, qint64 pending)
+{
+    auto it = networks.find(ws);
+    if (it == networks.end())
+        return;
+    it->devices = devices;
+    it->pending = pending;
+}
+
+MeshEvent MeshEvent::fromJson(const QJsonObject& o)
+{
+    return {str(o, "id"), str(o, "kind"), str(o, "summary"), str(o, "createdAt")};
+}
+
+QJsonObject MeshEvent::toJson() const
+{
+    return {{"id", id}, {"kind", kind}, {"summary", summary}, {"createdAt", createdAt}};
 }
 
 void MeshState::moveWorkspace(const QString& oldSlug, const QString& newSlug)

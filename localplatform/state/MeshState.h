@@ -7,6 +7,17 @@
 
 namespace lp {
 
+// One line of a network's activity.
+struct MeshEvent {
+    QString id;
+    QString kind;
+    QString summary;
+    QString createdAt;
+
+    static MeshEvent fromJson(const QJsonObject& o);
+    QJsonObject toJson() const;
+};
+
 // One workspace's Mesh network. Its run state moves off -> provisioning ->
 // running; running or provisioning -> disabled (turned off) -> provisioning
 // (resumed); error -> provisioning (tried again). A starting network runs
@@ -29,7 +40,7 @@ struct MeshNetwork {
     QString createdAt;
     bool signInApproval = false;
     QJsonObject usage;  // empty: the usage reply is null
-    QJsonArray events;  // newest first: {id, kind, summary, createdAt}
+    QList<MeshEvent> events; // newest first
     int readsLeft = 0;  // status reads until a starting network runs
 
     QString url() const { return label.isEmpty() ? QString() : QStringLiteral("https://%1.%2").arg(label, domain); }
@@ -51,6 +62,13 @@ struct MeshState {
     void statusRead(const QString& ws);
     // Adds an event at the top of the network's activity.
     void addEvent(const QString& ws, const QString& kind, const QString& summary);
+    // The newest `limit` events of a network.
+    QJsonArray eventsJson(const QString& ws, qsizetype limit) const;
+    // A policy version went live (the policy routes keep its text and
+    // history): the network runs it from now on.
+    void policyPublished(const QString& ws, qint64 version);
+    // The device list changed: the status record's counts follow it.
+    void setDeviceCounts(const QString& ws, qint64 devices, qint64 pending);
 
     void moveWorkspace(const QString& oldSlug, const QString& newSlug);
     void dropWorkspace(const QString& slug);

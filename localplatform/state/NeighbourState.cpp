@@ -37,6 +37,16 @@ void NeighbourState::load()
     }
 }
 
+QString NeighbourState::meshPolicyContent(const QString& ws) const
+{
+    return meshPolicy.value(ws).value(QStringLiteral("content")).toString();
+}
+
+void NeighbourState::setMeshPolicyContent(const QString& ws, const QString& content)
+{
+    meshPolicy[ws].insert(QStringLiteral("content"), content);
+}
+
 QJsonArray NeighbourState::publicEnv(const QString& key) const
 {
     QJsonArray out;

@@ -25,6 +25,10 @@ struct NeighbourState {
 
     // Loads data/neighbours.json.
     void load();
+    // The live Mesh policy text of a workspace ("" when it has none) and a
+    // new one (the policy routes keep its version and history).
+    QString meshPolicyContent(const QString& ws) const;
+    void setMeshPolicyContent(const QString& ws, const QString& content);
     // The variables as the service record shows them: a secret's value is
     // never sent back.
     QJsonArray publicEnv(const QString& key) const;

@@ -8,14 +8,90 @@ void ServersState::load()
 {
     const QJsonObject data = loadObject(QStringLiteral(":/lp/data/servers.json"));
     servers = data.value(QStringLiteral("servers")).toArray();
-    presets = data.value(QStringLiteral("presets")).toArray();
+    presets.clear();
+    for (const QJsonValue& v : data.value(QStringLiteral("presets")).toArray())
+        presets.append(StepPreset::fromJson(v.toObject()));
     nodes = data.value(QStringLiteral("nodes")).toArray();
     const QJsonObject t = data.value(QStringLiteral("tasks")).toObject();
     for (auto it = t.begin(); it != t.end(); ++it)
         tasks.insert(it.key(), it.value().toArray());
     const QJsonObject r = data.value(QStringLiteral("runs")).toObject();
-    for (auto it = r.begin(); it != r.end(); ++it)
-        runs.insert(it.key(), it.value().toArray());
+    for (auto it = r.begin(); it != r.end(); ++it) {
+        QList<TaskRun> list;
+        for (const QJsonValue& v : it.value().toArray())
+            list.append(TaskRun::fromJson(v.toObject()));
+        runs.insert(it.key(), list);
+    }
+}
+
+QJsonArray ServersState::runsJson(const QString& taskId) const
+{
+    QJsonArray out;
+    for (const TaskRun& run : runs.value(taskId))
+        out.append(run.toJson());
+    return out;
+}
+
+QJsonArray ServersState::presetsJson() const
+{
+    QJsonArray out;
+    for (const StepPreset& preset : presets)
+        out.append(preset.toJson());
+    return out;
+}
+
+TaskRun TaskRun::fromJson(const QJsonObject& o)
+{
+    TaskRun run;
+    run.status = o.value(QStringLiteral("status")).toString();
+    if (o.contains(QStringLiteral("exitCode")))
+        run.exitCode = o.value(QStringLiteral("exitCode")).toInteger();
+    run.output = o.value(QStringLiteral("output")).toString();
+    run.startedAt = o.value(QStringLiteral("startedAt")).toString();
+    return run;
+}
+
+QJsonObject TaskRun::toJson() const
+{
+    QJsonObject o{{"status", status}, {"output", output}, {"startedAt", startedAt}};
+    if (exitCode)
+        o.insert(QStringLiteral("exitCode"), *exitCode);
+    return o;
+}
+
+StepPreset StepPreset::fromJson(const QJsonObject& o)
+{
+    StepPreset preset;
+    preset.id = o.value(QStringLiteral("id")).toString();
+    preset.name = o.value(QStringLiteral("name")).toString();
+    preset.command = o.value(QStringLiteral("template")).toString();
+    preset.cwdField = optionalText(o, "cwdField");
+    if (o.contains(QStringLiteral("fields"))) {
+        preset.fields.emplace();
+        for (const QJsonValue& v : o.value(QStringLiteral("fields")).toArray()) {
+            const QJsonObject f = v.toObject();
+            preset.fields->append({f.value(QStringLiteral("key")).toString(), optionalText(f, "label"),
+                                   optionalText(f, "placeholder")});
+        }
+    }
+    return preset;
+}
+
+QJsonObject StepPreset::toJson() const
+{
+    QJsonObject o{{"id", id}, {"name", name}, {"template", command}};
+    insertText(o, "cwdField", cwdField);
+    if (fields) {
+        QJsonArray list;
+        for (const Field& f : *fields) {
+            QJsonObject field{{"key", f.key}};
+            insertText(field, "label", f.label);
+            insertText(field, "placeholder", f.placeholder);
+            list.append(field);
+        }
+        o.insert(QStringLiteral("fields"), list);
+    }
+    return o;
 }
 
 QString ServersState::newId(const QString& prefix) { return prefix + QString::number(nextId++).rightJustified(6, u'0'); }
@@ -44,7 +120,7 @@ QJsonObject ServersState::serverJson(const QJsonObject& stored) const
     return out;
 }
 
-QJsonObject ServersState::runTask(const QString& taskId, const QDateTime& startedAt)
+TaskRun ServersState::runTask(const QString& taskId, const QDateTime& startedAt)
 {
     QJsonArray steps;
     for (const QJsonValue& v : tasks.value(taskServer(taskId)))
@@ -65,13 +141,12 @@ QJsonObject ServersState::runTask(const QString& taskId, const QDateTime& starte
         }
         output += QStringLiteral("ok\n");
     }
-    const QJsonObject run{{"status", exitCode == 0 ? "success" : "failed"},
-                          {"exitCode", exitCode},
-                          {"output", output},
-                          {"startedAt", startedAt.toUTC().toString(Qt::ISODateWithMs)}};
-    QJsonArray list = runs.value(taskId);
-    list.prepend(run);
-    runs.insert(taskId, list);
+    TaskRun run;
+    run.status = exitCode == 0 ? QStringLiteral("success") : QStringLiteral("failed");
+    run.exitCode = exitCode;
+    run.output = output;
+    run.startedAt = startedAt.toUTC().toString(Qt::ISODateWithMs);
+    runs[taskId].prepend(run);
     return run;
 }
 

@@ -6,7 +6,36 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <optional>
+
 namespace lp {
+
+// One recorded run of a task.
+struct TaskRun {
+    QString status;                 // "success", "failed" or "running"
+    std::optional<qint64> exitCode; // none while it runs
+    QString output;
+    QString startedAt;
+
+    static TaskRun fromJson(const QJsonObject& o);
+    QJsonObject toJson() const;
+};
+
+// A ready-made step: a command template and the fields that fill it.
+struct StepPreset {
+    struct Field {
+        QString key;
+        std::optional<QString> label, placeholder;
+    };
+    QString id;
+    QString name;
+    QString command;                   // the template
+    std::optional<QString> cwdField;   // the field that names the working directory
+    std::optional<QList<Field>> fields;
+
+    static StepPreset fromJson(const QJsonObject& o);
+    QJsonObject toJson() const;
+};
 
 // The Servers pane's side of the local platform: the SSH runner targets (a
 // target's test answers from its host: "refused" and "timeout" in the host
@@ -17,8 +46,8 @@ namespace lp {
 struct ServersState {
     QJsonArray servers;                // {id, name, host, port, username, authType, hasPassphrase}
     QHash<QString, QJsonArray> tasks;  // target id -> {id, name, steps}
-    QHash<QString, QJsonArray> runs;   // task id -> runs, newest first
-    QJsonArray presets;
+    QHash<QString, QList<TaskRun>> runs; // task id -> runs, newest first
+    QList<StepPreset> presets;
     QJsonArray nodes;                  // own machines
     QHash<QString, int> pollsLeft;     // node id -> polls of the list until it connects
     int nextId = 1;
@@ -39,7 +68,10 @@ struct ServersState {
     QString taskServer(const QString& taskId) const; // "" when unknown
     QJsonObject serverJson(const QJsonObject& stored) const;
     // Runs a task's steps "on the target": the outcome of every command.
-    QJsonObject runTask(const QString& taskId, const QDateTime& startedAt);
+    TaskRun runTask(const QString& taskId, const QDateTime& startedAt);
+    // The runs list of a task as the platform answers it.
+    QJsonArray runsJson(const QString& taskId) const;
+    QJsonArray presetsJson() const;
     // Connects every machine that was paired and has not reported in yet.
     void connectPaired();
 };

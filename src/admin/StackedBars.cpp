@@ -2,6 +2,7 @@
 
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/frames/ClearView.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSet>
@@ -24,7 +25,7 @@ StackedBars::StackedBars(int height, QWidget* parent) : QWidget(parent), m_view(
     m_view->setRenderHint(QPainter::Antialiasing);
     m_view->setFrameShape(QFrame::NoFrame);
     m_view->setBackgroundBrush(Qt::transparent);
-    m_view->setStyleSheet(QStringLiteral("background: transparent"));
+    ClearView::apply(m_view);
     setFixedHeight(height);
     auto* c = new QChart;
     c->setBackgroundVisible(false);
@@ -44,15 +45,47 @@ StackedBars::StackedBars(int height, QWidget* parent) : QWidget(parent), m_view(
     delete initial;
 }
 
+namespace {
+// Where the legend's entries stand, in the legend's coordinates.
+QRectF entriesRect(QLegend* legend)
+{
+    QRectF out;
+    QList<QGraphicsItem*> items = legend->childItems();
+    while (!items.isEmpty()) {
+        QGraphicsItem* item = items.takeFirst();
+        if (!item->isVisible())
+            continue;
+        items << item->childItems();
+        const QRectF r = legend->mapRectFromItem(item, item->boundingRect());
+        if (!r.isEmpty())
+            out |= r;
+    }
+    return out;
+}
+} // namespace
+
 void StackedBars::placeLegend()
 {
     QChart* c = chart();
     QLegend* legend = c->legend();
-    const QSizeF wanted = legend->effectiveSizeHint(Qt::PreferredSize);
-    const qreal width = std::min(wanted.width(), c->size().width());
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
-    legend->setGeometry(QRectF(rtl ? 0 : c->size().width() - width, 0, width, wanted.height()));
-    c->setMargins(QMargins(0, int(std::ceil(wanted.height())), 0, 0));
+    const qreal chartWidth = c->size().width();
+    const qreal lineHeight = legend->effectiveSizeHint(Qt::PreferredSize).height();
+    // Laid out as wide as the chart, the entries stand on one line: the
+    // legend is as wide as they take, at the trailing edge.
+    legend->setContentsMargins(0, 0, 0, 0);
+    legend->setGeometry(QRectF(0, 0, chartWidth, lineHeight));
+    const qreal width = std::min(std::ceil(entriesRect(legend).right()), chartWidth);
+    const qreal left = layoutDirection() == Qt::RightToLeft ? 0 : chartWidth - width;
+    // A detached legend starts a new line before an entry that might not
+    // fit, judged by the width of the entry before it: room past its end
+    // keeps the entries on their line.
+    legend->setContentsMargins(0, 0, -width, 0);
+    legend->setGeometry(QRectF(left, 0, width, lineHeight));
+    // Should they still take more than one line, the legend holds them all.
+    const qreal height = std::max(lineHeight, std::ceil(entriesRect(legend).bottom()));
+    if (height > lineHeight)
+        legend->setGeometry(QRectF(left, 0, width, height));
+    c->setMargins(QMargins(0, int(height), 0, 0));
     legend->update();
 }
 

@@ -1,7 +1,6 @@
 #include "app/WaitingView.h"
 
 #include "kit/controls/GhostButton.h"
-#include "kit/feedback/PGBusy.h"
 #include "core/Session.h"
 #include "app/SignInShell.h"
 #include "kit/Theme.h"
@@ -9,6 +8,7 @@
 #include "core/UrlOpener.h"
 #include "kit/PGFont.h"
 #include "kit/controls/Label.h"
+#include "kit/feedback/LoadingRow.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -52,16 +52,15 @@ WaitingView::WaitingView(Session* session, const QString& code, const QUrl& url,
     QVBoxLayout* card = shell->card();
 
     // 1. Spinner and heading.
-    auto* top = new QHBoxLayout;
-    top->setSpacing(8);
-    auto* spinner = new PGBusy(this);
-    spinner->setAccessibleName(QStringLiteral("Waiting"));
-    top->addWidget(spinner, 0, Qt::AlignVCenter);
-    top->addWidget(Label::plain(QStringLiteral("Waiting for approval in your browser"), PGFont::system(13, QFont::DemiBold),
-                             Theme::text(), this),
-                   0, Qt::AlignVCenter);
-    top->addStretch(1);
-    card->addLayout(top);
+    LoadingRow::Look heading = LoadingRow::busy(QMargins());
+    heading.centred = false;
+    heading.alignment = Qt::AlignVCenter;
+    heading.textPx = 13;
+    heading.textWeight = QFont::DemiBold;
+    heading.textColor = Theme::text();
+    auto* top = new LoadingRow(heading, QStringLiteral("Waiting for approval in your browser"), this);
+    top->spinner()->setAccessibleName(QStringLiteral("Waiting"));
+    card->addWidget(top);
 
     // 2. The code.
     auto* codeColumn = new QVBoxLayout;

@@ -239,6 +239,8 @@ Result<BuiltRequest> API::request(const ApiPath& apiPath, const QString& method,
     b.request.setSslConfiguration(ssl);
 
     b.method = method.toUtf8();
+    b.path = path;
+    b.token = token;
     b.request.setRawHeader("User-Agent", UserAgent);
     b.request.setRawHeader("Accept", "application/json");
     if (token)
@@ -272,27 +274,6 @@ QNetworkReply* API::start(const BuiltRequest& b)
     return nam->sendCustomRequest(b.request, b.method);
 }
 
-Result<BuiltRequest> API::transferRequest(const ApiPath& path, const QString& method, int idleMs, qint64 bodyLength,
-                                          const QByteArray& contentType) const
-{
-    // The client's own request for a bodiless GET (no JSON content type and
-    // no "{}" body), then what a raw transfer differs in.
-    Result<BuiltRequest> built = request(path, QStringLiteral("GET"));
-    if (!built.ok())
-        return built;
-    BuiltRequest b = std::move(built).value();
-    b.method = method.toUtf8();
-    b.request.setRawHeader("Accept", "*/*");
-    b.request.setTransferTimeout(idleMs);
-    if (bodyLength >= 0) {
-        if (!contentType.isEmpty())
-            b.request.setRawHeader("Content-Type", contentType);
-        b.request.setHeader(QNetworkRequest::ContentLengthHeader, bodyLength);
-        b.request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
-    }
-    return b;
-}
-
 QNetworkReply* API::startTransfer(const BuiltRequest& b, QIODevice* body)
 {
     QNetworkAccessManager* nam = session();
@@ -306,7 +287,7 @@ QNetworkReply* API::startTransfer(const BuiltRequest& b, QIODevice* body)
 }
 
 Call* API::send(const ApiPath& path, const QString& method, const std::optional<QJsonObject>& body,
-                QObject* owner) const
+                QObject* owner, std::optional<ReplyLimits> limits) const
 {
     auto* call = new Call(owner);
     Result<BuiltRequest> built = request(path, method, body);
@@ -314,7 +295,7 @@ Call* API::send(const ApiPath& path, const QString& method, const std::optional<
         call->failLater(built.error());
         return call;
     }
-    call->start(start(built.value()), path, token);
+    call->start(start(built.value()), path, token, limits.value_or(ReplyLimits::current()));
     return call;
 }
 
@@ -361,6 +342,8 @@ std::optional<APIError> API::check(const HttpReply& reply, ErrorRule rule)
         return APIError::http(status, text);
     case ErrorRule::Client:
     case ErrorRule::Pages:
+    case ErrorRule::AdminFlag:
+    case ErrorRule::BackupDownload:
         break;
     }
 
@@ -372,6 +355,14 @@ std::optional<APIError> API::check(const HttpReply& reply, ErrorRule rule)
         if (status == 401)
             return APIError::unauthorized(code, reply.body);
         return APIError::refused(status, std::nullopt, code, reply.body);
+    }
+
+    if (rule == ErrorRule::BackupDownload) {
+        if (message && !message->isEmpty())
+            return APIError::refused(status, message, code, reply.body);
+        if (status == 401)
+            return APIError::unauthorized(code, reply.body);
+        return APIError::refused(status, QStringLiteral("Download failed (%1).").arg(status), code, reply.body);
     }
 
     if (rule == ErrorRule::AdminFlag) {
@@ -390,6 +381,13 @@ std::optional<APIError> API::check(const HttpReply& reply, ErrorRule rule)
     if (error && !error->isEmpty())
         return APIError::refused(status, error, code, reply.body);
     return APIError::refused(status, std::nullopt, code, reply.body);
+}
+
+APIError API::worded(const APIError& error, ErrorRule rule)
+{
+    if (error.kind() != APIError::Kind::Http)
+        return error;
+    return check(HttpReply{error.status(), error.body(), {}}, rule).value_or(error);
 }
 
 Result<HttpReply> API::judge(const HttpResult& result, ErrorRule rule)

@@ -21,12 +21,22 @@ class QIODevice;
 class QNetworkAccessManager;
 class QNetworkReply;
 
+// What a 401 on a request read outside Call (a Download, an Upload) does.
+// Call always does the first.
+enum class On401 {
+    EndsSession, // the session-ended notification for the token it carried, as for every Call
+    Reported,    // the refusal alone: the caller words it and nobody is signed out
+};
+
 // A request ready to go: what API::request builds and API::send sends.
 struct BuiltRequest {
     QNetworkRequest request;
     QByteArray method;
     QByteArray body;   // empty with hasBody false: nothing is sent
     bool hasBody = false;
+    QString path;                 // as asked, relative to the API base
+    std::optional<QString> token; // the token it carries
+    On401 on401 = On401::EndsSession;
 };
 
 // The HTTP client of the application: a small value holding the token.
@@ -75,22 +85,15 @@ public:
     Result<BuiltRequest> request(const ApiPath& path, const QString& method = QStringLiteral("GET"),
                                  const std::optional<QJsonObject>& body = std::nullopt) const;
 
-    // The request of a raw transfer, whose body is a local file read as it
-    // goes out, or whose reply body is written to disk as it arrives. The
-    // same rules as request() (address, token, TLS, no redirects, nothing
-    // cached), with "Accept: */*" and `idleMs` as the idle time-out; with
-    // `bodyLength` not negative the request announces that many bytes of
-    // `contentType` and its body is never buffered whole.
-    Result<BuiltRequest> transferRequest(const ApiPath& path, const QString& method, int idleMs,
-                                         qint64 bodyLength = -1, const QByteArray& contentType = {}) const;
     // Starts a built transfer on the shared session. `body` (when given) is
     // read piece by piece while the request goes out; it must stay open
     // until the reply has finished.
     static QNetworkReply* startTransfer(const BuiltRequest& built, QIODevice* body = nullptr);
 
-    // Sends one request; the call belongs to `owner` (see Call).
+    // Sends one request; the call belongs to `owner` (see Call). `limits`
+    // replaces what a buffered reply may take (ReplyLimits::current()).
     Call* send(const ApiPath& path, const QString& method, const std::optional<QJsonObject>& body,
-               QObject* owner) const;
+               QObject* owner, std::optional<ReplyLimits> limits = std::nullopt) const;
     Call* send(const ApiPath& path, QObject* owner) const { return send(path, QStringLiteral("GET"), std::nullopt, owner); }
 
     // Starts a built request on the shared session (streams use this directly).
@@ -100,6 +103,11 @@ public:
     // worded by `rule` (see ErrorRule). The error keeps the status, the
     // body's text "code" and the raw body.
     static std::optional<APIError> check(const HttpReply& reply, ErrorRule rule = ErrorRule::Client);
+
+    // A refusal reported as it came (a Transfer's APIError::refused, with
+    // the status and the head of the body) worded by `rule` as check() words
+    // a reply; any other error unchanged.
+    static APIError worded(const APIError& error, ErrorRule rule);
 
     // The body of a 2xx reply whatever it holds; else the error check()
     // gives. Failures on the way (transport, cancellation, bad address) pass

@@ -43,6 +43,11 @@ enum class ErrorRule {
     // A watchlist flag's status change: a text "message" alone (even empty),
     // else "Could not update the flag (<status>)." for every status.
     AdminFlag,
+
+    // A database backup's download: a non-empty text "message"; else a 401
+    // is "Your session has ended. Sign in again."; else "Download failed
+    // (<status>)." (a redirect, never followed, too).
+    BackupDownload,
 };
 
 // The one error of the application: every request, decoding and local

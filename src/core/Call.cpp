@@ -208,10 +208,14 @@ void Call::onFinished()
     m_body = QByteArray();
     out.headers = reply->rawHeaderPairs();
 
-    if (out.status == 403 && m_path.startsWith(QLatin1String("/admin")))
-        emit AppEvents::instance()->adminForbidden();
-    if (out.status == 401 && m_token.has_value())
-        emit AppEvents::instance()->sessionEnded(*m_token);
-
+    announce(out.status, m_path, m_token);
     deliver(out);
+}
+
+void Call::announce(int status, const QString& path, const std::optional<QString>& token)
+{
+    if (status == 403 && path.startsWith(QLatin1String("/admin")))
+        emit AppEvents::instance()->adminForbidden();
+    if (status == 401 && token.has_value())
+        emit AppEvents::instance()->sessionEnded(*token);
 }

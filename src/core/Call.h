@@ -73,6 +73,12 @@ public:
     // the event loop, so the caller can connect first).
     void failLater(const APIError& error);
 
+    // What every reply's status tells the app, for the calls and for the
+    // requests read outside them: a 401 while a token was sent ends the
+    // session of that token; a 403 on a path under "/admin" takes the
+    // administrator rights away.
+    static void announce(int status, const QString& path, const std::optional<QString>& token);
+
 signals:
     void done(const HttpResult& result);
 

@@ -3,6 +3,7 @@
 #include "kit/ActionTable.h"
 #include "kit/Icons.h"
 #include "kit/Theme.h"
+#include "kit/feedback/Tag.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -163,10 +164,11 @@ void TableCells::paintCell(QPainter* p, const QRect& full, const Cell& c)
         const int w = std::min(box.width(), advance(first.font, first.text) + TagPadX * 2);
         const int h = fm.height() + TagPadY * 2;
         const QRectF r(box.left(), full.top() + (full.height() - h) / 2.0, w, h);
-        Theme::drawRounded(*p, r, h / 2.0, Theme::alpha(first.color, 0.12), Theme::alpha(first.color, 0.25));
-        p->setFont(first.font);
-        p->setPen(first.color);
-        p->drawText(r, Qt::AlignCenter, fm.elidedText(first.text, Qt::ElideRight, w - TagPadX * 2));
+        Tag::Look look = Tag::capsule();
+        look.font = first.font;
+        look.padX = TagPadX;
+        look.padY = TagPadY;
+        Tag::paint(*p, r, fm.elidedText(first.text, Qt::ElideRight, w - TagPadX * 2), first.color, look);
         break;
     }
     case Cell::Kind::Symbol: {

@@ -6,6 +6,7 @@
 #include "core/Session.h"
 #include "kit/Theme.h"
 #include "kit/feedback/PlainTip.h"
+#include "kit/controls/BareToolButton.h"
 #include "shell/UserIsland.h"
 
 #include <QFontDatabase>
@@ -77,9 +78,7 @@ AdminFooter::AdminFooter(Session* session, QWidget* parent) : QWidget(parent), m
     m_button->setMenu(m_menu);
     m_button->setToolTip(plainTip(QStringLiteral("Account")));
     m_button->setAccessibleName(QStringLiteral("Account"));
-    m_button->setStyleSheet(
-        QStringLiteral("QToolButton { border: none; background: transparent; padding: 2px; }"
-                       "QToolButton::menu-indicator { image: none; width: 0px; }"));
+    BareToolButton::apply(m_button, 2, false);
     row->addWidget(m_button, 0, Qt::AlignVCenter);
 
     if (session)

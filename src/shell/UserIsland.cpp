@@ -7,6 +7,7 @@
 #include "shell/SpendRow.h"
 #include "kit/Theme.h"
 #include "kit/ThemeGreys.h"
+#include "kit/frames/RoundedFrame.h"
 #include "core/Poller.h"
 #include "shell/UserRow.h"
 #include "user/people/InboxBell.h"
@@ -21,16 +22,9 @@
 namespace {
 
 // The rounded box that holds the rows.
-class IslandBox : public QWidget {
+class IslandBox : public RoundedFrame {
 public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        Theme::drawRounded(p, QRectF(rect()), 16, Theme::alpha(Theme::white(), 0.03), Theme::alpha(Theme::white(), 0.08));
-    }
+    explicit IslandBox(QWidget* parent = nullptr) : RoundedFrame(16, Theme::alpha(Theme::white(), 0.03), Theme::alpha(Theme::white(), 0.08), parent) {}
 };
 
 } // namespace

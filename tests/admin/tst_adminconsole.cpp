@@ -44,6 +44,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QGraphicsTextItem>
 #include <QtTest>
 
 namespace {
@@ -275,6 +276,31 @@ private slots:
             QVERIFY2(qAbs(legend.right() - width) < 1, qPrintable(QStringLiteral("%1 of %2").arg(legend.right()).arg(width)));
             QVERIFY2(legend.left() > width / 2, qPrintable(QString::number(legend.left())));
             QVERIFY(chart->plotArea().top() >= legend.bottom()); // the bars start below it
+            // Every entry's label stands inside the legend, inside the chart,
+            // and clear of the others ("Failed" beside "Success", not under it).
+            QList<QGraphicsTextItem*> labels;
+            QList<QGraphicsItem*> items = chart->legend()->childItems();
+            while (!items.isEmpty()) {
+                QGraphicsItem* item = items.takeFirst();
+                items << item->childItems();
+                if (auto* text = qgraphicsitem_cast<QGraphicsTextItem*>(item); text && !text->toPlainText().isEmpty())
+                    labels << text;
+            }
+            QCOMPARE(labels.size(), bars->series().size());
+            QVERIFY(labels.size() >= 2);
+            QList<QRectF> placed;
+            for (QGraphicsTextItem* label : labels) {
+                const QRectF at = chart->legend()->mapRectFromScene(label->sceneBoundingRect());
+                const QString where = label->toPlainText() + QStringLiteral(" at %1,%2 %3x%4 in %5x%6")
+                                                                  .arg(at.x()).arg(at.y()).arg(at.width()).arg(at.height())
+                                                                  .arg(legend.width()).arg(legend.height());
+                QVERIFY2(label->isVisible(), qPrintable(where));
+                QVERIFY2(at.top() >= -0.5 && at.bottom() <= legend.height() + 0.5, qPrintable(where));
+                QVERIFY2(at.left() >= -0.5 && legend.left() + at.right() <= width + 0.5, qPrintable(where));
+                for (const QRectF& other : placed)
+                    QVERIFY2(!other.intersects(at), qPrintable(where));
+                placed << at;
+            }
         }
     }
 

@@ -277,42 +277,57 @@ private slots:
         QTest::addColumn<QString>("service");
         QTest::addColumn<QString>("serviceConfig");
         QTest::addColumn<QString>("flag"); // a watchlist flag's status change
+        QTest::addColumn<QString>("backupDownload");
         const QString ended = QStringLiteral("Your session has ended. Sign in again.");
         const QString notAllowed = QStringLiteral("This account is not allowed to do that.");
         const QString fallback = QStringLiteral("Fallback.");
-        QTest::newRow("401 bare") << 401 << QByteArray() << ended << ended << ended << ended << ended << "Could not update the flag (401).";
+        QTest::newRow("401 bare") << 401 << QByteArray() << ended << ended << ended << ended << ended << "Could not update the flag (401)."
+            << ended;
         QTest::newRow("401 message") << 401 << QByteArray(R"({"message":"Token expired"})") << ended
-                                     << "Token expired" << ended << ended << ended << "Token expired";
+                                     << "Token expired" << ended << ended << ended << "Token expired"
+            << "Token expired";
         QTest::newRow("401 error") << 401 << QByteArray(R"({"error":"Unauthorized"})") << ended << "Unauthorized"
-                                   << ended << ended << ended << "Could not update the flag (401).";
+                                   << ended << ended << ended << "Could not update the flag (401)."
+            << ended;
         QTest::newRow("403 bare") << 403 << QByteArray("Forbidden") << notAllowed << "Request failed (403)."
-                                  << notAllowed << notAllowed << notAllowed << "Could not update the flag (403).";
+                                  << notAllowed << notAllowed << notAllowed << "Could not update the flag (403)."
+            << "Download failed (403).";
         QTest::newRow("403 error only") << 403 << QByteArray(R"({"error":"Plan too small"})") << notAllowed
-                                        << "Plan too small" << "Plan too small" << notAllowed << "Plan too small" << "Could not update the flag (403).";
+                                        << "Plan too small" << "Plan too small" << notAllowed << "Plan too small" << "Could not update the flag (403)."
+            << "Download failed (403).";
         QTest::newRow("403 message") << 403 << QByteArray(R"({"message":"Owners only."})") << "Owners only."
-                                     << "Owners only." << "Owners only." << notAllowed << "Owners only." << "Owners only.";
+                                     << "Owners only." << "Owners only." << notAllowed << "Owners only." << "Owners only."
+            << "Owners only.";
         QTest::newRow("empty message, error") << 400 << QByteArray(R"({"message":"","error":"Bad input"})")
                                               << "Bad input" << fallback << fallback << "Request failed (400)."
-                                              << "Request failed (400)." << "Fallback.";
+                                              << "Request failed (400)." << "Fallback."
+            << "Download failed (400).";
         QTest::newRow("empty error") << 500 << QByteArray(R"({"error":""})") << "Request failed (500)." << fallback
-                                     << fallback << "Request failed (500)." << "Request failed (500)." << "Could not update the flag (500).";
+                                     << fallback << "Request failed (500)." << "Request failed (500)." << "Could not update the flag (500)."
+            << "Download failed (500).";
         QTest::newRow("message not text") << 400 << QByteArray(R"({"message":5,"error":"Bad input"})")
-                                          << "Bad input" << "Bad input" << "Bad input" << "Bad input" << "Bad input" << "Could not update the flag (400).";
+                                          << "Bad input" << "Bad input" << "Bad input" << "Bad input" << "Bad input" << "Could not update the flag (400)."
+            << "Download failed (400).";
         QTest::newRow("message wins") << 422 << QByteArray(R"({"message":"Name taken","error":"x"})")
-                                      << "Name taken" << "Name taken" << "Name taken" << "Name taken" << "Name taken" << "Name taken";
+                                      << "Name taken" << "Name taken" << "Name taken" << "Name taken" << "Name taken" << "Name taken"
+            << "Name taken";
         QTest::newRow("neither") << 500 << QByteArray(R"({"detail":"x"})") << "Request failed (500)."
                                  << "Request failed (500)." << fallback << "Request failed (500)."
-                                 << "Request failed (500)." << "Could not update the flag (500).";
+                                 << "Request failed (500)." << "Could not update the flag (500)."
+            << "Download failed (500).";
         QTest::newRow("not JSON") << 502 << QByteArray("<html>Bad gateway</html>") << "Request failed (502)."
                                   << "Request failed (502)." << fallback << "Request failed (502)."
-                                  << "Request failed (502)." << "Could not update the flag (502).";
+                                  << "Request failed (502)." << "Could not update the flag (502)."
+            << "Download failed (502).";
         QTest::newRow("array body") << 500 << QByteArray(R"(["message"])") << "Request failed (500)."
                                     << "Request failed (500)." << fallback << "Request failed (500)."
-                                    << "Request failed (500)." << "Could not update the flag (500).";
+                                    << "Request failed (500)." << "Could not update the flag (500)."
+            << "Download failed (500).";
         // The service configuration rule reads only the first 64 KB of the body.
         const QByteArray late = "{\"pad\":\"" + QByteArray(70000, 'a') + "\",\"message\":\"late\"}";
         QTest::newRow("message past 64 KB") << 500 << late << "late" << "late" << "late" << "late"
-                                            << "Request failed (500)." << "late";
+                                            << "Request failed (500)." << "late"
+            << "late";
     }
     void errorTextOrder()
     {
@@ -338,7 +353,8 @@ private slots:
         QCOMPARE(p->body(), body);
 
         const std::pair<ErrorRule, const char*> tabRules[] = {
-            {ErrorRule::Database, "database"}, {ErrorRule::Service, "service"}, {ErrorRule::ServiceConfig, "serviceConfig"}};
+            {ErrorRule::Database, "database"}, {ErrorRule::Service, "service"}, {ErrorRule::ServiceConfig, "serviceConfig"},
+            {ErrorRule::BackupDownload, "backupDownload"}};
         for (const auto& [rule, column] : tabRules) {
             const auto e = API::check(HttpReply{status, body, {}}, rule);
             QVERIFY(e);
@@ -347,7 +363,7 @@ private slots:
         }
         // A 2xx reply is no error under any rule.
         for (const ErrorRule rule : {ErrorRule::Client, ErrorRule::Pages, ErrorRule::Database, ErrorRule::Service,
-                                     ErrorRule::ServiceConfig})
+                                     ErrorRule::ServiceConfig, ErrorRule::BackupDownload})
             QVERIFY(!API::check(HttpReply{204, body, {}}, rule));
     }
 

@@ -545,6 +545,49 @@ private slots:
         QCOMPARE(m->shownCount(), 1);
     }
 
+    // A long reply read again shares every text that did not change with the
+    // records shown (a refresh of a large zone does not hold it twice); what
+    // changed, came or went shows as the server sent it, and the filter
+    // finds the shared and the new texts alike.
+    void refreshSharesUnchangedTexts()
+    {
+        auto m = loaded();
+        QVERIFY(m);
+        const PGCFZone z = *m->state().activeZone;
+        const QString path = QStringLiteral("/api") + DnsPaths::records(z.cfAccountId, z.id);
+        const QString key = QStringLiteral("v=DKIM1; p=") + QString(300 * 1024, QLatin1Char('Q'));
+        auto record = [](const char* id, const char* type, const QString& content) {
+            return QJsonObject{{"id", id}, {"type", type}, {"name", QStringLiteral("%1.acme.example").arg(id)}, {"content", content}};
+        };
+        const QString pad(300 * 1024, QLatin1Char('p')); // keeps each reply long
+        server().script("GET", path, lp::Reply::json(QJsonObject{{"records", QJsonArray{
+            record("key", "TXT", key), record("web", "A", "10.0.0.1"), record("gone", "TXT", pad)}}}));
+        m->refreshRecords();
+        QVERIFY(waitUntil([&] { return m->state().recordsLoading == 0; }));
+        QCOMPARE(m->state().records.size(), 3);
+        const QString before = m->state().records.first().content;
+
+        server().script("GET", path, lp::Reply::json(QJsonObject{{"records", QJsonArray{
+            record("key", "TXT", key), record("web", "A", "10.0.0.2"), record("new", "TXT", pad + "New")}}}));
+        m->refreshRecords();
+        QVERIFY(waitUntil([&] { return m->state().recordsLoading == 0; }));
+        const QList<PGDNSRecord>& now = m->state().records;
+        QCOMPARE(now.size(), 3);
+        QCOMPARE(now.at(0).content, key);
+        QCOMPARE(now.at(0).content.constData(), before.constData()); // the same text, not a copy
+        QCOMPARE(now.at(1).content, QStringLiteral("10.0.0.2"));
+        QCOMPARE(now.at(2).id, QStringLiteral("new"));
+        m->setFilter(QStringLiteral("dkim1; p=qqq"));
+        QCOMPARE(m->shownCount(), 1);
+        m->setFilter(QStringLiteral("10.0.0.2"));
+        QCOMPARE(m->shownCount(), 1);
+        m->setFilter(QStringLiteral("10.0.0.1"));
+        QCOMPARE(m->shownCount(), 0);
+        m->setFilter(QStringLiteral("pnew"));
+        QCOMPARE(m->pageRecords().first().id, QStringLiteral("new"));
+        QVERIFY(!m->state().err);
+    }
+
     void connect_data()
     {
         QTest::addColumn<QString>("token");

@@ -1,14 +1,20 @@
-// The one download against the local platform: a body that arrives in drips
-// is written whole, a connection reset in the middle or a stall leaves the
-// chosen file as it was and no temporary file, a refusal keeps at most
-// 64 KiB of its body, and every download ends exactly once.
+// The file transfers against the local platform. The one download: a body
+// that arrives in drips is written whole, a connection reset in the middle or
+// a stall leaves the chosen file as it was and no temporary file, a refusal
+// keeps at most 64 KiB of its body, and every download ends exactly once.
+// The one upload: the file goes up whole with its length. Both: a 401 does
+// what the builder was told, and the whole deadline runs on the timers.
 #include "Server.h"
 #include "TestWire.h"
 #include "Wait.h"
+#include "core/AppEvents.h"
 #include "core/Download.h"
+#include "core/RawRequest.h"
 #include "core/Timers.h"
+#include "core/Upload.h"
 
 #include <QDir>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -56,10 +62,24 @@ class TestDownload : public QObject {
         return new Download(std::move(built).value(), destination, owner);
     }
 
-    // Runs a download to its end: its one report.
-    Error finish(Download* d)
+    // An upload of `file` to `path`, built as the storage tabs build theirs.
+    Upload* startUpload(const QString& file, QObject* owner, const API& api = API(QStringLiteral("tok")),
+                        On401 on401 = On401::EndsSession)
     {
-        QSignalSpy done(d, &Download::finished);
+        RawRequest::Options options;
+        options.method = "POST";
+        options.accept = "*/*";
+        options.contentType = "application/x-bremlo-upload";
+        Result<BuiltRequest> built = RawRequest::build(api, path, on401, options);
+        if (!built.ok())
+            return nullptr;
+        return new Upload(std::move(built).value(), file, owner);
+    }
+
+    // Runs a transfer to its end: its one report.
+    Error finish(Transfer* d)
+    {
+        QSignalSpy done(d, &Transfer::finished);
         if (!done.wait(20000))
             return APIError::transport(QStringLiteral("no report"));
         return done.first().at(0).value<Error>();
@@ -237,6 +257,159 @@ private slots:
         m_timers.advance(Download::StallMs);
         QVERIFY(none.isEmpty());
         QCOMPARE(leftInDir(), QStringList{});
+    }
+
+    // ---- the upload ---------------------------------------------------------
+
+    // The file goes up whole as the body, its length announced, with the
+    // builder's method, type and Accept; an empty file sends an empty body.
+    void uploadSendsTheFile_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("bytes") << QByteArray("id,name\n1,alpha\n2,beta\n");
+        QTest::newRow("empty") << QByteArray();
+    }
+    void uploadSendsTheFile()
+    {
+        QFETCH(QByteArray, content);
+        const QString src = local(QStringLiteral("up.csv"));
+        {
+            QFile f(src);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        server().script("POST", wirePath, lp::Reply::json(QJsonObject{{"ok", true}}));
+        QObject owner;
+        Upload* u = startUpload(src, &owner);
+        QVERIFY(u);
+        QCOMPARE(finish(u), Error());
+        const lp::Request sent = server().last();
+        QCOMPARE(sent.method, QByteArray("POST"));
+        QCOMPARE(sent.body, content);
+        QCOMPARE(sent.header("Content-Length"), QByteArray::number(content.size()));
+        QCOMPARE(sent.header("Content-Type"), QByteArray("application/x-bremlo-upload"));
+        QCOMPARE(sent.header("Accept"), QByteArray("*/*"));
+        QCOMPARE(sent.bearer(), QStringLiteral("tok"));
+    }
+
+    // A file that cannot be read sends nothing and says why.
+    void uploadOfAMissingFileSendsNothing()
+    {
+        QObject owner;
+        Upload* u = startUpload(local(QStringLiteral("none.csv")), &owner);
+        QVERIFY(u);
+        const Error e = finish(u);
+        QVERIFY(e);
+        QCOMPARE(e->kind(), APIError::Kind::Transport);
+        QVERIFY(!e->text().isEmpty());
+        QVERIFY(server().journal().isEmpty());
+    }
+
+    // ---- what both share ----------------------------------------------------
+
+    // A 401 on a transfer does what its builder was told: EndsSession posts
+    // the session-ended notification for the token sent, as every call does;
+    // Reported only reports it. Without a token nothing is posted.
+    void unauthorizedFollowsTheBuilder_data()
+    {
+        QTest::addColumn<bool>("upload");
+        QTest::addColumn<int>("on401");
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<int>("ended");
+        for (const bool upload : {false, true}) {
+            const char* what = upload ? "upload" : "download";
+            QTest::addRow("%s, ends the session", what) << upload << int(On401::EndsSession) << "stale" << 1;
+            QTest::addRow("%s, reported", what) << upload << int(On401::Reported) << "stale" << 0;
+            QTest::addRow("%s, no token", what) << upload << int(On401::EndsSession) << QString() << 0;
+        }
+    }
+    void unauthorizedFollowsTheBuilder()
+    {
+        QFETCH(bool, upload);
+        QFETCH(int, on401);
+        QFETCH(QString, token);
+        QFETCH(int, ended);
+        const API api = token.isEmpty() ? API() : API(token);
+        const QString src = local(QStringLiteral("up.csv"));
+        {
+            QFile f(src);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("a,b\n");
+        }
+        server().script(upload ? "POST" : "GET", wirePath, lp::Reply::message(401, QStringLiteral("expired")));
+        QSignalSpy endedSpy(AppEvents::instance(), &AppEvents::sessionEnded);
+        QObject owner;
+        Transfer* t = nullptr;
+        if (upload) {
+            t = startUpload(src, &owner, api, On401(on401));
+        } else {
+            Result<BuiltRequest> built = RawRequest::build(api, path, On401(on401));
+            QVERIFY(built.ok());
+            t = new Download(std::move(built).value(), local(QStringLiteral("report.csv")), &owner);
+        }
+        QVERIFY(t);
+        const Error e = finish(t);
+        QVERIFY(e);
+        QCOMPARE(e->kind(), APIError::Kind::Http);
+        QCOMPARE(e->status(), 401);
+        QVERIFY(e->body().contains("expired")); // the caller words it
+        QCOMPARE(endedSpy.size(), ended);
+        if (ended)
+            QCOMPARE(endedSpy.first().at(0).toString(), token);
+        QCOMPARE(leftInDir(), QStringList{"up.csv"}); // the source file alone: no download left a file
+    }
+
+    // The whole deadline runs on the timers: the transfer ends timed out
+    // exactly when it passes, however the bytes flow, and leaves nothing.
+    void deadlineEndsTheTransfer_data()
+    {
+        QTest::addColumn<bool>("upload");
+        QTest::addColumn<int>("deadlineMs");
+        // A download's deadline shorter than its stall limit, so the timers
+        // reach it first; an upload's the storage tabs' six hours.
+        QTest::newRow("download") << false << Download::StallMs / 2;
+        QTest::newRow("upload") << true << 6 * 3600 * 1000;
+    }
+    void deadlineEndsTheTransfer()
+    {
+        QFETCH(bool, upload);
+        QFETCH(int, deadlineMs);
+        const QString src = local(QStringLiteral("up.csv"));
+        {
+            QFile f(src);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(200000, 'u'));
+        }
+        auto hold = std::make_shared<lp::Hold>();
+        if (upload)
+            server().script("POST", wirePath, lp::Reply::held(lp::Reply::json(QJsonObject{{"ok", true}}), hold));
+        else
+            server().scriptStream("GET", wirePath, lp::Stream::drip("x", 20));
+        QObject owner;
+        Transfer* t = nullptr;
+        if (upload) {
+            t = startUpload(src, &owner);
+        } else {
+            Result<BuiltRequest> built = RawRequest::build(API(QStringLiteral("tok")), path, On401::Reported);
+            QVERIFY(built.ok());
+            t = new Download(std::move(built).value(), local(QStringLiteral("report.csv")), &owner);
+        }
+        QVERIFY(t);
+        t->setDeadline(deadlineMs);
+        QSignalSpy done(t, &Transfer::finished);
+        if (upload)
+            QVERIFY(waitUntil([&] { return hold->waiting() == 1; })); // the body is in, the answer held
+        else
+            QVERIFY(waitUntil([&] { return t->bytes() > 0; }));
+        m_timers.advance(deadlineMs - 1);
+        QVERIFY(done.isEmpty());
+        m_timers.advance(1);
+        QCOMPARE(done.size(), 1);
+        QCOMPARE(done.first().at(0).value<Error>(), Error(APIError::timedOut()));
+        QCOMPARE(leftInDir(), QStringList{"up.csv"}); // the source file alone: no download left a file
+        hold->release();
+        QTest::qWait(50);
+        QCOMPARE(done.size(), 1);
     }
 };
 

@@ -562,6 +562,34 @@ private slots:
         QVERIFY(!model.isRefreshing());
     }
 
+    // Loads of one target's tasks overlap (a refresh while the first load
+    // runs): a reply older than one already shown is not applied over it.
+    void onlyLatestTaskLoadApplies()
+    {
+        SignedIn s;
+        QVERIFY(s.ready());
+        ServersModel model(s.session.get(), nullptr);
+        model.appear();
+        QVERIFY(waitUntil([&] { return !model.isLoading(); }));
+        const QString id = QStringLiteral("srv_7c1e0a9b42d3");
+        const qsizetype all = s.platform().state().servers.tasks.value(id).size();
+        QVERIFY(all > 0);
+        auto hold = std::make_shared<lp::Hold>();
+        s.server().script("GET", QStringLiteral("/api/remote/servers/%1/tasks").arg(id),
+                          lp::Reply::held(lp::Reply::json(QJsonObject{{"tasks", QJsonArray()}}), hold));
+        model.toggle(id); // held: no tasks
+        QVERIFY(waitUntil([&] { return hold->waiting() == 1; }));
+        model.loadTasks(id); // answered at once: every task
+        QVERIFY(waitUntil([&] { return model.row(id).tasks.size() == all; }));
+        QVERIFY(!model.row(id).tasksLoading);
+        hold->release();
+        // A request sent after the held reply went out comes back after it.
+        model.load(true);
+        QVERIFY(waitUntil([&] { return !model.isRefreshing(); }));
+        QCOMPARE(model.row(id).tasks.size(), all);
+        QVERIFY(!model.row(id).tasksLoading);
+    }
+
     void deleteServerAndTaskOnce()
     {
         SignedIn s;

@@ -1,17 +1,25 @@
-// The workspace list's decisions without widgets: display order, search,
-// section labels and role lines.
+// The workspace list's and the people panels' decisions without widgets:
+// display order, search, section labels and role lines; the role tables, who
+// may manage whom by standing, the panels' texts and the member records.
 #include "WorkspaceFixture.h"
 
 #include "core/SBRole.h"
+#include "core/people/PeopleRules.h"
+#include "core/records/people/SBMembers.h"
+#include "core/records/people/SBPerson.h"
 #include "core/workspaces/WorkspaceRules.h"
 
 #include <QtTest>
 
 using Overrides = WorkspaceRules::PinOverrides;
+using Standing = PeopleRules::Standing;
+using OS = std::optional<QString>;
 
 Q_DECLARE_METATYPE(std::optional<bool>)
 Q_DECLARE_METATYPE(std::optional<int>)
 Q_DECLARE_METATYPE(std::optional<QString>)
+Q_DECLARE_METATYPE(PeopleRules::Standing)
+Q_DECLARE_METATYPE(QList<std::optional<bool>>)
 
 namespace {
 
@@ -195,6 +203,154 @@ private slots:
         Workspace w = makeWorkspace("id", "s", std::nullopt, std::nullopt, QStringLiteral("viewer"));
         w.owner = Workspace::Owner{QStringLiteral("u"), std::nullopt, QStringLiteral("e@x.example")};
         QCOMPARE(SBRole::describe(w), QStringLiteral("Viewer"));
+    }
+
+    // ---- people: roles, standing, texts and records ----
+
+    void peopleRoleTables_data()
+    {
+        QTest::addColumn<OS>("role");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("hasLabel");
+        QTest::addColumn<QString>("hintStart");
+        QTest::newRow("owner") << OS("owner") << "Owner" << true << "";
+        QTest::newRow("admin") << OS("admin") << "Admin" << true << "Everything except deleting";
+        QTest::newRow("developer") << OS("developer") << "Developer" << true << "Deploys, restarts";
+        QTest::newRow("viewer") << OS("viewer") << "Viewer" << true << "Read only.";
+        QTest::newRow("member reads developer, no hint") << OS("member") << "Developer" << true << "";
+        QTest::newRow("absent") << OS() << "Developer" << false << "";
+        QTest::newRow("capital Admin is outside the table") << OS("Admin") << "Developer" << false << "";
+        QTest::newRow("unknown") << OS("billing") << "Developer" << false << "";
+    }
+
+    void peopleRoleTables()
+    {
+        QFETCH(OS, role);
+        QFETCH(QString, name);
+        QFETCH(bool, hasLabel);
+        QFETCH(QString, hintStart);
+        QCOMPARE(SBRole::name(role), name);
+        QCOMPARE(role && SBRole::label().contains(*role), hasLabel);
+        const QString hint = role ? SBRole::hint().value(*role) : QString();
+        QCOMPARE(hint.isEmpty(), hintStart.isEmpty());
+        QVERIFY(hintStart.isEmpty() || hint.startsWith(hintStart));
+        QCOMPARE(PeopleRules::hintOr(role.value_or(QString())), hint);
+        QCOMPARE(PeopleRules::labelOr(role.value_or(QString())), name);
+    }
+
+    void manageByStanding_data()
+    {
+        QTest::addColumn<Standing>("standing");
+        QTest::addColumn<bool>("me");
+        QTest::addColumn<OS>("role");
+        QTest::addColumn<bool>("manage");
+        QTest::newRow("owner manages an admin") << Standing::owner << false << OS("admin") << true;
+        QTest::newRow("owner manages a viewer") << Standing::owner << false << OS("viewer") << true;
+        QTest::newRow("owner never their own row") << Standing::owner << true << OS("developer") << false;
+        QTest::newRow("admin manages a developer") << Standing::admin << false << OS("developer") << true;
+        QTest::newRow("admin manages a member") << Standing::admin << false << OS("member") << true;
+        QTest::newRow("admin manages a row without role") << Standing::admin << false << OS() << true;
+        QTest::newRow("admin never another admin") << Standing::admin << false << OS("admin") << false;
+        QTest::newRow("admin never their own row") << Standing::admin << true << OS("viewer") << false;
+        QTest::newRow("developer manages nothing") << Standing::other << false << OS("viewer") << false;
+        QTest::newRow("viewer manages nothing") << Standing::other << false << OS() << false;
+    }
+
+    void manageByStanding()
+    {
+        QFETCH(Standing, standing);
+        QFETCH(bool, me);
+        QFETCH(OS, role);
+        QFETCH(bool, manage);
+        QCOMPARE(PeopleRules::mayManage(standing, me, role), manage);
+    }
+
+    void standingAndChoices()
+    {
+        QCOMPARE(PeopleRules::standing(makeWorkspace("1", "a", {}, true, QStringLiteral("viewer"))), Standing::owner);
+        QCOMPARE(PeopleRules::standing(makeWorkspace("1", "a", {}, std::nullopt, QStringLiteral("admin"))), Standing::admin);
+        QCOMPARE(PeopleRules::standing(makeWorkspace("1", "a", {}, false, QStringLiteral("Admin"))), Standing::other);
+        QCOMPARE(PeopleRules::standing(makeWorkspace("1", "a", {}, false, std::nullopt)), Standing::other);
+        QCOMPARE(PeopleRules::roleChoices(Standing::owner), (QStringList{"admin", "developer", "viewer"}));
+        QCOMPARE(PeopleRules::roleChoices(Standing::admin), (QStringList{"developer", "viewer"}));
+        QVERIFY(PeopleRules::roleChoices(Standing::other).isEmpty());
+        QCOMPARE(PeopleRules::inviteRoles(makeWorkspace("1", "a", {}, true)), (QStringList{"admin", "developer", "viewer"}));
+        QCOMPARE(PeopleRules::inviteRoles(makeWorkspace("1", "a", {}, std::nullopt, QStringLiteral("admin"))),
+                 (QStringList{"developer", "viewer"}));
+    }
+
+    void peopleTexts()
+    {
+        QCOMPARE(PeopleRules::membersSubtitle("Acme", true, true, 3), QStringLiteral("Acme"));
+        QCOMPARE(PeopleRules::membersSubtitle("Acme", false, true, 0), QStringLiteral("Acme \u00B7 1 people"));
+        QCOMPARE(PeopleRules::membersSubtitle("Acme", false, false, 2), QStringLiteral("Acme \u00B7 2 people"));
+        QCOMPARE(PeopleRules::inviteMeta(std::nullopt, QStringLiteral("viewer")), QStringLiteral("@ \u00B7 Viewer"));
+        QCOMPARE(PeopleRules::inviteMeta(SBPerson{{}, {}, {}, QStringLiteral("wren"), {}}, QStringLiteral("owner-ish")),
+                 QStringLiteral("@wren"));
+        QCOMPARE(PeopleRules::inviteMeta(SBPerson{}, std::nullopt), QStringLiteral("@"));
+        QVERIFY(!PeopleRules::memberMeta(SBPerson{}));
+        QCOMPARE(*PeopleRules::memberMeta(SBPerson{{}, {}, {}, QStringLiteral("grace"), {}}), QStringLiteral("@grace"));
+    }
+
+    void securityText_data()
+    {
+        QTest::addColumn<bool>("require");
+        QTest::addColumn<bool>("owner");
+        QTest::addColumn<QList<std::optional<bool>>>("twoFactor");
+        QTest::addColumn<QString>("text");
+        const QString off = QStringLiteral("Everyone here signs in with an authenticator app.");
+        const QString on = QStringLiteral("People without two-factor can't open this workspace until they turn it on.");
+        using L = QList<std::optional<bool>>;
+        QTest::newRow("owner, one without") << false << true << L{true, false} << off + " 1 person doesn't have it on yet and would lose access.";
+        QTest::newRow("owner, absent counts") << false << true << L{std::nullopt, false, true}
+                                              << off + " 2 people don't have it on yet and would lose access.";
+        QTest::newRow("owner, everyone on") << false << true << L{true} << off;
+        QTest::newRow("owner, no members") << false << true << L{} << off;
+        QTest::newRow("owner, requirement on: no count") << true << true << L{false} << on;
+        QTest::newRow("admin sees no count") << false << false << L{false, false} << off;
+    }
+
+    void securityText()
+    {
+        QFETCH(bool, require);
+        QFETCH(bool, owner);
+        QFETCH(QList<std::optional<bool>>, twoFactor);
+        QFETCH(QString, text);
+        QList<SBMembers::M> members;
+        for (const auto& tf : twoFactor)
+            members.append(SBMembers::M{QStringLiteral("m"), SBPerson{{}, {}, {}, {}, tf}, {}});
+        QCOMPARE(PeopleRules::securityText(require, owner, members), text);
+    }
+
+    void personDecoding()
+    {
+        const auto empty = dec::parse<SBMembers>(R"({"owner": {}, "members": [{"id": "m1", "user": {}}]})");
+        QVERIFY(empty);
+        QCOMPARE(*empty->owner, SBPerson{});
+        QVERIFY(!empty->require2fa);
+        QVERIFY(!empty->members.at(0).role);
+        // A wrong type anywhere fails the whole reply.
+        QVERIFY(!dec::parse<SBMembers>(R"({"members": [{"id": "m1", "user": {"twoFactor": "yes"}}]})"));
+        // "user" is required.
+        QVERIFY(!dec::parse<SBMembers>(R"({"members": [{"id": "m1"}]})"));
+    }
+
+    void initial_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("initial");
+        QTest::newRow("empty") << "" << "?";
+        QTest::newRow("lower case") << "grace" << "G";
+        QTest::newRow("decomposed accent") << QString::fromUtf8("e\xCC\x81milie") << QString::fromUtf8("E\xCC\x81");
+        QTest::newRow("emoji with modifier") << QString::fromUtf8("\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD team")
+                                             << QString::fromUtf8("\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD");
+    }
+
+    void initial()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, initial);
+        QCOMPARE(PeopleRules::initial(name), initial);
     }
 };
 

@@ -12,7 +12,10 @@
 #include "kit/frames/KV.h"
 #include "kit/feedback/LogBox.h"
 #include "kit/feedback/Meter.h"
+#include "kit/controls/PGChip.h"
+#include "kit/feedback/PGTag.h"
 #include "kit/feedback/Pill.h"
+#include "kit/feedback/Tag.h"
 #include "kit/controls/PrimaryButton.h"
 #include "kit/frames/Screen.h"
 #include "kit/feedback/Spinner.h"
@@ -34,6 +37,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -133,6 +137,62 @@ private slots:
         QCOMPARE(pill->sizePolicy().verticalPolicy(), QSizePolicy::Fixed);
         const QFontMetrics fm(pill->font());
         QCOMPARE(pill->sizeHint(), QSize(fm.horizontalAdvance(pill->text()) + 12, fm.height() + 4));
+    }
+
+    // ---- Tag ----------------------------------------------------------------
+
+    // Each tag family is the one kit tag in its look: its natural size is the
+    // text's advance plus the look's padding (and the dot's room), it reads
+    // as its given text, and a painted row that draws the tag with
+    // Tag::paint gets the very pixels of the widget.
+    void tagFamilies_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("extraWidth");
+        QTest::addColumn<QColor>("ink");
+        QTest::newRow("pill") << 0 << "Running" << "Running" << 12 << Theme::ok();
+        QTest::newRow("label, upper case") << 1 << "SECRET" << "Secret" << 10 << Theme::warn();
+        QTest::newRow("chip") << 2 << "admin" << "admin" << 10 << Theme::info();
+        QTest::newRow("chip, muted is neutral") << 3 << "admin" << "admin" << 10 << Theme::alpha(Theme::text(), 0.8);
+        QTest::newRow("dotted") << 4 << "Degraded" << "Degraded" << 14 + 6 + 5 << Theme::warn();
+    }
+    void tagFamilies()
+    {
+        QFETCH(int, family);
+        QFETCH(QString, shown);
+        QFETCH(QString, name);
+        QFETCH(int, extraWidth);
+        QFETCH(QColor, ink);
+        std::unique_ptr<Tag> tag;
+        switch (family) {
+        case 0: tag = std::make_unique<Pill>(QStringLiteral("Running"), Theme::ok()); break;
+        case 1: tag = std::make_unique<PGTag>(QStringLiteral("Secret"), Theme::warn()); break;
+        case 2: tag = std::make_unique<PGChip>(QStringLiteral("admin"), Theme::info()); break;
+        case 3: tag = std::make_unique<PGChip>(QStringLiteral("admin"), Theme::muted()); break;
+        default: tag = std::make_unique<Tag>(QStringLiteral("Degraded"), Theme::warn(), Tag::dotted()); break;
+        }
+        QCOMPARE(tag->text(), shown);
+        QCOMPARE(tag->textFormat(), Qt::PlainText);
+        QCOMPARE(QAccessible::queryAccessibleInterface(tag.get())->text(QAccessible::Name), name);
+        QCOMPARE(tag->textColor(), ink);
+        const QFontMetrics fm(tag->font());
+        QCOMPARE(tag->sizeHint(), QSize(fm.horizontalAdvance(shown) + extraWidth, fm.height() + 4));
+        QCOMPARE(tag->minimumSizeHint(), tag->sizeHint());
+
+        tag->resize(tag->sizeHint());
+        QImage widget(tag->size(), QImage::Format_ARGB32_Premultiplied);
+        widget.fill(Qt::transparent);
+        tag->render(&widget, QPoint(), QRegion(), QWidget::DrawChildren);
+        QImage painted(tag->size(), QImage::Format_ARGB32_Premultiplied);
+        painted.fill(Qt::transparent);
+        {
+            QPainter p(&painted);
+            Tag::paint(p, QRectF(QPointF(0, 0), QSizeF(tag->size())), shown, tag->toneColor(), tag->look());
+        }
+        QCOMPARE(widget, painted);
+        QVERIFY(widget.pixelColor(tag->width() / 2, 1).alpha() > 0); // the tint is drawn
     }
 
     // ---- Meter --------------------------------------------------------------

@@ -480,6 +480,34 @@ private slots:
         QVERIFY(!busy.isSpinning());
     }
 
+    // The loading row's looks beyond the default: the page kit's busy spinner,
+    // the row at its start, a weighted line of text.
+    void loadingRowLooks()
+    {
+        LoadingRow centred(LoadingRow::busy(QMargins(16, 16, 16, 16)), std::nullopt);
+        QCOMPARE(centred.spinner()->size(), QSize(PGBusy::side, PGBusy::side));
+        QVERIFY(centred.spinner()->testAttribute(Qt::WA_TransparentForMouseEvents)); // the spokes look
+        centred.resize(300, 60);
+        centred.layout()->activate();
+        QCOMPARE(centred.spinner()->geometry(),
+                 QRect((300 - PGBusy::side) / 2, (60 - PGBusy::side) / 2, PGBusy::side, PGBusy::side));
+
+        LoadingRow line(LoadingRow::busyLine(11, 6), QStringLiteral("Loading…"));
+        line.resize(300, 40);
+        line.layout()->activate();
+        QCOMPARE(line.spinner()->x(), 0);
+        QCOMPARE(line.label()->x(), PGBusy::side + 6);
+        QCOMPARE(line.label()->font().pixelSize(), 11);
+        QCOMPARE(line.label()->palette().color(QPalette::WindowText), Theme::faint());
+
+        LoadingRow::Look heading = LoadingRow::busy(QMargins());
+        heading.centred = false;
+        heading.textWeight = QFont::DemiBold;
+        LoadingRow bold(heading, QStringLiteral("Waiting"));
+        QCOMPARE(bold.label()->font().weight(), QFont::DemiBold);
+        QCOMPARE(bold.label()->palette().color(QPalette::WindowText), Theme::muted());
+    }
+
     void roundedFrameFillsItsShape()
     {
         RoundedFrame frame(8, Theme::surface(), Theme::border());

@@ -440,7 +440,7 @@ private slots:
         QCOMPARE(invoicesError->findChild<QLabel*>("loadErrorText")->text(), QStringLiteral("Invoices are down"));
         // The failed charge list is the one shown first or the other one.
         if (!v->state().deployTxErr)
-            v->setTxTab(QStringLiteral("databases"));
+            v->model()->setTxTab(QStringLiteral("databases"));
         QVERIFY(!shown<QLabel>(v.get(), "txEmpty"));
         auto* txError = shown<QWidget>(v.get(), "txError");
         QVERIFY(txError);
@@ -473,7 +473,7 @@ private slots:
         QVERIFY(!placeholder->stroke().isValid());
         hold->release();
         bool reloaded = false; // the platform's own payment status this time
-        v->loadData([&] { reloaded = true; });
+        v->model()->loadData([&] { reloaded = true; });
         QVERIFY(waitUntil([&] { return reloaded; }));
         QVERIFY(v->state().pay);
         RoundedFrame* amount = frame(shown<QWidget>(v.get(), "amountBox"));
@@ -508,7 +508,7 @@ private slots:
 
         // A refresh that succeeds shows the pane.
         bool done = false;
-        v->loadData([&] { done = true; });
+        v->model()->loadData([&] { done = true; });
         QVERIFY(waitUntil([&] { return done; }));
         QVERIFY(!v->state().loadFailed);
         QVERIFY(!shown<PGBanner>(v.get(), "loadFailed"));
@@ -517,7 +517,7 @@ private slots:
         // A later failure keeps the figures and says nothing.
         server().script("GET", "/api/subscription/plans", lp::Reply::message(500, "down"), 1);
         done = false;
-        v->loadData([&] { done = true; });
+        v->model()->loadData([&] { done = true; });
         QVERIFY(waitUntil([&] { return done; }));
         QCOMPARE(v->state().plans.size(), 4);
         QVERIFY(!v->state().loadFailed);
@@ -527,19 +527,19 @@ private slots:
     {
         auto v = loadedView();
         QVERIFY(v);
-        v->setTopupAmount("4.99");
-        v->addFunds();
+        v->model()->setTopupAmount("4.99");
+        v->model()->addFunds();
         QCOMPARE(*v->state().err, QStringLiteral("The smallest top-up is $5."));
-        v->setTopupAmount("inf"); // filtered away to nothing by the field's rule
+        v->model()->setTopupAmount("inf"); // filtered away to nothing by the field's rule
         QCOMPARE(v->state().topupAmount, QString());
         roundTrip();
         QCOMPARE(count("POST", "/api/subscription/checkout/topup"), 0);
 
-        v->setTopupAmount("25");
-        v->addFunds();
+        v->model()->setTopupAmount("25");
+        v->model()->addFunds();
         QVERIFY(v->state().addingFunds);
         QVERIFY(!v->state().err);
-        v->addFunds(); // Return in the amount field while the checkout starts: nothing more
+        v->model()->addFunds(); // Return in the amount field while the checkout starts: nothing more
         QVERIFY(waitUntil([&] { return !v->state().addingFunds; }));
         const auto sent = requests("POST", "/api/subscription/checkout/topup");
         QCOMPARE(sent.size(), 1);
@@ -578,8 +578,8 @@ private slots:
         auto v = loadedView();
         QVERIFY(v);
         server().script("POST", "/api/subscription/checkout/topup", lp::Reply::json(QJsonObject{{"checkoutUrl", address}}), 1);
-        v->setTopupAmount("10");
-        v->addFunds();
+        v->model()->setTopupAmount("10");
+        v->model()->addFunds();
         QVERIFY(waitUntil([&] { return !v->state().addingFunds; }));
         QCOMPARE(m_f->opened.size(), opens ? 1 : 0);
         QCOMPARE(v->state().awaitingReturn.has_value(), opens);
@@ -590,7 +590,7 @@ private slots:
     {
         auto v = loadedView();
         QVERIFY(v);
-        v->subscribe("HOBBY");
+        v->model()->subscribe("HOBBY");
         QCOMPARE(*v->state().subscribing, QStringLiteral("HOBBY"));
         QVERIFY(waitUntil([&] { return !v->state().subscribing; }));
         const auto sent = requests("POST", "/api/subscription/checkout/subscription");
@@ -601,8 +601,8 @@ private slots:
         // Answered with a message only: the pane reloads, shows nothing and opens nothing.
         server().clearJournal();
         m_f->opened.clear();
-        v->setInterval("monthly");
-        v->subscribe("FREE");
+        v->model()->setInterval("monthly");
+        v->model()->subscribe("FREE");
         QVERIFY(waitUntil([&] { return !v->state().subscribing; }));
         QCOMPARE(bodyOf(requests("POST", "/api/subscription/checkout/subscription").at(0)).value("interval").toString(),
                  QStringLiteral("monthly"));
@@ -613,13 +613,13 @@ private slots:
 
         // Answered with {}: nothing at all.
         server().script("POST", "/api/subscription/checkout/subscription", lp::Reply::json(QJsonObject{}), 1);
-        v->subscribe("PRO");
+        v->model()->subscribe("PRO");
         QVERIFY(waitUntil([&] { return !v->state().subscribing; }));
         QVERIFY(!v->state().err);
         // Refused: the server's message.
         server().script("POST", "/api/subscription/checkout/subscription",
                         lp::Reply::message(402, QStringLiteral("Your balance is too low.")), 1);
-        v->subscribe("PRO");
+        v->model()->subscribe("PRO");
         QVERIFY(waitUntil([&] { return !v->state().subscribing; }));
         QCOMPARE(*v->state().err, QStringLiteral("Your balance is too low."));
     }
@@ -634,7 +634,7 @@ private slots:
         QCOMPARE(button->text(), QStringLiteral("Verify card"));
         server().script("POST", "/api/subscription/trial/checkout",
                         lp::Reply::json(QJsonObject{{"checkoutUrl", "https://pay.example.com/x"}}), 1);
-        v->startTrial();
+        v->model()->startTrial();
         QVERIFY(v->state().trialBusy);
         QCOMPARE(shown<QAbstractButton>(v.get(), "trialButton")->text(), QStringLiteral("Opening…"));
         QVERIFY(waitUntil([&] { return !v->state().trialBusy; }));
@@ -661,7 +661,7 @@ private slots:
         ManualTimers timers;
         Timers::install(&timers);
         const auto restore = qScopeGuard([] { Timers::install(nullptr); });
-        v->startTrial();
+        v->model()->startTrial();
         QVERIFY(waitUntil([&] { return !v->state().trialBusy; }));
         QCOMPARE(*v->state().awaitingReturn, QStringLiteral("trial"));
         QCOMPARE(m_f->opened.size(), 1);
@@ -728,13 +728,13 @@ private slots:
         QVERIFY(v->state().sub->cancelledAt); // reloaded before the flag dropped
         QVERIFY(shown<QAbstractButton>(v.get(), "reactivate"));
 
-        v->reactivate();
+        v->model()->reactivate();
         QVERIFY(waitUntil([&] { return !v->state().cancelling; }));
         QCOMPARE(*v->state().notice, QStringLiteral("Subscription reactivated."));
         QVERIFY(!v->state().sub->cancelledAt);
 
         // Refused: the server's message, notice left as it was.
-        v->reactivate();
+        v->model()->reactivate();
         QVERIFY(waitUntil([&] { return !v->state().cancelling; }));
         QCOMPARE(*v->state().err, QStringLiteral("The subscription is not cancelled."));
         QCOMPARE(*v->state().notice, QStringLiteral("Subscription reactivated."));
@@ -770,7 +770,7 @@ private slots:
         auto v = loadedView();
         QVERIFY(v);
         bool done = false;
-        v->setAuto(QJsonObject{{"enabled", false}}, [&] { done = true; });
+        v->model()->setAuto(QJsonObject{{"enabled", false}}, [&] { done = true; });
         QVERIFY(waitUntil([&] { return done; }));
         QCOMPARE(bodyOf(requests("POST", "/api/subscription/auto-charge").at(0)), (QJsonObject{{"enabled", false}}));
         QVERIFY(!v->state().pay->autoChargeEnabled);
@@ -779,19 +779,19 @@ private slots:
         // A refused switch shows the server's message, or the fallback.
         server().script("POST", "/api/subscription/auto-charge", lp::Reply::message(402, "Save a card first."), 1);
         done = false;
-        v->setAuto(QJsonObject{{"enabled", true}}, [&] { done = true; });
+        v->model()->setAuto(QJsonObject{{"enabled", true}}, [&] { done = true; });
         QVERIFY(waitUntil([&] { return done; }));
         QCOMPARE(*v->state().err, QStringLiteral("Save a card first."));
         server().script("POST", "/api/subscription/auto-charge", lp::Reply::raw(500, "", "text/plain"), 1);
         done = false;
-        v->setAuto(QJsonObject{{"enabled", true}}, [&] { done = true; });
+        v->model()->setAuto(QJsonObject{{"enabled", true}}, [&] { done = true; });
         QVERIFY(waitUntil([&] { return done; }));
         QCOMPARE(*v->state().err, QStringLiteral("Request failed (500)."));
         // A refused amount change says nothing.
-        v->dismissError();
+        v->model()->dismissError();
         server().script("POST", "/api/subscription/auto-charge", lp::Reply::message(500, "down"), 1);
         done = false;
-        v->setAuto(QJsonObject{{"amountUsd", 50.0}}, [&] { done = true; });
+        v->model()->setAuto(QJsonObject{{"amountUsd", 50.0}}, [&] { done = true; });
         QVERIFY(waitUntil([&] { return done; }));
         QVERIFY(!v->state().err);
         QCOMPARE(v->state().pay->amountUsd, 20.0);
@@ -806,9 +806,9 @@ private slots:
         auto hold = std::make_shared<lp::Hold>();
         server().script("POST", "/api/subscription/auto-charge", lp::Reply::held(slow, hold), 1);
         int done = 0;
-        v->setAuto(QJsonObject{{"amountUsd", 10.0}}, [&] { ++done; });
+        v->model()->setAuto(QJsonObject{{"amountUsd", 10.0}}, [&] { ++done; });
         QVERIFY(waitUntil([&] { return count("POST", "/api/subscription/auto-charge") == 1; }));
-        v->setAuto(QJsonObject{{"amountUsd", 100.0}}, [&] { ++done; });
+        v->model()->setAuto(QJsonObject{{"amountUsd", 100.0}}, [&] { ++done; });
         QVERIFY(waitUntil([&] { return count("POST", "/api/subscription/auto-charge") == 2; }));
         QVERIFY(waitUntil([&] { return done == 1; })); // the newer choice is answered first
         hold->release();
@@ -824,7 +824,7 @@ private slots:
         const QString file = dir.filePath("saved.pdf");
         m_chooser.answerWith(file);
         const PGInvoices::I inv = v->state().invoices.at(0);
-        v->download(inv);
+        v->model()->download(inv);
         QCOMPARE(*v->state().dlInvoice, inv.id);
         // The row's button turns into the kit's spinner and presses nothing meanwhile.
         QCOMPARE(shown<InvoiceList>(v.get(), "invoiceList")->busy(), std::optional<QString>(inv.id));
@@ -839,11 +839,11 @@ private slots:
 
         // The server's refusal is worded by the pane, not by the server.
         server().script("GET", "/api/subscription/invoices/{id}/pdf", lp::Reply::message(403, "Not yours"), 1);
-        v->download(inv);
+        v->model()->download(inv);
         QVERIFY(waitUntil([&] { return !v->state().dlInvoice; }));
         QCOMPARE(*v->state().err, QStringLiteral("Failed to download invoice"));
         // The painted rows: the button of the second row by mouse, then by keyboard.
-        v->dismissError();
+        v->model()->dismissError();
         auto* list = shown<InvoiceList>(v.get(), "invoiceList");
         QVERIFY(list);
         QCOMPARE(list->paintedCount(), 3);
@@ -861,7 +861,7 @@ private slots:
         // An id escaped as one segment.
         PGInvoices::I odd = inv;
         odd.id = QStringLiteral("a/b c");
-        v->download(odd);
+        v->model()->download(odd);
         QVERIFY(waitUntil([&] { return !v->state().dlInvoice; }));
         QCOMPARE(server().journal().last().target, QByteArray("/api/subscription/invoices/a%2Fb%20c/pdf"));
         m_chooser.cancelNext();

@@ -7,7 +7,6 @@
 #include "Wait.h"
 #include "core/MemoryTokenStore.h"
 #include "core/Session.h"
-#include "core/Text.h"
 #include "core/Timers.h"
 #include "core/records/create/CMBranchList.h"
 #include "core/records/create/CMCreatedDatabase.h"
@@ -146,96 +145,6 @@ private slots:
         state().canvas.projects.insert(QStringLiteral("t"), {});
     }
 
-    // ------------------------------------------------------------ records
-
-    void decoding_data()
-    {
-        QTest::addColumn<QString>("record");
-        QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<bool>("ok");
-
-        QTest::newRow("repo with the required fields only")
-            << "repos" << QByteArray(R"({"repos":[{"id":7,"name":"api","cloneUrl":"git@x:api.git"}]})") << true;
-        QTest::newRow("repo id as a string fails the list")
-            << "repos" << QByteArray(R"({"repos":[{"id":7,"name":"a","cloneUrl":"u"},{"id":"8","name":"b","cloneUrl":"u"}]})")
-            << false;
-        QTest::newRow("repo without cloneUrl fails the list")
-            << "repos" << QByteArray(R"({"repos":[{"id":7,"name":"api"}]})") << false;
-        QTest::newRow("repo id not integral") << "repos" << QByteArray(R"({"repos":[{"id":7.5,"name":"a","cloneUrl":"u"}]})")
-                                              << false;
-        QTest::newRow("repo private null is absent")
-            << "repos" << QByteArray(R"({"repos":[{"id":7,"name":"a","cloneUrl":"u","private":null}]})") << true;
-        QTest::newRow("repo private as text fails")
-            << "repos" << QByteArray(R"({"repos":[{"id":7,"name":"a","cloneUrl":"u","private":"yes"}]})") << false;
-        QTest::newRow("status without username") << "status" << QByteArray(R"({"connected":false})") << true;
-        QTest::newRow("status connected as text") << "status" << QByteArray(R"({"connected":"true"})") << false;
-        QTest::newRow("status body null") << "status" << QByteArray("null") << true;
-        QTest::newRow("branches body null") << "branches" << QByteArray(" null ") << true;
-        QTest::newRow("branches with protected flags")
-            << "branches" << QByteArray(R"({"branches":[{"name":"main","protected":true},{"name":"dev"}]})") << true;
-        QTest::newRow("branch without name") << "branches" << QByteArray(R"({"branches":[{"protected":true}]})") << false;
-        QTest::newRow("locations empty") << "locations" << QByteArray(R"({"locations":[]})") << true;
-        QTest::newRow("locations missing") << "locations" << QByteArray("{}") << false;
-        QTest::newRow("location without name") << "locations" << QByteArray(R"({"locations":[{"id":"n1"}]})") << false;
-        QTest::newRow("location id as number") << "locations" << QByteArray(R"({"locations":[{"id":1,"name":"x"}]})")
-                                               << false;
-        QTest::newRow("templates") << "templates"
-                                   << QByteArray(R"({"templates":[{"id":"n8n","name":"n8n","needsDatabase":true}]})") << true;
-        QTest::newRow("template needsDatabase as text")
-            << "templates" << QByteArray(R"({"templates":[{"id":"n8n","name":"n8n","needsDatabase":"no"}]})") << false;
-        QTest::newRow("created service") << "service" << QByteArray(R"({"service":{"id":"svc-1"}})") << true;
-        QTest::newRow("created service numeric id") << "service" << QByteArray(R"({"service":{"id":1}})") << false;
-        QTest::newRow("created service without id") << "service" << QByteArray(R"({"service":{}})") << false;
-        QTest::newRow("created database") << "database" << QByteArray(R"({"database":{"id":"db-1"}})") << true;
-        QTest::newRow("database reply naming a service")
-            << "database" << QByteArray(R"({"service":{"id":"db-1"}})") << false;
-    }
-
-    void decoding()
-    {
-        QFETCH(QString, record);
-        QFETCH(QByteArray, body);
-        QFETCH(bool, ok);
-        bool got = false;
-        if (record == QLatin1String("repos"))
-            got = dec::parse<CMRepoList>(body).has_value();
-        else if (record == QLatin1String("status"))
-            got = dec::parse<std::optional<CMGitHubStatus>>(body).has_value();
-        else if (record == QLatin1String("branches"))
-            got = dec::parse<std::optional<CMBranchList>>(body).has_value();
-        else if (record == QLatin1String("locations"))
-            got = dec::parse<CMLocationList>(body).has_value();
-        else if (record == QLatin1String("templates"))
-            got = dec::parse<CMTemplateList>(body).has_value();
-        else if (record == QLatin1String("service"))
-            got = dec::parse<CMCreatedService>(body).has_value();
-        else if (record == QLatin1String("database"))
-            got = dec::parse<CMCreatedDatabase>(body).has_value();
-        QCOMPARE(got, ok);
-    }
-
-    void derivedValues()
-    {
-        auto repo = [](const char* json) { return dec::parse<CMRepo>(QByteArray(json)).value(); };
-        QCOMPARE(repo(R"({"id":7,"name":"api","cloneUrl":"u"})").ownerName(), QString());
-        QCOMPARE(repo(R"({"id":7,"name":"api","cloneUrl":"u","owner":"","fullName":"acme/api"})").ownerName(), QString());
-        QCOMPARE(repo(R"({"id":7,"name":"api","cloneUrl":"u","fullName":"acme/api/x"})").ownerName(), QStringLiteral("acme"));
-        QCOMPARE(repo(R"({"id":7,"name":"api","cloneUrl":"u","fullName":"/api"})").ownerName(), QString());
-        QCOMPARE(repo(R"({"id":7,"name":"api","cloneUrl":"u","fullName":"solo"})").ownerName(), QStringLiteral("solo"));
-
-        auto loc = [](const char* json) { return dec::parse<CMLocation>(QByteArray(json)).value(); };
-        QCOMPARE(loc(R"({"name":"x"})").key(), QStringLiteral("default"));
-        const CMLocation empty = loc(R"({"id":"","name":"x"})");
-        QCOMPARE(empty.key(), QString());
-        QVERIFY(empty.id.has_value()); // sent as "", not null
-
-        QCOMPARE(CreateMenuModel::repoSubtitle(repo(R"({"id":1,"name":"a","cloneUrl":"u"})")), QStringLiteral("No description"));
-        QCOMPARE(CreateMenuModel::repoSubtitle(repo(R"({"id":1,"name":"a","cloneUrl":"u","description":"","language":"Go"})")),
-                 QStringLiteral("Go"));
-        QCOMPARE(CreateMenuModel::repoSubtitle(repo(R"({"id":1,"name":"a","cloneUrl":"u","description":"D","language":"Go"})")),
-                 QStringLiteral("D"));
-    }
-
     void flags_data()
     {
         QTest::addColumn<QVariant>("code");
@@ -294,18 +203,6 @@ private slots:
         QCOMPARE(hoverOff.border, 0.0);
         QCOMPARE(CMRowButton::look(false, true, true, true).fill, 0.08);
         QCOMPARE(CMRowButton::look(false, true, false, true).fill, 0.05);
-    }
-
-    void generatedName()
-    {
-        QCOMPARE(CreateMenuModel::base36(1700000000000), QStringLiteral("loyw3v28"));
-        QCOMPARE(CreateMenuModel::databaseName(QStringLiteral("postgresql"), 1700000000000),
-                 QStringLiteral("postgresql-loyw3v28"));
-        QCOMPARE(CreateMenuModel::base36(0), QStringLiteral("0"));
-        QCOMPARE(CreateMenuModel::base36(35), QStringLiteral("z"));
-        QCOMPARE(CreateMenuModel::base36(36), QStringLiteral("10"));
-        QCOMPARE(CreateMenuModel::base36(std::numeric_limits<qint64>::min()), QStringLiteral("-1y2p0ij32e8e8"));
-        QCOMPARE(Text::trimHorizontal(QStringLiteral(" \t\u00A0a b\n \t")), QStringLiteral("a b\n"));
     }
 
     // ------------------------------------------------------------ the main page and navigation

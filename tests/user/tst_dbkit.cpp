@@ -165,7 +165,7 @@ private slots:
 
     void transportHeadersAndRefusals()
     {
-        const auto signedIn = RawRequest::build(API(QStringLiteral("tok")), ApiPath::fromText("/projects/a/databases/b/backups/k/download"));
+        const auto signedIn = RawRequest::build(API(QStringLiteral("tok")), ApiPath::fromText("/projects/a/databases/b/backups/k/download"), On401::Reported);
         QVERIFY(signedIn);
         const QNetworkRequest& r = signedIn->request;
         QCOMPARE(r.rawHeader("User-Agent"), QByteArray("BremloMac/1.0 (macOS)"));
@@ -176,14 +176,14 @@ private slots:
         QCOMPARE(r.transferTimeout(), RawRequest::IdleMs);
         QCOMPARE(r.attribute(QNetworkRequest::RedirectPolicyAttribute).toInt(), int(QNetworkRequest::ManualRedirectPolicy));
 
-        const auto signedOut = RawRequest::build(API(), ApiPath::fromText("/projects/a/databases/b/backups/k/download"));
+        const auto signedOut = RawRequest::build(API(), ApiPath::fromText("/projects/a/databases/b/backups/k/download"), On401::Reported);
         QVERIFY(signedOut);
         QVERIFY(!signedOut->request.hasRawHeader("Authorization"));
 
         // Dot-only and empty segments are never sent.
-        QVERIFY(!RawRequest::build(API(), ApiPath::fromText("/projects/a/databases/b/backups/../download")));
-        QVERIFY(!RawRequest::build(API(), ApiPath::fromText("/projects/a/databases/b/backups//download")));
-        QVERIFY(!RawRequest::build(API(), ApiPath::fromText("/projects/a/databases/b/backups/%2e/download")));
+        QVERIFY(!RawRequest::build(API(), ApiPath::fromText("/projects/a/databases/b/backups/../download"), On401::Reported));
+        QVERIFY(!RawRequest::build(API(), ApiPath::fromText("/projects/a/databases/b/backups//download"), On401::Reported));
+        QVERIFY(!RawRequest::build(API(), ApiPath::fromText("/projects/a/databases/b/backups/%2e/download"), On401::Reported));
     }
 
     void transportFollowsNoRedirectAndEndsNoSession()
@@ -196,7 +196,7 @@ private slots:
         QSignalSpy ended(AppEvents::instance(), &AppEvents::sessionEnded);
 
         for (const char* p : {"/x/download", "/x/progress"}) {
-            const auto built = RawRequest::build(API(QStringLiteral("tok")), ApiPath::fromText(QString::fromLatin1(p)));
+            const auto built = RawRequest::build(API(QStringLiteral("tok")), ApiPath::fromText(QString::fromLatin1(p)), On401::Reported);
             QVERIFY(built);
             std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(API::startTransfer(built.value()),
                                                                             [](QNetworkReply* r) { r->deleteLater(); });

@@ -29,7 +29,11 @@
 #include "user/tabs/dbsettings/DBResourceStepper.h"
 #include "user/tabs/dbsettings/DBResourcesCard.h"
 #include "user/tabs/dbsettings/DBTintButton.h"
+#include "user/tabs/dbsettings/DbSettingsDanger.h"
+#include "user/tabs/dbsettings/DbSettingsGeneral.h"
+#include "user/tabs/dbsettings/DbSettingsLocation.h"
 #include "user/tabs/dbsettings/DbSettingsTab.h"
+#include "user/tabs/dbsettings/DbSettingsWorkspace.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -104,7 +108,7 @@ class TestDbSettings : public QObject {
     {
         auto tab = std::make_unique<DbSettingsTab>(fx.context(CanvasNode(item)), fx.session.get());
         tab->resize(640, 1400);
-        QSignalSpy loaded(tab.get(), &DbSettingsTab::loaded);
+        QSignalSpy loaded(tab->model(), &DBSettingsModel::loaded);
         QSignalSpy card(tab->resourcesCard(), &DBResourcesCard::loaded);
         tab->show();
         [&] {
@@ -539,8 +543,8 @@ private slots:
             const DBSettingsForm& f = tab.form();
             QVERIFY(f.name.isEmpty() && !f.privateOnly && !f.migrateOpen && !f.deleteOpen && f.deleteCode.isEmpty());
             QVERIFY(!tab.detail()->data && tab.detail()->error.isEmpty() && !tab.detail()->loading);
-            QVERIFY(!tab.privateSwitch()->isEnabled());
-            QVERIFY(!tab.migrateButton()->isEnabled());
+            QVERIFY(!tab.general()->privateSwitch()->isEnabled());
+            QVERIFY(!tab.location()->migrateButton()->isEnabled());
         }
         // A later request reaches the server; nothing came before it.
         DbSettingsTab other(fx.context(CanvasNode(mainDb())), fx.session.get());
@@ -550,13 +554,13 @@ private slots:
     void loadFillsTheSections()
     {
         auto tab = open();
-        QCOMPARE(tab->nameField()->text(), QStringLiteral("main-db"));
-        QVERIFY(!tab->saveNameButton()->isEnabled()); // unchanged name
-        QCOMPARE(tab->typeText(), QStringLiteral("postgresql 16"));
-        QVERIFY(tab->privateSwitch()->isEnabled());
-        QVERIFY(!tab->privateSwitch()->isOn());
-        QCOMPARE(tab->locationText(), QStringLiteral("fra-02"));
-        QVERIFY(tab->migrateButton()->isEnabled());
+        QCOMPARE(tab->general()->nameField()->text(), QStringLiteral("main-db"));
+        QVERIFY(!tab->general()->saveNameButton()->isEnabled()); // unchanged name
+        QCOMPARE(tab->general()->typeText(), QStringLiteral("postgresql 16"));
+        QVERIFY(tab->general()->privateSwitch()->isEnabled());
+        QVERIFY(!tab->general()->privateSwitch()->isOn());
+        QCOMPARE(tab->location()->locationText(), QStringLiteral("fra-02"));
+        QVERIFY(tab->location()->migrateButton()->isEnabled());
         // The card read the PRO plan and the limits (1 vCPU, 1024 MB).
         const DBResources& r = tab->resourcesCard()->state();
         QCOMPARE(r.isPro, std::optional<bool>(true));
@@ -568,31 +572,31 @@ private slots:
     void renameKeepingTheSlug()
     {
         auto tab = open();
-        tab->setName(QStringLiteral("  Main DB\t"));
-        QVERIFY(tab->saveNameButton()->isEnabled());
-        tab->rename();
-        QCOMPARE(tab->saveNameButton()->text(), QStringLiteral("Saving…"));
-        QVERIFY(!tab->saveNameButton()->isEnabled());
-        QVERIFY(waitAction(tab.get(), QStringLiteral("rename")));
+        tab->model()->setName(QStringLiteral("  Main DB\t"));
+        QVERIFY(tab->general()->saveNameButton()->isEnabled());
+        tab->model()->rename();
+        QCOMPARE(tab->general()->saveNameButton()->text(), QStringLiteral("Saving…"));
+        QVERIFY(!tab->general()->saveNameButton()->isEnabled());
+        QVERIFY(waitAction(tab->model(), QStringLiteral("rename")));
         const auto sent = fx.sent("PATCH", base);
         QCOMPARE(sent.size(), 1);
         QCOMPARE(bodyOf(sent.first()), QJsonObject({{"name", "Main DB"}}));
-        QCOMPARE(tab->generalLine()->done(), OptS("Saved."));
+        QCOMPARE(tab->general()->generalLine()->done(), OptS("Saved."));
         QCOMPARE(fx.changed, 1);
         QCOMPARE(fx.confirmer.openTold(), 0);
-        QCOMPARE(tab->nameField()->text(), QStringLiteral("  Main DB\t")); // what was typed stays
+        QCOMPARE(tab->general()->nameField()->text(), QStringLiteral("  Main DB\t")); // what was typed stays
         QCOMPARE(held("acme", "main-db")->value("name").toString(), QStringLiteral("Main DB"));
     }
 
     void renameWithANewSlugAlertsThenCloses()
     {
         auto tab = open();
-        tab->setName(QStringLiteral("Primary DB"));
-        tab->rename();
-        QVERIFY(waitAction(tab.get(), QStringLiteral("rename")));
+        tab->model()->setName(QStringLiteral("Primary DB"));
+        tab->model()->rename();
+        QVERIFY(waitAction(tab->model(), QStringLiteral("rename")));
         QCOMPARE(fx.changed, 1);
         QCOMPARE(fx.closed, 0);
-        QVERIFY(!tab->generalLine()->done());
+        QVERIFY(!tab->general()->generalLine()->done());
         QCOMPARE(fx.confirmer.told().last().title, QStringLiteral("Renamed"));
         QCOMPARE(fx.confirmer.told().last().message,
                  QStringLiteral("The database is now Primary DB (primary-db). Open it again from the canvas."));
@@ -605,46 +609,46 @@ private slots:
     void renameRefusedShowsTheServersWords()
     {
         auto tab = open();
-        tab->setName(QStringLiteral("Cache"));
-        tab->rename();
-        QVERIFY(waitAction(tab.get(), QStringLiteral("rename")));
-        QCOMPARE(tab->generalLine()->error(),
+        tab->model()->setName(QStringLiteral("Cache"));
+        tab->model()->rename();
+        QVERIFY(waitAction(tab->model(), QStringLiteral("rename")));
+        QCOMPARE(tab->general()->generalLine()->error(),
                  OptS("Another service or database in this workspace is already called cache."));
         QCOMPARE(fx.changed, 0);
-        QVERIFY(tab->saveNameButton()->isEnabled());
+        QVERIFY(tab->general()->saveNameButton()->isEnabled());
 
         // A reply without "database" does not decode.
         fx.server().script("PATCH", QStringLiteral("/api/projects/{ws}/databases/{db}"), lp::Reply::json(QJsonObject{}));
-        tab->rename();
-        QVERIFY(waitAction(tab.get(), QStringLiteral("rename")));
-        QCOMPARE(tab->generalLine()->error(),
+        tab->model()->rename();
+        QVERIFY(waitAction(tab->model(), QStringLiteral("rename")));
+        QCOMPARE(tab->general()->generalLine()->error(),
                  OptS("Unexpected response from /projects/acme/databases/main-db."));
     }
 
     void blankNameSendsNothing()
     {
         auto tab = open();
-        tab->setName(QStringLiteral(" \t"));
-        QVERIFY(!tab->saveNameButton()->isEnabled());
-        tab->rename();
+        tab->model()->setName(QStringLiteral(" \t"));
+        QVERIFY(!tab->general()->saveNameButton()->isEnabled());
+        tab->model()->rename();
         QVERIFY(!tab->form().nameBusy);
         // Return sends an unchanged name all the same.
-        tab->setName(QStringLiteral("main-db"));
-        QTest::keyClick(tab->nameField(), Qt::Key_Return);
-        QVERIFY(waitAction(tab.get(), QStringLiteral("rename")));
+        tab->model()->setName(QStringLiteral("main-db"));
+        QTest::keyClick(tab->general()->nameField(), Qt::Key_Return);
+        QVERIFY(waitAction(tab->model(), QStringLiteral("rename")));
         QCOMPARE(fx.count("PATCH", base), 1);
     }
 
     void renameEndingAfterTheTabClosed()
     {
         auto tab = open();
-        tab->setName(QStringLiteral("Renamed Later"));
+        tab->model()->setName(QStringLiteral("Renamed Later"));
         auto hold = std::make_shared<lp::Hold>();
         fx.server().script("PATCH", QStringLiteral("/api/projects/{ws}/databases/{db}"),
                            lp::Reply::held(lp::Reply::json(QJsonObject{{"database", QJsonObject{{"name", "Renamed Later"},
                                                                                                  {"slug", "renamed-later"}}}}),
                                            hold));
-        tab->rename();
+        tab->model()->rename();
         tab.reset();
         hold->release();
         // The session's request still tells the canvas, and the drawer that
@@ -657,27 +661,27 @@ private slots:
     void privateSwitchAsksFirst()
     {
         auto tab = open();
-        tab->privateSwitch()->click();
+        tab->general()->privateSwitch()->click();
         QCOMPARE(fx.confirmer.openCount(), 1);
         Confirmation asked = fx.confirmer.asked().last();
         QCOMPARE(asked.title, QStringLiteral("Turn on private-only access?"));
         QCOMPARE(asked.confirm, QStringLiteral("Turn on"));
         QVERIFY(asked.destructive);
         QVERIFY(asked.message.endsWith(QStringLiteral("reach the database via main-db.internal.")));
-        QVERIFY(!tab->privateSwitch()->isOn()); // the switch waits for the answer
+        QVERIFY(!tab->general()->privateSwitch()->isOn()); // the switch waits for the answer
         QVERIFY(fx.confirmer.answer(false));
         QCOMPARE(fx.count("POST", base + "/private"), 0);
 
-        tab->confirmPrivate();
+        tab->model()->confirmPrivate();
         QVERIFY(fx.confirmer.answer(true));
         QVERIFY(tab->form().privateBusy);
-        QVERIFY(!tab->privateSwitch()->isEnabled());
-        QVERIFY(waitAction(tab.get(), QStringLiteral("private")));
+        QVERIFY(!tab->general()->privateSwitch()->isEnabled());
+        QVERIFY(waitAction(tab->model(), QStringLiteral("private")));
         QCOMPARE(bodyOf(fx.sent("POST", base + "/private").first()), QJsonObject({{"privateOnly", true}}));
-        QVERIFY(tab->privateSwitch()->isOn());
-        QCOMPARE(tab->generalLine()->done(), OptS("Public listener dropped. Reach it at main-db.internal."));
+        QVERIFY(tab->general()->privateSwitch()->isOn());
+        QCOMPARE(tab->general()->generalLine()->done(), OptS("Public listener dropped. Reach it at main-db.internal."));
 
-        tab->confirmPrivate();
+        tab->model()->confirmPrivate();
         asked = fx.confirmer.asked().last();
         QCOMPARE(asked.title, QStringLiteral("Turn off private-only access?"));
         QCOMPARE(asked.confirm, QStringLiteral("Turn off"));
@@ -691,18 +695,18 @@ private slots:
         // Asked for on, the server keeps it off and says nothing.
         fx.server().script("POST", QStringLiteral("/api/projects/{ws}/databases/{db}/private"),
                            lp::Reply::json(QJsonObject{{"privateOnly", false}, {"message", ""}}));
-        tab->setPrivate(true);
-        QVERIFY(waitAction(tab.get(), QStringLiteral("private")));
-        QVERIFY(!tab->privateSwitch()->isOn());
-        QVERIFY(!tab->generalLine()->done() && !tab->generalLine()->error());
+        tab->model()->setPrivate(true);
+        QVERIFY(waitAction(tab->model(), QStringLiteral("private")));
+        QVERIFY(!tab->general()->privateSwitch()->isOn());
+        QVERIFY(!tab->general()->generalLine()->done() && !tab->general()->generalLine()->error());
 
         fx.server().script("POST", QStringLiteral("/api/projects/{ws}/databases/{db}/private"),
                            lp::Reply::json(QJsonObject{{"message", ""}}, 500));
-        tab->setPrivate(true);
-        QVERIFY(waitAction(tab.get(), QStringLiteral("private")));
-        QCOMPARE(tab->generalLine()->error(), OptS("Request failed (500)."));
-        QVERIFY(!tab->privateSwitch()->isOn());
-        QVERIFY(tab->privateSwitch()->isEnabled());
+        tab->model()->setPrivate(true);
+        QVERIFY(waitAction(tab->model(), QStringLiteral("private")));
+        QCOMPARE(tab->general()->generalLine()->error(), OptS("Request failed (500)."));
+        QVERIFY(!tab->general()->privateSwitch()->isOn());
+        QVERIFY(tab->general()->privateSwitch()->isEnabled());
     }
 
     void failedLoadLeavesTheSwitchUsable()
@@ -710,15 +714,15 @@ private slots:
         fx.server().script("GET", QStringLiteral("/api/projects/{ws}/databases/{db}"),
                            lp::Reply::message(500, QStringLiteral("boom")), 5);
         auto tab = std::make_unique<DbSettingsTab>(fx.context(CanvasNode(mainDb())), fx.session.get());
-        QSignalSpy loaded(tab.get(), &DbSettingsTab::loaded);
+        QSignalSpy loaded(tab->model(), &DBSettingsModel::loaded);
         tab->show();
         QVERIFY(loaded.wait(10000));
-        QCOMPARE(tab->nameField()->text(), QStringLiteral("main-db")); // the node's name
-        QVERIFY(tab->privateSwitch()->isEnabled());
-        QVERIFY(!tab->privateSwitch()->isOn());
-        QVERIFY(!tab->migrateButton()->isEnabled()); // no record to move
-        QCOMPARE(tab->locationText(), QStringLiteral("EU-Central · Frankfurt"));
-        QCOMPARE(tab->locationIcon()->shown(), *DBFmt::flag(QStringLiteral("de")));
+        QCOMPARE(tab->general()->nameField()->text(), QStringLiteral("main-db")); // the node's name
+        QVERIFY(tab->general()->privateSwitch()->isEnabled());
+        QVERIFY(!tab->general()->privateSwitch()->isOn());
+        QVERIFY(!tab->location()->migrateButton()->isEnabled()); // no record to move
+        QCOMPARE(tab->location()->locationText(), QStringLiteral("EU-Central · Frankfurt"));
+        QCOMPARE(tab->location()->locationIcon()->shown(), *DBFmt::flag(QStringLiteral("de")));
     }
 
     // ---- danger zone ---------------------------------------------------------------
@@ -726,25 +730,25 @@ private slots:
     void restartAsksThenReports()
     {
         auto tab = open();
-        tab->askRestart();
+        tab->model()->askRestart();
         const Confirmation asked = fx.confirmer.asked().last();
         QCOMPARE(asked.title, QStringLiteral("Restart main-db?"));
         QCOMPARE(asked.message, QStringLiteral("Restarts the database. Open connections are dropped."));
         QCOMPARE(asked.confirm, QStringLiteral("Restart"));
         QVERIFY(!asked.destructive);
         QVERIFY(fx.confirmer.answer(true));
-        QVERIFY(!tab->restartButton()->isEnabled());
-        QVERIFY(waitAction(tab.get(), QStringLiteral("restart")));
-        QCOMPARE(tab->dangerLine()->done(), OptS("Restart started."));
+        QVERIFY(!tab->danger()->restartButton()->isEnabled());
+        QVERIFY(waitAction(tab->model(), QStringLiteral("restart")));
+        QCOMPARE(tab->danger()->dangerLine()->done(), OptS("Restart started."));
         QCOMPARE(fx.changed, 1);
-        QVERIFY(tab->restartButton()->isEnabled());
+        QVERIFY(tab->danger()->restartButton()->isEnabled());
 
         // An empty wallet: the platform refuses without words of its own.
         fx.state().billing.current.insert(QStringLiteral("wallet"), QJsonObject{{"balance", 0}});
-        tab->restart();
-        QVERIFY(!tab->dangerLine()->done()); // a new restart clears the line
-        QVERIFY(waitAction(tab.get(), QStringLiteral("restart")));
-        QCOMPARE(tab->dangerLine()->error(),
+        tab->model()->restart();
+        QVERIFY(!tab->danger()->dangerLine()->done()); // a new restart clears the line
+        QVERIFY(waitAction(tab->model(), QStringLiteral("restart")));
+        QCOMPARE(tab->danger()->dangerLine()->error(),
                  OptS("Insufficient balance to restart main-db. Top up your wallet first."));
         QCOMPARE(fx.changed, 1);
     }
@@ -752,51 +756,51 @@ private slots:
     void deleteNeedsTheCodeTypedBack()
     {
         auto tab = open();
-        QVERIFY(tab->deletePanel()->isHidden());
-        tab->deleteButton()->click();
-        QVERIFY(!tab->deletePanel()->isHidden());
-        QVERIFY(tab->deleteButton()->isHidden());
+        QVERIFY(tab->danger()->deletePanel()->isHidden());
+        tab->danger()->deleteButton()->click();
+        QVERIFY(!tab->danger()->deletePanel()->isHidden());
+        QVERIFY(tab->danger()->deleteButton()->isHidden());
         const QString code = tab->form().deleteCode;
         QVERIFY(QRegularExpression(QStringLiteral("^[a-z0-9]{6}$")).match(code).hasMatch());
-        QVERIFY(tab->deleteInstruction().contains(code));
-        QVERIFY(tab->deleteField()->text().isEmpty());
+        QVERIFY(tab->danger()->deleteInstruction().contains(code));
+        QVERIFY(tab->danger()->deleteField()->text().isEmpty());
 
         for (const QString& wrong : {code.toUpper(), QLatin1Char(' ') + code, code + QLatin1Char(' '), code.left(5)}) {
             if (wrong == code)
                 continue; // a code of digits only reads the same in upper case
-            tab->deleteField()->clear();
-            QTest::keyClicks(tab->deleteField(), wrong);
+            tab->danger()->deleteField()->clear();
+            QTest::keyClicks(tab->danger()->deleteField(), wrong);
             QCOMPARE(tab->form().deleteInput, wrong);
-            QVERIFY2(!tab->confirmDeleteButton()->isEnabled(), qPrintable(wrong));
+            QVERIFY2(!tab->danger()->confirmDeleteButton()->isEnabled(), qPrintable(wrong));
         }
-        tab->deleteDatabase(); // refused: nothing sent
+        tab->model()->deleteDatabase(); // refused: nothing sent
         QCOMPARE(fx.count("DELETE", base), 0);
 
         // Cancel forgets the code; the next opening draws a new one.
-        tab->cancelDelete();
+        tab->model()->cancelDelete();
         QVERIFY(tab->form().deleteCode.isEmpty() && tab->form().deleteInput.isEmpty());
-        tab->openDelete();
+        tab->danger()->openDelete();
         QVERIFY(tab->form().deleteCode != code);
-        QVERIFY(tab->deleteField()->text().isEmpty());
+        QVERIFY(tab->danger()->deleteField()->text().isEmpty());
 
         // A refused deletion keeps the panel, the code and what was typed.
         const QString second = tab->form().deleteCode;
         fx.server().script("DELETE", QStringLiteral("/api/projects/{ws}/databases/{db}"),
                            lp::Reply::message(409, QStringLiteral("Backups are running")));
-        tab->setDeleteInput(second);
-        QVERIFY(tab->confirmDeleteButton()->isEnabled());
-        tab->confirmDeleteButton()->click();
-        QCOMPARE(tab->confirmDeleteButton()->text(), QStringLiteral("Deleting…"));
-        QVERIFY(!tab->confirmDeleteButton()->isEnabled());
-        QVERIFY(waitAction(tab.get(), QStringLiteral("delete")));
-        QCOMPARE(tab->dangerLine()->error(), OptS("Backups are running"));
+        tab->model()->setDeleteInput(second);
+        QVERIFY(tab->danger()->confirmDeleteButton()->isEnabled());
+        tab->danger()->confirmDeleteButton()->click();
+        QCOMPARE(tab->danger()->confirmDeleteButton()->text(), QStringLiteral("Deleting…"));
+        QVERIFY(!tab->danger()->confirmDeleteButton()->isEnabled());
+        QVERIFY(waitAction(tab->model(), QStringLiteral("delete")));
+        QCOMPARE(tab->danger()->dangerLine()->error(), OptS("Backups are running"));
         QVERIFY(tab->form().deleteOpen);
         QCOMPARE(tab->form().deleteCode, second);
-        QCOMPARE(tab->deleteField()->text(), second);
+        QCOMPARE(tab->danger()->deleteField()->text(), second);
         QCOMPARE(fx.changed + fx.closed, 0);
 
-        tab->confirmDeleteButton()->click();
-        QVERIFY(waitAction(tab.get(), QStringLiteral("delete")));
+        tab->danger()->confirmDeleteButton()->click();
+        QVERIFY(waitAction(tab->model(), QStringLiteral("delete")));
         QCOMPARE(fx.count("DELETE", base), 2);
         QVERIFY(!tab->form().deleteOpen && tab->form().deleteCode.isEmpty());
         QCOMPARE(fx.changed, 1);
@@ -809,12 +813,12 @@ private slots:
     void deleteEndingAfterTheTabClosed()
     {
         auto tab = open();
-        tab->openDelete();
-        tab->setDeleteInput(tab->form().deleteCode);
+        tab->danger()->openDelete();
+        tab->model()->setDeleteInput(tab->form().deleteCode);
         auto hold = std::make_shared<lp::Hold>();
         fx.server().script("DELETE", QStringLiteral("/api/projects/{ws}/databases/{db}"),
                            lp::Reply::held(lp::Reply::json(QJsonObject{{"ok", true}}), hold));
-        tab->deleteDatabase();
+        tab->model()->deleteDatabase();
         tab.reset();
         hold->release();
         QVERIFY(waitUntil([&] { return fx.closed == 1; }));
@@ -826,8 +830,8 @@ private slots:
     void migrationIsWatchedUntilItEnds()
     {
         auto tab = open();
-        tab->openMigrate();
-        QVERIFY(waitAction(tab.get(), QStringLiteral("locations")));
+        tab->model()->openMigrate();
+        QVERIFY(waitAction(tab->model(), QStringLiteral("locations")));
         QCOMPARE(fx.count("GET", QStringLiteral("/api/nodes/available")), 1);
         DBMigrateSheet* sheet = tab->migrateSheet();
         QVERIFY(sheet);
@@ -848,12 +852,12 @@ private slots:
         QVERIFY(tab->migrateSheet()->startButton()->isEnabled());
         tab->migrateSheet()->startButton()->click();
         QCOMPARE(tab->migrateSheet()->startButton()->text(), QStringLiteral("Migrating..."));
-        QVERIFY(waitAction(tab.get(), QStringLiteral("migrate")));
+        QVERIFY(waitAction(tab->model(), QStringLiteral("migrate")));
         QCOMPARE(bodyOf(fx.sent("POST", base + "/migrate").first()), QJsonObject({{"targetNodeId", "node-iad-2"}}));
         QVERIFY(!tab->migrateSheet());
         QCOMPARE(tab->form().polling, OptS("node-iad-2"));
-        QCOMPARE(tab->migrateButton()->text(), QStringLiteral("Migrating..."));
-        QVERIFY(!tab->migrateButton()->isEnabled());
+        QCOMPARE(tab->location()->migrateButton()->text(), QStringLiteral("Migrating..."));
+        QVERIFY(!tab->location()->migrateButton()->isEnabled());
         QCOMPARE(fx.changed, 1);
         QCOMPARE(fx.confirmer.openTold(), 0); // no warnings
 
@@ -867,7 +871,7 @@ private slots:
         QCOMPARE(fx.count("GET", base + "/migration"), 0);
 
         QVERIFY(lp::DatabaseSettingsState::finish(fx.state(), QStringLiteral("db-main")));
-        QSignalSpy watch(tab.get(), &DbSettingsTab::actionFinished);
+        QSignalSpy watch(tab->model(), &DBSettingsModel::actionFinished);
         fx.timers.advance(DbSettingsTab::watchMs);
         QVERIFY(waitKey(watch, QStringLiteral("watch")));
         QCOMPARE(fx.count("GET", base + "/migration"), 1);
@@ -876,43 +880,43 @@ private slots:
         QVERIFY(fx.confirmer.told().last().message.contains(fx.state().databaseSettings.failureText));
         QCOMPARE(fx.changed, 2);
         QVERIFY(!tab->form().polling);
-        QCOMPARE(tab->migrateButton()->text(), QStringLiteral("Migrate"));
-        QVERIFY(tab->migrateButton()->isEnabled());
-        QCOMPARE(tab->locationText(), QStringLiteral("fra-02"));
+        QCOMPARE(tab->location()->migrateButton()->text(), QStringLiteral("Migrate"));
+        QVERIFY(tab->location()->migrateButton()->isEnabled());
+        QCOMPARE(tab->location()->locationText(), QStringLiteral("fra-02"));
     }
 
     void migrationMovesTheDatabase()
     {
         auto tab = open();
         const qsizetype told = fx.confirmer.told().size();
-        tab->openMigrate();
-        QVERIFY(waitAction(tab.get(), QStringLiteral("locations")));
-        tab->pickTarget(QStringLiteral("node-box-7")); // an own server: the platform warns
-        tab->startMigration();
-        QVERIFY(waitAction(tab.get(), QStringLiteral("migrate")));
+        tab->model()->openMigrate();
+        QVERIFY(waitAction(tab->model(), QStringLiteral("locations")));
+        tab->model()->pickTarget(QStringLiteral("node-box-7")); // an own server: the platform warns
+        tab->model()->startMigration();
+        QVERIFY(waitAction(tab->model(), QStringLiteral("migrate")));
         QCOMPARE(fx.confirmer.told().last().title, QStringLiteral("Migration started"));
         QVERIFY(fx.confirmer.told().last().message.startsWith(
             QStringLiteral("Migration to hetzner-box-7 started.\n\n• ")));
         QCOMPARE(held("acme", "main-db")->value("status").toString(), QStringLiteral("migrating"));
 
         QVERIFY(lp::DatabaseSettingsState::finish(fx.state(), QStringLiteral("db-main")));
-        QSignalSpy watch(tab.get(), &DbSettingsTab::actionFinished);
+        QSignalSpy watch(tab->model(), &DBSettingsModel::actionFinished);
         fx.timers.advance(DbSettingsTab::watchMs);
         QVERIFY(waitKey(watch, QStringLiteral("watch")));
         QCOMPARE(fx.confirmer.told().size(), told + 1); // moved: no "not moved"
-        QCOMPARE(tab->locationText(), QStringLiteral("hetzner-box-7"));
-        QCOMPARE(tab->locationIcon()->shown(), QStringLiteral("globe"));
+        QCOMPARE(tab->location()->locationText(), QStringLiteral("hetzner-box-7"));
+        QCOMPARE(tab->location()->locationIcon()->shown(), QStringLiteral("globe"));
         QCOMPARE(held("acme", "main-db")->value("status").toString(), QStringLiteral("running"));
     }
 
     void migrationToTheDefaultPlaceSendsNull()
     {
         auto tab = open();
-        tab->openMigrate();
-        QVERIFY(waitAction(tab.get(), QStringLiteral("locations")));
-        tab->pickTarget(QStringLiteral("local"));
-        tab->startMigration();
-        QVERIFY(waitAction(tab.get(), QStringLiteral("migrate")));
+        tab->model()->openMigrate();
+        QVERIFY(waitAction(tab->model(), QStringLiteral("locations")));
+        tab->model()->pickTarget(QStringLiteral("local"));
+        tab->model()->startMigration();
+        QVERIFY(waitAction(tab->model(), QStringLiteral("migrate")));
         QVERIFY(bodyOf(fx.sent("POST", base + "/migrate").first()).value("targetNodeId").isNull());
         QCOMPARE(tab->form().polling, OptS("local"));
     }
@@ -920,33 +924,33 @@ private slots:
     void migrationWatchEndsQuietlyOnAFailedRead()
     {
         auto tab = open();
-        tab->openMigrate();
-        QVERIFY(waitAction(tab.get(), QStringLiteral("locations")));
-        tab->pickTarget(QStringLiteral("node-ams-1"));
-        tab->startMigration();
-        QVERIFY(waitAction(tab.get(), QStringLiteral("migrate")));
+        tab->model()->openMigrate();
+        QVERIFY(waitAction(tab->model(), QStringLiteral("locations")));
+        tab->model()->pickTarget(QStringLiteral("node-ams-1"));
+        tab->model()->startMigration();
+        QVERIFY(waitAction(tab->model(), QStringLiteral("migrate")));
         fx.server().script("GET", QStringLiteral("/api/projects/{ws}/databases/{db}"),
                            lp::Reply::message(502, QStringLiteral("Bad gateway")));
-        QSignalSpy watch(tab.get(), &DbSettingsTab::actionFinished);
+        QSignalSpy watch(tab->model(), &DBSettingsModel::actionFinished);
         fx.timers.advance(DbSettingsTab::watchMs);
         QVERIFY(waitKey(watch, QStringLiteral("watch")));
         QVERIFY(!tab->form().polling);
         QCOMPARE(fx.count("GET", base + "/migration"), 0);
         QCOMPARE(fx.confirmer.openTold(), 0);
-        QVERIFY(tab->locationLine()->isHidden() || !tab->locationLine()->error());
+        QVERIFY(tab->location()->locationLine()->isHidden() || !tab->location()->locationLine()->error());
         // The cached record still says the database runs: the button is usable.
-        QVERIFY(tab->migrateButton()->isEnabled());
+        QVERIFY(tab->location()->migrateButton()->isEnabled());
         QCOMPARE(fx.timers.pendingCount(), 0);
     }
 
     void migrationWatchStopsWithTheTab()
     {
         auto tab = open();
-        tab->openMigrate();
-        QVERIFY(waitAction(tab.get(), QStringLiteral("locations")));
-        tab->pickTarget(QStringLiteral("node-ams-1"));
-        tab->startMigration();
-        QVERIFY(waitAction(tab.get(), QStringLiteral("migrate")));
+        tab->model()->openMigrate();
+        QVERIFY(waitAction(tab->model(), QStringLiteral("locations")));
+        tab->model()->pickTarget(QStringLiteral("node-ams-1"));
+        tab->model()->startMigration();
+        QVERIFY(waitAction(tab->model(), QStringLiteral("migrate")));
         tab.reset();
         fx.timers.advance(DbSettingsTab::watchMs * 3);
         // A later request reaches the server; the watch sent nothing before it.
@@ -959,21 +963,21 @@ private slots:
     {
         auto tab = open();
         fx.server().script("GET", QStringLiteral("/api/nodes/available"), lp::Reply::json(QJsonObject{{"nodes", 1}}));
-        tab->openMigrate();
-        QVERIFY(waitAction(tab.get(), QStringLiteral("locations")));
-        QCOMPARE(tab->locationLine()->error(), OptS("Unexpected response from /nodes/available."));
+        tab->model()->openMigrate();
+        QVERIFY(waitAction(tab->model(), QStringLiteral("locations")));
+        QCOMPARE(tab->location()->locationLine()->error(), OptS("Unexpected response from /nodes/available."));
         QVERIFY(!tab->migrateSheet());
 
-        tab->openMigrate();
-        QVERIFY(waitAction(tab.get(), QStringLiteral("locations")));
-        QVERIFY(!tab->locationLine()->error());
-        tab->pickTarget(QStringLiteral("node-ams-1"));
+        tab->model()->openMigrate();
+        QVERIFY(waitAction(tab->model(), QStringLiteral("locations")));
+        QVERIFY(!tab->location()->locationLine()->error());
+        tab->model()->pickTarget(QStringLiteral("node-ams-1"));
         fx.server().script("POST", QStringLiteral("/api/projects/{ws}/databases/{db}/migrate"),
                            lp::Reply::json(QJsonObject{{"message", ""}}, 409));
-        tab->startMigration();
-        QVERIFY(waitAction(tab.get(), QStringLiteral("migrate")));
+        tab->model()->startMigration();
+        QVERIFY(waitAction(tab->model(), QStringLiteral("migrate")));
         QVERIFY(!tab->migrateSheet());
-        QCOMPARE(tab->locationLine()->error(), OptS("Request failed (409)."));
+        QCOMPARE(tab->location()->locationLine()->error(), OptS("Request failed (409)."));
         QVERIFY(!tab->form().polling);
         QCOMPARE(fx.changed, 0);
     }
@@ -984,8 +988,8 @@ private slots:
         fx.server().script("GET", QStringLiteral("/api/nodes/available"),
                            lp::Reply::json(QJsonObject{{"locations", QJsonArray{QJsonObject{
                                                                           {"id", "node-fra-02"}, {"name", "fra-02"}}}}}));
-        tab->openMigrate();
-        QVERIFY(waitAction(tab.get(), QStringLiteral("locations")));
+        tab->model()->openMigrate();
+        QVERIFY(waitAction(tab->model(), QStringLiteral("locations")));
         QVERIFY(tab->migrateSheet()->isEmptyShown());
         QVERIFY(tab->migrateSheet()->rows().isEmpty());
         QVERIFY(!tab->migrateSheet()->startButton()->isEnabled());
@@ -999,33 +1003,33 @@ private slots:
     void moveToAnotherWorkspace()
     {
         auto tab = open();
-        QVERIFY(tab->pickerRow()->isHidden());
-        tab->moveButton()->click();
-        QVERIFY(!tab->pickerRow()->isHidden());
-        QVERIFY(tab->moveButton()->isHidden());
-        QVERIFY(!tab->moveGoButton()->isEnabled());
-        QVERIFY(waitAction(tab.get(), QStringLiteral("workspaces")));
+        QVERIFY(tab->workspace()->pickerRow()->isHidden());
+        tab->workspace()->moveButton()->click();
+        QVERIFY(!tab->workspace()->pickerRow()->isHidden());
+        QVERIFY(tab->workspace()->moveButton()->isHidden());
+        QVERIFY(!tab->workspace()->moveGoButton()->isEnabled());
+        QVERIFY(waitAction(tab->model(), QStringLiteral("workspaces")));
         QStringList slugs;
         for (const Workspace& w : tab->form().transferOptions)
             slugs << w.slug;
         QVERIFY(!slugs.isEmpty());
         QVERIFY(!slugs.contains(QStringLiteral("acme")));
-        QCOMPARE(tab->targetPicker()->count(), slugs.size() + 1);
-        QCOMPARE(tab->targetPicker()->itemText(0), QStringLiteral("Choose a workspace…"));
+        QCOMPARE(tab->workspace()->targetPicker()->count(), slugs.size() + 1);
+        QCOMPARE(tab->workspace()->targetPicker()->itemText(0), QStringLiteral("Choose a workspace…"));
 
         // A viewer cannot add to a workspace: the refusal shows, the choice stays.
-        tab->setTransferTarget(QStringLiteral("audit-sandbox"));
-        QVERIFY(tab->moveGoButton()->isEnabled());
-        tab->runTransfer();
-        QCOMPARE(tab->moveGoButton()->text(), QStringLiteral("Moving…"));
-        QVERIFY(waitAction(tab.get(), QStringLiteral("transfer")));
-        QCOMPARE(tab->transferLine()->error(), OptS("Viewers cannot add databases to Audit Sandbox."));
+        tab->model()->setTransferTarget(QStringLiteral("audit-sandbox"));
+        QVERIFY(tab->workspace()->moveGoButton()->isEnabled());
+        tab->model()->runTransfer();
+        QCOMPARE(tab->workspace()->moveGoButton()->text(), QStringLiteral("Moving…"));
+        QVERIFY(waitAction(tab->model(), QStringLiteral("transfer")));
+        QCOMPARE(tab->workspace()->transferLine()->error(), OptS("Viewers cannot add databases to Audit Sandbox."));
         QCOMPARE(tab->form().transferTarget, QStringLiteral("audit-sandbox"));
-        QVERIFY(!tab->pickerRow()->isHidden());
+        QVERIFY(!tab->workspace()->pickerRow()->isHidden());
 
-        tab->setTransferTarget(QStringLiteral("northwind"));
-        tab->runTransfer();
-        QVERIFY(waitAction(tab.get(), QStringLiteral("transfer")));
+        tab->model()->setTransferTarget(QStringLiteral("northwind"));
+        tab->model()->runTransfer();
+        QVERIFY(waitAction(tab->model(), QStringLiteral("transfer")));
         QCOMPARE(bodyOf(fx.sent("POST", base + "/transfer").last()), QJsonObject({{"targetProject", "northwind"}}));
         QCOMPARE(fx.changed, 1);
         QCOMPARE(fx.closed, 0);
@@ -1041,14 +1045,14 @@ private slots:
     {
         auto tab = open();
         fx.server().script("GET", QStringLiteral("/api/projects"), lp::Reply::message(500, QStringLiteral("down")));
-        tab->openTransfer();
-        QVERIFY(waitAction(tab.get(), QStringLiteral("workspaces")));
-        QCOMPARE(tab->transferLine()->error(), OptS("Could not load your workspaces"));
-        QVERIFY(!tab->pickerRow()->isHidden());
-        QCOMPARE(tab->targetPicker()->count(), 1);
-        tab->cancelTransfer();
-        QVERIFY(tab->pickerRow()->isHidden());
-        QVERIFY(!tab->transferLine()->error());
+        tab->model()->openTransfer();
+        QVERIFY(waitAction(tab->model(), QStringLiteral("workspaces")));
+        QCOMPARE(tab->workspace()->transferLine()->error(), OptS("Could not load your workspaces"));
+        QVERIFY(!tab->workspace()->pickerRow()->isHidden());
+        QCOMPARE(tab->workspace()->targetPicker()->count(), 1);
+        tab->model()->cancelTransfer();
+        QVERIFY(tab->workspace()->pickerRow()->isHidden());
+        QVERIFY(!tab->workspace()->transferLine()->error());
         QVERIFY(tab->form().transferTarget.isEmpty());
     }
 

@@ -409,11 +409,13 @@ private slots:
         QVERIFY(waitUntil([&] { return !t->isActing(d.id); }));
         QCOMPARE(t->noFunds(), std::optional<QString>(QStringLiteral("deploy")));
         QVERIFY(!t->error());
-        QVERIFY(t->noFundsAlert());
-        QVERIFY(t->noFundsAlert()->informativeText().startsWith(
+        QCOMPARE(fx.confirmer.openCount(), 1);
+        QCOMPARE(fx.confirmer.asked().last().title, QStringLiteral("Insufficient Balance"));
+        QVERIFY(fx.confirmer.asked().last().message.startsWith(
             QStringLiteral("You don't have enough balance to deploy http-api.")));
         QCOMPARE(fx.changed, 0);
-        t->noFundsAlert()->reject();
+        QVERIFY(fx.confirmer.answer(false)); // "Close"
+        QVERIFY(fx.opened.isEmpty());
         QVERIFY(waitUntil([&] { return !t->noFunds(); }));
     }
 

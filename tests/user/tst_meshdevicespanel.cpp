@@ -7,6 +7,7 @@
 #include "Wait.h"
 #include "core/Session.h"
 #include "core/Timers.h"
+#include "core/mesh/MeshDevices.h"
 #include "kit/Clipboard.h"
 #include "kit/Confirmer.h"
 #include "kit/controls/PGButton.h"
@@ -35,7 +36,9 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTextEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QApplication>
 #include <QtTest>
@@ -168,6 +171,97 @@ private slots:
         p.setFilter(MeshDeviceText::Filter::Waiting);
         QCOMPARE(p.items()->rowCount(), 3);
         QVERIFY(p.linkSignIn());
+    }
+
+    // A reload changes the device table in place: the same devices keep
+    // the view's current row and scroll position, a changed device updates
+    // its row alone, a gone one is removed; only another list resets.
+    void reloadKeepsTheRows_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("reset");
+        QTest::addColumn<int>("changedFrom");
+        QTest::addColumn<int>("changedTo");
+        QTest::addColumn<int>("changes");
+        QTest::addColumn<int>("currentAfter");
+        QTest::newRow("the same devices") << "same" << false << -1 << -1 << 0 << 25;
+        QTest::newRow("one renamed") << "rename" << false << 25 << 25 << 1 << 25;
+        QTest::newRow("one gone offline and one approved") << "two" << false << 4 << 25 << 2 << 25;
+        QTest::newRow("one removed") << "remove" << false << -1 << -1 << 0 << 24;
+        QTest::newRow("the viewer may no longer act") << "look" << false << 0 << 38 << 1 << 25;
+        QTest::newRow("other devices") << "other" << true << -1 << -1 << 0 << -1;
+    }
+    void reloadKeepsTheRows()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, reset);
+        QFETCH(int, changedFrom);
+        QFETCH(int, changedTo);
+        QFETCH(int, changes);
+        QFETCH(int, currentAfter);
+        QList<PGMeshNode> nodes;
+        QList<int> shown;
+        for (int i = 0; i < 40; ++i) {
+            PGMeshNode n;
+            n.id = QStringLiteral("n-%1").arg(i);
+            n.name = QStringLiteral("device-%1").arg(i);
+            n.ipv4 = QStringLiteral("100.64.0.%1").arg(i);
+            n.online = i % 2 == 0;
+            nodes << n;
+            shown << i;
+        }
+        shown.removeAt(39); // the list shows part of the devices
+        const QString pending = QStringLiteral("tag:bremlo-pending");
+        const QString suffix = QStringLiteral("acme.mesh");
+        MeshDeviceItems items;
+        items.setRows(nodes, shown, {}, pending, suffix, true);
+        MeshListView view(&items, QStringLiteral("Devices"), 52, 14);
+        view.resize(800, view.height());
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.setCurrentIndex(items.index(25, MeshDeviceItems::Name));
+        view.verticalScrollBar()->setValue(20 * 52);
+        const int scrolled = view.verticalScrollBar()->value();
+        QVERIFY(scrolled > 0);
+
+        QList<PGMeshNode> next = nodes;
+        QList<int> nextShown = shown;
+        bool canAct = true;
+        if (change == QLatin1String("rename")) {
+            next[25].name = QStringLiteral("renamed");
+        } else if (change == QLatin1String("two")) {
+            next[4].online = false;
+            next[25].pending = false;
+        } else if (change == QLatin1String("remove")) {
+            next.removeAt(20);
+            nextShown.removeLast();
+        } else if (change == QLatin1String("look")) {
+            canAct = false;
+        } else if (change == QLatin1String("other")) {
+            for (PGMeshNode& n : next)
+                n.id += QLatin1Char('x');
+        }
+        QSignalSpy resets(&items, &QAbstractItemModel::modelReset);
+        QSignalSpy changed(&items, &QAbstractItemModel::dataChanged);
+        QSignalSpy removed(&items, &QAbstractItemModel::rowsRemoved);
+        items.setRows(next, nextShown, {}, pending, suffix, canAct);
+        QCOMPARE(resets.size(), reset ? 1 : 0);
+        QCOMPARE(items.rowCount(), int(nextShown.size()));
+        for (int r = 0; r < items.rowCount(); ++r)
+            QCOMPARE(items.cellText(r, MeshDeviceItems::Name), next.at(nextShown.at(r)).name);
+        if (reset)
+            return;
+        QCOMPARE(changed.size(), changes); // one change per run of changed rows
+        if (changes > 0) {
+            QCOMPARE(changed.first().at(0).toModelIndex().row(), changedFrom);
+            QCOMPARE(changed.last().at(1).toModelIndex().row(), changedTo);
+            QCOMPARE(changed.last().at(1).toModelIndex().column(), MeshDeviceItems::ColumnCount - 1);
+        }
+        QCOMPARE(removed.size(), change == QLatin1String("remove") ? 1 : 0);
+        if (!removed.isEmpty())
+            QCOMPARE(removed.first().at(1).toInt(), 20);
+        QCOMPARE(view.currentIndex().row(), currentAfter);
+        QCOMPARE(view.verticalScrollBar()->value(), scrolled);
     }
 
     // The copy button beside a device's address copies it through the
@@ -363,11 +457,11 @@ private slots:
     // characters; a match hands on what was typed.
     void typeToConfirmMatch_data()
     {
-        QTest::addColumn<int>("match");
+        QTest::addColumn<bool>("match"); // true: canonical (a device's name); false: exact (the default)
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("enabled");
-        const int canonical = int(PGTypeToConfirmSheet::Match::Canonical);
-        const int exact = int(PGTypeToConfirmSheet::Match::Exact);
+        const bool canonical = true;
+        const bool exact = false;
         const QString composed = QStringLiteral("jos\u00e9");
         const QString decomposed = QStringLiteral("jose\u0301");
         QTest::newRow("canonical, same") << canonical << composed << true;
@@ -380,13 +474,13 @@ private slots:
     }
     void typeToConfirmMatch()
     {
-        QFETCH(int, match);
+        QFETCH(bool, match);
         QFETCH(QString, typed);
         QFETCH(bool, enabled);
         QStringList confirmed;
         PGTypeToConfirmSheet sheet(QStringLiteral("Remove?"), QStringLiteral("Gone for good."), QStringLiteral("jos\u00e9"),
                                    QStringLiteral("Remove"), {}, [&](const QString& t) { confirmed << t; }, nullptr,
-                                   PGTypeToConfirmSheet::Match(match));
+                                   match ? PGTypeToConfirmSheet::Same(&MeshDeviceText::confirms) : PGTypeToConfirmSheet::Same());
         sheet.field()->setText(typed);
         QCOMPARE(sheet.confirmButton()->isEnabled(), enabled);
         sheet.confirmButton()->click();
@@ -625,6 +719,22 @@ private slots:
                  Qt::TextInteractionFlags());
         w->copyButton()->click();
         QCOMPARE(m_copied, (QStringList{key, key}));
+        // So is the join command that shows it: its box takes no selection
+        // and offers no menu to copy from; its copy button copies it whole.
+        PGCode* join = nullptr;
+        for (PGCode* c : w->connectSteps()->findChildren<PGCode*>())
+            if (c->displayedText().contains(key))
+                join = c;
+        QVERIFY(join);
+        QCOMPARE(join->textView()->textInteractionFlags()
+                     & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::TextEditable),
+                 Qt::TextInteractionFlags());
+        QCOMPARE(join->textView()->contextMenuPolicy(), Qt::NoContextMenu);
+        QTest::mouseDClick(join->textView()->viewport(), Qt::LeftButton, {}, QPoint(8, 6));
+        QVERIFY(!join->textView()->textCursor().hasSelection());
+        join->copyButton()->click();
+        QCOMPARE(m_copied.last(), join->text());
+        QVERIFY(m_copied.last().contains(key));
         QVERIFY(!w->doneButton()->isEnabled());
         QVERIFY(!w->cancelButtonOfWizard()->isVisibleTo(w));
         w->reject(); // Escape: stays open, the key on screen

@@ -9,6 +9,8 @@
 #include "core/mesh/MeshPolicyModel.h"
 #include "kit/controls/PGButton.h"
 #include "kit/controls/PGTextArea.h"
+#include "kit/TableCells.h"
+#include "kit/Theme.h"
 #include "user/mesh/MeshTable.h"
 #include "user/mesh/PGChooser.h"
 #include "user/mesh/PGConnectSteps.h"
@@ -16,6 +18,7 @@
 #include "user/mesh/PGPolicyPanel.h"
 
 #include <QApplication>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QShortcut>
@@ -65,6 +68,74 @@ private slots:
         QCOMPARE(model.draft(), model.live()->content);
         QVERIFY(!model.dirty());
         QVERIFY(!panel.saveButton()->isEnabled());
+    }
+
+    // A version row draws the Part's lines, each in its own colour: the
+    // number, "Live" in the good colour, the source chip and the time at the
+    // end; the message, muted; the skipped tests, in the warning colour.
+    void versionRowLines()
+    {
+        SignedIn s;
+        QVERIFY(s.ready());
+        lp::MeshPolicyWorkspace& w = s.platform().state().meshPolicy.workspaces[QStringLiteral("acme")];
+        QJsonArray versions = w.versions;
+        QJsonObject last = versions.last().toObject();
+        last.insert(QStringLiteral("skippedTests"),
+                    QJsonArray{QJsonObject{{QStringLiteral("index"), 0}}, QJsonObject{{QStringLiteral("index"), 2}}});
+        versions.replace(versions.size() - 1, last);
+        w.versions = versions;
+        MeshPolicyModel model(s.session.get());
+        PGPolicyPanel panel(s.session.get(), QStringLiteral("acme"), true, &model, {});
+        panel.resize(1100, 900);
+        panel.show();
+        QVERIFY(waitUntil([&] { return model.live().has_value() && !model.versions().isEmpty(); }));
+        MeshTable* rows = panel.historyRows();
+        auto rowOf = [&](qint64 version) {
+            for (int r = 0; r < model.versions().size(); ++r)
+                if (model.versions().at(r).version == version)
+                    return r;
+            return -1;
+        };
+        const int live = rowOf(model.live()->version);
+        QVERIFY(live >= 0);
+        struct Drawn {
+            QString text;
+            QColor color;
+            bool newLine;
+            bool trailing;
+            TableCells::Cell::Kind kind;
+        };
+        auto drawn = [&](int row) {
+            QList<Drawn> out;
+            for (const MeshRowsModel::Piece& p : rows->rows()->cell(row, 0)->pieces)
+                out << Drawn{p.cell.lines.value(0).text, p.cell.lines.value(0).color, p.newLine, p.cell.trailing, p.cell.kind};
+            return out;
+        };
+        const QList<Drawn> top = drawn(live);
+        QCOMPARE(top.size(), 6);
+        QCOMPARE(top.at(0).text, QStringLiteral("v") + QString::number(model.live()->version));
+        QCOMPARE(top.at(0).color, Theme::text());
+        QCOMPARE(top.at(1).text, QStringLiteral("Live"));
+        QCOMPARE(top.at(1).color, Theme::ok());
+        QCOMPARE(top.at(2).text, QStringLiteral("Editor"));
+        QCOMPARE(top.at(2).kind, TableCells::Cell::Kind::Tag);
+        QVERIFY(top.at(3).trailing);
+        QCOMPARE(top.at(3).color, Theme::muted());
+        QCOMPARE(top.at(4).text, QStringLiteral("Servers open to everyone's own devices"));
+        QVERIFY(top.at(4).newLine);
+        QCOMPARE(top.at(4).color, Theme::muted());
+        QCOMPARE(top.at(5).text, QStringLiteral("2 tests skipped"));
+        QVERIFY(top.at(5).newLine);
+        QCOMPARE(top.at(5).color, Theme::warn());
+        // The row is as tall as its three lines.
+        QVERIFY(rows->rowHeight(live) > rows->rowHeight(rowOf(5)));
+        // An older version: no "Live", no message line (an empty message
+        // shows none), no skipped line.
+        const QList<Drawn> older = drawn(rowOf(6));
+        QCOMPARE(older.size(), 3);
+        QCOMPARE(older.at(1).kind, TableCells::Cell::Kind::Tag);
+        QCOMPARE(older.at(1).text, QStringLiteral("Changed outside Bremlo"));
+        QCOMPARE(older.at(1).color, Theme::warn());
     }
 
     void ctrlSIsScopedToTheEditor()

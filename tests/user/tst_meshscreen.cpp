@@ -18,6 +18,8 @@
 #include "kit/controls/PGSegmented.h"
 #include "kit/frames/Screen.h"
 #include "kit/frames/PGPanel.h"
+#include "kit/TableCells.h"
+#include "kit/Theme.h"
 #include "user/mesh/MeshEventList.h"
 #include "user/mesh/MeshPage.h"
 #include "user/mesh/MeshTable.h"
@@ -355,6 +357,63 @@ private:
         menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         QVERIFY(menu);
         menu->close();
+    }
+
+    // Each device of a person is drawn on its own: a signed-out one struck
+    // through with "signed out" after it, a signed-in one beside it as it
+    // is. The waiting row being decided shows the kit's spinner in its
+    // button while every button of the list waits.
+    void peopleRowsDrawEachDeviceAndTheSpinner()
+    {
+        SignedIn s;
+        QVERIFY(s.ready());
+        lp::MeshPolicyWorkspace& w = s.platform().state().meshPolicy.workspaces[QStringLiteral("acme")];
+        QJsonArray people = w.people;
+        QJsonObject first = people.at(0).toObject();
+        first.insert(QStringLiteral("devices"),
+                     QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("n-1")},
+                                            {QStringLiteral("name"), QStringLiteral("dana-laptop")},
+                                            {QStringLiteral("online"), true},
+                                            {QStringLiteral("signedIn"), true}},
+                                QJsonObject{{QStringLiteral("id"), QStringLiteral("n-2")},
+                                            {QStringLiteral("name"), QStringLiteral("dana-phone")},
+                                            {QStringLiteral("signedIn"), false}}});
+        people.replace(0, first);
+        w.people = people;
+        PGPeoplePanel p(s.session.get(), {QStringLiteral("acme"), QString(), true, std::nullopt, true});
+        p.resize(1000, 1400);
+        p.show();
+        QVERIFY(waitUntil([&] { return p.model()->data().has_value(); }));
+        const MeshRowsModel::Cell* devices = p.peopleRows()->rows()->cell(0, 3);
+        QVERIFY(devices);
+        QStringList drawn;
+        for (const MeshRowsModel::Piece& piece : devices->pieces) {
+            const TableCells::Line& line = piece.cell.lines.value(0);
+            drawn << line.text + (line.font.strikeOut() ? QStringLiteral("~") : QString());
+            if (line.text == QLatin1String("dana-phone") || line.text == QLatin1String("signed out"))
+                QCOMPARE(line.color, Theme::faint());
+        }
+        QCOMPARE(drawn, (QStringList{"\u25CF", "dana-laptop", "\u25CF", "dana-phone~", "signed out"}));
+
+        MeshTable* waiting = p.waitingRows();
+        QVERIFY(waiting->rows()->rowCount() >= 2);
+        QVERIFY(!waiting->isSpinning());
+        auto marks = [&](int row, int column) {
+            return waiting->rows()->cell(row, column)->pieces.value(0).cell.kind;
+        };
+        using Kind = TableCells::Cell::Kind;
+        QCOMPARE(marks(0, PGPeoplePanel::WaitingActionColumn + 1), Kind::Symbol);
+        QVERIFY(accessiblePress(waiting->cellInterface(waiting->rows()->index(0, PGPeoplePanel::WaitingActionColumn + 1))));
+        QVERIFY(p.model()->busy().has_value());
+        QCOMPARE(marks(0, PGPeoplePanel::WaitingActionColumn + 1), Kind::Busy); // Approve
+        QCOMPARE(marks(0, PGPeoplePanel::WaitingActionColumn), Kind::Symbol);   // Refuse
+        QCOMPARE(marks(1, PGPeoplePanel::WaitingActionColumn + 1), Kind::Symbol);
+        QVERIFY(waiting->isSpinning());
+        for (int r = 0; r < waiting->rows()->rowCount(); ++r)
+            for (int c : {PGPeoplePanel::WaitingActionColumn, PGPeoplePanel::WaitingActionColumn + 1})
+                QVERIFY(!waiting->rows()->cell(r, c)->pressable);
+        QVERIFY(waitUntil([&] { return !p.model()->busy().has_value(); }));
+        QVERIFY(!waiting->isSpinning());
     }
 };
 

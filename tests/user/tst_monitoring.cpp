@@ -4,6 +4,7 @@
 // (search, type filter, sort, one open row, unfolding long resource lists).
 #include "Platform.h"
 #include "Server.h"
+#include "MonitoringSamples.h"
 #include "SignedIn.h"
 #include "State.h"
 #include "core/Call.h"
@@ -48,60 +49,12 @@
 
 namespace {
 
-// Days and times print in the local zone: pin one far from UTC.
-const bool zone = [] {
-    qputenv("TZ", "America/Los_Angeles");
-    tzset();
-    return true;
-}();
-
-using Opt = std::optional<double>;
-using OptList = QList<std::optional<double>>;
-const double inf = std::numeric_limits<double>::infinity();
-const double notANumber = std::numeric_limits<double>::quiet_NaN();
-
 std::optional<PGMonitor> decode(const QByteArray& body)
 {
     const Result<std::optional<PGMonitor>> r = API::decodeBody<std::optional<PGMonitor>>(QStringLiteral("/projects/billing/monitoring?refresh=1"), body);
     if (!r.ok())
         return std::nullopt;
     return r.value() ? r.value() : std::optional<PGMonitor>(PGMonitor{});
-}
-
-PGMonitor::Point point(const QString& date, Opt cpu, Opt mem, Opt cost) { return {date, cpu, mem, cost}; }
-
-PGMonitor::Project project(const QString& id, const QString& name, Opt cost,
-                           const QList<PGMonitor::Resource>& resources = {}, bool withResources = true)
-{
-    PGMonitor::Project p;
-    p.projectId = id;
-    p.projectName = name;
-    p.totalCost = cost;
-    if (withResources)
-        p.resources = resources;
-    return p;
-}
-
-PGMonitor::Resource resource(const QString& id, std::optional<QString> type, std::optional<QString> status = {},
-                             std::optional<QString> deletedAt = {})
-{
-    PGMonitor::Resource r;
-    r.id = id;
-    r.name = id;
-    r.type = std::move(type);
-    r.status = std::move(status);
-    r.deletedAt = std::move(deletedAt);
-    return r;
-}
-
-QList<PGMonitor::Resource> many(int services, int databases)
-{
-    QList<PGMonitor::Resource> out;
-    for (int i = 0; i < services; ++i)
-        out.append(resource(QStringLiteral("s%1").arg(i), QStringLiteral("SVC")));
-    for (int i = 0; i < databases; ++i)
-        out.append(resource(QStringLiteral("d%1").arg(i), QStringLiteral("DB")));
-    return out;
 }
 
 // Clicks the line of the project `id` as the pointer does.
@@ -122,14 +75,6 @@ QAccessibleInterface* itemNamed(QWidget* list, const QString& name)
         if (QAccessibleInterface* c = a->child(i); c && c->text(QAccessible::Name) == name)
             return c;
     return nullptr;
-}
-
-QStringList names(const QList<PGMonitor::Project>& ps)
-{
-    QStringList out;
-    for (const auto& p : ps)
-        out << p.projectName;
-    return out;
 }
 
 } // namespace
@@ -344,44 +289,6 @@ private slots:
         QCOMPARE(none.at(4).sub, QStringLiteral("0.0 of 0 days"));
     }
 
-    void daysLine_data()
-    {
-        QTest::addColumn<Opt>("elapsed");
-        QTest::addColumn<Opt>("length");
-        QTest::addColumn<QString>("want");
-        QTest::newRow("whole length") << Opt(12.345) << Opt(30) << "12.3 of 30 days";
-        QTest::newRow("fractional length") << Opt(12.345) << Opt(30.5) << "12.3 of 30.50 days";
-        QTest::newRow("absent") << Opt() << Opt() << "0.0 of 0 days";
-        // A length no integer holds is written out, never cast.
-        QTest::newRow("huge length") << Opt(1) << Opt(1e300) << QString("1.0 of " + Fmt::fixed(1e300, 0) + " days");
-        QTest::newRow("infinite length") << Opt(1) << Opt(inf) << "1.0 of — days";
-    }
-    void daysLine()
-    {
-        QFETCH(Opt, elapsed);
-        QFETCH(Opt, length);
-        QFETCH(QString, want);
-        QCOMPARE(MonitoringMath::daysLine(PGMonitor::Period{{}, {}, elapsed, length}), want);
-    }
-
-    void dailyCost_data()
-    {
-        QTest::addColumn<OptList>("cumulative");
-        QTest::addColumn<QList<double>>("want");
-        QTest::newRow("rising") << OptList{1.0, 2.5, 2.5, 4.0} << QList<double>{1.0, 1.5, 0, 1.5};
-        QTest::newRow("a day without a total") << OptList{1.0, 2.5, {}, 4.0} << QList<double>{1.0, 1.5, -2.5, 4.0};
-        QTest::newRow("none") << OptList{} << QList<double>{};
-    }
-    void dailyCost()
-    {
-        QFETCH(OptList, cumulative);
-        QFETCH(QList<double>, want);
-        QList<PGMonitor::Point> series;
-        for (const Opt& c : cumulative)
-            series.append(point("2025-03-01", {}, {}, c));
-        QCOMPARE(MonitoringMath::dailyCost(series), want);
-    }
-
     void sparkDomain()
     {
         QCOMPARE(PGSpark::domain({}), (PGSpark::Domain{0, 1}));
@@ -390,91 +297,6 @@ private slots:
     }
 
     // --- charts ---
-
-    void resourceChart()
-    {
-        QList<PGMonitor::Point> series;
-        for (int d = 1; d <= 20; ++d)
-            series.append(point(QStringLiteral("2025-03-%1").arg(d, 2, 10, QLatin1Char('0')), d == 16 ? Opt() : Opt(d), 1, {}));
-        // 7 of 20 days: the first plotted value carries days 1 to 14.
-        const MonitoringMath::Chart week = MonitoringMath::resourceChart(series, 7);
-        QCOMPARE(week.dates.size(), 7);
-        QCOMPARE(week.dates.first(), QDate(2025, 3, 14));
-        QCOMPARE(week.series.at(0).first(), Opt(105));           // 1 + ... + 14
-        QCOMPARE(week.series.at(0).at(1), Opt(120));             // + 15
-        QCOMPARE(week.series.at(0).at(2), Opt(120));             // day 16 has no value: flat
-        QCOMPARE(week.series.at(0).last(), Opt(210 - 16));       // every day but the 16th
-        QCOMPARE(week.series.at(1).last(), Opt(20));
-        // 30 days of 12: all of them, no base.
-        const MonitoringMath::Chart all = MonitoringMath::resourceChart(series.mid(0, 12), 30);
-        QCOMPARE(all.dates.size(), 12);
-        QCOMPARE(all.series.at(0).first(), Opt(1));
-        // A day that does not read is left out with its values.
-        series[19].date = QStringLiteral("soon");
-        const MonitoringMath::Chart cut = MonitoringMath::resourceChart(series, 7);
-        QCOMPARE(cut.dates.size(), 6);
-        QCOMPARE(cut.series.at(0).size(), 6);
-        QCOMPARE(cut.dates.last(), QDate(2025, 3, 19));
-    }
-
-    void costChart()
-    {
-        QList<PGMonitor::Point> series;
-        for (int d = 1; d <= 15; ++d)
-            series.append(point(QStringLiteral("2025-03-%1").arg(d, 2, 10, QLatin1Char('0')), {}, {}, d * 2.0));
-        QList<PGMonitor::Proj> proj;
-        for (int d = 16; d <= 25; ++d)
-            proj.append({QStringLiteral("2025-03-%1").arg(d), d == 20 ? Opt() : Opt(d * 2.5)});
-        const MonitoringMath::Chart c = MonitoringMath::costChart(series, proj, 15);
-        QCOMPARE(c.dates.size(), 25);
-        const OptList soFar = c.series.at(0), projected = c.series.at(1);
-        for (int i = 0; i < 25; ++i) {
-            QCOMPARE(soFar.at(i).has_value(), i < 15);
-            QCOMPARE(projected.at(i).has_value(), i >= 14);
-        }
-        QCOMPARE(projected.at(14), soFar.at(14)); // joined on the last measured day
-        QCOMPARE(projected.at(19), Opt(0));        // an absent projected cost counts as 0
-        // No projection: nothing projected at all.
-        const MonitoringMath::Chart bare = MonitoringMath::costChart(series, {}, 7);
-        QCOMPARE(bare.dates.size(), 7);
-        QVERIFY(std::none_of(bare.series.at(1).begin(), bare.series.at(1).end(), [](const Opt& v) { return v.has_value(); }));
-        // No measured days: the projection starts on its own first day.
-        const MonitoringMath::Chart ahead = MonitoringMath::costChart({}, proj, 7);
-        QCOMPARE(ahead.dates.size(), 10);
-        QCOMPARE(ahead.series.at(1).first(), Opt(40));
-    }
-
-    void consumers_data()
-    {
-        QTest::addColumn<OptList>("minutes");
-        QTest::addColumn<QStringList>("shares");
-        QTest::addColumn<QList<double>>("bars");
-        QTest::newRow("three to one") << OptList{300, 100} << QStringList{"75%", "25%"} << QList<double>{1, 1.0 / 3};
-        QTest::newRow("below one is raised") << OptList{0.5} << QStringList{"50%"} << QList<double>{0.5};
-        QTest::newRow("no minutes") << OptList{100, {}} << QStringList{"100%", "0%"} << QList<double>{1, 0.02};
-        QTest::newRow("halves round away") << OptList{1, 1, 2, 4} << QStringList{"13%", "13%", "25%", "50%"}
-                                          << QList<double>{0.25, 0.25, 0.5, 1};
-        // Shares that no integer holds are never cast.
-        QTest::newRow("infinite") << OptList{inf, 1} << QStringList{"—", "0%"} << QList<double>{0.02, 0.02};
-        // A negative entry counts as nothing: it never lifts the others past 100%.
-        QTest::newRow("negative") << OptList{1000, 999, -1998.5} << QStringList{"50%", "50%", "0%"}
-                                  << QList<double>{1, 0.999, 0.02};
-    }
-    void consumers()
-    {
-        QFETCH(OptList, minutes);
-        QFETCH(QStringList, shares);
-        QFETCH(QList<double>, bars);
-        QList<PGMonitor::Consumer> list;
-        for (const Opt& m : minutes)
-            list.append({QStringLiteral("p"), m});
-        const QList<MonitoringMath::ConsumerRow> rows = MonitoringMath::consumerRows(list);
-        QCOMPARE(rows.size(), shares.size());
-        for (qsizetype i = 0; i < rows.size(); ++i) {
-            QCOMPARE(rows.at(i).share, shares.at(i));
-            QVERIFY2(std::fabs(rows.at(i).bar - bars.at(i)) < 1e-9, qPrintable(QString::number(rows.at(i).bar)));
-        }
-    }
 
     void hoverIndex_data()
     {
@@ -588,92 +410,6 @@ private slots:
     }
 
     // --- projects table, without widgets ---
-
-    void filtering()
-    {
-        const QList<PGMonitor::Project> all{
-            project("a", "my-web-app", 5, many(2, 0)),
-            project("b", "Website", 5, many(0, 1)),
-            project("c", "Backend", {}, {resource("x", QStringLiteral("DB"), QStringLiteral("deleted"))}),
-            project("d", "Empty", 9, {}, false),
-            project("e", "two words", 1, {resource("y", std::nullopt)}),
-        };
-        QCOMPARE(names(MonitoringMath::filtered(all, "WEB", "all", true)), QStringList({"my-web-app", "Website"}));
-        QCOMPARE(names(MonitoringMath::filtered(all, " ", "all", true)), QStringList({"two words"}));
-        QCOMPARE(names(MonitoringMath::filtered(all, "x", "all", true)), QStringList()); // resource names are not searched
-        QCOMPARE(names(MonitoringMath::filtered(all, "", "DB", true)), QStringList({"Website", "Backend"}));
-        QCOMPARE(names(MonitoringMath::filtered(all, "", "SVC", true)), QStringList({"my-web-app"}));
-        QCOMPARE(names(MonitoringMath::filtered(all, "", "svc", true)), QStringList()); // compared exactly
-        // Stable in both directions; no cost sorts as 0.
-        QCOMPARE(names(MonitoringMath::filtered(all, "", "all", true)),
-                 QStringList({"Empty", "my-web-app", "Website", "two words", "Backend"}));
-        QCOMPARE(names(MonitoringMath::filtered(all, "", "all", false)),
-                 QStringList({"Backend", "two words", "my-web-app", "Website", "Empty"}));
-    }
-
-    void tableFigures()
-    {
-        const QList<PGMonitor::Project> all{project("a", "A", 300), project("b", "B", 100), project("c", "C", {})};
-        const double total = MonitoringMath::total(all);
-        QCOMPARE(total, 400.0);
-        QCOMPARE(MonitoringMath::share(all.at(0), total), 0.75);
-        QCOMPARE(MonitoringMath::shareTip(0.25), QStringLiteral("25.0% of total"));
-        QCOMPARE(MonitoringMath::countLine(3, 12, 1234.5), QStringLiteral("3 of 12 · $1,234.50 total"));
-        QCOMPARE(MonitoringMath::countLine(0, 0, 0), QStringLiteral("0 of 0 · $0.00 total"));
-        // Every cost 0: shares 0, each bar at its floor.
-        const QList<PGMonitor::Project> zero{project("a", "A", 0), project("b", "B", {})};
-        QCOMPARE(MonitoringMath::share(zero.at(0), MonitoringMath::total(zero)), 0.0);
-        QCOMPARE(MonitoringMath::shareTip(0), QStringLiteral("0.0% of total"));
-        QCOMPARE(MonitoringMath::shareBarWidth(0, 124), 2.0);
-        // Costs below zero: no share passes the whole, none is negative.
-        const QList<PGMonitor::Project> credit{project("a", "A", 1000), project("b", "B", -999.5)};
-        QCOMPARE(MonitoringMath::share(credit.at(0), MonitoringMath::total(credit)), 1.0);
-        QCOMPARE(MonitoringMath::share(credit.at(1), MonitoringMath::total(credit)), 0.0);
-        QCOMPARE(MonitoringMath::share(credit.at(0), -5), 0.0);
-        QCOMPARE(MonitoringMath::shareBarWidth(0.5, 124), 62.0);
-        QCOMPARE(MonitoringMath::shareBarWidth(notANumber, 1000), 15.0);
-
-        PGMonitor::Project p = project("a", "ápple", 1);
-        QCOMPARE(MonitoringMath::resourceCounts(p), QStringLiteral("0 services · 0 databases"));
-        p.services = 1;
-        p.databases = 1;
-        QCOMPARE(MonitoringMath::resourceCounts(p), QStringLiteral("1 service · 1 database"));
-        QCOMPARE(MonitoringMath::initial(p.projectName), QStringLiteral("Á"));
-        QCOMPARE(MonitoringMath::initial(QString::fromUtf8("e\u0301clair")), QString::fromUtf8("E\u0301"));
-        QCOMPARE(MonitoringMath::initial(QString()), QString());
-
-        QVERIFY(!MonitoringMath::transfer(p));
-        p.transferTo = QStringLiteral("jo");
-        QVERIFY(!MonitoringMath::transfer(p)); // a handle alone is no pending transfer
-        p.transferPending = true;
-        QCOMPARE(MonitoringMath::transfer(p)->text, QStringLiteral("TRANSFER → @jo"));
-        QCOMPARE(MonitoringMath::transfer(p)->tip, QStringLiteral("Transfer pending → @jo"));
-        p.transferTo.reset();
-        QCOMPARE(MonitoringMath::transfer(p)->text, QStringLiteral("TRANSFER"));
-        QCOMPARE(MonitoringMath::transfer(p)->tip, QStringLiteral("Transfer pending"));
-    }
-
-    void resourceList()
-    {
-        const PGMonitor::Project big = project("p", "P", 1, many(10, 3));
-        QCOMPARE(MonitoringMath::resources(big, "DB").size(), 3);
-        QCOMPARE(MonitoringMath::visible(MonitoringMath::resources(big, "all"), false).size(), 8);
-        QCOMPARE(MonitoringMath::visible(MonitoringMath::resources(big, "all"), true).size(), 13);
-        QCOMPARE(MonitoringMath::showAllLabel(8, false), std::optional<QString>());
-        QCOMPARE(MonitoringMath::showAllLabel(9, false), std::optional<QString>(QStringLiteral("Show all 9 resources")));
-        QCOMPARE(MonitoringMath::showAllLabel(9, true), std::optional<QString>(QStringLiteral("Show fewer")));
-        QCOMPARE(MonitoringMath::emptyText("DB"), QStringLiteral("No databases in this project."));
-        QCOMPARE(MonitoringMath::emptyText("SVC"), QStringLiteral("No services in this project."));
-        QCOMPARE(MonitoringMath::emptyText("all"), QStringLiteral("No resources in this project."));
-
-        QVERIFY(resource("a", QStringLiteral("SVC"), QStringLiteral("deleted")).isDeleted());
-        QVERIFY(resource("a", QStringLiteral("SVC"), QStringLiteral("running"), QStringLiteral("x")).isDeleted());
-        QVERIFY(!resource("a", QStringLiteral("SVC"), QStringLiteral("stopped")).isDeleted());
-        QCOMPARE(MonitoringMath::deletedTip(resource("a", {}, QStringLiteral("deleted"))), QString());
-        QCOMPARE(MonitoringMath::deletedTip(resource("a", {}, {}, QStringLiteral("2026-03-03T12:00:00Z"))),
-                 QStringLiteral("Deleted Mar 3, 2026"));
-        QCOMPARE(MonitoringMath::deletedTip(resource("a", {}, {}, QStringLiteral("yesterday"))), QStringLiteral("Deleted —"));
-    }
 
     // --- the pane on the local platform ---
 

@@ -10,7 +10,6 @@
 #include "core/Fmt.h"
 #include "core/Session.h"
 #include "core/Timers.h"
-#include "core/serviceconfig/SFMeshPolicyText.h"
 #include "kit/Confirmer.h"
 #include "kit/Theme.h"
 #include "kit/controls/PGButton.h"
@@ -26,12 +25,6 @@
 #include <QtTest>
 
 #include <memory>
-
-namespace {
-
-QJsonObject json(const char* text) { return QJsonDocument::fromJson(text).object(); }
-
-} // namespace
 
 class TestSecurityMesh : public QObject {
     Q_OBJECT
@@ -65,73 +58,6 @@ private slots:
     void init()
     {
         fx.reset();
-    }
-
-    // ---- Security: the form ---------------------------------------------
-
-    void saveBodyHoldsOnlyWhatIsSet()
-    {
-        SecurityForm f;
-        f.adopt(SFProtection{});
-        QCOMPARE(f.body(*f.p), json("{\"countries\":[],\"ipList\":[]}"));
-        // Shown defaults are not stored.
-        QCOMPARE(f.number(SecurityForm::Number::Rpm), 60);
-        QCOMPARE(f.number(SecurityForm::Number::Burst), 20);
-        QCOMPARE(f.mode(SecurityForm::Mode::Geo), QStringLiteral("off"));
-        f.setNumber(SecurityForm::Number::Rpm, 60); // set by the user: sent, even at the default
-        f.setNumber(SecurityForm::Number::Burst, -5);
-        f.setFlag(SecurityForm::Flag::Noindex, true);
-        f.toggleMethod(QStringLiteral("PUT"));
-        f.countriesText = QStringLiteral(" ru ,cn,, kp\t, RU");
-        f.ipText = QStringLiteral("\n 10.0.0.1 \n\n192.168.0.0/16\n");
-        QCOMPARE(f.body(*f.p),
-                 json("{\"countries\":[\"RU\",\"CN\",\"KP\",\"RU\"],\"ipList\":[\"10.0.0.1\",\"192.168.0.0/16\"],\n                          \"rateLimitRpm\":60,\"rateLimitBurst\":1,\"noindex\":true,\"allowedMethods\":[\"PUT\"]}"));
-        f.toggleMethod(QStringLiteral("PUT"));
-        QCOMPARE(f.body(*f.p).value("allowedMethods").toArray(), QJsonArray{}); // empty, not absent
-        // Without a record nothing changes.
-        SecurityForm none;
-        none.setFlag(SecurityForm::Flag::Enabled, true);
-        none.toggleMethod(QStringLiteral("GET"));
-        QVERIFY(!none.p);
-    }
-
-    void methodsKeepServerOrderThenClicks()
-    {
-        SecurityForm f;
-        SFProtection p;
-        p.allowedMethods = QList<QString>{"POST", "GET", "POST"};
-        f.adopt(p);
-        f.toggleMethod(QStringLiteral("DELETE"));
-        f.toggleMethod(QStringLiteral("POST")); // every occurrence goes
-        QCOMPARE(*f.p->allowedMethods, (QList<QString>{"GET", "DELETE"}));
-    }
-
-    void saveReplyWithoutRecordKeepsTheListsJustSent()
-    {
-        SecurityForm f;
-        SFProtection p;
-        p.countries = QList<QString>{"RU"};
-        p.ipList = QList<QString>{"1.1.1.1"};
-        f.adopt(p);
-        f.countriesText = QStringLiteral("cn, kp");
-        f.ipText = QStringLiteral("2.2.2.2");
-        const SFProtection snap = *f.p;
-        const QJsonObject sent = f.body(snap);
-        f.applySaved(SFProtectionResponse{}, snap, sent);
-        QCOMPARE(f.countriesText, QStringLiteral("CN, KP"));
-        QCOMPARE(f.ipText, QStringLiteral("2.2.2.2"));
-        // The next save sends them again, not the old ones.
-        QCOMPARE(f.body(*f.p).value("countries").toArray(), (QJsonArray{"CN", "KP"}));
-    }
-
-    void protectionDecodingIsStrict()
-    {
-        QVERIFY(dec::parse<SFProtectionResponse>("{}"));
-        QVERIFY(!dec::parse<SFProtectionResponse>("{\"protection\":{\"rateLimitRpm\":\"60\"}}"));
-        const auto r = dec::parse<SFProtectionResponse>("{\"protection\":{\"enabled\":true,\"geoMode\":\"weird\"}}");
-        QVERIFY(r && r->protection);
-        QCOMPARE(r->protection->geoMode, std::optional<QString>(QStringLiteral("weird")));
-        QVERIFY(!r->protection->countries);
     }
 
     // ---- Security: the tab against the platform ----------------------------
@@ -192,58 +118,6 @@ private slots:
         QVERIFY(!tab->form().p);
         QVERIFY(tab->stateText()->isVisible());
         QCOMPARE(tab->stateText()->text(), QStringLiteral("Failed to load protection settings."));
-    }
-
-    // ---- Mesh: policy text ------------------------------------------------
-
-    void stripRemovesCommentsAndTrailingCommas_data()
-    {
-        QTest::addColumn<QString>("in");
-        QTest::addColumn<QString>("out");
-        QTest::newRow("slashes in string") << QStringLiteral("{\"a\":\"https://x\"} // c") << QStringLiteral("{\"a\":\"https://x\"} \n");
-        QTest::newRow("escaped quote") << QStringLiteral("{\"a\":\"x\\\"//y\"}") << QStringLiteral("{\"a\":\"x\\\"//y\"}");
-        QTest::newRow("open block") << QStringLiteral("{} /* never") << QStringLiteral("{}  ");
-        QTest::newRow("star of opening") << QStringLiteral("a/*/b*/c") << QStringLiteral("a c");
-        QTest::newRow("line comment") << QStringLiteral("a// x\nb") << QStringLiteral("a\nb");
-        QTest::newRow("trailing commas") << QStringLiteral("[1, \n ]{\"a\":1 ,}") << QStringLiteral("[1 \n ]{\"a\":1 }");
-        QTest::newRow("comma kept") << QStringLiteral("[1,2],") << QStringLiteral("[1,2],");
-        QTest::newRow("comma in string") << QStringLiteral("{\"a\":\",}\"}") << QStringLiteral("{\"a\":\",}\"}");
-        QTest::newRow("lone slash") << QStringLiteral("a/b/") << QStringLiteral("a/b/");
-    }
-
-    void stripRemovesCommentsAndTrailingCommas()
-    {
-        QFETCH(QString, in);
-        QFETCH(QString, out);
-        QCOMPARE(SFMeshPolicyText::strip(in), out);
-    }
-
-    void tagOwnersListsPolicyTags_data()
-    {
-        QTest::addColumn<std::optional<QString>>("policy");
-        QTest::addColumn<std::optional<QString>>("pending");
-        QTest::addColumn<QStringList>("tags");
-        const QString p = QStringLiteral("{\n // owners\n \"tagOwners\": {\"tag:web\": [], \"tag:Db\": [], \"tag:wait\": [],},\n}");
-        QTest::newRow("absent") << std::optional<QString>() << std::optional<QString>() << QStringList{};
-        QTest::newRow("empty") << std::optional<QString>(QString()) << std::optional<QString>() << QStringList{};
-        QTest::newRow("not json") << std::optional<QString>(QStringLiteral("tagOwners:")) << std::optional<QString>()
-                                  << QStringList{};
-        QTest::newRow("list") << std::optional<QString>(QStringLiteral("[{\"tagOwners\":{\"a\":1}}]"))
-                              << std::optional<QString>() << QStringList{};
-        QTest::newRow("no tagOwners") << std::optional<QString>(QStringLiteral("{\"acls\":[]}")) << std::optional<QString>()
-                                      << QStringList{};
-        QTest::newRow("pending dropped") << std::optional<QString>(p) << std::optional<QString>(QStringLiteral("tag:wait"))
-                                         << QStringList{"tag:Db", "tag:web"};
-        QTest::newRow("all sorted") << std::optional<QString>(p) << std::optional<QString>()
-                                    << QStringList{"tag:Db", "tag:wait", "tag:web"};
-    }
-
-    void tagOwnersListsPolicyTags()
-    {
-        QFETCH(std::optional<QString>, policy);
-        QFETCH(std::optional<QString>, pending);
-        QFETCH(QStringList, tags);
-        QCOMPARE(SFMeshPolicyText::tagOwners(policy, pending), tags);
     }
 
     // ---- Mesh: rules and texts ---------------------------------------------

@@ -309,8 +309,11 @@ private slots:
     {
         QWidget host;
         const QString name = QStringLiteral("<a href=\"https://evil.example/\">api</a>");
-        QMessageBox* box = SCNoFunds::show(&host, QStringLiteral("deploy"), name, {});
+        // The app's own confirmer (no test double): the alert is a message box over `host`.
+        SCNoFunds::show(&host, QStringLiteral("deploy"), name, &host);
+        QMessageBox* box = host.findChild<QMessageBox*>();
         QVERIFY(box);
+        QCOMPARE(box->text(), QStringLiteral("Insufficient Balance"));
         for (QLabel* label : box->findChildren<QLabel*>()) {
             if (label->text().isEmpty())
                 continue;

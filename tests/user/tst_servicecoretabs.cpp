@@ -253,19 +253,17 @@ private slots:
         QVERIFY(waitUntil([&] { return !tab->model().acting; }));
         QCOMPARE(tab->model().noFunds, std::optional<QString>(QStringLiteral("deploy")));
         QVERIFY(!tab->actionLine()->error());
-        QMessageBox* box = tab->noFundsAlert();
-        QVERIFY(box);
-        QVERIFY(box->isVisible()); // opened without blocking: the test goes on
-        QCOMPARE(box->text(), QStringLiteral("Insufficient Balance"));
-        QVERIFY(box->informativeText().startsWith(QStringLiteral("You don't have enough balance to deploy http-api.")));
+        // Asked through the Confirmer: the test goes on while it is open.
+        QCOMPARE(fx.confirmer.openCount(), 1);
+        const Confirmation asked = fx.confirmer.asked().last();
+        QCOMPARE(asked.title, QStringLiteral("Insufficient Balance"));
+        QVERIFY(asked.message.startsWith(QStringLiteral("You don't have enough balance to deploy http-api.")));
+        QCOMPARE(asked.confirm, QStringLiteral("Add Funds"));
+        QCOMPARE(asked.cancel, QStringLiteral("Close"));
+        QVERIFY(!asked.destructive);
         QCOMPARE(fx.changed, 0);
         // "Add Funds" opens the billing page and dismisses the alert.
-        QAbstractButton* add = nullptr;
-        for (QAbstractButton* b : box->buttons())
-            if (b->text() == QLatin1String("Add Funds"))
-                add = b;
-        QVERIFY(add);
-        add->click();
+        QVERIFY(fx.confirmer.answer(true));
         QVERIFY(waitUntil([&] { return !tab->model().noFunds; }));
         QCOMPARE(fx.opened.size(), 1);
         QVERIFY(fx.opened.first().path().endsWith(QStringLiteral("/billing")));

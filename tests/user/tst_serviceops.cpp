@@ -23,7 +23,6 @@
 #include <QtTest>
 
 using Ranges = QList<SOAnsi::Range>;
-Q_DECLARE_METATYPE(SOLevel)
 
 namespace {
 
@@ -100,88 +99,7 @@ private slots:
 
     // ---- levels ----
 
-    void classify_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<SOLevel>("level");
-        QTest::newRow("marker error") << "[ERROR] x passed" << SOLevel::Error;
-        QTest::newRow("marker abort") << "[ABORT]" << SOLevel::Error;
-        QTest::newRow("marker in lower case is a word") << "[error] x" << SOLevel::Error;
-        QTest::newRow("failed word") << "Build FAILED." << SOLevel::Error;
-        QTest::newRow("plural is not the word") << "2 fails, 3 errors" << SOLevel::Info;
-        QTest::newRow("digit after") << "panic2" << SOLevel::Info;
-        QTest::newRow("underscore after") << "fatal_flag" << SOLevel::Info;
-        QTest::newRow("warning") << "Warning: disk" << SOLevel::Warn;
-        QTest::newRow("warn") << "warn x" << SOLevel::Warn;
-        QTest::newRow("deprecat whole word only") << "deprecated flag" << SOLevel::Info;
-        QTest::newRow("health and warning") << "[HEALTH] warning" << SOLevel::Warn;
-        QTest::newRow("health") << "[HEALTH] ok" << SOLevel::Success;
-        QTest::newRow("passed") << "tests passed" << SOLevel::Success;
-        QTest::newRow("check spaced") << QString::fromUtf8("build \u2713 done") << SOLevel::Info;
-        QTest::newRow("check between letters") << QString::fromUtf8("a\u2713b") << SOLevel::Success;
-        QTest::newRow("cross between letters") << QString::fromUtf8("a\u2717b") << SOLevel::Error;
-        QTest::newRow("accented letter before") << QString::fromUtf8("éfailed") << SOLevel::Info;
-        QTest::newRow("plain") << "GET / 200" << SOLevel::Info;
-        QTest::newRow("empty") << "" << SOLevel::Info;
-    }
-    void classify()
-    {
-        QFETCH(QString, text);
-        QFETCH(SOLevel, level);
-        QCOMPARE(SOLevels::classify(text), level);
-        // The store's fast path for ASCII lines agrees.
-        SOLogStore store;
-        store.setText(text);
-        QCOMPARE(store.level(0), level);
-    }
-
-    void levelRawValues()
-    {
-        QCOMPARE(SOLevels::fromRaw(QStringLiteral("warn")), SOLevel::Warn);
-        QVERIFY(!SOLevels::fromRaw(QStringLiteral("Error")));
-        QVERIFY(!SOLevels::fromRaw(QStringLiteral("warning")));
-        QCOMPARE(SOLevels::label(SOLevel::All), QStringLiteral("All Levels"));
-    }
-
     // ---- the line store ----
-
-    void storeSplitsLines_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QStringList>("lines");
-        QTest::newRow("empty text is one empty line") << "" << QStringList{""};
-        QTest::newRow("final line feed") << "a\n" << QStringList{"a", ""};
-        QTest::newRow("carriage returns stay") << "a\r\nb\r" << QStringList{"a\r", "b\r"};
-        QTest::newRow("utf-8") << QString::fromUtf8("café\n€") << QStringList{QString::fromUtf8("café"), QString::fromUtf8("€")};
-    }
-    void storeSplitsLines()
-    {
-        QFETCH(QString, text);
-        QFETCH(QStringList, lines);
-        SOLogStore s;
-        s.setText(text);
-        QCOMPARE(s.size(), lines.size());
-        for (qsizetype i = 0; i < lines.size(); ++i)
-            QCOMPARE(s.line(i), lines.at(i));
-    }
-
-    void storeCountsAndFilters()
-    {
-        SOLogStore s;
-        s.setText(QString::fromUtf8("error one\n  \t\nwarning two\n\u00a0\nÉCHEC error\nfine\r\nERROR three"));
-        QCOMPARE(s.size(), 7);
-        QCOMPARE(s.count(SOLevel::Error), 3);
-        QCOMPARE(s.count(SOLevel::Warn), 1);
-        QCOMPARE(s.count(SOLevel::Info), 1); // "fine\r": a carriage return is not blank; the blank lines count nowhere
-        QCOMPARE(s.filter(SOLevel::All, QString()).size(), size_t(7));
-        QCOMPARE(s.filter(SOLevel::Error, QString()), (std::vector<quint32>{0, 4, 6}));
-        QCOMPARE(s.filter(SOLevel::All, QStringLiteral("ErRoR")), (std::vector<quint32>{0, 4, 6}));
-        QCOMPARE(s.filter(SOLevel::Warn, QStringLiteral("error")), std::vector<quint32>{});
-        QCOMPARE(s.filter(SOLevel::All, QString::fromUtf8("échec")), std::vector<quint32>{4});
-        QCOMPARE(s.filter(SOLevel::All, QStringLiteral("  ")), std::vector<quint32>{1});
-        QCOMPARE(s.firstOf(SOLevel::Error), 0);
-        QCOMPARE(s.firstOf(SOLevel::Success), -1);
-    }
 
     // A screen reader reads the lines in view, follows the scrolling, and
     // reads the line shown when there are none.
@@ -216,23 +134,6 @@ private slots:
         view.setFilter(SOLevel::All, QString());
         view.setPlaceholder(QStringLiteral("No build log for this run."));
         QCOMPARE(names(), QStringList{QStringLiteral("No build log for this run.")});
-    }
-
-    void storeRingKeepsNumbers()
-    {
-        SOLogStore s;
-        s.setCapacity(SOLogStore::ChunkLines);
-        for (qsizetype i = 0; i < SOLogStore::ChunkLines * 2 + 5; ++i)
-            s.appendLine(QStringLiteral("line %1").arg(i));
-        QVERIFY(s.size() <= SOLogStore::ChunkLines + 5);
-        QCOMPARE(s.firstNumber() + s.size(), SOLogStore::ChunkLines * 2 + 5);
-        QCOMPARE(s.line(s.size() - 1), QStringLiteral("line %1").arg(SOLogStore::ChunkLines * 2 + 4));
-        QCOMPARE(s.count(SOLevel::Info), s.size());
-        // A match that spans the end of one line and the start of the next is no match.
-        SOLogStore t;
-        t.setText(QStringLiteral("ab\ncd"));
-        QVERIFY(t.filter(SOLevel::All, QStringLiteral("b\nc")).empty());
-        QVERIFY(t.filter(SOLevel::All, QStringLiteral("bc")).empty());
     }
 
     // ---- query strings ----
@@ -370,7 +271,7 @@ private slots:
 
     void streamingRequest()
     {
-        auto r = RawRequest::build(API(), ApiPath::fromText(QStringLiteral("/projects/acme/services/api/logs/live?backlog=200")));
+        auto r = RawRequest::build(API(), ApiPath::fromText(QStringLiteral("/projects/acme/services/api/logs/live?backlog=200")), On401::Reported);
         QVERIFY(r.ok());
         QCOMPARE(r->request.rawHeader("User-Agent"), QByteArray("BremloMac/1.0 (macOS)"));
         QVERIFY(!r->request.hasRawHeader("Authorization"));
@@ -379,9 +280,9 @@ private slots:
         QCOMPARE(r->request.url().toString(), API::base() + QStringLiteral("/projects/acme/services/api/logs/live?backlog=200"));
         QCOMPARE(r->request.attribute(QNetworkRequest::RedirectPolicyAttribute).toInt(),
                  int(QNetworkRequest::ManualRedirectPolicy));
-        auto t = RawRequest::build(API(QStringLiteral("tok")), ApiPath::fromText(QStringLiteral("/x")));
+        auto t = RawRequest::build(API(QStringLiteral("tok")), ApiPath::fromText(QStringLiteral("/x")), On401::Reported);
         QCOMPARE(t->request.rawHeader("Authorization"), QByteArray("Bearer tok"));
-        QVERIFY(!RawRequest::build(API(), ApiPath::fromText(QStringLiteral("/a/../b"))).ok());
+        QVERIFY(!RawRequest::build(API(), ApiPath::fromText(QStringLiteral("/a/../b")), On401::Reported).ok());
     }
 
     void socketAddress()

@@ -56,8 +56,8 @@ class TestSettingsTab : public QObject {
     {
         auto tab = std::make_unique<SettingsTab>(fx.context(CanvasNode(svc)), fx.session.get());
         tab->resize(720, 900);
-        QSignalSpy done(tab.get(), &SettingsTab::loadFinished);
-        QSignalSpy loaded(tab.get(), &SettingsTab::loadedChanged);
+        QSignalSpy done(tab->model(), &SettingsModel::loadFinished);
+        QSignalSpy loaded(tab->model(), &SettingsModel::loadedChanged);
         tab->show();
         if (waitAll)
             [&] { QVERIFY(done.wait(10000)); }();
@@ -171,51 +171,8 @@ private slots:
         // The later steps still ran.
         QCOMPARE(loadRequests(QStringLiteral("api")).size(), 5);
         // The delete title names the canvas item.
-        QCOMPARE(tab->askTitle({SettingsTab::Ask::Kind::Delete, {}, {}}),
+        QCOMPARE(tab->model()->askTitle({SettingsModel::Ask::Kind::Delete, {}, {}}),
                  QStringLiteral("Permanently delete \"api\" and all its data?"));
-    }
-
-    void nearestStep_data()
-    {
-        QTest::addColumn<double>("cpu");
-        QTest::addColumn<double>("mem");
-        QTest::addColumn<int>("cpuIdx");
-        QTest::addColumn<int>("memIdx");
-        QTest::newRow("between, lower nearer") << 0.75 << 768.0 << 0 << 0;
-        QTest::newRow("tie goes to the lower step") << 3.0 << 3072.0 << 2 << 2;
-        QTest::newRow("above the largest") << 100.0 << 32768.0 << 9 << 6;
-        QTest::newRow("zero keeps the position") << 0.0 << 0.0 << 4 << 3;
-        QTest::newRow("negative keeps the position") << -2.0 << -1.0 << 4 << 3;
-    }
-
-    void nearestStep()
-    {
-        QFETCH(double, cpu);
-        QFETCH(double, mem);
-        SettingsForm f;
-        f.cpuIdx = 4;
-        f.memIdx = 3;
-        SFService s;
-        s.cpuLimit = cpu;
-        s.memoryLimit = mem;
-        f.apply(s);
-        QTEST(f.cpuIdx, "cpuIdx");
-        QTEST(f.memIdx, "memIdx");
-    }
-
-    void costTexts()
-    {
-        SettingsForm f;
-        QCOMPARE(QString::asprintf("%.2f", f.fullMo()), QStringLiteral("29.98"));
-        f.cpuIdx = 9;
-        f.memIdx = 6;
-        QCOMPARE(QString::asprintf("%.2f", f.fullMo()), QStringLiteral("1439.08"));
-        Metrics m{true, 1024.0, 50.0, std::nullopt};
-        QCOMPARE(QString::asprintf("%.2f", *SettingsForm::liveFrom(m)), QStringLiteral("39.96"));
-        QVERIFY(!SettingsForm::liveFrom(Metrics{false, 1024.0, 50.0, std::nullopt}));
-        QCOMPARE(SFSteps::cpuLabel(0.5), QStringLiteral("0.5 vCPU"));
-        QCOMPARE(SFSteps::memLabel(24576), QStringLiteral("24 GB"));
-        QCOMPARE(SFSteps::memLabel(512), QStringLiteral("512 MB"));
     }
 
     // ---- saves --------------------------------------------------------------
@@ -225,30 +182,30 @@ private slots:
         auto tab = open(item(QStringLiteral("api"), QStringLiteral("https://github.com/acme/api")));
         const QString base = QStringLiteral("/api/projects/acme/services/api");
 
-        tab->setField(QStringLiteral("desc"), QString());
-        tab->saveGeneral();
+        tab->model()->setField(QStringLiteral("desc"), QString());
+        tab->model()->saveGeneral();
         QVERIFY(!tab->saveButton(QStringLiteral("health"))->isEnabled()); // every Save waits
         QVERIFY(tab->saveButton(QStringLiteral("general"))->isBusy());
-        QVERIFY(waitAction(tab.get(), QStringLiteral("general")));
+        QVERIFY(waitAction(tab->model(), QStringLiteral("general")));
         QCOMPARE(fx.sent("PATCH", base).last().json(), (QJsonObject{{"name", "api"}, {"description", ""}}));
         QCOMPARE(tab->form().msgs.value(QStringLiteral("general")), (SFMsg{true, QStringLiteral("Saved.")}));
         QCOMPARE(fx.changed, 1);
 
         // Build: a cleared build command goes as "", a cleared Dockerfile path not at all.
-        tab->setField(QStringLiteral("buildCmd"), QString());
-        tab->setField(QStringLiteral("dockerfile"), QString());
-        tab->setField(QStringLiteral("startCmd"), QStringLiteral("node dist/main.js"));
-        tab->saveBuild();
-        QVERIFY(waitAction(tab.get(), QStringLiteral("build")));
+        tab->model()->setField(QStringLiteral("buildCmd"), QString());
+        tab->model()->setField(QStringLiteral("dockerfile"), QString());
+        tab->model()->setField(QStringLiteral("startCmd"), QStringLiteral("node dist/main.js"));
+        tab->model()->saveBuild();
+        QVERIFY(waitAction(tab->model(), QStringLiteral("build")));
         QCOMPARE(fx.sent("PATCH", base).last().json(),
                  (QJsonObject{{"startCommand", "node dist/main.js"}, {"branch", "main"}, {"buildCommand", ""}}));
         QCOMPARE(fx.changed, 2);
 
         // Health: an empty path goes as null; the numbers as they stand.
-        tab->setField(QStringLiteral("hcPath"), QString());
+        tab->model()->setField(QStringLiteral("hcPath"), QString());
         tab->setHealthNumber(QStringLiteral("hcInt"), 90); // typed: clamped to 60
-        tab->saveHealth();
-        QVERIFY(waitAction(tab.get(), QStringLiteral("health")));
+        tab->model()->saveHealth();
+        QVERIFY(waitAction(tab->model(), QStringLiteral("health")));
         QCOMPARE(fx.sent("PATCH", base).last().json(),
                  (QJsonObject{{"healthCheckPath", QJsonValue::Null},
                               {"healthCheckInterval", 60},
@@ -257,27 +214,27 @@ private slots:
         QCOMPARE(fx.changed, 2); // health does not reload the canvas
 
         // Resources: asked first, then sent.
-        tab->setSteps(1, 2);
-        tab->askResources();
+        tab->model()->setSteps(1, 2);
+        tab->model()->askResources();
         QCOMPARE(fx.confirmer.asked().last().title, QStringLiteral("Apply 1 vCPU and 2 GB?"));
         QVERIFY(fx.sent("POST", base + QStringLiteral("/resources")).isEmpty());
         QVERIFY(fx.confirmer.answer(true));
-        QVERIFY(waitAction(tab.get(), QStringLiteral("resources")));
+        QVERIFY(waitAction(tab->model(), QStringLiteral("resources")));
         QCOMPARE(fx.sent("POST", base + QStringLiteral("/resources")).last().json(),
                  (QJsonObject{{"memoryLimit", 2048}, {"cpuLimit", 1}}));
         QVERIFY(tab->form().msgs.value(QStringLiteral("resources")).text.startsWith(QStringLiteral("Limits applied")));
 
         // Registry: a missing token sends nothing.
-        tab->setField(QStringLiteral("regUrl"), QStringLiteral("  registry.example.com\t"));
-        tab->setField(QStringLiteral("regUser"), QStringLiteral(" bot "));
-        tab->saveRegistryPressed(); // refused before anything is sent
+        tab->model()->setField(QStringLiteral("regUrl"), QStringLiteral("  registry.example.com\t"));
+        tab->model()->setField(QStringLiteral("regUser"), QStringLiteral(" bot "));
+        tab->model()->saveRegistryPressed(); // refused before anything is sent
         QCOMPARE(tab->form().msgs.value(QStringLiteral("registry")),
                  (SFMsg{false, QStringLiteral("Enter the username and the token to save the registry.")}));
         QVERIFY(!tab->form().saving);
         QVERIFY(fx.sent("POST", base + QStringLiteral("/registry")).isEmpty());
-        tab->setField(QStringLiteral("regTok"), QStringLiteral("tok-123"));
-        tab->saveRegistryPressed();
-        QVERIFY(waitAction(tab.get(), QStringLiteral("registry")));
+        tab->model()->setField(QStringLiteral("regTok"), QStringLiteral("tok-123"));
+        tab->model()->saveRegistryPressed();
+        QVERIFY(waitAction(tab->model(), QStringLiteral("registry")));
         QCOMPARE(fx.sent("POST", base + QStringLiteral("/registry")).last().json(),
                  (QJsonObject{{"registryUrl", "registry.example.com"},
                               {"registryUsername", " bot "},
@@ -285,11 +242,11 @@ private slots:
         QVERIFY(tab->form().regTok.isEmpty());
 
         // Emptied host with a stored registry: asked, then DELETE.
-        tab->setField(QStringLiteral("regUrl"), QString());
-        tab->saveRegistryPressed();
+        tab->model()->setField(QStringLiteral("regUrl"), QString());
+        tab->model()->saveRegistryPressed();
         QCOMPARE(fx.confirmer.asked().last().title, QStringLiteral("Clear the private registry credentials?"));
         QVERIFY(fx.confirmer.answer(true));
-        QVERIFY(waitAction(tab.get(), QStringLiteral("registry")));
+        QVERIFY(waitAction(tab->model(), QStringLiteral("registry")));
         QCOMPARE(fx.sent("DELETE", base + QStringLiteral("/registry")).size(), 1);
         QCOMPARE(tab->form().msgs.value(QStringLiteral("registry")).text,
                  QStringLiteral("Registry credentials cleared."));
@@ -298,10 +255,10 @@ private slots:
     void nonRepoBuildSendsOnlyStartAndBranch()
     {
         auto tab = open(item(QStringLiteral("devbox")));
-        QVERIFY(!tab->isRepo());
-        tab->setField(QStringLiteral("buildCmd"), QStringLiteral("make"));
-        tab->saveBuild();
-        QVERIFY(waitAction(tab.get(), QStringLiteral("build")));
+        QVERIFY(!tab->model()->isRepo());
+        tab->model()->setField(QStringLiteral("buildCmd"), QStringLiteral("make"));
+        tab->model()->saveBuild();
+        QVERIFY(waitAction(tab->model(), QStringLiteral("build")));
         const QJsonObject b = fx.sent("PATCH", QStringLiteral("/api/projects/acme/services/devbox")).last().json();
         QCOMPARE(b.keys(), (QStringList{"branch", "startCommand"}));
     }
@@ -309,9 +266,9 @@ private slots:
     void refusedSaveKeepsFieldsAndShowsServerText()
     {
         auto tab = open(item(QStringLiteral("worker"), QStringLiteral("https://github.com/acme/worker")));
-        tab->setField(QStringLiteral("name"), QStringLiteral("   "));
-        tab->saveGeneral();
-        QVERIFY(waitAction(tab.get(), QStringLiteral("general")));
+        tab->model()->setField(QStringLiteral("name"), QStringLiteral("   "));
+        tab->model()->saveGeneral();
+        QVERIFY(waitAction(tab->model(), QStringLiteral("general")));
         QCOMPARE(tab->form().msgs.value(QStringLiteral("general")), (SFMsg{false, QStringLiteral("Name is required.")}));
         QCOMPARE(tab->form().name, QStringLiteral("   "));
         QCOMPARE(tab->messageLine(QStringLiteral("general"))->error(), std::optional<QString>(QStringLiteral("Name is required.")));
@@ -323,9 +280,9 @@ private slots:
         auto tab = open(item(QStringLiteral("worker"), QStringLiteral("https://github.com/acme/worker")));
         fx.server().script("POST", QStringLiteral("/api/projects/acme/services/worker/auto-deploy"),
                         lp::Reply::message(402, QStringLiteral("Automatic deploys are part of the Pro plan.")));
-        tab->toggleAuto(true);
+        tab->model()->toggleAuto(true);
         QVERIFY(tab->form().autoDeploy); // shows the new position at once
-        QVERIFY(waitAction(tab.get(), QStringLiteral("toggle")));
+        QVERIFY(waitAction(tab->model(), QStringLiteral("toggle")));
         QVERIFY(!tab->form().autoDeploy);
         QCOMPARE(tab->form().msgs.value(QStringLiteral("build")).text,
                  QStringLiteral("Automatic deploys are part of the Pro plan."));
@@ -371,16 +328,16 @@ private slots:
     void moveOffersOtherWorkspacesAndTransfers()
     {
         auto tab = open(item(QStringLiteral("http-api"), QStringLiteral("https://github.com/acme/http-api")));
-        tab->openMove();
-        QVERIFY(waitAction(tab.get(), QStringLiteral("move-list")));
+        tab->model()->openMove();
+        QVERIFY(waitAction(tab->model(), QStringLiteral("move-list")));
         QVERIFY(!tab->form().mvOptions.isEmpty());
         for (const auto& o : tab->form().mvOptions)
             QVERIFY(o.first != QLatin1String("acme"));
-        tab->setMoveTarget(QStringLiteral("side-project"));
-        tab->pickMove();
+        tab->model()->setMoveTarget(QStringLiteral("side-project"));
+        tab->model()->pickMove();
         QCOMPARE(fx.confirmer.asked().last().title, QStringLiteral("Move http-api to Side Project?"));
         QVERIFY(fx.confirmer.answer(true));
-        QVERIFY(waitAction(tab.get(), QStringLiteral("move")));
+        QVERIFY(waitAction(tab->model(), QStringLiteral("move")));
         QCOMPARE(fx.sent("POST", QStringLiteral("/api/projects/acme/services/http-api/transfer")).last().json(),
                  (QJsonObject{{"targetProject", "side-project"}}));
         QCOMPARE(fx.changed, 1);
@@ -390,12 +347,12 @@ private slots:
     void refusedMoveKeepsPanelOpen()
     {
         auto tab = open(item(QStringLiteral("worker"), QStringLiteral("https://github.com/acme/worker")));
-        tab->openMove();
-        QVERIFY(waitAction(tab.get(), QStringLiteral("move-list")));
-        tab->setMoveTarget(QStringLiteral("northwind"));
-        tab->pickMove();
+        tab->model()->openMove();
+        QVERIFY(waitAction(tab->model(), QStringLiteral("move-list")));
+        tab->model()->setMoveTarget(QStringLiteral("northwind"));
+        tab->model()->pickMove();
         QVERIFY(fx.confirmer.answer(true));
-        QVERIFY(waitAction(tab.get(), QStringLiteral("move")));
+        QVERIFY(waitAction(tab->model(), QStringLiteral("move")));
         QCOMPARE(tab->form().mvError, std::optional<QString>(QStringLiteral("Both workspaces have to belong to the same owner.")));
         QVERIFY(tab->form().mvOpen);
         QCOMPARE(tab->form().mvTarget, QStringLiteral("northwind"));
@@ -405,15 +362,15 @@ private slots:
     void restartThenDeleteWithRefusal()
     {
         auto tab = open(item(QStringLiteral("worker"), QStringLiteral("https://github.com/acme/worker")));
-        tab->askRestart();
+        tab->model()->askRestart();
         QVERIFY(fx.confirmer.answer(true));
-        QVERIFY(waitAction(tab.get(), QStringLiteral("danger")));
+        QVERIFY(waitAction(tab->model(), QStringLiteral("danger")));
         QCOMPARE(tab->form().msgs.value(QStringLiteral("danger")), (SFMsg{true, QStringLiteral("Restarting…")}));
         fx.server().script("DELETE", QStringLiteral("/api/projects/acme/services/worker"), lp::Reply::message(409, QStringLiteral("Stop the cron jobs first.")));
-        tab->askDelete();
+        tab->model()->askDelete();
         QVERIFY(fx.confirmer.asked().last().destructive);
         QVERIFY(fx.confirmer.answer(true));
-        QVERIFY(waitAction(tab.get(), QStringLiteral("delete")));
+        QVERIFY(waitAction(tab->model(), QStringLiteral("delete")));
         QCOMPARE(tab->form().msgs.value(QStringLiteral("danger")), (SFMsg{false, QStringLiteral("Stop the cron jobs first.")}));
         QCOMPARE(fx.closed, 0);
     }
@@ -424,13 +381,13 @@ private slots:
         const TabContext ctx = fx.context(CanvasNode(item(QStringLiteral(".."))));
         QVERIFY(ctx.ref.path().endsWith(QStringLiteral("/..")));
         auto tab = std::make_unique<SettingsTab>(ctx, fx.session.get());
-        QSignalSpy loaded(tab.get(), &SettingsTab::loadedChanged);
+        QSignalSpy loaded(tab->model(), &SettingsModel::loadedChanged);
         tab->show();
         QVERIFY(loaded.wait(10000));
         QCOMPARE(tab->form().problem, std::optional<QString>(QStringLiteral("Invalid name")));
-        tab->askDelete();
+        tab->model()->askDelete();
         QVERIFY(fx.confirmer.answer(true));
-        QVERIFY(waitAction(tab.get(), QStringLiteral("delete")));
+        QVERIFY(waitAction(tab->model(), QStringLiteral("delete")));
         QCOMPARE(tab->form().msgs.value(QStringLiteral("danger")), (SFMsg{false, QStringLiteral("Invalid name")}));
         for (const lp::Request& r : fx.server().journal())
             QVERIFY2(r.method != "DELETE", r.target.constData());
@@ -442,8 +399,8 @@ private slots:
     void migrationChainToOwnServer()
     {
         auto tab = open(item(QStringLiteral("api"), QStringLiteral("https://github.com/acme/api"), QStringLiteral("fra-1")));
-        tab->openMig();
-        QVERIFY(waitAction(tab.get(), QStringLiteral("locations")));
+        tab->model()->openMig();
+        QVERIFY(waitAction(tab->model(), QStringLiteral("locations")));
         const auto [regions, own] = tab->form().migrationOffer();
         for (const SFLocation& l : regions)
             QVERIFY(l.id != std::optional<QString>(QStringLiteral("node-fra-1"))); // the current one is left out
@@ -451,9 +408,9 @@ private slots:
         QCOMPARE(own.first().name, QStringLiteral("hetzner-box-7"));
 
         fx.timers.clearRequested();
-        tab->migrate(own.first());
+        tab->model()->migrate(own.first());
         QCOMPARE(tab->form().migrating, std::optional<QString>(QStringLiteral("hetzner-box-7")));
-        QVERIFY(waitAction(tab.get(), QStringLiteral("preflight")));
+        QVERIFY(waitAction(tab->model(), QStringLiteral("preflight")));
         QCOMPARE(QString::fromUtf8(fx.sent("GET", QStringLiteral("/api/projects/acme/services/api/migrate/preflight")).last().target),
                  QStringLiteral("/api/projects/acme/services/api/migrate/preflight?targetNodeId=node-box-7"));
         QCOMPARE(fx.confirmer.asked().last().title, QStringLiteral("Databases on the main region"));
@@ -472,7 +429,7 @@ private slots:
         QVERIFY(final.message.endsWith(
             QStringLiteral("\n\n• Custom domains need their DNS records pointed at the new server.")));
         QVERIFY(fx.confirmer.answer(true));
-        QVERIFY(waitAction(tab.get(), QStringLiteral("migration")));
+        QVERIFY(waitAction(tab->model(), QStringLiteral("migration")));
         QCOMPARE(fx.sent("POST", QStringLiteral("/api/projects/acme/services/api/migrate")).last().json(),
                  (QJsonObject{{"targetNodeId", "node-box-7"}, {"withDatabases", true}}));
         QVERIFY(tab->form().migNotes && tab->form().migNotes->ok);
@@ -489,12 +446,12 @@ private slots:
         auto tab = open(item(QStringLiteral("worker"), QStringLiteral("https://github.com/acme/worker")));
         // An earlier failed migration shows its banner.
         QVERIFY(tab->form().svc->lastError->startsWith(QStringLiteral("Migration")));
-        tab->openMig();
-        QVERIFY(waitAction(tab.get(), QStringLiteral("locations")));
+        tab->model()->openMig();
+        QVERIFY(waitAction(tab->model(), QStringLiteral("locations")));
         const auto [regions, own] = tab->form().migrationOffer();
         QVERIFY(std::none_of(regions.begin(), regions.end(), [](const SFLocation& l) { return !l.id; }));
-        tab->migrate(regions.first());
-        QVERIFY(waitAction(tab.get(), QStringLiteral("preflight")));
+        tab->model()->migrate(regions.first());
+        QVERIFY(waitAction(tab->model(), QStringLiteral("preflight")));
         QCOMPARE(fx.confirmer.asked().last().title, QStringLiteral("Move the databases too?"));
         QCOMPARE(fx.confirmer.asked().last().message,
                  QStringLiteral("This service uses events.\n\nOK: move it to EU-Central · Frankfurt as well (faster, same server).\n"
@@ -514,8 +471,8 @@ private slots:
         fx.server().script("GET", QStringLiteral("/api/projects/acme/services/storefront/migrate/preflight"),
                         lp::Reply::json(QJsonObject{{"ok", false}}));
         SFLocation main{std::nullopt, QStringLiteral("EU-Central · Frankfurt"), std::nullopt};
-        tab->migrate(main);
-        QVERIFY(waitAction(tab.get(), QStringLiteral("preflight")));
+        tab->model()->migrate(main);
+        QVERIFY(waitAction(tab->model(), QStringLiteral("preflight")));
         QCOMPARE(QString::fromUtf8(fx.sent("GET", QStringLiteral("/api/projects/acme/services/storefront/migrate/preflight")).last().target),
                  QStringLiteral("/api/projects/acme/services/storefront/migrate/preflight")); // no query for the main region
         QCOMPARE(tab->form().migNotes->lines, QStringList{QStringLiteral("This service cannot be migrated")});
@@ -530,9 +487,9 @@ private slots:
         auto tab = open(item(QStringLiteral("api"), QStringLiteral("https://github.com/acme/api")));
         fx.server().script("POST", QStringLiteral("/api/projects/acme/services/api/resources"), lp::Reply::empty(200));
         fx.server().clearJournal();
-        tab->askResources();
+        tab->model()->askResources();
         QVERIFY(fx.confirmer.answer(true));
-        QVERIFY(waitAction(tab.get(), QStringLiteral("resources")));
+        QVERIFY(waitAction(tab->model(), QStringLiteral("resources")));
         QCOMPARE(tab->form().msgs.value(QStringLiteral("resources")), (SFMsg{true, QStringLiteral("Saved.")}));
         // The reload after the change ran.
         QCOMPARE(fx.sent("GET", QStringLiteral("/api/projects/acme/services/api")).size(), 1);
@@ -540,9 +497,9 @@ private slots:
         // Not JSON at all still fails.
         fx.server().script("POST", QStringLiteral("/api/projects/acme/services/api/resources"),
                         lp::Reply::raw(200, "<html>", "text/html"));
-        tab->askResources();
+        tab->model()->askResources();
         QVERIFY(fx.confirmer.answer(true));
-        QVERIFY(waitAction(tab.get(), QStringLiteral("resources")));
+        QVERIFY(waitAction(tab->model(), QStringLiteral("resources")));
         QCOMPARE(tab->form().msgs.value(QStringLiteral("resources")).text,
                  QStringLiteral("Unexpected response from /projects/acme/services/api/resources."));
 
@@ -602,50 +559,6 @@ private slots:
         QCOMPARE(SFNet::openHTTPS(address), opened);
         QCOMPARE(fx.opened.size(), opened ? 1 : 0);
         QVERIFY(!SFNet::openHTTPS(std::nullopt));
-    }
-
-    // ---- the kit's texts ----------------------------------------------------------
-
-    void message_data()
-    {
-        QTest::addColumn<int>("status");
-        QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("message") << 400 << QByteArray("{\"message\":\"Bad name\"}") << "Bad name";
-        QTest::newRow("empty message wins over error") << 400 << QByteArray("{\"message\":\"\",\"error\":\"x\"}")
-                                                       << "Request failed (400).";
-        QTest::newRow("number message, error string") << 400 << QByteArray("{\"message\":5,\"error\":\"Nope\"}") << "Nope";
-        QTest::newRow("403 empty") << 403 << QByteArray() << "This account is not allowed to do that.";
-        QTest::newRow("403 error") << 403 << QByteArray("{\"error\":\"Owners only\"}") << "Owners only";
-        QTest::newRow("401 whatever the body") << 401 << QByteArray("{\"message\":\"x\"}")
-                                               << "Your session has ended. Sign in again.";
-        QTest::newRow("502 html") << 502 << QByteArray("<html>bad gateway</html>") << "Request failed (502).";
-        QTest::newRow("status 0") << 0 << QByteArray() << "Request failed (0).";
-        QByteArray big = "{\"pad\":\"" + QByteArray(70000, 'a') + "\",\"message\":\"late\"}";
-        QTest::newRow("object past 64 KB") << 500 << big << "Request failed (500).";
-    }
-
-    void message()
-    {
-        QFETCH(int, status);
-        QFETCH(QByteArray, body);
-        QTEST(API::check(HttpReply{status, body, {}}, ErrorRule::ServiceConfig)->text(), "text");
-    }
-
-    void decodeRules()
-    {
-        const QString path = QStringLiteral("/projects/a/services/b?x=1");
-        QCOMPARE(API::decodeBody<SFResourcesReply>(path, QByteArray()).error().text(),
-                 QStringLiteral("Unexpected response from /projects/a/services/b."));
-        QVERIFY(API::decodeBody<SFResourcesReply>(path, QByteArray(), true).ok());
-        QVERIFY(!API::decodeBody<std::optional<Metrics>>(path, "null").value().has_value());
-        QVERIFY(!API::decodeBody<Metrics>(path, "null").ok());
-        QVERIFY(!API::decodeBody<SFServiceResponse>(path, "{\"service\":{\"id\":\"1\",\"name\":\"n\"}}").ok());
-        const auto s = API::decodeBody<SFServiceResponse>(path, "{\"service\":{\"id\":\"1\",\"name\":\"n\",\"slug\":\"s\",\"port\":null}}");
-        QVERIFY(s.ok() && !s.value().service.port && !s.value().service.envVariables);
-        QCOMPARE(SFNet::enc(QStringLiteral("a b&c/é-_.~")), QStringLiteral("a%20b%26c%2F%C3%A9-_.~"));
-        QCOMPARE(SFNet::text(APIError::http(500, QString()), QStringLiteral("Failed")), QStringLiteral("Request failed (500)."));
-        QCOMPARE(SFNet::text(APIError::badUrl(QStringLiteral("/x/..")), QStringLiteral("Failed")), QStringLiteral("Invalid name"));
     }
 
     // ---- cards -----------------------------------------------------------------------

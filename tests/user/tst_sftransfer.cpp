@@ -10,6 +10,7 @@
 #include "Wait.h"
 #include "core/AppEvents.h"
 #include "core/Session.h"
+#include "core/Timers.h"
 #include "kit/FileChooser.h"
 #include "kit/controls/PGButton.h"
 #include "user/tabs/storage/SFFileBrowser.h"
@@ -349,6 +350,36 @@ private slots:
         QCOMPARE(anonymous->text(), QStringLiteral("Your session has ended. Sign in again."));
         QCOMPARE(ended.size(), 1);
         QVERIFY(!fx.server().last().hasHeader("Authorization"));
+    }
+
+    // No transfer runs longer than six hours in all: the deadline is on the
+    // app's timers, so the test moves the clock instead of waiting. An upload
+    // whose answer never comes ends timed out at six hours, not a moment before.
+    void wholeDeadlineRunsOnTheTimers()
+    {
+        const QString src = local(QStringLiteral("slow.bin"));
+        writeFile(src, 300000, lp::generatedBytes);
+        auto hold = std::make_shared<lp::Hold>();
+        fx.server().script("POST", wireBase + QStringLiteral("/files/upload"),
+                           lp::Reply::held(lp::Reply::json(QJsonObject{{"ok", true}}), hold));
+        ManualTimers timers;
+        Timers::install(&timers);
+        QObject owner;
+        SFTransfer* t = SFTransfer::upload(fx.session->api(), SFFileBrowser::uploadPath(base, QString(), QStringLiteral("slow.bin")),
+                                           src, &owner);
+        QSignalSpy done(t, &SFTransfer::finished);
+        const bool arrived = waitUntil([&] { return hold->waiting() == 1; });
+        timers.advance(SFTransfer::WholeMs - 1);
+        const bool early = !done.isEmpty();
+        timers.advance(1);
+        Timers::install(nullptr);
+        hold->release();
+        QVERIFY(arrived);
+        QVERIFY(!early);
+        QCOMPARE(done.size(), 1);
+        const Error e = done.first().at(0).value<Error>();
+        QVERIFY(e);
+        QCOMPARE(e->text(), QStringLiteral("The request timed out."));
     }
 
     // ---- the file browser -------------------------------------------------------------

@@ -157,12 +157,12 @@ private slots:
         QFETCH(bool, present);
         QFETCH(qint64, uid);
         QFETCH(qint64, gid);
-        const auto r = StorageTab::parseOwner(text);
+        const auto r = StorageModel::parseOwner(text);
         QCOMPARE(r.has_value(), valid);
         if (valid) {
             QCOMPARE(r->has_value(), present);
             if (present)
-                QCOMPARE(**r, (StorageTab::OwnerIds{uid, gid}));
+                QCOMPARE(**r, (StorageModel::OwnerIds{uid, gid}));
         }
     }
 
@@ -186,7 +186,7 @@ private slots:
         QFETCH(QString, command);
         const auto a = dec::parse<SFVolume::Access>(access);
         QVERIFY(a);
-        const auto c = StorageTab::accessCommand(*a);
+        const auto c = StorageModel::accessCommand(*a);
         QCOMPARE(c.value_or(QString()), command);
     }
 
@@ -194,11 +194,11 @@ private slots:
     {
         SFVolume v = vol(QStringLiteral("v1"), QStringLiteral("uploads"));
         using K = StorageTab::Ask::Kind;
-        QCOMPARE(StorageTab::askTitle(StorageTab::Ask{K::DeleteVolume, v, std::nullopt}),
+        QCOMPARE(StorageModel::askTitle(StorageTab::Ask{K::DeleteVolume, v, std::nullopt}),
                  QStringLiteral("Delete volume \"uploads\"?"));
-        QCOMPARE(StorageTab::askTitle(std::nullopt), QString());
+        QCOMPARE(StorageModel::askTitle(std::nullopt), QString());
         const StorageTab::Ask del{K::DeleteSnapshot, v, snap(QStringLiteral("s1"))};
-        QCOMPARE(StorageTab::askMessage(del),
+        QCOMPARE(StorageModel::askMessage(del),
                  QStringLiteral("The snapshot from \u2014 is removed and cannot be restored afterwards."));
         // Identities differ by case and by target.
         QVERIFY(StorageTab::Ask({K::DeleteVolume, v, std::nullopt}).id() != StorageTab::Ask({K::DisableAccess, v, std::nullopt}).id());
@@ -218,8 +218,8 @@ private slots:
         QCOMPARE(tab->stats().at(0)->value(), QStringLiteral("12.5 GB"));
         QCOMPARE(tab->stats().at(1)->value(), QStringLiteral("$1.00"));
         QCOMPARE(tab->stats().at(3)->value(), QStringLiteral("Manual"));
-        QCOMPARE(tab->primary()->id, QStringLiteral("b"));
-        QVERIFY(waitUntil([&] { return tab->usage().contains(QStringLiteral("b")); }));
+        QCOMPARE(tab->model()->primary()->id, QStringLiteral("b"));
+        QVERIFY(waitUntil([&] { return tab->model()->usage().contains(QStringLiteral("b")); }));
         QVERIFY(fx.sent("GET", volumes + QStringLiteral("/a/usage")).isEmpty());
         QCOMPARE(fx.sent("GET", volumes + QStringLiteral("/b/usage")).size(), 1);
     }
@@ -231,11 +231,11 @@ private slots:
         QVERIFY(before > 0);
         fx.server().script("GET", volumes, lp::Reply::message(500, QStringLiteral("Disk service down")));
         QSignalSpy done(tab.get(), &StorageTab::loadFinished);
-        tab->load();
+        tab->model()->load();
         QVERIFY(done.wait(10000));
         QCOMPARE(tab->problem(), std::optional<QString>(QStringLiteral("Disk service down")));
         QCOMPARE(int(tab->volumes().size()), before);
-        tab->load();
+        tab->model()->load();
         QVERIFY(done.wait(10000));
         QVERIFY(!tab->problem());
     }
@@ -243,15 +243,15 @@ private slots:
     void createSendsOwnerAndResetsForm()
     {
         auto tab = open();
-        tab->toggleAdd();
-        tab->setNameField(QStringLiteral("  media "));
-        tab->setMountPathField(QStringLiteral("/srv/media"));
-        tab->setSizeField(5000);
-        QCOMPARE(tab->sizeField(), 1000);
-        tab->setSizeField(3);
-        tab->setOwnerField(QStringLiteral(" 33 "));
-        tab->create();
-        QVERIFY(tab->isCreating());
+        tab->model()->toggleAdd();
+        tab->model()->setNameField(QStringLiteral("  media "));
+        tab->model()->setMountPathField(QStringLiteral("/srv/media"));
+        tab->model()->setSizeField(5000);
+        QCOMPARE(tab->model()->sizeField(), 1000);
+        tab->model()->setSizeField(3);
+        tab->model()->setOwnerField(QStringLiteral(" 33 "));
+        tab->model()->create();
+        QVERIFY(tab->model()->isCreating());
         QVERIFY(waitAction(tab.get(), QStringLiteral("create")));
         const auto posts = fx.sent("POST", volumes);
         QCOMPARE(posts.size(), 1);
@@ -261,23 +261,23 @@ private slots:
         QCOMPARE(b.value("ownerUid").toInt(), 33);
         QCOMPARE(b.value("ownerGid").toInt(), 33);
         QCOMPARE(tab->notice(), std::optional<QString>(QStringLiteral("Volume created and mounted into the running service.")));
-        QVERIFY(!tab->isAddShown());
-        QVERIFY(tab->nameField().isEmpty());
-        QCOMPARE(tab->mountPathField(), QStringLiteral("/data"));
-        QVERIFY(!tab->isCreating());
+        QVERIFY(!tab->model()->isAddShown());
+        QVERIFY(tab->model()->nameField().isEmpty());
+        QCOMPARE(tab->model()->mountPathField(), QStringLiteral("/data"));
+        QVERIFY(!tab->model()->isCreating());
     }
 
     void badOwnerSendsNothing()
     {
         auto tab = open();
-        tab->toggleAdd();
-        tab->setNameField(QStringLiteral("x"));
-        tab->setOwnerField(QStringLiteral("1:2:3"));
-        tab->create();
-        QCOMPARE(tab->problem(), std::optional<QString>(StorageTab::ownerMessage()));
-        QVERIFY(!tab->isCreating());
-        QVERIFY(tab->isAddShown());
-        tab->load();
+        tab->model()->toggleAdd();
+        tab->model()->setNameField(QStringLiteral("x"));
+        tab->model()->setOwnerField(QStringLiteral("1:2:3"));
+        tab->model()->create();
+        QCOMPARE(tab->problem(), std::optional<QString>(StorageModel::ownerMessage()));
+        QVERIFY(!tab->model()->isCreating());
+        QVERIFY(tab->model()->isAddShown());
+        tab->model()->load();
         QVERIFY(QSignalSpy(tab.get(), &StorageTab::loadFinished).wait(10000));
         QVERIFY(fx.sent("POST", volumes).isEmpty());
     }
@@ -306,23 +306,23 @@ private slots:
         QFETCH(QString, problem);
         fx.server().script("POST", volumes, lp::Reply::raw(status, body));
         auto tab = open();
-        tab->toggleAdd();
-        tab->setNameField(QStringLiteral("x"));
-        tab->create();
+        tab->model()->toggleAdd();
+        tab->model()->setNameField(QStringLiteral("x"));
+        tab->model()->create();
         QVERIFY(waitAction(tab.get(), QStringLiteral("create")));
         QCOMPARE(tab->notice().value_or(QString()), notice);
         QCOMPARE(tab->problem().value_or(QString()), problem);
-        QCOMPARE(tab->isAddShown(), !problem.isEmpty());
+        QCOMPARE(tab->model()->isAddShown(), !problem.isEmpty());
     }
 
     void remountAcceptsNoContent()
     {
         auto tab = open();
-        tab->remount();
-        QVERIFY(tab->isRemounting());
+        tab->model()->remount();
+        QVERIFY(tab->model()->isRemounting());
         QVERIFY(waitAction(tab.get(), QStringLiteral("remount")));
         QCOMPARE(tab->notice(), std::optional<QString>(QStringLiteral("Volumes remounted into the running service.")));
-        QVERIFY(!tab->isRemounting());
+        QVERIFY(!tab->model()->isRemounting());
         QCOMPARE(bodyOf(fx.sent("POST", volumes + QStringLiteral("/remount")).first()), QJsonObject());
     }
 
@@ -336,11 +336,11 @@ private slots:
         fx.server().script("GET", volumes,
                            lp::Reply::raw(200, "{\"volumes\":[" + volumeJson("v1", "active", R"(,"access":{"enabled":true,"protocol":"ftp","host":"h","port":21,"username":"u"})") + "]}"),
                            -1);
-        tab->toggleAccess(v, true);
-        QCOMPARE(tab->busyId(), std::optional<QString>(QStringLiteral("v1")));
+        tab->model()->toggleAccess(v, true);
+        QCOMPARE(tab->model()->busyId(), std::optional<QString>(QStringLiteral("v1")));
         QVERIFY(waitAction(tab.get(), QStringLiteral("access")));
-        QVERIFY(!tab->busyId());
-        QCOMPARE(tab->passwords().value(QStringLiteral("v1")), QStringLiteral("s3cret"));
+        QVERIFY(!tab->model()->busyId());
+        QCOMPARE(tab->model()->passwords().value(QStringLiteral("v1")), QStringLiteral("s3cret"));
         QCOMPARE(bodyOf(fx.sent("POST", volumes + QStringLiteral("/v1/access")).first()),
                  (QJsonObject{{"enabled", true}, {"protocol", "sftp"}}));
         // The row shows bullets, never the password, until revealed.
@@ -355,15 +355,15 @@ private slots:
         QVERIFY(fx.confirmer.answer(true));
         QVERIFY(waitAction(tab.get(), QStringLiteral("access")));
         QCOMPARE(tab->problem(), std::optional<QString>(QStringLiteral("busy")));
-        QVERIFY(tab->passwords().contains(QStringLiteral("v1")));
+        QVERIFY(tab->model()->passwords().contains(QStringLiteral("v1")));
 
         // Turning off sends the volume's own protocol and drops the password.
         fx.server().script("POST", volumes + QStringLiteral("/v1/access"), lp::Reply::raw(200, "{}"));
-        tab->toggleAccess(on, false);
+        tab->model()->toggleAccess(on, false);
         QVERIFY(waitAction(tab.get(), QStringLiteral("access")));
         QCOMPARE(bodyOf(fx.sent("POST", volumes + QStringLiteral("/v1/access")).last()).value("protocol").toString(),
                  QStringLiteral("ftp"));
-        QVERIFY(tab->passwords().isEmpty());
+        QVERIFY(tab->model()->passwords().isEmpty());
     }
 
     void deleteConfirmsAndDropsPassword()
@@ -375,16 +375,16 @@ private slots:
             if (x.name == QLatin1String("media"))
                 v = x;
         QVERIFY(v.isActive());
-        tab->toggleAccess(v, true);
+        tab->model()->toggleAccess(v, true);
         QVERIFY(waitAction(tab.get(), QStringLiteral("access")));
-        QVERIFY(tab->passwords().contains(v.id));
+        QVERIFY(tab->model()->passwords().contains(v.id));
         tab->ask({StorageTab::Ask::Kind::DeleteVolume, v, std::nullopt});
         QCOMPARE(fx.confirmer.asked().last().confirm, QStringLiteral("Delete volume"));
         QVERIFY(fx.confirmer.answer(true));
-        QCOMPARE(tab->busyId(), std::optional<QString>(v.id));
+        QCOMPARE(tab->model()->busyId(), std::optional<QString>(v.id));
         QVERIFY(waitAction(tab.get(), QStringLiteral("delete")));
         QCOMPARE(tab->notice(), std::optional<QString>(QStringLiteral("Volume deleted. It unmounts on the next deploy.")));
-        QVERIFY(!tab->passwords().contains(v.id));
+        QVERIFY(!tab->model()->passwords().contains(v.id));
         for (const auto& left : tab->volumes())
             QVERIFY(left.id != v.id);
     }
@@ -394,7 +394,7 @@ private slots:
         auto tab = open();
         tab->ask({StorageTab::Ask::Kind::DeleteVolume, tab->volumes().first(), std::nullopt});
         QVERIFY(fx.confirmer.answer(false));
-        tab->load();
+        tab->model()->load();
         QVERIFY(QSignalSpy(tab.get(), &StorageTab::loadFinished).wait(10000));
         for (const auto& r : fx.server().journal())
             QVERIFY(r.method != "DELETE");
@@ -438,7 +438,7 @@ private slots:
         QFETCH(QString, label);
         const auto v = dec::parse<SFVolume>(volume);
         QVERIFY(v);
-        QCOMPARE(StorageTab::nextSnapshotLabel(*v, fx.timers.now()), label);
+        QCOMPARE(StorageModel::nextSnapshotLabel(*v, fx.timers.now()), label);
     }
 
     void saveNames_data()
@@ -508,13 +508,13 @@ private slots:
         };
         QTRY_VERIFY(more());
         QCOMPARE(more()->text(), QStringLiteral("+1 more"));
-        tab->toggleAllSnaps(QStringLiteral("v1"));
+        tab->model()->toggleAllSnaps(QStringLiteral("v1"));
         QTRY_COMPARE(rows(), 6);
         // A delete removes the row at once, without a reload; at five the button goes.
         const SFVolume v = tab->volumes().first();
         fx.server().clearJournal();
         fx.server().script("DELETE", volumes + QStringLiteral("/v1/snapshots/s2"), lp::Reply::empty(204));
-        tab->deleteSnapshot(v, tab->snaps().value(QStringLiteral("v1")).at(2));
+        tab->model()->deleteSnapshot(v, tab->snaps().value(QStringLiteral("v1")).at(2));
         QVERIFY(waitAction(tab.get(), QStringLiteral("deleteSnapshot")));
         QCOMPARE(tab->snaps().value(QStringLiteral("v1")).size(), 5);
         QVERIFY(fx.sent("GET", volumes + QStringLiteral("/v1/snapshots")).isEmpty());
@@ -526,7 +526,7 @@ private slots:
     {
         auto tab = open();
         const SFVolume v = tab->volumes().first();
-        tab->setDaily(v, false);
+        tab->model()->setDaily(v, false);
         QVERIFY(waitAction(tab.get(), QStringLiteral("schedule")));
         const auto patches = fx.sent("PATCH", volumes + QLatin1Char('/') + v.id);
         QCOMPARE(patches.size(), 1);
@@ -534,7 +534,7 @@ private slots:
         QVERIFY(b.contains("snapshotSchedule"));
         QVERIFY(b.value("snapshotSchedule").isNull());
         QVERIFY(!tab->volumes().first().isDaily());
-        tab->setDaily(tab->volumes().first(), true);
+        tab->model()->setDaily(tab->volumes().first(), true);
         QVERIFY(waitAction(tab.get(), QStringLiteral("schedule")));
         QVERIFY(tab->volumes().first().isDaily());
     }
@@ -543,16 +543,16 @@ private slots:
     {
         auto tab = open();
         const SFVolume v = tab->volumes().first();
-        tab->setRetentionEdit(120);
-        QCOMPARE(tab->retentionEdit(), std::optional<qint64>(90));
+        tab->model()->setRetentionEdit(120);
+        QCOMPARE(tab->model()->retentionEdit(), std::optional<qint64>(90));
         fx.server().script("PATCH", volumes + QLatin1Char('/') + v.id, lp::Reply::message(500, QStringLiteral("nope")));
-        tab->saveRetention(v, 30);
+        tab->model()->saveRetention(v, 30);
         QVERIFY(waitAction(tab.get(), QStringLiteral("retention")));
         QCOMPARE(tab->problem(), std::optional<QString>(QStringLiteral("nope")));
-        QVERIFY(tab->retentionEdit());
-        tab->saveRetention(v, 30);
+        QVERIFY(tab->model()->retentionEdit());
+        tab->model()->saveRetention(v, 30);
         QVERIFY(waitAction(tab.get(), QStringLiteral("retention")));
-        QVERIFY(!tab->retentionEdit());
+        QVERIFY(!tab->model()->retentionEdit());
         QCOMPARE(tab->volumes().first().snapshotRetention, std::optional<qint64>(30));
     }
 
@@ -564,7 +564,7 @@ private slots:
         tab->activateWindow();
         QApplication::setActiveWindow(tab.get());
         const SFVolume v = tab->volumes().first();
-        tab->setRetentionEdit(v.snapshotRetention.value_or(7));
+        tab->model()->setRetentionEdit(v.snapshotRetention.value_or(7));
         // The card is built anew: the one on screen holds the editor.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QWidget* card = nullptr;
@@ -585,7 +585,7 @@ private slots:
         QVERIFY(save);
         save->click();
         QVERIFY(waitAction(tab.get(), QStringLiteral("retention")));
-        QVERIFY(!tab->retentionEdit());
+        QVERIFY(!tab->model()->retentionEdit());
         QCOMPARE(tab->volumes().first().snapshotRetention, std::optional<qint64>(14));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         card = nullptr;
@@ -604,16 +604,16 @@ private slots:
     {
         auto tab = open();
         const SFVolume v = tab->volumes().first();
-        QVERIFY(waitUntil([&] { return tab->snaps().contains(v.id) && tab->usage().contains(v.id); }));
+        QVERIFY(waitUntil([&] { return tab->snaps().contains(v.id) && tab->model()->usage().contains(v.id); }));
         fx.server().clearJournal();
         fx.timers.clearRequested();
-        tab->snapshotNow(v);
+        tab->model()->snapshotNow(v);
         QCOMPARE(tab->snapBusy(), std::optional<QString>(v.id));
-        QVERIFY(waitUntil([&] { return fx.timers.requested().contains(StorageTab::snapshotReloadMs); }));
+        QVERIFY(waitUntil([&] { return fx.timers.requested().contains(StorageModel::snapshotReloadMs); }));
         QVERIFY(fx.sent("GET", volumes + QLatin1Char('/') + v.id + QStringLiteral("/snapshots")).isEmpty());
         QCOMPARE(tab->snapBusy(), std::optional<QString>(v.id));
         const auto before = tab->snaps().value(v.id).size();
-        fx.timers.advance(StorageTab::snapshotReloadMs);
+        fx.timers.advance(StorageModel::snapshotReloadMs);
         // The mark stays until the reloaded list shows the new snapshot.
         QCOMPARE(tab->snapBusy(), std::optional<QString>(v.id));
         QVERIFY(waitUntil([&] { return !tab->snapBusy(); }));
@@ -645,7 +645,7 @@ private slots:
         fx.server().clearJournal();
         tab->downloadSnapshot(v, s);
         QVERIFY(!tab->snapBusy());
-        tab->load();
+        tab->model()->load();
         QVERIFY(QSignalSpy(tab.get(), &StorageTab::loadFinished).wait(10000));
         for (const auto& q : fx.server().journal())
             QVERIFY(!q.path.endsWith("/download"));

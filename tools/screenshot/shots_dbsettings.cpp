@@ -7,6 +7,7 @@
 #include "kit/frames/TabScroll.h"
 #include "user/tabs/dbsettings/DBMigrateSheet.h"
 #include "user/tabs/dbsettings/DBResourcesCard.h"
+#include "user/tabs/dbsettings/DbSettingsDanger.h"
 #include "user/tabs/dbsettings/DbSettingsTab.h"
 
 #include <QScrollBar>
@@ -66,23 +67,23 @@ private:
     {
         DbSettingsTab* t = tab<DbSettingsTab>();
         QObject::connect(t->resourcesCard(), &DBResourcesCard::loaded, this, [this] { m_cardLoaded = true; });
-        QObject::connect(t, &DbSettingsTab::loaded, this, [this, t] {
+        QObject::connect(t->model(), &DBSettingsModel::loaded, this, [this, t] {
             if (m_loaded)
                 return;
             m_loaded = true;
             if (m_mode == Mode::Migration)
-                t->openMigrate();
+                t->model()->openMigrate();
             if (m_mode == Mode::Delete) {
-                t->openDelete();
-                t->setDeleteInput(t->form().deleteCode.left(3));
+                t->danger()->openDelete();
+                t->model()->setDeleteInput(t->form().deleteCode.left(3));
             }
         });
-        QObject::connect(t, &DbSettingsTab::actionFinished, this, [t](const QString& key) {
+        QObject::connect(t->model(), &DBSettingsModel::actionFinished, this, [t](const QString& key) {
             if (key != QLatin1String("locations"))
                 return;
-            const QList<DBLocation> offered = t->form().offered(t->db());
+            const QList<DBLocation> offered = t->form().offered(t->model()->db());
             if (offered.size() > 2)
-                t->pickTarget(DBLocationKey::of(offered.at(2)));
+                t->model()->pickTarget(DBLocationKey::of(offered.at(2)));
         });
     }
 

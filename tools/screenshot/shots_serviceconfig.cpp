@@ -55,16 +55,16 @@ private:
     void follow()
     {
         SettingsTab* t = tab<SettingsTab>();
-        QObject::connect(t, &SettingsTab::loadFinished, this, [this, t] {
+        QObject::connect(t->model(), &SettingsModel::loadFinished, this, [this, t] {
             m_loaded = true;
             if (m_mode == Mode::Migration)
-                t->openMig();
+                t->model()->openMig();
         });
-        QObject::connect(t, &SettingsTab::actionFinished, this, [this, t](const QString& key) {
+        QObject::connect(t->model(), &SettingsModel::actionFinished, this, [this, t](const QString& key) {
             if (m_mode == Mode::Migration && key == QLatin1String("locations")) {
                 const auto offer = t->form().migrationOffer();
                 if (!offer.second.isEmpty())
-                    t->migrate(offer.second.first());
+                    t->model()->migrate(offer.second.first());
             }
         });
     }

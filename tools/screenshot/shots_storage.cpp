@@ -28,12 +28,12 @@ QWidget* make(ShotEnv& env, bool add)
                     return;
                 *started = true;
                 if (add) {
-                    tab->toggleAdd();
-                    tab->setNameField(QStringLiteral("media"));
-                    tab->setSizeField(25);
+                    tab->model()->toggleAdd();
+                    tab->model()->setNameField(QStringLiteral("media"));
+                    tab->model()->setSizeField(25);
                     *done = true;
                 } else if (!tab->volumes().isEmpty()) {
-                    tab->toggleAccess(tab->volumes().first(), true);
+                    tab->model()->toggleAccess(tab->volumes().first(), true);
                 }
             });
             QObject::connect(tab, &StorageTab::actionFinished, tab, [done](const QString& key) {
@@ -44,7 +44,7 @@ QWidget* make(ShotEnv& env, bool add)
     env.settleMs = 8000;
     env.ready = [shot, done] {
         const StorageTab* tab = shot->tab<StorageTab>();
-        return tab && *done && !tab->volumes().isEmpty() && tab->usage().contains(tab->volumes().first().id);
+        return tab && *done && !tab->volumes().isEmpty() && tab->model()->usage().contains(tab->volumes().first().id);
     };
     return shot;
 }

@@ -1,5 +1,6 @@
 #include "core/database/DBBackupText.h"
 
+#include "core/API.h"
 #include "core/APIError.h"
 #include "core/Fmt.h"
 #include "core/PG.h"
@@ -173,14 +174,8 @@ QString copyKind(const std::optional<QString>& kind)
 QString DBBackupText::downloadFailure(const APIError& error)
 {
     switch (error.kind()) {
-    case APIError::Kind::Http: {
-        const QJsonValue message = QJsonDocument::fromJson(error.body()).object().value(QStringLiteral("message"));
-        if (message.isString() && !message.toString().isEmpty())
-            return message.toString();
-        if (error.status() == 401)
-            return QStringLiteral("Your session has ended. Sign in again.");
-        return QStringLiteral("Download failed (%1).").arg(error.status());
-    }
+    case APIError::Kind::Http:
+        return API::worded(error, ErrorRule::BackupDownload).text();
     case APIError::Kind::Local:
         return QStringLiteral("Could not save the file.");
     case APIError::Kind::Cancelled:

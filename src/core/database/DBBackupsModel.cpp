@@ -218,7 +218,7 @@ void DBBackupsModel::startDownload(const API& api, const DBBackup& backup, const
     const QString id = backup.id;
     if (m_transfers.contains(id))
         return;
-    Result<BuiltRequest> built = RawRequest::build(api, BackupPaths::download(m_base, id));
+    Result<BuiltRequest> built = RawRequest::build(api, BackupPaths::download(m_base, id), On401::Reported);
     if (!built.ok())
         return;
     setStatus(std::nullopt, std::nullopt);

@@ -11,6 +11,10 @@
 #include "core/dns/DnsRules.h"
 #include "core/paths/DnsPaths.h"
 
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+
 #include <algorithm>
 
 DnsModel::DnsModel(Session* session, QObject* parent) : QObject(parent), m_session(session) {}
@@ -283,31 +287,86 @@ struct DnsModel::RecordsRead {
     QList<QByteArray> lowerContent; // UTF-8: a zone of megabytes is mostly content
 };
 
-DnsModel::RecordsRead DnsModel::readRecords(const QString& path, HttpResult r)
+namespace {
+
+// `now` shares `before`'s text when they are equal.
+void share(QString& now, const QString& before)
+{
+    if (now.size() == before.size() && now == before)
+        now = before;
+}
+
+// The lower-cased UTF-8 of a text, in a block of its own size (the
+// conversion reserves three bytes a character).
+QByteArray lowerUtf8(const QString& text)
+{
+    QByteArray out = text.toLower().toUtf8();
+    out.squeeze();
+    return out;
+}
+
+} // namespace
+
+DnsModel::RecordsRead DnsModel::readRecords(const QString& path, HttpResult r, const Kept& kept)
 {
     if (!r.ok() || API::check(r.value(), ErrorRule::Pages))
         return {API::decode<PGDNSList>(path, r, ErrorRule::Pages), {}, {}, {}};
+    const auto failed = [&path] { return RecordsRead{APIError::decoding(API::pathWithoutQuery(path)), {}, {}, {}}; };
     // A zone can run to tens of megabytes: the body goes once it is parsed,
-    // the parsed document once the records are read.
-    QJsonValue json;
-    bool parsed = false;
+    // the parsed document once the records are read, and every text equal to
+    // one of the records shown before is shared with it (a refresh holds the
+    // zone about once, not twice).
+    QJsonArray list;
     {
-        const QByteArray body = std::move(r.value().body);
-        r = HttpReply{};
-        parsed = dec::parseJson(body, &json);
+        QJsonValue json;
+        bool parsed = false;
+        {
+            const QByteArray body = std::move(r.value().body);
+            r = HttpReply{};
+            parsed = dec::parseJson(body, &json);
+        }
+        // What PGDNSList reads: an object whose "records" is a list.
+        const QJsonValue records = json.isObject() ? json.toObject().value(QLatin1String("records")) : QJsonValue();
+        if (!parsed || !records.isArray())
+            return failed();
+        list = records.toArray();
     }
-    std::optional<PGDNSList> list = parsed ? dec::from<PGDNSList>(json) : std::nullopt;
-    json = QJsonValue();
-    if (!list)
-        return {APIError::decoding(API::pathWithoutQuery(path)), {}, {}, {}};
-    RecordsRead out{std::move(*list), {}, {}, {}};
-    const QList<PGDNSRecord>& records = out.list.value().records;
-    out.lowerName.reserve(records.size());
-    out.lowerContent.reserve(records.size());
-    out.lowerType.reserve(records.size());
-    for (const PGDNSRecord& rec : records) {
+    QHash<QString, qsizetype> before;
+    before.reserve(kept.records.size());
+    for (qsizetype i = 0; i < kept.records.size(); ++i)
+        before.insert(kept.records.at(i).id, i);
+    QList<PGDNSRecord> records;
+    QList<qsizetype> keptAt; // the record shown before under the same id, or -1
+    records.reserve(list.size());
+    keptAt.reserve(list.size());
+    // Each element as the list's decoder reads it: one that fails fails the reply.
+    for (const QJsonValue& e : std::as_const(list)) {
+        std::optional<PGDNSRecord> rec = dec::from<PGDNSRecord>(e);
+        if (!rec)
+            return failed();
+        const qsizetype at = before.value(rec->id, -1);
+        if (at >= 0) {
+            const PGDNSRecord& old = kept.records.at(at);
+            share(rec->name, old.name);
+            share(rec->content, old.content);
+            share(rec->type, old.type);
+        }
+        records.append(std::move(*rec));
+        keptAt.append(at);
+    }
+    list = QJsonArray();
+    RecordsRead out{PGDNSList{std::move(records)}, {}, {}, {}};
+    const QList<PGDNSRecord>& read = out.list.value().records;
+    out.lowerName.reserve(read.size());
+    out.lowerContent.reserve(read.size());
+    out.lowerType.reserve(read.size());
+    for (qsizetype i = 0; i < read.size(); ++i) {
+        const PGDNSRecord& rec = read.at(i);
+        const qsizetype at = keptAt.at(i);
+        const bool sameContent = at >= 0 && at < kept.lowerContent.size()
+                                 && rec.content.constData() == kept.records.at(at).content.constData();
         out.lowerName << rec.name.toLower();
-        out.lowerContent << rec.content.toLower().toUtf8();
+        out.lowerContent << (sameContent ? kept.lowerContent.at(at) : lowerUtf8(rec.content));
         out.lowerType << rec.type.toLower();
     }
     return out;
@@ -347,10 +406,13 @@ void DnsModel::loadRecords(const PGCFZone& zone, std::function<void()> after)
                 after();
             notify();
         };
-        // A zone of thousands of records is read off the main thread.
+        // A zone of thousands of records is read off the main thread, sharing
+        // the texts of the records shown now that it holds unchanged.
         if (!r.ok() || r.value().body.size() < API::AsideBytes)
-            return apply(readRecords(path, r));
-        API::aside(this, [path, r]() mutable { return readRecords(path, std::move(r)); }, std::move(apply));
+            return apply(readRecords(path, r, Kept{}));
+        API::aside(this, [path, r, kept = Kept{m_s.records, m_lowerContent}]() mutable {
+            return readRecords(path, std::move(r), kept);
+        }, std::move(apply));
     });
 }
 

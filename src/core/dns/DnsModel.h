@@ -148,7 +148,13 @@ private:
     void loadRecords(const PGCFZone& zone, std::function<void()> after = {});
     void setActiveZone(const std::optional<PGCFZone>& zone);
     struct RecordsRead; // a records reply, read (off the main thread when long)
-    static RecordsRead readRecords(const QString& path, HttpResult reply);
+    // The records shown when a load was sent, and their lower-cased contents:
+    // the texts of the new reply that equal theirs are shared with them.
+    struct Kept {
+        QList<PGDNSRecord> records;
+        QList<QByteArray> lowerContent;
+    };
+    static RecordsRead readRecords(const QString& path, HttpResult reply, const Kept& kept);
     void setRecords(RecordsRead&& read);
     void refilter();
     void notify() { emit changed(); }

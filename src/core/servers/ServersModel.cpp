@@ -112,19 +112,35 @@ void ServersModel::loadTasks(const QString& serverId, std::function<void()> then
     if (!m_session)
         return;
     const ApiPath path = ServerPaths::tasks(serverId);
-    m_session->api().send(path, this)->then(this, [this, path, serverId, then](const HttpResult& r) {
-        const Result<PGDeployTaskList> reply = API::decode<PGDeployTaskList>(path, r, ErrorRule::Pages);
-        Row& row = m_rows[serverId];
-        if (reply.ok())
-            row.tasks = reply.value().tasks.value_or(QList<PGDeployTask>{});
-        else
-            row.tasksError = reply.error().textOr(QStringLiteral("Deploy tasks could not be loaded."));
-        row.tasksLoaded = true;
-        row.tasksLoading = false;
-        emit changed();
-        if (then)
-            then();
+    const quint64 seq = ++m_taskLoadsSent;
+    m_taskLoads[serverId].sent = seq;
+    m_session->api().send(path, this)->then(this, [this, path, serverId, then, seq](const HttpResult& r) {
+        // A task's commands can hold whole scripts: a long list is read off the main thread.
+        API::decodeAside<PGDeployTaskList>(path, r, ErrorRule::Pages, this,
+                                           [this, serverId, then, seq](const Result<PGDeployTaskList>& reply) {
+                                               applyTasks(serverId, reply, seq);
+                                               if (then)
+                                                   then();
+                                           });
     });
+}
+
+void ServersModel::applyTasks(const QString& serverId, const Result<PGDeployTaskList>& reply, quint64 seq)
+{
+    // Loads of one target's tasks overlap (a refresh, the reload after a
+    // save): a reply older than one already applied is dropped.
+    TaskLoads& loads = m_taskLoads[serverId];
+    if (seq < loads.shown)
+        return;
+    loads.shown = seq;
+    Row& row = m_rows[serverId];
+    if (reply.ok())
+        row.tasks = reply.value().tasks.value_or(QList<PGDeployTask>{});
+    else
+        row.tasksError = reply.error().textOr(QStringLiteral("Deploy tasks could not be loaded."));
+    row.tasksLoaded = true;
+    row.tasksLoading = seq < loads.sent; // a later load still runs
+    emit changed();
 }
 
 void ServersModel::test(const QString& serverId)

@@ -83,6 +83,7 @@ signals:
 private:
     void applyServers(const Result<PGRemoteServerList>& reply, bool first, quint64 seq);
     void loadPresets();
+    void applyTasks(const QString& serverId, const Result<PGDeployTaskList>& reply, quint64 seq);
 
     QPointer<Session> m_session;
     QList<PGRemoteServer> m_servers;
@@ -96,4 +97,11 @@ private:
     QHash<QString, Task> m_tasks;
     quint64 m_loadsSent = 0; // loads of the targets sent
     quint64 m_loadShown = 0; // the latest load whose reply was applied
+    // Loads of each target's tasks: the latest sent and the latest applied.
+    struct TaskLoads {
+        quint64 sent = 0;
+        quint64 shown = 0;
+    };
+    QHash<QString, TaskLoads> m_taskLoads;
+    quint64 m_taskLoadsSent = 0;
 };

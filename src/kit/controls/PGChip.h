@@ -1,37 +1,22 @@
 #pragma once
 
-#include <QColor>
-#include <QWidget>
+#include "kit/feedback/Tag.h"
 
-class QPainter;
-
-// A small one-line tag. In the muted tone it is light text on a faint white
-// fill; in any other tone, text in the tone on the tone at 12 %.
-class PGChip : public QWidget {
+// A small one-line tag: the tag in its chip look. In the muted tone it is
+// light text on a faint white fill; in any other tone, text in the tone on
+// the tone at 12 %.
+class PGChip : public Tag {
     Q_OBJECT
 public:
     PGChip(const QString& text, const QColor& tone, bool mono = false, QWidget* parent = nullptr);
 
-    QString text() const { return m_text; }
-    void setText(const QString& text);
-    QColor tone() const { return m_tone; }
-    void setTone(const QColor& tone);
-
-    QColor textColor() const;
-    QColor fillColor() const;
+    QColor tone() const { return toneColor(); }
 
     // The chip drawn by a painted row: its font, size and look.
-    static QFont chipFont(bool mono);
-    static QSize chipSize(const QString& text, bool mono);
-    static void paintChip(QPainter& p, const QRect& rect, const QString& text, const QColor& tone, bool mono);
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QString m_text;
-    QColor m_tone;
+    static QFont chipFont(bool mono) { return Tag::chip(mono).font; }
+    static QSize chipSize(const QString& text, bool mono) { return Tag::sizeFor(text, Tag::chip(mono)); }
+    static void paintChip(QPainter& p, const QRect& rect, const QString& text, const QColor& tone, bool mono)
+    {
+        Tag::paint(p, QRectF(rect), text, tone, Tag::chip(mono));
+    }
 };

@@ -5,6 +5,10 @@
 
 #include <QLineEdit>
 
+namespace {
+QString css(const QColor& c) { return c.name(c.alpha() == 255 ? QColor::HexRgb : QColor::HexArgb); }
+} // namespace
+
 void PGField::apply(QLineEdit* edit, bool mono, int height)
 {
     edit->setFont(mono ? PGFont::mono(11.5) : PGFont::system(12.5));
@@ -12,9 +16,7 @@ void PGField::apply(QLineEdit* edit, bool mono, int height)
     edit->setAttribute(Qt::WA_MacShowFocusRect, false);
     Theme::setRole(edit, QPalette::Text, Theme::text());
     Theme::setRole(edit, QPalette::PlaceholderText, Theme::faint());
-    edit->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3; "
-                                       "border-radius: 6px; padding: 0 9px; }")
-                            .arg(Theme::canvas().name(), Theme::text().name(), Theme::border().name()));
+    frame(edit, Theme::canvas(), Theme::border(), 6, 9);
 }
 
 void PGField::compact(QLineEdit* edit, bool mono)
@@ -22,9 +24,22 @@ void PGField::compact(QLineEdit* edit, bool mono)
     edit->setFont(mono ? PGFont::mono(12) : PGFont::system(12));
     edit->setFixedHeight(28);
     edit->setFrame(false);
-    edit->setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: %2; border: 1px solid %3; border-radius: 6px;"
-                                       " padding: 0 8px; }")
-                            .arg(Theme::text().name(), Theme::canvas().name(), Theme::border().name()));
+    frame(edit, Theme::canvas(), Theme::border(), 6, 8);
     if (edit->accessibleName().isEmpty() && !edit->placeholderText().isEmpty())
         edit->setAccessibleName(edit->placeholderText());
+}
+
+void PGField::bare(QLineEdit* edit)
+{
+    edit->setFrame(false);
+    edit->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }"));
+}
+
+void PGField::frame(QLineEdit* edit, const QColor& fill, const QColor& stroke, int radius, int padX)
+{
+    edit->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3; "
+                                       "border-radius: %4px; padding: 0 %5px; }")
+                            .arg(css(fill), Theme::text().name(), css(stroke))
+                            .arg(radius)
+                            .arg(padX));
 }

@@ -18,10 +18,12 @@ public:
     Segment(const QString& label, PGSegmented::Look look, QWidget* parent) : QAbstractButton(parent), m_look(look)
     {
         setText(label);
-        setFont(PGFont::system(11, QFont::Medium));
-        setFocusPolicy(Qt::TabFocus);
+        setFont(look == Look::Small ? PGFont::system(10) : PGFont::system(11, QFont::Medium));
+        setFocusPolicy(look == Look::Small ? Qt::StrongFocus : Qt::TabFocus);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         setCheckable(true); // screen readers hear the selection as a checked state
+        if (look == Look::Small || look == Look::Strip)
+            setCursor(Qt::PointingHandCursor);
     }
     void setSelected(bool selected)
     {
@@ -34,28 +36,60 @@ public:
     bool selected() const { return m_selected; }
     QSize sizeHint() const override
     {
+        switch (m_look) {
+        case Look::Small: return {QFontMetrics(font()).horizontalAdvance(text()) + 14, 18};
+        case Look::Strip: return {QFontMetrics(stripFont(true)).horizontalAdvance(text()) + 16, 22};
+        case Look::Plain:
+        case Look::Raised: break;
+        }
         const QFontMetrics fm(font());
         return {fm.size(Qt::TextSingleLine | Qt::TextShowMnemonic, text()).width() + 16, 22};
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
+    using Look = PGSegmented::Look;
+    static QFont stripFont(bool selected) { return PGFont::system(11, selected ? QFont::DemiBold : QFont::Normal); }
+
     void nextCheckState() override {} // the control decides what is selected
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const bool raised = m_look == PGSegmented::Look::Raised;
+        const QRectF box(rect());
+        const int flags = Qt::AlignCenter | Qt::TextSingleLine | Qt::TextHideMnemonic;
+        switch (m_look) {
+        case Look::Small:
+            if (m_selected)
+                Theme::drawRounded(p, box, 4, Theme::raised(), QColor());
+            if (hasFocus())
+                Theme::drawRounded(p, box, 4, QColor(), Theme::alpha(Theme::brand(), 0.5));
+            p.setPen(m_selected ? Theme::text() : Theme::faint());
+            p.setFont(font());
+            p.drawText(rect(), flags, text());
+            return;
+        case Look::Strip:
+            if (m_selected)
+                Theme::drawRounded(p, box, 5, Theme::raised(), QColor());
+            p.setFont(stripFont(m_selected));
+            p.setPen(m_selected ? Theme::text() : Theme::faint());
+            p.drawText(rect(), flags, text());
+            if (hasFocus())
+                Theme::drawRounded(p, box.adjusted(0.5, 0.5, -0.5, -0.5), 5, QColor(), Theme::borderStrong());
+            return;
+        case Look::Plain:
+        case Look::Raised: break;
+        }
+        const bool raised = m_look == Look::Raised;
         if (m_selected) {
             QPainterPath shape;
             const qreal r = raised ? 4 : 5;
-            shape.addRoundedRect(QRectF(rect()), r, r);
+            shape.addRoundedRect(box, r, r);
             p.fillPath(shape, raised ? Theme::borderStrong() : Theme::alpha(Theme::white(), 0.08));
         }
         p.setFont(font());
         p.setPen(m_selected ? Theme::text() : raised ? Theme::muted() : Theme::faint());
-        p.drawText(QRectF(rect()).adjusted(8, 0, -8, 0),
-                   Qt::AlignCenter | Qt::TextSingleLine | Qt::TextHideMnemonic, text());
+        p.drawText(box.adjusted(8, 0, -8, 0), flags, text());
     }
 
 private:
@@ -114,6 +148,14 @@ void PGSegmented::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    if (m_look == Look::Small) {
+        Theme::drawRounded(p, QRectF(rect()), 6, Theme::alpha(Theme::canvas(), 0.6), QColor());
+        return;
+    }
+    if (m_look == Look::Strip) {
+        Theme::drawRounded(p, QRectF(rect()), 7, Theme::surface(), Theme::border());
+        return;
+    }
     if (m_look == Look::Raised) {
         Theme::drawRounded(p, QRectF(rect()), 6, Theme::raised(), Theme::border());
         return;

@@ -19,8 +19,12 @@ public:
     using Option = std::pair<QVariant, QString>; // value, label
 
     // Plain: on the canvas colour, the selection a faint fill. Raised: on the
-    // raised surface, the selection on the strong border colour.
-    enum class Look { Plain, Raised };
+    // raised surface, the selection on the strong border colour. Small: 10 px
+    // segments 18 high on a faint canvas track, the selection raised, focus
+    // taken on a click too (a chart's range). Strip: on the surface with a
+    // hairline, the selection raised and semibold (a list's filter strip).
+    // Small and Strip segments show the pointing hand and their focus ring.
+    enum class Look { Plain, Raised, Small, Strip };
     // Who changes the value: the control itself on a click, or only its
     // owner (a click on another option then just reports it through picked(),
     // a click on the selected one reports nothing).

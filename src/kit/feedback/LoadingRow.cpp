@@ -8,6 +8,25 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+LoadingRow::Look LoadingRow::busy(const QMargins& margins)
+{
+    Look look;
+    look.margins = margins;
+    look.spinner = 12;
+    look.spinnerLook = Spinner::Look::Spokes;
+    return look;
+}
+
+LoadingRow::Look LoadingRow::busyLine(qreal px, int spacing)
+{
+    Look look = busy(QMargins());
+    look.centred = false;
+    look.spacing = spacing;
+    look.textPx = px;
+    look.textColor = Theme::faint();
+    return look;
+}
+
 LoadingRow::LoadingRow(const std::optional<QString>& text, QWidget* parent) : LoadingRow(Look{}, text, parent) {}
 
 LoadingRow::LoadingRow(const Look& look, const std::optional<QString>& text, QWidget* parent)
@@ -18,12 +37,13 @@ LoadingRow::LoadingRow(const Look& look, const std::optional<QString>& text, QWi
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(look.margins);
     row->setSpacing(look.spacing);
-    row->addStretch(1);
-    m_spinner = new Spinner(look.spinner, this);
+    if (look.centred)
+        row->addStretch(1);
+    m_spinner = new Spinner(look.spinnerLook, look.spinner, this);
     row->addWidget(m_spinner, 0, look.alignment);
     if (text) {
-        m_label = Label::plain(*text, PGFont::system(look.textPx), look.textColor.isValid() ? look.textColor : Theme::muted(),
-                               this);
+        m_label = Label::plain(*text, PGFont::system(look.textPx, look.textWeight),
+                               look.textColor.isValid() ? look.textColor : Theme::muted(), this);
         row->addWidget(m_label, 0, look.alignment);
     }
     row->addStretch(1);

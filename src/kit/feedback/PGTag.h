@@ -1,25 +1,14 @@
 #pragma once
 
-#include <QColor>
-#include <QWidget>
+#include "kit/feedback/Tag.h"
 
-// A small status tag: the text in upper case, semibold 9 px, in `tone` on
-// the tone at 15 %; always at its natural size.
-class PGTag : public QWidget {
+// A small status tag: the tag in its label look, the text in upper case
+// (read by screen readers as given).
+class PGTag : public Tag {
     Q_OBJECT
 public:
     PGTag(const QString& text, const QColor& tone, QWidget* parent = nullptr);
 
-    QString shownText() const { return m_text; }
-    QColor tone() const { return m_tone; }
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    void paintEvent(QPaintEvent* e) override;
-
-private:
-    QString m_text;
-    QColor m_tone;
+    QString shownText() const { return text(); }
+    QColor tone() const { return toneColor(); }
 };

@@ -1,12 +1,10 @@
 #pragma once
 
-#include <QColor>
-#include <QLabel>
+#include "kit/feedback/Tag.h"
 
-// A capsule status tag: the text in its tone on a faint tint of the same
-// tone. It keeps its natural size (never stretches or wraps) and shows the
-// text unchanged.
-class Pill : public QLabel {
+// A capsule status tag: the tag in its capsule look (the text in its tone on
+// a faint tint of the tone, outlined).
+class Pill : public Tag {
     Q_OBJECT
 public:
     explicit Pill(const QString& text = {}, const QColor& tone = QColor(), QWidget* parent = nullptr);
@@ -17,16 +15,4 @@ public:
     // The colour of a status word: ok, warn, bad or muted. Case is ignored;
     // the word must match exactly (no prefixes, no surrounding spaces).
     static QColor tone(const QString& status);
-
-    void setTone(const QColor& tone);
-    QColor toneColor() const { return m_tone; }
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    void paintEvent(QPaintEvent* e) override;
-
-private:
-    QColor m_tone;
 };

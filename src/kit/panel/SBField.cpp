@@ -2,6 +2,7 @@
 
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
+#include "kit/controls/PGField.h"
 #include "kit/Theme.h"
 #include "kit/ThemeGreys.h"
 
@@ -38,7 +39,7 @@ SBField::SBField(const QString& placeholder, const std::optional<QString>& icon,
     Theme::setRole(m_edit, QPalette::Base, Qt::transparent);
     Theme::setRole(m_edit, QPalette::Text, Theme::text());
     Theme::setRole(m_edit, QPalette::PlaceholderText, Theme::faint());
-    m_edit->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }"));
+    PGField::bare(m_edit);
     m_edit->installEventFilter(this);
     m_row->addWidget(m_edit, 1);
     setFocusProxy(m_edit);

@@ -10,10 +10,10 @@
 #include "kit/controls/PGButton.h"
 #include "kit/controls/PGField.h"
 #include "kit/controls/PGFieldLabel.h"
-#include "kit/feedback/PGBusy.h"
 #include "kit/feedback/Pill.h"
 #include "kit/frames/Card.h"
 #include "kit/frames/Screen.h"
+#include "kit/feedback/LoadingRow.h"
 #include "user/account/AccountMsgLine.h"
 #include "user/account/PGTwoFactor.h"
 
@@ -63,13 +63,7 @@ AccountPage::AccountPage(Session* session, Nav* nav, QWidget* parent)
     m_screen->setRefreshable(false);
     col->addWidget(m_screen);
 
-    auto* waiting = new QWidget;
-    auto* wl = new QHBoxLayout(waiting);
-    wl->setContentsMargins(40, 40, 40, 40);
-    wl->addStretch(1);
-    wl->addWidget(new PGBusy(waiting));
-    wl->addStretch(1);
-    m_screen->setContent(waiting);
+    m_screen->setContent(new LoadingRow(LoadingRow::busy(QMargins(40, 40, 40, 40)), std::nullopt));
 
     connect(m_model, &AccountModel::changed, this, &AccountPage::refresh);
 }

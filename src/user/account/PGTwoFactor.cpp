@@ -12,9 +12,10 @@
 #include "kit/controls/PGField.h"
 #include "kit/controls/PGFieldLabel.h"
 #include "kit/controls/QrCode.h"
-#include "kit/feedback/PGBusy.h"
 #include "kit/feedback/Pill.h"
 #include "kit/frames/Card.h"
+#include "kit/feedback/LoadingRow.h"
+#include "kit/frames/RoundedFrame.h"
 #include "user/account/AccountMsgLine.h"
 #include "user/account/PGCodesView.h"
 #include "user/account/PGCodesWindow.h"
@@ -242,11 +243,9 @@ void PGTwoFactor::rebuildContent()
     QWidget* parent = m_contentSlot->parentWidget();
     switch (content) {
     case Content::Loading: {
-        m_content = new QWidget(parent);
-        auto* row = new QHBoxLayout(m_content);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->addWidget(new PGBusy(m_content));
-        row->addStretch(1);
+        LoadingRow::Look look = LoadingRow::busy(QMargins());
+        look.centred = false;
+        m_content = new LoadingRow(look, std::nullopt, parent);
         break;
     }
     case Content::LoadFailed: {
@@ -330,11 +329,8 @@ QWidget* PGTwoFactor::buildSetup()
 
     // The key box. The key is not selectable (the selection would hand it to
     // the desktop); Copy puts it on the clipboard.
-    auto* box = new QWidget(w);
+    auto* box = new RoundedFrame(6, QColor(13, 13, 13), Theme::border(), w);
     box->setObjectName(QStringLiteral("keyBox"));
-    box->setAttribute(Qt::WA_StyledBackground, true);
-    box->setStyleSheet(QStringLiteral("#keyBox { background: rgb(13,13,13); border: 1px solid %1; border-radius: 6px; }")
-                           .arg(Theme::border().name()));
     auto* boxRow = new QHBoxLayout(box);
     boxRow->setContentsMargins(10, 8, 10, 8);
     boxRow->setSpacing(6);

@@ -1,561 +1,126 @@
 #include "user/billing/BillingView.h"
 
-#include "core/AppEvents.h"
-#include "core/Join.h"
 #include "core/Nav.h"
-#include "core/PG.h"
-#include "core/Poller.h"
 #include "core/Session.h"
-#include "core/Timers.h"
-#include "core/billing/BillingFmt.h"
-#include "core/paths/BillingPaths.h"
 #include "kit/Confirmer.h"
+#include "kit/Icons.h"
+#include "kit/PGFont.h"
 #include "kit/PGSave.h"
+#include "kit/Theme.h"
+#include "kit/feedback/LoadingRow.h"
+#include "kit/controls/Label.h"
+#include "kit/feedback/PGBanner.h"
+#include "kit/feedback/PGBusy.h"
 #include "kit/frames/Screen.h"
+#include "user/billing/BillingFrame.h"
+#include "user/billing/BillingHistory.h"
+#include "user/billing/BillingInvoices.h"
+#include "user/billing/BillingLimits.h"
+#include "user/billing/BillingParts.h"
+#include "user/billing/BillingPayCell.h"
+#include "user/billing/BillingPlanCell.h"
+#include "user/billing/BillingPlans.h"
+#include "user/billing/BillingTrialCard.h"
+#include "user/billing/BillingWalletCell.h"
 #include "user/billing/PGAddonsSection.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
-
-#include <array>
 
 const QString BillingView::LoadFailedText = QStringLiteral("Billing could not be loaded. Refresh to try again.");
 
 namespace {
 
-constexpr int kTrialRounds = 10;
-constexpr int kTrialWaitMs = 2000;
+PGBanner* banner(const QString& s, const QColor& tone, const QString& icon, std::function<void()> onClose,
+                 const char* name)
+{
+    auto* b = new PGBanner(s, tone, icon, std::nullopt, std::move(onClose));
+    b->setObjectName(QLatin1String(name));
+    return b;
+}
 
-const QString kGet = QStringLiteral("GET");
-const QString kPost = QStringLiteral("POST");
+QWidget* tips()
+{
+    auto* strip = new BillingFrame(Qt::Horizontal);
+    strip->setObjectName(QStringLiteral("tips"));
+    auto info = [](const QString& icon, const QString& title, const QString& body) {
+        auto* w = new QWidget;
+        auto* row = new QHBoxLayout(w);
+        row->setContentsMargins(14, 14, 14, 14);
+        row->setSpacing(10);
+        row->addWidget(BillingParts::symbol(icon, 14, Theme::muted()), 0, Qt::AlignTop);
+        auto* words = new QVBoxLayout;
+        words->setSpacing(4);
+        words->addWidget(Label::plain(title, PGFont::system(13, QFont::DemiBold), Theme::text(), nullptr));
+        QLabel* t = Label::plain(body, PGFont::system(12), Theme::muted(), nullptr);
+        t->setWordWrap(true);
+        words->addWidget(t);
+        words->addStretch(1);
+        row->addLayout(words, 1);
+        return w;
+    };
+    strip->addCell(info(QStringLiteral("dollarsign.circle"), QStringLiteral("Pay for what runs"),
+                        QStringLiteral("\"Unlimited\" means no hard caps. Databases, deployments and AI sessions are "
+                                       "billed on actual use. Your monthly credits cover usage first, and anything "
+                                       "beyond them is charged to your wallet.")));
+    strip->addCell(info(QStringLiteral("cpu"), QStringLiteral("No throttling"),
+                        QStringLiteral("CPU and memory are allocated to match what each service needs, so it scales "
+                                       "with load instead of hitting a fixed ceiling.")));
+    return strip;
+}
 
 } // namespace
 
-bool BillingView::State::paid() const { return sub && sub->plan != QStringLiteral("FREE"); }
-
-bool BillingView::State::showsTrial() const
-{
-    return trial && (trial->state == QStringLiteral("available") || trial->state == QStringLiteral("rejected"));
-}
-
-// One run of loadData(): the stages' joins apply their replies in a fixed
-// order, whatever order they arrive in.
-struct BillingView::LoadRun {
-    std::function<void()> done;
-    std::optional<Result<PGPlans>> plans;
-    std::optional<Result<CurrentSubscription>> current;
-    // Stage 3: a record or none, or why the load failed.
-    std::optional<Result<std::optional<PGTxList>>> deploy;
-    std::optional<Result<std::optional<PGTxList>>> db;
-};
-
 BillingView::BillingView(Session* session, Nav* nav, QWidget* parent)
-    : QWidget(parent), m_session(session), m_nav(nav), m_screen(new Screen(QStringLiteral("Billing"), this)),
-      m_trialPoll(new Poller(kTrialWaitMs, this))
+    : QWidget(parent), m_session(session), m_nav(nav), m_screen(new Screen(QStringLiteral("Billing"), this))
 {
     setObjectName(QStringLiteral("billing"));
+    m_model = new BillingModel(
+        session,
+        [this](const QByteArray& bytes, const QString& name, const QString& type,
+               std::function<void(const Result<bool>&)> done) { PG::save(bytes, name, type, this, std::move(done)); },
+        this);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->addWidget(m_screen);
     m_screen->setSubtitle(QStringLiteral("Wallet, plan, payment method and what you've been charged for."));
-    connect(m_screen, &Screen::refreshRequested, this, [this] { loadData(); });
-    // Coming back from a checkout page in the browser.
-    connect(AppEvents::instance(), &AppEvents::applicationActivated, this, &BillingView::onActivated);
+    connect(m_screen, &Screen::refreshRequested, m_model, [this] { m_model->loadData(); });
+    connect(m_model, &BillingModel::changed, this, &BillingView::rebuild);
     rebuild();
-    loadData();
+    m_model->loadData();
 }
 
 BillingView::~BillingView() = default;
 
-// --- loading ---
-
-void BillingView::loadData(std::function<void()> done)
-{
-    if (!m_session)
-        return;
-    auto run = std::make_shared<LoadRun>();
-    run->done = std::move(done);
-    const API api = m_session->api();
-    auto stage1 = Join::make([this, run] { stage1Done(run); });
-    api.call<PGPlans>(BillingPaths::plans(), kGet, std::nullopt, this,
-                      stage1->part<PGPlans>([run](const Result<PGPlans>& r) { run->plans = r; }), ErrorRule::Pages);
-    api.call<CurrentSubscription>(
-        BillingPaths::current(), kGet, std::nullopt, this,
-        stage1->part<CurrentSubscription>([run](const Result<CurrentSubscription>& r) { run->current = r; }),
-        ErrorRule::Pages);
-}
-
-void BillingView::stage1Done(const std::shared_ptr<LoadRun>& run)
-{
-    if (!run->plans || !run->current)
-        return;
-    if (run->plans->ok() && run->current->ok()) {
-        m_state.plans = run->plans->value().plans;
-        m_state.sub = run->current->value().subscription;
-        m_state.wallet = run->current->value().wallet;
-        m_everLoaded = true;
-        m_state.loadFailed = false;
-    } else if (!m_everLoaded) {
-        // Empty figures would read as "no plan, no money": say the load failed.
-        m_state.loadFailed = true;
-    }
-    m_state.loading = false;
-    changed();
-    loadStage2(run);
-}
-
-void BillingView::loadStage2(const std::shared_ptr<LoadRun>& run)
-{
-    if (!m_session)
-        return;
-    const API api = m_session->api();
-    // Each reply is shown as soon as those before it are in.
-    auto stage2 = Join::inOrder([this] { changed(); }, [this, run] { loadStage3(run); });
-    api.call<std::optional<PGPay>>(BillingPaths::paymentStatus(), kGet, std::nullopt, this,
-                                   stage2->part<std::optional<PGPay>>([this](const Result<std::optional<PGPay>>& r) {
-                                       if (r.ok() && r.value())
-                                           m_state.pay = *r.value();
-                                   }),
-                                   ErrorRule::Pages);
-    api.call<std::optional<PGTrial>>(BillingPaths::trial(), kGet, std::nullopt, this,
-                                     stage2->part<std::optional<PGTrial>>([this](const Result<std::optional<PGTrial>>& r) {
-                                         if (r.ok() && r.value())
-                                             m_state.trial = *r.value();
-                                     }),
-                                     ErrorRule::Pages);
-    api.call<std::optional<PGInvoices>>(
-        BillingPaths::invoices(), kGet, std::nullopt, this,
-        stage2->part<std::optional<PGInvoices>>([this](const Result<std::optional<PGInvoices>>& r) {
-            if (!r.ok()) {
-                m_state.invoicesErr = r.error().text();
-                return;
-            }
-            m_state.invoicesErr.reset();
-            if (r.value())
-                m_state.invoices = r.value()->invoices;
-        }),
-        ErrorRule::Pages);
-    api.call<std::optional<UsageLimits>>(
-        BillingPaths::usageLimits(), kGet, std::nullopt, this,
-        stage2->part<std::optional<UsageLimits>>([this](const Result<std::optional<UsageLimits>>& r) {
-            // Without the spending the card cannot be drawn.
-            if (r.ok() && r.value() && r.value()->complete())
-                m_state.limits = *r.value();
-        }),
-        ErrorRule::Pages);
-}
-
-void BillingView::loadStage3(const std::shared_ptr<LoadRun>& run)
-{
-    if (!m_session)
-        return;
-    m_state.txLoading = true;
-    changed();
-    const API api = m_session->api();
-    auto stage3 = Join::make([this, run] {
-        // A list that failed keeps what it had and says why.
-        auto apply = [](const std::optional<Result<std::optional<PGTxList>>>& r, QList<PGTxList::T>& list,
-                        std::optional<QString>& err) {
-            if (!r)
-                return;
-            if (!r->ok()) {
-                err = r->error().text();
-                return;
-            }
-            err.reset();
-            if (r->value())
-                list = r->value()->transactions;
-        };
-        apply(run->deploy, m_state.deployTx, m_state.deployTxErr);
-        apply(run->db, m_state.dbTx, m_state.dbTxErr);
-        m_state.txLoading = false;
-        changed();
-        if (run->done)
-            run->done();
-    });
-    api.call<std::optional<PGTxList>>(BillingPaths::transactions(QStringLiteral("deployments")), kGet, std::nullopt, this,
-                                      stage3->part<std::optional<PGTxList>>([run](const Result<std::optional<PGTxList>>& r) {
-                                          run->deploy = r;
-                                      }),
-                                      ErrorRule::Pages);
-    api.call<std::optional<PGTxList>>(BillingPaths::transactions(QStringLiteral("databases")), kGet, std::nullopt, this,
-                                      stage3->part<std::optional<PGTxList>>([run](const Result<std::optional<PGTxList>>& r) {
-                                          run->db = r;
-                                      }),
-                                      ErrorRule::Pages);
-}
-
-// --- the return from the browser ---
-
-void BillingView::onActivated()
-{
-    if (!m_state.awaitingReturn)
-        return;
-    const QString kind = *m_state.awaitingReturn;
-    m_state.awaitingReturn.reset(); // one checkout is handled once
-    if (kind == QStringLiteral("trial"))
-        watchTrial();
-    else
-        loadData();
-}
-
-void BillingView::watchTrial()
-{
-    m_state.notice = QStringLiteral("Checking your card…");
-    changed();
-    // Up to ten rounds, each 2 s after the previous answer.
-    m_trialPoll->start([this](const Poller::Done& done) { trialPass(done); }, kTrialRounds,
-                       [this] {
-                           m_state.notice = QStringLiteral("Your card is saved. The trial credit can take a minute "
-                                                           "to appear — refresh this page shortly.");
-                           changed();
-                       },
-                       true);
-}
-
-void BillingView::trialPass(const std::function<void()>& done)
-{
-    if (!m_session)
-        return;
-    m_session->api().call<std::optional<PGTrial>>(BillingPaths::trial(), kGet, std::nullopt, this,
-        [this, done](const Result<std::optional<PGTrial>>& r) {
-            // A failure, an unreadable reply and null only use up a round.
-            if (r.ok() && r.value()) {
-                const PGTrial t = *r.value();
-                m_state.trial = t;
-                if (t.state == QStringLiteral("granted")) {
-                    m_trialPoll->stop();
-                    m_state.notice = QStringLiteral("$") + PG::num(t.amountUsd)
-                                     + QStringLiteral(" of trial credit was added to your wallet.");
-                    changed();
-                    loadData();
-                    return;
-                }
-                if (t.state == QStringLiteral("rejected")) {
-                    m_trialPoll->stop();
-                    m_state.notice.reset();
-                    m_state.err = t.reason.value_or(QStringLiteral("The card was not accepted for the trial."));
-                    changed();
-                    return;
-                }
-                changed();
-            }
-            done();
-        }, ErrorRule::Pages);
-}
-
-// --- actions ---
-//
-// Each action's request belongs to the session: it runs to its end even when
-// the pane closes, and the pane is reached through `self`.
-
-void BillingView::startTrial()
-{
-    if (!m_session)
-        return;
-    m_state.trialBusy = true;
-    m_state.err.reset();
-    changed();
-    QPointer<BillingView> self(this);
-    const QString fallback = QStringLiteral("Could not open the card check.");
-    m_session->api().call<PGCheckout>(BillingPaths::trialCheckout(), kPost, QJsonObject{}, m_session,
-                          [self, fallback](const Result<PGCheckout>& r) {
-                              std::optional<QString> err;
-                              bool opened = false;
-                              if (!r.ok())
-                                  err = r.error().textOr(fallback);
-                              else if (PG::openHTTPS(r->url)) // the card check opens `url` only
-                                  opened = true;
-                              else
-                                  err = fallback;
-                              if (!self)
-                                  return;
-                              if (opened)
-                                  self->m_state.awaitingReturn = QStringLiteral("trial");
-                              if (err)
-                                  self->m_state.err = err;
-                              self->m_state.trialBusy = false;
-                              self->changed();
-                          }, ErrorRule::Pages);
-}
-
-void BillingView::subscribe(const QString& planId)
-{
-    if (!m_session)
-        return;
-    m_state.subscribing = planId;
-    m_state.err.reset();
-    changed();
-    QPointer<BillingView> self(this);
-    const QString fallback = QStringLiteral("Could not start checkout.");
-    const QJsonObject body{{"plan", planId}, {"interval", m_state.interval}};
-    m_session->api().call<PGCheckout>(BillingPaths::checkoutSubscription(), kPost, body, m_session,
-                          [self, fallback](const Result<PGCheckout>& r) {
-                              std::optional<QString> err;
-                              bool opened = false;
-                              bool reload = false;
-                              if (!r.ok())
-                                  err = r.error().textOr(fallback);
-                              else if (r->checkoutUrl) {
-                                  opened = PG::openHTTPS(r->checkoutUrl);
-                                  if (!opened)
-                                      err = fallback;
-                              } else if (r->message) {
-                                  reload = true; // the change was made without a payment
-                              }
-                              if (!self)
-                                  return;
-                              if (opened)
-                                  self->m_state.awaitingReturn = QStringLiteral("subscription");
-                              if (err)
-                                  self->m_state.err = err;
-                              if (reload) {
-                                  self->loadData([self] {
-                                      if (!self)
-                                          return;
-                                      self->m_state.subscribing.reset();
-                                      self->changed();
-                                  });
-                                  return;
-                              }
-                              self->m_state.subscribing.reset();
-                              self->changed();
-                          }, ErrorRule::Pages);
-}
-
-void BillingView::addFunds()
-{
-    // One checkout at a time: Return in the amount field reaches here too.
-    if (!m_session || m_state.addingFunds)
-        return;
-    const std::optional<double> amount = BillingFmt::parseAmount(m_state.topupAmount);
-    if (const auto refusal = BillingFmt::topupRefusal(amount)) {
-        m_state.err = refusal;
-        changed();
-        return;
-    }
-    m_state.addingFunds = true;
-    m_state.err.reset();
-    changed();
-    QPointer<BillingView> self(this);
-    const QString fallback = QStringLiteral("Could not start the top-up.");
-    m_session->api().call<PGCheckout>(BillingPaths::checkoutTopup(), kPost, QJsonObject{{"amount", *amount}},
-                          m_session, [self, fallback](const Result<PGCheckout>& r) {
-                              std::optional<QString> err;
-                              bool opened = false;
-                              if (!r.ok())
-                                  err = r.error().textOr(fallback);
-                              else if (r->checkoutUrl) {
-                                  opened = PG::openHTTPS(r->checkoutUrl);
-                                  if (!opened)
-                                      err = fallback;
-                              }
-                              if (!self)
-                                  return;
-                              if (opened)
-                                  self->m_state.awaitingReturn = QStringLiteral("topup");
-                              if (err)
-                                  self->m_state.err = err;
-                              self->m_state.addingFunds = false;
-                              self->changed();
-                          }, ErrorRule::Pages);
-}
-
-void BillingView::simpleAction(const ApiPath& path, const QString& okText, const QString& fallback)
-{
-    if (!m_session)
-        return;
-    m_state.cancelling = true;
-    m_state.err.reset();
-    changed();
-    QPointer<BillingView> self(this);
-    m_session->api().call<QByteArray>(path, kPost, std::nullopt, m_session,
-             [self, okText, fallback](const Result<QByteArray>& r) {
-                 if (!self)
-                     return;
-                 if (!r.ok()) {
-                     self->m_state.err = r.error().textOr(fallback);
-                     self->m_state.cancelling = false;
-                     self->changed();
-                     return;
-                 }
-                 self->m_state.notice = okText;
-                 self->changed();
-                 self->loadData([self] {
-                     if (!self)
-                         return;
-                     self->m_state.cancelling = false;
-                     self->changed();
-                 });
-             }, ErrorRule::Pages);
-}
-
-void BillingView::cancel()
-{
-    simpleAction(BillingPaths::cancel(),
-                 QStringLiteral("Subscription cancelled. You keep access until the end of the period."),
-                 QStringLiteral("Could not cancel the subscription."));
-}
-
-void BillingView::reactivate()
-{
-    simpleAction(BillingPaths::reactivate(), QStringLiteral("Subscription reactivated."),
-                 QStringLiteral("Could not reactivate the subscription."));
-}
-
-void BillingView::removeCard()
-{
-    if (!m_session || !m_state.pay)
-        return;
-    m_state.autoBusy = true;
-    m_state.err.reset();
-    changed();
-    QPointer<BillingView> self(this);
-    const PGPay before = *m_state.pay;
-    m_session->api().call<QByteArray>(BillingPaths::paymentMethod(), QStringLiteral("DELETE"), std::nullopt, m_session,
-             [self, before](const Result<QByteArray>& r) {
-                 if (!self)
-                     return;
-                 if (!r.ok()) {
-                     self->m_state.err = r.error().textOr(QStringLiteral("Could not remove the card."));
-                 } else {
-                     const PGPay former = self->m_state.pay.value_or(before);
-                     self->m_state.pay = PGPay{false, std::nullopt, std::nullopt, false, former.thresholdUsd,
-                                               former.amountUsd};
-                     self->m_state.notice = QStringLiteral("Saved card removed.");
-                 }
-                 self->m_state.autoBusy = false;
-                 self->changed();
-             }, ErrorRule::Pages);
-}
-
-void BillingView::setAuto(const QJsonObject& body, std::function<void()> done)
-{
-    if (!m_session || !m_state.pay) {
-        if (done)
-            done();
-        return;
-    }
-    const PGPay read = *m_state.pay;
-    const bool isSwitch = body.contains(QStringLiteral("enabled"));
-    // Amount changes may overlap; only the reply of the newest one is shown,
-    // whatever order the replies arrive in.
-    const quint64 seq = isSwitch ? 0 : ++m_amountSeq;
-    QPointer<BillingView> self(this);
-    m_session->api().call<PGAutoCharge>(BillingPaths::autoCharge(), kPost, body, m_session,
-                            [self, read, isSwitch, seq, done](const Result<PGAutoCharge>& r) {
-                                if (!self)
-                                    return;
-                                if (!r.ok()) {
-                                    if (isSwitch)
-                                        self->m_state.err = r.error().textOr(QStringLiteral("Could not change auto top-up."));
-                                } else if (isSwitch || seq == self->m_amountSeq) {
-                                    self->m_state.pay = PGPay{read.hasCard, read.last4, read.brand,
-                                                              r->autoChargeEnabled, r->thresholdUsd, r->amountUsd};
-                                }
-                                if (done)
-                                    done();
-                                self->changed();
-                            }, ErrorRule::Pages);
-}
-
-void BillingView::download(const PGInvoices::I& invoice)
-{
-    if (!m_session)
-        return;
-    m_state.dlInvoice = invoice.id;
-    changed();
-    QPointer<BillingView> self(this);
-    const QString name = BillingFmt::invoiceFileName(invoice.number);
-    m_session->api().call<QByteArray>(BillingPaths::invoicePdf(invoice.id), kGet, std::nullopt, m_session,
-             [self, name](const Result<QByteArray>& r) {
-                 if (!self)
-                     return;
-                 auto finish = [self](std::optional<QString> err) {
-                     if (!self)
-                         return;
-                     if (err)
-                         self->m_state.err = err;
-                     self->m_state.dlInvoice.reset();
-                     self->changed();
-                 };
-                 if (!r.ok()) {
-                     // A refusal of the server is worded here; its own text is not shown.
-                     const APIError& e = r.error();
-                     finish(e.status() != 0 ? QStringLiteral("Failed to download invoice")
-                                            : e.textOr(QStringLiteral("Download failed.")));
-                     return;
-                 }
-                 PG::save(r.value(), name, QStringLiteral("application/pdf"), self.data(),
-                          [finish](const Result<bool>& saved) {
-                              finish(saved.ok() ? std::nullopt
-                                                : std::optional<QString>(
-                                                      saved.error().textOr(QStringLiteral("Download failed."))));
-                          });
-             }, ErrorRule::Pages);
-}
-
 void BillingView::askCancel()
 {
-    QPointer<BillingView> self(this);
+    QPointer<BillingModel> model(m_model);
     Confirmer::confirm(this,
                        {QStringLiteral("Cancel your subscription?"),
                         QStringLiteral("You keep access until the end of the current period."),
                         QStringLiteral("Cancel subscription"), true, QStringLiteral("Keep it")},
-                       this, [self] {
-                           if (self)
-                               self->cancel();
+                       this, [model] {
+                           if (model)
+                               model->cancel();
                        });
 }
 
 void BillingView::askRemoveCard()
 {
-    QPointer<BillingView> self(this);
+    QPointer<BillingModel> model(m_model);
     Confirmer::confirm(this,
                        {QStringLiteral("Remove your saved card?"), QStringLiteral("This also turns off auto top-up."),
                         QStringLiteral("Remove card"), true, QStringLiteral("Cancel")},
-                       this, [self] {
-                           if (self)
-                               self->removeCard();
+                       this, [model] {
+                           if (model)
+                               model->removeCard();
                        });
 }
 
-// --- what the controls set ---
-
-void BillingView::setTopupAmount(const QString& text)
-{
-    m_state.topupAmount = BillingFmt::filterAmount(text);
-    updateTopupControls();
-}
-
-void BillingView::setInterval(const QString& interval)
-{
-    m_state.interval = interval;
-    changed();
-}
-
-void BillingView::setTxTab(const QString& tab)
-{
-    m_state.txTab = tab;
-    changed();
-}
-
-void BillingView::dismissNotice()
-{
-    m_state.notice.reset();
-    changed();
-}
-
-void BillingView::dismissError()
-{
-    m_state.err.reset();
-    changed();
-}
-
 // --- drawing ---
-
-void BillingView::changed() { rebuild(); }
 
 void BillingView::rebuild()
 {
@@ -566,7 +131,8 @@ void BillingView::rebuild()
     QScrollBar* bar = m_screen->scrollArea()->verticalScrollBar();
     const int scroll = bar->value();
 
-    m_screen->setLoading(m_state.loading ? false : m_state.txLoading);
+    const State& state = m_model->state();
+    m_screen->setLoading(state.loading ? false : state.txLoading);
     // The add-ons section keeps its own state: it moves to the new content.
     if (m_addons)
         m_addons->setParent(this);
@@ -578,4 +144,69 @@ void BillingView::rebuild()
             w->setFocus();
     }
     bar->setValue(scroll);
+}
+
+QWidget* BillingView::buildContent()
+{
+    const State& state = m_model->state();
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("billingContent"));
+    auto* col = new QVBoxLayout(content);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(14);
+
+    if (state.loading) {
+        auto* box = new LoadingRow(LoadingRow::busy(QMargins(40, 40, 40, 40)), std::nullopt);
+        box->spinner()->setObjectName(QStringLiteral("billingSpinner"));
+        col->addWidget(box);
+        return content;
+    }
+
+    BillingModel* model = m_model;
+    if (state.notice)
+        col->addWidget(banner(*state.notice, Theme::brand(), QStringLiteral("checkmark"), [model] { model->dismissNotice(); },
+                              "notice"));
+    if (state.err)
+        col->addWidget(banner(*state.err, Theme::bad(), QStringLiteral("exclamationmark.triangle.fill"),
+                              [model] { model->dismissError(); }, "error"));
+
+    if (state.loadFailed) {
+        col->addWidget(banner(LoadFailedText, Theme::bad(), QStringLiteral("exclamationmark.triangle.fill"), {},
+                              "loadFailed"));
+        col->addStretch(1);
+        return content;
+    }
+
+    if (state.showsTrial())
+        col->addWidget(new BillingTrialCard(model));
+    auto* standing = new BillingFrame(Qt::Horizontal);
+    standing->setObjectName(QStringLiteral("standing"));
+    standing->addCell(new BillingWalletCell(model));
+    standing->addCell(new BillingPlanCell(model, [this] { askCancel(); }));
+    standing->addCell(new BillingPayCell(model, [this] { askRemoveCard(); }));
+    standing->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    col->addWidget(standing);
+    col->addWidget(new BillingPlans(model));
+
+    if (!m_addons)
+        m_addons = new PGAddonsSection(m_session, [model] { model->awaitReturn(QStringLiteral("addon")); });
+    col->addWidget(m_addons);
+    m_addons->setVisible(m_addons->hasPanel());
+
+    auto* history = new QHBoxLayout;
+    history->setSpacing(14);
+    history->addWidget(new BillingHistory(model), 1, Qt::AlignTop);
+    history->addWidget(new BillingInvoices(model), 0, Qt::AlignTop);
+    col->addLayout(history);
+
+    if (state.limits)
+        col->addWidget(new BillingLimits(*state.limits));
+    col->addWidget(tips());
+
+    QLabel* foot = BillingParts::text(
+        QStringLiteral("Payments open in your browser on Stripe's checkout. The app never handles card details."),
+        PGFont::system(11), Theme::faint(), "footnote");
+    foot->setWordWrap(true);
+    col->addWidget(foot);
+    return content;
 }

@@ -16,7 +16,7 @@
 #include "kit/Theme.h"
 #include "kit/ThemeGreys.h"
 #include "core/Poller.h"
-#include "core/Timers.h"
+#include "core/RequestScope.h"
 #include "user/canvas/ZoomBar.h"
 
 #include <QAccessible>
@@ -156,6 +156,7 @@ CanvasView::CanvasView(Session* session, const Workspace& workspace, QWidget* pa
     connect(m_refreshShortcut, &QShortcut::activated, this, &CanvasView::refresh);
 
     m_statsPoller = new Poller(StatsIntervalMs, this);
+    m_zoomSettle = new RequestScope(this);
 
     m_ticker = new QTimer(this);
     m_ticker->setInterval(MatrixFrameMs);
@@ -820,10 +821,7 @@ void CanvasView::wheelEvent(QWheelEvent* e)
         // A run of notches is one zoom: the cards are drawn scaled until the
         // wheel rests, then afresh at the zoom reached.
         m_zoomSettling = true;
-        const quint64 run = ++m_wheelRun;
-        Timers::current()->after(ZoomSettleMs, this, [this, run] {
-            if (run != m_wheelRun)
-                return;
+        m_zoomSettle->debounce(ZoomSettleMs, [this] {
             m_zoomSettling = false;
             update();
         });

@@ -22,6 +22,7 @@ class CanvasHeader;
 class CanvasPainter;
 class NodeDrawer;
 class Poller;
+class RequestScope;
 class ZoomBar;
 class QLabel;
 class QMenu;
@@ -197,5 +198,6 @@ private:
     double m_pinchTotal = 1.0;
     // A wheel zoom runs: the cards are drawn scaled until it rests.
     bool m_zoomSettling = false;
-    quint64 m_wheelRun = 0;
+    RequestScope* m_zoomSettle = nullptr; // the wheel's rest: the one debounce
+
 };

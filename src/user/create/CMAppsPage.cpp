@@ -4,6 +4,7 @@
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 #include "kit/ThemeGreys.h"
+#include "kit/frames/RoundedFrame.h"
 #include "user/create/CMColor.h"
 #include "user/create/CMHeader.h"
 #include "user/create/CMRowButton.h"
@@ -21,22 +22,14 @@
 namespace {
 
 // The template's symbol on a faint 32 px plate.
-class AppTile : public QWidget {
+class AppTile : public RoundedFrame {
 public:
-    AppTile(const QString& symbol, QWidget* parent) : QWidget(parent)
+    AppTile(const QString& symbol, QWidget* parent) : RoundedFrame(8, Theme::alpha(Theme::white(), 0.04), Theme::alpha(Theme::white(), 0.06), parent)
     {
         setFixedSize(32, 32);
         auto* box = new QHBoxLayout(this);
         box->setContentsMargins(0, 0, 0, 0);
         box->addWidget(new CMSymbol(symbol, CMColor::zinc300(), 14, this), 0, Qt::AlignCenter);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing, true);
-        Theme::drawRounded(p, QRectF(rect()), 8, Theme::alpha(Theme::white(), 0.04), Theme::alpha(Theme::white(), 0.06));
     }
 };
 

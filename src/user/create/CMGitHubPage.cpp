@@ -12,6 +12,7 @@
 #include "kit/feedback/PGBusy.h"
 #include "kit/feedback/PlainTip.h"
 #include "kit/feedback/Spinner.h"
+#include "kit/controls/PGField.h"
 #include "user/create/CMColor.h"
 #include "user/create/CMHairline.h"
 #include "user/create/CMHeader.h"
@@ -85,7 +86,7 @@ CMGitHubPage::CMGitHubPage(CreateMenuModel* model, QWidget* parent) : CMPage(mod
     Theme::setRole(m_field, QPalette::Base, Qt::transparent);
     Theme::setRole(m_field, QPalette::Text, Theme::white());
     Theme::setRole(m_field, QPalette::PlaceholderText, CMColor::zinc600());
-    m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }"));
+    PGField::bare(m_field);
     m_field->installEventFilter(box);
     box->field = m_field;
     sr->addWidget(m_field, 1);

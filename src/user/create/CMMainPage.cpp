@@ -4,6 +4,7 @@
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 #include "kit/ThemeGreys.h"
+#include "kit/frames/RoundedFrame.h"
 #include "user/create/CMColor.h"
 #include "user/create/CMIconBox.h"
 #include "user/create/CMMainItem.h"
@@ -17,22 +18,14 @@
 namespace {
 
 // The Windows mark on a blue plate, 40 px square.
-class WindowsTile : public QWidget {
+class WindowsTile : public RoundedFrame {
 public:
-    explicit WindowsTile(QWidget* parent = nullptr) : QWidget(parent)
+    explicit WindowsTile(QWidget* parent = nullptr) : RoundedFrame(8, Theme::alpha(CMColor::blue(), 0.1), QColor(), parent)
     {
         setFixedSize(40, 40);
         auto* box = new QHBoxLayout(this);
         box->setContentsMargins(10, 10, 10, 10);
         box->addWidget(new CMWindowsMark(20, this));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing, true);
-        Theme::drawRounded(p, QRectF(rect()), 8, Theme::alpha(CMColor::blue(), 0.1), QColor());
     }
 };
 

@@ -3,6 +3,7 @@
 #include "core/create/CreateMenuModel.h"
 #include "kit/Theme.h"
 #include "kit/ThemeGreys.h"
+#include "kit/frames/RoundedFrame.h"
 #include "user/create/CMColor.h"
 #include "user/create/CMHairline.h"
 #include "user/create/CMHeader.h"
@@ -20,26 +21,15 @@
 namespace {
 
 // The engine's symbol on a tinted 24 px plate (the header's icon).
-class EngineTile : public QWidget {
+class EngineTile : public RoundedFrame {
 public:
-    EngineTile(const CMDbOption& e, QWidget* parent) : QWidget(parent), m_tint(e.tint)
+    EngineTile(const CMDbOption& e, QWidget* parent) : RoundedFrame(5, Theme::alpha(e.tint, 0.1), QColor(), parent)
     {
         setFixedSize(24, 24);
         auto* box = new QHBoxLayout(this);
         box->setContentsMargins(0, 0, 0, 0);
         box->addWidget(new CMSymbol(e.icon, e.tint, 11, this), 0, Qt::AlignCenter);
     }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing, true);
-        Theme::drawRounded(p, QRectF(rect()), 5, Theme::alpha(m_tint, 0.1), QColor());
-    }
-
-private:
-    QColor m_tint;
 };
 
 } // namespace

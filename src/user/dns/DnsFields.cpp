@@ -3,6 +3,7 @@
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 #include "kit/controls/Label.h"
+#include "kit/controls/PGField.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -12,12 +13,7 @@ QLineEdit* DnsFields::line(const QString& name, const QString& placeholder, bool
     auto* field = new QLineEdit(parent);
     field->setAccessibleName(name);
     field->setPlaceholderText(placeholder);
-    field->setFont(mono ? PGFont::mono(11.5) : PGFont::system(12.5));
-    field->setFixedHeight(height);
-    field->setStyleSheet(QStringLiteral("QLineEdit { background: %1; border: 1px solid %2; border-radius: 6px;"
-                                        " padding: 0 9px; color: %3; }")
-                             .arg(Theme::canvas().name(), Theme::border().name(), Theme::text().name()));
-    Theme::setRole(field, QPalette::PlaceholderText, Theme::faint());
+    PGField::apply(field, mono, height);
     return field;
 }
 

@@ -8,8 +8,8 @@ class QWidget;
 
 // The look of the Domains pane's text fields and small texts.
 namespace DnsFields {
-// A plain one-line field on the canvas colour with a hairline border and
-// rounded corners, `height` px high, named for screen readers by `name`.
+// A one-line field in the kit's field look (PGField::apply), `height` px
+// high, named for screen readers by `name`.
 QLineEdit* line(const QString& name, const QString& placeholder, bool mono, int height, QWidget* parent = nullptr);
 // Sets a field's text only when it differs (the caret stays where it is).
 void setText(QLineEdit* field, const QString& text);

@@ -13,9 +13,12 @@
 #include "kit/controls/PGIcon.h"
 #include "kit/controls/PGSelect.h"
 #include "kit/controls/PrimaryButton.h"
-#include "kit/feedback/PGBusy.h"
 #include "kit/feedback/PlainTip.h"
 #include "kit/frames/PGRule.h"
+#include "kit/feedback/LoadingRow.h"
+#include "kit/controls/PGField.h"
+#include "kit/controls/BareToolButton.h"
+#include "kit/frames/RoundedFrame.h"
 #include "user/dns/DnsRecordDelegate.h"
 #include "user/dns/DnsRecordModel.h"
 #include "user/dns/DnsRecordTable.h"
@@ -69,11 +72,9 @@ DnsRecordPane::DnsRecordPane(DnsModel* model, QWidget* parent)
     linesCol->addWidget(m_counts);
     row->addWidget(lines, 1);
 
-    auto* filterBox = new QWidget(header);
+    auto* filterBox = new RoundedFrame(6, Theme::canvas(), Theme::border(), header);
     filterBox->setObjectName(QStringLiteral("filterBox"));
     filterBox->setFixedHeight(26);
-    filterBox->setStyleSheet(QStringLiteral("#filterBox { background: %1; border: 1px solid %2; border-radius: 6px; }")
-                                 .arg(Theme::canvas().name(), Theme::border().name()));
     auto* fr = new QHBoxLayout(filterBox);
     fr->setContentsMargins(8, 0, 8, 0);
     fr->setSpacing(4);
@@ -87,7 +88,8 @@ DnsRecordPane::DnsRecordPane(DnsModel* model, QWidget* parent)
     m_filter->setFrame(false);
     m_filter->setFont(PGFont::system(12));
     m_filter->setFixedWidth(120);
-    m_filter->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: %1; }").arg(Theme::text().name()));
+    PGField::bare(m_filter);
+    Theme::setTextColor(m_filter, Theme::text());
     Theme::setRole(m_filter, QPalette::PlaceholderText, Theme::faint());
     fr->addWidget(m_filter);
     row->addWidget(filterBox);
@@ -107,7 +109,7 @@ DnsRecordPane::DnsRecordPane(DnsModel* model, QWidget* parent)
     m_menuButton->setToolTip(plainTip(QStringLiteral("More")));
     m_menuButton->setAutoRaise(true);
     m_menuButton->setPopupMode(QToolButton::InstantPopup);
-    m_menuButton->setStyleSheet(QStringLiteral("QToolButton { border: none; } QToolButton::menu-indicator { image: none; width: 0; }"));
+    BareToolButton::apply(m_menuButton, 0, false);
     m_menu = new QMenu(m_menuButton);
     m_menu->addAction(QStringLiteral("Refresh"), this, [this] {
         if (m_model)
@@ -131,12 +133,7 @@ DnsRecordPane::DnsRecordPane(DnsModel* model, QWidget* parent)
     connect(m_table, &DnsRecordTable::cellAction, this, &DnsRecordPane::act);
     col->addWidget(m_table);
 
-    m_busy = new QWidget(this);
-    auto* busyRow = new QHBoxLayout(m_busy);
-    busyRow->setContentsMargins(20, 20, 20, 20);
-    busyRow->addStretch(1);
-    busyRow->addWidget(new PGBusy(m_busy));
-    busyRow->addStretch(1);
+    m_busy = new LoadingRow(LoadingRow::busy(QMargins(20, 20, 20, 20)), std::nullopt, this);
     col->addWidget(m_busy);
 
     m_empty = Label::plain(QString(), PGFont::system(12), Theme::faint(), this);

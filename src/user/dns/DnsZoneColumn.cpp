@@ -7,8 +7,10 @@
 #include "kit/Theme.h"
 #include "kit/controls/Label.h"
 #include "kit/controls/PGIcon.h"
-#include "kit/feedback/PGBusy.h"
 #include "kit/frames/PGRule.h"
+#include "kit/feedback/LoadingRow.h"
+#include "kit/controls/PGField.h"
+#include "kit/frames/ClearView.h"
 #include "user/dns/DnsFields.h"
 #include "user/dns/DnsZoneDelegate.h"
 #include "user/dns/DnsZoneModel.h"
@@ -41,7 +43,8 @@ DnsZoneColumn::DnsZoneColumn(DnsModel* model, QWidget* parent)
     m_filter->setAccessibleName(QStringLiteral("Filter zones"));
     m_filter->setFrame(false);
     m_filter->setFont(PGFont::system(12));
-    m_filter->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: %1; }").arg(Theme::text().name()));
+    PGField::bare(m_filter);
+    Theme::setTextColor(m_filter, Theme::text());
     Theme::setRole(m_filter, QPalette::PlaceholderText, Theme::faint());
     row->addWidget(m_filter, 1);
     row->addWidget(new PGIcon(QStringLiteral("arrow.clockwise"), Theme::muted(), QStringLiteral("Refresh zones"), [this] {
@@ -55,12 +58,7 @@ DnsZoneColumn::DnsZoneColumn(DnsModel* model, QWidget* parent)
     col->addWidget(header);
     col->addWidget(new PGRule(this));
 
-    m_busy = new QWidget(this);
-    auto* busyRow = new QHBoxLayout(m_busy);
-    busyRow->setContentsMargins(16, 16, 16, 16);
-    busyRow->addStretch(1);
-    busyRow->addWidget(new PGBusy(m_busy));
-    busyRow->addStretch(1);
+    m_busy = new LoadingRow(LoadingRow::busy(QMargins(16, 16, 16, 16)), std::nullopt, this);
     col->addWidget(m_busy);
 
     m_list = new QListView(this);
@@ -74,7 +72,7 @@ DnsZoneColumn::DnsZoneColumn(DnsModel* model, QWidget* parent)
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Theme::setRole(m_list->viewport(), QPalette::Base, Theme::surface());
-    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+    ClearView::apply(m_list);
     auto choose = [this](const QModelIndex& index) {
         if (m_model && index.isValid())
             m_model->selectZone(m_zones->zoneAt(index.row()));

@@ -11,8 +11,9 @@
 #include "kit/Theme.h"
 #include "kit/controls/PGIcon.h"
 #include "kit/feedback/PGBanner.h"
-#include "kit/feedback/Spinner.h"
 #include "kit/frames/Screen.h"
+#include "kit/feedback/LoadingRow.h"
+#include "kit/frames/RoundedFrame.h"
 #include "user/dns/DnsConnectCard.h"
 #include "user/dns/DnsEditorSheet.h"
 #include "user/dns/DnsImportSheet.h"
@@ -31,17 +32,9 @@ namespace {
 
 // The zone column and the record pane side by side, 1 px apart over the
 // border colour, in a rounded frame with a hairline edge.
-class Browser : public QWidget {
+class Browser : public RoundedFrame {
 public:
-    explicit Browser(QWidget* parent) : QWidget(parent) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        Theme::drawRounded(p, QRectF(rect()), 8, Theme::border(), Theme::border());
-    }
+    explicit Browser(QWidget* parent) : RoundedFrame(8, Theme::border(), Theme::border(), parent) {}
 };
 
 } // namespace
@@ -90,12 +83,7 @@ DomainsPage::DomainsPage(Session* session, Nav* nav, QWidget* parent)
                             [this] { m_model->clearError(); }, content);
     col->addWidget(m_banner);
 
-    m_loading = new QWidget(content);
-    auto* lr = new QHBoxLayout(m_loading);
-    lr->setContentsMargins(40, 40, 40, 40);
-    lr->addStretch(1);
-    lr->addWidget(new Spinner(16, m_loading));
-    lr->addStretch(1);
+    m_loading = new LoadingRow(LoadingRow::Look{QMargins(40, 40, 40, 40), 16, {}, false, {}}, std::nullopt, content);
     col->addWidget(m_loading);
 
     m_connect = new DnsConnectCard(m_model, content);

@@ -9,6 +9,9 @@
 #include "kit/ThemeGreys.h"
 #include "kit/feedback/PlainTip.h"
 
+#include <optional>
+#include <utility>
+
 namespace {
 const QString Dot = QStringLiteral(" · ");
 QColor grey() { return Theme::grey(Theme::Grey::zinc600); }
@@ -20,14 +23,76 @@ void MeshDeviceItems::setRows(const QList<PGMeshNode>& nodes, const QList<int>& 
                               const QList<PGMeshMember>& members, const QString& pendingTag,
                               const QString& dnsSuffix, bool canAct)
 {
-    beginResetModel();
-    m_nodes = nodes;
-    m_rows = rows;
+    // The positions among the rows shown now of the devices `rows` shows,
+    // when they are those devices with some left out (in the same order).
+    std::optional<QList<int>> kept;
+    if (rows.size() <= m_rows.size()) {
+        kept.emplace();
+        kept->reserve(rows.size());
+        int j = 0;
+        for (int r : rows) {
+            const QString& id = nodes.at(r).id;
+            while (j < m_rows.size() && node(j).id != id)
+                ++j;
+            if (j == m_rows.size()) {
+                kept.reset();
+                break;
+            }
+            *kept << j++;
+        }
+    }
+    if (!kept) {
+        beginResetModel();
+        m_nodes = nodes;
+        m_rows = rows;
+        m_members = members;
+        m_pendingTag = pendingTag;
+        m_suffix = dnsSuffix;
+        m_canAct = canAct;
+        endResetModel();
+        return;
+    }
+    // The same devices, some gone: the gone rows are removed (from the last
+    // run up) and each run of rows that changed is one change, so the view
+    // keeps its selection, scroll position and current row.
+    for (int i = int(m_rows.size()) - 1, k = int(kept->size()) - 1; i >= 0;) {
+        if (k >= 0 && kept->at(k) == i) {
+            --i;
+            --k;
+            continue;
+        }
+        const int last = i;
+        while (i >= 0 && !(k >= 0 && kept->at(k) == i))
+            --i;
+        beginRemoveRows({}, i + 1, last);
+        m_rows.remove(i + 1, last - i);
+        endRemoveRows();
+    }
+    const bool sameLook = members == m_members && pendingTag == m_pendingTag && dnsSuffix == m_suffix && canAct == m_canAct;
+    const QList<PGMeshNode> before = std::exchange(m_nodes, nodes);
+    const QList<int> beforeRows = std::exchange(m_rows, rows);
     m_members = members;
     m_pendingTag = pendingTag;
     m_suffix = dnsSuffix;
     m_canAct = canAct;
-    endResetModel();
+    if (m_rows.isEmpty())
+        return;
+    if (!sameLook) {
+        emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, ColumnCount - 1));
+        return;
+    }
+    if (before.constData() == m_nodes.constData() && beforeRows == m_rows)
+        return;
+    int from = -1;
+    for (int r = 0; r <= m_rows.size(); ++r) {
+        const bool differs = r < m_rows.size() && !(node(r) == before.at(beforeRows.at(r)));
+        if (differs && from < 0)
+            from = r;
+        if (!differs && from >= 0) {
+            emit dataChanged(index(from, 0), index(r - 1, ColumnCount - 1));
+            from = -1;
+        }
+    }
 }
 
 void MeshDeviceItems::setCopied(const QString& nodeId)

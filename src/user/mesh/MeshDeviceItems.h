@@ -16,6 +16,9 @@ public:
 
     // `rows` are the positions in `nodes` shown, in order (the list itself
     // is shared, not copied: a search over 10,000 devices only moves indices).
+    // The same devices again, or some of them gone, change the list in place:
+    // a device that changed updates its row, a gone one is removed; any
+    // other list replaces the rows.
     void setRows(const QList<PGMeshNode>& nodes, const QList<int>& rows, const QList<PGMeshMember>& members,
                  const QString& pendingTag, const QString& dnsSuffix, bool canAct);
     const PGMeshNode& node(int row) const { return m_nodes.at(m_rows.at(row)); }

@@ -3,9 +3,145 @@
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 #include "kit/feedback/PlainTip.h"
+#include "kit/feedback/PGBusy.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+using Piece = MeshRowsModel::Piece;
+
+// Where each piece of a cell stands in a box `width` px wide (the box's top
+// left at 0, 0), and how tall the pieces are together.
+struct Placed {
+    QList<QRect> rects;
+    int height = 0;
+};
+
+int pieceWidth(const TableCells::Cell& c)
+{
+    if (c.kind == TableCells::Cell::Kind::Busy)
+        return PGBusy::side;
+    return TableCells::naturalWidth(c) - TableCells::PadX * 2;
+}
+
+Placed place(const QList<Piece>& pieces, int width)
+{
+    Placed out;
+    int y = 0;
+    int lineStart = 0; // first piece of the line
+    int x = 0;
+    int lineHeight = 0;
+    auto endLine = [&](int upTo) {
+        // The pieces of a line are centred on it.
+        for (int i = lineStart; i < upTo; ++i) {
+            QRect& r = out.rects[i];
+            r.moveTop(y + (lineHeight - r.height()) / 2);
+        }
+        y += lineHeight;
+    };
+    for (int i = 0; i < pieces.size(); ++i) {
+        const Piece& p = pieces.at(i);
+        const int w = pieceWidth(p.cell);
+        const int h = p.cell.kind == TableCells::Cell::Kind::Busy ? PGBusy::side : TableCells::contentHeight(p.cell);
+        const bool first = i == lineStart;
+        if (!first && (p.newLine || (width > 0 && x + p.gap + w > width))) {
+            endLine(i);
+            y += p.gap;
+            lineStart = i;
+            x = 0;
+            lineHeight = 0;
+        }
+        const int left = i == lineStart ? 0 : x + p.gap;
+        const int shown = width > 0 ? std::max(0, std::min(w, width - left)) : w;
+        QRect r(p.cell.trailing && width > 0 ? std::max(left, width - shown) : left, 0, shown, h);
+        out.rects << r;
+        x = r.right() + 1;
+        lineHeight = std::max(lineHeight, h);
+    }
+    if (!pieces.isEmpty())
+        endLine(int(pieces.size()));
+    out.height = y;
+    return out;
+}
+
+// The cells of a MeshTable: the kit's cells, and the cells that draw pieces.
+class MeshCells : public TableCells {
+public:
+    explicit MeshCells(MeshTable* table) : TableCells(table), m_table(table) {}
+
+    static const MeshRowsModel::Cell* cellOf(const QModelIndex& index)
+    {
+        const auto* m = qobject_cast<const MeshRowsModel*>(index.model());
+        return m ? m->cell(index.row(), index.column()) : nullptr;
+    }
+
+    // The box inside the cell's padding.
+    QRect contentBox(const QStyleOptionViewItem& option, const QModelIndex& index) const
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        opt.text.clear();
+        QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+        return style->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget);
+    }
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const MeshRowsModel::Cell* c = cellOf(index);
+        if (!c || c->pieces.isEmpty()) {
+            TableCells::paint(p, option, index);
+            return;
+        }
+        // The row's background, selection and hairline as the style draws
+        // them, without the text; then the pieces.
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        opt.text.clear();
+        QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, p, opt.widget);
+        const QRect box = contentBox(option, index);
+        const Placed placed = place(c->pieces, box.width());
+        const QPoint origin(box.left(), box.top() + (box.height() - placed.height) / 2);
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        p->setClipRect(option.rect);
+        for (int i = 0; i < c->pieces.size(); ++i) {
+            const TableCells::Cell& piece = c->pieces.at(i).cell;
+            const QRect r = placed.rects.at(i).translated(origin);
+            if (piece.kind == TableCells::Cell::Kind::Busy)
+                Spinner::paint(*p, QRectF(r), m_table->spinStep(),
+                               piece.lines.isEmpty() ? Theme::muted() : piece.lines.first().color);
+            else
+                paintCell(p, r.adjusted(-PadX, 0, PadX, 0), piece);
+        }
+        p->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const MeshRowsModel::Cell* c = cellOf(index);
+        if (!c || c->pieces.isEmpty())
+            return TableCells::sizeHint(option, index);
+        const QRect box = option.rect.width() > 0 ? contentBox(option, index) : QRect();
+        const Placed placed = place(c->pieces, box.width());
+        int width = 0;
+        for (const QRect& r : placed.rects)
+            width = std::max(width, r.right() + 1);
+        return {width + option.rect.width() - box.width(), placed.height + PadY * 2};
+    }
+
+private:
+    MeshTable* m_table;
+};
+
+} // namespace
 
 MeshRowsModel::MeshRowsModel(QStringList heads, QObject* parent) : QAbstractTableModel(parent), m_heads(std::move(heads)) {}
 
@@ -13,7 +149,19 @@ void MeshRowsModel::setRows(QList<Row> rows)
 {
     beginResetModel();
     m_rows = std::move(rows);
+    m_spinning = false;
+    for (const Row& r : m_rows)
+        for (const Cell& c : r)
+            for (const Piece& p : c.pieces)
+                m_spinning = m_spinning || p.cell.kind == TableCells::Cell::Kind::Busy;
     endResetModel();
+}
+
+const MeshRowsModel::Cell* MeshRowsModel::cell(int row, int column) const
+{
+    if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_rows.at(row).size())
+        return nullptr;
+    return &m_rows.at(row).at(column);
 }
 
 QString MeshRowsModel::text(int row, int column) const
@@ -45,7 +193,7 @@ QVariant MeshRowsModel::data(const QModelIndex& index, int role) const
     case ActionTable::ActionRole:
         return int(c.menu ? ActionTable::Action::Menu : c.pressable ? ActionTable::Action::Press : ActionTable::Action::None);
     case ActionTable::WrapRole:
-        return c.wrap;
+        return c.wrap || !c.pieces.isEmpty(); // pieces may take more than one line
     case Qt::ForegroundRole:
         return c.color.isValid() ? c.color : Theme::text();
     case Qt::BackgroundRole:
@@ -92,6 +240,9 @@ MeshTable::MeshTable(QStringList heads, QList<int> widths, QWidget* parent)
       m_model(static_cast<MeshRowsModel*>(model()))
 {
     m_model->setParent(this);
+    QAbstractItemDelegate* plain = itemDelegate();
+    setItemDelegate(new MeshCells(this));
+    delete plain;
     setWidths(widths.mid(0, heads.size()));
     setWrapping(true);
     connect(this, &MeshListView::cellAction, this, [this](const QModelIndex& i) { emit pressed(i.row(), i.column()); });
@@ -100,7 +251,23 @@ MeshTable::MeshTable(QStringList heads, QList<int> widths, QWidget* parent)
 void MeshTable::setRows(QList<MeshRowsModel::Row> rows)
 {
     m_model->setRows(std::move(rows)); // the view fits itself to the reset
+    if (m_model->spinning() && !m_spin) {
+        m_spin = new QTimer(this);
+        m_spin->setInterval(Spinner::StepMs);
+        connect(m_spin, &QTimer::timeout, this, [this] {
+            m_spinStep = (m_spinStep + 1) % Spinner::Ticks;
+            viewport()->update();
+        });
+    }
+    if (m_spin) {
+        if (m_model->spinning())
+            m_spin->start();
+        else
+            m_spin->stop();
+    }
 }
+
+bool MeshTable::isSpinning() const { return m_spin && m_spin->isActive(); }
 
 QSize MeshTable::sizeHint() const { return {400, height()}; }
 QSize MeshTable::minimumSizeHint() const { return {120, height()}; }

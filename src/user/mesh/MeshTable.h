@@ -4,9 +4,12 @@
 #include <QColor>
 #include <QList>
 #include <QStringList>
+#include "kit/TableCells.h"
 #include "user/mesh/MeshListView.h"
 
 #include <optional>
+
+class QTimer;
 
 // The rows of the Mesh lists whose length the server decides (people,
 // sign-ins, versions, paths, rules, check results): a table model of plain
@@ -15,9 +18,20 @@
 // view reports the row and column) or open the row's menu; a cell can wrap
 // its text (its row grows to it). A cell is read by its text without the
 // glyphs it draws, and by its description.
+//
+// A cell may instead draw pieces: the kit's painted cells set one after
+// another on a line, each in its own font and colour, wrapping onto a new
+// line when the width runs out or when a piece starts one; a `trailing`
+// piece stands at its line's end, a Busy piece is the kit's turning spinner.
+// Its text stays what it is read and copied by.
 class MeshRowsModel : public QAbstractTableModel {
     Q_OBJECT
 public:
+    struct Piece {
+        TableCells::Cell cell;
+        int gap = 4;          // px before it on its line, or above its line when it starts one
+        bool newLine = false; // starts a new line
+    };
     struct Cell {
         Cell(QString t = {}, QColor c = {}) : text(std::move(t)), color(std::move(c)) {}
         QString text;
@@ -33,6 +47,7 @@ public:
         bool wrap = false; // the text wraps and the row grows to it
         QString spoken;      // what assistive technology reads instead of the text (a symbol's meaning)
         QString description; // what assistive technology reads besides the text
+        QList<Piece> pieces;  // drawn instead of the text (see above)
     };
     using Row = QList<Cell>;
 
@@ -40,6 +55,9 @@ public:
 
     void setRows(QList<Row> rows);
     const QList<Row>& rows() const { return m_rows; }
+    const Cell* cell(int row, int column) const;
+    // Some cell draws a spinner.
+    bool spinning() const { return m_spinning; }
     QString text(int row, int column) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -51,6 +69,7 @@ public:
 private:
     QStringList m_heads;
     QList<Row> m_rows;
+    bool m_spinning = false;
 };
 
 // A MeshListView in its Rows look over its own rows of plain cells.
@@ -66,6 +85,9 @@ public:
     void setMaxRows(int maxRows) { setVisibleRows(maxRows); }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // The step its spinners are drawn at; they turn while a cell has one.
+    int spinStep() const { return m_spinStep; }
+    bool isSpinning() const;
 
 signals:
     // A pressable cell was pressed.
@@ -73,4 +95,6 @@ signals:
 
 private:
     MeshRowsModel* m_model;
+    QTimer* m_spin = nullptr;
+    int m_spinStep = 0;
 };

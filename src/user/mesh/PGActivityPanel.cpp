@@ -6,8 +6,8 @@
 #include "kit/controls/Label.h"
 #include "kit/controls/PGButton.h"
 #include "kit/feedback/PGBanner.h"
-#include "kit/feedback/Spinner.h"
 #include "kit/frames/PGPanel.h"
+#include "kit/feedback/LoadingRow.h"
 #include "user/mesh/MeshEventList.h"
 
 #include <QHBoxLayout>
@@ -45,12 +45,7 @@ PGActivityPanel::PGActivityPanel(Session* session, const QString& slug, QWidget*
     m_panel->setContent(content);
     col->addWidget(m_panel);
 
-    m_spinnerBox = new QWidget(this);
-    auto* sl = new QHBoxLayout(m_spinnerBox);
-    sl->setContentsMargins(20, 20, 20, 20);
-    sl->addStretch(1);
-    sl->addWidget(new Spinner(16, m_spinnerBox));
-    sl->addStretch(1);
+    m_spinnerBox = new LoadingRow(LoadingRow::Look{QMargins(20, 20, 20, 20), 16, {}, false, {}}, std::nullopt, this);
     col->addWidget(m_spinnerBox);
     col->addStretch(1);
 

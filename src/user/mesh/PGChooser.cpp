@@ -7,6 +7,7 @@
 #include "kit/controls/PGButton.h"
 #include "kit/controls/PGField.h"
 #include "kit/feedback/PlainTip.h"
+#include "kit/frames/ClearView.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -127,7 +128,7 @@ PGChooser::PGChooser(const QString& placeholder, std::function<void(const QStrin
     m_chips->setFrameShape(QFrame::NoFrame);
     m_chips->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_chips->setSelectionMode(QAbstractItemView::NoSelection);
-    m_chips->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    ClearView::apply(m_chips);
     m_chips->setFixedHeight(64);
     col->addWidget(m_chips);
     ItemTrigger::connect(m_chips, this, [this](const QModelIndex& i) { toggle(i.row()); });

@@ -8,6 +8,7 @@
 #include "kit/controls/PGSegmented.h"
 
 #include <QLabel>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 namespace {
@@ -104,7 +105,15 @@ void PGConnectSteps::render()
         std::optional<QString> shown;
         if (m_commands && m_display)
             shown = m_display(command);
-        col->addWidget(new PGCode(command, shown, true, m_steps));
+        auto* code = new PGCode(command, shown, true, m_steps);
+        if (m_commands) {
+            // The server's command carries the key: never selectable (a
+            // selection hands it to the desktop's primary selection), copied
+            // only by its copy button.
+            code->textView()->setTextInteractionFlags(Qt::NoTextInteraction);
+            code->textView()->setContextMenuPolicy(Qt::NoContextMenu);
+        }
+        col->addWidget(code);
     };
     if (m_os == QLatin1String("linux")) {
         line(0);

@@ -2,6 +2,7 @@
 
 #include "core/records/mesh/MeshNetwork.h"
 #include "kit/frames/PGSheet.h"
+#include "kit/frames/PGTypeToConfirmSheet.h"
 
 #include <QStringList>
 
@@ -60,31 +61,4 @@ private:
     PGFieldLabel* m_label;
     PGButton* m_cancel;
     PGButton* m_save;
-};
-
-// Confirm a destructive action by typing a given text: the confirm button
-// is enabled only while the typed text matches it, and hands the typed text
-// on unchanged. `Canonical` takes canonically equivalent texts as equal (a
-// device's name); `Exact` wants the very characters (a person's network name).
-class PGTypeToConfirmSheet : public PGSheet {
-    Q_OBJECT
-public:
-    enum class Match { Canonical, Exact };
-    PGTypeToConfirmSheet(const QString& title, const QString& text, const QString& want, const QString& confirmLabel,
-                         std::function<void()> onClose, std::function<void(const QString&)> onConfirm,
-                         QWidget* parent = nullptr, Match match = Match::Canonical);
-    void setBusy(bool busy);
-    QLineEdit* field() const { return m_field; }
-    PGButton* confirmButton() const { return m_confirm; }
-
-private:
-    void render();
-    bool matches() const;
-
-    QString m_want;
-    Match m_match;
-    bool m_busy = false;
-    QLineEdit* m_field;
-    PGButton* m_cancel;
-    PGButton* m_confirm;
 };

@@ -368,7 +368,8 @@ void PGDevicesPanel::openChanged()
             QStringLiteral("The device leaves the network and has to be signed in again, with a new key, to come "
                            "back. This can't be undone."),
             n.name, QStringLiteral("Remove device"), close,
-            [this, n](const QString& typed) { run(n, MeshDeviceAction::remove(n, typed)); }, this);
+            [this, n](const QString& typed) { run(n, MeshDeviceAction::remove(n, typed)); }, this,
+            &MeshDeviceText::confirms);
         break;
     case MeshDevicesModel::Open::SignOut:
         Confirmer::confirm(this,

@@ -7,6 +7,7 @@
 #include "kit/Confirmer.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
 #include "kit/ThemeTone.h"
 #include "kit/controls/Label.h"
 #include "kit/controls/PGButton.h"
@@ -30,6 +31,26 @@ QLabel* muted(const QString& text, QWidget* parent, qreal px = 12)
     QLabel* l = Label::plain(text, PGFont::system(px), Theme::muted(), parent);
     l->setWordWrap(true);
     return l;
+}
+
+using Piece = MeshRowsModel::Piece;
+
+Piece textPiece(const QString& text, const QFont& font, const QColor& color, int gap = 4)
+{
+    TableCells::Cell c;
+    c.lines = {TableCells::Line{text, font, color}};
+    return {c, gap};
+}
+
+// A button cell's label: the kit's spinner while it runs, else its symbol;
+// then the word.
+QList<Piece> buttonPieces(const QString& symbol, const QString& word, bool busy, const QColor& color, bool bold)
+{
+    TableCells::Cell mark;
+    mark.kind = busy ? TableCells::Cell::Kind::Busy : TableCells::Cell::Kind::Symbol;
+    mark.icon = symbol;
+    mark.lines = {TableCells::Line{QString(), PGFont::system(12), color}};
+    return {Piece{mark, 0}, textPiece(word, PGFont::system(12, bold ? QFont::DemiBold : QFont::Normal), color)};
 }
 
 QString deviceText(const PGPersonDevice& d)
@@ -252,16 +273,23 @@ void PGPeoplePanel::render()
             second += QStringLiteral(" · gives up ") + PG::rel(s.expiresAt);
         MeshRowsModel::Cell when{second, Theme::muted()};
         when.size = 11;
-        MeshRowsModel::Cell refuse{busy == QStringLiteral("r") + s.id ? QStringLiteral("Refusing…") : QStringLiteral("✕ Refuse"),
-                                   m_args.canAct ? (busy ? Theme::faint() : Theme::text()) : Theme::faint()};
+        // Both buttons wait while any request runs; the one being decided
+        // shows the spinner in place of its symbol.
+        const bool refusing = busy == QStringLiteral("r") + s.id;
+        const bool approving = busy == QStringLiteral("a") + s.id;
+        MeshRowsModel::Cell refuse{QStringLiteral("Refuse"), busy ? Theme::faint() : Theme::text()};
         refuse.pressable = m_args.canAct && !busy;
-        MeshRowsModel::Cell approve{busy == QStringLiteral("a") + s.id ? QStringLiteral("Approving…") : QStringLiteral("✓ Approve"),
-                                    m_args.canAct ? (busy ? Theme::faint() : Theme::ok()) : Theme::faint()};
+        MeshRowsModel::Cell approve{QStringLiteral("Approve"), busy ? Theme::faint() : Theme::ok()};
         approve.pressable = m_args.canAct && !busy;
         approve.bold = true;
         if (!m_args.canAct) {
             refuse.text.clear();
             approve.text.clear();
+        } else {
+            refuse.pieces = buttonPieces(QStringLiteral("xmark"), refuse.text, refusing, refuse.color, false);
+            approve.pieces = buttonPieces(QStringLiteral("checkmark"), approve.text, approving, approve.color, true);
+            if (refusing || approving)
+                (refusing ? refuse : approve).description = QStringLiteral("Loading");
         }
         wrows << MeshRowsModel::Row{who, when, refuse, approve};
     }
@@ -283,19 +311,28 @@ void PGPeoplePanel::render()
         QStringList devices;
         QStringList spokenDevices;
         QStringList tips;
+        QList<Piece> pieces;
         bool anySignedIn = false;
         for (const PGPersonDevice& d : p.devices) {
-            devices << (d.online.value_or(false) ? QStringLiteral("● ") : QStringLiteral("○ ")) + deviceText(d);
-            spokenDevices << deviceText(d) + (d.online.value_or(false) ? QStringLiteral(" online") : QStringLiteral(" offline"));
+            const bool online = d.online.value_or(false);
+            const bool signedIn = d.signedIn.value_or(false);
+            devices << (online ? QStringLiteral("● ") : QStringLiteral("○ ")) + deviceText(d);
+            spokenDevices << deviceText(d) + (online ? QStringLiteral(" online") : QStringLiteral(" offline"));
             tips << d.name + QStringLiteral(": ") + deviceTip(d);
-            anySignedIn = anySignedIn || d.signedIn.value_or(false);
+            anySignedIn = anySignedIn || signedIn;
+            // Each device: its dot, its name (faint and struck through once
+            // signed out) and "signed out" after it.
+            pieces << textPiece(QStringLiteral("●"), PGFont::system(8), online ? Theme::ok() : Theme::grey(Theme::Grey::zinc600),
+                                pieces.isEmpty() ? 0 : 8);
+            QFont name = PGFont::system(12);
+            name.setStrikeOut(!signedIn);
+            pieces << textPiece(d.name, name, signedIn ? Theme::alpha(Theme::text(), 0.9) : Theme::faint());
+            if (!signedIn)
+                pieces << textPiece(QStringLiteral("signed out"), PGFont::system(10), Theme::faint());
         }
-        // Signed-out devices are faint and struck through; one cell holds
-        // every device, so it takes that look when all of them are.
-        const bool allSignedOut = !devices.isEmpty() && !anySignedIn;
         MeshRowsModel::Cell dev{devices.isEmpty() ? QStringLiteral("No devices") : devices.join(QStringLiteral("   ")),
-                                devices.isEmpty() || allSignedOut ? Theme::faint() : Theme::alpha(Theme::text(), 0.9)};
-        dev.strike = allSignedOut;
+                                devices.isEmpty() ? Theme::faint() : Theme::alpha(Theme::text(), 0.9)};
+        dev.pieces = pieces;
         dev.description = spokenDevices.join(QStringLiteral(", "));
         dev.tip = tips.join(QLatin1Char('\n'));
         QStringList state;
@@ -395,7 +432,7 @@ void PGPeoplePanel::renderDialogs()
                         if (model)
                             model->confirm(d, typed);
                     },
-                    this, PGTypeToConfirmSheet::Match::Exact);
+                    this);
                 m_remove->present();
             }
         }

@@ -19,6 +19,7 @@
 #include "kit/frames/PGPanel.h"
 #include "kit/frames/PGRule.h"
 #include "kit/frames/PGSheet.h"
+#include "kit/frames/RoundedFrame.h"
 #include "user/mesh/MeshTable.h"
 #include "user/mesh/PGDiffView.h"
 #include "user/mesh/PGPolicySource.h"
@@ -45,11 +46,8 @@ QLabel* wrapped(const QString& text, qreal px, const QColor& c, QWidget* parent,
 // A rounded box tinted with `tone`: the isolation and skipped-tests boxes.
 QWidget* toneBox(const QColor& tone, double fill, double stroke, QWidget* parent, QVBoxLayout** col)
 {
-    auto* box = new QWidget(parent);
+    auto* box = new RoundedFrame(8, Theme::alpha(tone, fill), Theme::alpha(tone, stroke), parent);
     box->setObjectName(QStringLiteral("toneBox"));
-    box->setAttribute(Qt::WA_StyledBackground, true);
-    box->setStyleSheet(QStringLiteral("#toneBox { background: %1; border: 1px solid %2; border-radius: 8px; }")
-                           .arg(Theme::alpha(tone, fill).name(QColor::HexArgb), Theme::alpha(tone, stroke).name(QColor::HexArgb)));
     *col = new QVBoxLayout(box);
     (*col)->setContentsMargins(12, 12, 12, 12);
     (*col)->setSpacing(4);
@@ -143,11 +141,8 @@ QWidget* PGPolicyPanel::buildContent()
     col->addWidget(m_skipped);
 
     // The editor card.
-    m_card = new QWidget(left);
+    m_card = new RoundedFrame(8, Theme::surface(), Theme::border(), left);
     m_card->setObjectName(QStringLiteral("policyCard"));
-    m_card->setAttribute(Qt::WA_StyledBackground, true);
-    m_card->setStyleSheet(QStringLiteral("#policyCard { background: %1; border: 1px solid %2; border-radius: 8px; }")
-                              .arg(Theme::surface().name(), Theme::border().name()));
     auto* card = new QVBoxLayout(m_card);
     card->setContentsMargins(1, 1, 1, 1);
     card->setSpacing(0);
@@ -253,9 +248,9 @@ QWidget* PGPolicyPanel::buildContent()
     m_noVersions = Label::plain(QStringLiteral("No versions yet."), PGFont::system(12), Theme::muted(), hist);
     m_noVersions->setContentsMargins(14, 14, 14, 14);
     hv->addWidget(m_noVersions);
-    m_historyRows = new MeshTable({QString(), QString(), QString()}, {80, 0, 76}, hist);
+    m_historyRows = new MeshTable({QString()}, {0}, hist);
     m_historyRows->setMaxRows(11); // 520 pt, then it scrolls
-    m_historyRows->verticalHeader()->setDefaultSectionSize(46); // up to three lines
+    m_historyRows->setBaseRowHeight(34); // one line; a row grows to its three
     m_historyRows->setAccessibleName(QStringLiteral("Versions"));
     hv->addWidget(m_historyRows);
     m_history->setContent(hist);
@@ -387,30 +382,45 @@ void PGPolicyPanel::render()
     m_noVersions->setVisible(versions.isEmpty());
     QList<MeshRowsModel::Row> hist;
     for (const PGPolicyVersion& ver : versions) {
-        // Three lines: the number (and "Live"), the source and the time; the
-        // message; the skipped tests.
         const PolicyText::HistoryLines lines = PolicyText::historyLines(ver, live->version);
-        QStringList tip;
-        if (lines.message)
-            tip << *lines.message;
-        if (lines.skipped)
-            tip << *lines.skipped;
-        MeshRowsModel::Cell num{lines.version + (lines.live ? QStringLiteral(" Live") : QString()),
-                                lines.live ? Theme::ok() : Theme::text()};
-        num.mono = true;
-        num.tip = tip.join(QLatin1Char('\n'));
-        num.pressable = true;
+        // The first line: the number, "Live", the source chip and the time
+        // at the end; then the message, cut to one line; then the skipped
+        // tests. Each in its own colour.
+        using Piece = MeshRowsModel::Piece;
+        auto piece = [](const QString& text, const QFont& font, const QColor& color, int gap) {
+            TableCells::Cell c;
+            c.lines = {TableCells::Line{text, font, color}};
+            return Piece{c, gap};
+        };
         const PGPolicySource src = PGPolicySource::of(ver.source);
-        MeshRowsModel::Cell source{src.label + (lines.message ? QStringLiteral("\n") + *lines.message : QString()), src.tone};
-        source.size = 11;
-        source.tip = num.tip;
-        source.pressable = true;
-        MeshRowsModel::Cell when{PG::rel(ver.createdAt) + (lines.skipped ? QStringLiteral("\n") + *lines.skipped : QString()),
-                                 lines.skipped ? Theme::warn() : Theme::muted()};
-        when.size = 11;
-        when.tip = PG::full(ver.createdAt);
-        when.pressable = true;
-        hist << MeshRowsModel::Row{num, source, when};
+        QList<Piece> pieces{piece(lines.version, PGFont::mono(12), Theme::text(), 0)};
+        if (lines.live)
+            pieces << piece(QStringLiteral("Live"), PGFont::system(10, QFont::Medium), Theme::ok(), 6);
+        Piece chip = piece(src.label, PGFont::system(10.5, QFont::Medium), src.tone, 6);
+        chip.cell.kind = TableCells::Cell::Kind::Tag;
+        pieces << chip;
+        Piece when = piece(PG::rel(ver.createdAt), PGFont::system(11), Theme::muted(), 6);
+        when.cell.trailing = true;
+        pieces << when;
+        if (lines.message) {
+            pieces << piece(*lines.message, PGFont::system(11), Theme::muted(), 3);
+            pieces.last().newLine = true;
+        }
+        if (lines.skipped) {
+            pieces << piece(*lines.skipped, PGFont::system(10), Theme::warn(), 3);
+            pieces.last().newLine = true;
+        }
+        QStringList said{lines.version + (lines.live ? QStringLiteral(" Live") : QString()), src.label,
+                         PG::rel(ver.createdAt)};
+        if (lines.message)
+            said << *lines.message;
+        if (lines.skipped)
+            said << *lines.skipped;
+        MeshRowsModel::Cell row{said.join(QStringLiteral(" \u00B7 ")), Theme::text()};
+        row.pieces = pieces;
+        row.tip = PG::full(ver.createdAt);
+        row.pressable = true;
+        hist << MeshRowsModel::Row{row};
     }
     m_historyRows->setRows(hist);
     m_historyRows->setVisible(!versions.isEmpty());

@@ -12,6 +12,8 @@
 #include "kit/feedback/PlainTip.h"
 #include "kit/frames/PGRule.h"
 #include "kit/frames/PGTH.h"
+#include "kit/controls/PGField.h"
+#include "kit/frames/RoundedFrame.h"
 #include "user/monitoring/MonitoringTable.h"
 #include "user/monitoring/MonitoringView.h"
 
@@ -43,11 +45,9 @@ MonitoringProjects::MonitoringProjects(MonitoringView* pane, const PGMonitor& re
     header->addLayout(titles);
     header->addStretch(1);
 
-    auto* searchBox = new QWidget(this);
+    auto* searchBox = new RoundedFrame(6, QColor(0x0A, 0x0A, 0x0A), QColor(0x29, 0x29, 0x29), this);
     searchBox->setObjectName(QStringLiteral("projectsSearchBox"));
     searchBox->setFixedHeight(26);
-    searchBox->setStyleSheet(QStringLiteral("#projectsSearchBox { background: #0A0A0A; border: 1px solid #292929;"
-                                            " border-radius: 6px; }"));
     auto* searchRow = new QHBoxLayout(searchBox);
     searchRow->setContentsMargins(8, 0, 8, 0);
     searchRow->setSpacing(5);
@@ -62,7 +62,7 @@ MonitoringProjects::MonitoringProjects(MonitoringView* pane, const PGMonitor& re
     m_search->setFont(PGFont::system(12));
     m_search->setFixedWidth(130);
     m_search->setText(m_pane->query());
-    m_search->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
+    PGField::bare(m_search);
     Theme::setTextColor(m_search, Theme::text());
     Theme::setRole(m_search, QPalette::PlaceholderText, Theme::faint());
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) { m_pane->setQuery(text); });

@@ -15,6 +15,7 @@
 #include "kit/feedback/PGBusy.h"
 #include "kit/frames/PGPanel.h"
 #include "kit/frames/PGRule.h"
+#include "kit/feedback/LoadingRow.h"
 #include "user/servers/FormField.h"
 #include "user/servers/NodeList.h"
 
@@ -134,12 +135,7 @@ OwnNodesSection::OwnNodesSection(Session* session, Nav* nav, QWidget* parent)
     m_error->setContentsMargins(14, 7, 14, 7);
     col->addWidget(m_error);
 
-    m_spinner = new QWidget(content);
-    auto* sp = new QHBoxLayout(m_spinner);
-    sp->setContentsMargins(16, 16, 16, 16);
-    sp->addStretch(1);
-    sp->addWidget(new PGBusy(m_spinner));
-    sp->addStretch(1);
+    m_spinner = new LoadingRow(LoadingRow::busy(QMargins(16, 16, 16, 16)), std::nullopt, content);
     col->addWidget(m_spinner);
 
     m_empty = new QWidget(content);

@@ -9,9 +9,9 @@
 #include "kit/controls/Label.h"
 #include "kit/controls/PGButton.h"
 #include "kit/controls/PGIcon.h"
-#include "kit/feedback/PGBusy.h"
 #include "kit/frames/PGPanel.h"
 #include "kit/frames/Screen.h"
+#include "kit/feedback/LoadingRow.h"
 #include "user/servers/AddServerSheet.h"
 #include "user/servers/OwnNodesSection.h"
 #include "user/servers/ServerList.h"
@@ -71,12 +71,7 @@ ServersPage::ServersPage(Session* session, Nav* nav, QWidget* parent)
     er->addWidget(new PGButton(QStringLiteral("Retry"), PGButton::Kind::Quiet, [this] { m_model->load(true); }, m_errorLine));
     bc->addWidget(m_errorLine);
 
-    m_spinner = new QWidget(body);
-    auto* sp = new QHBoxLayout(m_spinner);
-    sp->setContentsMargins(20, 20, 20, 20);
-    sp->addStretch(1);
-    sp->addWidget(new PGBusy(m_spinner));
-    sp->addStretch(1);
+    m_spinner = new LoadingRow(LoadingRow::busy(QMargins(20, 20, 20, 20)), std::nullopt, body);
     bc->addWidget(m_spinner);
 
     m_list = new ServerList(session, m_model, body);

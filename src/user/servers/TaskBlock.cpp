@@ -7,7 +7,7 @@
 #include "kit/controls/Label.h"
 #include "kit/controls/PGButton.h"
 #include "kit/controls/PGIcon.h"
-#include "kit/feedback/PGBusy.h"
+#include "kit/feedback/LoadingRow.h"
 #include "user/servers/TaskForm.h"
 #include "user/servers/TaskList.h"
 
@@ -95,12 +95,7 @@ TaskBlock::TaskBlock(Session*, ServersModel* model, const QString& serverId, QWi
     Theme::setBackground(m_errorLine, Theme::alpha(Theme::bad(), 0.06));
     col->addWidget(m_errorLine);
 
-    m_spinner = new QWidget(this);
-    auto* sp = new QHBoxLayout(m_spinner);
-    sp->setContentsMargins(12, 12, 12, 12);
-    sp->addStretch(1);
-    sp->addWidget(new PGBusy(m_spinner));
-    sp->addStretch(1);
+    m_spinner = new LoadingRow(LoadingRow::busy(QMargins(12, 12, 12, 12)), std::nullopt, this);
     col->addWidget(m_spinner);
 
     m_list = new TaskList(model, serverId, this);

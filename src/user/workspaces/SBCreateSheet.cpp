@@ -5,52 +5,24 @@
 #include "core/Nav.h"
 #include "kit/PGFont.h"
 #include "kit/panel/SBField.h"
-#include "kit/panel/SBIconButton.h"
 #include "kit/panel/SBNote.h"
 #include "core/records/workspaces/SBProjectReply.h"
 #include "kit/panel/SBSolidButton.h"
 #include "kit/panel/SBTextButton.h"
 #include "core/Session.h"
 #include "kit/Theme.h"
-#include "kit/ThemeGreys.h"
 #include "core/Timers.h"
-#include "kit/frames/Divider.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
 SBCreateSheet::SBCreateSheet(Session* session, Nav* nav, std::function<void()> onCreated, QWidget* parent)
-    : QDialog(parent), m_session(session), m_nav(nav), m_onCreated(std::move(onCreated))
+    : PGSheet(QStringLiteral("Create Workspace"), std::nullopt, Width, parent), m_session(session), m_nav(nav),
+      m_onCreated(std::move(onCreated))
 {
-    setWindowTitle(QStringLiteral("Create Workspace"));
-    setFixedWidth(420);
-    Theme::setBackground(this, Theme::surface());
-
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->setSizeConstraint(QLayout::SetFixedSize);
-
-    auto* header = new QWidget(this);
-    auto* headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(20, 14, 20, 14);
-    auto* title = new QLabel(header);
-    title->setTextFormat(Qt::PlainText);
-    title->setFont(PGFont::system(16, QFont::DemiBold));
-    Theme::setTextColor(title, Theme::text());
-    title->setText(QStringLiteral("Create Workspace"));
-    headerRow->addWidget(title);
-    headerRow->addStretch(1);
-    m_close = new SBIconButton(QStringLiteral("xmark"), QStringLiteral("Close"), Theme::faint(), 28, header);
-    headerRow->addWidget(m_close);
-    column->addWidget(header);
-    column->addWidget(new Divider(Divider::faintLine(), this));
-
     auto* form = new QWidget(this);
-    form->setFixedWidth(420);
     m_form = new QVBoxLayout(form);
-    m_form->setContentsMargins(20, 20, 20, 20);
+    m_form->setContentsMargins(0, 0, 0, 0);
     m_form->setSpacing(8);
     auto* label = new QLabel(form);
     label->setTextFormat(Qt::PlainText);
@@ -62,23 +34,15 @@ SBCreateSheet::SBCreateSheet(Session* session, Nav* nav, std::function<void()> o
     m_form->addWidget(label);
     m_field = new SBField(QStringLiteral("My Awesome Workspace"), std::nullopt, false, Theme::alpha(Theme::white(), 0.2), form);
     m_form->addWidget(m_field);
-    column->addWidget(form);
-    column->addWidget(new Divider(Divider::faintLine(), this));
+    addContent(form);
 
-    auto* footer = new QWidget(this);
-    auto* footerRow = new QHBoxLayout(footer);
-    footerRow->setContentsMargins(20, 14, 20, 14);
-    footerRow->setSpacing(10);
-    footerRow->addStretch(1);
-    m_cancel = new SBTextButton(QStringLiteral("Cancel"), footer);
-    m_create = new SBSolidButton(QStringLiteral("Create Workspace"), std::nullopt, Theme::white(), Theme::black(), footer);
+    m_cancel = new SBTextButton(QStringLiteral("Cancel"), this);
+    m_create = new SBSolidButton(QStringLiteral("Create Workspace"), std::nullopt, Theme::white(), Theme::black(), this);
     m_create->setBusyTitle(QStringLiteral("Creating..."));
-    footerRow->addWidget(m_cancel);
-    footerRow->addWidget(m_create);
-    column->addWidget(footer);
+    addFooter(m_cancel);
+    addFooter(m_create);
 
-    connect(m_close, &QAbstractButton::clicked, this, &QDialog::reject);
-    connect(m_cancel, &QAbstractButton::clicked, this, &QDialog::reject);
+    connect(m_cancel, &QAbstractButton::clicked, this, &SBCreateSheet::reject);
     connect(m_create, &QAbstractButton::clicked, this, [this] { create(); });
     connect(m_field, &SBField::submitted, this, [this] {
         if (!trimmedName().isEmpty())
@@ -88,9 +52,16 @@ SBCreateSheet::SBCreateSheet(Session* session, Nav* nav, std::function<void()> o
     refresh();
 }
 
+void SBCreateSheet::reject()
+{
+    // Closes at any time, also while the request runs (it belongs to the
+    // session), and reports finished() as a dialog does.
+    QDialog::reject();
+}
+
 void SBCreateSheet::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
+    PGSheet::showEvent(event);
     if (!m_focusScheduled) {
         m_focusScheduled = true;
         Timers::current()->after(focusDelayMs, m_field, [f = m_field] { f->focusField(); });

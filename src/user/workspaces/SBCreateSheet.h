@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "kit/frames/PGSheet.h"
+
 #include <QPointer>
 
 #include <functional>
@@ -9,7 +10,6 @@
 class Nav;
 class QVBoxLayout;
 class SBField;
-class SBIconButton;
 class SBNote;
 class SBSolidButton;
 class SBTextButton;
@@ -19,12 +19,13 @@ class Session;
 // success the new workspace is selected at once, built from the reply, the
 // Projects pane is shown, onCreated runs and the sheet closes. The request
 // belongs to the session: closing the sheet does not stop it, and a late
-// success still selects the workspace. Open it with open(); Escape, the close
-// button and "Cancel" close it at any time.
-class SBCreateSheet : public QDialog {
+// success still selects the workspace. Open it with open(); Escape, the
+// window's close and "Cancel" close it at any time.
+class SBCreateSheet : public PGSheet {
     Q_OBJECT
 public:
     static constexpr int focusDelayMs = 80;
+    static constexpr int Width = 420;
 
     SBCreateSheet(Session* session, Nav* nav, std::function<void()> onCreated, QWidget* parent = nullptr);
 
@@ -37,8 +38,9 @@ public:
     SBField* field() const { return m_field; }
     SBSolidButton* createButton() const { return m_create; }
     SBTextButton* cancelButton() const { return m_cancel; }
-    SBIconButton* closeButton() const { return m_close; }
     SBNote* note() const { return m_note; }
+
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -59,5 +61,4 @@ private:
     SBNote* m_note = nullptr;
     SBSolidButton* m_create;
     SBTextButton* m_cancel;
-    SBIconButton* m_close;
 };

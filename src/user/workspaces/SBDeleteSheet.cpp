@@ -13,12 +13,13 @@
 #include "kit/Theme.h"
 #include "kit/ThemeGreys.h"
 #include "kit/controls/Label.h"
-#include "kit/feedback/PGBusy.h"
 #include "kit/frames/Divider.h"
 #include "kit/panel/SBField.h"
 #include "kit/panel/SBIconButton.h"
 #include "kit/panel/SBSolidButton.h"
 #include "kit/panel/SBTextButton.h"
+#include "kit/feedback/LoadingRow.h"
+#include "kit/frames/RoundedFrame.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -88,14 +89,9 @@ SBDeleteSheet::SBDeleteSheet(const Workspace& target, const QList<Workspace>& wo
     contentColumn->setContentsMargins(20, 20, 20, 20);
     contentColumn->setSpacing(14);
 
-    m_spinnerBox = new QWidget(content);
-    auto* spinnerRow = new QHBoxLayout(m_spinnerBox);
-    spinnerRow->setContentsMargins(0, 26, 0, 26);
-    m_spinner = new PGBusy(m_spinnerBox);
-    m_spinner->setFixedSize(20, 20);
-    spinnerRow->addStretch(1);
-    spinnerRow->addWidget(m_spinner);
-    spinnerRow->addStretch(1);
+    LoadingRow::Look spinnerLook = LoadingRow::busy(QMargins(0, 26, 0, 26));
+    spinnerLook.spinner = 20;
+    m_spinnerBox = new LoadingRow(spinnerLook, std::nullopt, content);
     contentColumn->addWidget(m_spinnerBox);
 
     m_ready = new QWidget(content);
@@ -103,10 +99,8 @@ SBDeleteSheet::SBDeleteSheet(const Workspace& target, const QList<Workspace>& wo
     readyColumn->setContentsMargins(0, 0, 0, 0);
     readyColumn->setSpacing(14);
 
-    auto* warning = new QFrame(m_ready);
+    auto* warning = new RoundedFrame(10, Theme::alpha(Theme::bad(), 0.10), Theme::alpha(Theme::bad(), 0.20), m_ready);
     warning->setObjectName(QStringLiteral("deleteWarning"));
-    warning->setStyleSheet(QStringLiteral("QFrame#deleteWarning { background: %1; border: 1px solid %2; border-radius: 10px; }")
-                               .arg(rgba(Theme::bad(), 0.10), rgba(Theme::bad(), 0.20)));
     auto* warningColumn = new QVBoxLayout(warning);
     warningColumn->setContentsMargins(14, 14, 14, 14);
     warningColumn->setSpacing(6);

@@ -11,7 +11,6 @@
 #include <optional>
 
 class Nav;
-class PGBusy;
 class QLabel;
 class QVBoxLayout;
 class SBField;
@@ -83,7 +82,6 @@ private:
     std::optional<QString> m_error;
 
     QWidget* m_spinnerBox;
-    PGBusy* m_spinner;
     QWidget* m_ready;
     QWidget* m_counts;
     QLabel* m_databases;

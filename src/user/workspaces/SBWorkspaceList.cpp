@@ -14,6 +14,7 @@
 #include "kit/panel/SBIconButton.h"
 #include "kit/panel/SBLabel.h"
 #include "kit/panel/SBSolidButton.h"
+#include "kit/frames/RoundedFrame.h"
 #include "user/workspaces/WorkspaceSwitcher.h"
 
 #include <QEvent>
@@ -52,16 +53,9 @@ private:
 };
 
 // The rounded strip that holds the panel buttons.
-class ActionStrip : public QWidget {
+class ActionStrip : public RoundedFrame {
 public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        Theme::drawRounded(p, QRectF(rect()), 8, Theme::alpha(Theme::white(), 0.02), Theme::alpha(Theme::white(), 0.08));
-    }
+    explicit ActionStrip(QWidget* parent = nullptr) : RoundedFrame(8, Theme::alpha(Theme::white(), 0.02), Theme::alpha(Theme::white(), 0.08), parent) {}
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/controls/PGField.h"
 
 DBInput::DBInput(bool mono, const QString& placeholder, QWidget* parent) : QLineEdit(parent)
 {
@@ -10,9 +11,7 @@ DBInput::DBInput(bool mono, const QString& placeholder, QWidget* parent) : QLine
         setAccessibleName(placeholder);
     setFrame(false);
     setFont(mono ? PGFont::mono(12) : PGFont::system(12));
-    setStyleSheet(QStringLiteral("QLineEdit { background: %1; border: 1px solid %2; border-radius: 6px; "
-                                 "padding: 0 7px; color: %3; }")
-                      .arg(fill().name(), Theme::border().name(), Theme::text().name()));
+    PGField::frame(this, fill(), Theme::border(), 6, 7);
     setFixedHeight(height);
     Theme::setRole(this, QPalette::Base, Qt::transparent);
     Theme::setRole(this, QPalette::Text, Theme::text());

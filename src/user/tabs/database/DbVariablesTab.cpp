@@ -11,6 +11,7 @@
 #include "kit/feedback/StatusLine.h"
 #include "kit/frames/TabScroll.h"
 #include "kit/frames/SwapWidget.h"
+#include "kit/frames/RoundedFrame.h"
 #include "user/tabs/database/DBBox.h"
 #include "user/tabs/database/DBCopyButton.h"
 #include "user/tabs/database/DBEnvRow.h"
@@ -49,22 +50,14 @@ public:
 };
 
 // The rounded frame drawn around the raw box.
-class RawFrame : public QWidget {
+class RawFrame : public RoundedFrame {
 public:
-    RawFrame(QWidget* inner, QWidget* parent) : QWidget(parent)
+    RawFrame(QWidget* inner, QWidget* parent) : RoundedFrame(8, DBInput::fill(), Theme::border(), parent)
     {
         auto* l = new QVBoxLayout(this);
         l->setContentsMargins(1, 1, 1, 1);
         l->addWidget(inner);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        Theme::drawRounded(p, QRectF(rect()), 8, DBInput::fill(), Theme::border());
     }
 };
 

@@ -11,6 +11,7 @@
 #include "kit/controls/GhostButton.h"
 #include "kit/controls/Label.h"
 #include "kit/feedback/StatusLine.h"
+#include "kit/frames/RoundedFrame.h"
 #include "user/tabs/database/DBInput.h"
 #include "user/tabs/database/DBRule.h"
 #include "user/tabs/dbbackups/DBBusyIcon.h"
@@ -117,11 +118,8 @@ DBCloneForm::DBCloneForm(Session* session, DBBackupsModel* model, const QString&
         m_anonRow = toggle;
 
         // The column picker.
-        m_picker = new QFrame(this);
-        auto* frame = static_cast<QFrame*>(m_picker);
-        frame->setObjectName(QStringLiteral("picker"));
-        frame->setStyleSheet(QStringLiteral("QFrame#picker { border: 1px solid %1; border-radius: 6px; }")
-                                 .arg(Theme::border().name()));
+        m_picker = new RoundedFrame(6, QColor(), Theme::border(), this);
+        m_picker->setObjectName(QStringLiteral("picker"));
         auto* pick = new QVBoxLayout(m_picker);
         pick->setContentsMargins(1, 1, 1, 1);
         pick->setSpacing(0);

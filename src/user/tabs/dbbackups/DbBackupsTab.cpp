@@ -14,6 +14,7 @@
 #include "kit/controls/PrimaryButton.h"
 #include "kit/feedback/StatusLine.h"
 #include "kit/frames/TabScroll.h"
+#include "kit/frames/RoundedFrame.h"
 #include "user/tabs/database/DBAsk.h"
 #include "user/tabs/database/DBBox.h"
 #include "user/tabs/database/DBHeader.h"
@@ -32,9 +33,9 @@
 namespace {
 
 // "No backups yet": the shield and two lines in an outlined box.
-class EmptyBox : public QWidget {
+class EmptyBox : public RoundedFrame {
 public:
-    explicit EmptyBox(QWidget* parent) : QWidget(parent)
+    explicit EmptyBox(QWidget* parent) : RoundedFrame(8, QColor(), Theme::border(), parent)
     {
         auto* col = new QVBoxLayout(this);
         col->setContentsMargins(0, 26, 0, 26);
@@ -47,14 +48,6 @@ public:
         col->addWidget(Label::plain(QStringLiteral("Create your first backup to protect your data"), PGFont::system(11),
                                     Theme::faint(), this),
                        0, Qt::AlignHCenter);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing, true);
-        Theme::drawRounded(p, QRectF(rect()), 8, QColor(), Theme::border());
     }
 };
 

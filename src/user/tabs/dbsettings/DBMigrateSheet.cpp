@@ -10,14 +10,12 @@
 #include "kit/controls/PrimaryButton.h"
 #include "kit/feedback/Empty.h"
 #include "user/tabs/database/DBNote.h"
-#include "user/tabs/database/DBRule.h"
 #include "user/tabs/dbsettings/DBPlaceIcon.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -94,56 +92,19 @@ void DBLocationRow::paintEvent(QPaintEvent*)
 
 // ---- the sheet -----------------------------------------------------------------
 
-DBMigrateSheet::DBMigrateSheet(Handlers handlers, QWidget* parent) : QDialog(parent), m_handlers(std::move(handlers))
+DBMigrateSheet::DBMigrateSheet(Handlers handlers, QWidget* parent)
+    : PGSheet(QStringLiteral("Migrate Database"), QStringLiteral("Select a new location for your database"), Width, parent),
+      m_handlers(std::move(handlers))
 {
-    setWindowTitle(QStringLiteral("Migrate Database"));
-    setModal(false);
-    setFixedSize(440, 520);
-    Theme::setBackground(this, Theme::surface());
-
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
-
-    auto* header = new QWidget(this);
-    auto* hv = new QVBoxLayout(header);
-    hv->setContentsMargins(16, 16, 16, 16);
-    hv->setSpacing(4);
-    hv->addWidget(Label::plain(QStringLiteral("Migrate Database"), PGFont::system(15, QFont::DemiBold), Theme::text(),
-                               header));
-    hv->addWidget(Label::plain(QStringLiteral("Select a new location for your database"), PGFont::system(12),
-                               Theme::muted(), header));
-    root->addWidget(header);
-    root->addWidget(new DBRule(false, this));
-
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    auto* page = new QWidget;
-    m_list = new QVBoxLayout(page);
-    m_list->setContentsMargins(16, 16, 16, 16);
-    m_list->setSpacing(8);
-    m_list->setAlignment(Qt::AlignTop);
-    scroll->setWidget(page);
-    page->setAutoFillBackground(false);
-    root->addWidget(scroll, 1);
-    root->addWidget(new DBRule(false, this));
-
-    auto* footer = new QWidget(this);
-    auto* fh = new QHBoxLayout(footer);
-    fh->setContentsMargins(16, 16, 16, 16);
-    fh->setSpacing(10);
-    auto* cancel = new GhostButton(QStringLiteral("Cancel"), footer);
-    cancel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_list = contentLayout();
+    // Escape and the window's close take the Cancel path.
+    auto* cancel = new GhostButton(QStringLiteral("Cancel"), this);
     m_cancel = cancel;
-    auto* start = new PrimaryButton(QStringLiteral("Start Migration"), footer);
-    start->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto* start = new PrimaryButton(QStringLiteral("Start Migration"), this);
     m_start = start;
-    fh->addWidget(cancel, 1);
-    fh->addWidget(start, 1);
-    root->addWidget(footer);
+    addFooter(cancel);
+    addFooter(start);
+    setCancelButton(cancel);
 
     connect(cancel, &QAbstractButton::clicked, this, [this] {
         if (m_handlers.cancel)
@@ -153,12 +114,6 @@ DBMigrateSheet::DBMigrateSheet(Handlers handlers, QWidget* parent) : QDialog(par
         if (m_handlers.start)
             m_handlers.start();
     });
-}
-
-void DBMigrateSheet::reject()
-{
-    if (m_handlers.cancel)
-        m_handlers.cancel();
 }
 
 void DBMigrateSheet::setContent(const QList<DBLocation>& offered, const std::optional<QString>& target, bool migrating)

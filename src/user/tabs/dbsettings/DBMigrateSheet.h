@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/records/database/DBLocation.h"
+#include "kit/frames/PGSheet.h"
 
 #include <QAbstractButton>
-#include <QDialog>
 #include <QList>
 
 #include <functional>
@@ -31,13 +31,16 @@ private:
     bool m_selected;
 };
 
-// The sheet of a database's migration (440 × 520): the locations on offer
-// (every one but where the database runs), the warning once one is chosen,
-// and "Cancel" (also Escape) beside "Start Migration". It shows what the
-// Settings tab holds and reports the user's choices; the tab closes it.
-class DBMigrateSheet : public QDialog {
+// The sheet of a database's migration (the kit's PGSheet): the locations on
+// offer (every one but where the database runs), the warning once one is
+// chosen, and "Cancel" (also Escape and the window's close) beside "Start
+// Migration". It shows what the Settings tab holds and reports the user's
+// choices; the tab closes it.
+class DBMigrateSheet : public PGSheet {
     Q_OBJECT
 public:
+    static constexpr int Width = 440;
+
     struct Handlers {
         std::function<void(const QString& key)> pick;
         std::function<void()> start;
@@ -55,8 +58,6 @@ public:
     QAbstractButton* cancelButton() const { return m_cancel; }
     bool isWarningShown() const { return m_warning != nullptr; }
     bool isEmptyShown() const { return m_empty != nullptr; }
-
-    void reject() override; // Escape, the close button: Cancel
 
 private:
     Handlers m_handlers;

@@ -12,6 +12,7 @@
 #include "kit/Theme.h"
 #include "kit/controls/Label.h"
 #include "kit/controls/PGButton.h"
+#include "kit/frames/RoundedFrame.h"
 #include "user/tabs/database/DBAsk.h"
 #include "user/tabs/database/DBNote.h"
 #include "user/tabs/database/DBRule.h"
@@ -30,9 +31,9 @@ namespace {
 
 // The "PRO" badge: a lock and the word, 9 px semibold in the warn colour on
 // the warn colour at 15 %.
-class ProBadge : public QWidget {
+class ProBadge : public RoundedFrame {
 public:
-    explicit ProBadge(QWidget* parent) : QWidget(parent)
+    explicit ProBadge(QWidget* parent) : RoundedFrame(4, Theme::alpha(Theme::warn(), 0.15), QColor(), parent)
     {
         auto* h = new QHBoxLayout(this);
         h->setContentsMargins(5, 2, 5, 2);
@@ -42,14 +43,6 @@ public:
         h->addWidget(lock);
         h->addWidget(Label::plain(QStringLiteral("PRO"), PGFont::system(9, QFont::DemiBold), Theme::warn(), this));
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        Theme::drawRounded(p, QRectF(rect()), 4, Theme::alpha(Theme::warn(), 0.15), QColor());
     }
 };
 

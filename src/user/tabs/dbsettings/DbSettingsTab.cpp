@@ -1,35 +1,61 @@
 #include "user/tabs/dbsettings/DbSettingsTab.h"
 
-#include "core/Poller.h"
-#include "core/RequestScope.h"
 #include "core/Session.h"
-#include "core/API.h"
-#include "core/paths/DatabasePaths.h"
+#include "kit/frames/TabScroll.h"
 #include "user/tabs/database/DBAsk.h"
+#include "user/tabs/database/DBBox.h"
+#include "user/tabs/database/DBRule.h"
 #include "user/tabs/dbsettings/DBMigrateSheet.h"
+#include "user/tabs/dbsettings/DBResourcesCard.h"
+#include "user/tabs/dbsettings/DbSettingsDanger.h"
+#include "user/tabs/dbsettings/DbSettingsGeneral.h"
+#include "user/tabs/dbsettings/DbSettingsLocation.h"
+#include "user/tabs/dbsettings/DbSettingsWorkspace.h"
 
 #include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace {
+
+QWidget* padded(QWidget* inner, int margin)
+{
+    auto* w = new QWidget;
+    auto* v = new QVBoxLayout(w);
+    v->setContentsMargins(margin, margin, margin, margin);
+    v->setSpacing(0);
+    v->addWidget(inner);
+    return w;
+}
+
+} // namespace
 
 DbSettingsTab::DbSettingsTab(const TabContext& context, Session* session, QWidget* parent)
-    : TabView(context, session, parent), m_detail(new Loader<DBDetail>(this)), m_watch(new Poller(watchMs, this)),
-      m_watchScope(new RequestScope(this))
+    : TabView(context, session, parent), m_model(new DBSettingsModel(context, session, this))
 {
     build();
+    connect(m_model, &DBSettingsModel::changed, this, &DbSettingsTab::refresh);
+    connect(m_model, &DBSettingsModel::ask, this, [this](const DBSettingsModel::Question& q) {
+        DBAsk ask;
+        ask.title = q.title;
+        ask.message = q.message;
+        ask.button = q.button;
+        ask.destructive = q.destructive;
+        ask.run = q.run;
+        DBAsk::present(this, ask, m_model);
+    });
+    connect(m_model, &DBSettingsModel::tell, this, [this](const DBSettingsModel::Notice& n) {
+        DBAlert alert;
+        alert.title = n.title;
+        alert.message = n.message;
+        alert.then = n.then;
+        DBAlert::present(this, alert, this);
+    });
     refresh();
 }
 
 DbSettingsTab::~DbSettingsTab() = default;
 
-const API& DbSettingsTab::api() const { return session()->api(); }
-
 DBMigrateSheet* DbSettingsTab::migrateSheet() const { return m_sheet; }
-
-std::optional<DBDetail::D> DbSettingsTab::db() const
-{
-    if (m_detail->data)
-        return m_detail->data->database;
-    return std::nullopt;
-}
 
 void DbSettingsTab::showEvent(QShowEvent* event)
 {
@@ -37,97 +63,60 @@ void DbSettingsTab::showEvent(QShowEvent* event)
     // Each time the tab comes on screen it loads again (a window coming back
     // from being minimised does not count).
     if (!event->spontaneous())
-        load();
+        m_model->load();
 }
 
-void DbSettingsTab::contextChanged() { refresh(); }
+void DbSettingsTab::contextChanged() { m_model->setContext(ctx); }
 
-void DbSettingsTab::load()
+void DbSettingsTab::build()
 {
-    // The load belongs to the loader, a child of the tab.
-    m_detail->load(api(), ctx.ref.path())->then(this, [this](const HttpResult&) {
-        f.applyLoad(db(), ctx.node);
-        refresh();
-        emit loaded();
-    });
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_scroll = new TabScroll(this);
+    outer->addWidget(m_scroll);
+
+    m_resources = new DBResourcesCard(session(), ctx.ref.path(), m_scroll->page());
+    m_scroll->addWidget(m_resources);
+
+    auto* box = new DBBox(m_scroll->page());
+    box->addWidget(padded(m_general = new DbSettingsGeneral(m_model), 14));
+    box->addWidget(new DBRule(false));
+    box->addWidget(padded(m_location = new DbSettingsLocation(m_model), 14));
+    box->addWidget(new DBRule(false));
+    box->addWidget(padded(m_workspace = new DbSettingsWorkspace(m_model), 14));
+    m_scroll->addWidget(box);
+
+    m_scroll->addWidget(m_danger = new DbSettingsDanger(m_model));
 }
 
-std::function<void()> DbSettingsTab::changedAction() const { return ctx.onChanged; }
-
-std::function<void()> DbSettingsTab::closeAction() const
+void DbSettingsTab::refresh()
 {
-    // The drawer holds the tab; a drawer that has gone since (another node's
-    // may be open now) is not closed.
-    const QPointer<QObject> holder(parent());
-    const bool held = holder != nullptr;
-    return [holder, held, close = ctx.close] {
-        if (close && (!held || holder))
-            close();
-    };
+    m_general->refresh();
+    m_location->refresh();
+    refreshSheet();
+    m_workspace->refresh();
+    m_danger->refresh();
 }
 
-// ---- the migration's watch ---------------------------------------------------
-
-void DbSettingsTab::startWatch()
+void DbSettingsTab::refreshSheet()
 {
-    m_watch->stop();
-    m_watchScope->reset();
-    if (!f.polling)
-        return;
-    // The watch begins with a wait: its first pass only ends at once.
-    m_watchWaits = true;
-    m_watch->start([this](const Poller::Done& done) { watchPass(done); });
-}
-
-void DbSettingsTab::watchPass(const std::function<void()>& done)
-{
-    if (m_watchWaits) {
-        m_watchWaits = false;
-        done();
+    const DBSettingsForm& f = m_model->form();
+    if (!f.migrateOpen) {
+        if (m_sheet) {
+            m_sheet->hide();
+            m_sheet->deleteLater();
+            m_sheet = nullptr;
+        }
         return;
     }
-    if (!f.polling)
-        return;
-    const QString target = *f.polling;
-    QObject* round = m_watchScope->owner();
-    api().call<DBDetail>(ctx.ref.path(), QStringLiteral("GET"), std::nullopt, round,
-                            [this, done, target](const Result<DBDetail>& r) {
-                                if (!r.ok()) {
-                                    // The watch ends silently.
-                                    m_watch->stop();
-                                    f.polling.reset();
-                                    refresh();
-                                    emit actionFinished(QStringLiteral("watch"));
-                                    return;
-                                }
-                                if (r.value().database.status == QStringLiteral("migrating")) {
-                                    done();
-                                    return;
-                                }
-                                m_watch->stop();
-                                endWatch(target);
-                            }, ErrorRule::Database);
-}
-
-void DbSettingsTab::endWatch(const QString& target)
-{
-    QObject* round = m_watchScope->owner();
-    api().call<DBMigration>(DatabasePaths::migration(ctx.ref.path()), QStringLiteral("GET"), std::nullopt, round,
-        [this, round, target](const Result<DBMigration>& r) {
-            if (r.ok()) {
-                if (const auto text = DBSettingsForm::notMoved(r.value(), target)) {
-                    DBAlert alert;
-                    alert.title = QStringLiteral("Database not moved");
-                    alert.message = *text;
-                    DBAlert::present(this, alert, this);
-                }
-            }
-            m_detail->load(api(), ctx.ref.path())->then(round, [this](const HttpResult&) {
-                if (ctx.onChanged)
-                    ctx.onChanged();
-                f.polling.reset();
-                refresh();
-                emit actionFinished(QStringLiteral("watch"));
-            });
-        }, ErrorRule::Database);
+    const bool fresh = !m_sheet;
+    if (fresh) {
+        DBSettingsModel* model = m_model;
+        m_sheet = new DBMigrateSheet({[model](const QString& key) { model->pickTarget(key); },
+                                      [model] { model->startMigration(); }, [model] { model->closeMigrate(); }},
+                                     this);
+    }
+    m_sheet->setContent(f.offered(m_model->db()), f.migrateTarget, f.migrating);
+    if (fresh)
+        m_sheet->open();
 }

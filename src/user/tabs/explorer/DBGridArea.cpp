@@ -11,6 +11,7 @@
 #include "kit/feedback/PlainTip.h"
 #include "kit/feedback/Spinner.h"
 #include "kit/frames/Divider.h"
+#include "kit/controls/BareToolButton.h"
 #include "user/tabs/database/DBAsk.h"
 #include "user/tabs/explorer/DBGrid.h"
 
@@ -41,7 +42,7 @@ QToolButton* chevron(const QString& symbol, const QString& name, QWidget* parent
     b->setToolTip(plainTip(name));
     b->setAccessibleName(name);
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; padding: 2px; }"));
+    BareToolButton::apply(b, 2);
     return b;
 }
 

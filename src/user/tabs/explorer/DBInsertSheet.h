@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/records/database/DBColumn.h"
+#include "kit/frames/PGSheet.h"
 
-#include <QDialog>
 #include <QHash>
 
 class DBStudioModel;
@@ -16,11 +16,13 @@ class Session;
 // default or NULL). Insert hands the typed values to the model, which writes
 // only the filled columns and closes the sheet on success; a failure leaves
 // the sheet open with its values and the error in the explorer. A window-modal
-// sheet, 480 × 520, opened with open(); Cancel, the close button and Escape
-// close it without inserting.
-class DBInsertSheet : public QDialog {
+// sheet (the kit's PGSheet) opened with open(); Cancel, the window's close and
+// Escape close it without inserting.
+class DBInsertSheet : public PGSheet {
     Q_OBJECT
 public:
+    static constexpr int Width = 480;
+
     DBInsertSheet(DBStudioModel* model, Session* session, QWidget* parent);
 
     // "default: <text>" for a column with a non-empty default; else "NULL"
@@ -32,9 +34,6 @@ public:
     GhostButton* cancelButton() const { return m_cancel; }
     QString titleText() const;
     void insert();
-
-protected:
-    void reject() override;
 
 private:
     DBStudioModel* m_model;

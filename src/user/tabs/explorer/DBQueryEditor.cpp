@@ -11,6 +11,7 @@
 #include "kit/feedback/Spinner.h"
 #include "kit/feedback/PlainTip.h"
 #include "kit/frames/Divider.h"
+#include "kit/frames/RoundedFrame.h"
 #include "user/tabs/explorer/DBGrid.h"
 
 #include <QHBoxLayout>
@@ -28,17 +29,9 @@ namespace {
 const char* MongoPlaceholder = "{\"collection\":\"users\",\"operation\":\"find\",\"filter\":{},\"limit\":50}";
 
 // The rounded frame with a hairline border around the whole editor.
-class Frame : public QWidget {
+class Frame : public RoundedFrame {
 public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        Theme::drawRounded(p, QRectF(rect()), 8, Theme::surface(), Theme::border());
-    }
+    explicit Frame(QWidget* parent = nullptr) : RoundedFrame(8, Theme::surface(), Theme::border(), parent) {}
 };
 
 } // namespace

@@ -10,6 +10,8 @@
 #include "kit/controls/Label.h"
 #include "kit/feedback/PlainTip.h"
 #include "kit/frames/Divider.h"
+#include "kit/controls/PGField.h"
+#include "kit/frames/RoundedFrame.h"
 #include "user/tabs/database/DBSegmented.h"
 #include "user/tabs/explorer/DBGridArea.h"
 #include "user/tabs/explorer/DBQueryEditor.h"
@@ -76,17 +78,9 @@ private:
 };
 
 // A frame in the surface colour with a hairline border, radius 8.
-class Framed : public QWidget {
+class Framed : public RoundedFrame {
 public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        Theme::drawRounded(p, QRectF(rect()), 8, Theme::surface(), Theme::border());
-    }
+    explicit Framed(QWidget* parent = nullptr) : RoundedFrame(8, Theme::surface(), Theme::border(), parent) {}
 };
 
 } // namespace
@@ -143,9 +137,7 @@ DBStudioView::DBStudioView(DBStudioModel* model, Session* session, bool fullscre
     QAction* searchMark = m_search->addAction(Icons::get(QStringLiteral("magnifyingglass"), Theme::faint()),
                                               QLineEdit::LeadingPosition);
     searchMark->setText(QStringLiteral("Search")); // its button is read by this name
-    m_search->setStyleSheet(QStringLiteral("QLineEdit { background: #0D0D0D; color: %1; border: 1px solid %2;"
-                                           " border-radius: 5px; padding: 0 4px; }")
-                                .arg(Theme::text().name(), Theme::border().name()));
+    PGField::frame(m_search, QColor(0x0D, 0x0D, 0x0D), Theme::border(), 5, 4);
     Theme::setRole(m_search, QPalette::PlaceholderText, Theme::faint());
     auto* searchBox = new QVBoxLayout;
     searchBox->setContentsMargins(6, 6, 6, 6);

@@ -8,6 +8,7 @@
 #include "user/tabs/servicecore/SCCompactLabel.h"
 #include "kit/controls/PGField.h"
 #include "kit/controls/PGMiniButton.h"
+#include "kit/controls/BareToolButton.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -43,8 +44,7 @@ SCBranchPicker::SCBranchPicker(Actions actions, QWidget* parent) : QWidget(paren
     m_menu->setToolTip(plainTip(QStringLiteral("Pick a branch")));
     m_menu->setAccessibleName(QStringLiteral("Pick a branch"));
     m_menu->setPopupMode(QToolButton::InstantPopup);
-    m_menu->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; padding: 2px; }"
-                                         "QToolButton::menu-indicator { image: none; width: 0; }"));
+    BareToolButton::apply(m_menu, 2, false);
     m_menu->setMenu(new QMenu(m_menu));
     m_menu->hide();
     row->addWidget(m_menu);

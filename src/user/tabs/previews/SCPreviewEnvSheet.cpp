@@ -18,6 +18,7 @@
 #include "kit/controls/PGCheckRow.h"
 #include "kit/controls/PGField.h"
 #include "kit/controls/PGPlainButton.h"
+#include "kit/frames/RoundedFrame.h"
 #include "user/tabs/servicecore/SCSpinner.h"
 
 #include <QHBoxLayout>
@@ -66,16 +67,9 @@ QWidget* rule(QWidget* parent)
 }
 
 // The rounded, faintly raised box of one variable.
-class VarRow : public QWidget {
+class VarRow : public RoundedFrame {
 public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        Theme::drawRounded(p, QRectF(rect()), 6, Theme::alpha(Theme::raised(), 0.6), QColor());
-    }
+    explicit VarRow(QWidget* parent = nullptr) : RoundedFrame(6, Theme::alpha(Theme::raised(), 0.6), QColor(), parent) {}
 };
 
 } // namespace

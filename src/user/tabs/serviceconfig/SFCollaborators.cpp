@@ -14,7 +14,7 @@
 #include "kit/controls/PGIcon.h"
 #include "kit/controls/PGSelect.h"
 #include "kit/feedback/PGBanner.h"
-#include "kit/feedback/PGBusy.h"
+#include "kit/feedback/LoadingRow.h"
 #include "user/tabs/serviceconfig/SFHead.h"
 #include "user/tabs/serviceconfig/SFInput.h"
 
@@ -37,13 +37,7 @@ SFCollaborators::SFCollaborators(const API& api, const QString& repoUrl, QWidget
     addContent(new SFHead(QStringLiteral("person.2"), QStringLiteral("Collaborators"), std::nullopt, Theme::ok()));
     m_banner = new PGBanner(QString(), Theme::bad(), QStringLiteral("exclamationmark.triangle.fill"));
     addContent(m_banner);
-    m_loadingRow = new QWidget;
-    auto* lr = new QHBoxLayout(m_loadingRow);
-    lr->setContentsMargins(0, 0, 0, 0);
-    lr->setSpacing(6);
-    lr->addWidget(new PGBusy);
-    lr->addWidget(Label::plain(QStringLiteral("Loading…"), PGFont::system(11), Theme::faint(), nullptr));
-    lr->addStretch(1);
+    m_loadingRow = new LoadingRow(LoadingRow::busyLine(11, 6), QStringLiteral("Loading…"));
     addContent(m_loadingRow);
     m_rowsSlot = new QVBoxLayout;
     m_rowsSlot->setContentsMargins(0, 0, 0, 0);

@@ -2,6 +2,7 @@
 
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/controls/PGField.h"
 #include "user/tabs/serviceconfig/SFFieldFrame.h"
 
 
@@ -13,11 +14,7 @@ SFInput::SFInput(const QString& placeholder, bool mono, QWidget* parent) : QLine
     setFrame(false);
     setFont(mono ? PGFont::mono(11.5) : PGFont::system(12));
     // The field frame: canvas fill, rounded 6 px, a 1 px border inside it.
-    setStyleSheet(QStringLiteral("QLineEdit { background: %1; border: 1px solid %2; border-radius: 6px; "
-                                 "padding: 0 %3px; color: %4; }")
-                      .arg(Theme::canvas().name(), Theme::border().name())
-                      .arg(SFFieldFrame::margin - 1)
-                      .arg(Theme::text().name()));
+    PGField::frame(this, Theme::canvas(), Theme::border(), 6, SFFieldFrame::margin - 1);
     setFixedHeight(SFFieldFrame::height);
     setAttribute(Qt::WA_MacShowFocusRect, false);
     Theme::setRole(this, QPalette::Base, Qt::transparent);

@@ -12,10 +12,10 @@
 #include "kit/controls/Label.h"
 #include "kit/controls/PGButton.h"
 #include "kit/feedback/PGBanner.h"
-#include "kit/feedback/PGBusy.h"
 #include "kit/feedback/Pill.h"
 #include "kit/feedback/PlainTip.h"
 #include "kit/feedback/StatusLine.h"
+#include "kit/feedback/LoadingRow.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -192,14 +192,7 @@ std::optional<QString> SFScanCard::prettyJSON(const QJsonValue& raw)
 SFScanCard::SFScanCard(const API& api, const ApiPath& base, QWidget* parent)
     : Card(std::nullopt, 14, parent), m_api(api), m_base(base)
 {
-    m_loadingRow = new QWidget;
-    auto* lr = new QHBoxLayout(m_loadingRow);
-    lr->setContentsMargins(0, 0, 0, 0);
-    lr->setSpacing(6);
-    lr->addWidget(new PGBusy);
-    lr->addWidget(
-        Label::plain(QStringLiteral("Loading security status…"), PGFont::system(11.5), Theme::faint(), nullptr));
-    lr->addStretch(1);
+    m_loadingRow = new LoadingRow(LoadingRow::busyLine(11.5, 6), QStringLiteral("Loading security status…"));
     addContent(m_loadingRow);
 
     m_header = new QWidget;

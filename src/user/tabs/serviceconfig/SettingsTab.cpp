@@ -1,53 +1,49 @@
 #include "user/tabs/serviceconfig/SettingsTab.h"
 
-#include "core/paths/ActivityPaths.h"
-#include "core/paths/CanvasPaths.h"
-#include "core/paths/ServicePaths.h"
-#include "core/RequestScope.h"
+#include "core/Nav.h"
 #include "core/Session.h"
 #include "kit/Confirmer.h"
+#include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/controls/Label.h"
 #include "kit/controls/PGButton.h"
 #include "kit/feedback/PGBanner.h"
-#include "kit/feedback/StatusLine.h"
 #include "kit/frames/Card.h"
 #include "kit/frames/TabScroll.h"
-#include "kit/panel/SBSolidButton.h"
+#include "user/tabs/serviceconfig/SFCollaborators.h"
+#include "user/tabs/serviceconfig/SFControls.h"
 #include "user/tabs/serviceconfig/SFPrivateNetCard.h"
 #include "user/tabs/serviceconfig/SFScanCard.h"
-#include "user/tabs/serviceconfig/SFSpinner.h"
+#include "user/tabs/serviceconfig/SettingsBuild.h"
+#include "user/tabs/serviceconfig/SettingsChips.h"
+#include "user/tabs/serviceconfig/SettingsDanger.h"
+#include "user/tabs/serviceconfig/SettingsGeneral.h"
+#include "user/tabs/serviceconfig/SettingsHealth.h"
+#include "user/tabs/serviceconfig/SettingsLocation.h"
+#include "user/tabs/serviceconfig/SettingsMove.h"
+#include "user/tabs/serviceconfig/SettingsRecent.h"
+#include "user/tabs/serviceconfig/SettingsRegistry.h"
+#include "user/tabs/serviceconfig/SettingsResources.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-QString SettingsTab::Ask::id() const
-{
-    switch (kind) {
-    case Kind::Move: return QStringLiteral("move-") + slug;
-    case Kind::Restart: return QStringLiteral("restart");
-    case Kind::Delete: return QStringLiteral("delete");
-    case Kind::Resources: return QStringLiteral("resources");
-    case Kind::ClearRegistry: return QStringLiteral("clear-registry");
-    }
-    return {};
-}
-
-QString SettingsTab::MigAsk::id() const
-{
-    const QString prefix = kind == Kind::Unreachable ? QStringLiteral("u-")
-        : kind == Kind::Elsewhere                    ? QStringLiteral("e-")
-                                                     : QStringLiteral("f-");
-    return prefix + location.id.value_or(QStringLiteral("main"));
-}
-
 SettingsTab::SettingsTab(const TabContext& context, Session* session, QWidget* parent)
-    : TabView(context, session, parent), m_sessionObj(session), m_loadScope(new RequestScope(this))
+    : TabView(context, session, parent), m_model(new SettingsModel(context, session, this))
 {
     build();
+    connect(m_model, &SettingsModel::changed, this, &SettingsTab::refresh);
+    connect(m_model, &SettingsModel::loadedChanged, this, [this] {
+        // The cards load once they come into view with the sections.
+        m_netCard->load();
+        m_scanCard->load();
+    });
+    connect(m_model, &SettingsModel::ask, this, &SettingsTab::confirm);
+    connect(m_model, &SettingsModel::migAsk, this, &SettingsTab::present);
     refresh();
 }
-
-const API& SettingsTab::api() const { return m_sessionObj->api(); }
 
 void SettingsTab::showEvent(QShowEvent* event)
 {
@@ -55,192 +51,29 @@ void SettingsTab::showEvent(QShowEvent* event)
     // Each time the tab comes on screen it loads again (a window coming back
     // from being minimised does not count); a load still running is dropped.
     if (!event->spontaneous())
-        load();
+        m_model->load();
 }
 
-// ---- loading -------------------------------------------------------------
+void SettingsTab::contextChanged() { m_model->setContext(ctx); }
 
-void SettingsTab::load()
+QWidget* SettingsTab::migrationList() const { return m_location->migrationList(); }
+
+void SettingsTab::setHealthNumber(const QString& key, qint64 value) { m_health->typeNumber(key, value); }
+
+void SettingsTab::viewDocs() { openWeb(QStringLiteral("bremlocli.md")); }
+
+void SettingsTab::confirm(const SettingsModel::Ask& ask)
 {
-    m_loadScope->reset();
-    reload(m_loadScope->owner(), [this] {
-        // The call belonged to the tab's load scope: `this` is alive here.
-        const bool first = !f.loaded;
-        f.loaded = true;
-        refresh();
-        if (first) {
-            // The cards load once they come into view with the sections.
-            m_netCard->load();
-            m_scanCard->load();
-            emit loadedChanged();
-        }
-        loadStep(3);
-    });
+    const Confirmation c{m_model->askTitle(ask), SettingsModel::askMessage(ask), ask.button(), ask.destructive()};
+    Confirmer::confirm(this, c, m_model, [model = m_model, ask] { model->run(ask); });
 }
 
-void SettingsTab::reload(QObject* owner, std::function<void()> then)
+void SettingsTab::present(const SettingsModel::MigAsk& ask)
 {
-    QPointer<SettingsTab> self(this);
-    api().get<SFServiceResponse>(ctx.ref.path(), owner, [self, then](const Result<SFServiceResponse>& r) {
-        if (self && !r.isCancelled()) {
-            if (r.ok()) {
-                self->f.apply(r.value().service);
-                self->f.problem.reset();
-            } else {
-                self->f.problem = SFNet::text(r.error(), QStringLiteral("Could not load the service."));
-            }
-            self->refresh();
-        }
-        if (then)
-            then();
-    }, ErrorRule::ServiceConfig);
-}
-
-void SettingsTab::loadStep(int step)
-{
-    QObject* owner = m_loadScope->owner();
-    auto next = [this, step] { loadStep(step + 1); };
-    switch (step) {
-    case 3:
-        api().get<std::optional<SFServiceRows>>(CanvasPaths::services(ctx.workspace.slug), owner,
-            [this, next](const Result<std::optional<SFServiceRows>>& r) {
-                if (r.ok() && r.value()) {
-                    f.nodeId.reset();
-                    for (const auto& row : r.value()->services) {
-                        if (row.slug == ctx.node.slug()) {
-                            f.nodeId = row.nodeId;
-                            break;
-                        }
-                    }
-                    refresh();
-                }
-                next();
-            }, ErrorRule::ServiceConfig);
-        return;
-    case 4:
-        api().get<std::optional<SFBranches>>(ServicePaths::branches(ctx.ref.path()), owner,
-                                              [this, next](const Result<std::optional<SFBranches>>& r) {
-                                                  if (r.ok() && r.value()) {
-                                                      f.branches.clear();
-                                                      for (const auto& b : r.value()->branches)
-                                                          f.branches.append(b.name);
-                                                      refresh();
-                                                  }
-                                                  next();
-                                              }, ErrorRule::ServiceConfig);
-        return;
-    case 5:
-        api().get<std::optional<SFAuditList>>(ActivityPaths::writesAudit(ctx.node.slug(), 6),
-            owner, [this, next](const Result<std::optional<SFAuditList>>& r) {
-                if (r.ok() && r.value()) {
-                    f.audit = r.value()->logs.value_or(QList<SFAuditRow>());
-                    refresh();
-                }
-                next();
-            }, ErrorRule::ServiceConfig);
-        return;
-    case 6:
-        api().get<std::optional<Metrics>>(ServicePaths::metrics(ctx.ref.path()), owner,
-                                           [this](const Result<std::optional<Metrics>>& r) {
-                                               if (r.ok() && r.value()) {
-                                                   if (auto live = SettingsForm::liveFrom(*r.value())) {
-                                                       f.liveMo = live;
-                                                       refresh();
-                                                   }
-                                               }
-                                               emit loadFinished();
-                                           }, ErrorRule::ServiceConfig);
-        return;
-    default:
-        return;
-    }
-}
-
-// ---- saves and confirmations -------------------------------------------
-
-void SettingsTab::runSave(const QString& key, std::function<void(Finish)> work)
-{
-    f.saving = key;
-    f.msgs.remove(key);
-    refresh();
-    QPointer<SettingsTab> self(this);
-    work([self, key](const Result<std::optional<QString>>& r) {
-        if (!self)
-            return;
-        if (r.ok())
-            self->f.msgs.insert(key, SFMsg{true, r.value().value_or(QStringLiteral("Saved."))});
-        else
-            self->f.msgs.insert(key, SFMsg{false, SFNet::text(r.error(), QStringLiteral("Failed"))});
-        self->f.saving.reset();
-        self->refresh();
-        emit self->actionFinished(key);
-    });
-}
-
-QString SettingsTab::askTitle(const Ask& ask) const
-{
-    switch (ask.kind) {
-    case Ask::Kind::Move:
-        return QStringLiteral("Move ") + f.serviceName(ctx.node) + QStringLiteral(" to ") + ask.name + QStringLiteral("?");
-    case Ask::Kind::Restart: return QStringLiteral("Restart this service?");
-    case Ask::Kind::Delete:
-        return QStringLiteral("Permanently delete \"") + f.serviceName(ctx.node)
-            + QStringLiteral("\" and all its data?");
-    case Ask::Kind::Resources:
-        return QStringLiteral("Apply ") + SFSteps::cpuLabel(SFSteps::cpu().at(f.cpuIdx)) + QStringLiteral(" and ")
-            + SFSteps::memLabel(SFSteps::mem().at(f.memIdx)) + QStringLiteral("?");
-    case Ask::Kind::ClearRegistry: return QStringLiteral("Clear the private registry credentials?");
-    }
-    return {};
-}
-
-QString SettingsTab::askMessage(const Ask& ask)
-{
-    switch (ask.kind) {
-    case Ask::Kind::Move:
-        return QStringLiteral("The domain, container, volumes and history come with it. Nothing restarts. Both "
-                              "workspaces have to belong to the same owner.");
-    case Ask::Kind::Restart: return QStringLiteral("Zero-downtime rolling restart.");
-    case Ask::Kind::Delete:
-        return QStringLiteral("Container, image, volumes and previews are removed. This cannot be undone.");
-    case Ask::Kind::Resources:
-        return QStringLiteral("The running container is recreated with the new limits (no rebuild). Billed on the "
-                              "allocated amount.");
-    case Ask::Kind::ClearRegistry:
-        return QStringLiteral("Private base images can no longer be pulled on the next deploy.");
-    }
-    return {};
-}
-
-void SettingsTab::confirmAsk(const Ask& ask)
-{
-    Confirmation c{askTitle(ask), askMessage(ask), {}, false};
-    std::function<void()> action;
-    switch (ask.kind) {
-    case Ask::Kind::Move:
-        c.confirm = QStringLiteral("Move");
-        action = [this, slug = ask.slug] { doMove(slug); };
-        break;
-    case Ask::Kind::Restart:
-        c.confirm = QStringLiteral("Restart");
-        action = [this] { restart(); };
-        break;
-    case Ask::Kind::Delete:
-        c.confirm = QStringLiteral("Delete");
-        c.destructive = true;
-        action = [this] { deleteService(); };
-        break;
-    case Ask::Kind::Resources:
-        c.confirm = QStringLiteral("Apply");
-        action = [this] { saveResources(); };
-        break;
-    case Ask::Kind::ClearRegistry:
-        c.confirm = QStringLiteral("Clear");
-        c.destructive = true;
-        action = [this] { saveRegistry(true); };
-        break;
-    }
-    Confirmer::confirm(this, c, this, action);
+    const Confirmation c{m_model->migTitle(ask), SettingsModel::migMessage(ask), ask.button(), false};
+    Confirmer::confirm(
+        this, c, m_model, [model = m_model, ask] { model->answer(ask, true); },
+        [model = m_model, ask] { model->answer(ask, false); });
 }
 
 // ---- layout -------------------------------------------------------------
@@ -256,46 +89,111 @@ void SettingsTab::build()
     m_scroll->addWidget(m_spinner);
 
     m_content = new QWidget(m_scroll->page());
-    m_column = new QVBoxLayout(m_content);
-    m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(12);
+    auto* column = new QVBoxLayout(m_content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
     m_scroll->addWidget(m_content);
 
     m_problem = new PGBanner(QString(), Theme::bad(), QStringLiteral("exclamationmark.triangle.fill"), std::nullopt,
                              {}, m_content);
-    m_column->addWidget(m_problem);
-    m_column->addWidget(buildChips());
-    m_column->addWidget(buildGeneral());
-    m_column->addWidget(buildBuild());
-    m_column->addWidget(buildHealth());
-    m_column->addWidget(buildResources());
-    m_column->addWidget(buildRegistry());
-    m_column->addWidget(buildConfigAsCode());
-    m_column->addWidget(buildWorkspace());
-    m_column->addWidget(buildDanger());
-    m_netCard = new SFPrivateNetCard(api(), ctx.workspace, m_content);
-    m_column->addWidget(m_netCard);
-    m_column->addWidget(buildLocation());
-    m_scanCard = new SFScanCard(api(), ctx.ref.path(), m_content);
-    m_column->addWidget(m_scanCard);
+    column->addWidget(m_problem);
+    column->addWidget(m_chips = new SettingsChips(m_model));
+    column->addWidget(m_general = new SettingsGeneral(m_model, m_parts));
+    column->addWidget(m_build = new SettingsBuild(m_model, m_parts));
+    column->addWidget(m_health = new SettingsHealth(m_model, m_parts));
+    column->addWidget(m_resources = new SettingsResources(m_model, m_parts));
+    column->addWidget(m_registry = new SettingsRegistry(m_model, m_parts));
+    column->addWidget(buildConfigAsCode());
+    column->addWidget(m_move = new SettingsMove(m_model));
+    column->addWidget(m_danger = new SettingsDanger(m_model, m_parts));
+    m_netCard = new SFPrivateNetCard(session()->api(), ctx.workspace, m_content);
+    column->addWidget(m_netCard);
+    column->addWidget(m_location = new SettingsLocation(m_model));
+    m_scanCard = new SFScanCard(session()->api(), ctx.ref.path(), m_content);
+    column->addWidget(m_scanCard);
     m_collabSlot = new QVBoxLayout;
     m_collabSlot->setContentsMargins(0, 0, 0, 0);
-    m_column->addLayout(m_collabSlot);
-    m_column->addWidget(buildRecent());
-    m_column->addWidget(buildTips());
+    column->addLayout(m_collabSlot);
+    column->addWidget(m_recent = new SettingsRecent(m_model));
+    column->addWidget(buildTips());
 }
 
-PGButton* SettingsTab::makeSaveButton(const QString& key, const QString& title, std::function<void()> action)
+QWidget* SettingsTab::buildConfigAsCode()
 {
-    auto* b = new PGButton(title, PGButton::Kind::Ghost, std::move(action));
-    b->setSymbol(QStringLiteral("square.and.arrow.down"));
-    m_saveButtons.insert(key, b);
-    return b;
+    auto* s = new SFSection(QStringLiteral("doc.text"), QStringLiteral("Config as Code"),
+                            QStringLiteral("Manage this service from a bremlo.yaml file in your repo."), Theme::info());
+    auto* docs = new PGButton(QStringLiteral("View docs"), PGButton::Kind::Ghost, [this] { viewDocs(); });
+    docs->setSymbol(QStringLiteral("arrow.up.right.square"));
+    s->setTrailing(docs);
+    // Fixed text of our own: the two commands in the monospaced font.
+    auto* p = new QLabel;
+    p->setTextFormat(Qt::RichText);
+    p->setWordWrap(true);
+    p->setFont(PGFont::system(11));
+    Theme::setTextColor(p, Theme::muted());
+    const QString mono = PGFont::mono(11).family().toHtmlEscaped();
+    auto code = [&](const QString& t) {
+        return QStringLiteral("<span style=\"font-family:'%1'; color:#EDEDED;\">%2</span>").arg(mono, t);
+    };
+    p->setText(QStringLiteral("Run ") + code(QStringLiteral("bremlo plan")) + QStringLiteral(" / ")
+               + code(QStringLiteral("bremlo up"))
+               + QStringLiteral(", or it auto-applies on each deploy. Define settings, CPU/RAM, env and domains as code."));
+    s->addContent(p);
+    return s;
 }
 
-StatusLine* SettingsTab::msgLine(const QString& key)
+QWidget* SettingsTab::buildTips()
 {
-    auto* line = new StatusLine;
-    m_msgLines.insert(key, line);
-    return line;
+    auto* card = new Card(std::nullopt, 14);
+    card->addContent(new SFHead(QStringLiteral("lightbulb"), QStringLiteral("Tips & Best Practices"), std::nullopt,
+                                Theme::warn()));
+    for (const QString& tip : {QStringLiteral("Use health checks for high availability."),
+                               QStringLiteral("Enable private networking for internal services."),
+                               QStringLiteral("Keep your base images up to date.")}) {
+        auto* h = new QHBoxLayout;
+        h->setSpacing(6);
+        h->addWidget(Label::plain(QStringLiteral("✓"), PGFont::system(11), Theme::ok(), nullptr), 0, Qt::AlignTop);
+        QLabel* t = Label::plain(tip, PGFont::system(11), Theme::muted(), nullptr);
+        t->setWordWrap(true);
+        h->addWidget(t, 1);
+        card->body()->addLayout(h);
+    }
+    return card;
+}
+
+void SettingsTab::refresh()
+{
+    const SettingsForm& f = m_model->form();
+    m_spinner->setVisible(!f.loaded);
+    m_content->setVisible(f.loaded);
+    m_problem->setVisible(f.problem.has_value());
+    m_problem->setText(f.problem.value_or(QString()));
+
+    m_parts.refresh(f);
+    m_general->refresh();
+    m_build->refresh();
+    m_health->refresh();
+    m_resources->refresh();
+    m_registry->refresh();
+    m_move->refresh();
+    m_danger->refresh();
+
+    // The collaborators card, once a record with a repository has loaded.
+    const QString repo = f.svc && f.svc->repoUrl ? *f.svc->repoUrl : QString();
+    if (repo != m_collabRepo) {
+        m_collabRepo = repo;
+        if (m_collab) {
+            m_collab->hide();
+            m_collab->deleteLater();
+            m_collab = nullptr;
+        }
+        if (!repo.isEmpty()) {
+            m_collab = new SFCollaborators(session()->api(), repo, m_content);
+            m_collabSlot->addWidget(m_collab);
+        }
+    }
+
+    m_chips->refresh();
+    m_location->refresh();
+    m_recent->refresh();
 }

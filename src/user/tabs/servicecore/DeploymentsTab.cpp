@@ -15,6 +15,7 @@
 #include "kit/ThemeGreys.h"
 #include "kit/controls/ElideLabel.h"
 #include "kit/controls/Label.h"
+#include "kit/controls/PGSegmented.h"
 #include "kit/controls/PGSelect.h"
 #include "kit/controls/PrimaryButton.h"
 #include "kit/feedback/Empty.h"
@@ -33,13 +34,13 @@
 #include "user/tabs/servicecore/SCPipeline.h"
 #include "kit/controls/PGPlainButton.h"
 #include "kit/controls/PGSymbol.h"
+#include "kit/controls/PGField.h"
 #include "user/tabs/servicecore/SCTiles.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -50,40 +51,6 @@ namespace {
 class Frame : public RoundedFrame {
 public:
     Frame(const QColor& fill, qreal radius, QWidget* parent) : RoundedFrame(radius, fill, Theme::border(), parent) {}
-};
-
-// One entry of the status strip: semibold text on the raised colour when
-// chosen, faint text on nothing otherwise; the whole pill takes clicks.
-class StatusPill : public QAbstractButton {
-public:
-    StatusPill(const QString& text, QWidget* parent) : QAbstractButton(parent)
-    {
-        setText(text);
-        setCheckable(true);
-        setAutoExclusive(false);
-        setFocusPolicy(Qt::TabFocus);
-        setCursor(Qt::PointingHandCursor);
-    }
-    QSize sizeHint() const override
-    {
-        QFont f = PGFont::system(11, QFont::DemiBold);
-        return {QFontMetrics(f).horizontalAdvance(text()) + 16, 22};
-    }
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        if (isChecked())
-            Theme::drawRounded(p, QRectF(rect()), 5, Theme::raised(), QColor());
-        p.setFont(PGFont::system(11, isChecked() ? QFont::DemiBold : QFont::Normal));
-        p.setPen(isChecked() ? Theme::text() : Theme::faint());
-        p.drawText(rect(), Qt::AlignCenter, text());
-        if (hasFocus())
-            Theme::drawRounded(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 5, QColor(), Theme::borderStrong());
-    }
 };
 
 } // namespace
@@ -114,7 +81,7 @@ DeploymentsTab::DeploymentsTab(const TabContext& context, Session* session, QWid
     m_search->setPlaceholderText(QStringLiteral("Search deployments…"));
     m_search->setAccessibleName(QStringLiteral("Search deployments…"));
     m_search->setFont(PGFont::system(12));
-    m_search->setStyleSheet(QStringLiteral("background: transparent;"));
+    PGField::bare(m_search);
     Theme::setTextColor(m_search, Theme::text());
     sb->addWidget(m_search, 1);
     row1->addWidget(searchBox, 1);
@@ -138,18 +105,13 @@ DeploymentsTab::DeploymentsTab(const TabContext& context, Session* session, QWid
     m_envMenu->setAccessibleName(QStringLiteral("Environment"));
     row2->addWidget(m_envMenu);
     row2->addStretch(1);
-    auto* strip = new Frame(Theme::surface(), 7, m_filterRow);
-    auto* sl = new QHBoxLayout(strip);
-    sl->setContentsMargins(2, 2, 2, 2);
-    sl->setSpacing(2);
-    for (const QString& t : SCDeploymentsModel::statusTabs()) {
-        auto* pill = new StatusPill(t, strip);
-        pill->setChecked(t == m_filter.statusTab);
-        connect(pill, &QAbstractButton::clicked, this, [this, t] { setStatusTab(t); });
-        sl->addWidget(pill);
-        m_statusButtons.append(pill);
-    }
-    row2->addWidget(strip);
+    QList<PGSegmented::Option> statuses;
+    for (const QString& t : SCDeploymentsModel::statusTabs())
+        statuses.append({t, t});
+    m_statusStrip = new PGSegmented(statuses, m_filter.statusTab, PGSegmented::Look::Strip,
+                                    PGSegmented::Selects::Itself, m_filterRow);
+    connect(m_statusStrip, &PGSegmented::picked, this, [this](const QVariant& t) { setStatusTab(t.toString()); });
+    row2->addWidget(m_statusStrip);
     tcol->addWidget(m_filterRow);
     m_scroll->addWidget(toolbar);
     rebuildBranchMenu();
@@ -224,6 +186,8 @@ void DeploymentsTab::loadRepo()
     });
 }
 
+QList<QAbstractButton*> DeploymentsTab::statusButtons() const { return m_statusStrip->segments(); }
+
 void DeploymentsTab::setSearch(const QString& text)
 {
     m_filter.search = text;
@@ -235,8 +199,7 @@ void DeploymentsTab::setSearch(const QString& text)
 void DeploymentsTab::setStatusTab(const QString& tab)
 {
     m_filter.statusTab = tab;
-    for (QAbstractButton* b : m_statusButtons)
-        b->setChecked(b->text() == tab);
+    m_statusStrip->setValue(tab);
     filterChanged();
 }
 
@@ -345,11 +308,7 @@ void DeploymentsTab::askRedeploy(const SCDeployment& d)
 void DeploymentsTab::showNoFunds()
 {
     m_noFunds = QStringLiteral("deploy");
-    const QPointer<DeploymentsTab> self(this);
-    m_noFundsBox = SCNoFunds::show(this, *m_noFunds, ctx.node.name(), [self] {
-        if (self)
-            self->m_noFunds.reset();
-    });
+    SCNoFunds::show(this, *m_noFunds, ctx.node.name(), this, [this] { m_noFunds.reset(); });
 }
 
 void DeploymentsTab::deploy()

@@ -7,12 +7,12 @@
 #include "core/servicecore/SCDeploymentsModel.h"
 #include "user/tabs/servicecore/SCLogSheet.h"
 
-#include <QMessageBox>
 #include <QPointer>
 #include <QSet>
 
 #include <functional>
 
+class PGSegmented;
 class PGSelect;
 class Poller;
 class PrimaryButton;
@@ -78,14 +78,13 @@ public:
     PrimaryButton* deployButton() const { return m_deploy; }
     PGSelect* environmentMenu() const { return m_envMenu; }
     PGSelect* branchMenu() const { return m_branchMenu; }
-    QList<QAbstractButton*> statusButtons() const { return m_statusButtons; }
+    QList<QAbstractButton*> statusButtons() const;
     StatusLine* statusLine() const { return m_line; }
     SCTiles* tiles() const { return m_tiles; }
     QWidget* activeBlock() const { return m_activeBlock; }
     SCDeploymentRows* rowList() const { return m_rowList; }
     const QList<SCDeploymentRow>& rows() const;
     SCLogSheet* logSheet() const { return m_sheet; }
-    QMessageBox* noFundsAlert() const { return m_noFundsBox; }
 
 protected:
     void contextChanged() override;
@@ -120,7 +119,6 @@ private:
 
     Poller* m_poller;
     RequestScope* m_loopScope;
-    QPointer<QMessageBox> m_noFundsBox;
     QPointer<SCLogSheet> m_sheet;
 
     TabScroll* m_scroll;
@@ -131,7 +129,7 @@ private:
     PGSelect* m_branchMenu = nullptr;
     QWidget* m_filterRow;
     QStringList m_branchOptions;
-    QList<QAbstractButton*> m_statusButtons;
+    PGSegmented* m_statusStrip = nullptr;
     StatusLine* m_line;
     SCTiles* m_tiles;
     QWidget* m_card;

@@ -35,6 +35,7 @@
 #include "kit/controls/PGPlainButton.h"
 #include "user/tabs/servicecore/SCSpinner.h"
 #include "kit/controls/PGSymbol.h"
+#include "kit/frames/RoundedFrame.h"
 #include "user/tabs/servicecore/SCTiles.h"
 
 #include <QComboBox>
@@ -217,11 +218,9 @@ DomainsTab::DomainsTab(const TabContext& context, Session* session, QWidget* par
         dns->addContent(new PGHeading(QStringLiteral("DNS & SSL Setup"), QStringLiteral("checkmark.shield"), Theme::ok(),
                                       std::nullopt, dns));
         dns->addContent(Label::plain(QStringLiteral("Point your domain's CNAME to:"), PGFont::system(11), Theme::faint(), dns));
-        auto* box = new QFrame(dns);
+        auto* box = new RoundedFrame(6, Theme::canvas(), Theme::border(), dns);
         box->setObjectName(QStringLiteral("dnsTarget"));
         box->setFixedHeight(28);
-        box->setStyleSheet(QStringLiteral("QFrame#dnsTarget { background: %1; border: 1px solid %2; border-radius: 6px; }")
-                               .arg(Theme::canvas().name(), Theme::border().name()));
         auto* brow = new QHBoxLayout(box);
         brow->setContentsMargins(10, 0, 10, 0);
         brow->setSpacing(6);

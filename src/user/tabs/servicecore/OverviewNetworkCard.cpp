@@ -10,6 +10,7 @@
 #include "kit/controls/PGIcon.h"
 #include "user/tabs/servicecore/SC.h"
 #include "kit/frames/PGHeading.h"
+#include "kit/frames/RoundedFrame.h"
 #include "core/servicecore/SCOverviewModel.h"
 
 #include <QHBoxLayout>
@@ -20,17 +21,9 @@
 namespace {
 
 // The filled and edged box of the endpoint and the port.
-class FieldBox : public QWidget {
+class FieldBox : public RoundedFrame {
 public:
-    explicit FieldBox(QWidget* parent) : QWidget(parent) { setFixedHeight(30); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        Theme::drawRounded(p, QRectF(rect()), 6, Theme::canvas(), Theme::border());
-    }
+    explicit FieldBox(QWidget* parent) : RoundedFrame(6, Theme::canvas(), Theme::border(), parent) { setFixedHeight(30); }
 };
 
 } // namespace

@@ -7,105 +7,70 @@
 #include "kit/Theme.h"
 #include "kit/controls/GhostButton.h"
 #include "kit/controls/PrimaryButton.h"
-#include "kit/feedback/PlainTip.h"
 #include "kit/feedback/Spinner.h"
 #include "kit/feedback/StatusLine.h"
 #include "core/servicecore/SCDomainsModel.h"
 #include "kit/controls/PGField.h"
-#include "kit/controls/PGSymbol.h"
 
-#include <QHBoxLayout>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <limits>
 
-namespace {
-
-} // namespace
-
 SCAddPortSheet::SCAddPortSheet(const Captions& c, const API& api, const ApiPath& path, QObject* owner,
                                std::function<void(bool)> close, QWidget* parent)
-    : QDialog(parent), m_api(api), m_path(path), m_owner(owner), m_close(std::move(close))
+    : PGSheet(c.title, std::nullopt, Width, parent), m_api(api), m_path(path), m_owner(owner), m_close(std::move(close))
 {
-    setWindowTitle(c.title);
-    setWindowModality(Qt::WindowModal);
-    setFixedWidth(400);
-    setAutoFillBackground(true);
-    Theme::setBackground(this, Theme::surface());
-
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(20, 20, 20, 20);
-    col->setSpacing(14);
-    col->setSizeConstraint(QLayout::SetFixedSize);
-
-    auto* head = new QHBoxLayout;
-    head->addWidget(Label::plain(c.title, PGFont::system(14), Theme::text(), this));
-    head->itemAt(0)->widget()->setFont(PGFont::system(14, QFont::DemiBold));
-    head->addStretch(1);
-    auto* x = new QToolButton(this);
-    x->setAutoRaise(true);
-    x->setText(QStringLiteral("✕"));
-    x->setAccessibleName(QStringLiteral("Close"));
-    x->setToolTip(plainTip(QStringLiteral("Close")));
-    x->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; background: transparent; }")
-                         .arg(Theme::muted().name()));
-    connect(x, &QToolButton::clicked, this, [this] {
-        if (m_close)
-            m_close(false);
-    });
-    head->addWidget(x);
-    col->addLayout(head);
-
-    auto* portBlock = new QVBoxLayout;
-    portBlock->setSpacing(5);
-    portBlock->addWidget(Label::plain(c.portLabel, PGFont::system(11), Theme::muted(), this));
-    m_port = new QLineEdit(this);
+    auto* portBlock = new QWidget(this);
+    auto* portColumn = new QVBoxLayout(portBlock);
+    portColumn->setContentsMargins(0, 0, 0, 0);
+    portColumn->setSpacing(5);
+    portColumn->addWidget(Label::plain(c.portLabel, PGFont::system(11), Theme::muted(), portBlock));
+    m_port = new QLineEdit(portBlock);
     m_port->setPlaceholderText(c.portPlaceholder);
     m_port->setAccessibleName(c.portLabel);
     PGField::compact(m_port, true);
-    portBlock->addWidget(m_port);
-    portBlock->addWidget(Label::plain(QStringLiteral("The port your app listens on inside the container"),
-                                      PGFont::system(10), Theme::faint(), this));
-    col->addLayout(portBlock);
+    portColumn->addWidget(m_port);
+    portColumn->addWidget(Label::plain(QStringLiteral("The port your app listens on inside the container"),
+                                       PGFont::system(10), Theme::faint(), portBlock));
+    addContent(portBlock);
 
-    auto* labelBlock = new QVBoxLayout;
-    labelBlock->setSpacing(5);
-    labelBlock->addWidget(Label::plain(c.labelLabel, PGFont::system(11), Theme::muted(), this));
-    m_name = new QLineEdit(this);
+    auto* labelBlock = new QWidget(this);
+    auto* labelColumn = new QVBoxLayout(labelBlock);
+    labelColumn->setContentsMargins(0, 0, 0, 0);
+    labelColumn->setSpacing(5);
+    labelColumn->addWidget(Label::plain(c.labelLabel, PGFont::system(11), Theme::muted(), labelBlock));
+    m_name = new QLineEdit(labelBlock);
     m_name->setPlaceholderText(c.labelPlaceholder);
     m_name->setAccessibleName(c.labelLabel);
     PGField::compact(m_name, false);
-    labelBlock->addWidget(m_name);
-    col->addLayout(labelBlock);
+    labelColumn->addWidget(m_name);
+    addContent(labelBlock);
 
     m_errLine = new StatusLine(this);
-    col->addWidget(m_errLine);
+    addContent(m_errLine);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
     if (c.footer) {
         m_footer = *c.footer;
-        buttons->addWidget(Label::plain(*c.footer, PGFont::system(10), Theme::faint(), this));
+        addFooter(Label::plain(*c.footer, PGFont::system(10), Theme::faint(), this));
     }
-    buttons->addStretch(1);
+    // Escape and the window's close take the Cancel path: close(false).
     m_cancel = new GhostButton(QStringLiteral("Cancel"), this);
     connect(m_cancel, &QAbstractButton::clicked, this, [this] {
         if (m_close)
             m_close(false);
     });
-    buttons->addWidget(m_cancel);
+    addFooter(m_cancel);
+    setCancelButton(m_cancel);
     m_spinner = new Spinner(12, this);
     m_spinner->hide();
-    buttons->addWidget(m_spinner);
+    addFooter(m_spinner);
     m_add = new PrimaryButton(QStringLiteral("Add Domain"), this);
     connect(m_add, &QAbstractButton::clicked, this, [this] { add(); });
-    buttons->addWidget(m_add);
-    col->addLayout(buttons);
+    addFooter(m_add);
 
     connect(m_port, &QLineEdit::textChanged, this, [this] { refresh(); });
     refresh();
@@ -187,21 +152,4 @@ void SCAddPortSheet::refresh()
     m_add->setEnabled(canAdd());
     m_add->setText(m_adding ? QStringLiteral("Adding…") : QStringLiteral("Add Domain"));
     m_spinner->setVisible(m_adding);
-}
-
-void SCAddPortSheet::present() { open(); }
-
-void SCAddPortSheet::dismiss()
-{
-    if (m_dismissed)
-        return;
-    m_dismissed = true;
-    hide();
-    deleteLater();
-}
-
-void SCAddPortSheet::reject()
-{
-    if (m_close)
-        m_close(false);
 }

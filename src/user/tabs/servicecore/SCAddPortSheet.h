@@ -1,8 +1,7 @@
 #pragma once
 
 #include "core/API.h"
-
-#include <QDialog>
+#include "kit/frames/PGSheet.h"
 
 #include <functional>
 #include <optional>
@@ -21,10 +20,13 @@ class StatusLine;
 // removes it from inside `close` (dismiss()).
 //
 // The request is owned by `owner` (a long-lived object such as the Session),
-// so a success still reaches the caller after the sheet has gone.
-class SCAddPortSheet : public QDialog {
+// so a success still reaches the caller after the sheet has gone. Escape and
+// the window's close take the Cancel path (close(false)).
+class SCAddPortSheet : public PGSheet {
     Q_OBJECT
 public:
+    static constexpr int Width = 400;
+
     struct Captions {
         QString title;
         QString portLabel;
@@ -48,10 +50,6 @@ public:
     bool isAdding() const { return m_adding; }
     std::optional<QString> error() const { return m_err; }
 
-    void present();  // window-modal, returns at once
-    void dismiss();  // hides the sheet and deletes it later
-    void reject() override; // Escape and the window's close: close(false)
-
     QLineEdit* portField() const { return m_port; }
     QLineEdit* labelField() const { return m_name; }
     PrimaryButton* addButton() const { return m_add; }
@@ -68,7 +66,6 @@ private:
     std::function<void(bool)> m_close;
     bool m_adding = false;
     std::optional<QString> m_err;
-    bool m_dismissed = false;
 
     QLineEdit* m_port;
     QLineEdit* m_name;

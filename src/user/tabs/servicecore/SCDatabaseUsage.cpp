@@ -12,6 +12,7 @@
 #include "user/tabs/servicecore/SCCell.h"
 #include "user/tabs/servicecore/SCGroup.h"
 #include "kit/controls/PGPlainButton.h"
+#include "kit/frames/RoundedFrame.h"
 #include "user/tabs/servicecore/SCSpinner.h"
 #include "core/servicecore/SCUsageModel.h"
 
@@ -45,17 +46,9 @@ QFrame* rule(QWidget* parent)
 }
 
 // The metering card: surface, radius 8, hairline edge.
-class MeterCard : public QWidget {
+class MeterCard : public RoundedFrame {
 public:
-    explicit MeterCard(QWidget* parent) : QWidget(parent) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        Theme::drawRounded(p, QRectF(rect()), 8, Theme::surface(), Theme::border());
-    }
+    explicit MeterCard(QWidget* parent) : RoundedFrame(8, Theme::surface(), Theme::border(), parent) {}
 };
 
 // The footer band on the raised colour at 40 %, inside the card's bottom corners.

@@ -1,10 +1,6 @@
 #include "user/tabs/servicecore/SCNoFunds.h"
 
 #include "core/Nav.h"
-#include "kit/Confirmer.h"
-
-#include <QMessageBox>
-#include <QPushButton>
 
 QString SCNoFunds::message(const QString& action, const QString& name)
 {
@@ -12,26 +8,24 @@ QString SCNoFunds::message(const QString& action, const QString& name)
         + QLatin1Char(' ') + name + QStringLiteral(".\n\nPlease add funds to your wallet to continue using Bremlo services.");
 }
 
-QMessageBox* SCNoFunds::show(QWidget* parent, const QString& action, const QString& name, std::function<void()> onDismiss)
+Confirmation SCNoFunds::question(const QString& action, const QString& name)
 {
-    auto* box = new QMessageBox(parent);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setObjectName(QStringLiteral("SCNoFunds"));
-    box->setIcon(QMessageBox::NoIcon);
-    box->setWindowTitle(QStringLiteral("Insufficient Balance"));
-    box->setText(QStringLiteral("Insufficient Balance"));
-    box->setInformativeText(message(action, name));
-    plainMessageTexts(box);
-    QPushButton* add = box->addButton(QStringLiteral("Add Funds"), QMessageBox::AcceptRole);
-    QPushButton* close = box->addButton(QStringLiteral("Close"), QMessageBox::RejectRole);
-    box->setDefaultButton(add);
-    box->setEscapeButton(close);
-    QObject::connect(box, &QMessageBox::finished, box, [box, add, onDismiss] {
-        if (box->clickedButton() == add)
+    return {QStringLiteral("Insufficient Balance"), message(action, name), QStringLiteral("Add Funds"), false,
+            QStringLiteral("Close")};
+}
+
+void SCNoFunds::show(QWidget* parent, const QString& action, const QString& name, QObject* context,
+                     std::function<void()> onDismiss)
+{
+    Confirmer::confirm(
+        parent, question(action, name), context,
+        [onDismiss] {
             openWeb(QStringLiteral("billing"));
-        if (onDismiss)
-            onDismiss();
-    });
-    box->open();
-    return box;
+            if (onDismiss)
+                onDismiss();
+        },
+        [onDismiss] {
+            if (onDismiss)
+                onDismiss();
+        });
 }

@@ -1,15 +1,14 @@
 #pragma once
 
+#include "kit/controls/PGSegmented.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
-#include <QWidget>
 
-class QAbstractButton;
-
-// The history range selector: one pill per range on a tinted track; the
-// chosen one is raised. Clicking a pill emits its hours.
-class SCRangePills : public QWidget {
+// The history range selector: the kit's segments in their small look, one
+// per range; picked() reports the chosen range's hours.
+class SCRangePills : public PGSegmented {
     Q_OBJECT
 public:
     // ("24h", 24), ("7d", 168), ("30d", 720)
@@ -17,17 +16,7 @@ public:
 
     explicit SCRangePills(int hours, QWidget* parent = nullptr);
 
-    void setHours(int hours);
-    int hours() const { return m_hours; }
-    QAbstractButton* pill(int i) const { return m_pills.value(i); }
-
-signals:
-    void picked(int hours);
-
-protected:
-    void paintEvent(QPaintEvent* e) override;
-
-private:
-    int m_hours;
-    QList<QAbstractButton*> m_pills;
+    void setHours(int hours) { setValue(hours); }
+    int hours() const { return value().toInt(); }
+    QAbstractButton* pill(int i) const { return segments().value(i); }
 };

@@ -21,7 +21,6 @@
 #include "user/tabs/servicecore/SCSpinner.h"
 #include "user/tabs/servicecore/SCTiles.h"
 
-#include <QMessageBox>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -212,11 +211,8 @@ void ServiceOverviewTab::run(Action action)
                 return;
             if (action == Action::deploy && error->isHttp(402)) {
                 self->m.noFunds = QStringLiteral("deploy");
-                self->m_noFundsBox = SCNoFunds::show(self.data(), *self->m.noFunds, self->ctx.node.name(),
-                                                     [self] {
-                                                         if (self)
-                                                             self->m.noFunds.reset();
-                                                     });
+                ServiceOverviewTab* tab = self.data();
+                SCNoFunds::show(tab, *tab->m.noFunds, tab->ctx.node.name(), tab, [tab] { tab->m.noFunds.reset(); });
             } else {
                 self->m.err = error->text();
             }

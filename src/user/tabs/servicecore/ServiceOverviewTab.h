@@ -4,7 +4,6 @@
 #include "user/drawer/TabView.h"
 #include "core/servicecore/SCOverviewModel.h"
 
-#include <QMessageBox>
 #include <QPointer>
 
 #include <functional>
@@ -16,7 +15,6 @@ class OverviewInfoGrid;
 class OverviewNetworkCard;
 class OverviewRuntimeCard;
 class Poller;
-class QMessageBox;
 class RequestScope;
 class SCSpinner;
 class SCTiles;
@@ -42,7 +40,6 @@ public:
     // One pass over the six sources outside the loop (the billing cell's Refresh).
     void refreshOnce();
 
-    QMessageBox* noFundsAlert() const { return m_noFundsBox; }
     Poller* poller() const { return m_poller; }
 
     SCSpinner* spinner() const { return m_spinner; }
@@ -72,7 +69,6 @@ private:
     Poller* m_poller;
     RequestScope* m_volScope;
     QString m_volKey;
-    QPointer<QMessageBox> m_noFundsBox;
 
     TabScroll* m_scroll;
     SCSpinner* m_spinner;

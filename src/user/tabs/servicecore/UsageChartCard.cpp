@@ -50,7 +50,7 @@ UsageChartCard::UsageChartCard(Kind kind, int hours, QWidget* parent)
     }
     head->addStretch(1);
     head->addWidget(m_pills);
-    connect(m_pills, &SCRangePills::picked, this, &UsageChartCard::rangePicked);
+    connect(m_pills, &PGSegmented::picked, this, [this](const QVariant& hours) { emit rangePicked(hours.toInt()); });
     body()->addLayout(head);
 
     auto* holder = new QWidget(this);

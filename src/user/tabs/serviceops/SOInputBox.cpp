@@ -3,6 +3,7 @@
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/controls/PGField.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,8 +33,8 @@ void SOInputBox::style(QLineEdit* edit, bool mono)
 {
     edit->setFrame(false);
     edit->setFont(mono ? PGFont::mono(11.5) : PGFont::system(12));
-    edit->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; color: %1; }")
-                            .arg(Theme::text().name()));
+    PGField::bare(edit);
+    Theme::setTextColor(edit, Theme::text());
     edit->setAttribute(Qt::WA_MacShowFocusRect, false);
 }
 

@@ -19,6 +19,7 @@
 #include "kit/feedback/Spinner.h"
 #include "kit/feedback/StatusLine.h"
 #include "kit/frames/Card.h"
+#include "kit/frames/RoundedFrame.h"
 #include "user/tabs/serviceops/SOFile.h"
 #include "user/tabs/serviceops/SOHistoryView.h"
 #include "user/tabs/serviceops/SOInputBox.h"
@@ -86,17 +87,9 @@ protected:
     }
 };
 
-class LinesFrame : public QWidget {
+class LinesFrame : public RoundedFrame {
 public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        Theme::drawRounded(p, QRectF(rect()), 8, Theme::grey(Theme::Grey::g11), Theme::border());
-    }
+    explicit LinesFrame(QWidget* parent = nullptr) : RoundedFrame(8, Theme::grey(Theme::Grey::g11), Theme::border(), parent) {}
 };
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "kit/ThemeGreys.h"
 #include "kit/controls/Label.h"
 #include "kit/controls/PGButton.h"
+#include "kit/frames/ClearView.h"
 #include "user/tabs/serviceconfig/SFControls.h"
 #include "user/tabs/storage/SFFileName.h"
 #include "user/tabs/storage/SFPanels.h"
@@ -332,7 +333,7 @@ void SFFileBrowser::build()
     crumbStrip->setWidgetResizable(true);
     crumbStrip->setFixedHeight(30);
     crumbStrip->viewport()->setAutoFillBackground(false);
-    crumbStrip->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    ClearView::apply(crumbStrip);
     auto* crumbBox = new QWidget;
     crumbBox->setAutoFillBackground(false);
     m_crumbs = new QHBoxLayout(crumbBox);
@@ -389,7 +390,7 @@ void SFFileBrowser::build()
     m_list->setItemDelegate(new FileDelegate(m_model, [this](const QModelIndex& i, int a) { rowAction(i, a); }, m_list));
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     m_list->viewport()->setAutoFillBackground(false);
-    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    ClearView::apply(m_list);
     connect(m_list, &QWidget::customContextMenuRequested, this, [this](QPoint pos) {
         QModelIndex i = m_list->indexAt(pos);
         if (!i.isValid() && m_list->hasFocus() && m_list->currentIndex().isValid()) {

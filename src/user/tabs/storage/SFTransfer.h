@@ -2,38 +2,33 @@
 
 #include "core/API.h"
 #include "core/APIError.h"
-#include "core/Download.h"
+#include "core/Transfer.h"
 
 #include <QObject>
 #include <QPointer>
 
 #include <optional>
 
-class QFile;
-class QNetworkReply;
-class QTimer;
-
-// One raw transfer between a local file and the platform: an upload streams
-// the file as the body of a POST, a download is the app's one Download
-// (core/Download.h) of the reply body into the chosen file. Both go through
-// the app's one connection session with the client's own request rules
-// (token, TLS, no redirects); only the Accept header, the upload's content
-// type and the longer time-outs differ. Bodies never sit in memory: the reply
-// is read in bounded blocks and an error body is kept only up to 64 KB. A
-// failed or abandoned download leaves nothing under the chosen name (an
-// existing file stays as it was). A refused reply is worded by the service
-// configuration rule; a 401 with a token ends the session.
+// One transfer between a local file and a volume: an upload is the app's
+// one Upload (core/Upload.h) of the file as the body of a POST, a download
+// the app's one Download (core/Download.h) of the reply body into the chosen
+// file, both built by RawRequest::build with "Accept: */*" (the upload with
+// the content type "application/x-bremlo-upload"); a 401 with a token ends
+// the session, as for every call. A preview's body is read into memory by an
+// ordinary call, its size capped. Bodies of files never sit in memory, and
+// an error body is kept only up to 64 KB. A refused reply is worded by the
+// service configuration rule. A failed or abandoned download leaves nothing
+// under the chosen name (an existing file stays as it was). No transfer runs
+// longer than WholeMs in all (timed on Timers).
 //
 // The transfer belongs to `owner`: when the owner goes, the transfer is
 // aborted and reports nothing (a download's temporary file is discarded).
-// There are no progress reports: it reports `finished` exactly once and then
-// deletes itself.
+// It reports `finished` exactly once and then deletes itself.
 class SFTransfer : public QObject {
     Q_OBJECT
 public:
-    static constexpr qint64 ErrorBodyCap = Download::ErrorBodyCap;
-    static constexpr qint64 ReadBlock = Download::ReadBlock;
-    static constexpr int IdleMs = 120000;           // longest wait for more data (a download: Download::StallMs)
+    static constexpr qint64 ErrorBodyCap = Transfer::ErrorBodyCap;
+    static constexpr int IdleMs = 120000;           // an upload's longest wait for more data (a download: Download::StallMs)
     static constexpr int WholeMs = 6 * 3600 * 1000; // longest whole transfer
     static constexpr const char* UploadType = "application/x-bremlo-upload";
 
@@ -50,8 +45,6 @@ public:
     // The fetched body, once `finished` reported success.
     QByteArray body() const { return m_memory; }
 
-    ~SFTransfer() override;
-
     // Bytes sent, or written to the temporary file, so far.
     qint64 bytesDone() const { return m_done; }
 
@@ -60,27 +53,14 @@ signals:
     void finished(const std::optional<APIError>& error);
 
 private:
-    SFTransfer(const API& api, QObject* owner);
-    void start(const ApiPath& path, const QByteArray& method, QFile* body, bool rawAccept = true);
-    void startDownload(const ApiPath& path, const QString& destination);
-    void startDeadline();
-    std::optional<APIError> judged(int status, const QByteArray& errorBody) const;
-    void onReadyRead();
-    void onFinished();
+    explicit SFTransfer(QObject* owner);
+    // The request of an upload (POST) or a download (GET).
+    static Result<BuiltRequest> request(const API& api, const ApiPath& path, bool upload);
+    void follow(Transfer* transfer);
     void finish(const std::optional<APIError>& error);
-    int status() const;
 
-    API m_api;
-    QPointer<QNetworkReply> m_reply;
-    QFile* m_body = nullptr; // an upload's body, read by the reply
-    QPointer<Download> m_download;
-    QTimer* m_deadline = nullptr;
-    QByteArray m_errorBody;
     QByteArray m_memory;
-    bool m_fetch = false;
-    qint64 m_maxBytes = 0;
     bool m_tooLarge = false;
     qint64 m_done = 0;
-    bool m_timedOut = false;
     bool m_ended = false;
 };

@@ -1,17 +1,128 @@
-// What the database Settings tab's buttons, switch and confirmations do.
-#include "user/tabs/dbsettings/DbSettingsTab.h"
+#include "core/database/DBSettingsModel.h"
 
-#include "core/Session.h"
 #include "core/API.h"
+#include "core/Poller.h"
+#include "core/RequestScope.h"
+#include "core/Session.h"
 #include "core/Text.h"
 #include "core/paths/DatabasePaths.h"
 #include "core/paths/ServerPaths.h"
 #include "core/paths/WorkspacePaths.h"
-#include "user/tabs/database/DBAsk.h"
-#include "user/tabs/database/DBInput.h"
-#include "user/tabs/dbsettings/DBMigrateSheet.h"
 
 #include <QPointer>
+
+DBSettingsModel::DBSettingsModel(const TabContext& ctx, Session* session, QObject* parent)
+    : QObject(parent), m_ctx(ctx), m_session(session), m_detail(new Loader<DBDetail>(this)),
+      m_watch(new Poller(watchMs, this)), m_watchScope(new RequestScope(this))
+{
+}
+
+DBSettingsModel::~DBSettingsModel() = default;
+
+const API& DBSettingsModel::api() const { return m_session->api(); }
+
+void DBSettingsModel::setContext(const TabContext& ctx)
+{
+    m_ctx = ctx;
+    notify();
+}
+
+std::optional<DBDetail::D> DBSettingsModel::db() const
+{
+    if (m_detail->data)
+        return m_detail->data->database;
+    return std::nullopt;
+}
+
+void DBSettingsModel::load()
+{
+    // The load belongs to the loader, a child of the model.
+    m_detail->load(api(), m_ctx.ref.path())->then(this, [this](const HttpResult&) {
+        f.applyLoad(db(), m_ctx.node);
+        notify();
+        emit loaded();
+    });
+}
+
+std::function<void()> DBSettingsModel::changedAction() const { return m_ctx.onChanged; }
+
+std::function<void()> DBSettingsModel::closeAction() const
+{
+    // The model's owner is the tab and the drawer holds the tab; a drawer
+    // that has gone since (another node's may be open now) is not closed.
+    const QPointer<QObject> holder(parent() ? parent()->parent() : nullptr);
+    const bool held = holder != nullptr;
+    return [holder, held, close = m_ctx.close] {
+        if (close && (!held || holder))
+            close();
+    };
+}
+
+// ---- the migration's watch ---------------------------------------------------
+
+void DBSettingsModel::startWatch()
+{
+    m_watch->stop();
+    m_watchScope->reset();
+    if (!f.polling)
+        return;
+    // The watch begins with a wait: its first pass only ends at once.
+    m_watchWaits = true;
+    m_watch->start([this](const Poller::Done& done) { watchPass(done); });
+}
+
+void DBSettingsModel::watchPass(const std::function<void()>& done)
+{
+    if (m_watchWaits) {
+        m_watchWaits = false;
+        done();
+        return;
+    }
+    if (!f.polling)
+        return;
+    const QString target = *f.polling;
+    QObject* round = m_watchScope->owner();
+    api().call<DBDetail>(m_ctx.ref.path(), QStringLiteral("GET"), std::nullopt, round,
+                            [this, done, target](const Result<DBDetail>& r) {
+                                if (!r.ok()) {
+                                    // The watch ends silently.
+                                    m_watch->stop();
+                                    f.polling.reset();
+                                    notify();
+                                    emit actionFinished(QStringLiteral("watch"));
+                                    return;
+                                }
+                                if (r.value().database.status == QStringLiteral("migrating")) {
+                                    done();
+                                    return;
+                                }
+                                m_watch->stop();
+                                endWatch(target);
+                            }, ErrorRule::Database);
+}
+
+void DBSettingsModel::endWatch(const QString& target)
+{
+    QObject* round = m_watchScope->owner();
+    api().call<DBMigration>(DatabasePaths::migration(m_ctx.ref.path()), QStringLiteral("GET"), std::nullopt, round,
+        [this, round, target](const Result<DBMigration>& r) {
+            if (r.ok()) {
+                if (const auto text = DBSettingsForm::notMoved(r.value(), target)) {
+                    Notice alert;
+                    alert.title = QStringLiteral("Database not moved");
+                    alert.message = *text;
+                    emit tell(alert);
+                }
+            }
+            m_detail->load(api(), m_ctx.ref.path())->then(round, [this](const HttpResult&) {
+                if (m_ctx.onChanged)
+                    m_ctx.onChanged();
+                f.polling.reset();
+                notify();
+                emit actionFinished(QStringLiteral("watch"));
+            });
+        }, ErrorRule::Database);
+}
 
 namespace {
 
@@ -26,13 +137,13 @@ QString failure(const APIError& e, const QString& fallback)
 
 // ---- general -------------------------------------------------------------------
 
-void DbSettingsTab::setName(const QString& text)
+void DBSettingsModel::setName(const QString& text)
 {
     f.name = text;
-    refresh();
+    notify();
 }
 
-void DbSettingsTab::rename()
+void DBSettingsModel::rename()
 {
     const QString trimmed = Text::trimSpaceTab(f.name);
     if (trimmed.isEmpty() || f.nameBusy)
@@ -40,12 +151,12 @@ void DbSettingsTab::rename()
     f.nameBusy = true;
     f.generalError.reset();
     f.generalDone.reset();
-    refresh();
-    QPointer<DbSettingsTab> self(this);
-    const QString nodeSlug = ctx.node.slug();
+    notify();
+    QPointer<DBSettingsModel> self(this);
+    const QString nodeSlug = m_ctx.node.slug();
     const auto changed = changedAction();
     const auto close = closeAction();
-    api().call<DBRenameReply>(ctx.ref.path(), QStringLiteral("PATCH"), QJsonObject{{"name", trimmed}}, session(),
+    api().call<DBRenameReply>(m_ctx.ref.path(), QStringLiteral("PATCH"), QJsonObject{{"name", trimmed}}, m_session,
         [self, trimmed, nodeSlug, changed, close](const Result<DBRenameReply>& r) {
             if (r.ok()) {
                 if (changed)
@@ -60,11 +171,11 @@ void DbSettingsTab::rename()
                     return;
                 }
                 if (slugChanged) {
-                    DBAlert alert;
+                    Notice alert;
                     alert.title = QStringLiteral("Renamed");
                     alert.message = DBSettingsForm::renamedMessage(d.name.value_or(trimmed), *d.slug);
                     alert.then = close;
-                    DBAlert::present(self, alert, self);
+                    emit self->tell(alert);
                 } else {
                     self->f.generalDone = QStringLiteral("Saved.");
                 }
@@ -74,34 +185,34 @@ void DbSettingsTab::rename()
                 self->f.generalError = r.error().text();
             }
             self->f.nameBusy = false;
-            self->refresh();
+            self->notify();
             emit self->actionFinished(QStringLiteral("rename"));
         }, ErrorRule::Database);
 }
 
-void DbSettingsTab::confirmPrivate()
+void DBSettingsModel::confirmPrivate()
 {
     if (f.privateBusy || !f.privateOnly)
         return;
     const bool current = f.privateOnly == true;
-    DBAsk ask;
-    ask.title = DBSettingsForm::privateTitle(current);
-    ask.message = DBSettingsForm::privateMessage(current, ctx.node.slug());
-    ask.button = DBSettingsForm::privateButton(current);
-    ask.destructive = !current;
-    ask.run = [this, current] { setPrivate(!current); };
-    DBAsk::present(this, ask, this);
+    Question q;
+    q.title = DBSettingsForm::privateTitle(current);
+    q.message = DBSettingsForm::privateMessage(current, m_ctx.node.slug());
+    q.button = DBSettingsForm::privateButton(current);
+    q.destructive = !current;
+    q.run = [this, current] { setPrivate(!current); };
+    emit ask(q);
 }
 
-void DbSettingsTab::setPrivate(bool wanted)
+void DBSettingsModel::setPrivate(bool wanted)
 {
     f.privateBusy = true;
     f.generalError.reset();
     f.generalDone.reset();
-    refresh();
-    QPointer<DbSettingsTab> self(this);
-    api().call<DBPrivateReply>(DatabasePaths::privateNetwork(ctx.ref.path()), QStringLiteral("POST"),
-                                  QJsonObject{{"privateOnly", wanted}}, session(),
+    notify();
+    QPointer<DBSettingsModel> self(this);
+    api().call<DBPrivateReply>(DatabasePaths::privateNetwork(m_ctx.ref.path()), QStringLiteral("POST"),
+                                  QJsonObject{{"privateOnly", wanted}}, m_session,
                                   [self](const Result<DBPrivateReply>& r) {
                                       if (!self)
                                           return;
@@ -114,22 +225,22 @@ void DbSettingsTab::setPrivate(bool wanted)
                                               failure(r.error(), QStringLiteral("Failed to update private access"));
                                       }
                                       self->f.privateBusy = false;
-                                      self->refresh();
+                                      self->notify();
                                       emit self->actionFinished(QStringLiteral("private"));
                                   }, ErrorRule::Database);
 }
 
 // ---- location ------------------------------------------------------------------
 
-void DbSettingsTab::openMigrate()
+void DBSettingsModel::openMigrate()
 {
-    if (!f.canMigrate(db(), ctx.node))
+    if (!f.canMigrate(db(), m_ctx.node))
         return;
     f.locationError.reset();
-    refresh();
-    QPointer<DbSettingsTab> self(this);
+    notify();
+    QPointer<DBSettingsModel> self(this);
     api().call<DBLocations>(ServerPaths::available(), QStringLiteral("GET"), std::nullopt,
-                               session(), [self](const Result<DBLocations>& r) {
+                               m_session, [self](const Result<DBLocations>& r) {
                                    if (!self)
                                        return;
                                    if (r.ok()) {
@@ -139,41 +250,41 @@ void DbSettingsTab::openMigrate()
                                    } else {
                                        self->f.locationError = r.error().text();
                                    }
-                                   self->refresh();
+                                   self->notify();
                                    emit self->actionFinished(QStringLiteral("locations"));
                                }, ErrorRule::Database);
 }
 
-void DbSettingsTab::pickTarget(const QString& key)
+void DBSettingsModel::pickTarget(const QString& key)
 {
     f.migrateTarget = key;
-    refresh();
+    notify();
 }
 
-void DbSettingsTab::closeMigrate()
+void DBSettingsModel::closeMigrate()
 {
     f.migrateOpen = false;
-    refresh();
+    notify();
 }
 
-void DbSettingsTab::startMigration()
+void DBSettingsModel::startMigration()
 {
     if (!f.migrateTarget || f.migrating)
         return;
     const QString target = *f.migrateTarget;
     f.migrating = true;
-    refresh();
-    QPointer<DbSettingsTab> self(this);
+    notify();
+    QPointer<DBSettingsModel> self(this);
     const auto changed = changedAction();
-    api().call<DBMigrateReply>(DatabasePaths::migrate(ctx.ref.path()), QStringLiteral("POST"), DBSettingsForm::migrateBody(target),
-        session(), [self, target, changed](const Result<DBMigrateReply>& r) {
+    api().call<DBMigrateReply>(DatabasePaths::migrate(m_ctx.ref.path()), QStringLiteral("POST"), DBSettingsForm::migrateBody(target),
+        m_session, [self, target, changed](const Result<DBMigrateReply>& r) {
             if (!r.ok()) {
                 if (!self)
                     return;
                 self->f.locationError = failure(r.error(), QStringLiteral("Migration failed"));
                 self->f.migrateOpen = false;
                 self->f.migrating = false;
-                self->refresh();
+                self->notify();
                 emit self->actionFinished(QStringLiteral("migrate"));
                 return;
             }
@@ -184,10 +295,10 @@ void DbSettingsTab::startMigration()
             }
             self->f.migrateOpen = false;
             if (const auto text = DBSettingsForm::migrationStarted(r.value())) {
-                DBAlert alert;
+                Notice alert;
                 alert.title = QStringLiteral("Migration started");
                 alert.message = *text;
-                DBAlert::present(self, alert, self);
+                emit self->tell(alert);
             }
             if (changed)
                 changed();
@@ -195,7 +306,7 @@ void DbSettingsTab::startMigration()
                 return;
             self->f.polling = target;
             self->f.migrating = false;
-            self->refresh();
+            self->notify();
             self->startWatch();
             emit self->actionFinished(QStringLiteral("migrate"));
         }, ErrorRule::Database);
@@ -203,14 +314,14 @@ void DbSettingsTab::startMigration()
 
 // ---- workspace -----------------------------------------------------------------
 
-void DbSettingsTab::openTransfer()
+void DBSettingsModel::openTransfer()
 {
     f.transferOpen = true;
     f.transferError.reset();
-    refresh();
-    QPointer<DbSettingsTab> self(this);
-    const QString current = ctx.workspace.slug;
-    api().call<WorkspaceList>(WorkspacePaths::list(), QStringLiteral("GET"), std::nullopt, session(),
+    notify();
+    QPointer<DBSettingsModel> self(this);
+    const QString current = m_ctx.workspace.slug;
+    api().call<WorkspaceList>(WorkspacePaths::list(), QStringLiteral("GET"), std::nullopt, m_session,
                                  [self, current](const Result<WorkspaceList>& r) {
                                      if (!self)
                                          return;
@@ -218,37 +329,37 @@ void DbSettingsTab::openTransfer()
                                          self->f.transferOptions = DBSettingsForm::moveTargets(r.value(), current);
                                      else
                                          self->f.transferError = QStringLiteral("Could not load your workspaces");
-                                     self->refresh();
+                                     self->notify();
                                      emit self->actionFinished(QStringLiteral("workspaces"));
                                  }, ErrorRule::Database);
 }
 
-void DbSettingsTab::setTransferTarget(const QString& slug)
+void DBSettingsModel::setTransferTarget(const QString& slug)
 {
     f.transferTarget = slug;
-    refresh();
+    notify();
 }
 
-void DbSettingsTab::cancelTransfer()
+void DBSettingsModel::cancelTransfer()
 {
     f.transferOpen = false;
     f.transferTarget.clear();
     f.transferError.reset();
-    refresh();
+    notify();
 }
 
-void DbSettingsTab::runTransfer()
+void DBSettingsModel::runTransfer()
 {
     if (f.transferTarget.isEmpty() || f.transferBusy)
         return;
     f.transferBusy = true;
     f.transferError.reset();
-    refresh();
-    QPointer<DbSettingsTab> self(this);
+    notify();
+    QPointer<DBSettingsModel> self(this);
     const auto changed = changedAction();
     const auto close = closeAction();
-    api().call<DBTransferReply>(DatabasePaths::transfer(ctx.ref.path()), QStringLiteral("POST"),
-        QJsonObject{{"targetProject", f.transferTarget}}, session(),
+    api().call<DBTransferReply>(DatabasePaths::transfer(m_ctx.ref.path()), QStringLiteral("POST"),
+        QJsonObject{{"targetProject", f.transferTarget}}, m_session,
         [self, changed, close](const Result<DBTransferReply>& r) {
             if (r.ok()) {
                 if (changed)
@@ -259,47 +370,47 @@ void DbSettingsTab::runTransfer()
                     close();
                     return;
                 }
-                DBAlert alert;
+                Notice alert;
                 alert.title = QStringLiteral("Moved.");
                 alert.message = DBSettingsForm::movedMessage(r.value());
                 alert.then = close;
-                DBAlert::present(self, alert, self);
+                emit self->tell(alert);
             } else {
                 if (!self)
                     return;
                 self->f.transferError = failure(r.error(), QStringLiteral("Move failed"));
             }
             self->f.transferBusy = false;
-            self->refresh();
+            self->notify();
             emit self->actionFinished(QStringLiteral("transfer"));
         }, ErrorRule::Database);
 }
 
 // ---- danger zone ---------------------------------------------------------------
 
-void DbSettingsTab::askRestart()
+void DBSettingsModel::askRestart()
 {
     if (f.restartBusy)
         return;
-    DBAsk ask;
-    ask.title = QStringLiteral("Restart ") + ctx.node.name() + QStringLiteral("?");
-    ask.message = QStringLiteral("Restarts the database. Open connections are dropped.");
-    ask.button = QStringLiteral("Restart");
-    ask.destructive = false;
-    ask.run = [this] { restart(); };
-    DBAsk::present(this, ask, this);
+    Question q;
+    q.title = QStringLiteral("Restart ") + m_ctx.node.name() + QStringLiteral("?");
+    q.message = QStringLiteral("Restarts the database. Open connections are dropped.");
+    q.button = QStringLiteral("Restart");
+    q.destructive = false;
+    q.run = [this] { restart(); };
+    emit ask(q);
 }
 
-void DbSettingsTab::restart()
+void DBSettingsModel::restart()
 {
     f.restartBusy = true;
     f.dangerError.reset();
     f.dangerDone.reset();
-    refresh();
-    QPointer<DbSettingsTab> self(this);
+    notify();
+    QPointer<DBSettingsModel> self(this);
     const auto changed = changedAction();
-    const QString name = ctx.node.name();
-    api().call<HttpReply>(DatabasePaths::restart(ctx.ref.path()), QStringLiteral("POST"), std::nullopt, session(),
+    const QString name = m_ctx.node.name();
+    api().call<HttpReply>(DatabasePaths::restart(m_ctx.ref.path()), QStringLiteral("POST"), std::nullopt, m_session,
                 [self, changed, name](const Result<HttpReply>& r) {
                     if (r.ok()) {
                         if (self)
@@ -312,47 +423,46 @@ void DbSettingsTab::restart()
                     if (!self)
                         return;
                     self->f.restartBusy = false;
-                    self->refresh();
+                    self->notify();
                     emit self->actionFinished(QStringLiteral("restart"));
                 }, ErrorRule::Database);
 }
 
-void DbSettingsTab::openDelete()
+void DBSettingsModel::openDelete()
 {
     if (f.deleteOpen)
         return;
     f.deleteCode = DBSettingsForm::drawDeleteCode();
     f.deleteInput.clear();
     f.deleteOpen = true;
-    refresh();
-    m_deleteField->setFocus();
+    notify();
 }
 
-void DbSettingsTab::setDeleteInput(const QString& text)
+void DBSettingsModel::setDeleteInput(const QString& text)
 {
     f.deleteInput = text;
-    refresh();
+    notify();
 }
 
-void DbSettingsTab::cancelDelete()
+void DBSettingsModel::cancelDelete()
 {
     f.deleteOpen = false;
     f.deleteCode.clear();
     f.deleteInput.clear();
-    refresh();
+    notify();
 }
 
-void DbSettingsTab::deleteDatabase()
+void DBSettingsModel::deleteDatabase()
 {
     if (!f.deleteMatches() || f.deleteBusy)
         return;
     f.deleteBusy = true;
     f.dangerError.reset();
-    refresh();
-    QPointer<DbSettingsTab> self(this);
+    notify();
+    QPointer<DBSettingsModel> self(this);
     const auto changed = changedAction();
     const auto close = closeAction();
-    api().call<HttpReply>(ctx.ref.path(), QStringLiteral("DELETE"), std::nullopt, session(),
+    api().call<HttpReply>(m_ctx.ref.path(), QStringLiteral("DELETE"), std::nullopt, m_session,
                 [self, changed, close](const Result<HttpReply>& r) {
                     if (r.ok()) {
                         if (self) {
@@ -360,7 +470,7 @@ void DbSettingsTab::deleteDatabase()
                             self->f.deleteCode.clear();
                             self->f.deleteInput.clear();
                             self->f.deleteBusy = false;
-                            self->refresh();
+                            self->notify();
                             emit self->actionFinished(QStringLiteral("delete"));
                         }
                         if (changed)
@@ -372,7 +482,7 @@ void DbSettingsTab::deleteDatabase()
                         return;
                     self->f.dangerError = r.error().text();
                     self->f.deleteBusy = false;
-                    self->refresh();
+                    self->notify();
                     emit self->actionFinished(QStringLiteral("delete"));
                 }, ErrorRule::Database);
 }

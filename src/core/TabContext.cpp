@@ -1,4 +1,4 @@
-#include "user/drawer/TabContext.h"
+#include "core/TabContext.h"
 
 TabContext TabContext::make(Workspace workspace, CanvasNode node, std::function<void()> onChanged,
                             std::function<void()> close)

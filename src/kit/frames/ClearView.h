@@ -1,0 +1,9 @@
+#pragma once
+
+class QAbstractScrollArea;
+
+// A list, table or scroll area that shows what lies behind it: no fill of
+// its own (neither it nor its viewport) and no frame.
+namespace ClearView {
+void apply(QAbstractScrollArea* view);
+} // namespace ClearView

@@ -1,0 +1,60 @@
+#include "kit/frames/PGTypeToConfirmSheet.h"
+
+#include "kit/PGFont.h"
+#include "kit/Theme.h"
+#include "kit/controls/Label.h"
+#include "kit/controls/PGButton.h"
+#include "kit/controls/PGField.h"
+#include "kit/controls/PGFieldLabel.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+PGTypeToConfirmSheet::PGTypeToConfirmSheet(const QString& title, const QString& text, const QString& want,
+                                           const QString& confirmLabel, std::function<void()> onClose,
+                                           std::function<void(const QString&)> onConfirm, QWidget* parent, Same same)
+    : PGSheet(title, std::nullopt, Width, parent), m_want(want), m_same(std::move(same))
+{
+    QLabel* t = Label::plain(text, PGFont::system(12), Theme::muted(), this);
+    t->setWordWrap(true);
+    addContent(t);
+    m_field = new QLineEdit(this);
+    PGField::apply(m_field, true, 28);
+    m_field->setPlaceholderText(want);
+    connect(m_field, &QLineEdit::textChanged, this, [this] { render(); });
+    auto* label = new PGFieldLabel(QStringLiteral("Type ") + want + QStringLiteral(" to confirm"), m_field,
+                                   std::nullopt, Theme::faint(), this);
+    label->captionLabel()->setBuddy(m_field);
+    addContent(label);
+    m_cancel = new PGButton(QStringLiteral("Cancel"), PGButton::Kind::Ghost, std::move(onClose), this);
+    addFooter(m_cancel);
+    setCancelButton(m_cancel);
+    m_confirm = new PGButton(confirmLabel, PGButton::Kind::Danger,
+                             [this, onConfirm = std::move(onConfirm)] {
+                                 if (!m_busy && matches())
+                                     onConfirm(m_field->text());
+                             },
+                             this);
+    addFooter(m_confirm);
+    render();
+}
+
+void PGTypeToConfirmSheet::setBusy(bool busy)
+{
+    m_busy = busy;
+    render();
+}
+
+void PGTypeToConfirmSheet::render()
+{
+    m_field->setEnabled(!m_busy);
+    m_cancel->setEnabled(!m_busy);
+    m_confirm->setBusy(m_busy);
+    m_confirm->setEnabled(!m_busy && matches());
+}
+
+bool PGTypeToConfirmSheet::matches() const
+{
+    const QString typed = m_field->text();
+    return m_same ? m_same(typed, m_want) : typed == m_want;
+}

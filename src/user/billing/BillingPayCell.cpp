@@ -1,0 +1,136 @@
+#include "user/billing/BillingPayCell.h"
+
+#include "core/PG.h"
+#include "core/billing/BillingModel.h"
+#include "kit/PGFont.h"
+#include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
+#include "kit/controls/PGButton.h"
+#include "kit/controls/PGSelect.h"
+#include "kit/controls/PGSwitch.h"
+#include "kit/frames/RoundedFrame.h"
+#include "user/billing/BillingParts.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <array>
+
+namespace {
+
+constexpr std::array<int, 4> kAutoAmounts{10, 20, 50, 100};
+
+// The brand badge of the saved card.
+class CardBadge : public QWidget {
+public:
+    explicit CardBadge(const QString& brand) : m_brand(brand)
+    {
+        setFixedSize(46, 30);
+        setObjectName(QStringLiteral("cardBrand"));
+        setAccessibleName(brand);
+    }
+    QString brand() const { return m_brand; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        Theme::drawRounded(p, QRectF(rect()), 5, Theme::canvas(), Theme::alpha(Theme::white(), 0.10));
+        QFont f = PGFont::system(9.5, QFont::Bold);
+        f.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
+        p.setFont(f);
+        p.setPen(Theme::alpha(Theme::text(), 0.85));
+        p.drawText(rect(), Qt::AlignCenter, m_brand);
+    }
+
+private:
+    QString m_brand;
+};
+
+} // namespace
+
+BillingPayCell::BillingPayCell(BillingModel* model, std::function<void()> askRemoveCard, QWidget* parent)
+    : QWidget(parent)
+{
+    using P = BillingParts;
+    const BillingModel::State& state = model->state();
+    setObjectName(QStringLiteral("payCell"));
+    QVBoxLayout* col = P::cellColumn(this);
+    col->addLayout(P::cellHeader(QStringLiteral("Payment method"), QStringLiteral("creditcard")));
+
+    if (!state.pay) {
+        col->addSpacing(10);
+        auto* placeholder = P::framed(Theme::raised(), 4, QColor());
+        placeholder->setObjectName(QStringLiteral("payPlaceholder"));
+        placeholder->setFixedSize(160, 26);
+        col->addWidget(placeholder);
+        col->addStretch(1);
+        return;
+    }
+    const PGPay pay = *state.pay;
+    if (!pay.hasCard) {
+        col->addSpacing(8);
+        QLabel* none = P::text(QStringLiteral("No saved card. Your first top-up saves one, and auto top-up can use it after that."),
+                               PGFont::system(12), Theme::muted(), "noCard");
+        none->setWordWrap(true);
+        col->addWidget(none);
+        col->addStretch(1);
+        return;
+    }
+
+    col->addSpacing(8);
+    auto* card = new QHBoxLayout;
+    card->setSpacing(10);
+    card->addWidget(new CardBadge(pay.brand.value_or(QStringLiteral("Card")).toUpper()));
+    auto* digits = new QVBoxLayout;
+    digits->setSpacing(2);
+    digits->addWidget(P::text(QStringLiteral("•••• ") + pay.last4.value_or(QString()), PGFont::mono(13), Theme::text(), "last4"));
+    auto* remove = new PGButton(QStringLiteral("Remove card"), PGButton::Kind::Quiet, std::move(askRemoveCard));
+    remove->setObjectName(QStringLiteral("removeCard"));
+    remove->setEnabled(!state.autoBusy);
+    digits->addWidget(remove, 0, Qt::AlignLeft);
+    card->addLayout(digits);
+    card->addStretch(1);
+    col->addLayout(card);
+    col->addSpacing(14);
+
+    auto* box = P::framed(Theme::grey(Theme::Grey::g15), 8);
+    box->setObjectName(QStringLiteral("autoTopup"));
+    auto* bl = new QHBoxLayout(box);
+    bl->setContentsMargins(10, 9, 10, 9);
+    bl->setSpacing(10);
+    auto* words = new QVBoxLayout;
+    words->setSpacing(1);
+    words->addWidget(P::text(QStringLiteral("Auto top-up"), PGFont::system(12, QFont::Medium), Theme::text()));
+    words->addWidget(P::text(QStringLiteral("When the balance drops below $") + PG::num(pay.thresholdUsd),
+                             PGFont::system(11), Theme::muted(), "threshold"));
+    bl->addLayout(words);
+    bl->addStretch(1);
+
+    QList<PGSelect::Option> options;
+    bool listed = false;
+    for (int a : kAutoAmounts) {
+        options.append({QVariant(double(a)), QStringLiteral("+$") + QString::number(a)});
+        listed = listed || pay.amountUsd == double(a);
+    }
+    // An amount the menu does not offer is still shown as the server has it.
+    if (!listed)
+        options.append({QVariant(pay.amountUsd), QStringLiteral("+$") + PG::num(pay.amountUsd)});
+    auto* amount = new PGSelect(options, QVariant(pay.amountUsd), 80);
+    amount->setObjectName(QStringLiteral("autoAmount"));
+    amount->setAccessibleName(QStringLiteral("Auto top-up amount"));
+    amount->setEnabled(pay.autoChargeEnabled);
+    connect(amount, &PGSelect::picked, this,
+            [model](const QVariant& v) { model->setAuto(QJsonObject{{"amountUsd", v.toDouble()}}); });
+    bl->addWidget(amount);
+
+    auto* sw = new PGSwitch(pay.autoChargeEnabled, state.autoBusy, [model](bool on) { model->switchAuto(on); });
+    sw->setObjectName(QStringLiteral("autoSwitch"));
+    sw->setAccessibleName(QStringLiteral("Auto top-up"));
+    bl->addWidget(sw);
+    col->addWidget(box);
+    col->addStretch(1);
+}

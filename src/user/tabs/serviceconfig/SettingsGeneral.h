@@ -1,0 +1,24 @@
+#pragma once
+
+#include "user/tabs/serviceconfig/SFSection.h"
+
+class QLabel;
+class SFInput;
+class SettingsModel;
+class SettingsParts;
+
+// The General section of the Settings tab: the service's name, its slug and
+// its description, saved together.
+class SettingsGeneral : public SFSection {
+    Q_OBJECT
+public:
+    SettingsGeneral(SettingsModel* model, SettingsParts& parts, QWidget* parent = nullptr);
+
+    void refresh();
+
+private:
+    SettingsModel* m;
+    SFInput* m_name;
+    QLabel* m_slug;
+    SFInput* m_desc;
+};

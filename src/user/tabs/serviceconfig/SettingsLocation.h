@@ -1,0 +1,27 @@
+#pragma once
+
+#include "kit/frames/Card.h"
+
+class PGBanner;
+class QLabel;
+class SettingsModel;
+
+// The Location card of the Settings tab: where the service runs, the targets
+// it can move to (regions and the user's own servers) and what the last
+// migration attempt said.
+class SettingsLocation : public Card {
+    Q_OBJECT
+public:
+    explicit SettingsLocation(SettingsModel* model, QWidget* parent = nullptr);
+
+    void refresh();
+    QWidget* migrationList() const { return m_migList; }
+
+private:
+    SettingsModel* m;
+    QLabel* m_region;
+    PGBanner* m_migBanner;
+    QWidget* m_migList = nullptr;
+    QWidget* m_migNotes = nullptr;
+    QString m_migKey;
+};

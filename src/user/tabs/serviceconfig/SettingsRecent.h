@@ -1,0 +1,20 @@
+#pragma once
+
+#include "kit/frames/Card.h"
+
+class SettingsModel;
+
+// The Recent Changes card of the Settings tab: the service's last writes from
+// the audit log.
+class SettingsRecent : public Card {
+    Q_OBJECT
+public:
+    explicit SettingsRecent(const SettingsModel* model, QWidget* parent = nullptr);
+
+    void refresh();
+
+private:
+    const SettingsModel* m;
+    QWidget* m_rows = nullptr;
+    QString m_key;
+};

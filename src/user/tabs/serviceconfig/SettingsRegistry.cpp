@@ -1,0 +1,38 @@
+#include "user/tabs/serviceconfig/SettingsRegistry.h"
+
+#include "core/serviceconfig/SettingsModel.h"
+#include "kit/Theme.h"
+#include "kit/controls/PGButton.h"
+#include "kit/feedback/StatusLine.h"
+#include "user/tabs/serviceconfig/SFControls.h"
+#include "user/tabs/serviceconfig/SettingsParts.h"
+
+SettingsRegistry::SettingsRegistry(SettingsModel* model, SettingsParts& parts, QWidget* parent)
+    : SFSection(QStringLiteral("lock"), QStringLiteral("Private Registry"),
+                QStringLiteral("Pull private images using your registry credentials."), Theme::warn(), parent),
+      m(model)
+{
+    setTrailing(
+        parts.button(QStringLiteral("registry"), QStringLiteral("Save"), [model] { model->saveRegistryPressed(); }));
+    m_regUrl = new SFInput(QStringLiteral("ghcr.io"), true);
+    m_regUrl->setAccessibleName(QStringLiteral("Registry"));
+    connect(m_regUrl, &QLineEdit::textEdited, this, [this](const QString& t) { m->setField(QStringLiteral("regUrl"), t); });
+    m_regUser = new SFInput(QStringLiteral("org-or-user"), false);
+    connect(m_regUser, &QLineEdit::textEdited, this, [this](const QString& t) { m->setField(QStringLiteral("regUser"), t); });
+    m_regTok = new SFSecretInput(QString());
+    connect(m_regTok, &SFSecretInput::textEdited, this,
+            [this](const QString& t) { m->setField(QStringLiteral("regTok"), t); });
+    addContent(SettingsParts::row({new SFField(QStringLiteral("Registry"), m_regUrl),
+                                   new SFField(QStringLiteral("Username"), m_regUser),
+                                   new SFField(QStringLiteral("Token / PAT"), m_regTok)}));
+    addContent(parts.line(QStringLiteral("registry")));
+}
+
+void SettingsRegistry::refresh()
+{
+    const SettingsForm& f = m->form();
+    m_regUrl->setValue(f.regUrl);
+    m_regUser->setValue(f.regUser);
+    m_regTok->setText(f.regTok);
+    m_regTok->setPlaceholder(f.hasStoredRegistry() ? QStringLiteral("•••••••• (set)") : QStringLiteral("ghp_…"));
+}

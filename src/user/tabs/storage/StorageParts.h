@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+class QLabel;
+
+// The small pieces the Storage tab's sections are drawn with.
+struct StorageParts {
+    // A symbol drawn at `px` in `tone`, as a label.
+    static QLabel* symbol(const QString& name, int px, const QColor& tone);
+};
