@@ -266,7 +266,7 @@ private slots:
         auto* view = new QObject;
         auto* l = new Loader<WorkspaceList>(view);
         connect(l, &LoaderBase::changed, this, [&] { ++published; });
-        l->load(API(), "/slow");
+        l->load(API(), ApiPath::fromText("/slow"));
         QCOMPARE(published, 1); // loading became true
         QVERIFY(QTest::qWaitFor([&] { return w.server().count("GET", "/api/slow") == 1; }, 10000));
         delete view;
@@ -293,8 +293,8 @@ private slots:
         Loader<WorkspaceList> l;
         QVERIFY(loadAndWait(l, API(), "/projects"));
         const auto loadedAt = l.loadedAt;
-        l.load(API(), "/slow");
-        l.load(API(), "/slow");
+        l.load(API(), ApiPath::fromText("/slow"));
+        l.load(API(), ApiPath::fromText("/slow"));
         QVERIFY(l.loading);
         l.cancel();
         QVERIFY(!l.loading);
