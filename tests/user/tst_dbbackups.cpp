@@ -58,7 +58,7 @@
 
 namespace {
 
-const QString base = QStringLiteral("/projects/acme/databases/main-db");
+const ApiPath base = ApiPath::fromText(QStringLiteral("/projects/acme/databases/main-db"));
 const QString wire = QStringLiteral("/api") + base;
 const QString D = QStringLiteral("/api/projects/{ws}/databases/{db}");
 
@@ -881,7 +881,7 @@ private slots:
 
     void pitrToggleAsksFirst()
     {
-        auto m = std::make_unique<DBBackupsModel>(QStringLiteral("/projects/team-blog/databases/posts"), fx.session.get());
+        auto m = std::make_unique<DBBackupsModel>(ApiPath::fromText(QStringLiteral("/projects/team-blog/databases/posts")), fx.session.get());
         DBPitrCard card(fx.session.get(), m.get());
         QVERIFY(waitUntil([&] { return card.state().p.has_value(); }));
         QVERIFY(!card.state().p->enabled);
@@ -960,7 +960,7 @@ private slots:
 
     void cloneWithoutAnonymisationForOtherEngines()
     {
-        auto m = std::make_unique<DBBackupsModel>(QStringLiteral("/projects/acme/databases/events"), fx.session.get());
+        auto m = std::make_unique<DBBackupsModel>(ApiPath::fromText(QStringLiteral("/projects/acme/databases/events")), fx.session.get());
         DBCloneForm form(fx.session.get(), m.get(), "events", "mongodb", {}, {});
         QVERIFY(!form.offersAnonymisation());
         form.setAnon(true);

@@ -1140,7 +1140,7 @@ private slots:
         auto hold = std::make_shared<lp::Hold>();
         fx.server().script("GET", QStringLiteral("/api/subscription/current"),
                            lp::Reply::held(lp::Reply::json(QJsonObject{{"subscription", QJsonObject{{"plan", "PRO"}}}}), hold));
-        DBResourcesCard card(fx.session.get(), QStringLiteral("/projects/acme/databases/main-db"));
+        DBResourcesCard card(fx.session.get(), ApiPath::fromText(QStringLiteral("/projects/acme/databases/main-db")));
         QSignalSpy loaded(&card, &DBResourcesCard::loaded);
         card.show();
         QVERIFY(!card.state().isPro);
