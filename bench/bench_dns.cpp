@@ -144,7 +144,7 @@ int main(int argc, char** argv)
     qint64 read = -1;
     QObject owner;
     steps.run("read a body of 32 MiB less 1 KiB", [&] {
-        API(platform.token()).send(QStringLiteral("/bench/body"), &owner)->then(&owner, [&](const HttpResult& r) {
+        API(platform.token()).send(ApiPath::fromText(QStringLiteral("/bench/body")), &owner)->then(&owner, [&](const HttpResult& r) {
             read = r.ok() ? r.value().body.size() : 0;
         });
     }, [&] { return read >= 0; });

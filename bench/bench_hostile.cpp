@@ -43,7 +43,7 @@ Outcome run(const QString& path)
     t.start();
     QObject owner;
     bool done = false;
-    API().send(path, &owner)->then(&owner, [&](const HttpResult& r) {
+    API().send(ApiPath::fromText(path), &owner)->then(&owner, [&](const HttpResult& r) {
         o.text = r.ok() ? QStringLiteral("status %1, %2 bytes").arg(r.value().status).arg(r.value().body.size())
                         : r.error().text();
         done = true;

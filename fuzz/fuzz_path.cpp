@@ -53,7 +53,7 @@ QString pathFrom(const QByteArray& in)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString path = pathFrom(fuzz::bytes(data, size));
-    const Result<BuiltRequest> built = API(QStringLiteral("t")).request(path, QStringLiteral("GET"));
+    const Result<BuiltRequest> built = API(QStringLiteral("t")).request(ApiPath::fromText(path), QStringLiteral("GET"));
     if (!built.ok()) {
         FUZZ_REQUIRE(built.error().kind() == APIError::Kind::BadUrl, "refused with another error");
         return 0;

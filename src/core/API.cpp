@@ -203,9 +203,10 @@ bool API::isFaithfulJson(const QJsonValue& v)
     }
 }
 
-Result<BuiltRequest> API::request(const QString& path, const QString& method,
+Result<BuiltRequest> API::request(const ApiPath& apiPath, const QString& method,
                                   const std::optional<QJsonObject>& body) const
 {
+    const QString& path = apiPath.text();
     if (!isSafePath(path))
         return APIError::badUrl(path);
     const QUrl url(base() + path, QUrl::StrictMode);
@@ -285,7 +286,7 @@ QNetworkReply* API::startTransfer(const BuiltRequest& b, QIODevice* body)
     return nam->sendCustomRequest(b.request, b.method, body);
 }
 
-Call* API::send(const QString& path, const QString& method, const std::optional<QJsonObject>& body,
+Call* API::send(const ApiPath& path, const QString& method, const std::optional<QJsonObject>& body,
                 QObject* owner, std::optional<ReplyLimits> limits) const
 {
     auto* call = new Call(owner);

@@ -3,6 +3,7 @@
 #include "core/Call.h"
 #include "core/Decode.h"
 #include "core/Result.h"
+#include "core/paths/ApiPath.h"
 
 #include <QCoreApplication>
 #include <QJsonObject>
@@ -81,7 +82,7 @@ public:
     // exactly base + path (in normal form): a path that Qt would rewrite on
     // the way (dot segments, or its emptying of two-character segments that
     // begin with "."), fails with the bad-address error.
-    Result<BuiltRequest> request(const QString& path, const QString& method = QStringLiteral("GET"),
+    Result<BuiltRequest> request(const ApiPath& path, const QString& method = QStringLiteral("GET"),
                                  const std::optional<QJsonObject>& body = std::nullopt) const;
 
     // Starts a built transfer on the shared session. `body` (when given) is
@@ -91,9 +92,9 @@ public:
 
     // Sends one request; the call belongs to `owner` (see Call). `limits`
     // replaces what a buffered reply may take (ReplyLimits::current()).
-    Call* send(const QString& path, const QString& method, const std::optional<QJsonObject>& body,
+    Call* send(const ApiPath& path, const QString& method, const std::optional<QJsonObject>& body,
                QObject* owner, std::optional<ReplyLimits> limits = std::nullopt) const;
-    Call* send(const QString& path, QObject* owner) const { return send(path, QStringLiteral("GET"), std::nullopt, owner); }
+    Call* send(const ApiPath& path, QObject* owner) const { return send(path, QStringLiteral("GET"), std::nullopt, owner); }
 
     // Starts a built request on the shared session (streams use this directly).
     static QNetworkReply* start(const BuiltRequest& built);
@@ -208,7 +209,7 @@ public:
     // T as outcome() reads it and a refused reply worded by `rule`. Owner
     // gone: the request is aborted and nothing runs.
     template <class T, class F>
-    Call* call(const QString& path, const QString& method, const std::optional<QJsonObject>& body, QObject* owner,
+    Call* call(const ApiPath& path, const QString& method, const std::optional<QJsonObject>& body, QObject* owner,
                F&& handler, ErrorRule rule = ErrorRule::Client) const
     {
         return send(path, method, body, owner)
@@ -219,14 +220,14 @@ public:
 
     // GET path and decode into T; `handler(Result<T>)` runs with owner as context.
     template <class T, class F>
-    Call* get(const QString& path, QObject* owner, F&& handler, ErrorRule rule = ErrorRule::Client) const
+    Call* get(const ApiPath& path, QObject* owner, F&& handler, ErrorRule rule = ErrorRule::Client) const
     {
         return call<T>(path, QStringLiteral("GET"), std::nullopt, owner, std::forward<F>(handler), rule);
     }
 
     // POST path with body and decode into T.
     template <class T, class F>
-    Call* post(const QString& path, const std::optional<QJsonObject>& body, QObject* owner, F&& handler,
+    Call* post(const ApiPath& path, const std::optional<QJsonObject>& body, QObject* owner, F&& handler,
                ErrorRule rule = ErrorRule::Client) const
     {
         return call<T>(path, QStringLiteral("POST"), body, owner, std::forward<F>(handler), rule);

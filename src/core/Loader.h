@@ -77,7 +77,7 @@ public:
     // wants its own handler after the reply has come (the record of a large
     // reply is published later: `published` runs once this load's outcome
     // has been published, or dropped as older than the one shown).
-    Call* load(const API& api, const QString& path, std::function<void()> published = {})
+    Call* load(const API& api, const ApiPath& path, std::function<void()> published = {})
     {
         setLoading(true);
         const quint64 load = ++m_loadsSent;

@@ -10,7 +10,7 @@ bool RawRequest::allowed(const QUrl& url)
     return host == QLatin1String("localhost") || host == QLatin1String("127.0.0.1");
 }
 
-Result<BuiltRequest> RawRequest::build(const API& api, const QString& path, On401 on401, const Options& options)
+Result<BuiltRequest> RawRequest::build(const API& api, const ApiPath& path, On401 on401, const Options& options)
 {
     // The client's own request for a bodiless GET (no JSON content type and
     // no "{}" body), with its address checks (unsafe segments, rewriting by

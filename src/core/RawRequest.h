@@ -44,6 +44,6 @@ bool allowed(const QUrl& url);
 // The request for API base + path with the token `api` holds now; the
 // bad-address error when the path is unsafe or the address is refused or does
 // not form (nothing is sent then).
-Result<BuiltRequest> build(const API& api, const QString& path, On401 on401, const Options& options = {});
+Result<BuiltRequest> build(const API& api, const ApiPath& path, On401 on401, const Options& options = {});
 
 } // namespace RawRequest

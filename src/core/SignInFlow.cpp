@@ -5,6 +5,7 @@
 #include "core/Session.h"
 #include "core/Timers.h"
 #include "core/UrlOpener.h"
+#include "core/paths/AccountPaths.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -23,7 +24,7 @@ void SignInFlow::start()
     const QJsonObject body{{QStringLiteral("hostname"), Session::hostName()},
                            {QStringLiteral("platform"), QString::fromLatin1(Platform)}};
     // Sent without a token, even when the session still holds one.
-    API().post<Session::Started>(QStringLiteral("/auth/cli/sessions"), body, this,
+    API().post<Session::Started>(AccountPaths::cliSessions(), body, this,
                                  [this](const Result<Session::Started>& r) {
                                      if (m_abandoned || r.isCancelled())
                                          return;
@@ -116,7 +117,7 @@ void SignInFlow::poll(const std::function<void()>& done)
     if (m_abandoned)
         return m_poller->stop();
     const QJsonObject body{{QStringLiteral("pollSecret"), m_pollSecret}};
-    API().send(QStringLiteral("/auth/cli/sessions/poll"), QStringLiteral("POST"), body, this)
+    API().send(AccountPaths::cliSessionsPoll(), QStringLiteral("POST"), body, this)
         ->then(this, [this, done](const HttpResult& r) { onPoll(r, done); });
 }
 

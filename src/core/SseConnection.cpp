@@ -14,12 +14,12 @@ int SseConnection::Backoff::next(bool afterAccepted)
     return wait;
 }
 
-SseConnection::SseConnection(QString path, ApiSource api, QObject* parent)
+SseConnection::SseConnection(ApiPath path, ApiSource api, QObject* parent)
     : SseConnection(std::move(path), std::move(api), Options(), parent)
 {
 }
 
-SseConnection::SseConnection(QString path, ApiSource api, Options options, QObject* parent)
+SseConnection::SseConnection(ApiPath path, ApiSource api, Options options, QObject* parent)
     : QObject(parent), m_path(std::move(path)), m_api(std::move(api)), m_options(options), m_reader(options.mode)
 {
 }

@@ -66,8 +66,8 @@ public:
         bool endsSession = true;                   // false: a 401 reports no end of the session
     };
 
-    SseConnection(QString path, ApiSource api, QObject* parent = nullptr);
-    SseConnection(QString path, ApiSource api, Options options, QObject* parent);
+    SseConnection(ApiPath path, ApiSource api, QObject* parent = nullptr);
+    SseConnection(ApiPath path, ApiSource api, Options options, QObject* parent);
     ~SseConnection() override;
 
     // Opens the stream now (when not already running).
@@ -78,7 +78,7 @@ public:
     bool isRunning() const { return m_running; }
     bool isLive() const { return m_live; }
     bool isConnecting() const { return m_reply != nullptr; }
-    const QString& path() const { return m_path; }
+    const ApiPath& path() const { return m_path; }
 
 signals:
     void liveChanged(bool live);
@@ -108,7 +108,7 @@ private:
     void queueDrain();
     void finishAccepted(QNetworkReply* reply);
 
-    QString m_path;
+    ApiPath m_path;
     ApiSource m_api;
     Options m_options;
     SseReader m_reader;

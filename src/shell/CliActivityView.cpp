@@ -10,6 +10,7 @@
 #include "kit/feedback/ColorDot.h"
 #include "kit/feedback/PlainTip.h"
 #include "core/Timers.h"
+#include "core/paths/ActivityPaths.h"
 
 #include <QEvent>
 #include <QFontDatabase>
@@ -203,8 +204,8 @@ private:
 
 } // namespace
 
-QString CliActivityView::seedPath() { return QStringLiteral("/audit?source=cli&limit=") + QString::number(MaxItems); }
-QString CliActivityView::streamPath() { return QStringLiteral("/events/activity"); }
+ApiPath CliActivityView::seedPath() { return ActivityPaths::cliAudit(MaxItems); }
+ApiPath CliActivityView::streamPath() { return ActivityPaths::stream(); }
 
 CliActivityView::CliActivityView(Session* session, QWidget* parent) : QWidget(parent), m_session(session)
 {
@@ -274,7 +275,7 @@ CliActivityView::~CliActivityView() = default;
 void CliActivityView::seed()
 {
     const API api = m_session ? m_session->api() : API();
-    const QString path = seedPath();
+    const ApiPath path = seedPath();
     api.get<std::optional<Seed>>(path, this, [this](const Result<std::optional<Seed>>& r) {
         if (r.ok() && r.value().has_value())
             setItems(r.value()->logs.mid(0, MaxItems));

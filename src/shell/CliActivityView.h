@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/paths/ApiPath.h"
 #include "core/records/shell/CliActivity.h"
 
 #include <QColor>
@@ -30,8 +31,8 @@ public:
 
     static constexpr int MaxItems = 8;
     static constexpr int RedrawMs = 15000;
-    static QString seedPath();   // "/audit?source=cli&limit=8"
-    static QString streamPath(); // "/events/activity"
+    static ApiPath seedPath();   // "/audit?source=cli&limit=8"
+    static ApiPath streamPath(); // "/events/activity"
 
     explicit CliActivityView(Session* session, QWidget* parent = nullptr);
     ~CliActivityView() override;

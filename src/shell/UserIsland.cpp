@@ -29,7 +29,7 @@ public:
 
 } // namespace
 
-QString UserIsland::usagePath() { return BillingPaths::usageLimits(); }
+ApiPath UserIsland::usagePath() { return BillingPaths::usageLimits(); }
 
 UserIsland::UserIsland(Session* session, Nav* nav, QWidget* parent)
     : QWidget(parent), m_session(session), m_nav(nav), m_usage(new Loader<UsageLimits>(this)),

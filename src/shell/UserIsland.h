@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Loader.h"
+#include "core/paths/ApiPath.h"
 #include "core/records/shell/UsageLimits.h"
 
 #include <QPointer>
@@ -25,7 +26,7 @@ class UserIsland : public QWidget {
     Q_OBJECT
 public:
     static constexpr int PollMs = 60000;
-    static QString usagePath(); // "/subscription/usage-limits"
+    static ApiPath usagePath(); // "/subscription/usage-limits"
 
     UserIsland(Session* session, Nav* nav, QWidget* parent = nullptr);
     ~UserIsland() override;

@@ -47,8 +47,8 @@ QLabel* makePreviewTag(QWidget* parent)
 
 } // namespace
 
-QString UserSidebar::meshListPath() { return MeshPaths::workspaces(); }
-QString UserSidebar::meshStatusPath(const QString& slug) { return MeshPaths::status(slug); }
+ApiPath UserSidebar::meshListPath() { return MeshPaths::workspaces(); }
+ApiPath UserSidebar::meshStatusPath(const QString& slug) { return MeshPaths::status(slug); }
 
 UserSidebar::UserSidebar(Session* session, Nav* nav, QWidget* parent)
     : QWidget(parent), m_session(session), m_nav(nav), m_run(new RequestScope(this))
@@ -159,7 +159,7 @@ void UserSidebar::refreshMesh()
     m_run->reset();
     if (!m_session)
         return;
-    const QString path = meshListPath();
+    const ApiPath path = meshListPath();
     QObject* round = m_run->owner();
     m_session->api().send(path, round)->then(round, [this, path](const HttpResult& r) {
         const Result<std::optional<MeshWorkspaces>> ws = API::decode<std::optional<MeshWorkspaces>>(path, r);
@@ -184,7 +184,7 @@ void UserSidebar::refreshMesh()
 
 void UserSidebar::meshStatusRead(const QString& slug)
 {
-    const QString path = meshStatusPath(slug);
+    const ApiPath path = meshStatusPath(slug);
     QObject* round = m_run->owner();
     m_session->api().send(path, round)->then(round, [this, path](const HttpResult& r) {
         const Result<std::optional<MeshStatus>> st = API::decode<std::optional<MeshStatus>>(path, r);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/UserPane.h"
+#include "core/paths/ApiPath.h"
 #include "core/records/Workspace.h"
 
 #include <QMap>
@@ -28,8 +29,8 @@ class SideRow;
 class UserSidebar : public QWidget {
     Q_OBJECT
 public:
-    static QString meshListPath(); // "/mesh/workspaces"
-    static QString meshStatusPath(const QString& slug);
+    static ApiPath meshListPath(); // "/mesh/workspaces"
+    static ApiPath meshStatusPath(const QString& slug);
 
     UserSidebar(Session* session, Nav* nav, QWidget* parent = nullptr);
     ~UserSidebar() override;

@@ -6,6 +6,7 @@
 #include "Server.h"
 #include "SignedIn.h"
 #include "core/Session.h"
+#include "core/Text.h"
 #include "core/Timers.h"
 #include "core/account/AccountModel.h"
 #include "core/account/AccountText.h"
@@ -533,8 +534,8 @@ private slots:
                  QStringLiteral(" Use the code from the new Bremlo entry in your app \u2014 not from an older entry."));
         QCOMPARE(codesLeft(1), QStringLiteral("1 recovery code left"));
         QCOMPARE(codesLeft(0), QStringLiteral("0 recovery codes left"));
-        QCOMPARE(trimSpaces(QStringLiteral("\t a b\u00A0 ")), QStringLiteral("a b"));
-        QCOMPARE(trimSpaces(QStringLiteral("\na\n")), QStringLiteral("\na\n"));
+        QCOMPARE(Text::trimHorizontal(QStringLiteral("\t a b\u00A0 ")), QStringLiteral("a b"));
+        QCOMPARE(Text::trimHorizontal(QStringLiteral("\na\n")), QStringLiteral("\na\n"));
     }
 };
 

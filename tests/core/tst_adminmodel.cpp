@@ -86,16 +86,16 @@ private slots:
     {
         QTest::addColumn<QString>("built");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("customer") << AdminPaths::customer("usr_ada") << "/admin/customers/usr_ada";
-        QTest::newRow("slash stays in the segment") << AdminPaths::customer("cus/legacy-7")
+        QTest::newRow("customer") << QString(AdminPaths::customer("usr_ada")) << "/admin/customers/usr_ada";
+        QTest::newRow("slash stays in the segment") << QString(AdminPaths::customer("cus/legacy-7"))
                                                     << "/admin/customers/cus%2Flegacy-7";
-        QTest::newRow("no way up") << AdminPaths::customer("x/../../users") << "/admin/customers/x%2F..%2F..%2Fusers";
-        QTest::newRow("query in an id") << AdminPaths::customer("a?b#c") << "/admin/customers/a%3Fb%23c";
-        QTest::newRow("flag") << AdminPaths::flag("flag/3") << "/admin/watchlist/flag%2F3";
-        QTest::newRow("status") << AdminPaths::watchlist("open") << "/admin/watchlist?status=open";
-        QTest::newRow("status escaped") << AdminPaths::watchlist("open&limit=1") << "/admin/watchlist?status=open%26limit%3D1";
-        QTest::newRow("history") << AdminPaths::healthHistory() << "/admin/health/history?hours=168";
-        QTest::newRow("backups") << AdminPaths::backups() << "/admin/backups?limit=60";
+        QTest::newRow("no way up") << QString(AdminPaths::customer("x/../../users")) << "/admin/customers/x%2F..%2F..%2Fusers";
+        QTest::newRow("query in an id") << QString(AdminPaths::customer("a?b#c")) << "/admin/customers/a%3Fb%23c";
+        QTest::newRow("flag") << QString(AdminPaths::flag("flag/3")) << "/admin/watchlist/flag%2F3";
+        QTest::newRow("status") << QString(AdminPaths::watchlist("open")) << "/admin/watchlist?status=open";
+        QTest::newRow("status escaped") << QString(AdminPaths::watchlist("open&limit=1")) << "/admin/watchlist?status=open%26limit%3D1";
+        QTest::newRow("history") << QString(AdminPaths::healthHistory()) << "/admin/health/history?hours=168";
+        QTest::newRow("backups") << QString(AdminPaths::backups()) << "/admin/backups?limit=60";
     }
     void paths()
     {

@@ -1,9 +1,14 @@
+#include "core/paths/AccountPaths.h"
+#include "core/paths/ActivityPaths.h"
 #include "core/paths/BillingPaths.h"
 #include "core/paths/CanvasPaths.h"
 #include "core/paths/DatabasePaths.h"
 #include "core/paths/LogsPaths.h"
 #include "core/paths/MeshPaths.h"
 #include "core/paths/NodeRef.h"
+#include "core/paths/CreatePaths.h"
+#include "core/paths/GitHubPaths.h"
+#include "core/paths/ServerPaths.h"
 #include "core/paths/ServicePaths.h"
 #include "core/paths/StoragePaths.h"
 #include "core/paths/WorkspacePaths.h"
@@ -28,6 +33,23 @@ Q_DECLARE_METATYPE(Token)
 Q_DECLARE_METATYPE(std::optional<QJsonObject>)
 
 namespace {
+// A path reaches the request builders only as an ApiPath, which only the
+// builders of core/paths make: text of any kind does not compile there.
+static_assert(!std::is_constructible_v<ApiPath, const char*>);
+static_assert(!std::is_constructible_v<ApiPath, QString>);
+static_assert(!std::is_convertible_v<QString, ApiPath>);
+template <class P>
+concept Sendable = requires(const API& api, const P& path, QObject* owner) { api.send(path, owner); };
+template <class P>
+concept Requestable = requires(const API& api, const P& path) { api.request(path); };
+template <class P>
+concept Gettable = requires(const API& api, const P& path, QObject* owner) {
+    api.get<QByteArray>(path, owner, [](const Result<QByteArray>&) {});
+};
+static_assert(Sendable<ApiPath> && Requestable<ApiPath> && Gettable<ApiPath>);
+static_assert(!Sendable<const char*> && !Requestable<const char*> && !Gettable<const char*>);
+static_assert(!Sendable<QString> && !Requestable<QString> && !Gettable<QString>);
+
 struct Rec {
     QString id;
     static Rec read(const dec::Obj& o) { return {o.req<QString>("id")}; }
@@ -139,7 +161,7 @@ private slots:
         QFETCH(QByteArray, contentType);
         QFETCH(QByteArray, sentBody);
 
-        const auto built = API(token).request(QStringLiteral("/projects/a%20b?x=1"), method, body);
+        const auto built = API(token).request(ApiPath::fromText(QStringLiteral("/projects/a%20b?x=1")), method, body);
         QVERIFY(built.ok());
         const QNetworkRequest& r = built->request;
         QCOMPARE(r.url().toString(QUrl::FullyEncoded), API::base() + "/projects/a%20b?x=1");
@@ -401,8 +423,52 @@ private slots:
         QCOMPARE(MeshPaths::status("é"), QStringLiteral("/projects/%C3%A9/mesh"));
         QCOMPARE(BillingPaths::usageLimits(), QStringLiteral("/subscription/usage-limits"));
         // A dot segment stays a segment the client refuses to send.
-        QVERIFY(!API::isSafePath(WorkspacePaths::workspace("..")));
-        QVERIFY(!API::isSafePath(WorkspacePaths::pin("")));
+        QVERIFY(!API::isSafePath(WorkspacePaths::workspace("..").text()));
+        QVERIFY(!API::isSafePath(WorkspacePaths::pin("").text()));
+    }
+
+    // The paths that call sites once wrote by hand, now built in core/paths:
+    // the same text on the wire as before.
+    void handWrittenPaths_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("me") << QString(AccountPaths::me()) << "/auth/me";
+        QTest::newRow("cli sessions") << QString(AccountPaths::cliSessions()) << "/auth/cli/sessions";
+        QTest::newRow("cli poll") << QString(AccountPaths::cliSessionsPoll()) << "/auth/cli/sessions/poll";
+        QTest::newRow("locations") << QString(ServerPaths::available()) << "/nodes/available";
+        QTest::newRow("network") << QString(WorkspacePaths::network("a b")) << "/projects/a%20b/network";
+        QTest::newRow("mesh services") << QString(MeshPaths::services("acme")) << "/projects/acme/mesh/services";
+        QTest::newRow("mesh service") << QString(MeshPaths::service("acme", "web/1"))
+                                      << "/projects/acme/mesh/services/web%2F1";
+        QTest::newRow("mesh private") << QString(MeshPaths::servicePrivate("acme", "web"))
+                                      << "/projects/acme/mesh/services/web/private";
+        QTest::newRow("mesh check") << QString(MeshPaths::serviceCheck("acme", "web"))
+                                    << "/projects/acme/mesh/services/web/check";
+        QTest::newRow("github status") << QString(GitHubPaths::status()) << "/auth/github/status";
+        QTest::newRow("repos") << QString(GitHubPaths::repos("")) << "/github/repos?page=1";
+        QTest::newRow("repos search") << QString(GitHubPaths::repos("a b&c")) << "/github/repos?page=1&search=a%20b%26c";
+        QTest::newRow("branches") << QString(GitHubPaths::branches("o/x", "r s")) << "/github/repos/o%2Fx/r%20s/branches";
+        QTest::newRow("collaborators") << QString(GitHubPaths::collaborators()) << "/github/collaborators";
+        QTest::newRow("collaborators of") << QString(GitHubPaths::collaborators("https://g/x"))
+                                          << "/github/collaborators?repoUrl=https%3A%2F%2Fg%2Fx";
+        QTest::newRow("templates") << QString(CreatePaths::templates("acme")) << "/projects/acme/marketplace/templates";
+        QTest::newRow("marketplace") << QString(CreatePaths::marketplace("acme")) << "/projects/acme/marketplace";
+        QTest::newRow("blank") << QString(CreatePaths::blank("acme")) << "/projects/acme/blank";
+        QTest::newRow("windows") << QString(CreatePaths::windows("a?")) << "/projects/a%3F/windows";
+        QTest::newRow("cli audit") << QString(ActivityPaths::cliAudit(8)) << "/audit?source=cli&limit=8";
+        QTest::newRow("writes audit") << QString(ActivityPaths::writesAudit("we b", 6))
+                                      << "/audit?search=we%20b&writesOnly=1&limit=6";
+        QTest::newRow("activity") << QString(ActivityPaths::stream()) << "/events/activity";
+        const ApiPath svc = CanvasPaths::services("acme");
+        QTest::newRow("stop") << QString(ServicePaths::stop(svc)) << "/projects/acme/services/stop";
+        QTest::newRow("start") << QString(ServicePaths::start(svc)) << "/projects/acme/services/start";
+    }
+    void handWrittenPaths()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, expected);
+        QCOMPARE(path, expected);
     }
 
     // The paths under a drawer's node start from its reference; ids are
@@ -422,7 +488,7 @@ private slots:
         QCOMPARE(service.path(), CanvasPaths::node("acme", CanvasNode(svc)));
         QCOMPARE(database.path(), QStringLiteral("/projects/acme/databases/main"));
 
-        const QString s = service.path();
+        const ApiPath s = service.path();
         QCOMPARE(ServicePaths::envVar(s, "A/B"), s + "/env/A%2FB");
         QCOMPARE(ServicePaths::redeploy(s, "d 1"), s + "/deployments/d%201/redeploy");
         QCOMPARE(ServicePaths::deploymentsLatest(s, 8), s + "/deployments?limit=8");
@@ -432,12 +498,12 @@ private slots:
         QCOMPARE(ServicePaths::domainVerify(ServicePaths::domain(s, "x")), s + "/domains/x/verify");
         QCOMPARE(ServicePaths::portDomainRename(s, "p"), s + "/port-domains/p/rename");
 
-        const QString d = database.path();
+        const ApiPath d = database.path();
         QCOMPARE(DatabasePaths::tableData(DatabasePaths::table(d, "a b"), 50, 100), d + "/tables/a%20b/data?limit=50&offset=100");
         QCOMPARE(DatabasePaths::user(d, "u/1"), d + "/users/u%2F1");
         QCOMPARE(DatabasePaths::privateNetwork(d), d + "/private");
 
-        const QString v = StoragePaths::volume(s, "v1");
+        const ApiPath v = StoragePaths::volume(s, "v1");
         QCOMPARE(v, s + "/volumes/v1");
         QCOMPARE(StoragePaths::files(v, ""), v + "/files");
         QCOMPARE(StoragePaths::files(v, "/a b"), v + "/files?path=%2Fa%20b");
@@ -652,7 +718,7 @@ private slots:
         auto hold = std::make_shared<lp::Hold>(); // never let go: the call ends first
         w.server().script("GET", "/api/slow", lp::Reply::held(lp::Reply::raw(200, "{}"), hold));
         QObject owner;
-        Call* call = API().send("/slow", &owner);
+        Call* call = API().send(ApiPath::fromText("/slow"), &owner);
         std::optional<HttpResult> got;
         call->then(&owner, [&](const HttpResult& r) { got = r; });
         QTRY_COMPARE_WITH_TIMEOUT(w.server().journal().size(), 1, 5000);
@@ -669,7 +735,7 @@ private slots:
         w.server().script("GET", "/api/slow", lp::Reply::held(lp::Reply::raw(200, "{}"), hold));
         bool ran = false;
         auto* owner = new QObject;
-        QPointer<Call> call = API().send("/slow", owner);
+        QPointer<Call> call = API().send(ApiPath::fromText("/slow"), owner);
         call->then(owner, [&](const HttpResult&) { ran = true; });
         QTRY_COMPARE_WITH_TIMEOUT(hold->waiting(), 1, 5000);
         delete owner;
@@ -730,8 +796,8 @@ private slots:
         w.server().script("POST", "/api/rec", lp::Reply::raw(200, R"({"nope":1})"));
         QObject owner;
         std::optional<Result<Rec>> got, posted;
-        API().get<Rec>("/rec", &owner, [&](const Result<Rec>& r) { got = r; });
-        API().post<Rec>("/rec", QJsonObject{{"a", 1}}, &owner, [&](const Result<Rec>& r) { posted = r; });
+        API().get<Rec>(ApiPath::fromText("/rec"), &owner, [&](const Result<Rec>& r) { got = r; });
+        API().post<Rec>(ApiPath::fromText("/rec"), QJsonObject{{"a", 1}}, &owner, [&](const Result<Rec>& r) { posted = r; });
         QTRY_VERIFY_WITH_TIMEOUT(got && posted, 5000);
         QVERIFY(got->ok());
         QCOMPARE(got->value().id, QStringLiteral("z"));

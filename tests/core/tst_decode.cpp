@@ -1,5 +1,8 @@
 #include "core/Decode.h"
+#include "core/Text.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QtTest>
 
 namespace {
@@ -190,6 +193,89 @@ private slots:
         QVERIFY(list);
         QCOMPARE(list->size(), 3);
         QVERIFY(!list->at(1));
+    }
+
+    // --- the shared text helpers (core/Text) ----------------------------------
+
+    // Both trims keep line breaks and inner blanks; they differ in what else
+    // counts as a blank at the ends: spaces and tabs only, or every Unicode
+    // space separator too.
+    void trims_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("spaceTab");
+        QTest::addColumn<QString>("horizontal");
+        const QString nbsp(QChar(0x00A0));
+        const QString em(QChar(0x2003));
+        QTest::newRow("empty") << "" << "" << "";
+        QTest::newRow("blanks only") << " \t \t" << "" << "";
+        QTest::newRow("spaces and tabs") << " \t a b \t" << "a b" << "a b";
+        QTest::newRow("inner blanks stay") << "a \t  b" << "a \t  b" << "a \t  b";
+        QTest::newRow("line breaks stay") << "\n a \n" << "\n a \n" << "\n a \n";
+        QTest::newRow("break inside the blanks") << " \na\r\n " << "\na\r\n" << "\na\r\n";
+        QTest::newRow("no-break space") << nbsp + "a" + nbsp << nbsp + "a" + nbsp << "a";
+        QTest::newRow("em space and tab") << "\t" + em + "a" + em << em + "a" + em << "a";
+        QTest::newRow("other controls stay") << "\va\f" << "\va\f" << "\va\f";
+    }
+    void trims()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, spaceTab);
+        QFETCH(QString, horizontal);
+        QCOMPARE(Text::trimSpaceTab(text), spaceTab);
+        QCOMPARE(Text::trimHorizontal(text), horizontal);
+    }
+
+    void capitalized_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("one word") << "active" << "Active";
+        QTest::newRow("upper case") << "PENDING" << "Pending";
+        QTest::newRow("dash") << "in-progress" << "In-Progress";
+        QTest::newRow("underscore and space") << "read_only  admin" << "Read_Only  Admin";
+        QTest::newRow("digit starts a word") << "2fa on" << "2fa On";
+        QTest::newRow("accented") << "élan vital" << "Élan Vital";
+    }
+    void capitalized()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(Text::capitalized(text), expected);
+    }
+
+    void jsonQuoted_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("plain");
+        QTest::addColumn<QString>("escaped");
+        QTest::newRow("empty") << "" << "\"\"" << "\"\"";
+        QTest::newRow("quote and backslash") << "a\"b\\c" << "\"a\\\"b\\\\c\"" << "\"a\\\"b\\\\c\"";
+        QTest::newRow("named controls") << "\n\r\t\b\f" << "\"\\n\\r\\t\\b\\f\"" << "\"\\n\\r\\t\\b\\f\"";
+        QTest::newRow("other controls") << QString(QChar(0x01)) + QChar(0x1f) << "\"\\u0001\\u001f\""
+                                        << "\"\\u0001\\u001f\"";
+        QTest::newRow("slash") << "a/b" << "\"a/b\"" << "\"a\\/b\"";
+        QTest::newRow("unicode as it is") << "é✓" << "\"é✓\"" << "\"é✓\"";
+        QTest::newRow("delete as it is") << QString(QChar(0x7f)) << "\"" + QString(QChar(0x7f)) + "\""
+                                         << "\"" + QString(QChar(0x7f)) + "\"";
+    }
+    void jsonQuoted()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, plain);
+        QFETCH(QString, escaped);
+        QCOMPARE(Text::jsonQuoted(text), plain);
+        QCOMPARE(Text::jsonQuoted(text, Text::Slash::Escaped), escaped);
+        QString appended = QStringLiteral("x");
+        Text::appendJsonQuoted(appended, text, Text::Slash::Escaped);
+        QCOMPARE(appended, QStringLiteral("x") + escaped);
+        // Both forms read back as the same text.
+        for (const QString& literal : {plain, escaped}) {
+            const QJsonDocument doc = QJsonDocument::fromJson(("[" + literal + "]").toUtf8());
+            QVERIFY(doc.isArray());
+            QCOMPARE(doc.array().at(0).toString(), text);
+        }
     }
 };
 

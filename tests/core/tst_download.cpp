@@ -23,7 +23,7 @@
 namespace {
 
 constexpr qint64 MiB = 1024 * 1024;
-const QString path = QStringLiteral("/files/report.csv");
+const ApiPath path = ApiPath::fromText(QStringLiteral("/files/report.csv"));
 const QString wirePath = QStringLiteral("/api/files/report.csv");
 
 using Error = std::optional<APIError>;

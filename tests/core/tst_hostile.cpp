@@ -56,7 +56,7 @@ Result<Numbers> getNumbers(const QString& path, int timeoutMs = 10000)
 {
     QObject owner;
     std::optional<Result<Numbers>> out;
-    API().get<Numbers>(path, &owner, [&out](const Result<Numbers>& r) { out = r; });
+    API().get<Numbers>(ApiPath::fromText(path), &owner, [&out](const Result<Numbers>& r) { out = r; });
     if (!waitUntil([&] { return out.has_value(); }, timeoutMs))
         return APIError::transport(QStringLiteral("test: no result in time"));
     return *out;
@@ -277,7 +277,7 @@ private slots:
                 QCOMPARE(w.server().journal().at(0).method, method.toUtf8());
                 QCOMPARE(w.server().journal().at(0).target, wire);
                 // The client's own view of the target is what the server saw.
-                const auto built = API().request(path, method);
+                const auto built = API().request(ApiPath::fromText(path), method);
                 QVERIFY(built.ok());
                 QCOMPARE(API::wireTarget(built->request.url()), wire);
             }
@@ -297,7 +297,7 @@ private slots:
     {
         QFETCH(QString, path);
         QVERIFY(!API::isSafePath(path));
-        const auto built = API().request(path);
+        const auto built = API().request(ApiPath::fromText(path));
         QVERIFY(!built.ok());
         QCOMPARE(built.error().kind(), APIError::Kind::BadUrl);
         // Encoded, it is an ordinary character of a segment.

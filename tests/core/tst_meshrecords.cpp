@@ -225,8 +225,8 @@ private slots:
         QCOMPARE(MeshPaths::person(QStringLiteral("acme"), QStringLiteral("u#2"), QStringLiteral("block")),
                  QStringLiteral("/projects/acme/mesh/people/u%232/block"));
         // An id that is a dot segment is never sent: the client refuses the path.
-        QVERIFY(!API::isSafePath(MeshPaths::node(QStringLiteral("acme"), QStringLiteral(".."), QStringLiteral("remove"))));
-        QVERIFY(!API::isSafePath(MeshPaths::signIn(QStringLiteral("acme"), QStringLiteral("."), QStringLiteral("approve"))));
+        QVERIFY(!API::isSafePath(MeshPaths::node(QStringLiteral("acme"), QStringLiteral(".."), QStringLiteral("remove")).text()));
+        QVERIFY(!API::isSafePath(MeshPaths::signIn(QStringLiteral("acme"), QStringLiteral("."), QStringLiteral("approve")).text()));
     }
 
     // A partly refused action on a person is never reported as complete.

@@ -9,6 +9,7 @@
 #include "core/API.h"
 #include "core/Decode.h"
 #include "core/Fmt.h"
+#include "core/Text.h"
 #include "core/Timers.h"
 #include "core/billing/BillingModel.h"
 #include "core/create/CreateMenuModel.h"
@@ -344,7 +345,7 @@ private slots:
         QCOMPARE(CreateMenuModel::base36(35), QStringLiteral("z"));
         QCOMPARE(CreateMenuModel::base36(36), QStringLiteral("10"));
         QCOMPARE(CreateMenuModel::base36(std::numeric_limits<qint64>::min()), QStringLiteral("-1y2p0ij32e8e8"));
-        QCOMPARE(CreateMenuModel::trimBlanks(QStringLiteral(" \t\u00A0a b\n \t")), QStringLiteral("a b\n"));
+        QCOMPARE(Text::trimHorizontal(QStringLiteral(" \t\u00A0a b\n \t")), QStringLiteral("a b\n"));
     }
 
     // ---- settings: the form's steps and costs, the request kit's texts ----------

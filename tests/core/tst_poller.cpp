@@ -203,13 +203,13 @@ private slots:
         QObject view;
         auto* scope = new RequestScope(&view);
         QStringList seen;
-        Call* a = api.send("/slow", "GET", std::nullopt, scope->owner());
+        Call* a = api.send(ApiPath::fromText("/slow"), "GET", std::nullopt, scope->owner());
         a->then(scope->owner(), [&](const HttpResult&) { seen << "slow"; });
         const QPointer<QObject> first = scope->owner();
         QPointer<Call> slowCall(a);
         scope->reset();
         QVERIFY(waitUntil([&] { return slowCall.isNull(); })); // aborted, not left to answer later
-        Call* b = api.send("/fast", "GET", std::nullopt, scope->owner());
+        Call* b = api.send(ApiPath::fromText("/fast"), "GET", std::nullopt, scope->owner());
         QVERIFY(!scope->isCurrent(first));
         b->then(scope->owner(), [&](const HttpResult& r) {
             QVERIFY(r.ok());
@@ -219,7 +219,7 @@ private slots:
         QVERIFY(waitUntil([&] { return !seen.isEmpty(); }));
         QCOMPARE(seen, QStringList{"fast"});
         // A request after the reset still works with a fresh round.
-        Call* c = api.send("/fast", "GET", std::nullopt, scope->owner());
+        Call* c = api.send(ApiPath::fromText("/fast"), "GET", std::nullopt, scope->owner());
         c->then(scope->owner(), [&](const HttpResult&) { seen << "again"; });
         QVERIFY(waitUntil([&] { return seen.size() == 2; }));
         QCOMPARE(seen, (QStringList{"fast", "again"}));

@@ -108,7 +108,7 @@ struct Fixture {
     {
         std::optional<HttpResult> out;
         QObject owner;
-        API().send(QStringLiteral("/barrier"), QStringLiteral("GET"), std::nullopt, &owner)
+        API().send(ApiPath::fromText(QStringLiteral("/barrier")), QStringLiteral("GET"), std::nullopt, &owner)
             ->then(&owner, [&out](const HttpResult& r) { out = r; });
         QElapsedTimer t;
         t.start();

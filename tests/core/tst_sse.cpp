@@ -208,7 +208,7 @@ private slots:
         Timers::install(&timers);
 
         QObject owner;
-        auto* c = new SseConnection(QStringLiteral("/events/activity"), [] { return API(QStringLiteral("tok")); },
+        auto* c = new SseConnection(ApiPath::fromText(QStringLiteral("/events/activity")), [] { return API(QStringLiteral("tok")); },
                                     &owner);
         QList<int> waits;
         connect(c, &SseConnection::waiting, c, [&](int s) { waits.append(s); });
@@ -239,7 +239,7 @@ private slots:
         Timers::install(&timers);
 
         QObject owner;
-        auto* c = new SseConnection(QStringLiteral("/events/activity"), [] { return API(QStringLiteral("tok")); },
+        auto* c = new SseConnection(ApiPath::fromText(QStringLiteral("/events/activity")), [] { return API(QStringLiteral("tok")); },
                                     &owner);
         QStringList got;
         QList<bool> live;
@@ -288,7 +288,7 @@ private slots:
         connect(AppEvents::instance(), &AppEvents::sessionEnded, this, [&](const QString& t) { ended.append(t); });
         QObject owner;
         const API api = withToken ? API(std::optional<QString>(token)) : API();
-        auto* c = new SseConnection(QStringLiteral("/events/activity"), [api] { return api; }, &owner);
+        auto* c = new SseConnection(ApiPath::fromText(QStringLiteral("/events/activity")), [api] { return api; }, &owner);
         int waits = 0;
         connect(c, &SseConnection::waiting, c, [&](int) { ++waits; });
         c->start();
@@ -305,7 +305,7 @@ private slots:
         ManualTimers timers;
         Timers::install(&timers);
         QObject owner;
-        auto* c = new SseConnection(QStringLiteral("/events/activity"), [] { return API(QStringLiteral("t")); },
+        auto* c = new SseConnection(ApiPath::fromText(QStringLiteral("/events/activity")), [] { return API(QStringLiteral("t")); },
                                     &owner);
         QList<int> waits;
         connect(c, &SseConnection::waiting, c, [&](int w) { waits.append(w); });
@@ -321,7 +321,7 @@ private slots:
         ManualTimers timers;
         Timers::install(&timers);
         QObject owner;
-        auto* c = new SseConnection(QStringLiteral("/events/../x"), [] { return API(); }, &owner);
+        auto* c = new SseConnection(ApiPath::fromText(QStringLiteral("/events/../x")), [] { return API(); }, &owner);
         QList<int> waits;
         connect(c, &SseConnection::waiting, c, [&](int w) { waits.append(w); });
         c->start();
@@ -359,7 +359,7 @@ private slots:
         QObject owner;
         SseConnection::Options options;
         options.reopen = !oneShot;
-        auto* c = new SseConnection(QStringLiteral("/events/activity"), [] { return API(QStringLiteral("t")); },
+        auto* c = new SseConnection(ApiPath::fromText(QStringLiteral("/events/activity")), [] { return API(QStringLiteral("t")); },
                                     options, &owner);
         QList<int> got;
         got.reserve(count);
@@ -404,7 +404,7 @@ private slots:
         ManualTimers timers;
         Timers::install(&timers);
         QObject owner;
-        auto* c = new SseConnection(QStringLiteral("/events/activity"), [] { return API(QStringLiteral("t")); },
+        auto* c = new SseConnection(ApiPath::fromText(QStringLiteral("/events/activity")), [] { return API(QStringLiteral("t")); },
                                     &owner);
         int blocks = 0;
         connect(c, &SseConnection::block, c, [&] { ++blocks; });

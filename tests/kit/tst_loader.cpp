@@ -44,7 +44,7 @@ class TestLoader : public QObject {
             if (!l.loading)
                 ++ended;
         });
-        l.load(api, path);
+        l.load(api, ApiPath::fromText(path));
         return QTest::qWaitFor([&] { return ended > 0; }, 10000);
     }
 
@@ -137,7 +137,7 @@ private slots:
         m_clock->advance(60000);
         const QString errorBefore = l.error;
         QSignalSpy loadingSpy(&l, &LoaderBase::loadingChanged);
-        l.load(api, secondPath);
+        l.load(api, ApiPath::fromText(secondPath));
         // While it runs: busy, and the last outcome still shown.
         QVERIFY(l.loading);
         QCOMPARE(loadingSpy.size(), 1);
@@ -195,11 +195,11 @@ private slots:
                 ends << ::slugs(l) + "|" + l.error;
         });
         if (heldStartsFirst) {
-            l.load(api, "/held");
-            l.load(api, "/quick");
+            l.load(api, ApiPath::fromText("/held"));
+            l.load(api, ApiPath::fromText("/quick"));
         } else {
-            l.load(api, "/quick");
-            l.load(api, "/held");
+            l.load(api, ApiPath::fromText("/quick"));
+            l.load(api, ApiPath::fromText("/held"));
         }
         QVERIFY(l.loading);
         QVERIFY(QTest::qWaitFor([&] { return ends.size() == 1; }, 10000));
@@ -236,9 +236,9 @@ private slots:
             if (!l.loading)
                 ++ends;
         });
-        l.load(api, "/long");
+        l.load(api, ApiPath::fromText("/long"));
         QVERIFY(QTest::qWaitFor([&] { return hold->waiting() == 1; }, 10000));
-        l.load(api, "/quick");
+        l.load(api, ApiPath::fromText("/quick"));
         QVERIFY(QTest::qWaitFor([&] { return ends == 1; }, 10000));
         QCOMPARE(::slugs(l), QStringLiteral("b,c"));
 
@@ -266,7 +266,7 @@ private slots:
         auto* view = new QObject;
         auto* l = new Loader<WorkspaceList>(view);
         connect(l, &LoaderBase::changed, this, [&] { ++published; });
-        l->load(API(), "/slow");
+        l->load(API(), ApiPath::fromText("/slow"));
         QCOMPARE(published, 1); // loading became true
         QVERIFY(QTest::qWaitFor([&] { return w.server().count("GET", "/api/slow") == 1; }, 10000));
         delete view;
@@ -293,8 +293,8 @@ private slots:
         Loader<WorkspaceList> l;
         QVERIFY(loadAndWait(l, API(), "/projects"));
         const auto loadedAt = l.loadedAt;
-        l.load(API(), "/slow");
-        l.load(API(), "/slow");
+        l.load(API(), ApiPath::fromText("/slow"));
+        l.load(API(), ApiPath::fromText("/slow"));
         QVERIFY(l.loading);
         l.cancel();
         QVERIFY(!l.loading);

@@ -222,11 +222,11 @@ private slots:
         const API api(QStringLiteral("tok"));
         QObject owner;
         std::optional<Result<QByteArray>> created, refused, dropped;
-        api.call<QByteArray>("/mesh/keys", "POST", QJsonObject{{"name", "laptop"}}, &owner,
+        api.call<QByteArray>(ApiPath::fromText("/mesh/keys"), "POST", QJsonObject{{"name", "laptop"}}, &owner,
                  [&](const Result<QByteArray>& r) { created = r; }, ErrorRule::Pages);
-        api.call<QByteArray>("/subscription/current", "GET", std::nullopt, &owner,
+        api.call<QByteArray>(ApiPath::fromText("/subscription/current"), "GET", std::nullopt, &owner,
                  [&](const Result<QByteArray>& r) { refused = r; }, ErrorRule::Pages);
-        api.call<QByteArray>("/dropped", "GET", std::nullopt, &owner, [&](const Result<QByteArray>& r) { dropped = r; }, ErrorRule::Pages);
+        api.call<QByteArray>(ApiPath::fromText("/dropped"), "GET", std::nullopt, &owner, [&](const Result<QByteArray>& r) { dropped = r; }, ErrorRule::Pages);
         QVERIFY(QTest::qWaitFor([&] { return created && refused && dropped; }, 10000));
 
         QVERIFY(created->ok());
@@ -260,10 +260,10 @@ private slots:
         w.server().script("GET", "/api/projects", lp::Reply::raw(200, R"({"projects":[{"id":"1","name":"A","slug":"a"}]})"));
         QObject owner;
         std::optional<Result<WorkspaceList>> good, bad;
-        API().call<WorkspaceList>("/projects", "GET", std::nullopt, &owner,
+        API().call<WorkspaceList>(ApiPath::fromText("/projects"), "GET", std::nullopt, &owner,
                                  [&](const Result<WorkspaceList>& r) {
                                      good = r;
-                                     API().call<WorkspaceList>("/projects?page=2", "GET", std::nullopt, &owner,
+                                     API().call<WorkspaceList>(ApiPath::fromText("/projects?page=2"), "GET", std::nullopt, &owner,
                                                               [&](const Result<WorkspaceList>& r2) { bad = r2; }, ErrorRule::Pages);
                                  }, ErrorRule::Pages);
         QVERIFY(QTest::qWaitFor([&] { return good && bad; }, 10000));
@@ -281,12 +281,12 @@ private slots:
         w.server().script("GET", "/api/slow", lp::Reply::raw(200, "{}"));
         auto* owner = new QObject;
         bool ran = false;
-        API().call<QByteArray>("/slow", "GET", std::nullopt, owner, [&](const Result<QByteArray>&) { ran = true; }, ErrorRule::Pages);
+        API().call<QByteArray>(ApiPath::fromText("/slow"), "GET", std::nullopt, owner, [&](const Result<QByteArray>&) { ran = true; }, ErrorRule::Pages);
         delete owner;
         // A later request on a live owner: once it is back, the first is long settled.
         QObject live;
         bool later = false;
-        API().call<QByteArray>("/slow", "GET", std::nullopt, &live, [&](const Result<QByteArray>&) { later = true; }, ErrorRule::Pages);
+        API().call<QByteArray>(ApiPath::fromText("/slow"), "GET", std::nullopt, &live, [&](const Result<QByteArray>&) { later = true; }, ErrorRule::Pages);
         QVERIFY(QTest::qWaitFor([&] { return later; }, 10000));
         QVERIFY(!ran);
     }

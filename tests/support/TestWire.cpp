@@ -46,5 +46,5 @@ HttpResult sendAndWait(const API& api, const QString& path, const QString& metho
                        const std::optional<QJsonObject>& body, int timeoutMs)
 {
     QObject owner;
-    return waitFor(api.send(path, method, body, &owner), timeoutMs);
+    return waitFor(api.send(ApiPath::fromText(path), method, body, &owner), timeoutMs);
 }

@@ -13,6 +13,7 @@
 #include "core/Download.h"
 #include "core/Fmt.h"
 #include "core/Session.h"
+#include "core/Text.h"
 #include "core/Timers.h"
 #include "core/database/DBBackupText.h"
 #include "core/database/DBBackupsModel.h"
@@ -57,7 +58,7 @@
 
 namespace {
 
-const QString base = QStringLiteral("/projects/acme/databases/main-db");
+const ApiPath base = ApiPath::fromText(QStringLiteral("/projects/acme/databases/main-db"));
 const QString wire = QStringLiteral("/api") + base;
 const QString D = QStringLiteral("/api/projects/{ws}/databases/{db}");
 
@@ -449,7 +450,7 @@ private slots:
         QCOMPARE(DBCloneRules::offered(cols.at(0)).size(), 7);
         QCOMPARE(DBCloneRules::offered(cols.at(1)).size(), 2);
         QCOMPARE(DBCloneRules::offered(cols.at(2)).size(), 1);
-        QCOMPARE(DBCloneRules::trimSpaces(QStringLiteral(" a\n ")), QStringLiteral("a\n"));
+        QCOMPARE(Text::trimSpaceTab(QStringLiteral(" a\n ")), QStringLiteral("a\n"));
     }
 
     // ---- the model against the local platform ----------------------------------
@@ -880,7 +881,7 @@ private slots:
 
     void pitrToggleAsksFirst()
     {
-        auto m = std::make_unique<DBBackupsModel>(QStringLiteral("/projects/team-blog/databases/posts"), fx.session.get());
+        auto m = std::make_unique<DBBackupsModel>(ApiPath::fromText(QStringLiteral("/projects/team-blog/databases/posts")), fx.session.get());
         DBPitrCard card(fx.session.get(), m.get());
         QVERIFY(waitUntil([&] { return card.state().p.has_value(); }));
         QVERIFY(!card.state().p->enabled);
@@ -959,7 +960,7 @@ private slots:
 
     void cloneWithoutAnonymisationForOtherEngines()
     {
-        auto m = std::make_unique<DBBackupsModel>(QStringLiteral("/projects/acme/databases/events"), fx.session.get());
+        auto m = std::make_unique<DBBackupsModel>(ApiPath::fromText(QStringLiteral("/projects/acme/databases/events")), fx.session.get());
         DBCloneForm form(fx.session.get(), m.get(), "events", "mongodb", {}, {});
         QVERIFY(!form.offersAnonymisation());
         form.setAnon(true);

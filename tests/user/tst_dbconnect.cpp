@@ -361,7 +361,7 @@ private slots:
 
     void usersRefusedForRedisByTheServer()
     {
-        auto* card = new DBReadonlyUsers(fx.session.get(), "/projects/acme/databases/cache");
+        auto* card = new DBReadonlyUsers(fx.session.get(), ApiPath::fromText("/projects/acme/databases/cache"));
         QSignalSpy spy(card, &DBReadonlyUsers::actionFinished);
         QVERIFY(waitKey(spy, "load"));
         QVERIFY(card->error().value_or(QString()).contains(QStringLiteral("Redis")));

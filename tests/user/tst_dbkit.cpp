@@ -115,7 +115,7 @@ private slots:
         API api(QStringLiteral("tok"));
         std::optional<Result<DBUserList>> got;
         QObject owner;
-        api.call<DBUserList>("/projects/a/databases/b/users", "GET", std::nullopt, &owner,
+        api.call<DBUserList>(ApiPath::fromText("/projects/a/databases/b/users"), "GET", std::nullopt, &owner,
                                   [&](const Result<DBUserList>& r) { got = r; }, ErrorRule::Database);
         QVERIFY(waitUntil([&] { return got.has_value(); }));
         QVERIFY(got->ok());
@@ -124,7 +124,7 @@ private slots:
         // A 2xx that does not decode names the path without its query.
         s.script("GET", "/api/projects/a/databases/b/tables/t/data", lp::Reply::json(QJsonObject{{"rows", 1}}));
         got.reset();
-        api.call<DBUserList>("/projects/a/databases/b/tables/t/data?limit=50&offset=0", "GET", std::nullopt,
+        api.call<DBUserList>(ApiPath::fromText("/projects/a/databases/b/tables/t/data?limit=50&offset=0"), "GET", std::nullopt,
                                   &owner, [&](const Result<DBUserList>& r) { got = r; }, ErrorRule::Database);
         QVERIFY(waitUntil([&] { return got.has_value(); }));
         QCOMPARE(got->error().text(), QStringLiteral("Unexpected response from /projects/a/databases/b/tables/t/data."));
@@ -132,7 +132,7 @@ private slots:
         // A refused reply through send(): the database wording.
         s.script("DELETE", "/api/projects/a/databases/b/users/u1", lp::Reply::raw(403, R"({"error":"Owner only"})"));
         std::optional<Result<HttpReply>> sent;
-        api.call<HttpReply>("/projects/a/databases/b/users/u1", "DELETE", std::nullopt, &owner,
+        api.call<HttpReply>(ApiPath::fromText("/projects/a/databases/b/users/u1"), "DELETE", std::nullopt, &owner,
                     [&](const Result<HttpReply>& r) { sent = r; }, ErrorRule::Database);
         QVERIFY(waitUntil([&] { return sent.has_value(); }));
         QCOMPARE(sent->error().text(), QStringLiteral("Owner only"));
@@ -165,7 +165,7 @@ private slots:
 
     void transportHeadersAndRefusals()
     {
-        const auto signedIn = RawRequest::build(API(QStringLiteral("tok")), "/projects/a/databases/b/backups/k/download", On401::Reported);
+        const auto signedIn = RawRequest::build(API(QStringLiteral("tok")), ApiPath::fromText("/projects/a/databases/b/backups/k/download"), On401::Reported);
         QVERIFY(signedIn);
         const QNetworkRequest& r = signedIn->request;
         QCOMPARE(r.rawHeader("User-Agent"), QByteArray("BremloMac/1.0 (macOS)"));
@@ -176,14 +176,14 @@ private slots:
         QCOMPARE(r.transferTimeout(), RawRequest::IdleMs);
         QCOMPARE(r.attribute(QNetworkRequest::RedirectPolicyAttribute).toInt(), int(QNetworkRequest::ManualRedirectPolicy));
 
-        const auto signedOut = RawRequest::build(API(), "/projects/a/databases/b/backups/k/download", On401::Reported);
+        const auto signedOut = RawRequest::build(API(), ApiPath::fromText("/projects/a/databases/b/backups/k/download"), On401::Reported);
         QVERIFY(signedOut);
         QVERIFY(!signedOut->request.hasRawHeader("Authorization"));
 
         // Dot-only and empty segments are never sent.
-        QVERIFY(!RawRequest::build(API(), "/projects/a/databases/b/backups/../download", On401::Reported));
-        QVERIFY(!RawRequest::build(API(), "/projects/a/databases/b/backups//download", On401::Reported));
-        QVERIFY(!RawRequest::build(API(), "/projects/a/databases/b/backups/%2e/download", On401::Reported));
+        QVERIFY(!RawRequest::build(API(), ApiPath::fromText("/projects/a/databases/b/backups/../download"), On401::Reported));
+        QVERIFY(!RawRequest::build(API(), ApiPath::fromText("/projects/a/databases/b/backups//download"), On401::Reported));
+        QVERIFY(!RawRequest::build(API(), ApiPath::fromText("/projects/a/databases/b/backups/%2e/download"), On401::Reported));
     }
 
     void transportFollowsNoRedirectAndEndsNoSession()
@@ -196,7 +196,7 @@ private slots:
         QSignalSpy ended(AppEvents::instance(), &AppEvents::sessionEnded);
 
         for (const char* p : {"/x/download", "/x/progress"}) {
-            const auto built = RawRequest::build(API(QStringLiteral("tok")), QString::fromLatin1(p), On401::Reported);
+            const auto built = RawRequest::build(API(QStringLiteral("tok")), ApiPath::fromText(QString::fromLatin1(p)), On401::Reported);
             QVERIFY(built);
             std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(API::startTransfer(built.value()),
                                                                             [](QNetworkReply* r) { r->deleteLater(); });

@@ -9,6 +9,7 @@
 #include "TestWire.h"
 #include "Wait.h"
 #include "core/Session.h"
+#include "core/Text.h"
 #include "core/Timers.h"
 #include "core/database/DBFmt.h"
 #include "core/API.h"
@@ -465,7 +466,7 @@ private slots:
         DBDetail::D d = record();
         d.dbType = QStringLiteral("mysql");
         QCOMPARE(DBSettingsForm::typeLine(d, CanvasNode(mainDb())), QStringLiteral("mysql 16"));
-        QCOMPARE(DBSettingsForm::trimBlanks(QStringLiteral(" \tname\n\t ")), QStringLiteral("name\n"));
+        QCOMPARE(Text::trimSpaceTab(QStringLiteral(" \tname\n\t ")), QStringLiteral("name\n"));
     }
 
     void deleteCodes()
@@ -953,7 +954,7 @@ private slots:
         tab.reset();
         fx.timers.advance(DbSettingsTab::watchMs * 3);
         // A later request reaches the server; the watch sent nothing before it.
-        QVERIFY(fx.session->api().send(QStringLiteral("/projects"), fx.session.get()));
+        QVERIFY(fx.session->api().send(ApiPath::fromText(QStringLiteral("/projects")), fx.session.get()));
         QVERIFY(waitUntil([&] { return fx.count("GET", QStringLiteral("/api/projects")) == 1; }));
         QCOMPARE(fx.count("GET", base), 0);
     }
@@ -1127,7 +1128,7 @@ private slots:
         // The platform refuses the same.
         const QString path = QStringLiteral("/projects/acme/databases/main-db/resources");
         Result<HttpReply> r = APIError::local(QString());
-        fx.session->api().send(path, QStringLiteral("POST"), QJsonObject{{"memoryLimitMB", 512}, {"cpuLimit", 0.5}},
+        fx.session->api().send(ApiPath::fromText(path), QStringLiteral("POST"), QJsonObject{{"memoryLimitMB", 512}, {"cpuLimit", 0.5}},
                                fx.session.get())
             ->then(fx.session.get(), [&](const HttpResult& h) { r = API::judge(h, ErrorRule::Database); });
         QVERIFY(waitUntil([&] { return r.ok() || r.error().kind() != APIError::Kind::Local; }));
@@ -1139,7 +1140,7 @@ private slots:
         auto hold = std::make_shared<lp::Hold>();
         fx.server().script("GET", QStringLiteral("/api/subscription/current"),
                            lp::Reply::held(lp::Reply::json(QJsonObject{{"subscription", QJsonObject{{"plan", "PRO"}}}}), hold));
-        DBResourcesCard card(fx.session.get(), QStringLiteral("/projects/acme/databases/main-db"));
+        DBResourcesCard card(fx.session.get(), ApiPath::fromText(QStringLiteral("/projects/acme/databases/main-db")));
         QSignalSpy loaded(&card, &DBResourcesCard::loaded);
         card.show();
         QVERIFY(!card.state().isPro);

@@ -10,6 +10,7 @@
 #include "Wait.h"
 #include "core/Poller.h"
 #include "core/Session.h"
+#include "core/Text.h"
 #include "core/Timers.h"
 #include "kit/Clipboard.h"
 #include "kit/Confirmer.h"
@@ -244,7 +245,7 @@ private slots:
         QCOMPARE(SCDomainsModel::splitDomain(QStringLiteral("web-3.bremlo.app")),
                  (std::pair<QString, QString>{"web-3", "bremlo.app"}));
         QCOMPARE(SCDomainsModel::splitDomain(QStringLiteral("localhost")), (std::pair<QString, QString>{"localhost", ""}));
-        QCOMPARE(SCDomainsModel::trimBlanks(QStringLiteral(" \t\u00a0app.io \n")), QStringLiteral("app.io \n"));
+        QCOMPARE(Text::trimHorizontal(QStringLiteral(" \t\u00a0app.io \n")), QStringLiteral("app.io \n"));
     }
 
     // --- against the local platform ---

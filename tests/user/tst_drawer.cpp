@@ -412,7 +412,7 @@ private slots:
         auto db = drawer(databaseNode("Redis"));
         db->setTab(DrawerTab::usage);
         QCOMPARE(qobject_cast<UsageTab*>(db->content())->variant(), QStringLiteral("SCDatabaseUsage"));
-        QVERIFY(db->content()->ctx.ref.path().endsWith(QStringLiteral("/databases/main-db")));
+        QVERIFY(db->content()->ctx.ref.path().text().endsWith(QStringLiteral("/databases/main-db")));
         db->setTab(DrawerTab::logs);
         QCOMPARE(qobject_cast<LogsTab*>(db->content())->variant(), QStringLiteral("SODatabaseLogs"));
         db->setTab(DrawerTab::explorer);

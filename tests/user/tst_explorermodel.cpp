@@ -47,7 +47,7 @@ class TestExplorerModel : public QObject {
 
     std::unique_ptr<DBStudioModel> model(const QString& base = MainDb, const QString& type = QStringLiteral("postgresql"))
     {
-        return std::make_unique<DBStudioModel>(base, type, fx.session.get());
+        return std::make_unique<DBStudioModel>(ApiPath::fromText(base), type, fx.session.get());
     }
 
     // Opens `table` and waits for its first page.

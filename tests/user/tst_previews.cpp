@@ -75,7 +75,7 @@ QJsonObject e(const QString& key, const QString& value, bool secret)
 }
 
 const QString S = QStringLiteral("/api/projects/{ws}/services/{svc}");
-const QString Base = QStringLiteral("/projects/acme/services/api");
+const ApiPath Base = ApiPath::fromText(QStringLiteral("/projects/acme/services/api"));
 const QByteArray Wire = "/api/projects/acme/services/api";
 
 } // namespace
@@ -767,13 +767,13 @@ private slots:
         for (int i = 0; i < 5; ++i)
             five.append(QJsonObject{{"id", QStringLiteral("d%1").arg(i)}, {"domain", QStringLiteral("d%1.bremlo.app").arg(i)}});
         fx.server().script("GET", S + QStringLiteral("/previews/{pr}/domains"), lp::Reply::json(QJsonObject{{"domains", five}}));
-        SCPreviewDomainsPopover full(fx.session->api(), Base + QStringLiteral("/previews/12"), fx.session.get(), {});
+        SCPreviewDomainsPopover full(fx.session->api(), ApiPath::fromText(Base + QStringLiteral("/previews/12")), fx.session.get(), {});
         QVERIFY(waitUntil([&] { return !full.isLoading(); }));
         QCOMPARE(full.countText(), QStringLiteral("DOMAINS (5/5)"));
         QVERIFY(!full.addButton()->isEnabled());
 
         fx.server().script("GET", S + QStringLiteral("/previews/{pr}/domains"), lp::Reply::message(500, QStringLiteral("x")));
-        SCPreviewDomainsPopover failed(fx.session->api(), Base + QStringLiteral("/previews/12"), fx.session.get(), {});
+        SCPreviewDomainsPopover failed(fx.session->api(), ApiPath::fromText(Base + QStringLiteral("/previews/12")), fx.session.get(), {});
         QVERIFY(waitUntil([&] { return !failed.isLoading(); }));
         QCOMPARE(failed.countText(), QStringLiteral("DOMAINS (0/5)"));
         QVERIFY(!failed.error());
@@ -859,7 +859,7 @@ private slots:
 
     void envRawSaveKeepsSecrets()
     {
-        SCPreviewEnvSheet sheet(fx.session->api(), Base + QStringLiteral("/previews/12"), 12, fx.session.get(), {});
+        SCPreviewEnvSheet sheet(fx.session->api(), ApiPath::fromText(Base + QStringLiteral("/previews/12")), 12, fx.session.get(), {});
         QVERIFY(waitUntil([&] { return !sheet.isLoading(); }));
         QVERIFY(sheet.canEditRaw());
         sheet.showRaw();
@@ -897,7 +897,7 @@ private slots:
     void aFailedLoadCannotReplaceTheSet()
     {
         fx.server().script("GET", S + QStringLiteral("/previews/{pr}/env"), lp::Reply::message(503, QStringLiteral("Try later")));
-        SCPreviewEnvSheet sheet(fx.session->api(), Base + QStringLiteral("/previews/12"), 12, fx.session.get(), {});
+        SCPreviewEnvSheet sheet(fx.session->api(), ApiPath::fromText(Base + QStringLiteral("/previews/12")), 12, fx.session.get(), {});
         QVERIFY(waitUntil([&] { return !sheet.isLoading(); }));
         QCOMPARE(sheet.error(), std::optional<QString>(QStringLiteral("Try later")));
         QVERIFY(sheet.vars().isEmpty());

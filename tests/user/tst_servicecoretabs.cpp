@@ -396,12 +396,12 @@ private slots:
         fx.server().script("GET", S + QStringLiteral("/usage"), lp::Reply::message(403, QStringLiteral("Not yours")));
         std::optional<Result<SCVolumeUsage>> got;
         QObject owner;
-        fx.session->api().call<SCVolumeUsage>(QStringLiteral("/projects/acme/services/api/usage"), QStringLiteral("GET"),
+        fx.session->api().call<SCVolumeUsage>(ApiPath::fromText(QStringLiteral("/projects/acme/services/api/usage")), QStringLiteral("GET"),
                                 std::nullopt, &owner, [&](const Result<SCVolumeUsage>& r) { got = r; }, ErrorRule::Service);
         QVERIFY(waitUntil([&] { return got.has_value(); }));
         QCOMPARE(got->error().text(), QStringLiteral("This account is not allowed to do that."));
         got.reset();
-        fx.session->api().call<SCVolumeUsage>(QStringLiteral("/projects/acme/services/storefront/volumes/vol-web-assets/usage"),
+        fx.session->api().call<SCVolumeUsage>(ApiPath::fromText(QStringLiteral("/projects/acme/services/storefront/volumes/vol-web-assets/usage")),
                                 QStringLiteral("GET"), std::nullopt, &owner, [&](const Result<SCVolumeUsage>& r) { got = r; }, ErrorRule::Service);
         QVERIFY(waitUntil([&] { return got.has_value(); }));
         QVERIFY(got->ok());

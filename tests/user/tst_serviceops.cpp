@@ -271,7 +271,7 @@ private slots:
 
     void streamingRequest()
     {
-        auto r = RawRequest::build(API(), QStringLiteral("/projects/acme/services/api/logs/live?backlog=200"), On401::Reported);
+        auto r = RawRequest::build(API(), ApiPath::fromText(QStringLiteral("/projects/acme/services/api/logs/live?backlog=200")), On401::Reported);
         QVERIFY(r.ok());
         QCOMPARE(r->request.rawHeader("User-Agent"), QByteArray("BremloMac/1.0 (macOS)"));
         QVERIFY(!r->request.hasRawHeader("Authorization"));
@@ -280,9 +280,9 @@ private slots:
         QCOMPARE(r->request.url().toString(), API::base() + QStringLiteral("/projects/acme/services/api/logs/live?backlog=200"));
         QCOMPARE(r->request.attribute(QNetworkRequest::RedirectPolicyAttribute).toInt(),
                  int(QNetworkRequest::ManualRedirectPolicy));
-        auto t = RawRequest::build(API(QStringLiteral("tok")), QStringLiteral("/x"), On401::Reported);
+        auto t = RawRequest::build(API(QStringLiteral("tok")), ApiPath::fromText(QStringLiteral("/x")), On401::Reported);
         QCOMPARE(t->request.rawHeader("Authorization"), QByteArray("Bearer tok"));
-        QVERIFY(!RawRequest::build(API(), QStringLiteral("/a/../b"), On401::Reported).ok());
+        QVERIFY(!RawRequest::build(API(), ApiPath::fromText(QStringLiteral("/a/../b")), On401::Reported).ok());
     }
 
     void socketAddress()

@@ -29,7 +29,7 @@
 namespace {
 
 const QString volumeId = QStringLiteral("vol_7f3a9c21e4b8d05a6c19");
-const QString base = QStringLiteral("/projects/acme/services/api/volumes/") + volumeId;
+const ApiPath base = ApiPath::fromText(QStringLiteral("/projects/acme/services/api/volumes/") + volumeId);
 const QString wireBase = QStringLiteral("/api") + base;
 constexpr qint64 MiB = 1024 * 1024;
 // How long a transfer of many megabytes may take to end.
@@ -184,7 +184,7 @@ private slots:
         QVERIFY(!sha.isEmpty());
 
         QObject owner;
-        const QString uploadPath = SFFileBrowser::uploadPath(base, QStringLiteral("exports"), QStringLiteral("dataset.bin"));
+        const ApiPath uploadPath = SFFileBrowser::uploadPath(base, QStringLiteral("exports"), QStringLiteral("dataset.bin"));
         const Error upError = finish(SFTransfer::upload(fx.session->api(), uploadPath, src, &owner));
         QVERIFY2(!upError, qPrintable(upError ? upError->text() : QString()));
         const lp::Request post = fx.sent("POST", wireBase + QStringLiteral("/files/upload")).first();
@@ -198,7 +198,7 @@ private slots:
         QVERIFY(node.content.isEmpty());
 
         const QString dest = local(QStringLiteral("back.bin"));
-        const QString downloadPath = SFFileBrowser::contentPath(base, QStringLiteral("exports/dataset.bin"), true);
+        const ApiPath downloadPath = SFFileBrowser::contentPath(base, QStringLiteral("exports/dataset.bin"), true);
         const Error downError = finish(SFTransfer::download(fx.session->api(), downloadPath, dest, &owner));
         QVERIFY2(!downError, qPrintable(downError ? downError->text() : QString()));
         QVERIFY(holdsGenerated(dest, size));

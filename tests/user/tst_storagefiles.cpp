@@ -23,7 +23,7 @@
 
 namespace {
 
-const QString base = QStringLiteral("/projects/acme/services/api/volumes/vol_7f3a9c21e4b8d05a6c19");
+const ApiPath base = ApiPath::fromText(QStringLiteral("/projects/acme/services/api/volumes/vol_7f3a9c21e4b8d05a6c19"));
 const QString wireBase = QStringLiteral("/api") + base;
 
 QJsonObject bodyOf(const lp::Request& r) { return QJsonDocument::fromJson(r.body).object(); }
@@ -321,7 +321,7 @@ private slots:
 
     void fetchAbortsBeyondItsCap()
     {
-        const QString path = base + QStringLiteral("/files/content?path=big.png");
+        const ApiPath path = ApiPath::fromText(base + QStringLiteral("/files/content?path=big.png"));
         fx.server().script("GET", wireBase + QStringLiteral("/files/content"), lp::Reply::raw(200, QByteArray(200000, 'x'), "image/png"));
         QObject owner;
         auto* t = SFTransfer::fetch(fx.session->api(), path, 100000, &owner);

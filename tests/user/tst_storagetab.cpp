@@ -673,7 +673,7 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
             f.write("original");
         }
-        const QString path = QStringLiteral("/projects/acme/services/api/volumes/x/snapshots/y/download");
+        const ApiPath path = ApiPath::fromText(QStringLiteral("/projects/acme/services/api/volumes/x/snapshots/y/download"));
         lp::Reply reply = lp::Reply::raw(status, body);
         if (status == 302)
             reply.headers.append(qMakePair(QByteArray("Location"), QByteArray("https://elsewhere.example/file")));
@@ -698,7 +698,7 @@ private slots:
     void abandonedDownloadLeavesNothing()
     {
         const QString dest = m_dir.filePath(QStringLiteral("never.bin"));
-        const QString path = QStringLiteral("/projects/acme/services/api/volumes/x/snapshots/y/download");
+        const ApiPath path = ApiPath::fromText(QStringLiteral("/projects/acme/services/api/volumes/x/snapshots/y/download"));
         auto hold = std::make_shared<lp::Hold>();
         fx.server().script("GET", QStringLiteral("/api") + path,
                            lp::Reply::held(lp::Reply::raw(200, QByteArray(1 << 20, 'a'), "application/octet-stream"), hold));
@@ -722,7 +722,7 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(QByteArray(300000, 'z'));
         }
-        const QString path = QStringLiteral("/projects/acme/services/api/volumes/x/files/upload?name=up.bin");
+        const ApiPath path = ApiPath::fromText(QStringLiteral("/projects/acme/services/api/volumes/x/files/upload?name=up.bin"));
         fx.server().script("POST", QStringLiteral("/api/projects/acme/services/api/volumes/x/files/upload"), lp::Reply::empty(204));
         QObject owner;
         auto* t = SFTransfer::upload(fx.session->api(), path, src, &owner);
@@ -740,7 +740,7 @@ private slots:
 
     void unauthorizedTransferEndsTheSession()
     {
-        const QString path = QStringLiteral("/projects/acme/services/api/volumes/x/snapshots/y/download");
+        const ApiPath path = ApiPath::fromText(QStringLiteral("/projects/acme/services/api/volumes/x/snapshots/y/download"));
         fx.server().script("GET", QStringLiteral("/api") + path, lp::Reply::message(401, QStringLiteral("expired")));
         QSignalSpy ended(AppEvents::instance(), &AppEvents::sessionEnded);
         QObject owner;

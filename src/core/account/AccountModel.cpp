@@ -2,11 +2,12 @@
 
 #include "core/PG.h"
 #include "core/Session.h"
+#include "core/Text.h"
 #include "core/paths/AccountPaths.h"
 
 #include <QJsonObject>
 
-using AccountText::trimSpaces;
+using Text::trimHorizontal;
 
 AccountModel::AccountModel(Session* session, QObject* parent) : QObject(parent), m_session(session) {}
 
@@ -42,7 +43,7 @@ bool AccountModel::canSaveProfile() const
 {
     if (m_savingProfile)
         return false;
-    const QString trimmed = trimSpaces(m_name);
+    const QString trimmed = trimHorizontal(m_name);
     if (trimmed.isEmpty())
         return false;
     return !(m_me && m_me->name && *m_me->name == trimmed);
@@ -52,7 +53,7 @@ void AccountModel::saveProfile()
 {
     if (!canSaveProfile() || !m_session)
         return;
-    const QString trimmed = trimSpaces(m_name);
+    const QString trimmed = trimHorizontal(m_name);
     m_savingProfile = true;
     m_profileMsg.reset();
     emit changed();

@@ -7,22 +7,7 @@ namespace {
 
 const QChar kBullet(0x2022);
 
-bool isSpaceOrTab(QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; }
-
-template <class Pred>
-QString trimWith(const QString& text, Pred blank)
-{
-    qsizetype from = 0, to = text.size();
-    while (from < to && blank(text.at(from)))
-        ++from;
-    while (to > from && blank(text.at(to - 1)))
-        --to;
-    return text.mid(from, to - from);
-}
-
 } // namespace
-
-QString AccountText::trimSpaces(const QString& text) { return trimWith(text, isSpaceOrTab); }
 
 int AccountText::graphemes(const QString& text)
 {

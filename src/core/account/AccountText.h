@@ -10,9 +10,6 @@
 // authenticator entry.
 namespace AccountText {
 
-// Trims spaces and tabs (every Unicode space separator and the tab) from
-// both ends, never line breaks.
-QString trimSpaces(const QString& text);
 // User-perceived characters.
 int graphemes(const QString& text);
 

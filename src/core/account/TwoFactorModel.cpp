@@ -4,6 +4,7 @@
 #include "core/PG.h"
 #include "core/RequestScope.h"
 #include "core/Session.h"
+#include "core/Text.h"
 #include "core/Timers.h"
 #include "core/paths/AccountPaths.h"
 #include "core/records/account/PG2FASetup.h"
@@ -160,7 +161,7 @@ void TwoFactorModel::enable()
     QPointer<Session> session(m_session);
     CodesWindow window = m_window;
     m_session->api().call<PGRecoveryCodes>(AccountPaths::twoFactorEnable(), kPost,
-        QJsonObject{{"code", AccountText::trimSpaces(m_code)}}, m_session.data(),
+        QJsonObject{{"code", Text::trimHorizontal(m_code)}}, m_session.data(),
         [self, session, window, account](const Result<PGRecoveryCodes>& r) {
             if (r.ok()) {
                 const QList<QString>& codes = r.value().recoveryCodes;
@@ -214,7 +215,7 @@ void TwoFactorModel::startConfirm(bool disable)
 
 bool TwoFactorModel::canConfirm() const
 {
-    return canConfirmByReturn() && AccountText::graphemes(AccountText::trimSpaces(m_code)) >= 6;
+    return canConfirmByReturn() && AccountText::graphemes(Text::trimHorizontal(m_code)) >= 6;
 }
 
 void TwoFactorModel::confirm()
@@ -225,7 +226,7 @@ void TwoFactorModel::confirm()
     m_msg.reset();
     emit changed();
     const bool disable = m_disable;
-    const QJsonObject body{{"code", AccountText::trimSpaces(m_code)}};
+    const QJsonObject body{{"code", Text::trimHorizontal(m_code)}};
     QPointer<TwoFactorModel> self(this);
     auto finish = [self] {
         if (!self)

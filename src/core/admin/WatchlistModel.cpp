@@ -78,7 +78,7 @@ void WatchlistModel::set(const QString& flagId, const QString& word)
     if (!m_session)
         return;
     setBusy(flagId);
-    const QString path = AdminPaths::flag(flagId);
+    const ApiPath path = AdminPaths::flag(flagId);
     Session* owner = m_session;
     QPointer<WatchlistModel> self(this);
     owner->api()

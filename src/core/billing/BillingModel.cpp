@@ -341,7 +341,7 @@ void BillingModel::addFunds()
                           }, ErrorRule::Pages);
 }
 
-void BillingModel::simpleAction(const QString& path, const QString& okText, const QString& fallback)
+void BillingModel::simpleAction(const ApiPath& path, const QString& okText, const QString& fallback)
 {
     if (!m_session)
         return;

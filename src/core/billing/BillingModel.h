@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Result.h"
+#include "core/paths/ApiPath.h"
 #include "core/records/CurrentSubscription.h"
 #include "core/records/billing/BillingRecords.h"
 #include "core/records/shell/UsageLimits.h"
@@ -128,7 +129,7 @@ private:
     void loadStage3(const std::shared_ptr<LoadRun>& run);
     void trialPass(const std::function<void()>& done);
     void onActivated();
-    void simpleAction(const QString& path, const QString& okText, const QString& fallback);
+    void simpleAction(const ApiPath& path, const QString& okText, const QString& fallback);
     void notify() { emit changed(); }
 
     QPointer<Session> m_session;

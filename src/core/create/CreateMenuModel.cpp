@@ -4,8 +4,12 @@
 #include "core/Config.h"
 #include "core/RequestScope.h"
 #include "core/Session.h"
+#include "core/Text.h"
 #include "core/Timers.h"
-#include "core/paths/WorkspacePaths.h"
+#include "core/paths/CanvasPaths.h"
+#include "core/paths/CreatePaths.h"
+#include "core/paths/GitHubPaths.h"
+#include "core/paths/ServerPaths.h"
 #include "core/records/create/CMBranchList.h"
 #include "core/records/create/CMCreatedDatabase.h"
 #include "core/records/create/CMCreatedService.h"
@@ -44,23 +48,6 @@ QPointF CreateMenuModel::at() const { return m_shared->at; }
 void CreateMenuModel::setAt(QPointF at) { m_shared->at = at; }
 
 bool CreateMenuModel::showsWindows() const { return m_session && m_session->isAdmin(); }
-
-QString CreateMenuModel::projectPath(const QString& suffix) const
-{
-    return WorkspacePaths::workspace(m_workspace.slug) + suffix;
-}
-
-QString CreateMenuModel::trimBlanks(const QString& text)
-{
-    auto blank = [](QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; };
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && blank(text.at(from)))
-        ++from;
-    while (to > from && blank(text.at(to - 1)))
-        --to;
-    return text.mid(from, to - from);
-}
 
 // ---------------------------------------------------------------- pages
 
@@ -236,10 +223,8 @@ void CreateMenuModel::loadRepos(const QString& query)
         return;
     reposLoading = true;
     m_reposInFlight = true;
-    const QString text = trimBlanks(query);
-    QString path = QStringLiteral("/github/repos?page=1");
-    if (!text.isEmpty())
-        path += QStringLiteral("&search=") + API::queryValue(text);
+    const QString text = Text::trimHorizontal(query);
+    const ApiPath path = GitHubPaths::repos(text);
     const QPointer<QObject> round = m_searchScope->owner();
     emit changed();
     m_session->api().get<CMRepoList>(path, round, [this, query, round](const Result<CMRepoList>& r) {
@@ -271,7 +256,7 @@ void CreateMenuModel::loadGitHubStatus()
         return;
     QObject* owner = m_statusScope->owner();
     m_session->api().get<std::optional<CMGitHubStatus>>(
-        QStringLiteral("/auth/github/status"), owner, [this](const Result<std::optional<CMGitHubStatus>>& r) {
+        GitHubPaths::status(), owner, [this](const Result<std::optional<CMGitHubStatus>>& r) {
             if (!r.ok() || !r.value())
                 return;
             github = *r.value();
@@ -298,8 +283,7 @@ void CreateMenuModel::loadBranches(const CMRepo& repo)
     const QString owner = repo.ownerName();
     if (owner.isEmpty() || !m_session)
         return;
-    const QString path = QStringLiteral("/github/repos/") + API::seg(owner) + QLatin1Char('/') + API::seg(repo.name)
-                         + QStringLiteral("/branches");
+    const ApiPath path = GitHubPaths::branches(owner, repo.name);
     const qint64 repoId = repo.id;
     m_session->api().get<std::optional<CMBranchList>>(
         path, this, [this, repoId](const Result<std::optional<CMBranchList>>& r) {
@@ -356,7 +340,7 @@ void CreateMenuModel::createService(const CMLocation& loc)
         body.insert(QStringLiteral("branch"), *branch);
     else if (selectedRepo->defaultBranch)
         body.insert(QStringLiteral("branch"), *selectedRepo->defaultBranch);
-    run(QStringLiteral("service"), {projectPath(QStringLiteral("/services")), body, false});
+    run(QStringLiteral("service"), {CanvasPaths::services(m_workspace.slug), body, false});
 }
 
 // ---------------------------------------------------------------- locations
@@ -391,7 +375,7 @@ void CreateMenuModel::loadLocations()
     location.reset();
     emit changed();
     // Not bound to the page: overlapping loads each apply their own result.
-    const QString path = QStringLiteral("/nodes/available");
+    const ApiPath path = ServerPaths::available();
     m_session->api().get<CMLocationList>(path, this, [this](const Result<CMLocationList>& r) {
         if (r.ok()) {
             locations = r.value().locations;
@@ -454,7 +438,7 @@ void CreateMenuModel::createDatabase()
         {QStringLiteral("dbVersion"), dbVersion},
         {QStringLiteral("nodeId"), nodeIdValue(*location)},
     };
-    run(QStringLiteral("database"), {projectPath(QStringLiteral("/databases")), body, true});
+    run(QStringLiteral("database"), {CanvasPaths::databases(m_workspace.slug), body, true});
 }
 
 QString CreateMenuModel::base36(qint64 value)
@@ -488,7 +472,7 @@ void CreateMenuModel::loadTemplates()
         return;
     templatesLoading = true;
     emit changed();
-    const QString path = projectPath(QStringLiteral("/marketplace/templates"));
+    const ApiPath path = CreatePaths::templates(m_workspace.slug);
     m_session->api().get<CMTemplateList>(path, this, [this](const Result<CMTemplateList>& r) {
         if (r.ok()) {
             templates = r.value().templates;
@@ -517,7 +501,7 @@ void CreateMenuModel::install(const CMLocation& loc)
         {QStringLiteral("templateId"), pendingTemplate->id},
         {QStringLiteral("nodeId"), nodeIdValue(loc.id)},
     };
-    run(QStringLiteral("app:") + loc.key(), {projectPath(QStringLiteral("/marketplace")), body, false});
+    run(QStringLiteral("app:") + loc.key(), {CreatePaths::marketplace(m_workspace.slug), body, false});
 }
 
 // ---------------------------------------------------------------- Linux box and Windows
@@ -525,11 +509,11 @@ void CreateMenuModel::install(const CMLocation& loc)
 void CreateMenuModel::createBlank(const CMBlankOS& os)
 {
     run(QStringLiteral("blank:") + os.id,
-        {projectPath(QStringLiteral("/blank")), QJsonObject{{QStringLiteral("baseImage"), os.id}}, false});
+        {CreatePaths::blank(m_workspace.slug), QJsonObject{{QStringLiteral("baseImage"), os.id}}, false});
 }
 
 void CreateMenuModel::createWindows(const CMWinOS& os)
 {
     run(QStringLiteral("win:") + os.id,
-        {projectPath(QStringLiteral("/windows")), QJsonObject{{QStringLiteral("version"), os.id}}, false});
+        {CreatePaths::windows(m_workspace.slug), QJsonObject{{QStringLiteral("version"), os.id}}, false});
 }

@@ -3,6 +3,7 @@
 #include "core/create/CMBlankOS.h"
 #include "core/create/CMDbOption.h"
 #include "core/create/CMWinOS.h"
+#include "core/paths/ApiPath.h"
 #include "core/records/Workspace.h"
 #include "core/records/create/CMGitHubStatus.h"
 #include "core/records/create/CMLocation.h"
@@ -110,7 +111,7 @@ public:
 
     // --- the creation run ---
     struct Creation {
-        QString path;
+        ApiPath path;
         QJsonObject body;
         bool database = false; // the reply names a database, not a service
     };
@@ -159,11 +160,6 @@ public:
     // --- Linux box and Windows ---
     void createBlank(const CMBlankOS& os);
     void createWindows(const CMWinOS& os);
-
-    // Spaces and tabs (not line breaks) removed from both ends.
-    static QString trimBlanks(const QString& text);
-    // The request path of a workspace resource.
-    QString projectPath(const QString& suffix) const;
 
 signals:
     void changed();

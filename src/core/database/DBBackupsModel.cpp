@@ -21,7 +21,7 @@ QString textOf(const APIError& e, const QString& fallback = QString())
 
 } // namespace
 
-DBBackupsModel::DBBackupsModel(const QString& base, QObject* longLived, QObject* parent)
+DBBackupsModel::DBBackupsModel(const ApiPath& base, QObject* longLived, QObject* parent)
     : QObject(parent), m_base(base), m_longLived(longLived)
 {
 }
@@ -62,7 +62,7 @@ void DBBackupsModel::setStatus(std::optional<QString> error, std::optional<QStri
 
 void DBBackupsModel::loadBackups(const API& api, std::function<void()> then)
 {
-    const QString path = BackupPaths::backups(m_base);
+    const ApiPath path = BackupPaths::backups(m_base);
     api.call<DBBackupList>(path, QStringLiteral("GET"), std::nullopt, this,
                                 [this, then = std::move(then)](const Result<DBBackupList>& r) {
                                     if (r.isCancelled())

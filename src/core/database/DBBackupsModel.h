@@ -36,10 +36,10 @@ public:
     // How long a final progress event stays on screen.
     static constexpr int HoldMs = 4000;
 
-    DBBackupsModel(const QString& base, QObject* longLived, QObject* parent = nullptr);
+    DBBackupsModel(const ApiPath& base, QObject* longLived, QObject* parent = nullptr);
     ~DBBackupsModel() override;
 
-    const QString& base() const { return m_base; }
+    const ApiPath& base() const { return m_base; }
     const QList<DBBackup>& backups() const { return m_backups; }
     bool loaded() const { return m_loaded; }
     const std::optional<QString>& error() const { return m_error; }
@@ -106,7 +106,7 @@ private:
     void endFollow(DBFollow* f);
     void startDownload(const API& api, const DBBackup& backup, const QString& path);
 
-    QString m_base;
+    ApiPath m_base;
     QPointer<QObject> m_longLived;
     QList<DBBackup> m_backups;
     bool m_loaded = false;

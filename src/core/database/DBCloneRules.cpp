@@ -1,3 +1,4 @@
+#include "core/Text.h"
 #include "core/database/DBCloneRules.h"
 
 #include <QJsonArray>
@@ -60,20 +61,9 @@ QList<DBCloneRules::Pick> DBCloneRules::picked() const
     return out;
 }
 
-QString DBCloneRules::trimSpaces(const QString& text)
-{
-    qsizetype from = 0, to = text.size();
-    auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (from < to && blank(text.at(from)))
-        ++from;
-    while (to > from && blank(text.at(to - 1)))
-        --to;
-    return text.mid(from, to - from);
-}
-
 QJsonObject DBCloneRules::body(const QString& name, bool anonymise) const
 {
-    QJsonObject o{{QStringLiteral("name"), trimSpaces(name)}};
+    QJsonObject o{{QStringLiteral("name"), Text::trimSpaceTab(name)}};
     if (anonymise) {
         QJsonArray list;
         for (const Pick& p : picked())

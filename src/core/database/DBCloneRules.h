@@ -52,9 +52,6 @@ public:
     // (the query is not trimmed); all of them for an empty query.
     static QList<DBAnonColumn> shown(const QList<DBAnonColumn>& columns, const QString& query);
 
-    // `text` without spaces and tabs at either end (newlines stay).
-    static QString trimSpaces(const QString& text);
-
 private:
     QMap<Column, QString> m_rules;
 };

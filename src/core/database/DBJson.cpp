@@ -1,5 +1,7 @@
 #include "core/database/DBJson.h"
 
+#include "core/Text.h"
+
 #include <QHash>
 
 #include <algorithm>
@@ -303,31 +305,6 @@ private:
     QHash<QByteArray, QString> m_keys; // raw key -> its shared text
 };
 
-void writeString(QString& out, const QString& s, bool escapeSlash)
-{
-    out += QLatin1Char('"');
-    for (const QChar c : s) {
-        switch (c.unicode()) {
-        case '"': out += QLatin1String("\\\""); break;
-        case '\\': out += QLatin1String("\\\\"); break;
-        case '\b': out += QLatin1String("\\b"); break;
-        case '\f': out += QLatin1String("\\f"); break;
-        case '\n': out += QLatin1String("\\n"); break;
-        case '\r': out += QLatin1String("\\r"); break;
-        case '\t': out += QLatin1String("\\t"); break;
-        case '/':
-            out += escapeSlash ? QLatin1String("\\/") : QLatin1String("/");
-            break;
-        default:
-            if (c.unicode() < 0x20)
-                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-            else
-                out += c;
-        }
-    }
-    out += QLatin1Char('"');
-}
-
 void write(QString& out, const Value& v, bool escapeSlash)
 {
     switch (v.kind) {
@@ -341,7 +318,7 @@ void write(QString& out, const Value& v, bool escapeSlash)
         out += v.text;
         return;
     case Value::Kind::String:
-        writeString(out, v.text, escapeSlash);
+        Text::appendJsonQuoted(out, v.text, escapeSlash ? Text::Slash::Escaped : Text::Slash::Plain);
         return;
     case Value::Kind::Array:
         out += QLatin1Char('[');
@@ -362,7 +339,7 @@ void write(QString& out, const Value& v, bool escapeSlash)
         for (qsizetype i = 0; i < sorted.size(); ++i) {
             if (i)
                 out += QLatin1Char(',');
-            writeString(out, sorted.at(i)->first, escapeSlash);
+            Text::appendJsonQuoted(out, sorted.at(i)->first, escapeSlash ? Text::Slash::Escaped : Text::Slash::Plain);
             out += QLatin1Char(':');
             write(out, sorted.at(i)->second, escapeSlash);
         }

@@ -5,7 +5,7 @@
 
 #include <utility>
 
-DBProgressStream::DBProgressStream(const API& api, const QString& path, QObject* parent) : QObject(parent)
+DBProgressStream::DBProgressStream(const API& api, const ApiPath& path, QObject* parent) : QObject(parent)
 {
     SseConnection::Options options;
     options.reopen = false;

@@ -32,7 +32,7 @@ class SseConnection;
 class DBProgressStream : public QObject {
     Q_OBJECT
 public:
-    DBProgressStream(const API& api, const QString& path, QObject* parent);
+    DBProgressStream(const API& api, const ApiPath& path, QObject* parent);
 
     // Opens the stream (once).
     void start();

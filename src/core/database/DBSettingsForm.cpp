@@ -1,3 +1,4 @@
+#include "core/Text.h"
 #include "core/database/DBSettingsForm.h"
 
 #include <QJsonObject>
@@ -33,21 +34,9 @@ QString DBSettingsForm::typeLine(const std::optional<DBDetail::D>& db, const Can
     return type + QLatin1Char(' ') + version;
 }
 
-QString DBSettingsForm::trimBlanks(const QString& text)
-{
-    qsizetype a = 0;
-    qsizetype b = text.size();
-    auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (a < b && blank(text.at(a)))
-        ++a;
-    while (b > a && blank(text.at(b - 1)))
-        --b;
-    return text.mid(a, b - a);
-}
-
 bool DBSettingsForm::canRename(const std::optional<DBDetail::D>& db, const CanvasNode& node) const
 {
-    return !nameBusy && !trimBlanks(name).isEmpty() && name != currentName(db, node);
+    return !nameBusy && !Text::trimSpaceTab(name).isEmpty() && name != currentName(db, node);
 }
 
 void DBSettingsForm::applyLoad(const std::optional<DBDetail::D>& db, const CanvasNode& node)

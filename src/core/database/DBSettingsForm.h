@@ -54,8 +54,6 @@ struct DBSettingsForm {
     // "postgresql 16": the type as received (the record's, the node's, else
     // "PostgreSQL"), one space, the version (or nothing).
     static QString typeLine(const std::optional<DBDetail::D>& db, const CanvasNode& node);
-    // Spaces and tabs trimmed from both ends (line breaks stay).
-    static QString trimBlanks(const QString& text);
     // Save is usable: not busy, a name that is not blank, and one that differs
     // (as typed) from the current name.
     bool canRename(const std::optional<DBDetail::D>& db, const CanvasNode& node) const;

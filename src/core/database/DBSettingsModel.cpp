@@ -4,7 +4,9 @@
 #include "core/Poller.h"
 #include "core/RequestScope.h"
 #include "core/Session.h"
+#include "core/Text.h"
 #include "core/paths/DatabasePaths.h"
+#include "core/paths/ServerPaths.h"
 #include "core/paths/WorkspacePaths.h"
 
 #include <QPointer>
@@ -143,7 +145,7 @@ void DBSettingsModel::setName(const QString& text)
 
 void DBSettingsModel::rename()
 {
-    const QString trimmed = DBSettingsForm::trimBlanks(f.name);
+    const QString trimmed = Text::trimSpaceTab(f.name);
     if (trimmed.isEmpty() || f.nameBusy)
         return;
     f.nameBusy = true;
@@ -237,7 +239,7 @@ void DBSettingsModel::openMigrate()
     f.locationError.reset();
     notify();
     QPointer<DBSettingsModel> self(this);
-    api().call<DBLocations>(QStringLiteral("/nodes/available"), QStringLiteral("GET"), std::nullopt,
+    api().call<DBLocations>(ServerPaths::available(), QStringLiteral("GET"), std::nullopt,
                                m_session, [self](const Result<DBLocations>& r) {
                                    if (!self)
                                        return;

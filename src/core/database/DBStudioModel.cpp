@@ -22,7 +22,7 @@ Result<QByteArray> bodyOf(const HttpResult& r)
 
 } // namespace
 
-DBStudioModel::DBStudioModel(const QString& base, const QString& dbType, QObject* writesOwner, QObject* parent)
+DBStudioModel::DBStudioModel(const ApiPath& base, const QString& dbType, QObject* writesOwner, QObject* parent)
     : QObject(parent),
       m_base(base),
       m_dbType(dbType),
@@ -93,7 +93,7 @@ void DBStudioModel::fail(const APIError& e)
 
 void DBStudioModel::loadTables(const API& api)
 {
-    const QString path = DatabasePaths::tables(m_base);
+    const ApiPath path = DatabasePaths::tables(m_base);
     api.send(path, this)->then(this, [this, path](const HttpResult& r) {
         Result<DBTableList> list = API::decode<DBTableList>(path, r, ErrorRule::Database);
         if (list.ok()) {
@@ -128,9 +128,9 @@ void DBStudioModel::loadData(const API& api, const QString& table, int page)
     m_err.reset();
     emit statusChanged();
 
-    const QString path = DatabasePaths::table(m_base, table);
+    const ApiPath path = DatabasePaths::table(m_base, table);
     const qint64 offset = qint64(page) * PageSize;
-    const QString dataPath = DatabasePaths::tableData(path, PageSize, offset);
+    const ApiPath dataPath = DatabasePaths::tableData(path, PageSize, offset);
 
     // Both parts run at once and belong to `job`; the columns decide first.
     struct Parts {

@@ -46,9 +46,9 @@ public:
     enum class Mode { Table, Sql };
     static constexpr int PageSize = 50;
 
-    DBStudioModel(const QString& base, const QString& dbType, QObject* writesOwner, QObject* parent = nullptr);
+    DBStudioModel(const ApiPath& base, const QString& dbType, QObject* writesOwner, QObject* parent = nullptr);
 
-    const QString& base() const { return m_base; }
+    const ApiPath& base() const { return m_base; }
     const QString& dbType() const { return m_dbType; }
     bool isMongo() const { return m_dbType == QLatin1String("mongodb"); }
 
@@ -157,7 +157,7 @@ private:
     // The query has its result or its error: running ends.
     void endRun();
 
-    QString m_base;
+    ApiPath m_base;
     QString m_dbType;
     QPointer<QObject> m_writesOwner;
     Mode m_mode;

@@ -1,5 +1,6 @@
 #include "core/dns/DnsImport.h"
 
+#include "core/Text.h"
 #include "core/dns/DnsRules.h"
 
 #include <algorithm>
@@ -51,7 +52,7 @@ DnsImport DnsImport::parse(const QString& text)
     for (const QString& piece : splitLines(text)) {
         const int index = int(plan.m_lines.size());
         plan.m_lines << piece;
-        const QString line = DnsRules::trimHorizontal(piece);
+        const QString line = Text::trimHorizontal(piece);
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;
         const QStringList t = tokens(line);
@@ -76,7 +77,7 @@ QString DnsImport::remainingText(qsizetype created) const
         gone[m_records.at(i).line] = true;
     QStringList out;
     for (qsizetype i = 0; i < m_lines.size(); ++i)
-        if (!gone.at(i) && !DnsRules::trimHorizontal(m_lines.at(i)).isEmpty())
+        if (!gone.at(i) && !Text::trimHorizontal(m_lines.at(i)).isEmpty())
             out << m_lines.at(i);
     return out.join(QLatin1Char('\n'));
 }

@@ -1,12 +1,12 @@
 #include "core/dns/DnsImportRun.h"
 
-void DnsImportRun::start(const API& api, const QString& path, const DnsImport& plan, QObject* owner, Done done)
+void DnsImportRun::start(const API& api, const ApiPath& path, const DnsImport& plan, QObject* owner, Done done)
 {
     auto* run = new DnsImportRun(api, path, plan, owner, std::move(done));
     run->next();
 }
 
-DnsImportRun::DnsImportRun(const API& api, const QString& path, const DnsImport& plan, QObject* owner, Done done)
+DnsImportRun::DnsImportRun(const API& api, const ApiPath& path, const DnsImport& plan, QObject* owner, Done done)
     : QObject(owner), m_api(api), m_path(path), m_plan(plan), m_done(std::move(done))
 {
 }

@@ -16,14 +16,14 @@ class DnsImportRun : public QObject {
 public:
     using Done = std::function<void(qsizetype created, const std::optional<QString>& failure)>;
 
-    static void start(const API& api, const QString& path, const DnsImport& plan, QObject* owner, Done done);
+    static void start(const API& api, const ApiPath& path, const DnsImport& plan, QObject* owner, Done done);
 
 private:
-    DnsImportRun(const API& api, const QString& path, const DnsImport& plan, QObject* owner, Done done);
+    DnsImportRun(const API& api, const ApiPath& path, const DnsImport& plan, QObject* owner, Done done);
     void next();
 
     API m_api;
-    QString m_path;
+    ApiPath m_path;
     DnsImport m_plan;
     Done m_done;
     qsizetype m_sent = 0;

@@ -4,6 +4,7 @@
 #include "core/Decode.h"
 #include "core/Fmt.h"
 #include "core/Session.h"
+#include "core/Text.h"
 #include "core/Timers.h"
 #include "core/dns/DnsImport.h"
 #include "core/dns/DnsImportRun.h"
@@ -64,7 +65,7 @@ void DnsModel::fetchAccounts(std::function<void()> after)
 {
     if (!m_session)
         return;
-    const QString path = DnsPaths::status();
+    const ApiPath path = DnsPaths::status();
     m_session->api().send(path, this)->then(this, [this, path, after](const HttpResult& r) {
         const Result<PGCFStatus> s = API::decode<PGCFStatus>(path, r, ErrorRule::Pages);
         if (s.ok()) {
@@ -104,7 +105,7 @@ void DnsModel::setLabel(const QString& label)
     notify();
 }
 
-bool DnsModel::canConnect() const { return !m_s.connecting && !DnsRules::trimHorizontal(m_s.token).isEmpty(); }
+bool DnsModel::canConnect() const { return !m_s.connecting && !Text::trimHorizontal(m_s.token).isEmpty(); }
 
 void DnsModel::addAccount()
 {
@@ -113,8 +114,8 @@ void DnsModel::addAccount()
         return;
     m_s.connecting = true;
     m_s.connectErr.reset();
-    QJsonObject body{{"token", DnsRules::trimHorizontal(m_s.token)}};
-    const QString label = DnsRules::trimHorizontal(m_s.label);
+    QJsonObject body{{"token", Text::trimHorizontal(m_s.token)}};
+    const QString label = Text::trimHorizontal(m_s.label);
     if (!label.isEmpty())
         body.insert(QStringLiteral("label"), label);
     notify();
@@ -172,7 +173,7 @@ void DnsModel::fetchZones(std::function<void()> after)
     ++m_s.zonesLoading;
     m_s.err.reset();
     notify();
-    const QString path = DnsPaths::zones();
+    const ApiPath path = DnsPaths::zones();
     m_session->api().send(path, this)->then(this, [this, path, after](const HttpResult& r) {
         API::decodeAside<PGCFZoneList>(path, r, ErrorRule::Pages, this, [this, after](const Result<PGCFZoneList>& z) {
             --m_s.zonesLoading;
@@ -235,7 +236,7 @@ void DnsModel::setZoneAcct(const QString& accountId)
 
 bool DnsModel::canCreateZone() const
 {
-    return !m_s.zoneCreating && !DnsRules::trimHorizontal(m_s.zoneName).isEmpty();
+    return !m_s.zoneCreating && !Text::trimHorizontal(m_s.zoneName).isEmpty();
 }
 
 void DnsModel::createZone()
@@ -246,14 +247,14 @@ void DnsModel::createZone()
     QString account = m_s.zoneAcct;
     if (account.isEmpty() && !m_s.accounts.isEmpty())
         account = m_s.accounts.first().id;
-    const QString domain = DnsRules::trimHorizontal(m_s.zoneName);
+    const QString domain = Text::trimHorizontal(m_s.zoneName);
     if (account.isEmpty() || domain.isEmpty())
         return;
     m_s.zoneCreating = true;
     m_s.err.reset();
     m_s.zoneNs.reset();
     notify();
-    const QString path = DnsPaths::accountZones(account);
+    const ApiPath path = DnsPaths::accountZones(account);
     QPointer<DnsModel> self(this);
     Session* owner = m_session;
     owner->api().send(path, QStringLiteral("POST"), QJsonObject{{"name", domain}}, owner)
@@ -382,7 +383,7 @@ void DnsModel::loadRecords(const PGCFZone& zone, std::function<void()> after)
     m_s.page = 1;
     emit recordsChanged();
     notify();
-    const QString path = DnsPaths::records(zone.cfAccountId, zone.id);
+    const ApiPath path = DnsPaths::records(zone.cfAccountId, zone.id);
     const QString zoneId = zone.id;
     const quint64 load = ++m_recordLoads;
     m_session->api().send(path, this)->then(this, [this, path, zoneId, after, load](const HttpResult& r) {
@@ -585,7 +586,7 @@ void DnsModel::setForm(const PGDNSForm& form)
     notify();
 }
 
-bool DnsModel::canSave() const { return !m_s.saving && !DnsRules::trimHorizontal(m_s.form.content).isEmpty(); }
+bool DnsModel::canSave() const { return !m_s.saving && !Text::trimHorizontal(m_s.form.content).isEmpty(); }
 
 void DnsModel::saveRecord()
 {
@@ -597,7 +598,7 @@ void DnsModel::saveRecord()
     PGDNSForm sent = m_s.form;
     sent.name = DnsRules::normalisedName(sent.name, zone.name);
     const bool update = m_s.editing.has_value();
-    const QString path = update ? DnsPaths::record(zone.cfAccountId, zone.id, m_s.editing->id)
+    const ApiPath path = update ? DnsPaths::record(zone.cfAccountId, zone.id, m_s.editing->id)
                                 : DnsPaths::records(zone.cfAccountId, zone.id);
     notify();
     QPointer<DnsModel> self(this);

@@ -1,3 +1,4 @@
+#include "core/Text.h"
 #include "core/dns/DnsRules.h"
 
 #include <QJsonValue>
@@ -24,34 +25,6 @@ QString ttlLabel(qint64 seconds)
     if (seconds >= 60)
         return QString::number(seconds / 60) + QLatin1Char('m');
     return QString::number(seconds) + QLatin1Char('s');
-}
-
-static bool blank(QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; }
-
-QString trimHorizontal(const QString& text)
-{
-    qsizetype a = 0, b = text.size();
-    while (a < b && blank(text.at(a)))
-        ++a;
-    while (b > a && blank(text.at(b - 1)))
-        --b;
-    return text.mid(a, b - a);
-}
-
-QString capitalized(const QString& text)
-{
-    QString out = text.toLower();
-    bool start = true;
-    for (qsizetype i = 0; i < out.size(); ++i) {
-        if (out.at(i).isLetterOrNumber()) {
-            if (start)
-                out[i] = out.at(i).toUpper();
-            start = false;
-        } else {
-            start = true;
-        }
-    }
-    return out;
 }
 
 QString accountButtonName(const std::optional<PGCFAccount>& account)
@@ -140,7 +113,7 @@ QJsonObject toggleBody(const PGDNSRecord& r)
 
 QString normalisedName(const QString& typed, const QString& zoneName)
 {
-    QString name = trimHorizontal(typed);
+    QString name = Text::trimHorizontal(typed);
     qsizetype dots = 0;
     while (dots < name.size() && name.at(dots) == QLatin1Char('.'))
         ++dots;
@@ -172,31 +145,6 @@ qint64 priorityFromText(const QString& text)
     return negative ? -value : value;
 }
 
-QString jsonString(const QString& text)
-{
-    QString out;
-    out.reserve(text.size() + 2);
-    out += QLatin1Char('"');
-    for (QChar c : text) {
-        switch (c.unicode()) {
-        case '"': out += QStringLiteral("\\\""); break;
-        case '\\': out += QStringLiteral("\\\\"); break;
-        case '\n': out += QStringLiteral("\\n"); break;
-        case '\r': out += QStringLiteral("\\r"); break;
-        case '\t': out += QStringLiteral("\\t"); break;
-        case '\b': out += QStringLiteral("\\b"); break;
-        case '\f': out += QStringLiteral("\\f"); break;
-        default:
-            if (c.unicode() < 0x20)
-                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-            else
-                out += c;
-        }
-    }
-    out += QLatin1Char('"');
-    return out;
-}
-
 QByteArray exportJson(const QList<PGDNSRecord>& records)
 {
     if (records.isEmpty())
@@ -209,17 +157,17 @@ QByteArray exportJson(const QList<PGDNSRecord>& records)
             members << QStringLiteral("    \"") + QLatin1String(key) + QStringLiteral("\" : ") + value;
         };
         if (r.comment)
-            add("comment", jsonString(*r.comment));
-        add("content", jsonString(r.content));
-        add("id", jsonString(r.id));
-        add("name", jsonString(r.name));
+            add("comment", Text::jsonQuoted(*r.comment));
+        add("content", Text::jsonQuoted(r.content));
+        add("id", Text::jsonQuoted(r.id));
+        add("name", Text::jsonQuoted(r.name));
         if (r.priority)
             add("priority", QString::number(*r.priority));
         if (r.proxied)
             add("proxied", *r.proxied ? QStringLiteral("true") : QStringLiteral("false"));
         if (r.ttl)
             add("ttl", QString::number(*r.ttl));
-        add("type", jsonString(r.type));
+        add("type", Text::jsonQuoted(r.type));
         out += QStringLiteral("  {\n") + members.join(QStringLiteral(",\n")) + QStringLiteral("\n  }");
         out += i + 1 < records.size() ? QStringLiteral(",\n") : QStringLiteral("\n");
     }

@@ -16,11 +16,6 @@ namespace DnsRules {
 bool proxyable(const QString& type);
 // 1 "Auto"; whole days "1d", hours "2h", minutes "5m"; anything else "30s".
 QString ttlLabel(qint64 seconds);
-// Trims spaces and tabs (the Unicode space separators and the tab) at both
-// ends, never line breaks.
-QString trimHorizontal(const QString& text);
-// Each word with its first letter upper case and the rest lower case.
-QString capitalized(const QString& text);
 
 // The account menu's button: email, else accountName, else label; "Cloudflare" for none.
 QString accountButtonName(const std::optional<PGCFAccount>& account);
@@ -64,7 +59,5 @@ qint64 priorityFromText(const QString& text);
 // "ttl", "type"), absent values left out, two-space indents, " : " between a
 // key and its value, slashes not escaped. UTF-8.
 QByteArray exportJson(const QList<PGDNSRecord>& records);
-// A JSON string literal as the export writes it.
-QString jsonString(const QString& text);
 
 } // namespace DnsRules

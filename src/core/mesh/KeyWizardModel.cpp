@@ -3,6 +3,7 @@
 #include "core/API.h"
 #include "core/PG.h"
 #include "core/Session.h"
+#include "core/Text.h"
 #include "core/mesh/MeshDevices.h"
 #include "core/mesh/PGMesh.h"
 #include "core/paths/MeshPaths.h"
@@ -60,7 +61,7 @@ void KeyWizardModel::start()
     if (m_started || !m_session)
         return;
     m_started = true;
-    const QString path = MeshPaths::policy(m_slug);
+    const ApiPath path = MeshPaths::policy(m_slug);
     m_session->api().send(path, this)->then(this, [this, path](const HttpResult& r) {
         const auto p = API::decode<std::optional<PGMeshPolicy>>(path, r, ErrorRule::Pages);
         QStringList options;
@@ -73,7 +74,7 @@ void KeyWizardModel::start()
         emit changed();
         if (!m_session)
             return;
-        const QString membersPath = MeshPaths::members(m_slug);
+        const ApiPath membersPath = MeshPaths::members(m_slug);
         m_session->api().send(membersPath, this)->then(this, [this, membersPath](const HttpResult& mr) {
             const auto m = API::decode<std::optional<PGMeshMembers>>(membersPath, mr, ErrorRule::Pages);
             if (m.ok() && m.value()) {
@@ -157,7 +158,7 @@ void KeyWizardModel::setReveal(bool reveal)
 QJsonObject KeyWizardModel::body() const
 {
     QJsonObject o{{"template", m_template}, {"days", m_days}};
-    const QString label = MeshDeviceText::trimSpaces(m_label);
+    const QString label = Text::trimSpaceTab(m_label);
     if (!label.isEmpty())
         o.insert(QStringLiteral("label"), label);
     if (m_template == QLatin1String("personal")) {
@@ -179,7 +180,7 @@ void KeyWizardModel::create()
     m_busy = true;
     m_error.reset();
     emit changed();
-    const QString path = MeshPaths::keys(m_slug);
+    const ApiPath path = MeshPaths::keys(m_slug);
     QPointer<Session> s(m_session);
     QPointer<KeyWizardModel> self(this);
     m_session->api()

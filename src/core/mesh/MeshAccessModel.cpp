@@ -21,7 +21,7 @@ void MeshAccessModel::load()
 {
     if (!m_session)
         return;
-    const QString path = MeshPaths::access(m_slug);
+    const ApiPath path = MeshPaths::access(m_slug);
     m_session->api().send(path, this)->then(this, [this, path](const HttpResult& r) {
         const Result<PGAccess> res = API::decode<PGAccess>(path, r, ErrorRule::Pages);
         if (res.ok()) {
@@ -41,7 +41,7 @@ void MeshAccessModel::run()
     m_verifying = true;
     m_verify.reset();
     emit changed();
-    const QString path = MeshPaths::accessVerify(m_slug);
+    const ApiPath path = MeshPaths::accessVerify(m_slug);
     QPointer<MeshAccessModel> self(this);
     m_session->api()
         .send(path, QStringLiteral("POST"), std::nullopt, m_session)

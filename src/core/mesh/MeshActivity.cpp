@@ -17,7 +17,7 @@ void MeshActivityModel::load()
 {
     if (!m_session)
         return;
-    const QString path = MeshPaths::events(m_slug);
+    const ApiPath path = MeshPaths::events(m_slug);
     m_session->api().send(path, this)->then(this, [this, path](const HttpResult& r) {
         const Result<PGMeshEvents> res = API::decode<PGMeshEvents>(path, r, ErrorRule::Pages);
         if (res.ok()) {

@@ -4,6 +4,7 @@
 #include "core/PG.h"
 #include "core/Poller.h"
 #include "core/Session.h"
+#include "core/Text.h"
 #include "core/mesh/PGMesh.h"
 #include "core/records/mesh/MeshPolicy.h"
 #include "core/paths/MeshPaths.h"
@@ -15,19 +16,7 @@
 
 namespace MeshDeviceText {
 
-QString trimSpaces(const QString& text)
-{
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    auto space = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (from < to && space(text.at(from)))
-        ++from;
-    while (to > from && space(text.at(to - 1)))
-        --to;
-    return text.mid(from, to - from);
-}
-
-QString needle(const QString& q) { return trimSpaces(q).toLower(); }
+QString needle(const QString& q) { return Text::trimSpaceTab(q).toLower(); }
 
 bool passes(const PGMeshNode& n, Filter filter, const QString& needle, const QDateTime& now)
 {
@@ -148,7 +137,7 @@ std::optional<QString> isolationText(const std::optional<PGIsolation>& isolation
                             "out.");
 }
 
-QString cleanName(const QString& typed) { return trimSpaces(typed).toLower(); }
+QString cleanName(const QString& typed) { return Text::trimSpaceTab(typed).toLower(); }
 
 bool validName(const QString& clean)
 {
@@ -320,7 +309,7 @@ void MeshDevicesModel::start()
         loop();
         return;
     }
-    const QString path = MeshPaths::members(m_slug);
+    const ApiPath path = MeshPaths::members(m_slug);
     m_session->api().send(path, this)->then(this, [this, path, loop](const HttpResult& r) {
         API::decodeAside<std::optional<PGMeshMembers>>(
             path, r, ErrorRule::Pages, this, [this, loop](const Result<std::optional<PGMeshMembers>>& m) {
@@ -340,7 +329,7 @@ void MeshDevicesModel::load(std::function<void()> done)
             done();
         return;
     }
-    const QString path = MeshPaths::nodes(m_slug);
+    const ApiPath path = MeshPaths::nodes(m_slug);
     const quint64 seq = ++m_loadsSent;
     m_session->api().send(path, this)->then(this, [this, path, done, seq](const HttpResult& r) {
         // A large network's list is parsed off the main thread.
@@ -369,7 +358,7 @@ void MeshDevicesModel::applyNodes(const Result<PGMeshNodes>& nodes, quint64 seq,
             done();
         return;
     }
-    const QString policyPath = MeshPaths::policy(m_slug);
+    const ApiPath policyPath = MeshPaths::policy(m_slug);
     m_session->api().send(policyPath, this)->then(this, [this, policyPath, nodes, done, seq](const HttpResult& pr) {
         if (seq < m_loadShown) {
             if (done)
@@ -402,7 +391,7 @@ void MeshDevicesModel::act(const PGMeshNode& node, const MeshDeviceAction& actio
     emit changed();
     QPointer<Session> s(m_session);
     QPointer<MeshDevicesModel> self(this);
-    const QString path = MeshPaths::node(m_slug, node.id, action.action);
+    const ApiPath path = MeshPaths::node(m_slug, node.id, action.action);
     const QString success = action.successText;
     m_session->api()
         .send(path, action.method, action.body, m_session)

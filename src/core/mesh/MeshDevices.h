@@ -62,9 +62,6 @@ QStringList offeredTags(const QStringList& options, const QStringList& chosen);
 // The tag picker's toggle: on removes every copy, off appends.
 QStringList toggled(const QStringList& value, const QString& tag);
 
-// Spaces and tabs only (line ends stay).
-QString trimSpaces(const QString& text);
-
 } // namespace MeshDeviceText
 
 // One device action: the request and the toast it gives when it succeeds.

@@ -51,7 +51,7 @@ void turnOn(Session* session, const QString& slug, const QString& label, QObject
 {
     if (!session)
         return;
-    const QString path = MeshPaths::enable(slug);
+    const ApiPath path = MeshPaths::enable(slug);
     QPointer<Session> s(session);
     QPointer<QObject> ctx(context);
     session->api()

@@ -21,7 +21,7 @@ void MeshKeysModel::start()
     loadKeys([this] {
         if (!m_canAct || !m_session)
             return;
-        const QString path = MeshPaths::members(m_slug);
+        const ApiPath path = MeshPaths::members(m_slug);
         m_session->api().send(path, this)->then(this, [this, path](const HttpResult& r) {
             API::decodeAside<std::optional<PGMeshMembers>>(
                 path, r, ErrorRule::Pages, this, [this](const Result<std::optional<PGMeshMembers>>& m) {
@@ -40,7 +40,7 @@ void MeshKeysModel::loadKeys(std::function<void()> then)
 {
     if (!m_session)
         return;
-    const QString path = MeshPaths::keys(m_slug);
+    const ApiPath path = MeshPaths::keys(m_slug);
     const quint64 seq = ++m_loadsSent;
     m_session->api().send(path, this)->then(this, [this, path, then, seq](const HttpResult& r) {
         // A long list is parsed off the main thread; a reply older than one

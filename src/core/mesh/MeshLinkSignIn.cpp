@@ -2,6 +2,7 @@
 
 #include "core/API.h"
 #include "core/Session.h"
+#include "core/Text.h"
 #include "core/mesh/MeshDevices.h"
 #include "core/paths/MeshPaths.h"
 
@@ -27,7 +28,7 @@ QString MeshLinkSignIn::authPrefix()
 
 bool MeshLinkSignIn::accepts(const QString& url, const QString& prefix)
 {
-    const QString link = MeshDeviceText::trimSpaces(url);
+    const QString link = Text::trimSpaceTab(url);
     // "$" also matches before a final line feed; the link must really end there.
     static const QRegularExpression path(QStringLiteral("/register/[A-Za-z0-9_-]{8,128}/?\\z"));
     if (path.match(link).hasMatch())
@@ -63,7 +64,7 @@ void MeshLinkSignIn::submit(std::function<void()> onDone)
     emit changed();
     QPointer<Session> s(m_session);
     QPointer<MeshLinkSignIn> self(this);
-    const QJsonObject body{{"url", MeshDeviceText::trimSpaces(m_url)}, {"memberUserId", m_member}};
+    const QJsonObject body{{"url", Text::trimSpaceTab(m_url)}, {"memberUserId", m_member}};
     m_session->api()
         .send(MeshPaths::registerLink(m_slug), QStringLiteral("POST"), body, m_session)
         ->then(m_session, [s, self, onDone](const HttpResult& r) {

@@ -3,7 +3,7 @@
 #include "core/API.h"
 #include "core/Poller.h"
 #include "core/Session.h"
-#include "core/account/AccountText.h"
+#include "core/Text.h"
 #include "core/paths/MeshPaths.h"
 #include "core/records/mesh/MeshNetwork.h"
 
@@ -55,22 +55,6 @@ QString waitingSub(qsizetype n)
            + QStringLiteral(" waiting; each waits up to 15 minutes");
 }
 
-QString capitalized(const QString& text)
-{
-    QString out = text.toLower();
-    bool start = true;
-    for (qsizetype i = 0; i < out.size(); ++i) {
-        if (out.at(i).isLetterOrNumber()) {
-            if (start)
-                out[i] = out.at(i).toUpper();
-            start = false;
-        } else {
-            start = true;
-        }
-    }
-    return out;
-}
-
 QString actionToast(const QString& done, const PGBlockResult& result)
 {
     if (!result.incomplete)
@@ -87,7 +71,7 @@ QString actionToast(const QString& done, const PGBlockResult& result)
 
 QJsonObject blockBody(const QString& reason)
 {
-    const QString r = AccountText::trimSpaces(reason);
+    const QString r = Text::trimHorizontal(reason);
     return r.isEmpty() ? QJsonObject{} : QJsonObject{{"reason", r}};
 }
 
@@ -151,7 +135,7 @@ void MeshPeopleModel::load(std::function<void()> done)
             done();
         return;
     }
-    const QString peoplePath = MeshPaths::people(m_slug);
+    const ApiPath peoplePath = MeshPaths::people(m_slug);
     const quint64 seq = ++m_loadsSent;
     // Loads overlap (the poll, an action's reload): a reply older than one
     // already shown is not applied over it. Long lists are parsed off the
@@ -176,10 +160,10 @@ void MeshPeopleModel::load(std::function<void()> done)
                     done();
                 return;
             }
-            const QString signInsPath = MeshPaths::signIns(m_slug);
+            const ApiPath signInsPath = MeshPaths::signIns(m_slug);
             m_session->api().send(signInsPath, this)->then(this, [this, signInsPath, people, done, seq, stale](const HttpResult& r2) {
                 API::decodeAside<PGSignIns>(signInsPath, r2, ErrorRule::Pages, this, [this, people, done, seq, stale](const Result<PGSignIns>& signIns) {
-                    const QString settingsPath = MeshPaths::settings(m_slug);
+                    const ApiPath settingsPath = MeshPaths::settings(m_slug);
                     m_session->api().send(settingsPath, this)->then(
                         this, [this, settingsPath, people, signIns, done, seq, stale](const HttpResult& r3) {
                             if (stale())
@@ -221,7 +205,7 @@ void MeshPeopleModel::act(const QString& busyKey, const QString& action, const P
         return;
     m_busy = busyKey;
     emit changed();
-    const QString path = MeshPaths::person(m_slug, person.userId, action);
+    const ApiPath path = MeshPaths::person(m_slug, person.userId, action);
     QPointer<Session> s(m_session);
     QPointer<MeshPeopleModel> self(this);
     m_session->api()
@@ -260,7 +244,7 @@ void MeshPeopleModel::decide(const PGSignIn& signIn, const QString& action)
     const bool reject = action == QLatin1String("reject");
     m_busy = (reject ? QStringLiteral("r") : QStringLiteral("a")) + signIn.id;
     emit changed();
-    const QString path = MeshPaths::signIn(m_slug, signIn.id, action);
+    const ApiPath path = MeshPaths::signIn(m_slug, signIn.id, action);
     QPointer<Session> s(m_session);
     QPointer<MeshPeopleModel> self(this);
     m_session->api()

@@ -26,8 +26,6 @@ QString who(const PGSignIn& s);
 PGMesh::Label status(const QString& status);
 // The waiting panel's subtitle for n waiting sign-ins.
 QString waitingSub(qsizetype n);
-// Each word with its first letter upper case, the rest lower case.
-QString capitalized(const QString& text);
 // The toast after a person action: the done text, and what the network
 // refused when the reply says so.
 QString actionToast(const QString& done, const PGBlockResult& result);

@@ -2,7 +2,7 @@
 
 #include "core/API.h"
 #include "core/Session.h"
-#include "core/account/AccountText.h"
+#include "core/Text.h"
 #include "core/paths/MeshPaths.h"
 
 #include <QJsonDocument>
@@ -194,7 +194,7 @@ MeshPolicyModel::WriteOutcome MeshPolicyModel::writeOutcome(const APIError& erro
 QJsonObject MeshPolicyModel::saveBody(const QString& draft, qint64 base, const QString& message, bool skip)
 {
     QJsonObject body{{"content", draft}, {"baseVersion", base}};
-    const QString note = AccountText::trimSpaces(message);
+    const QString note = Text::trimHorizontal(message);
     if (!note.isEmpty())
         body.insert(QStringLiteral("message"), note);
     if (skip)
@@ -223,7 +223,7 @@ void MeshPolicyModel::load(const QString& slug, std::function<void()> done)
 {
     if (!m_session)
         return;
-    const QString path = MeshPaths::policy(slug);
+    const ApiPath path = MeshPaths::policy(slug);
     m_session->api().send(path, this)->then(this, [this, path, slug, done](const HttpResult& r) {
         const Result<PGMeshPolicy> res = API::decode<PGMeshPolicy>(path, r, ErrorRule::Pages);
         if (res.ok()) {
@@ -250,7 +250,7 @@ void MeshPolicyModel::loadVersions(const QString& slug, std::function<void()> do
 {
     if (!m_session)
         return;
-    const QString path = MeshPaths::policyVersions(slug);
+    const ApiPath path = MeshPaths::policyVersions(slug);
     m_session->api().send(path, this)->then(this, [this, path, done](const HttpResult& r) {
         const auto res = API::decode<std::optional<PGPolicyVersions>>(path, r, ErrorRule::Pages);
         if (res.ok() && res.value()) {
@@ -268,7 +268,7 @@ void MeshPolicyModel::check(const QString& slug)
         return;
     m_checking = true;
     emit changed();
-    const QString path = MeshPaths::policyValidate(slug);
+    const ApiPath path = MeshPaths::policyValidate(slug);
     QPointer<Session> s(m_session);
     QPointer<MeshPolicyModel> self(this);
     m_session->api()
@@ -319,7 +319,7 @@ void MeshPolicyModel::rollback(const QString& slug, qint64 to, const QString& co
           [](MeshPolicyModel* m) { m->m_viewing.reset(); }, std::move(onSaved));
 }
 
-void MeshPolicyModel::write(const QString& path, const QString& method, const QJsonObject& body, const QString& slug,
+void MeshPolicyModel::write(const ApiPath& path, const QString& method, const QJsonObject& body, const QString& slug,
                             bool skip, const Op& op, bool MeshPolicyModel::*busy,
                             std::function<QString(const PGSaved&)> notice, std::function<void(MeshPolicyModel*)> settle,
                             std::function<void()> onSaved)

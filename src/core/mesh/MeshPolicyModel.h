@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/APIError.h"
+#include "core/paths/ApiPath.h"
 #include "core/records/mesh/MeshPolicy.h"
 
 #include <QObject>
@@ -147,7 +148,7 @@ signals:
 private:
     // A save or a rollback: raises `busy` while it runs; when it succeeds,
     // `notice` words the toast and `settle` runs before the reload.
-    void write(const QString& path, const QString& method, const QJsonObject& body, const QString& slug, bool skip,
+    void write(const ApiPath& path, const QString& method, const QJsonObject& body, const QString& slug, bool skip,
                const Op& op, bool MeshPolicyModel::*busy, std::function<QString(const PGSaved&)> notice,
                std::function<void(MeshPolicyModel*)> settle, std::function<void()> onSaved);
     void onWriteError(const APIError& error, const Op& op, bool skip, const QString& slug, std::function<void()> done);

@@ -134,7 +134,7 @@ void MeshRoutesModel::load()
 {
     if (!m_session)
         return;
-    const QString path = MeshPaths::routes(m_slug);
+    const ApiPath path = MeshPaths::routes(m_slug);
     m_session->api().send(path, this)->then(this, [this, path](const HttpResult& r) {
         const auto res = API::decode<std::optional<PGRouteDevices>>(path, r, ErrorRule::Pages);
         if (res.ok() && res.value())

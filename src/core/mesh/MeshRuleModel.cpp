@@ -2,7 +2,7 @@
 
 #include "core/API.h"
 #include "core/Session.h"
-#include "core/account/AccountText.h"
+#include "core/Text.h"
 #include "core/mesh/MeshPolicyModel.h"
 #include "core/mesh/PGMesh.h"
 #include "core/paths/MeshPaths.h"
@@ -58,7 +58,7 @@ QString MeshRuleModel::ports() const
     case PortMode::All:
         return QStringLiteral("*");
     case PortMode::Custom:
-        return AccountText::trimSpaces(m_custom);
+        return Text::trimHorizontal(m_custom);
     }
     return QString();
 }
@@ -73,7 +73,7 @@ QJsonObject MeshRuleModel::reqBody() const
     QJsonObject body{{"src", QJsonArray::fromStringList(m_src)},
                      {"dst", QJsonArray::fromStringList(m_dst)},
                      {"ports", ports()}};
-    const QString note = AccountText::trimSpaces(m_note);
+    const QString note = Text::trimHorizontal(m_note);
     if (!note.isEmpty())
         body.insert(QStringLiteral("note"), note);
     return body;
@@ -83,14 +83,14 @@ void MeshRuleModel::load()
 {
     if (!m_session)
         return;
-    const QString path = MeshPaths::policyTemplates(m_slug);
+    const ApiPath path = MeshPaths::policyTemplates(m_slug);
     m_session->api().send(path, this)->then(this, [this, path](const HttpResult& r) {
         const auto t = API::decode<std::optional<PGRuleTemplates>>(path, r, ErrorRule::Pages);
         if (t.ok() && t.value()) {
             m_templates = t.value()->templates;
             emit changed();
         }
-        const QString membersPath = MeshPaths::members(m_slug);
+        const ApiPath membersPath = MeshPaths::members(m_slug);
         m_session->api().send(membersPath, this)->then(this, [this, membersPath](const HttpResult& r2) {
             const auto m = API::decode<std::optional<PGMeshMembers>>(membersPath, r2, ErrorRule::Pages);
             if (!m.ok() || !m.value())
@@ -186,7 +186,7 @@ void MeshRuleModel::runPreview()
     m_busy = QStringLiteral("preview");
     m_error.reset();
     emit changed();
-    const QString path = MeshPaths::policyRulesPreview(m_slug);
+    const ApiPath path = MeshPaths::policyRulesPreview(m_slug);
     m_session->api().send(path, QStringLiteral("POST"), reqBody(), this)->then(this, [this, path](const HttpResult& r) {
         const auto res = API::decode<std::optional<PGRulePreview>>(path, r, ErrorRule::Pages);
         if (res.ok())
@@ -207,7 +207,7 @@ void MeshRuleModel::save()
     emit changed();
     QJsonObject body = reqBody();
     body.insert(QStringLiteral("baseVersion"), m_preview->baseVersion);
-    const QString path = MeshPaths::policyRules(m_slug);
+    const ApiPath path = MeshPaths::policyRules(m_slug);
     QPointer<Session> s(m_session);
     QPointer<MeshRuleModel> self(this);
     const std::function<void()> onAdded = m_onAdded;
@@ -260,7 +260,7 @@ QStringList MeshRuleModel::toggled(const QStringList& selection, const QString& 
 
 QStringList MeshRuleModel::added(const QStringList& selection, const QString& typed)
 {
-    const QString v = AccountText::trimSpaces(typed);
+    const QString v = Text::trimHorizontal(typed);
     QStringList out = selection;
     if (!v.isEmpty() && !out.contains(v))
         out << v;

@@ -155,7 +155,7 @@ void MeshScreenModel::repoll()
             return;
         }
         QPointer<MeshScreenModel> self(this);
-        const QString path = MeshPaths::status(slug());
+        const ApiPath path = MeshPaths::status(slug());
         ++m_loading;
         emit changed();
         m_session->api().send(path, this)->then(this, [self, path, done](const HttpResult& r) {
@@ -170,7 +170,7 @@ void MeshScreenModel::load()
 {
     if (!m_session)
         return;
-    const QString path = MeshPaths::status(slug());
+    const ApiPath path = MeshPaths::status(slug());
     ++m_loading;
     emit changed();
     m_session->api().send(path, this)->then(this, [this, path](const HttpResult& r) {

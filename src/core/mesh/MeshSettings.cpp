@@ -70,7 +70,7 @@ MeshSettingsModel::MeshSettingsModel(Session* session, QString slug, bool canAdm
 {
 }
 
-QString MeshSettingsModel::pathFor(const QString& slug, const QString& word)
+ApiPath MeshSettingsModel::pathFor(const QString& slug, const QString& word)
 {
     if (word == QLatin1String("off"))
         return MeshPaths::disable(slug);
@@ -87,7 +87,7 @@ void MeshSettingsModel::load()
         loadSettings();
         return;
     }
-    const QString path = MeshPaths::usage(m_slug);
+    const ApiPath path = MeshPaths::usage(m_slug);
     m_session->api().send(path, this)->then(this, [this, path](const HttpResult& r) {
         const auto u = API::decode<std::optional<PGMeshUsage>>(path, r, ErrorRule::Pages);
         m_usage = u.ok() ? u.value() : std::nullopt;
@@ -98,7 +98,7 @@ void MeshSettingsModel::load()
 
 void MeshSettingsModel::loadSettings()
 {
-    const QString path = MeshPaths::settings(m_slug);
+    const ApiPath path = MeshPaths::settings(m_slug);
     m_session->api().send(path, this)->then(this, [this, path](const HttpResult& r) {
         const auto s = API::decode<std::optional<PGMeshSettings>>(path, r, ErrorRule::Pages);
         m_approval = s.ok() && s.value() ? std::optional<bool>(s.value()->signInApproval) : std::nullopt;
@@ -113,7 +113,7 @@ void MeshSettingsModel::toggleApproval(bool wanted)
         return;
     m_savingApproval = true;
     emit changed();
-    const QString path = MeshPaths::settings(m_slug);
+    const ApiPath path = MeshPaths::settings(m_slug);
     QPointer<Session> s(m_session);
     QPointer<MeshSettingsModel> self(this);
     m_session->api()
@@ -143,7 +143,7 @@ void MeshSettingsModel::run(const QString& word)
         return;
     m_busy = word;
     emit changed();
-    const QString path = pathFor(m_slug, word);
+    const ApiPath path = pathFor(m_slug, word);
     const std::optional<QJsonObject> body =
         word == QLatin1String("off") || word == QLatin1String("resume") ? std::nullopt
                                                                           : std::optional<QJsonObject>(QJsonObject{});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/paths/ApiPath.h"
 #include "core/records/mesh/MeshNetwork.h"
 
 #include <QObject>
@@ -52,7 +53,7 @@ public:
     // word "/enable" with an empty object.
     void run(const QString& word);
 
-    static QString pathFor(const QString& slug, const QString& word);
+    static ApiPath pathFor(const QString& slug, const QString& word);
 
 signals:
     void changed();

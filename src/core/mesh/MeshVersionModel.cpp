@@ -16,7 +16,7 @@ void MeshVersionModel::load()
 {
     if (!m_session)
         return;
-    const QString path = MeshPaths::policyVersion(m_slug, m_version);
+    const ApiPath path = MeshPaths::policyVersion(m_slug, m_version);
     m_session->api().send(path, this)->then(this, [this, path](const HttpResult& r) {
         const auto res = API::decode<std::optional<PGPolicyVersionDetail>>(path, r, ErrorRule::Pages);
         if (res.ok() && res.value())

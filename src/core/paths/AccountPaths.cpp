@@ -1,12 +1,14 @@
 #include "core/paths/AccountPaths.h"
 
-QString AccountPaths::me() { return QStringLiteral("/auth/me"); }
-QString AccountPaths::profile() { return QStringLiteral("/auth/profile"); }
-QString AccountPaths::changePassword() { return QStringLiteral("/auth/change-password"); }
-QString AccountPaths::consent() { return QStringLiteral("/auth/consent"); }
-QString AccountPaths::twoFactor() { return QStringLiteral("/auth/2fa"); }
-QString AccountPaths::twoFactorSetup() { return twoFactor() + QStringLiteral("/setup"); }
-QString AccountPaths::twoFactorEnable() { return twoFactor() + QStringLiteral("/enable"); }
-QString AccountPaths::recoveryCodes() { return twoFactor() + QStringLiteral("/recovery-codes"); }
-QString AccountPaths::twoFactorDisable() { return twoFactor() + QStringLiteral("/disable"); }
-QString AccountPaths::revokeSessions() { return QStringLiteral("/auth/sessions/revoke"); }
+ApiPath AccountPaths::me() { return ApiPath::fromText(QStringLiteral("/auth/me")); }
+ApiPath AccountPaths::profile() { return ApiPath::fromText(QStringLiteral("/auth/profile")); }
+ApiPath AccountPaths::changePassword() { return ApiPath::fromText(QStringLiteral("/auth/change-password")); }
+ApiPath AccountPaths::consent() { return ApiPath::fromText(QStringLiteral("/auth/consent")); }
+ApiPath AccountPaths::twoFactor() { return ApiPath::fromText(QStringLiteral("/auth/2fa")); }
+ApiPath AccountPaths::twoFactorSetup() { return ApiPath::fromText(twoFactor() + QStringLiteral("/setup")); }
+ApiPath AccountPaths::twoFactorEnable() { return ApiPath::fromText(twoFactor() + QStringLiteral("/enable")); }
+ApiPath AccountPaths::recoveryCodes() { return ApiPath::fromText(twoFactor() + QStringLiteral("/recovery-codes")); }
+ApiPath AccountPaths::twoFactorDisable() { return ApiPath::fromText(twoFactor() + QStringLiteral("/disable")); }
+ApiPath AccountPaths::revokeSessions() { return ApiPath::fromText(QStringLiteral("/auth/sessions/revoke")); }
+ApiPath AccountPaths::cliSessions() { return ApiPath::fromText(QStringLiteral("/auth/cli/sessions")); }
+ApiPath AccountPaths::cliSessionsPoll() { return ApiPath::fromText(cliSessions() + QStringLiteral("/poll")); }

@@ -1,43 +1,29 @@
 #include "core/paths/AdminPaths.h"
 
 #include "core/API.h"
+#include "core/Text.h"
 
-namespace {
-bool isHorizontalSpace(QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; }
-} // namespace
-
-QString AdminPaths::trimmedQuery(const QString& query)
+ApiPath AdminPaths::users(const QString& query)
 {
-    qsizetype start = 0;
-    qsizetype end = query.size();
-    while (start < end && isHorizontalSpace(query.at(start)))
-        ++start;
-    while (end > start && isHorizontalSpace(query.at(end - 1)))
-        --end;
-    return query.mid(start, end - start);
+    return ApiPath::fromText(QStringLiteral("/admin/users?q=") + API::queryValue(Text::trimHorizontal(query))
+           + QStringLiteral("&limit=100&offset=0"));
 }
 
-QString AdminPaths::users(const QString& query)
+ApiPath AdminPaths::customer(const QString& id) { return ApiPath::fromText(QStringLiteral("/admin/customers/") + API::seg(id)); }
+ApiPath AdminPaths::overview() { return ApiPath::fromText(QStringLiteral("/admin/overview")); }
+ApiPath AdminPaths::health() { return ApiPath::fromText(QStringLiteral("/admin/health")); }
+ApiPath AdminPaths::healthHistory() { return ApiPath::fromText(QStringLiteral("/admin/health/history?hours=168")); }
+ApiPath AdminPaths::revenue() { return ApiPath::fromText(QStringLiteral("/admin/revenue")); }
+ApiPath AdminPaths::operations() { return ApiPath::fromText(QStringLiteral("/admin/ops/operations")); }
+ApiPath AdminPaths::security() { return ApiPath::fromText(QStringLiteral("/admin/ops/security")); }
+
+ApiPath AdminPaths::watchlist(const QString& status)
 {
-    return QStringLiteral("/admin/users?q=") + API::queryValue(trimmedQuery(query))
-           + QStringLiteral("&limit=100&offset=0");
+    return ApiPath::fromText(QStringLiteral("/admin/watchlist?status=") + API::queryValue(status));
 }
 
-QString AdminPaths::customer(const QString& id) { return QStringLiteral("/admin/customers/") + API::seg(id); }
-QString AdminPaths::overview() { return QStringLiteral("/admin/overview"); }
-QString AdminPaths::health() { return QStringLiteral("/admin/health"); }
-QString AdminPaths::healthHistory() { return QStringLiteral("/admin/health/history?hours=168"); }
-QString AdminPaths::revenue() { return QStringLiteral("/admin/revenue"); }
-QString AdminPaths::operations() { return QStringLiteral("/admin/ops/operations"); }
-QString AdminPaths::security() { return QStringLiteral("/admin/ops/security"); }
-
-QString AdminPaths::watchlist(const QString& status)
-{
-    return QStringLiteral("/admin/watchlist?status=") + API::queryValue(status);
-}
-
-QString AdminPaths::flag(const QString& id) { return QStringLiteral("/admin/watchlist/") + API::seg(id); }
-QString AdminPaths::backups() { return QStringLiteral("/admin/backups?limit=60"); }
-QString AdminPaths::keelbox() { return QStringLiteral("/admin/ops/keelbox"); }
-QString AdminPaths::incidents() { return QStringLiteral("/admin/status/incidents"); }
-QString AdminPaths::resources() { return QStringLiteral("/admin/status/resources"); }
+ApiPath AdminPaths::flag(const QString& id) { return ApiPath::fromText(QStringLiteral("/admin/watchlist/") + API::seg(id)); }
+ApiPath AdminPaths::backups() { return ApiPath::fromText(QStringLiteral("/admin/backups?limit=60")); }
+ApiPath AdminPaths::keelbox() { return ApiPath::fromText(QStringLiteral("/admin/ops/keelbox")); }
+ApiPath AdminPaths::incidents() { return ApiPath::fromText(QStringLiteral("/admin/status/incidents")); }
+ApiPath AdminPaths::resources() { return ApiPath::fromText(QStringLiteral("/admin/status/resources")); }

@@ -4,16 +4,16 @@
 
 namespace BackupPaths {
 
-QString backups(const QString& base) { return base + QStringLiteral("/backups"); }
-QString backup(const QString& base, const QString& id) { return backups(base) + QLatin1Char('/') + API::seg(id); }
-QString restore(const QString& base, const QString& id) { return backup(base, id) + QStringLiteral("/restore"); }
-QString progress(const QString& base, const QString& id) { return backup(base, id) + QStringLiteral("/progress"); }
-QString download(const QString& base, const QString& id) { return backup(base, id) + QStringLiteral("/download"); }
-QString schedule(const QString& base) { return base + QStringLiteral("/backup-schedule"); }
-QString pitr(const QString& base) { return base + QStringLiteral("/pitr"); }
-QString pitrRestore(const QString& base) { return pitr(base) + QStringLiteral("/restore"); }
-QString copies(const QString& base) { return base + QStringLiteral("/copies"); }
-QString columns(const QString& base) { return base + QStringLiteral("/columns"); }
-QString clone(const QString& base) { return base + QStringLiteral("/clone"); }
+ApiPath backups(const ApiPath& base) { return ApiPath::fromText(base + QStringLiteral("/backups")); }
+ApiPath backup(const ApiPath& base, const QString& id) { return ApiPath::fromText(backups(base) + QLatin1Char('/') + API::seg(id)); }
+ApiPath restore(const ApiPath& base, const QString& id) { return ApiPath::fromText(backup(base, id) + QStringLiteral("/restore")); }
+ApiPath progress(const ApiPath& base, const QString& id) { return ApiPath::fromText(backup(base, id) + QStringLiteral("/progress")); }
+ApiPath download(const ApiPath& base, const QString& id) { return ApiPath::fromText(backup(base, id) + QStringLiteral("/download")); }
+ApiPath schedule(const ApiPath& base) { return ApiPath::fromText(base + QStringLiteral("/backup-schedule")); }
+ApiPath pitr(const ApiPath& base) { return ApiPath::fromText(base + QStringLiteral("/pitr")); }
+ApiPath pitrRestore(const ApiPath& base) { return ApiPath::fromText(pitr(base) + QStringLiteral("/restore")); }
+ApiPath copies(const ApiPath& base) { return ApiPath::fromText(base + QStringLiteral("/copies")); }
+ApiPath columns(const ApiPath& base) { return ApiPath::fromText(base + QStringLiteral("/columns")); }
+ApiPath clone(const ApiPath& base) { return ApiPath::fromText(base + QStringLiteral("/clone")); }
 
 } // namespace BackupPaths

@@ -6,27 +6,27 @@ namespace {
 QString sub(const char* rest) { return QStringLiteral("/subscription") + QLatin1String(rest); }
 } // namespace
 
-QString BillingPaths::usageLimits() { return sub("/usage-limits"); }
-QString BillingPaths::plans() { return sub("/plans"); }
-QString BillingPaths::current() { return sub("/current"); }
-QString BillingPaths::paymentStatus() { return sub("/payment-status"); }
-QString BillingPaths::trial() { return sub("/trial"); }
-QString BillingPaths::trialCheckout() { return sub("/trial/checkout"); }
-QString BillingPaths::invoices() { return sub("/invoices"); }
-QString BillingPaths::invoicePdf(const QString& id)
+ApiPath BillingPaths::usageLimits() { return ApiPath::fromText(sub("/usage-limits")); }
+ApiPath BillingPaths::plans() { return ApiPath::fromText(sub("/plans")); }
+ApiPath BillingPaths::current() { return ApiPath::fromText(sub("/current")); }
+ApiPath BillingPaths::paymentStatus() { return ApiPath::fromText(sub("/payment-status")); }
+ApiPath BillingPaths::trial() { return ApiPath::fromText(sub("/trial")); }
+ApiPath BillingPaths::trialCheckout() { return ApiPath::fromText(sub("/trial/checkout")); }
+ApiPath BillingPaths::invoices() { return ApiPath::fromText(sub("/invoices")); }
+ApiPath BillingPaths::invoicePdf(const QString& id)
 {
-    return invoices() + QLatin1Char('/') + API::seg(id) + QStringLiteral("/pdf");
+    return ApiPath::fromText(invoices() + QLatin1Char('/') + API::seg(id) + QStringLiteral("/pdf"));
 }
-QString BillingPaths::transactions(const QString& type)
+ApiPath BillingPaths::transactions(const QString& type)
 {
-    return sub("/wallet/transactions?limit=10&offset=0&type=") + API::queryValue(type);
+    return ApiPath::fromText(sub("/wallet/transactions?limit=10&offset=0&type=") + API::queryValue(type));
 }
-QString BillingPaths::checkoutSubscription() { return sub("/checkout/subscription"); }
-QString BillingPaths::checkoutTopup() { return sub("/checkout/topup"); }
-QString BillingPaths::cancel() { return sub("/cancel"); }
-QString BillingPaths::reactivate() { return sub("/reactivate"); }
-QString BillingPaths::paymentMethod() { return sub("/payment-method"); }
-QString BillingPaths::autoCharge() { return sub("/auto-charge"); }
-QString BillingPaths::addons() { return sub("/addons"); }
-QString BillingPaths::addonsCheckout() { return sub("/addons/checkout"); }
-QString BillingPaths::addonsCancel() { return sub("/addons/cancel"); }
+ApiPath BillingPaths::checkoutSubscription() { return ApiPath::fromText(sub("/checkout/subscription")); }
+ApiPath BillingPaths::checkoutTopup() { return ApiPath::fromText(sub("/checkout/topup")); }
+ApiPath BillingPaths::cancel() { return ApiPath::fromText(sub("/cancel")); }
+ApiPath BillingPaths::reactivate() { return ApiPath::fromText(sub("/reactivate")); }
+ApiPath BillingPaths::paymentMethod() { return ApiPath::fromText(sub("/payment-method")); }
+ApiPath BillingPaths::autoCharge() { return ApiPath::fromText(sub("/auto-charge")); }
+ApiPath BillingPaths::addons() { return ApiPath::fromText(sub("/addons")); }
+ApiPath BillingPaths::addonsCheckout() { return ApiPath::fromText(sub("/addons/checkout")); }
+ApiPath BillingPaths::addonsCancel() { return ApiPath::fromText(sub("/addons/cancel")); }

@@ -4,25 +4,25 @@
 #include "core/paths/WorkspacePaths.h"
 #include "core/records/CanvasNode.h"
 
-QString CanvasPaths::services(const QString& workspaceSlug)
+ApiPath CanvasPaths::services(const QString& workspaceSlug)
 {
-    return WorkspacePaths::workspace(workspaceSlug) + QStringLiteral("/services");
+    return ApiPath::fromText(WorkspacePaths::workspace(workspaceSlug) + QStringLiteral("/services"));
 }
 
-QString CanvasPaths::databases(const QString& workspaceSlug)
+ApiPath CanvasPaths::databases(const QString& workspaceSlug)
 {
-    return WorkspacePaths::workspace(workspaceSlug) + QStringLiteral("/databases");
+    return ApiPath::fromText(WorkspacePaths::workspace(workspaceSlug) + QStringLiteral("/databases"));
 }
 
-QString CanvasPaths::serviceStats(const QString& workspaceSlug) { return services(workspaceSlug) + QStringLiteral("/stats"); }
+ApiPath CanvasPaths::serviceStats(const QString& workspaceSlug) { return ApiPath::fromText(services(workspaceSlug) + QStringLiteral("/stats")); }
 
-QString CanvasPaths::databaseStats(const QString& workspaceSlug)
+ApiPath CanvasPaths::databaseStats(const QString& workspaceSlug)
 {
-    return databases(workspaceSlug) + QStringLiteral("/stats");
+    return ApiPath::fromText(databases(workspaceSlug) + QStringLiteral("/stats"));
 }
 
-QString CanvasPaths::node(const QString& workspaceSlug, const CanvasNode& node)
+ApiPath CanvasPaths::node(const QString& workspaceSlug, const CanvasNode& node)
 {
-    return (node.isService() ? services(workspaceSlug) : databases(workspaceSlug)) + QLatin1Char('/')
-        + API::seg(node.slug());
+    return ApiPath::fromText((node.isService() ? services(workspaceSlug) : databases(workspaceSlug)) + QLatin1Char('/')
+        + API::seg(node.slug()));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/paths/ApiPath.h"
+
 #include <QString>
 
 class CanvasNode;
@@ -7,10 +9,10 @@ class CanvasNode;
 // The API paths of a workspace's services and databases (see WorkspacePaths
 // for the rule every path builder follows).
 namespace CanvasPaths {
-QString services(const QString& workspaceSlug);      // "/projects/<ws>/services"
-QString databases(const QString& workspaceSlug);     // "/projects/<ws>/databases"
-QString serviceStats(const QString& workspaceSlug);  // ".../services/stats"
-QString databaseStats(const QString& workspaceSlug); // ".../databases/stats"
+ApiPath services(const QString& workspaceSlug);      // "/projects/<ws>/services"
+ApiPath databases(const QString& workspaceSlug);     // "/projects/<ws>/databases"
+ApiPath serviceStats(const QString& workspaceSlug);  // ".../services/stats"
+ApiPath databaseStats(const QString& workspaceSlug); // ".../databases/stats"
 // One node: "/projects/<ws>/services/<slug>" or "/projects/<ws>/databases/<slug>".
-QString node(const QString& workspaceSlug, const CanvasNode& node);
+ApiPath node(const QString& workspaceSlug, const CanvasNode& node);
 } // namespace CanvasPaths

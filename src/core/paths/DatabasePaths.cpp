@@ -4,23 +4,23 @@
 
 namespace DatabasePaths {
 
-QString tables(const QString& database) { return database + QStringLiteral("/tables"); }
-QString table(const QString& database, const QString& name) { return tables(database) + QLatin1Char('/') + API::seg(name); }
-QString tableData(const QString& table, qint64 limit, qint64 offset)
+ApiPath tables(const ApiPath& database) { return ApiPath::fromText(database + QStringLiteral("/tables")); }
+ApiPath table(const ApiPath& database, const QString& name) { return ApiPath::fromText(tables(database) + QLatin1Char('/') + API::seg(name)); }
+ApiPath tableData(const ApiPath& table, qint64 limit, qint64 offset)
 {
-    return table + QStringLiteral("/data?limit=") + QString::number(limit) + QStringLiteral("&offset=")
-        + QString::number(offset);
+    return ApiPath::fromText(table + QStringLiteral("/data?limit=") + QString::number(limit) + QStringLiteral("&offset=")
+        + QString::number(offset));
 }
-QString query(const QString& database) { return database + QStringLiteral("/query"); }
-QString users(const QString& database) { return database + QStringLiteral("/users"); }
-QString user(const QString& database, const QString& id) { return users(database) + QLatin1Char('/') + API::seg(id); }
-QString resources(const QString& database) { return database + QStringLiteral("/resources"); }
-QString privateNetwork(const QString& database) { return database + QStringLiteral("/private"); }
-QString migrate(const QString& database) { return database + QStringLiteral("/migrate"); }
-QString migration(const QString& database) { return database + QStringLiteral("/migration"); }
-QString transfer(const QString& database) { return database + QStringLiteral("/transfer"); }
-QString restart(const QString& database) { return database + QStringLiteral("/restart"); }
-QString metrics(const QString& database) { return database + QStringLiteral("/metrics"); }
-QString usage(const QString& database) { return database + QStringLiteral("/usage"); }
+ApiPath query(const ApiPath& database) { return ApiPath::fromText(database + QStringLiteral("/query")); }
+ApiPath users(const ApiPath& database) { return ApiPath::fromText(database + QStringLiteral("/users")); }
+ApiPath user(const ApiPath& database, const QString& id) { return ApiPath::fromText(users(database) + QLatin1Char('/') + API::seg(id)); }
+ApiPath resources(const ApiPath& database) { return ApiPath::fromText(database + QStringLiteral("/resources")); }
+ApiPath privateNetwork(const ApiPath& database) { return ApiPath::fromText(database + QStringLiteral("/private")); }
+ApiPath migrate(const ApiPath& database) { return ApiPath::fromText(database + QStringLiteral("/migrate")); }
+ApiPath migration(const ApiPath& database) { return ApiPath::fromText(database + QStringLiteral("/migration")); }
+ApiPath transfer(const ApiPath& database) { return ApiPath::fromText(database + QStringLiteral("/transfer")); }
+ApiPath restart(const ApiPath& database) { return ApiPath::fromText(database + QStringLiteral("/restart")); }
+ApiPath metrics(const ApiPath& database) { return ApiPath::fromText(database + QStringLiteral("/metrics")); }
+ApiPath usage(const ApiPath& database) { return ApiPath::fromText(database + QStringLiteral("/usage")); }
 
 } // namespace DatabasePaths

@@ -2,16 +2,16 @@
 
 #include "core/API.h"
 
-QString DnsPaths::status() { return QStringLiteral("/cloudflare/status"); }
-QString DnsPaths::accounts() { return QStringLiteral("/cloudflare/accounts"); }
-QString DnsPaths::zones() { return QStringLiteral("/cloudflare/zones"); }
-QString DnsPaths::account(const QString& accountId) { return accounts() + QLatin1Char('/') + API::seg(accountId); }
-QString DnsPaths::accountZones(const QString& accountId) { return account(accountId) + QStringLiteral("/zones"); }
-QString DnsPaths::records(const QString& accountId, const QString& zoneId)
+ApiPath DnsPaths::status() { return ApiPath::fromText(QStringLiteral("/cloudflare/status")); }
+ApiPath DnsPaths::accounts() { return ApiPath::fromText(QStringLiteral("/cloudflare/accounts")); }
+ApiPath DnsPaths::zones() { return ApiPath::fromText(QStringLiteral("/cloudflare/zones")); }
+ApiPath DnsPaths::account(const QString& accountId) { return ApiPath::fromText(accounts() + QLatin1Char('/') + API::seg(accountId)); }
+ApiPath DnsPaths::accountZones(const QString& accountId) { return ApiPath::fromText(account(accountId) + QStringLiteral("/zones")); }
+ApiPath DnsPaths::records(const QString& accountId, const QString& zoneId)
 {
-    return accountZones(accountId) + QLatin1Char('/') + API::seg(zoneId) + QStringLiteral("/dns");
+    return ApiPath::fromText(accountZones(accountId) + QLatin1Char('/') + API::seg(zoneId) + QStringLiteral("/dns"));
 }
-QString DnsPaths::record(const QString& accountId, const QString& zoneId, const QString& recordId)
+ApiPath DnsPaths::record(const QString& accountId, const QString& zoneId, const QString& recordId)
 {
-    return records(accountId, zoneId) + QLatin1Char('/') + API::seg(recordId);
+    return ApiPath::fromText(records(accountId, zoneId) + QLatin1Char('/') + API::seg(recordId));
 }

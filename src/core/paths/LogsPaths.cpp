@@ -2,10 +2,10 @@
 
 namespace LogsPaths {
 
-QString runtime(const QString& service, int lines) { return service + QStringLiteral("/logs?lines=%1").arg(lines); }
-QString history(const QString& service) { return service + QStringLiteral("/logs/history"); }
-QString search(const QString& service, const QString& query) { return service + QStringLiteral("/logs/search?") + query; }
-QString live(const QString& service, int backlog) { return service + QStringLiteral("/logs/live?backlog=%1").arg(backlog); }
-QString databaseTail(const QString& database, int lines) { return database + QStringLiteral("/logs?tail=%1").arg(lines); }
+ApiPath runtime(const ApiPath& service, int lines) { return ApiPath::fromText(service + QStringLiteral("/logs?lines=%1").arg(lines)); }
+ApiPath history(const ApiPath& service) { return ApiPath::fromText(service + QStringLiteral("/logs/history")); }
+ApiPath search(const ApiPath& service, const QString& query) { return ApiPath::fromText(service + QStringLiteral("/logs/search?") + query); }
+ApiPath live(const ApiPath& service, int backlog) { return ApiPath::fromText(service + QStringLiteral("/logs/live?backlog=%1").arg(backlog)); }
+ApiPath databaseTail(const ApiPath& database, int lines) { return ApiPath::fromText(database + QStringLiteral("/logs?tail=%1").arg(lines)); }
 
 } // namespace LogsPaths

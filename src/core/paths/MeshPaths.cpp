@@ -8,57 +8,71 @@ QString under(const QString& ws, QLatin1StringView suffix) { return MeshPaths::s
 QString slash(const QString& id) { return QLatin1Char('/') + API::seg(id); }
 } // namespace
 
-QString MeshPaths::workspaces() { return QStringLiteral("/mesh/workspaces"); }
-QString MeshPaths::status(const QString& workspaceSlug)
+ApiPath MeshPaths::workspaces() { return ApiPath::fromText(QStringLiteral("/mesh/workspaces")); }
+ApiPath MeshPaths::status(const QString& workspaceSlug)
 {
-    return WorkspacePaths::workspace(workspaceSlug) + QStringLiteral("/mesh");
+    return ApiPath::fromText(WorkspacePaths::workspace(workspaceSlug) + QStringLiteral("/mesh"));
 }
 
-QString MeshPaths::enable(const QString& ws) { return under(ws, QLatin1StringView("/enable")); }
-QString MeshPaths::disable(const QString& ws) { return under(ws, QLatin1StringView("/disable")); }
-QString MeshPaths::resume(const QString& ws) { return under(ws, QLatin1StringView("/resume")); }
-QString MeshPaths::usage(const QString& ws) { return under(ws, QLatin1StringView("/usage")); }
-QString MeshPaths::settings(const QString& ws) { return under(ws, QLatin1StringView("/settings")); }
-QString MeshPaths::events(const QString& ws) { return under(ws, QLatin1StringView("/events?limit=200")); }
+ApiPath MeshPaths::enable(const QString& ws) { return ApiPath::fromText(under(ws, QLatin1StringView("/enable"))); }
+ApiPath MeshPaths::disable(const QString& ws) { return ApiPath::fromText(under(ws, QLatin1StringView("/disable"))); }
+ApiPath MeshPaths::resume(const QString& ws) { return ApiPath::fromText(under(ws, QLatin1StringView("/resume"))); }
+ApiPath MeshPaths::usage(const QString& ws) { return ApiPath::fromText(under(ws, QLatin1StringView("/usage"))); }
+ApiPath MeshPaths::settings(const QString& ws) { return ApiPath::fromText(under(ws, QLatin1StringView("/settings"))); }
+ApiPath MeshPaths::events(const QString& ws) { return ApiPath::fromText(under(ws, QLatin1StringView("/events?limit=200"))); }
 
-QString MeshPaths::nodes(const QString& ws) { return under(ws, QLatin1StringView("/nodes")); }
-QString MeshPaths::node(const QString& ws, const QString& nodeId, const QString& action)
+ApiPath MeshPaths::nodes(const QString& ws) { return ApiPath::fromText(under(ws, QLatin1StringView("/nodes"))); }
+ApiPath MeshPaths::node(const QString& ws, const QString& nodeId, const QString& action)
 {
-    return nodes(ws) + slash(nodeId) + QLatin1Char('/') + action;
+    return ApiPath::fromText(nodes(ws) + slash(nodeId) + QLatin1Char('/') + action);
 }
-QString MeshPaths::members(const QString& ws) { return under(ws, QLatin1StringView("/members")); }
-QString MeshPaths::registerLink(const QString& ws) { return under(ws, QLatin1StringView("/register-link")); }
-QString MeshPaths::routes(const QString& ws) { return under(ws, QLatin1StringView("/routes")); }
-QString MeshPaths::keys(const QString& ws) { return under(ws, QLatin1StringView("/keys")); }
-QString MeshPaths::revokeKey(const QString& ws, const QString& keyId)
+ApiPath MeshPaths::members(const QString& ws) { return ApiPath::fromText(under(ws, QLatin1StringView("/members"))); }
+ApiPath MeshPaths::registerLink(const QString& ws) { return ApiPath::fromText(under(ws, QLatin1StringView("/register-link"))); }
+ApiPath MeshPaths::routes(const QString& ws) { return ApiPath::fromText(under(ws, QLatin1StringView("/routes"))); }
+ApiPath MeshPaths::keys(const QString& ws) { return ApiPath::fromText(under(ws, QLatin1StringView("/keys"))); }
+ApiPath MeshPaths::revokeKey(const QString& ws, const QString& keyId)
 {
-    return keys(ws) + slash(keyId) + QStringLiteral("/revoke");
-}
-
-QString MeshPaths::people(const QString& ws) { return under(ws, QLatin1StringView("/people")); }
-QString MeshPaths::person(const QString& ws, const QString& userId, const QString& action)
-{
-    return people(ws) + slash(userId) + QLatin1Char('/') + action;
-}
-QString MeshPaths::signIns(const QString& ws) { return under(ws, QLatin1StringView("/signins")); }
-QString MeshPaths::signIn(const QString& ws, const QString& id, const QString& action)
-{
-    return signIns(ws) + slash(id) + QLatin1Char('/') + action;
+    return ApiPath::fromText(keys(ws) + slash(keyId) + QStringLiteral("/revoke"));
 }
 
-QString MeshPaths::policy(const QString& ws) { return under(ws, QLatin1StringView("/policy")); }
-QString MeshPaths::policyValidate(const QString& ws) { return under(ws, QLatin1StringView("/policy/validate")); }
-QString MeshPaths::policyVersions(const QString& ws) { return under(ws, QLatin1StringView("/policy/versions")); }
-QString MeshPaths::policyVersion(const QString& ws, qint64 version)
+ApiPath MeshPaths::people(const QString& ws) { return ApiPath::fromText(under(ws, QLatin1StringView("/people"))); }
+ApiPath MeshPaths::person(const QString& ws, const QString& userId, const QString& action)
 {
-    return policyVersions(ws) + QLatin1Char('/') + QString::number(version);
+    return ApiPath::fromText(people(ws) + slash(userId) + QLatin1Char('/') + action);
 }
-QString MeshPaths::policyRollback(const QString& ws) { return under(ws, QLatin1StringView("/policy/rollback")); }
-QString MeshPaths::policyTemplates(const QString& ws) { return under(ws, QLatin1StringView("/policy/templates")); }
-QString MeshPaths::policyRulesPreview(const QString& ws)
+ApiPath MeshPaths::signIns(const QString& ws) { return ApiPath::fromText(under(ws, QLatin1StringView("/signins"))); }
+ApiPath MeshPaths::signIn(const QString& ws, const QString& id, const QString& action)
 {
-    return under(ws, QLatin1StringView("/policy/rules/preview"));
+    return ApiPath::fromText(signIns(ws) + slash(id) + QLatin1Char('/') + action);
 }
-QString MeshPaths::policyRules(const QString& ws) { return under(ws, QLatin1StringView("/policy/rules")); }
-QString MeshPaths::access(const QString& ws) { return under(ws, QLatin1StringView("/access")); }
-QString MeshPaths::accessVerify(const QString& ws) { return under(ws, QLatin1StringView("/access/verify")); }
+
+ApiPath MeshPaths::policy(const QString& ws) { return ApiPath::fromText(under(ws, QLatin1StringView("/policy"))); }
+ApiPath MeshPaths::policyValidate(const QString& ws) { return ApiPath::fromText(under(ws, QLatin1StringView("/policy/validate"))); }
+ApiPath MeshPaths::policyVersions(const QString& ws) { return ApiPath::fromText(under(ws, QLatin1StringView("/policy/versions"))); }
+ApiPath MeshPaths::policyVersion(const QString& ws, qint64 version)
+{
+    return ApiPath::fromText(policyVersions(ws) + QLatin1Char('/') + QString::number(version));
+}
+ApiPath MeshPaths::policyRollback(const QString& ws) { return ApiPath::fromText(under(ws, QLatin1StringView("/policy/rollback"))); }
+ApiPath MeshPaths::policyTemplates(const QString& ws) { return ApiPath::fromText(under(ws, QLatin1StringView("/policy/templates"))); }
+ApiPath MeshPaths::policyRulesPreview(const QString& ws)
+{
+    return ApiPath::fromText(under(ws, QLatin1StringView("/policy/rules/preview")));
+}
+ApiPath MeshPaths::policyRules(const QString& ws) { return ApiPath::fromText(under(ws, QLatin1StringView("/policy/rules"))); }
+ApiPath MeshPaths::access(const QString& ws) { return ApiPath::fromText(under(ws, QLatin1StringView("/access"))); }
+ApiPath MeshPaths::accessVerify(const QString& ws) { return ApiPath::fromText(under(ws, QLatin1StringView("/access/verify"))); }
+
+ApiPath MeshPaths::services(const QString& ws) { return ApiPath::fromText(under(ws, QLatin1StringView("/services"))); }
+ApiPath MeshPaths::service(const QString& ws, const QString& serviceSlug)
+{
+    return ApiPath::fromText(services(ws) + slash(serviceSlug));
+}
+ApiPath MeshPaths::servicePrivate(const QString& ws, const QString& serviceSlug)
+{
+    return ApiPath::fromText(service(ws, serviceSlug) + QStringLiteral("/private"));
+}
+ApiPath MeshPaths::serviceCheck(const QString& ws, const QString& serviceSlug)
+{
+    return ApiPath::fromText(service(ws, serviceSlug) + QStringLiteral("/check"));
+}

@@ -1,46 +1,54 @@
 #pragma once
 
+#include "core/paths/ApiPath.h"
+
 #include <QString>
 
 // The API paths of Mesh, the workspaces' device network (see WorkspacePaths
 // for the rule every path builder follows). Every id taken from a record is
 // one escaped segment.
 namespace MeshPaths {
-QString workspaces();                        // "/mesh/workspaces"
-QString status(const QString& workspaceSlug); // "/projects/<ws>/mesh"
+ApiPath workspaces();                        // "/mesh/workspaces"
+ApiPath status(const QString& workspaceSlug); // "/projects/<ws>/mesh"
 
 // The network's power and settings.
-QString enable(const QString& ws);   // ".../mesh/enable"
-QString disable(const QString& ws);  // ".../mesh/disable"
-QString resume(const QString& ws);   // ".../mesh/resume"
-QString usage(const QString& ws);    // ".../mesh/usage"
-QString settings(const QString& ws); // ".../mesh/settings"
-QString events(const QString& ws);   // ".../mesh/events?limit=200"
+ApiPath enable(const QString& ws);   // ".../mesh/enable"
+ApiPath disable(const QString& ws);  // ".../mesh/disable"
+ApiPath resume(const QString& ws);   // ".../mesh/resume"
+ApiPath usage(const QString& ws);    // ".../mesh/usage"
+ApiPath settings(const QString& ws); // ".../mesh/settings"
+ApiPath events(const QString& ws);   // ".../mesh/events?limit=200"
 
 // Devices, members, routes and keys.
-QString nodes(const QString& ws);                                         // ".../mesh/nodes"
-QString node(const QString& ws, const QString& nodeId, const QString& action); // ".../nodes/<id>/<action>"
-QString members(const QString& ws);                                       // ".../mesh/members"
-QString registerLink(const QString& ws);                                  // ".../mesh/register-link"
-QString routes(const QString& ws);                                        // ".../mesh/routes"
-QString keys(const QString& ws);                                          // ".../mesh/keys"
-QString revokeKey(const QString& ws, const QString& keyId);               // ".../keys/<id>/revoke"
+ApiPath nodes(const QString& ws);                                         // ".../mesh/nodes"
+ApiPath node(const QString& ws, const QString& nodeId, const QString& action); // ".../nodes/<id>/<action>"
+ApiPath members(const QString& ws);                                       // ".../mesh/members"
+ApiPath registerLink(const QString& ws);                                  // ".../mesh/register-link"
+ApiPath routes(const QString& ws);                                        // ".../mesh/routes"
+ApiPath keys(const QString& ws);                                          // ".../mesh/keys"
+ApiPath revokeKey(const QString& ws, const QString& keyId);               // ".../keys/<id>/revoke"
 
 // People and sign-ins.
-QString people(const QString& ws);                                            // ".../mesh/people"
-QString person(const QString& ws, const QString& userId, const QString& action); // ".../people/<id>/<action>"
-QString signIns(const QString& ws);                                           // ".../mesh/signins"
-QString signIn(const QString& ws, const QString& id, const QString& action);  // ".../signins/<id>/<action>"
+ApiPath people(const QString& ws);                                            // ".../mesh/people"
+ApiPath person(const QString& ws, const QString& userId, const QString& action); // ".../people/<id>/<action>"
+ApiPath signIns(const QString& ws);                                           // ".../mesh/signins"
+ApiPath signIn(const QString& ws, const QString& id, const QString& action);  // ".../signins/<id>/<action>"
 
 // The policy and what it allows.
-QString policy(const QString& ws);                     // ".../mesh/policy"
-QString policyValidate(const QString& ws);             // ".../mesh/policy/validate"
-QString policyVersions(const QString& ws);             // ".../mesh/policy/versions"
-QString policyVersion(const QString& ws, qint64 version); // ".../mesh/policy/versions/<n>"
-QString policyRollback(const QString& ws);             // ".../mesh/policy/rollback"
-QString policyTemplates(const QString& ws);            // ".../mesh/policy/templates"
-QString policyRulesPreview(const QString& ws);         // ".../mesh/policy/rules/preview"
-QString policyRules(const QString& ws);                // ".../mesh/policy/rules"
-QString access(const QString& ws);                     // ".../mesh/access"
-QString accessVerify(const QString& ws);               // ".../mesh/access/verify"
+ApiPath policy(const QString& ws);                     // ".../mesh/policy"
+ApiPath policyValidate(const QString& ws);             // ".../mesh/policy/validate"
+ApiPath policyVersions(const QString& ws);             // ".../mesh/policy/versions"
+ApiPath policyVersion(const QString& ws, qint64 version); // ".../mesh/policy/versions/<n>"
+ApiPath policyRollback(const QString& ws);             // ".../mesh/policy/rollback"
+ApiPath policyTemplates(const QString& ws);            // ".../mesh/policy/templates"
+ApiPath policyRulesPreview(const QString& ws);         // ".../mesh/policy/rules/preview"
+ApiPath policyRules(const QString& ws);                // ".../mesh/policy/rules"
+ApiPath access(const QString& ws);                     // ".../mesh/access"
+ApiPath accessVerify(const QString& ws);               // ".../mesh/access/verify"
+
+// One service's place on the network (the service drawer's Mesh tab).
+ApiPath services(const QString& ws);                                  // ".../mesh/services"
+ApiPath service(const QString& ws, const QString& serviceSlug);      // ".../mesh/services/<slug>"
+ApiPath servicePrivate(const QString& ws, const QString& serviceSlug); // ".../services/<slug>/private"
+ApiPath serviceCheck(const QString& ws, const QString& serviceSlug);   // ".../services/<slug>/check"
 } // namespace MeshPaths

@@ -1,9 +1,9 @@
 #include "core/paths/MonitoringPaths.h"
 
-QString MonitoringPaths::monitoring(bool refresh)
+ApiPath MonitoringPaths::monitoring(bool refresh)
 {
     QString path = QStringLiteral("/projects/billing/monitoring");
     if (refresh)
         path += QStringLiteral("?refresh=1");
-    return path;
+    return ApiPath::fromText(path);
 }

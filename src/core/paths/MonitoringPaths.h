@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/paths/ApiPath.h"
+
 #include <QString>
 
 // The API path of the usage-monitoring pane (see WorkspacePaths for the rule
@@ -7,5 +9,5 @@
 namespace MonitoringPaths {
 // "/projects/billing/monitoring", with "?refresh=1" when the user asks the
 // server to compute fresh figures.
-QString monitoring(bool refresh);
+ApiPath monitoring(bool refresh);
 } // namespace MonitoringPaths

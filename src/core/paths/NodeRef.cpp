@@ -9,8 +9,8 @@ NodeRef NodeRef::of(const QString& workspaceSlug, const CanvasNode& node)
     return {node.isService() ? Kind::Service : Kind::Database, workspaceSlug, node.slug(), node.id()};
 }
 
-QString NodeRef::path() const
+ApiPath NodeRef::path() const
 {
-    return (isService() ? CanvasPaths::services(workspace) : CanvasPaths::databases(workspace)) + QLatin1Char('/')
-        + API::seg(slug);
+    return ApiPath::fromText((isService() ? CanvasPaths::services(workspace) : CanvasPaths::databases(workspace)) + QLatin1Char('/')
+        + API::seg(slug));
 }

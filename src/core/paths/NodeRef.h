@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/paths/ApiPath.h"
+
 #include <QString>
 
 class CanvasNode;
@@ -20,7 +22,7 @@ struct NodeRef {
 
     bool isService() const { return kind == Kind::Service; }
     // "/projects/<ws>/services/<slug>" or "/projects/<ws>/databases/<slug>", escaped.
-    QString path() const;
+    ApiPath path() const;
 
     bool operator==(const NodeRef&) const = default;
 };

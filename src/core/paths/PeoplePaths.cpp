@@ -9,22 +9,22 @@ namespace {
 QString project(const QString& slug) { return WorkspacePaths::workspace(slug); }
 } // namespace
 
-QString members(const QString& slug) { return project(slug) + QStringLiteral("/members"); }
-QString member(const QString& slug, const QString& memberId) { return members(slug) + QLatin1Char('/') + API::seg(memberId); }
-QString invites(const QString& slug) { return project(slug) + QStringLiteral("/invites"); }
-QString security(const QString& slug) { return project(slug) + QStringLiteral("/security"); }
-QString transfer(const QString& slug) { return project(slug) + QStringLiteral("/transfer"); }
-QString invite(const QString& inviteId) { return QStringLiteral("/invites/") + API::seg(inviteId); }
-QString invitesPending() { return QStringLiteral("/invites/pending"); }
-QString transfersPending() { return QStringLiteral("/transfers/pending"); }
-QString respondInvite(const QString& inviteId) { return invite(inviteId) + QStringLiteral("/respond"); }
-QString respondTransfer(const QString& transferId)
+ApiPath members(const QString& slug) { return ApiPath::fromText(project(slug) + QStringLiteral("/members")); }
+ApiPath member(const QString& slug, const QString& memberId) { return ApiPath::fromText(members(slug) + QLatin1Char('/') + API::seg(memberId)); }
+ApiPath invites(const QString& slug) { return ApiPath::fromText(project(slug) + QStringLiteral("/invites")); }
+ApiPath security(const QString& slug) { return ApiPath::fromText(project(slug) + QStringLiteral("/security")); }
+ApiPath transfer(const QString& slug) { return ApiPath::fromText(project(slug) + QStringLiteral("/transfer")); }
+ApiPath invite(const QString& inviteId) { return ApiPath::fromText(QStringLiteral("/invites/") + API::seg(inviteId)); }
+ApiPath invitesPending() { return ApiPath::fromText(QStringLiteral("/invites/pending")); }
+ApiPath transfersPending() { return ApiPath::fromText(QStringLiteral("/transfers/pending")); }
+ApiPath respondInvite(const QString& inviteId) { return ApiPath::fromText(invite(inviteId) + QStringLiteral("/respond")); }
+ApiPath respondTransfer(const QString& transferId)
 {
-    return QStringLiteral("/transfers/") + API::seg(transferId) + QStringLiteral("/respond");
+    return ApiPath::fromText(QStringLiteral("/transfers/") + API::seg(transferId) + QStringLiteral("/respond"));
 }
-QString inboxCount() { return QStringLiteral("/inbox/count"); }
-QString inbox() { return QStringLiteral("/inbox?limit=20"); }
-QString inboxRead() { return QStringLiteral("/inbox/read"); }
-QString projects() { return QStringLiteral("/projects"); }
+ApiPath inboxCount() { return ApiPath::fromText(QStringLiteral("/inbox/count")); }
+ApiPath inbox() { return ApiPath::fromText(QStringLiteral("/inbox?limit=20")); }
+ApiPath inboxRead() { return ApiPath::fromText(QStringLiteral("/inbox/read")); }
+ApiPath projects() { return ApiPath::fromText(QStringLiteral("/projects")); }
 
 } // namespace PeoplePaths

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/paths/ApiPath.h"
+
 #include <QString>
 
 // Every request path of the members panel, the invite and transfer panels and
@@ -7,18 +9,18 @@
 // that is empty, "." or ".." makes the client refuse the request, so an id
 // can never turn a DELETE of one member into one of its parent.
 namespace PeoplePaths {
-QString members(const QString& slug);                          // /projects/{slug}/members
-QString member(const QString& slug, const QString& memberId);  // /projects/{slug}/members/{id}
-QString invites(const QString& slug);                          // /projects/{slug}/invites
-QString security(const QString& slug);                         // /projects/{slug}/security
-QString transfer(const QString& slug);                         // /projects/{slug}/transfer
-QString invite(const QString& inviteId);                       // /invites/{id}
-QString invitesPending();                                      // /invites/pending
-QString transfersPending();                                    // /transfers/pending
-QString respondInvite(const QString& inviteId);                // /invites/{id}/respond
-QString respondTransfer(const QString& transferId);            // /transfers/{id}/respond
-QString inboxCount();                                          // /inbox/count
-QString inbox();                                               // /inbox?limit=20
-QString inboxRead();                                           // /inbox/read
-QString projects();                                            // /projects
+ApiPath members(const QString& slug);                          // /projects/{slug}/members
+ApiPath member(const QString& slug, const QString& memberId);  // /projects/{slug}/members/{id}
+ApiPath invites(const QString& slug);                          // /projects/{slug}/invites
+ApiPath security(const QString& slug);                         // /projects/{slug}/security
+ApiPath transfer(const QString& slug);                         // /projects/{slug}/transfer
+ApiPath invite(const QString& inviteId);                       // /invites/{id}
+ApiPath invitesPending();                                      // /invites/pending
+ApiPath transfersPending();                                    // /transfers/pending
+ApiPath respondInvite(const QString& inviteId);                // /invites/{id}/respond
+ApiPath respondTransfer(const QString& transferId);            // /transfers/{id}/respond
+ApiPath inboxCount();                                          // /inbox/count
+ApiPath inbox();                                               // /inbox?limit=20
+ApiPath inboxRead();                                           // /inbox/read
+ApiPath projects();                                            // /projects
 } // namespace PeoplePaths

@@ -4,27 +4,27 @@
 
 namespace PreviewPaths {
 
-QString list(const QString& service) { return service + QStringLiteral("/previews"); }
-QString sync(const QString& service) { return list(service) + QStringLiteral("/sync"); }
-QString branches(const QString& service) { return service + QStringLiteral("/branches"); }
-QString branchDeploy(const QString& service) { return list(service) + QStringLiteral("/branch"); }
-QString createPr(const QString& service) { return list(service) + QStringLiteral("/create-pr"); }
-QString database(const QString& service) { return service + QStringLiteral("/preview-db"); }
+ApiPath list(const ApiPath& service) { return ApiPath::fromText(service + QStringLiteral("/previews")); }
+ApiPath sync(const ApiPath& service) { return ApiPath::fromText(list(service) + QStringLiteral("/sync")); }
+ApiPath branches(const ApiPath& service) { return ApiPath::fromText(service + QStringLiteral("/branches")); }
+ApiPath branchDeploy(const ApiPath& service) { return ApiPath::fromText(list(service) + QStringLiteral("/branch")); }
+ApiPath createPr(const ApiPath& service) { return ApiPath::fromText(list(service) + QStringLiteral("/create-pr")); }
+ApiPath database(const ApiPath& service) { return ApiPath::fromText(service + QStringLiteral("/preview-db")); }
 
-QString preview(const QString& service, qint64 prNumber)
+ApiPath preview(const ApiPath& service, qint64 prNumber)
 {
-    return list(service) + QLatin1Char('/') + API::seg(QString::number(prNumber));
+    return ApiPath::fromText(list(service) + QLatin1Char('/') + API::seg(QString::number(prNumber)));
 }
 
-QString merge(const QString& preview) { return preview + QStringLiteral("/merge"); }
-QString extend(const QString& preview) { return preview + QStringLiteral("/extend"); }
-QString redeploy(const QString& preview) { return preview + QStringLiteral("/redeploy"); }
-QString domains(const QString& preview) { return preview + QStringLiteral("/domains"); }
-QString domain(const QString& preview, const QString& domainId)
+ApiPath merge(const ApiPath& preview) { return ApiPath::fromText(preview + QStringLiteral("/merge")); }
+ApiPath extend(const ApiPath& preview) { return ApiPath::fromText(preview + QStringLiteral("/extend")); }
+ApiPath redeploy(const ApiPath& preview) { return ApiPath::fromText(preview + QStringLiteral("/redeploy")); }
+ApiPath domains(const ApiPath& preview) { return ApiPath::fromText(preview + QStringLiteral("/domains")); }
+ApiPath domain(const ApiPath& preview, const QString& domainId)
 {
-    return domains(preview) + QLatin1Char('/') + API::seg(domainId);
+    return ApiPath::fromText(domains(preview) + QLatin1Char('/') + API::seg(domainId));
 }
-QString env(const QString& preview) { return preview + QStringLiteral("/env"); }
-QString envVar(const QString& preview, const QString& varId) { return env(preview) + QLatin1Char('/') + API::seg(varId); }
+ApiPath env(const ApiPath& preview) { return ApiPath::fromText(preview + QStringLiteral("/env")); }
+ApiPath envVar(const ApiPath& preview, const QString& varId) { return ApiPath::fromText(env(preview) + QLatin1Char('/') + API::seg(varId)); }
 
 } // namespace PreviewPaths

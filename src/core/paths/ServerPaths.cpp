@@ -2,14 +2,15 @@
 
 #include "core/API.h"
 
-QString ServerPaths::servers() { return QStringLiteral("/remote/servers"); }
-QString ServerPaths::server(const QString& id) { return servers() + QLatin1Char('/') + API::seg(id); }
-QString ServerPaths::test(const QString& id) { return server(id) + QStringLiteral("/test"); }
-QString ServerPaths::tasks(const QString& serverId) { return server(serverId) + QStringLiteral("/tasks"); }
-QString ServerPaths::presets() { return QStringLiteral("/remote/presets"); }
-QString ServerPaths::task(const QString& taskId) { return QStringLiteral("/remote/tasks/") + API::seg(taskId); }
-QString ServerPaths::run(const QString& taskId) { return task(taskId) + QStringLiteral("/run"); }
-QString ServerPaths::runs(const QString& taskId) { return task(taskId) + QStringLiteral("/runs"); }
-QString ServerPaths::nodes() { return QStringLiteral("/nodes/mine"); }
-QString ServerPaths::node(const QString& id) { return nodes() + QLatin1Char('/') + API::seg(id); }
-QString ServerPaths::pair() { return QStringLiteral("/nodes/pair"); }
+ApiPath ServerPaths::servers() { return ApiPath::fromText(QStringLiteral("/remote/servers")); }
+ApiPath ServerPaths::server(const QString& id) { return ApiPath::fromText(servers() + QLatin1Char('/') + API::seg(id)); }
+ApiPath ServerPaths::test(const QString& id) { return ApiPath::fromText(server(id) + QStringLiteral("/test")); }
+ApiPath ServerPaths::tasks(const QString& serverId) { return ApiPath::fromText(server(serverId) + QStringLiteral("/tasks")); }
+ApiPath ServerPaths::presets() { return ApiPath::fromText(QStringLiteral("/remote/presets")); }
+ApiPath ServerPaths::task(const QString& taskId) { return ApiPath::fromText(QStringLiteral("/remote/tasks/") + API::seg(taskId)); }
+ApiPath ServerPaths::run(const QString& taskId) { return ApiPath::fromText(task(taskId) + QStringLiteral("/run")); }
+ApiPath ServerPaths::runs(const QString& taskId) { return ApiPath::fromText(task(taskId) + QStringLiteral("/runs")); }
+ApiPath ServerPaths::nodes() { return ApiPath::fromText(QStringLiteral("/nodes/mine")); }
+ApiPath ServerPaths::node(const QString& id) { return ApiPath::fromText(nodes() + QLatin1Char('/') + API::seg(id)); }
+ApiPath ServerPaths::pair() { return ApiPath::fromText(QStringLiteral("/nodes/pair")); }
+ApiPath ServerPaths::available() { return ApiPath::fromText(QStringLiteral("/nodes/available")); }

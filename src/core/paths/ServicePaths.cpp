@@ -4,56 +4,58 @@
 
 namespace ServicePaths {
 
-QString branches(const QString& service) { return service + QStringLiteral("/branches"); }
-QString metrics(const QString& service) { return service + QStringLiteral("/metrics"); }
-QString metricsHistory(const QString& service, int hours)
+ApiPath branches(const ApiPath& service) { return ApiPath::fromText(service + QStringLiteral("/branches")); }
+ApiPath metrics(const ApiPath& service) { return ApiPath::fromText(service + QStringLiteral("/metrics")); }
+ApiPath metricsHistory(const ApiPath& service, int hours)
 {
-    return metrics(service) + QStringLiteral("/history?hours=") + QString::number(hours);
+    return ApiPath::fromText(metrics(service) + QStringLiteral("/history?hours=") + QString::number(hours));
 }
-QString usage(const QString& service) { return service + QStringLiteral("/usage"); }
-QString uptime(const QString& service, int hours) { return service + QStringLiteral("/uptime?hours=") + QString::number(hours); }
-QString usageDashboard(const QString& service) { return service + QStringLiteral("/usage-dashboard"); }
-QString protection(const QString& service) { return service + QStringLiteral("/protection"); }
-QString security(const QString& service) { return service + QStringLiteral("/security"); }
-QString securityScan(const QString& service) { return security(service) + QStringLiteral("/scan"); }
-QString migrate(const QString& service) { return service + QStringLiteral("/migrate"); }
-QString migratePreflight(const QString& service, const std::optional<QString>& targetNodeId)
+ApiPath usage(const ApiPath& service) { return ApiPath::fromText(service + QStringLiteral("/usage")); }
+ApiPath uptime(const ApiPath& service, int hours) { return ApiPath::fromText(service + QStringLiteral("/uptime?hours=") + QString::number(hours)); }
+ApiPath usageDashboard(const ApiPath& service) { return ApiPath::fromText(service + QStringLiteral("/usage-dashboard")); }
+ApiPath protection(const ApiPath& service) { return ApiPath::fromText(service + QStringLiteral("/protection")); }
+ApiPath security(const ApiPath& service) { return ApiPath::fromText(service + QStringLiteral("/security")); }
+ApiPath securityScan(const ApiPath& service) { return ApiPath::fromText(security(service) + QStringLiteral("/scan")); }
+ApiPath migrate(const ApiPath& service) { return ApiPath::fromText(service + QStringLiteral("/migrate")); }
+ApiPath migratePreflight(const ApiPath& service, const std::optional<QString>& targetNodeId)
 {
     const QString path = migrate(service) + QStringLiteral("/preflight");
-    return targetNodeId ? path + QStringLiteral("?targetNodeId=") + API::queryValue(*targetNodeId) : path;
+    return ApiPath::fromText(targetNodeId ? path + QStringLiteral("?targetNodeId=") + API::queryValue(*targetNodeId) : path);
 }
-QString autoDeploy(const QString& service) { return service + QStringLiteral("/auto-deploy"); }
-QString prPreview(const QString& service) { return service + QStringLiteral("/pr-preview"); }
-QString resources(const QString& service) { return service + QStringLiteral("/resources"); }
-QString registry(const QString& service) { return service + QStringLiteral("/registry"); }
-QString transfer(const QString& service) { return service + QStringLiteral("/transfer"); }
-QString restart(const QString& service) { return service + QStringLiteral("/restart"); }
-QString deploy(const QString& service) { return service + QStringLiteral("/deploy"); }
-QString env(const QString& service) { return service + QStringLiteral("/env"); }
-QString envVar(const QString& service, const QString& key) { return env(service) + QLatin1Char('/') + API::seg(key); }
-QString deploymentsSummary(const QString& service) { return service + QStringLiteral("/deployments-summary"); }
-QString deployments(const QString& service, const QString& query)
+ApiPath autoDeploy(const ApiPath& service) { return ApiPath::fromText(service + QStringLiteral("/auto-deploy")); }
+ApiPath prPreview(const ApiPath& service) { return ApiPath::fromText(service + QStringLiteral("/pr-preview")); }
+ApiPath resources(const ApiPath& service) { return ApiPath::fromText(service + QStringLiteral("/resources")); }
+ApiPath registry(const ApiPath& service) { return ApiPath::fromText(service + QStringLiteral("/registry")); }
+ApiPath transfer(const ApiPath& service) { return ApiPath::fromText(service + QStringLiteral("/transfer")); }
+ApiPath restart(const ApiPath& service) { return ApiPath::fromText(service + QStringLiteral("/restart")); }
+ApiPath deploy(const ApiPath& service) { return ApiPath::fromText(service + QStringLiteral("/deploy")); }
+ApiPath stop(const ApiPath& service) { return ApiPath::fromText(service + QStringLiteral("/stop")); }
+ApiPath start(const ApiPath& service) { return ApiPath::fromText(service + QStringLiteral("/start")); }
+ApiPath env(const ApiPath& service) { return ApiPath::fromText(service + QStringLiteral("/env")); }
+ApiPath envVar(const ApiPath& service, const QString& key) { return ApiPath::fromText(env(service) + QLatin1Char('/') + API::seg(key)); }
+ApiPath deploymentsSummary(const ApiPath& service) { return ApiPath::fromText(service + QStringLiteral("/deployments-summary")); }
+ApiPath deployments(const ApiPath& service, const QString& query)
 {
-    return service + QStringLiteral("/deployments?") + query;
+    return ApiPath::fromText(service + QStringLiteral("/deployments?") + query);
 }
-QString deploymentsLatest(const QString& service, int limit)
+ApiPath deploymentsLatest(const ApiPath& service, int limit)
 {
-    return deployments(service, QStringLiteral("limit=") + QString::number(limit));
+    return ApiPath::fromText(deployments(service, QStringLiteral("limit=") + QString::number(limit)));
 }
-QString deployment(const QString& service, const QString& id)
+ApiPath deployment(const ApiPath& service, const QString& id)
 {
-    return service + QStringLiteral("/deployments/") + API::seg(id);
+    return ApiPath::fromText(service + QStringLiteral("/deployments/") + API::seg(id));
 }
-QString redeploy(const QString& service, const QString& id) { return deployment(service, id) + QStringLiteral("/redeploy"); }
-QString domains(const QString& service) { return service + QStringLiteral("/domains"); }
-QString domain(const QString& service, const QString& id) { return domains(service) + QLatin1Char('/') + API::seg(id); }
-QString domainVerify(const QString& domain) { return domain + QStringLiteral("/verify"); }
-QString domainSsl(const QString& domain) { return domain + QStringLiteral("/ssl"); }
-QString domainCloudflareDns(const QString& domain) { return domain + QStringLiteral("/cloudflare-dns"); }
-QString portDomains(const QString& service) { return service + QStringLiteral("/port-domains"); }
-QString portDomainRename(const QString& service, const QString& id)
+ApiPath redeploy(const ApiPath& service, const QString& id) { return ApiPath::fromText(deployment(service, id) + QStringLiteral("/redeploy")); }
+ApiPath domains(const ApiPath& service) { return ApiPath::fromText(service + QStringLiteral("/domains")); }
+ApiPath domain(const ApiPath& service, const QString& id) { return ApiPath::fromText(domains(service) + QLatin1Char('/') + API::seg(id)); }
+ApiPath domainVerify(const ApiPath& domain) { return ApiPath::fromText(domain + QStringLiteral("/verify")); }
+ApiPath domainSsl(const ApiPath& domain) { return ApiPath::fromText(domain + QStringLiteral("/ssl")); }
+ApiPath domainCloudflareDns(const ApiPath& domain) { return ApiPath::fromText(domain + QStringLiteral("/cloudflare-dns")); }
+ApiPath portDomains(const ApiPath& service) { return ApiPath::fromText(service + QStringLiteral("/port-domains")); }
+ApiPath portDomainRename(const ApiPath& service, const QString& id)
 {
-    return portDomains(service) + QLatin1Char('/') + API::seg(id) + QStringLiteral("/rename");
+    return ApiPath::fromText(portDomains(service) + QLatin1Char('/') + API::seg(id) + QStringLiteral("/rename"));
 }
 
 } // namespace ServicePaths

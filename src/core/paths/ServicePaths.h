@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/paths/ApiPath.h"
+
 #include <QString>
 
 #include <optional>
@@ -8,38 +10,40 @@
 // the service drawer's tabs. Ids the server sent go through API::seg, query
 // values through API::queryValue, like every value from data.
 namespace ServicePaths {
-QString branches(const QString& service);                       // "<service>/branches"
-QString metrics(const QString& service);                        // "<service>/metrics"
-QString metricsHistory(const QString& service, int hours);      // "<service>/metrics/history?hours=<n>"
-QString usage(const QString& service);                          // "<service>/usage"
-QString uptime(const QString& service, int hours);              // "<service>/uptime?hours=<n>"
-QString usageDashboard(const QString& service);                 // "<service>/usage-dashboard"
-QString protection(const QString& service);                     // "<service>/protection"
-QString security(const QString& service);                       // "<service>/security"
-QString securityScan(const QString& service);                   // "<service>/security/scan"
-QString migrate(const QString& service);                        // "<service>/migrate"
+ApiPath branches(const ApiPath& service);                       // "<service>/branches"
+ApiPath metrics(const ApiPath& service);                        // "<service>/metrics"
+ApiPath metricsHistory(const ApiPath& service, int hours);      // "<service>/metrics/history?hours=<n>"
+ApiPath usage(const ApiPath& service);                          // "<service>/usage"
+ApiPath uptime(const ApiPath& service, int hours);              // "<service>/uptime?hours=<n>"
+ApiPath usageDashboard(const ApiPath& service);                 // "<service>/usage-dashboard"
+ApiPath protection(const ApiPath& service);                     // "<service>/protection"
+ApiPath security(const ApiPath& service);                       // "<service>/security"
+ApiPath securityScan(const ApiPath& service);                   // "<service>/security/scan"
+ApiPath migrate(const ApiPath& service);                        // "<service>/migrate"
 // "<service>/migrate/preflight", with "?targetNodeId=<id>" when a node is named.
-QString migratePreflight(const QString& service, const std::optional<QString>& targetNodeId);
-QString autoDeploy(const QString& service);                     // "<service>/auto-deploy"
-QString prPreview(const QString& service);                      // "<service>/pr-preview"
-QString resources(const QString& service);                      // "<service>/resources"
-QString registry(const QString& service);                       // "<service>/registry"
-QString transfer(const QString& service);                       // "<service>/transfer"
-QString restart(const QString& service);                        // "<service>/restart"
-QString deploy(const QString& service);                         // "<service>/deploy"
-QString env(const QString& service);                            // "<service>/env"
-QString envVar(const QString& service, const QString& key);     // "<service>/env/<key>"
-QString deploymentsSummary(const QString& service);             // "<service>/deployments-summary"
+ApiPath migratePreflight(const ApiPath& service, const std::optional<QString>& targetNodeId);
+ApiPath autoDeploy(const ApiPath& service);                     // "<service>/auto-deploy"
+ApiPath prPreview(const ApiPath& service);                      // "<service>/pr-preview"
+ApiPath resources(const ApiPath& service);                      // "<service>/resources"
+ApiPath registry(const ApiPath& service);                       // "<service>/registry"
+ApiPath transfer(const ApiPath& service);                       // "<service>/transfer"
+ApiPath restart(const ApiPath& service);                        // "<service>/restart"
+ApiPath deploy(const ApiPath& service);                         // "<service>/deploy"
+ApiPath stop(const ApiPath& service);                           // "<service>/stop"
+ApiPath start(const ApiPath& service);                          // "<service>/start"
+ApiPath env(const ApiPath& service);                            // "<service>/env"
+ApiPath envVar(const ApiPath& service, const QString& key);     // "<service>/env/<key>"
+ApiPath deploymentsSummary(const ApiPath& service);             // "<service>/deployments-summary"
 // "<service>/deployments?<query>"; the query is already escaped.
-QString deployments(const QString& service, const QString& query);
-QString deploymentsLatest(const QString& service, int limit);   // "<service>/deployments?limit=<n>"
-QString deployment(const QString& service, const QString& id);  // "<service>/deployments/<id>"
-QString redeploy(const QString& service, const QString& id);    // "<service>/deployments/<id>/redeploy"
-QString domains(const QString& service);                        // "<service>/domains"
-QString domain(const QString& service, const QString& id);      // "<service>/domains/<id>"
-QString domainVerify(const QString& domain);                    // "<domain>/verify"
-QString domainSsl(const QString& domain);                       // "<domain>/ssl"
-QString domainCloudflareDns(const QString& domain);             // "<domain>/cloudflare-dns"
-QString portDomains(const QString& service);                    // "<service>/port-domains"
-QString portDomainRename(const QString& service, const QString& id); // "<service>/port-domains/<id>/rename"
+ApiPath deployments(const ApiPath& service, const QString& query);
+ApiPath deploymentsLatest(const ApiPath& service, int limit);   // "<service>/deployments?limit=<n>"
+ApiPath deployment(const ApiPath& service, const QString& id);  // "<service>/deployments/<id>"
+ApiPath redeploy(const ApiPath& service, const QString& id);    // "<service>/deployments/<id>/redeploy"
+ApiPath domains(const ApiPath& service);                        // "<service>/domains"
+ApiPath domain(const ApiPath& service, const QString& id);      // "<service>/domains/<id>"
+ApiPath domainVerify(const ApiPath& domain);                    // "<domain>/verify"
+ApiPath domainSsl(const ApiPath& domain);                       // "<domain>/ssl"
+ApiPath domainCloudflareDns(const ApiPath& domain);             // "<domain>/cloudflare-dns"
+ApiPath portDomains(const ApiPath& service);                    // "<service>/port-domains"
+ApiPath portDomainRename(const ApiPath& service, const QString& id); // "<service>/port-domains/<id>/rename"
 } // namespace ServicePaths

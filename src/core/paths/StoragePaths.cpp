@@ -4,38 +4,38 @@
 
 namespace StoragePaths {
 
-QString volumes(const QString& service) { return service + QStringLiteral("/volumes"); }
-QString remount(const QString& service) { return volumes(service) + QStringLiteral("/remount"); }
-QString volume(const QString& service, const QString& id) { return volumes(service) + QLatin1Char('/') + API::seg(id); }
-QString usage(const QString& volume) { return volume + QStringLiteral("/usage"); }
-QString access(const QString& volume) { return volume + QStringLiteral("/access"); }
-QString snapshots(const QString& volume) { return volume + QStringLiteral("/snapshots"); }
-QString snapshot(const QString& volume, const QString& id) { return snapshots(volume) + QLatin1Char('/') + API::seg(id); }
-QString snapshotRestore(const QString& volume, const QString& id) { return snapshot(volume, id) + QStringLiteral("/restore"); }
-QString snapshotDownload(const QString& volume, const QString& id)
+ApiPath volumes(const ApiPath& service) { return ApiPath::fromText(service + QStringLiteral("/volumes")); }
+ApiPath remount(const ApiPath& service) { return ApiPath::fromText(volumes(service) + QStringLiteral("/remount")); }
+ApiPath volume(const ApiPath& service, const QString& id) { return ApiPath::fromText(volumes(service) + QLatin1Char('/') + API::seg(id)); }
+ApiPath usage(const ApiPath& volume) { return ApiPath::fromText(volume + QStringLiteral("/usage")); }
+ApiPath access(const ApiPath& volume) { return ApiPath::fromText(volume + QStringLiteral("/access")); }
+ApiPath snapshots(const ApiPath& volume) { return ApiPath::fromText(volume + QStringLiteral("/snapshots")); }
+ApiPath snapshot(const ApiPath& volume, const QString& id) { return ApiPath::fromText(snapshots(volume) + QLatin1Char('/') + API::seg(id)); }
+ApiPath snapshotRestore(const ApiPath& volume, const QString& id) { return ApiPath::fromText(snapshot(volume, id) + QStringLiteral("/restore")); }
+ApiPath snapshotDownload(const ApiPath& volume, const QString& id)
 {
-    return snapshot(volume, id) + QStringLiteral("/download");
+    return ApiPath::fromText(snapshot(volume, id) + QStringLiteral("/download"));
 }
-QString files(const QString& volume, const QString& folder)
+ApiPath files(const ApiPath& volume, const QString& folder)
 {
-    return folder.isEmpty() ? volume + QStringLiteral("/files") : file(volume, folder);
+    return ApiPath::fromText(folder.isEmpty() ? volume + QStringLiteral("/files") : file(volume, folder));
 }
-QString upload(const QString& volume, const QString& folder, const QString& fileName)
+ApiPath upload(const ApiPath& volume, const QString& folder, const QString& fileName)
 {
     const QString name = QStringLiteral("name=") + API::queryValue(fileName);
-    return volume + QStringLiteral("/files/upload?")
-        + (folder.isEmpty() ? name : QStringLiteral("path=") + API::queryValue(folder) + QLatin1Char('&') + name);
+    return ApiPath::fromText(volume + QStringLiteral("/files/upload?")
+        + (folder.isEmpty() ? name : QStringLiteral("path=") + API::queryValue(folder) + QLatin1Char('&') + name));
 }
-QString content(const QString& volume, const QString& entryPath, bool download)
+ApiPath content(const ApiPath& volume, const QString& entryPath, bool download)
 {
-    return volume + QStringLiteral("/files/content?path=") + API::queryValue(entryPath)
-        + (download ? QStringLiteral("&download=1") : QString());
+    return ApiPath::fromText(volume + QStringLiteral("/files/content?path=") + API::queryValue(entryPath)
+        + (download ? QStringLiteral("&download=1") : QString()));
 }
-QString file(const QString& volume, const QString& entryPath)
+ApiPath file(const ApiPath& volume, const QString& entryPath)
 {
-    return volume + QStringLiteral("/files?path=") + API::queryValue(entryPath);
+    return ApiPath::fromText(volume + QStringLiteral("/files?path=") + API::queryValue(entryPath));
 }
-QString mkdir(const QString& volume) { return volume + QStringLiteral("/files/mkdir"); }
-QString rename(const QString& volume) { return volume + QStringLiteral("/files/rename"); }
+ApiPath mkdir(const ApiPath& volume) { return ApiPath::fromText(volume + QStringLiteral("/files/mkdir")); }
+ApiPath rename(const ApiPath& volume) { return ApiPath::fromText(volume + QStringLiteral("/files/rename")); }
 
 } // namespace StoragePaths

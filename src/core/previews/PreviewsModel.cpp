@@ -1,6 +1,7 @@
 #include "core/previews/PreviewsModel.h"
 
 #include "core/Fmt.h"
+#include "core/Text.h"
 #include "core/paths/PreviewPaths.h"
 #include "core/servicecore/SCDomainsModel.h"
 #include "core/servicecore/SCRules.h"
@@ -59,7 +60,7 @@ Tone PreviewsModel::tone(const std::optional<QString>& status)
     return Tone::Muted;
 }
 
-QString PreviewsModel::branchToDeploy() const { return SCDomainsModel::trimBlanks(branchInput); }
+QString PreviewsModel::branchToDeploy() const { return Text::trimHorizontal(branchInput); }
 
 bool PreviewsModel::canDeployBranch() const { return !branchDeploying && !branchToDeploy().isEmpty(); }
 
@@ -108,9 +109,9 @@ std::optional<PreviewsModel::Expiry> PreviewsModel::expiry(const std::optional<Q
     return e;
 }
 
-PreviewsModel::Request PreviewsModel::request(const QString& base, Action action, const SCPreview& p)
+PreviewsModel::Request PreviewsModel::request(const ApiPath& base, Action action, const SCPreview& p)
 {
-    const QString one = PreviewPaths::preview(base, p.prNumber);
+    const ApiPath one = PreviewPaths::preview(base, p.prNumber);
     switch (action) {
     case Action::createPR:
         return {PreviewPaths::createPr(base),

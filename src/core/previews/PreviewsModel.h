@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Tone.h"
+#include "core/paths/ApiPath.h"
 #include "core/records/previews/SCPreview.h"
 
 #include <QDateTime>
@@ -85,12 +86,12 @@ struct PreviewsModel {
 
     // --- the row actions ---
     struct Request {
-        QString path;
+        ApiPath path;
         std::optional<QJsonObject> body;
         std::optional<QString> doneFallback; // the success text when the reply has no message
         QString failText;                    // the error text when the error has none
     };
-    static Request request(const QString& base, Action action, const SCPreview& p);
+    static Request request(const ApiPath& base, Action action, const SCPreview& p);
     // The result line after an action ended: (error, done).
     static std::optional<QString> failureText(const QString& errorText, const QString& fallback);
 

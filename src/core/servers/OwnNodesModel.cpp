@@ -18,7 +18,7 @@ void OwnNodesModel::load(std::function<void()> done)
 {
     if (!m_session)
         return;
-    const QString path = ServerPaths::nodes();
+    const ApiPath path = ServerPaths::nodes();
     m_session->api().send(path, this)->then(this, [this, path, done](const HttpResult& r) {
         const Result<PGOwnNodeList> list = API::decode<PGOwnNodeList>(path, r, ErrorRule::Pages);
         if (!list.ok()) {
@@ -30,7 +30,7 @@ void OwnNodesModel::load(std::function<void()> done)
             return;
         }
         const QList<PGOwnNode> nodes = list.value().nodes;
-        const QString addonsPath = BillingPaths::addons();
+        const ApiPath addonsPath = BillingPaths::addons();
         m_session->api().send(addonsPath, this)->then(this, [this, addonsPath, nodes, done](const HttpResult& ar) {
             const Result<PGAddons> addons = API::decode<PGAddons>(addonsPath, ar, ErrorRule::Pages);
             if (addons.ok())
@@ -103,7 +103,7 @@ void OwnNodesModel::detach(const PGOwnNode& node)
     m_detaching = node.id;
     m_error.reset();
     emit changed();
-    const QString path = ServerPaths::node(node.id);
+    const ApiPath path = ServerPaths::node(node.id);
     const QString name = node.name;
     QPointer<OwnNodesModel> self(this);
     m_session->api().send(path, QStringLiteral("DELETE"), std::nullopt, m_session)
@@ -151,7 +151,7 @@ void OwnNodesModel::startPairing()
     m_busy = true;
     m_error.reset();
     emit changed();
-    const QString path = ServerPaths::pair();
+    const ApiPath path = ServerPaths::pair();
     QPointer<OwnNodesModel> self(this);
     m_session->api()
         .send(path, QStringLiteral("POST"), QJsonObject{{QStringLiteral("name"), ServersRules::pairingName(m_name)}},
@@ -224,7 +224,7 @@ void OwnNodesModel::watchPass(Poller* watch, const Poller::Done& done)
 {
     if (!m_session || !m_pairing || watch != m_watch)
         return;
-    const QString path = ServerPaths::nodes();
+    const ApiPath path = ServerPaths::nodes();
     m_session->api().send(path, watch)->then(watch, [this, path, watch, done](const HttpResult& r) {
         if (watch != m_watch)
             return;

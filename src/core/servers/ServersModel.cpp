@@ -26,7 +26,7 @@ void ServersModel::load(bool refresh)
     emit changed();
     if (!m_session)
         return;
-    const QString path = ServerPaths::servers();
+    const ApiPath path = ServerPaths::servers();
     const quint64 seq = ++m_loadsSent;
     m_session->api().send(path, this)->then(this, [this, path, first, seq](const HttpResult& r) {
         // A long list is read off the main thread.
@@ -68,7 +68,7 @@ void ServersModel::loadPresets()
     if (!m_session)
         return;
     // The presets, once per appearance, after the first load whatever it gave.
-    const QString presetsPath = ServerPaths::presets();
+    const ApiPath presetsPath = ServerPaths::presets();
     m_session->api().send(presetsPath, this)->then(this, [this, presetsPath](const HttpResult& pr) {
         const Result<std::optional<PGPresetList>> list =
             API::decode<std::optional<PGPresetList>>(presetsPath, pr, ErrorRule::Pages);
@@ -111,7 +111,7 @@ void ServersModel::loadTasks(const QString& serverId, std::function<void()> then
     emit changed();
     if (!m_session)
         return;
-    const QString path = ServerPaths::tasks(serverId);
+    const ApiPath path = ServerPaths::tasks(serverId);
     const quint64 seq = ++m_taskLoadsSent;
     m_taskLoads[serverId].sent = seq;
     m_session->api().send(path, this)->then(this, [this, path, serverId, then, seq](const HttpResult& r) {
@@ -150,7 +150,7 @@ void ServersModel::test(const QString& serverId)
     m_rows[serverId].testing = true;
     m_rows[serverId].testResult.reset();
     emit serverChanged(serverId);
-    const QString path = ServerPaths::test(serverId);
+    const ApiPath path = ServerPaths::test(serverId);
     QPointer<ServersModel> self(this);
     m_session->api().send(path, QStringLiteral("POST"), std::nullopt, m_session)
         ->then(m_session, [self, path, serverId](const HttpResult& r) {

@@ -2,6 +2,7 @@
 
 #include "core/Fmt.h"
 #include "core/PG.h"
+#include "core/Text.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>
@@ -12,24 +13,11 @@ namespace ServersRules {
 
 namespace {
 
-bool isSpaceOrTab(QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; }
-
 QString sep() { return QStringLiteral(" \u00B7 "); }
 
 } // namespace
 
-QString trimSpaces(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && isSpaceOrTab(text.at(start)))
-        ++start;
-    while (end > start && isSpaceOrTab(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
-}
-
-bool isBlank(const QString& text) { return trimSpaces(text).isEmpty(); }
+bool isBlank(const QString& text) { return Text::trimHorizontal(text).isEmpty(); }
 
 qint64 parsePort(const QString& text)
 {
@@ -48,10 +36,10 @@ bool canRegister(const RegisterForm& form)
 
 QJsonObject registerBody(const RegisterForm& form)
 {
-    const QString user = trimSpaces(form.username);
+    const QString user = Text::trimHorizontal(form.username);
     QJsonObject body{
-        {QStringLiteral("name"), trimSpaces(form.name)},
-        {QStringLiteral("host"), trimSpaces(form.host)},
+        {QStringLiteral("name"), Text::trimHorizontal(form.name)},
+        {QStringLiteral("host"), Text::trimHorizontal(form.host)},
         {QStringLiteral("port"), parsePort(form.port)},
         {QStringLiteral("username"), user.isEmpty() ? QStringLiteral("root") : user},
         {QStringLiteral("authType"), form.authType},
@@ -115,15 +103,15 @@ std::optional<QJsonObject> taskBody(const QString& name, const QList<PGStep>& st
         if (isBlank(s.command))
             continue;
         QJsonObject step{{QStringLiteral("command"), s.command}};
-        const QString cwd = trimSpaces(s.cwd.value_or(QString()));
+        const QString cwd = Text::trimHorizontal(s.cwd.value_or(QString()));
         if (!cwd.isEmpty())
             step.insert(QStringLiteral("cwd"), cwd);
-        const QString stepName = trimSpaces(s.name.value_or(QString()));
+        const QString stepName = Text::trimHorizontal(s.name.value_or(QString()));
         if (!stepName.isEmpty())
             step.insert(QStringLiteral("name"), stepName);
         kept.append(step);
     }
-    const QString trimmed = trimSpaces(name);
+    const QString trimmed = Text::trimHorizontal(name);
     if (trimmed.isEmpty() || kept.isEmpty())
         return std::nullopt;
     return QJsonObject{{QStringLiteral("name"), trimmed}, {QStringLiteral("steps"), kept}};
@@ -132,7 +120,7 @@ std::optional<QJsonObject> taskBody(const QString& name, const QList<PGStep>& st
 QString presetValue(const PGPreset::Field& field, const QHash<QString, QString>& values)
 {
     const auto it = values.constFind(field.key);
-    return trimSpaces(it != values.constEnd() ? *it : field.placeholder.value_or(QString()));
+    return Text::trimHorizontal(it != values.constEnd() ? *it : field.placeholder.value_or(QString()));
 }
 
 QString substitute(const QString& text, const QString& key, const QString& value)
@@ -285,7 +273,7 @@ QString maskedCommand(const QString& command, const QString& code)
 
 QString pairingName(const QString& typed)
 {
-    const QString name = trimSpaces(typed);
+    const QString name = Text::trimHorizontal(typed);
     return name.isEmpty() ? QStringLiteral("My server") : name;
 }
 

@@ -18,9 +18,6 @@
 // counts as done.
 namespace ServersRules {
 
-// Removes spaces and tabs (the Unicode space separators and the tab) at both
-// ends; line breaks stay.
-QString trimSpaces(const QString& text);
 bool isBlank(const QString& text); // nothing left after trimSpaces
 
 // --- registering a target ---

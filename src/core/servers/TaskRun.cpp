@@ -15,7 +15,7 @@ TaskRun::TaskRun(const API& api, const QString& taskId, QObject* parent)
 void TaskRun::start()
 {
     m_start = Timers::current()->now();
-    const QString path = ServerPaths::run(m_taskId);
+    const ApiPath path = ServerPaths::run(m_taskId);
     m_api.send(path, QStringLiteral("POST"), std::nullopt, this)->then(this, [this, path](const HttpResult& r) {
         // The output is as long as the pipeline made it: a large one is read off the main thread.
         API::decodeAside<PGRunResult>(path, r, ErrorRule::Pages, this, [this](const Result<PGRunResult>& reply) {
@@ -34,7 +34,7 @@ void TaskRun::confirm()
     auto* poller = new Poller(ServersRules::RunWaitMs, this);
     poller->start(
         [this](const Poller::Done& done) {
-            const QString path = ServerPaths::runs(m_taskId);
+            const ApiPath path = ServerPaths::runs(m_taskId);
             m_api.send(path, this)->then(this, [this, path, done](const HttpResult& r) {
                 API::decodeAside<std::optional<PGRunList>>(
                     path, r, ErrorRule::Pages, this, [this, done](const Result<std::optional<PGRunList>>& reply) {

@@ -1,3 +1,4 @@
+#include "core/Text.h"
 #include "core/serviceconfig/SecurityForm.h"
 
 #include <QJsonArray>
@@ -29,18 +30,6 @@ QJsonArray array(const QStringList& list)
     for (const QString& s : list)
         a.append(s);
     return a;
-}
-
-QString trimSpacesAndTabs(const QString& s)
-{
-    qsizetype a = 0;
-    qsizetype b = s.size();
-    auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (a < b && blank(s.at(a)))
-        ++a;
-    while (b > a && blank(s.at(b - 1)))
-        --b;
-    return s.mid(a, b - a);
 }
 
 } // namespace
@@ -113,7 +102,7 @@ QStringList SecurityForm::countriesFrom(const QString& text)
 {
     QStringList out;
     for (const QString& piece : text.split(QLatin1Char(','))) {
-        const QString code = trimSpacesAndTabs(piece).toUpper();
+        const QString code = Text::trimSpaceTab(piece).toUpper();
         if (!code.isEmpty())
             out.append(code);
     }

@@ -1,20 +1,9 @@
+#include "core/Text.h"
 #include "core/serviceconfig/SettingsForm.h"
 
 #include <QJsonValue>
 
 #include <cmath>
-
-QString sfTrimBlanks(const QString& text)
-{
-    qsizetype a = 0;
-    qsizetype b = text.size();
-    auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (a < b && blank(text.at(a)))
-        ++a;
-    while (b > a && blank(text.at(b - 1)))
-        --b;
-    return text.mid(a, b - a);
-}
 
 void SettingsForm::apply(const SFService& s)
 {
@@ -113,7 +102,7 @@ QJsonObject SettingsForm::resourcesBody() const
     return {{"memoryLimit", qint64(SFSteps::mem().at(memIdx))}, {"cpuLimit", SFSteps::cpu().at(cpuIdx)}};
 }
 
-QString SettingsForm::registryHost() const { return sfTrimBlanks(regUrl); }
+QString SettingsForm::registryHost() const { return Text::trimSpaceTab(regUrl); }
 
 bool SettingsForm::hasStoredRegistry() const { return svc && svc->registryUrl && !svc->registryUrl->isEmpty(); }
 

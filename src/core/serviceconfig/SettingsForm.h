@@ -96,5 +96,3 @@ struct SettingsForm {
     std::pair<QList<SFLocation>, QList<SFLocation>> migrationOffer() const;
 };
 
-// Trims spaces and tabs (not line breaks) from both ends.
-QString sfTrimBlanks(const QString& text);

@@ -3,8 +3,11 @@
 #include "core/RequestScope.h"
 #include "core/Session.h"
 #include "core/Timers.h"
+#include "core/paths/ActivityPaths.h"
 #include "core/paths/CanvasPaths.h"
+#include "core/paths/ServerPaths.h"
 #include "core/paths/ServicePaths.h"
+#include "core/paths/WorkspacePaths.h"
 
 QString SettingsModel::Ask::id() const
 {
@@ -122,7 +125,7 @@ void SettingsModel::loadStep(int step)
                                               }, ErrorRule::ServiceConfig);
         return;
     case 5:
-        api().get<std::optional<SFAuditList>>(QStringLiteral("/audit?search=") + SFNet::enc(m_ctx.node.slug()) + QStringLiteral("&writesOnly=1&limit=6"),
+        api().get<std::optional<SFAuditList>>(ActivityPaths::writesAudit(m_ctx.node.slug(), 6),
             owner, [this, next](const Result<std::optional<SFAuditList>>& r) {
                 if (r.ok() && r.value()) {
                     f.audit = r.value()->logs.value_or(QList<SFAuditRow>());
@@ -290,7 +293,7 @@ void SettingsModel::saveHealth() { savePatch(QStringLiteral("health"), f.healthB
 
 // Flips a switch at once and sends it; a refusal turns it back and reports
 // under Build & Deploy.
-void SettingsModel::sendToggle(const QString& path, bool on, bool SettingsForm::*field)
+void SettingsModel::sendToggle(const ApiPath& path, bool on, bool SettingsForm::*field)
 {
     f.*field = on;
     notify();
@@ -325,7 +328,7 @@ void SettingsModel::saveResources()
 {
     const QJsonObject body = f.resourcesBody();
     QPointer<SettingsModel> self(this);
-    const QString path = ServicePaths::resources(m_ctx.ref.path());
+    const ApiPath path = ServicePaths::resources(m_ctx.ref.path());
     runSave(QStringLiteral("resources"), [this, self, path, body](Finish done) {
         api().call<HttpReply>(path, QStringLiteral("POST"), body, m_session, [self, path, done](const HttpResult& r) {
             if (!r.ok())
@@ -360,7 +363,7 @@ void SettingsModel::saveRegistry(bool clear)
     const QString host = f.registryHost();
     const QString user = f.regUser;
     const QString token = f.regTok;
-    const QString path = ServicePaths::registry(m_ctx.ref.path());
+    const ApiPath path = ServicePaths::registry(m_ctx.ref.path());
     QPointer<SettingsModel> self(this);
     runSave(QStringLiteral("registry"), [this, self, clear, host, user, token, path](Finish done) {
         auto after = [self, done](const QString& line) {
@@ -394,7 +397,7 @@ void SettingsModel::openMove()
     f.mvError.reset();
     notify();
     const QString current = m_ctx.workspace.slug;
-    api().get<SFWorkspaceNames>(QStringLiteral("/projects"), this,
+    api().get<SFWorkspaceNames>(WorkspacePaths::list(), this,
                                  [this, current](const Result<SFWorkspaceNames>& r) {
                                      if (r.isCancelled())
                                          return;
@@ -523,7 +526,7 @@ void SettingsModel::openMig()
     notify();
     if (!f.locations.isEmpty())
         return;
-    api().get<std::optional<SFLocationList>>(QStringLiteral("/nodes/available"), this,
+    api().get<std::optional<SFLocationList>>(ServerPaths::available(), this,
                                               [this](const Result<std::optional<SFLocationList>>& r) {
                                                   if (r.ok() && r.value()) {
                                                       f.locations = r.value()->locations;
@@ -660,7 +663,7 @@ void SettingsModel::answer(const MigAsk& ask, bool ok)
 
 void SettingsModel::runMigration(const SFLocation& target, bool withDatabases)
 {
-    const QString path = ServicePaths::migrate(m_ctx.ref.path());
+    const ApiPath path = ServicePaths::migrate(m_ctx.ref.path());
     QJsonObject body{{"targetNodeId", target.id ? QJsonValue(*target.id) : QJsonValue(QJsonValue::Null)},
                      {"withDatabases", withDatabases}};
     QPointer<SettingsModel> self(this);

@@ -2,6 +2,7 @@
 
 #include "core/Result.h"
 #include "core/TabContext.h"
+#include "core/paths/ApiPath.h"
 #include "core/serviceconfig/SettingsForm.h"
 
 #include <QObject>
@@ -119,7 +120,7 @@ private:
     void loadStep(int step);
     void runSave(const QString& key, std::function<void(Finish)> work);
     void savePatch(const QString& key, const QJsonObject& body, bool changesCanvas);
-    void sendToggle(const QString& path, bool on, bool SettingsForm::*field);
+    void sendToggle(const ApiPath& path, bool on, bool SettingsForm::*field);
     void saveResources();
     void saveRegistry(bool clear);
     void doMove(const QString& slug);

@@ -1,16 +1,12 @@
 #include "core/servicecore/SCDeploymentsModel.h"
 
 #include "core/Fmt.h"
+#include "core/Text.h"
 #include "core/servicecore/SCRules.h"
 
 #include <QSet>
 
 namespace {
-
-bool isBlank(QChar c)
-{
-    return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
-}
 
 bool isHex(const QString& s)
 {
@@ -33,31 +29,10 @@ const QStringList& SCDeploymentsModel::statusTabs()
     return tabs;
 }
 
-QString SCDeploymentsModel::trimBlank(QStringView text)
-{
-    qsizetype b = 0, e = text.size();
-    while (b < e && isBlank(text[b]))
-        ++b;
-    while (e > b && isBlank(text[e - 1]))
-        --e;
-    return text.sliced(b, e - b).toString();
-}
-
-QString SCDeploymentsModel::trimSpaceTab(QStringView text)
-{
-    auto st = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    qsizetype b = 0, e = text.size();
-    while (b < e && st(text[b]))
-        ++b;
-    while (e > b && st(text[e - 1]))
-        --e;
-    return text.sliced(b, e - b).toString();
-}
-
 QString SCDeploymentsModel::Filter::query() const
 {
     QString q = QStringLiteral("limit=100");
-    const QString s = trimBlank(search);
+    const QString s = Text::trimHorizontal(search);
     if (!s.isEmpty())
         q += QStringLiteral("&search=") + SCRules::q(s);
     if (statusTab != QLatin1String("All"))
@@ -193,7 +168,7 @@ QString SCDeploymentsModel::logText(const SCDeploymentDetail& detail)
 std::optional<QUrl> SCDeploymentsModel::compareURL(const std::optional<QString>& repoUrl,
                                                    const QList<SCDeployment>& list, const SCDeployment& d)
 {
-    QString repo = trimSpaceTab(repoUrl.value_or(QString()));
+    QString repo = Text::trimSpaceTab(repoUrl.value_or(QString()));
     if (repo.endsWith(QLatin1String(".git")))
         repo.chop(4);
     while (repo.endsWith(QLatin1Char('/')))

@@ -35,12 +35,6 @@ public:
 
     static const QStringList& statusTabs();
 
-    // Removes spaces, tabs and the other space separators (not line breaks)
-    // from both ends.
-    static QString trimBlank(QStringView text);
-    // Removes spaces and tabs (not line breaks) from both ends.
-    static QString trimSpaceTab(QStringView text);
-
     // The branch menu: the branches of the list in first-seen order, with the
     // chosen one in front when the list no longer holds it.
     static QStringList branches(const QList<SCDeployment>& list, const QString& chosen);

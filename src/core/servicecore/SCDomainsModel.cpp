@@ -1,5 +1,6 @@
 #include "core/servicecore/SCDomainsModel.h"
 
+#include "core/Text.h"
 #include "core/servicecore/SCRules.h"
 
 #include <QJsonObject>
@@ -127,11 +128,11 @@ QString SCDomainsModel::dnsTarget(const CanvasNode& node, bool* fromCustom) cons
     return QStringLiteral("your-service");
 }
 
-bool SCDomainsModel::canAdd() const { return !adding && !trimBlanks(newDomain).isEmpty(); }
+bool SCDomainsModel::canAdd() const { return !adding && !Text::trimHorizontal(newDomain).isEmpty(); }
 
 QJsonObject SCDomainsModel::addBody() const
 {
-    QJsonObject body{{QStringLiteral("domain"), trimBlanks(newDomain)},
+    QJsonObject body{{QStringLiteral("domain"), Text::trimHorizontal(newDomain)},
                      {QStringLiteral("cloudflareAutoDns"), cfConnected && cfAuto}};
     if (newPort)
         body.insert(QStringLiteral("port"), *newPort);
@@ -188,13 +189,3 @@ Tone SCDomainsModel::statusTone(const SCCustomDomain& d)
     return Tone::Warn;
 }
 
-QString SCDomainsModel::trimBlanks(const QString& text)
-{
-    auto blank = [](QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; };
-    qsizetype a = 0, b = text.size();
-    while (a < b && blank(text.at(a)))
-        ++a;
-    while (b > a && blank(text.at(b - 1)))
-        --b;
-    return text.mid(a, b - a);
-}

@@ -87,6 +87,4 @@ struct SCDomainsModel {
     static QString statusWord(const SCCustomDomain& d);
     static Tone statusTone(const SCCustomDomain& d);
 
-    // Spaces and tabs (not line breaks) removed at both ends.
-    static QString trimBlanks(const QString& text);
 };

@@ -3,6 +3,7 @@
 #include "core/API.h"
 #include "core/Fmt.h"
 #include "core/Session.h"
+#include "core/Text.h"
 #include "core/Timers.h"
 #include "core/paths/StoragePaths.h"
 #include "core/serviceconfig/SFNet.h"
@@ -22,17 +23,6 @@ QString StorageModel::Ask::id() const
     return {};
 }
 
-QString StorageModel::trimSpaces(const QString& text)
-{
-    auto blank = [](QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; };
-    qsizetype from = 0, to = text.size();
-    while (from < to && blank(text.at(from)))
-        ++from;
-    while (to > from && blank(text.at(to - 1)))
-        --to;
-    return text.mid(from, to - from);
-}
-
 QString StorageModel::ownerMessage()
 {
     return QStringLiteral("Owner must be \"uid\" or \"uid:gid\" (numbers), or empty.");
@@ -40,7 +30,7 @@ QString StorageModel::ownerMessage()
 
 std::optional<std::optional<StorageModel::OwnerIds>> StorageModel::parseOwner(const QString& text)
 {
-    const QString t = trimSpaces(text);
+    const QString t = Text::trimHorizontal(text);
     if (t.isEmpty())
         return std::optional<OwnerIds>();
     const QStringList pieces = t.split(QLatin1Char(':'), Qt::KeepEmptyParts);
@@ -147,7 +137,7 @@ StorageModel::StorageModel(const TabContext& ctx, Session* session, QObject* par
 
 const API& StorageModel::api() const { return m_session->api(); }
 
-QString StorageModel::volumePath(const SFVolume& v) const
+ApiPath StorageModel::volumePath(const SFVolume& v) const
 {
     return StoragePaths::volume(m_ctx.ref.path(), v.id);
 }
@@ -209,7 +199,7 @@ void StorageModel::setOwnerField(const QString& v)
 
 bool StorageModel::canCreate() const
 {
-    return !m_creating && !trimSpaces(m_name).isEmpty() && !trimSpaces(m_mountPath).isEmpty();
+    return !m_creating && !Text::trimHorizontal(m_name).isEmpty() && !Text::trimHorizontal(m_mountPath).isEmpty();
 }
 
 // ---- requests ----------------------------------------------------------------
@@ -217,7 +207,7 @@ bool StorageModel::canCreate() const
 void StorageModel::load(std::function<void()> then)
 {
     QPointer<StorageModel> self(this);
-    const QString path = StoragePaths::volumes(m_ctx.ref.path());
+    const ApiPath path = StoragePaths::volumes(m_ctx.ref.path());
     api().get<SFVolumeList>(path, this, [self, then](const Result<SFVolumeList>& r) {
         if (r.isCancelled())
             return;
@@ -264,8 +254,8 @@ void StorageModel::closeAdd()
 
 void StorageModel::create()
 {
-    const QString name = trimSpaces(m_name);
-    const QString mount = trimSpaces(m_mountPath);
+    const QString name = Text::trimHorizontal(m_name);
+    const QString mount = Text::trimHorizontal(m_mountPath);
     if (name.isEmpty() || mount.isEmpty() || m_creating)
         return;
     QJsonObject body{{"name", name}, {"mountPath", mount}, {"sizeGB", m_sizeGB}};
@@ -284,7 +274,7 @@ void StorageModel::create()
     m_problem.reset();
     m_notice.reset();
     notify();
-    const QString path = StoragePaths::volumes(m_ctx.ref.path());
+    const ApiPath path = StoragePaths::volumes(m_ctx.ref.path());
     QPointer<StorageModel> self(this);
     api().call<HttpReply>(path, QStringLiteral("POST"), body, m_session, [self, path](const HttpResult& r) {
         if (!self)
@@ -321,7 +311,7 @@ void StorageModel::deleteVolume(const SFVolume& v)
     m_problem.reset();
     m_notice.reset();
     notify();
-    const QString path = volumePath(v);
+    const ApiPath path = volumePath(v);
     const QString id = v.id;
     QPointer<StorageModel> self(this);
     api().call<HttpReply>(path, QStringLiteral("DELETE"), std::nullopt, m_session, [self, path, id](const HttpResult& r) {
@@ -389,7 +379,7 @@ void StorageModel::toggleAccess(const SFVolume& v, bool enabled)
     if (!enabled && v.access && v.access->proto)
         proto = *v.access->proto;
     const QJsonObject body{{"enabled", enabled}, {"protocol", proto}};
-    const QString path = StoragePaths::access(volumePath(v));
+    const ApiPath path = StoragePaths::access(volumePath(v));
     const QString id = v.id;
     QPointer<StorageModel> self(this);
     api().call<HttpReply>(path, QStringLiteral("POST"), body, m_session, [self, path, id, enabled](const HttpResult& r) {

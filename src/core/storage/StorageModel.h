@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/TabContext.h"
+#include "core/paths/ApiPath.h"
 #include "core/records/storage/SFStorageRecords.h"
 
 #include <QDateTime>
@@ -47,9 +48,6 @@ public:
     static std::optional<std::optional<OwnerIds>> parseOwner(const QString& text);
     static QString ownerMessage();
 
-    // Removes spaces (any space separator) and tabs from both ends; keeps line breaks.
-    static QString trimSpaces(const QString& text);
-
     // The ready-made connection command, or none when the host or user name
     // holds anything but letters, digits and ".-_" (those fields come from the
     // platform and the command is pasted into a shell).
@@ -70,7 +68,7 @@ public:
     StorageModel(const TabContext& ctx, Session* session, QObject* parent = nullptr);
 
     void setContext(const TabContext& ctx) { m_ctx = ctx; }
-    QString volumePath(const SFVolume& v) const;
+    ApiPath volumePath(const SFVolume& v) const;
 
     // State, as the controls and the tests read it.
     const QList<SFVolume>& volumes() const { return m_volumes; }

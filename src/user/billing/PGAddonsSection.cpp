@@ -66,7 +66,7 @@ void PGAddonsSection::load(std::function<void()> done)
 {
     if (!m_session)
         return;
-    const QString path = BillingPaths::addons();
+    const ApiPath path = BillingPaths::addons();
     m_session->api().call<std::optional<PGAddons>>(path, QStringLiteral("GET"), std::nullopt, this,
                                        [this, done](const Result<std::optional<PGAddons>>& r) {
                                            // A failed load keeps what was shown and says nothing.

@@ -242,13 +242,13 @@ void CanvasView::onDataChanged()
     emit nodesChanged();
 }
 
-QString CanvasView::servicesPath() const { return CanvasPaths::services(m_workspace.slug); }
-QString CanvasView::databasesPath() const
+ApiPath CanvasView::servicesPath() const { return CanvasPaths::services(m_workspace.slug); }
+ApiPath CanvasView::databasesPath() const
 {
     return CanvasPaths::databases(m_workspace.slug);
 }
-QString CanvasView::serviceStatsPath() const { return CanvasPaths::serviceStats(m_workspace.slug); }
-QString CanvasView::databaseStatsPath() const { return CanvasPaths::databaseStats(m_workspace.slug); }
+ApiPath CanvasView::serviceStatsPath() const { return CanvasPaths::serviceStats(m_workspace.slug); }
+ApiPath CanvasView::databaseStatsPath() const { return CanvasPaths::databaseStats(m_workspace.slug); }
 
 void CanvasView::load(std::function<void()> done)
 {

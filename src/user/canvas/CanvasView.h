@@ -2,6 +2,7 @@
 
 #include "core/Loader.h"
 #include "core/canvas/CanvasModel.h"
+#include "core/paths/ApiPath.h"
 #include "core/records/CanvasNode.h"
 #include "core/records/ContainerStat.h"
 #include "core/records/DatabaseItem.h"
@@ -75,10 +76,10 @@ public:
     void refresh();
 
     // The request paths.
-    QString servicesPath() const;
-    QString databasesPath() const;
-    QString serviceStatsPath() const;
-    QString databaseStatsPath() const;
+    ApiPath servicesPath() const;
+    ApiPath databasesPath() const;
+    ApiPath serviceStatsPath() const;
+    ApiPath databaseStatsPath() const;
 
     // --- interaction entry points (the widget's pointer handling uses them) ---
     // The topmost card under a view point (inside its rounded outline).

@@ -1,7 +1,9 @@
 #include "user/canvas/NodeDrawer.h"
 
 #include "core/API.h"
+#include "core/paths/DatabasePaths.h"
 #include "core/paths/MeshPaths.h"
+#include "core/paths/ServicePaths.h"
 #include "core/AppEvents.h"
 #include "user/canvas/CanvasSymbols.h"
 #include "kit/controls/GhostButton.h"
@@ -269,7 +271,7 @@ NodeDrawer::NodeDrawer(Session* session, const Workspace& workspace, const Canva
 
 NodeDrawer::~NodeDrawer() = default;
 
-QString NodeDrawer::base() const { return NodeRef::of(m_workspace.slug, m_node).path(); }
+ApiPath NodeDrawer::base() const { return NodeRef::of(m_workspace.slug, m_node).path(); }
 
 QList<DrawerTab> NodeDrawer::tabs() const { return DrawerTab::tabs(m_node, m_meshOn); }
 
@@ -312,7 +314,7 @@ void NodeDrawer::checkMesh()
     if (!m_node.isService())
         return;
     // Bound to the drawer: it ends with it. Every failure is silent.
-    const QString path = MeshPaths::workspaces();
+    const ApiPath path = MeshPaths::workspaces();
     m_session->api().get<MeshWs>(path, this, [this](const Result<MeshWs>& r) {
         if (const auto slugs = r.ok() ? r.value().slugs() : std::nullopt) {
             m_meshOn = slugs->contains(m_workspace.slug);
@@ -570,20 +572,21 @@ QString NodeDrawer::successText(Action action)
     return verb(action) + QStringLiteral(" done.");
 }
 
-QString NodeDrawer::suffix(Action action)
+ApiPath NodeDrawer::actionPath(const ApiPath& base, Action action)
 {
     switch (action) {
     case Action::deploy:
-        return QStringLiteral("/deploy");
+        return ServicePaths::deploy(base);
     case Action::restart:
+        break;
     case Action::restartDb:
-        return QStringLiteral("/restart");
+        return DatabasePaths::restart(base);
     case Action::stop:
-        return QStringLiteral("/stop");
+        return ServicePaths::stop(base);
     case Action::start:
-        return QStringLiteral("/start");
+        return ServicePaths::start(base);
     }
-    return {};
+    return ServicePaths::restart(base);
 }
 
 void NodeDrawer::run(Action action)
@@ -599,7 +602,7 @@ void NodeDrawer::run(Action action)
     // A confirmed operation runs to completion even when the drawer closes:
     // the request belongs to the session, the drawer is reached through a
     // guard, and the canvas still hears of a success.
-    const QString path = base() + suffix(action);
+    const ApiPath path = actionPath(base(), action);
     QPointer<NodeDrawer> self(this);
     std::function<void()> onChanged = m_onChanged;
     m_session->api()

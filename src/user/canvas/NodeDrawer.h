@@ -3,6 +3,7 @@
 #include "user/drawer/DrawerTab.h"
 #include "core/records/mesh/MeshWorkspaces.h"
 #include "core/Decode.h"
+#include "core/paths/ApiPath.h"
 #include "core/records/CanvasNode.h"
 #include "core/records/Workspace.h"
 #include "user/drawer/TabView.h"
@@ -56,7 +57,7 @@ public:
     void setWorkspace(const Workspace& workspace);
 
     // "/projects/<ws>/services/<slug>" or ".../databases/<slug>", each slug escaped.
-    QString base() const;
+    ApiPath base() const;
 
     // --- tabs ---
     DrawerTab tab() const { return m_tab; }
@@ -84,7 +85,8 @@ public:
     static QString verb(Action action);        // "Deploy now", "Restart", "Stop", "Start", "Restart"
     static QString explanation(Action action); // the confirmation's message
     static QString successText(Action action); // "Deploy started." or verb + " done."
-    static QString suffix(Action action);      // "/deploy", "/restart", "/stop", "/start"
+    // The path of an action on the node at `base`: ".../deploy", "/restart", "/stop" or "/start".
+    static ApiPath actionPath(const ApiPath& base, Action action);
 
     // The address the open button opens for a domain: the domain when it
     // already names an http or https scheme, else "https://" + domain; none

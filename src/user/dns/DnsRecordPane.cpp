@@ -1,5 +1,6 @@
 #include "user/dns/DnsRecordPane.h"
 
+#include "core/Text.h"
 #include "core/dns/DnsModel.h"
 #include "core/dns/DnsRules.h"
 #include "kit/Clipboard.h"
@@ -224,7 +225,7 @@ void DnsRecordPane::render()
     m_chip->setVisible(s.activeZone.has_value());
     if (s.activeZone) {
         const QString status = s.activeZone->status.value_or(QString());
-        m_chip->setText(DnsRules::capitalized(status));
+        m_chip->setText(Text::capitalized(status));
         m_chip->setTone(status == QLatin1String("active") ? Theme::brand() : Theme::warn());
     }
     m_counts->setText(QString::number(s.records.size()) + QStringLiteral(" records  \u00B7  \u2601 ")

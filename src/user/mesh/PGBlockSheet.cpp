@@ -1,6 +1,6 @@
 #include "user/mesh/PGBlockSheet.h"
 
-#include "core/account/AccountText.h"
+#include "core/Text.h"
 #include "core/mesh/MeshPeopleModel.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
@@ -48,7 +48,7 @@ PGBlockSheet::PGBlockSheet(const PGPerson& person, std::function<void()> onClose
     setCancelButton(m_cancel);
     m_block = new PGButton(QStringLiteral("Block"), PGButton::Kind::Danger, [this, onBlock] {
         if (onBlock)
-            onBlock(AccountText::trimSpaces(m_reason->text()));
+            onBlock(Text::trimHorizontal(m_reason->text()));
     }, this);
     m_block->setObjectName(QStringLiteral("blockButton"));
     addFooter(m_block);

@@ -1,6 +1,6 @@
 #include "user/mesh/PGChooser.h"
 
-#include "core/account/AccountText.h"
+#include "core/Text.h"
 #include "kit/ItemTrigger.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
@@ -145,7 +145,7 @@ PGChooser::PGChooser(const QString& placeholder, std::function<void(const QStrin
     connect(m_field, &QLineEdit::returnPressed, this, &PGChooser::add);
     connect(m_add, &QAbstractButton::clicked, this, &PGChooser::add);
     connect(m_field, &QLineEdit::textChanged, this, [this] {
-        m_add->setEnabled(m_field->isEnabled() && !AccountText::trimSpaces(m_field->text()).isEmpty());
+        m_add->setEnabled(m_field->isEnabled() && !Text::trimHorizontal(m_field->text()).isEmpty());
     });
     m_add->setEnabled(false);
 }
@@ -156,7 +156,7 @@ void PGChooser::render(const QList<MeshRuleModel::Opt>& options, const QStringLi
     m_model->set(options, selection);
     m_chips->setEnabled(!disabled);
     m_field->setEnabled(!disabled);
-    m_add->setEnabled(!disabled && !AccountText::trimSpaces(m_field->text()).isEmpty());
+    m_add->setEnabled(!disabled && !Text::trimHorizontal(m_field->text()).isEmpty());
 }
 
 void PGChooser::toggle(int row)

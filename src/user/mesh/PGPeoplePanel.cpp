@@ -2,6 +2,7 @@
 
 #include "core/PG.h"
 #include "core/Session.h"
+#include "core/Text.h"
 #include "core/mesh/MeshPeopleModel.h"
 #include "kit/Confirmer.h"
 #include "kit/PGFont.h"
@@ -301,7 +302,7 @@ void PGPeoplePanel::render()
         if (p.name && p.email)
             name.tip = *p.email;
         MeshRowsModel::Cell role = former ? MeshRowsModel::Cell{QStringLiteral("Left the workspace"), Theme::warn()}
-                                          : MeshRowsModel::Cell{PeopleText::capitalized(p.role.value_or(QString())), Theme::muted()};
+                                          : MeshRowsModel::Cell{Text::capitalized(p.role.value_or(QString())), Theme::muted()};
         role.size = 11;
         MeshRowsModel::Cell policy = p.meshUser ? MeshRowsModel::Cell{*p.meshUser + QLatin1Char('@'), Theme::alpha(Theme::text(), 0.85)}
                                                 : MeshRowsModel::Cell{QStringLiteral("Not in the network yet"), Theme::faint()};

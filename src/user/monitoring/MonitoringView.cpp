@@ -65,7 +65,7 @@ void MonitoringView::load(bool refresh)
     m_scope->reset();
     QObject* round = m_scope->owner();
     const QPointer<QObject> number(round);
-    const QString path = MonitoringPaths::monitoring(refresh);
+    const ApiPath path = MonitoringPaths::monitoring(refresh);
     // A refresh the user asked for finishes even when the pane goes away, so
     // the session owns it; the pane's own load dies with the pane.
     QObject* owner = refresh ? static_cast<QObject*>(m_session.data()) : round;

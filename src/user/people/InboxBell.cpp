@@ -147,7 +147,7 @@ void InboxBell::respond(bool transfer, const QString& id, bool accept)
     (transfer ? m_respondingTransfer : m_respondingInvite) = id;
     refresh();
     Session* session = m_session;
-    const QString path = transfer ? PeoplePaths::respondTransfer(id) : PeoplePaths::respondInvite(id);
+    const ApiPath path = transfer ? PeoplePaths::respondTransfer(id) : PeoplePaths::respondInvite(id);
     const QJsonObject body{{QStringLiteral("action"), accept ? QStringLiteral("accept") : QStringLiteral("reject")}};
     // The session owns the answer: it finishes, and the switcher hears of an
     // accepted one, even when the bell has gone meanwhile.

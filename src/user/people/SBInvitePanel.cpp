@@ -52,7 +52,7 @@ void SBInvitePanel::setRole(const QString& role)
 
 SBUsernamePanel::Request SBInvitePanel::request(const QString& name) const
 {
-    const QString path = PeoplePaths::invites(target().slug);
+    const ApiPath path = PeoplePaths::invites(target().slug);
     const QString role = m_role;
     return {path,
             QJsonObject{{QStringLiteral("githubUsername"), name}, {QStringLiteral("role"), role}},

@@ -191,7 +191,7 @@ void SBMembersPanel::changeRole(const QString& memberId, const QString& role)
     m_error.reset();
     render();
     Session* session = m_session;
-    const QString path = PeoplePaths::member(m_target.slug, memberId);
+    const ApiPath path = PeoplePaths::member(m_target.slug, memberId);
     Call* call = session->api().send(path, QStringLiteral("PATCH"), QJsonObject{{QStringLiteral("role"), role}}, session);
     call->then(session, [panel = QPointer<SBMembersPanel>(this), path, memberId, role](const HttpResult& r) {
         const Result<SBRoleChanged> out = API::decode<SBRoleChanged>(path, r);
@@ -230,7 +230,7 @@ void SBMembersPanel::cancelInvite(const QString& inviteId)
 
 // One DELETE owned by the session: `busy` names the row while it runs, a
 // success takes the row out (`drop`), a failure is the session's notice.
-void SBMembersPanel::deleteRow(const QString& path, const QString& id, std::optional<QString> SBMembersPanel::*busy,
+void SBMembersPanel::deleteRow(const ApiPath& path, const QString& id, std::optional<QString> SBMembersPanel::*busy,
                                std::function<void(SBMembersPanel*)> drop)
 {
     if (!m_session)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Result.h"
+#include "core/paths/ApiPath.h"
 #include "core/people/PeopleRules.h"
 #include "core/records/Workspace.h"
 #include "core/records/people/SBMembers.h"
@@ -74,7 +75,7 @@ private:
     QWidget* memberRow(const SBMembers::M& m, QWidget* parent);
     QWidget* securityRow(QWidget* parent);
     void finishLoad();
-    void deleteRow(const QString& path, const QString& id, std::optional<QString> SBMembersPanel::*busy,
+    void deleteRow(const ApiPath& path, const QString& id, std::optional<QString> SBMembersPanel::*busy,
                    std::function<void(SBMembersPanel*)> drop);
 
     Workspace m_target;

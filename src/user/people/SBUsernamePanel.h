@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Call.h"
+#include "core/paths/ApiPath.h"
 #include "core/records/Workspace.h"
 
 #include <QColor>
@@ -48,7 +49,7 @@ protected:
     // What one send posts and how its reply reads: the success text, or the
     // error (shown as `failure` when it has no text of its own).
     struct Request {
-        QString path;
+        ApiPath path;
         QJsonObject body;
         QString failure;
         std::function<Result<QString>(const HttpResult&)> judge;

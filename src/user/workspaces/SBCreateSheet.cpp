@@ -91,7 +91,7 @@ void SBCreateSheet::create()
     setError(std::nullopt);
     refresh();
 
-    const QString path = WorkspacePaths::list();
+    const ApiPath path = WorkspacePaths::list();
     Call* call = m_session->api().send(path, QStringLiteral("POST"), QJsonObject{{QStringLiteral("name"), name}},
                                        m_session);
     call->then(m_session, [sheet = QPointer<SBCreateSheet>(this), nav = m_nav, onCreated = m_onCreated,

@@ -3,6 +3,7 @@
 #include "core/API.h"
 #include "core/Nav.h"
 #include "core/Session.h"
+#include "core/Text.h"
 #include "core/Timers.h"
 #include "core/paths/WorkspacePaths.h"
 #include "core/records/workspaces/SBProjectReply.h"
@@ -31,19 +32,6 @@ namespace {
 QString rgba(const QColor& c, double opacity)
 {
     return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(qRound(opacity * 255));
-}
-
-// Spaces and tabs only: line breaks stay.
-QString trimSpacesAndTabs(const QString& s)
-{
-    qsizetype begin = 0;
-    qsizetype end = s.size();
-    auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (begin < end && blank(s.at(begin)))
-        ++begin;
-    while (end > begin && blank(s.at(end - 1)))
-        --end;
-    return s.mid(begin, end - begin);
 }
 
 QFont trackedFont(qreal px, QFont::Weight weight, qreal tracking)
@@ -273,7 +261,7 @@ void SBDeleteSheet::loadCode()
     refresh();
     if (!m_session)
         return;
-    const QString path = WorkspacePaths::deleteCode(m_target.slug);
+    const ApiPath path = WorkspacePaths::deleteCode(m_target.slug);
     // Bound to the sheet: closing it abandons the request.
     m_session->api().get<SBDeleteCode>(path, this, [this](const Result<SBDeleteCode>& r) {
         if (r.ok()) {
@@ -289,7 +277,7 @@ void SBDeleteSheet::loadCode()
 
 void SBDeleteSheet::deleteWorkspace()
 {
-    if (trimSpacesAndTabs(input()).isEmpty() || m_deleting)
+    if (Text::trimSpaceTab(input()).isEmpty() || m_deleting)
         return;
     const QString typed = input().toUpper();
     if (typed != (m_info ? m_info->confirmationCode : QString())) {
@@ -302,7 +290,7 @@ void SBDeleteSheet::deleteWorkspace()
     setError(std::nullopt);
     refresh();
 
-    const QString path = WorkspacePaths::workspace(m_target.slug);
+    const ApiPath path = WorkspacePaths::workspace(m_target.slug);
     // The session owns the deletion: it runs to its end whatever happens to the sheet.
     Call* call = m_session->api().send(path, QStringLiteral("DELETE"),
                                        QJsonObject{{QStringLiteral("confirmationText"), typed}}, m_session);

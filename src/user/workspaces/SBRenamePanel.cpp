@@ -109,7 +109,7 @@ void SBRenamePanel::save()
     m_saving = true;
     refresh();
 
-    const QString path = WorkspacePaths::workspace(m_target.slug);
+    const ApiPath path = WorkspacePaths::workspace(m_target.slug);
     // The session owns the request: closing the panel does not stop it.
     Call* call = m_session->api().send(path, QStringLiteral("PATCH"), QJsonObject{{QStringLiteral("name"), name}},
                                        m_session);

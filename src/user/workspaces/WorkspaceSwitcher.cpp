@@ -83,7 +83,7 @@ void WorkspaceSwitcher::load()
 {
     if (!m_session)
         return;
-    m_list->load(m_session->api(), QStringLiteral("/projects"));
+    m_list->load(m_session->api(), WorkspacePaths::list());
 }
 
 void WorkspaceSwitcher::applySelection()
@@ -123,7 +123,7 @@ void WorkspaceSwitcher::togglePin(const Workspace& w)
     // The change runs to its end on the session even when the switcher goes
     // away meanwhile (a mode switch, sign-out); the switcher is reached
     // through a guard.
-    const QString path = WorkspacePaths::pin(w.slug);
+    const ApiPath path = WorkspacePaths::pin(w.slug);
     Session* owner = m_session;
     Call* call = owner->api().send(path, QStringLiteral("PUT"), QJsonObject{{QStringLiteral("pinned"), !was}}, owner);
     call->then(owner, [self = QPointer<WorkspaceSwitcher>(this), id = w.id, was](const HttpResult& r) {
@@ -142,7 +142,7 @@ void WorkspaceSwitcher::leave(const Workspace& w)
         return;
     // Like the other mutations, leaving finishes on the session: the notice,
     // the selection and the reload happen even when the switcher is gone.
-    const QString path = WorkspacePaths::leave(w.slug);
+    const ApiPath path = WorkspacePaths::leave(w.slug);
     QPointer<Session> session = m_session;
     QPointer<Nav> nav = m_nav;
     Call* call = session->api().send(path, QStringLiteral("POST"), std::nullopt, session.data());

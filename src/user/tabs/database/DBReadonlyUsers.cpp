@@ -2,6 +2,7 @@
 
 #include "core/API.h"
 #include "core/Session.h"
+#include "core/Text.h"
 #include "core/database/DBFmt.h"
 #include "core/API.h"
 #include "core/paths/DatabasePaths.h"
@@ -54,7 +55,7 @@ QLabel* symbolLabel(const QString& name, const QColor& tone, qreal px, QWidget* 
 
 } // namespace
 
-DBReadonlyUsers::DBReadonlyUsers(Session* session, const QString& base, QWidget* parent)
+DBReadonlyUsers::DBReadonlyUsers(Session* session, const ApiPath& base, QWidget* parent)
     : RoundedFrame(parent), m_session(session), m_base(base)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -108,17 +109,6 @@ DBReadonlyUsers::DBReadonlyUsers(Session* session, const QString& base, QWidget*
     load();
 }
 
-QString DBReadonlyUsers::trimLabel(const QString& label)
-{
-    qsizetype from = 0, to = label.size();
-    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (from < to && blank(label.at(from)))
-        ++from;
-    while (to > from && blank(label.at(to - 1)))
-        --to;
-    return label.mid(from, to - from);
-}
-
 void DBReadonlyUsers::load()
 {
     reload({});
@@ -128,7 +118,7 @@ void DBReadonlyUsers::reload(std::function<void()> then)
 {
     if (!m_session)
         return;
-    const QString path = DatabasePaths::users(m_base);
+    const ApiPath path = DatabasePaths::users(m_base);
     m_session->api().call<DBUserList>(path, QStringLiteral("GET"), std::nullopt, this,
                               [this, then](const Result<DBUserList>& r) {
                                   if (r.ok())
@@ -168,7 +158,7 @@ void DBReadonlyUsers::create()
     m_done.reset();
     refresh();
 
-    const QString trimmed = trimLabel(m_label);
+    const QString trimmed = Text::trimSpaceTab(m_label);
     QJsonObject body;
     if (!trimmed.isEmpty())
         body.insert(QStringLiteral("label"), trimmed);

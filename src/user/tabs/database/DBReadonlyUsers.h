@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/paths/ApiPath.h"
 #include "core/records/database/DBUserInfo.h"
 #include "kit/frames/RoundedFrame.h"
 
@@ -25,10 +26,7 @@ class StatusLine;
 class DBReadonlyUsers : public RoundedFrame {
     Q_OBJECT
 public:
-    DBReadonlyUsers(Session* session, const QString& base, QWidget* parent = nullptr);
-
-    // Spaces and tabs trimmed from both ends (line ends stay).
-    static QString trimLabel(const QString& label);
+    DBReadonlyUsers(Session* session, const ApiPath& base, QWidget* parent = nullptr);
 
     const QList<DBUserInfo>& users() const { return m_users; }
     bool isLoading() const { return m_loading; }
@@ -66,7 +64,7 @@ private:
     QWidget* makeRow(const DBUserInfo& user);
 
     QPointer<Session> m_session;
-    QString m_base;
+    ApiPath m_base;
     QList<DBUserInfo> m_users;
     bool m_loading = true;
     bool m_creating = false;

@@ -2,6 +2,7 @@
 
 #include "core/API.h"
 #include "core/Session.h"
+#include "core/Text.h"
 #include "core/database/DBBackupsModel.h"
 #include "core/paths/BackupPaths.h"
 #include "kit/Icons.h"
@@ -82,7 +83,7 @@ private:
 
 DBCloneForm::DBCloneForm(Session* session, DBBackupsModel* model, const QString& dbName, const QString& dbType,
                          std::function<void()> onDone, std::function<void()> onCancel, QWidget* parent)
-    : QWidget(parent), m_session(session), m_model(model), m_base(model ? model->base() : QString()),
+    : QWidget(parent), m_session(session), m_model(model), m_base(model ? model->base() : ApiPath()),
       m_dbType(dbType), m_onDone(std::move(onDone)), m_onCancel(std::move(onCancel)),
       m_columns(new DBCloneColumns(&m_state.rules, this))
 {
@@ -195,7 +196,7 @@ bool DBCloneForm::offersAnonymisation() const
 
 bool DBCloneForm::canClone() const
 {
-    if (m_state.busy || DBCloneRules::trimSpaces(m_state.name).isEmpty())
+    if (m_state.busy || Text::trimSpaceTab(m_state.name).isEmpty())
         return false;
     return !m_state.anon || !m_state.rules.picked().isEmpty();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/database/DBCloneRules.h"
+#include "core/paths/ApiPath.h"
 #include "core/records/database/DBAnonColumn.h"
 
 #include <QPointer>
@@ -66,7 +67,7 @@ private:
 
     QPointer<Session> m_session;
     QPointer<DBBackupsModel> m_model;
-    QString m_base;
+    ApiPath m_base;
     QString m_dbType;
     std::function<void()> m_onDone;
     std::function<void()> m_onCancel;

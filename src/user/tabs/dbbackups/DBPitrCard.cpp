@@ -51,7 +51,7 @@ QString footText(const DBPitr& p)
 } // namespace
 
 DBPitrCard::DBPitrCard(Session* session, DBBackupsModel* model, QWidget* parent)
-    : QWidget(parent), m_session(session), m_model(model), m_base(model ? model->base() : QString()),
+    : QWidget(parent), m_session(session), m_model(model), m_base(model ? model->base() : ApiPath()),
       m_poller(new Poller(RefreshMs, this))
 {
     m_state.at = Timers::current()->now();

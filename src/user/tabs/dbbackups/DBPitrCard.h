@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/paths/ApiPath.h"
 #include "core/records/database/DBPitr.h"
 
 #include <QDateTime>
@@ -68,7 +69,7 @@ private:
 
     QPointer<Session> m_session;
     QPointer<DBBackupsModel> m_model;
-    QString m_base;
+    ApiPath m_base;
     State m_state;
     Poller* m_poller;
     QVBoxLayout* m_column;

@@ -18,7 +18,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-DBScheduleCard::DBScheduleCard(Session* session, const QString& base, QWidget* parent)
+DBScheduleCard::DBScheduleCard(Session* session, const ApiPath& base, QWidget* parent)
     : QWidget(parent), m_session(session), m_base(base)
 {
     m_column = new QVBoxLayout(this);
@@ -59,7 +59,7 @@ void DBScheduleCard::load()
 {
     if (!m_session)
         return;
-    const QString path = BackupPaths::schedule(m_base);
+    const ApiPath path = BackupPaths::schedule(m_base);
     m_session->api().call<DBSchedule>(path, QStringLiteral("GET"), std::nullopt, this,
                               [this](const Result<DBSchedule>& r) {
                                   if (r.isCancelled())

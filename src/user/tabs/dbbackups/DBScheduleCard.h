@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/paths/ApiPath.h"
 #include "core/records/database/DBSchedule.h"
 
 #include <QPointer>
@@ -25,7 +26,7 @@ public:
         std::optional<QString> err;
     };
 
-    DBScheduleCard(Session* session, const QString& base, QWidget* parent = nullptr);
+    DBScheduleCard(Session* session, const ApiPath& base, QWidget* parent = nullptr);
 
     const State& state() const { return m_state; }
 
@@ -52,7 +53,7 @@ private:
     void rebuild();
 
     QPointer<Session> m_session;
-    QString m_base;
+    ApiPath m_base;
     State m_state;
     QVBoxLayout* m_column;
     QWidget* m_section = nullptr;

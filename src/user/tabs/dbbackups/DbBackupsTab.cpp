@@ -125,7 +125,7 @@ QColor DbBackupsTab::tone(const std::optional<QString>& status)
     return Theme::faint();
 }
 
-QString DbBackupsTab::modelBase() const { return m_model->base(); }
+ApiPath DbBackupsTab::modelBase() const { return m_model->base(); }
 
 std::optional<DBBackup> DbBackupsTab::find(const QString& id) const
 {

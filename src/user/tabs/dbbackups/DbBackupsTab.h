@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/paths/ApiPath.h"
 #include "core/records/database/DBBackup.h"
 #include "user/tabs/dbbackups/DBBackupRows.h"
 #include "user/drawer/TabView.h"
@@ -39,7 +40,7 @@ public:
     static QColor tone(const std::optional<QString>& status);
 
     DBBackupsModel* model() const { return m_model; }
-    QString modelBase() const;
+    ApiPath modelBase() const;
     QString engine() const { return m_engine; }
 
     // What the row buttons do (tests press them the way the user does).

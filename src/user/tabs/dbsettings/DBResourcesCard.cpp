@@ -57,7 +57,7 @@ QColor faint80()
 
 } // namespace
 
-DBResourcesCard::DBResourcesCard(Session* session, const QString& base, QWidget* parent)
+DBResourcesCard::DBResourcesCard(Session* session, const ApiPath& base, QWidget* parent)
     : RoundedFrame(parent), m_session(session), m_base(base), m_loadScope(new RequestScope(this))
 {
     auto* col = new QVBoxLayout(this);
@@ -131,7 +131,7 @@ void DBResourcesCard::load()
     m_loadScope->reset();
     QObject* round = m_loadScope->owner();
     const API& api = m_session->api();
-    const QString plan = BillingPaths::current();
+    const ApiPath plan = BillingPaths::current();
     api.call<CurrentSubscription>(plan, QStringLiteral("GET"), std::nullopt, round, [this, round](const Result<CurrentSubscription>& r) {
             // Any failure locks the card; the limits are read all the same.
             m_state.applyPlan(r.ok() ? std::optional<CurrentSubscription>(r.value()) : std::nullopt);

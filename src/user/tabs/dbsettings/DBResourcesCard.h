@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/database/DBResources.h"
+#include "core/paths/ApiPath.h"
 #include "kit/frames/RoundedFrame.h"
 
 #include <QString>
@@ -20,7 +21,7 @@ class Session;
 class DBResourcesCard : public RoundedFrame {
     Q_OBJECT
 public:
-    DBResourcesCard(Session* session, const QString& base, QWidget* parent = nullptr);
+    DBResourcesCard(Session* session, const ApiPath& base, QWidget* parent = nullptr);
 
     const DBResources& state() const { return m_state; }
 
@@ -56,7 +57,7 @@ private:
     void refresh();
 
     Session* m_session;
-    QString m_base;
+    ApiPath m_base;
     DBResources m_state;
     RequestScope* m_loadScope;
 

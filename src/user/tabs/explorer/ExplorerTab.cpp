@@ -57,7 +57,7 @@ QString ExplorerTab::databaseType(const CanvasNode& node)
     return DBEngine::of(node);
 }
 
-QString ExplorerTab::modelBase() const
+ApiPath ExplorerTab::modelBase() const
 {
     return m_model->base();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/paths/ApiPath.h"
 #include "user/drawer/TabView.h"
 #include "user/tabs/explorer/DBInsertSheet.h"
 #include "user/tabs/explorer/DBStudioView.h"
@@ -24,7 +25,7 @@ public:
     // node is not a database.
     static QString databaseType(const CanvasNode& node);
 
-    QString modelBase() const;
+    ApiPath modelBase() const;
     QString modelType() const;
 
     DBStudioModel* model() const { return m_model; }

@@ -138,7 +138,7 @@ PreviewsTab::PreviewsTab(const TabContext& context, Session* session, QWidget* p
     start();
 }
 
-QString PreviewsTab::previewPath(qint64 prNumber) const { return PreviewPaths::preview(ctx.ref.path(), prNumber); }
+ApiPath PreviewsTab::previewPath(qint64 prNumber) const { return PreviewPaths::preview(ctx.ref.path(), prNumber); }
 
 const QList<SCPreviewRow>& PreviewsTab::rows() const { return m_rows->allRows(); }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/paths/ApiPath.h"
 #include "user/drawer/TabView.h"
 #include "core/previews/PreviewsModel.h"
 #include "user/tabs/previews/SCPreviewDomainsPopover.h"
@@ -86,7 +87,7 @@ private:
     void redraw();
     void redrawRows();
     void pressed(const SCPreview& p, const QString& key);
-    QString previewPath(qint64 prNumber) const;
+    ApiPath previewPath(qint64 prNumber) const;
 
     PreviewsModel m;
 

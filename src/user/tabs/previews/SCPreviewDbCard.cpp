@@ -49,7 +49,7 @@ const QList<SCPreviewDbCard::Mode>& SCPreviewDbCard::modes()
     return all;
 }
 
-SCPreviewDbCard::SCPreviewDbCard(const QString& serviceBase, Session* session, QWidget* parent)
+SCPreviewDbCard::SCPreviewDbCard(const ApiPath& serviceBase, Session* session, QWidget* parent)
     : QWidget(parent), m_path(PreviewPaths::database(serviceBase)), m_session(session)
 {
     auto* outer = new QVBoxLayout(this);
@@ -202,7 +202,7 @@ void SCPreviewDbCard::save(const QJsonObject& body, const std::function<void()>&
     redraw();
     // The choice is the user's: it is sent even when the card goes away.
     const QPointer<SCPreviewDbCard> self(this);
-    const QString path = m_path;
+    const ApiPath path = m_path;
     Session* owner = m_session;
     owner->api().send(path, QStringLiteral("PUT"), body, owner)->then(owner, [self, previous, path, ended](const HttpResult& r) {
         const std::optional<APIError> error = r.ok() ? API::check(r.value()) : std::optional<APIError>(r.error());

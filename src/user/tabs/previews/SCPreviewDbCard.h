@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/paths/ApiPath.h"
 #include "core/records/previews/SCPreviewDb.h"
 
 #include <QJsonObject>
@@ -34,7 +35,7 @@ public:
     };
     static const QList<Mode>& modes();
 
-    SCPreviewDbCard(const QString& serviceBase, Session* session, QWidget* parent = nullptr);
+    SCPreviewDbCard(const ApiPath& serviceBase, Session* session, QWidget* parent = nullptr);
 
     // Whether the mode's cell is locked (the plan does not allow it).
     bool isLocked(const QString& mode) const;
@@ -61,7 +62,7 @@ private:
     void save(const QJsonObject& body, const std::function<void()>& apply, std::function<void()> ended);
     void redraw();
 
-    QString m_path;
+    ApiPath m_path;
     Session* m_session;
     std::optional<SCPreviewDb> m_s;
     QString m_mode = QStringLiteral("shared");

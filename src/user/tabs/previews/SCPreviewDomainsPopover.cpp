@@ -36,7 +36,7 @@ PGPlainButton* iconButton(const QString& symbol, const QString& name, QWidget* p
 
 } // namespace
 
-SCPreviewDomainsPopover::SCPreviewDomainsPopover(const API& api, const QString& preview, QObject* owner,
+SCPreviewDomainsPopover::SCPreviewDomainsPopover(const API& api, const ApiPath& preview, QObject* owner,
                                                  std::function<void()> onAdd, QWidget* parent)
     : QFrame(parent, Qt::Popup), m_api(api), m_preview(preview), m_owner(owner), m_onAdd(std::move(onAdd))
 {

@@ -28,7 +28,7 @@ public:
     static constexpr int Limit = 5;
 
     // `preview`: the preview's path ("<service>/previews/<n>").
-    SCPreviewDomainsPopover(const API& api, const QString& preview, QObject* owner, std::function<void()> onAdd,
+    SCPreviewDomainsPopover(const API& api, const ApiPath& preview, QObject* owner, std::function<void()> onAdd,
                             QWidget* parent = nullptr);
 
     // Shows the popover below `anchor` (a popup window).
@@ -64,7 +64,7 @@ private:
     QWidget* item(const SCPreviewDomain& d, QWidget* parent);
 
     API m_api;
-    QString m_preview;
+    ApiPath m_preview;
     QObject* m_owner;
     std::function<void()> m_onAdd;
     QList<SCPreviewDomain> m_domains;

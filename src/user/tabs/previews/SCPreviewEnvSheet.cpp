@@ -74,7 +74,7 @@ public:
 
 } // namespace
 
-SCPreviewEnvSheet::SCPreviewEnvSheet(const API& api, const QString& preview, qint64 prNumber, QObject* owner,
+SCPreviewEnvSheet::SCPreviewEnvSheet(const API& api, const ApiPath& preview, qint64 prNumber, QObject* owner,
                                      std::function<void()> close, QWidget* parent)
     : QDialog(parent), m_api(api), m_preview(preview), m_owner(owner), m_close(std::move(close))
 {

@@ -36,7 +36,7 @@ public:
     // `preview`: the preview's path ("<service>/previews/<n>"). Adds, deletes
     // and saves are owned by `owner` (a long-lived object) and finish after
     // the sheet has gone.
-    SCPreviewEnvSheet(const API& api, const QString& preview, qint64 prNumber, QObject* owner,
+    SCPreviewEnvSheet(const API& api, const ApiPath& preview, qint64 prNumber, QObject* owner,
                       std::function<void()> close, QWidget* parent = nullptr);
 
     // The actions, as the buttons run them.
@@ -87,7 +87,7 @@ private:
     QWidget* row(const SCPreviewEnv& v, QWidget* parent);
 
     API m_api;
-    QString m_preview;
+    ApiPath m_preview;
     QObject* m_owner;
     std::function<void()> m_close;
     bool m_dismissed = false;

@@ -1,5 +1,6 @@
 #include "user/tabs/previews/SCPreviewEnvText.h"
 
+#include "core/Text.h"
 #include "core/servicecore/SCDomainsModel.h"
 
 #include <QStringList>
@@ -40,7 +41,7 @@ QJsonArray entries(const QString& raw, const QList<SCPreviewEnv>& vars)
         if (isBlank(line))
             continue;
         const qsizetype eq = line.indexOf(QLatin1Char('='));
-        const QString key = SCDomainsModel::trimBlanks(eq < 0 ? line : line.left(eq));
+        const QString key = Text::trimHorizontal(eq < 0 ? line : line.left(eq));
         if (key.isEmpty())
             continue;
         const QString value = eq < 0 ? QString() : line.mid(eq + 1);

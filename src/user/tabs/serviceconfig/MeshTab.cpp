@@ -5,7 +5,7 @@
 #include "core/Poller.h"
 #include "core/Session.h"
 #include "core/Timers.h"
-#include "core/paths/WorkspacePaths.h"
+#include "core/paths/MeshPaths.h"
 #include "core/serviceconfig/SFMeshPolicyText.h"
 #include "kit/Confirmer.h"
 #include "kit/PGFont.h"
@@ -230,11 +230,7 @@ MeshTab::MeshTab(const TabContext& context, Session* session, QWidget* parent)
 
 const API& MeshTab::api() const { return m_sessionObj->api(); }
 
-QString MeshTab::meshPath() const
-{
-    return WorkspacePaths::workspace(ctx.workspace.slug) + QStringLiteral("/mesh/services/")
-        + API::seg(ctx.node.slug());
-}
+ApiPath MeshTab::meshPath() const { return MeshPaths::service(ctx.workspace.slug, ctx.node.slug()); }
 
 QString MeshTab::url() const
 {
@@ -294,18 +290,18 @@ void MeshTab::load(std::function<void()> done)
         if (done)
             done();
     });
-    const QString ws = WorkspacePaths::workspace(ctx.workspace.slug) + QStringLiteral("/mesh");
-    api().get<SFMeshServices>(ws + QStringLiteral("/services"), this,
+    const QString& ws = ctx.workspace.slug;
+    api().get<SFMeshServices>(MeshPaths::services(ws), this,
                                join->part<SFMeshServices>([round](const Result<SFMeshServices>& r) {
                                    round->services = r;
                                }), ErrorRule::ServiceConfig);
-    api().get<std::optional<SFMeshStatus>>(ws, this,
+    api().get<std::optional<SFMeshStatus>>(MeshPaths::status(ws), this,
                                             join->part<std::optional<SFMeshStatus>>(
                                                 [round](const Result<std::optional<SFMeshStatus>>& r) {
                                                     if (r.ok() && r.value())
                                                         round->status = *r.value();
                                                 }), ErrorRule::ServiceConfig);
-    api().get<std::optional<SFMeshPolicy>>(ws + QStringLiteral("/policy"), this,
+    api().get<std::optional<SFMeshPolicy>>(MeshPaths::policy(ws), this,
                                             join->part<std::optional<SFMeshPolicy>>(
                                                 [round](const Result<std::optional<SFMeshPolicy>>& r) {
                                                     if (r.ok() && r.value())
@@ -427,7 +423,7 @@ void MeshTab::ask(Ask which)
 // Sends one change owned by the session (it finishes when the tab goes);
 // `ok` reads a 2xx body into the success line, or none when it does not
 // decode. After a success the tab reloads before `busy` drops.
-void MeshTab::write(const QString& path, const QJsonObject& body,
+void MeshTab::write(const ApiPath& path, const QJsonObject& body,
                     std::function<std::optional<QString>(const QByteArray&)> ok, const QString& failPrefix)
 {
     s.busy = true;
@@ -466,7 +462,7 @@ void MeshTab::write(const QString& path, const QJsonObject& body,
 
 void MeshTab::turnOn()
 {
-    const QString path = meshPath();
+    const ApiPath path = meshPath();
     write(path,
           QJsonObject{{"enabled", true}, {"tag", s.tag}, {"hostname", s.hostname}, {"outbound", s.outbound},
                       {"standardSocket", s.standardSocket}},
@@ -484,7 +480,7 @@ void MeshTab::turnOn()
 
 void MeshTab::turnOff()
 {
-    const QString path = meshPath();
+    const ApiPath path = meshPath();
     write(path, QJsonObject{{"enabled", false}},
           [path](const QByteArray& body) -> std::optional<QString> {
               const auto r = API::decodeBody<SFMeshOffReply>(path, body, true);
@@ -498,7 +494,7 @@ void MeshTab::turnOff()
 
 void MeshTab::setPrivate(bool privateOnly)
 {
-    write(meshPath() + QStringLiteral("/private"), QJsonObject{{"privateOnly", privateOnly}},
+    write(MeshPaths::servicePrivate(ctx.workspace.slug, ctx.node.slug()), QJsonObject{{"privateOnly", privateOnly}},
           [privateOnly](const QByteArray&) -> std::optional<QString> {
               return privateOnly ? QStringLiteral("Mesh only: the public domain answers 404")
                                  : QStringLiteral("The public domain answers again");
@@ -512,7 +508,7 @@ void MeshTab::checkNow()
         return;
     s.busy = true;
     refresh();
-    const QString path = meshPath() + QStringLiteral("/check");
+    const ApiPath path = MeshPaths::serviceCheck(ctx.workspace.slug, ctx.node.slug());
     QPointer<MeshTab> self(this);
     api().call<HttpReply>(path, QStringLiteral("POST"), QJsonObject{}, m_sessionObj, [self, path](const HttpResult& r) {
         if (!self)

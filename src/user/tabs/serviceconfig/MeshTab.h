@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/paths/ApiPath.h"
 #include "core/records/serviceconfig/SFMesh.h"
 #include "core/serviceconfig/SFNet.h"
 #include "user/drawer/TabView.h"
@@ -75,7 +76,7 @@ public:
     static QStringList tagOptions(const QString& tag, const QStringList& tags);
 
     const State& current() const { return s; }
-    QString meshPath() const;
+    ApiPath meshPath() const;
     QString url() const;
     QString askTitle(Ask ask) const;
     QString askMessage(Ask ask) const;
@@ -107,7 +108,7 @@ private:
     void updateNameParts();
     QWidget* offView();
     QWidget* onView(const SFMeshAgent& agent);
-    void write(const QString& path, const QJsonObject& body, std::function<std::optional<QString>(const QByteArray&)> ok,
+    void write(const ApiPath& path, const QJsonObject& body, std::function<std::optional<QString>(const QByteArray&)> ok,
                const QString& failPrefix);
     void turnOn();
     void turnOff();

@@ -1,5 +1,7 @@
 #include "user/tabs/serviceconfig/SFCollaborators.h"
 
+#include "core/Text.h"
+#include "core/paths/GitHubPaths.h"
 #include "core/records/serviceconfig/SFCardRecords.h"
 #include "core/serviceconfig/SFNet.h"
 #include "core/serviceconfig/SettingsForm.h"
@@ -21,10 +23,6 @@
 #include <QPointer>
 #include <QLabel>
 #include <QVBoxLayout>
-
-namespace {
-const QString kPath = QStringLiteral("/github/collaborators");
-} // namespace
 
 const QStringList& SFCollaborators::permissions()
 {
@@ -87,7 +85,7 @@ void SFCollaborators::load()
     m_loading = true;
     m_err.reset();
     refresh();
-    m_api.get<SFCollaboratorList>(kPath + QStringLiteral("?repoUrl=") + SFNet::enc(m_repoUrl), this,
+    m_api.get<SFCollaboratorList>(GitHubPaths::collaborators(m_repoUrl), this,
                                    [this](const Result<SFCollaboratorList>& r) {
                                        if (r.isCancelled())
                                            return;
@@ -110,7 +108,7 @@ void SFCollaborators::load()
 
 void SFCollaborators::invite()
 {
-    const QString name = sfTrimBlanks(m_username->text());
+    const QString name = Text::trimSpaceTab(m_username->text());
     if (name.isEmpty())
         return;
     send(QStringLiteral("POST"), QJsonObject{{"repoUrl", m_repoUrl}, {"username", name}, {"permission", m_perm}}, true);
@@ -136,7 +134,7 @@ void SFCollaborators::send(const QString& method, const QJsonObject& body, bool 
     // The change runs to its end even when the card goes; the card is only
     // touched while it is there.
     QPointer<SFCollaborators> self(this);
-    m_api.call<HttpReply>(kPath, method, body, QCoreApplication::instance(), [self, clearField](const HttpResult& r) {
+    m_api.call<HttpReply>(GitHubPaths::collaborators(), method, body, QCoreApplication::instance(), [self, clearField](const HttpResult& r) {
         if (!self)
             return;
         if (!r.ok()) {
@@ -200,5 +198,5 @@ void SFCollaborators::refresh()
     m_loadingRow->setVisible(m_loading);
     if (m_rows)
         m_rows->setVisible(!m_loading);
-    m_invite->setEnabled(!m_busy && !sfTrimBlanks(m_username->text()).isEmpty());
+    m_invite->setEnabled(!m_busy && !Text::trimSpaceTab(m_username->text()).isEmpty());
 }

@@ -66,7 +66,7 @@ void SFPrivateNetCard::load()
     if (m_loadStarted)
         return;
     m_loadStarted = true;
-    m_api.get<std::optional<SFNetworkList>>(QStringLiteral("/projects"), this,
+    m_api.get<std::optional<SFNetworkList>>(WorkspacePaths::list(), this,
                                              [this](const Result<std::optional<SFNetworkList>>& r) {
                                                  if (r.isCancelled())
                                                      return;
@@ -106,7 +106,7 @@ void SFPrivateNetCard::toggle(bool on)
     m_busy = true;
     m_msg.reset();
     refresh();
-    const QString path = WorkspacePaths::workspace(m_workspace.slug) + QStringLiteral("/network");
+    const ApiPath path = WorkspacePaths::network(m_workspace.slug);
     QPointer<SFPrivateNetCard> self(this);
     // The change runs to its end even when the tab goes; the card is only
     // touched while it is there.

@@ -1,6 +1,7 @@
 #include "user/tabs/serviceconfig/SFScanCard.h"
 
 #include "core/Fmt.h"
+#include "core/Text.h"
 #include "core/Timers.h"
 #include "core/paths/ServicePaths.h"
 #include "core/serviceconfig/SFNet.h"
@@ -36,29 +37,6 @@ namespace {
 
 const QColor orange() { return QColor(251, 146, 60); }
 
-QString jsonString(const QString& s)
-{
-    QString out = QStringLiteral("\"");
-    for (const QChar c : s) {
-        switch (c.unicode()) {
-        case '"': out += QStringLiteral("\\\""); break;
-        case '\\': out += QStringLiteral("\\\\"); break;
-        case '/': out += QStringLiteral("\\/"); break;
-        case '\n': out += QStringLiteral("\\n"); break;
-        case '\r': out += QStringLiteral("\\r"); break;
-        case '\t': out += QStringLiteral("\\t"); break;
-        case '\b': out += QStringLiteral("\\b"); break;
-        case '\f': out += QStringLiteral("\\f"); break;
-        default:
-            if (c.unicode() < 0x20)
-                out += QString::asprintf("\\u%04x", c.unicode());
-            else
-                out += c;
-        }
-    }
-    return out + QLatin1Char('"');
-}
-
 QString jsonNumber(double d)
 {
     if (std::isfinite(d) && d == std::trunc(d) && std::abs(d) < 1e15)
@@ -81,7 +59,7 @@ void write(const QJsonValue& v, int depth, QString& out)
         std::sort(keys.begin(), keys.end());
         out += QStringLiteral("{\n");
         for (int i = 0; i < keys.size(); ++i) {
-            out += pad + jsonString(keys.at(i)) + QStringLiteral(" : ");
+            out += pad + Text::jsonQuoted(keys.at(i), Text::Slash::Escaped) + QStringLiteral(" : ");
             write(o.value(keys.at(i)), depth + 1, out);
             out += i + 1 < keys.size() ? QStringLiteral(",\n") : QStringLiteral("\n");
         }
@@ -103,7 +81,7 @@ void write(const QJsonValue& v, int depth, QString& out)
         out += closePad + QLatin1Char(']');
         return;
     }
-    case QJsonValue::String: out += jsonString(v.toString()); return;
+    case QJsonValue::String: out += Text::jsonQuoted(v.toString(), Text::Slash::Escaped); return;
     case QJsonValue::Double: out += jsonNumber(v.toDouble()); return;
     case QJsonValue::Bool: out += v.toBool() ? QStringLiteral("true") : QStringLiteral("false"); return;
     default: out += QStringLiteral("null"); return;
@@ -211,7 +189,7 @@ std::optional<QString> SFScanCard::prettyJSON(const QJsonValue& raw)
     return out;
 }
 
-SFScanCard::SFScanCard(const API& api, const QString& base, QWidget* parent)
+SFScanCard::SFScanCard(const API& api, const ApiPath& base, QWidget* parent)
     : Card(std::nullopt, 14, parent), m_api(api), m_base(base)
 {
     m_loadingRow = new LoadingRow(LoadingRow::busyLine(11.5, 6), QStringLiteral("Loading security status…"));

@@ -22,7 +22,7 @@ class StatusLine;
 class SFScanCard : public Card {
     Q_OBJECT
 public:
-    SFScanCard(const API& api, const QString& base, QWidget* parent = nullptr);
+    SFScanCard(const API& api, const ApiPath& base, QWidget* parent = nullptr);
 
     static QColor gradeTone(const std::optional<QString>& grade);
     static QColor sevTone(const std::optional<QString>& severity);
@@ -56,7 +56,7 @@ private:
     void rebuildDetails();
 
     API m_api;
-    QString m_base;
+    ApiPath m_base;
     std::optional<SFScan> m_scan;
     std::optional<QJsonValue> m_raw;
     bool m_loading = true;

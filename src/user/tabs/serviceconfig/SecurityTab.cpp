@@ -406,7 +406,7 @@ void SecurityTab::save()
     m_problem.reset();
     m_saved = false;
     refresh();
-    const QString path = ServicePaths::protection(ctx.ref.path());
+    const ApiPath path = ServicePaths::protection(ctx.ref.path());
     QPointer<SecurityTab> self(this);
     // The save finishes even when the tab goes away.
     api().call<HttpReply>(path, QStringLiteral("PUT"), body, m_sessionObj, [self, snapshot, body, path](const HttpResult& r) {

@@ -79,7 +79,7 @@ void setHalf(QWidget* w, bool half)
 // it lives.
 class VariablesSaveJob : public QObject {
 public:
-    VariablesSaveJob(Session* session, QString base, VariablesText::Plan plan, QPointer<VariablesTab> tab)
+    VariablesSaveJob(Session* session, ApiPath base, VariablesText::Plan plan, QPointer<VariablesTab> tab)
         : QObject(session), m_session(session), m_base(std::move(base)), m_plan(std::move(plan)), m_tab(tab)
     {
     }
@@ -92,7 +92,7 @@ private:
         const qsizetype posts = m_plan.posts.size();
         if (i >= posts + m_plan.deletes.size())
             return done(std::nullopt);
-        QString path;
+        ApiPath path;
         QString method;
         std::optional<QJsonObject> body;
         if (i < posts) {
@@ -119,7 +119,7 @@ private:
     }
 
     QPointer<Session> m_session;
-    QString m_base;
+    ApiPath m_base;
     VariablesText::Plan m_plan;
     QPointer<VariablesTab> m_tab;
 };
@@ -582,7 +582,7 @@ void VariablesTab::copyValue(const QString& key)
 
 // ---- actions --------------------------------------------------------------
 
-void VariablesTab::mutate(const QString& path, const QString& method, const std::optional<QJsonObject>& body,
+void VariablesTab::mutate(const ApiPath& path, const QString& method, const std::optional<QJsonObject>& body,
                           std::function<void(const HttpResult&)> done)
 {
     QPointer<VariablesTab> self(this);

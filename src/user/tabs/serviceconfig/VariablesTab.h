@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/paths/ApiPath.h"
 #include "core/records/serviceconfig/SFService.h"
 #include "core/serviceconfig/SFNet.h"
 #include "core/serviceconfig/VariablesText.h"
@@ -119,7 +120,7 @@ private:
     void redeploy();
     void saveRaw();
     // Sends one change owned by the session; `done` gets the outcome while the tab lives.
-    void mutate(const QString& path, const QString& method, const std::optional<QJsonObject>& body,
+    void mutate(const ApiPath& path, const QString& method, const std::optional<QJsonObject>& body,
                 std::function<void(const HttpResult&)> done);
     void finishChange(const QString& tag);
     void rawSaveEnded(const std::optional<SFError>& error);

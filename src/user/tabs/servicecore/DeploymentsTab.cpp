@@ -362,7 +362,7 @@ void DeploymentsTab::redeploy(const SCDeployment& d)
     const std::function<void()> changed = ctx.onChanged;
     const QPointer<DeploymentsTab> self(this);
     // An id that is empty, "." or ".." fails here with nothing sent.
-    const QString path = ServicePaths::redeploy(ctx.ref.path(), id);
+    const ApiPath path = ServicePaths::redeploy(ctx.ref.path(), id);
     owner->api()
         .send(path, QStringLiteral("POST"), QJsonObject{}, owner)
         ->then(owner, [self, changed, path, id](const HttpResult& r) {
@@ -409,7 +409,7 @@ void DeploymentsTab::openLogs(const SCDeployment& d)
     // Not bound to the view's loops: a late reply opens the sheet again.
     Session* owner = session();
     const QPointer<DeploymentsTab> self(this);
-    const QString path = ServicePaths::deployment(ctx.ref.path(), d.id);
+    const ApiPath path = ServicePaths::deployment(ctx.ref.path(), d.id);
     owner->api().send(path, QStringLiteral("GET"), std::nullopt, owner)->then(owner, [self, path, d](const HttpResult& r) {
         if (!self)
             return;

@@ -5,6 +5,8 @@
 #include "core/Join.h"
 #include "core/Poller.h"
 #include "core/Session.h"
+#include "core/Text.h"
+#include "core/paths/DnsPaths.h"
 #include "core/paths/ServicePaths.h"
 #include "kit/Confirmer.h"
 #include "kit/PGFont.h"
@@ -313,7 +315,7 @@ void DomainsTab::start()
     api.get<SCServiceResp>(ctx.ref.path(), this, join->part<SCServiceResp>([this](const Result<SCServiceResp>& r) {
         m.svc = r.ok() ? std::optional<SCService>(r.value().service) : std::nullopt;
     }));
-    api.get<SCCloudflareStatus>(QStringLiteral("/cloudflare/status"), this,
+    api.get<SCCloudflareStatus>(DnsPaths::status(), this,
                                 join->part<SCCloudflareStatus>([this](const Result<SCCloudflareStatus>& r) {
                                     m.cfConnected = r.ok() && r.value().connected.value_or(false);
                                 }));
@@ -331,7 +333,7 @@ void DomainsTab::load(std::function<void()> done)
     // A failed read keeps the list it had: an unknown state is not an empty
     // one (and must not read as "All domains secured").
     const API& api = session()->api();
-    const QString b = ctx.ref.path();
+    const ApiPath b = ctx.ref.path();
     api.get<SCCustomDomainList>(ServicePaths::domains(b), this,
                                 join->part<SCCustomDomainList>([this](const Result<SCCustomDomainList>& r) {
                                     if (r.ok()) {
@@ -375,7 +377,7 @@ void DomainsTab::saveEdit(const SCPortDomain& d)
     // Return in the field obeys what disables the confirm button.
     if (!m.canSaveEdit())
         return;
-    const QString prefix = SCDomainsModel::trimBlanks(m.editPrefix).toLower();
+    const QString prefix = Text::trimHorizontal(m.editPrefix).toLower();
     if (prefix.isEmpty() || prefix == SCDomainsModel::splitDomain(d.domain).first) {
         m.editId.reset();
         redraw();
@@ -388,7 +390,7 @@ void DomainsTab::saveEdit(const SCPortDomain& d)
     Session* owner = session();
     const QPointer<DomainsTab> self(this);
     const std::function<void()> changed = ctx.onChanged;
-    const QString path = ServicePaths::portDomainRename(ctx.ref.path(), d.id);
+    const ApiPath path = ServicePaths::portDomainRename(ctx.ref.path(), d.id);
     owner->api().call<SCRenameResult>(path, QStringLiteral("PUT"), QJsonObject{{QStringLiteral("prefix"), prefix}},
                              owner, [self, changed](const Result<SCRenameResult>& r) {
                                  if (!r.ok()) {
@@ -563,7 +565,7 @@ void DomainsTab::runRowAction(const SCCustomDomain& d, RowAction action)
     const API api = owner->api();
     const QPointer<DomainsTab> self(this);
     const QString id = d.id;
-    const QString path = ServicePaths::domain(ctx.ref.path(), d.id);
+    const ApiPath path = ServicePaths::domain(ctx.ref.path(), d.id);
     // The end of every action: the message (if any), a reload, then the row
     // is free again.
     auto finish = [self, id](std::optional<QString> err) {

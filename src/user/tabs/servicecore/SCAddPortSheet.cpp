@@ -1,6 +1,7 @@
 #include "user/tabs/servicecore/SCAddPortSheet.h"
 
 #include "core/Call.h"
+#include "core/Text.h"
 #include "kit/controls/Label.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
@@ -19,7 +20,7 @@
 
 #include <limits>
 
-SCAddPortSheet::SCAddPortSheet(const Captions& c, const API& api, const QString& path, QObject* owner,
+SCAddPortSheet::SCAddPortSheet(const Captions& c, const API& api, const ApiPath& path, QObject* owner,
                                std::function<void(bool)> close, QWidget* parent)
     : PGSheet(c.title, std::nullopt, Width, parent), m_api(api), m_path(path), m_owner(owner), m_close(std::move(close))
 {
@@ -111,7 +112,7 @@ void SCAddPortSheet::add()
 {
     if (m_adding)
         return;
-    const auto port = portValue(SCDomainsModel::trimBlanks(m_port->text()));
+    const auto port = portValue(Text::trimHorizontal(m_port->text()));
     if (!port)
         return;
     m_adding = true;
@@ -119,7 +120,7 @@ void SCAddPortSheet::add()
     refresh();
 
     QJsonObject body{{QStringLiteral("port"), *port}};
-    const QString name = SCDomainsModel::trimBlanks(m_name->text());
+    const QString name = Text::trimHorizontal(m_name->text());
     if (!name.isEmpty())
         body.insert(QStringLiteral("name"), name);
 

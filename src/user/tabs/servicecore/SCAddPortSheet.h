@@ -36,7 +36,7 @@ public:
         std::optional<QString> footer;
     };
 
-    SCAddPortSheet(const Captions& captions, const API& api, const QString& path, QObject* owner,
+    SCAddPortSheet(const Captions& captions, const API& api, const ApiPath& path, QObject* owner,
                    std::function<void(bool added)> close, QWidget* parent);
 
     // The port check of the confirm button: the text exactly as typed must be
@@ -61,7 +61,7 @@ private:
     void refresh();
 
     API m_api;
-    QString m_path;
+    ApiPath m_path;
     QObject* m_owner;
     std::function<void(bool)> m_close;
     bool m_adding = false;

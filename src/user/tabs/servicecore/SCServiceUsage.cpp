@@ -53,7 +53,7 @@ SCServiceUsage::SCServiceUsage(const TabContext& ctx, Session* session, QWidget*
 
 void SCServiceUsage::loadDash(std::function<void()> done)
 {
-    const QString path = ServicePaths::usageDashboard(m_ctx.ref.path());
+    const ApiPath path = ServicePaths::usageDashboard(m_ctx.ref.path());
     m_session->api().get<SCUsageDashboard>(path, this, [this, done](const Result<SCUsageDashboard>& r) {
         if (r.ok()) {
             m_dash = r.value();
@@ -79,7 +79,7 @@ void SCServiceUsage::setRange(int hours)
 void SCServiceUsage::loadHistory()
 {
     m_historyScope->reset(); // the previous range's request ends here
-    const QString path = ServicePaths::metricsHistory(m_ctx.ref.path(), m_range);
+    const ApiPath path = ServicePaths::metricsHistory(m_ctx.ref.path(), m_range);
     m_session->api().get<SCMetricsHistory>(path, m_historyScope->owner(), [this](const Result<SCMetricsHistory>& r) {
         m_history = r.ok() ? r.value().metrics.value_or(QList<SCMetricPoint>{}) : QList<SCMetricPoint>{};
         redrawCharts();

@@ -92,7 +92,7 @@ void ServiceOverviewTab::load(std::function<void()> done)
         done();
     });
     const API& api = session()->api();
-    const QString b = ctx.ref.path();
+    const ApiPath b = ctx.ref.path();
     api.get<SCUptime>(ServicePaths::uptime(b, 24), this, join->part<SCUptime>([this](const Result<SCUptime>& r) {
         m.uptime = r.ok() ? std::optional<SCUptime>(r.value()) : std::nullopt;
     }));
@@ -141,7 +141,7 @@ void ServiceOverviewTab::loadVolumeUsage()
     for (const SCVolume& v : active) {
         // A volume id that is empty, "." or ".." is refused by the client
         // (nothing is sent) and counts as 0 like any failure.
-        const QString path = StoragePaths::usage(StoragePaths::volume(ctx.ref.path(), v.id));
+        const ApiPath path = StoragePaths::usage(StoragePaths::volume(ctx.ref.path(), v.id));
         session()->api().get<SCVolumeUsage>(path, owner, join->part<SCVolumeUsage>([total](const Result<SCVolumeUsage>& r) {
             if (r.ok())
                 *total += r.value().usedGB.value_or(0);
@@ -181,10 +181,10 @@ void ServiceOverviewTab::run(Action action)
     // of it) even when the tab goes away first.
     Session* owner = session();
     const API api = owner->api();
-    const QString base = ctx.ref.path();
+    const ApiPath base = ctx.ref.path();
     const std::function<void()> changed = ctx.onChanged;
     const QPointer<ServiceOverviewTab> self(this);
-    const QString path = action == Action::deploy ? ServicePaths::deploy(base) : ServicePaths::restart(base);
+    const ApiPath path = action == Action::deploy ? ServicePaths::deploy(base) : ServicePaths::restart(base);
     api.send(path, QStringLiteral("POST"), std::nullopt, owner)
         ->then(owner, [self, action, api, base, changed](const HttpResult& r) {
             std::optional<APIError> error = r.ok() ? API::check(r.value()) : std::optional<APIError>(r.error());

@@ -17,7 +17,7 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
-SODatabaseLogs::SODatabaseLogs(const QString& base, Session* session, QWidget* parent)
+SODatabaseLogs::SODatabaseLogs(const ApiPath& base, Session* session, QWidget* parent)
     : QWidget(parent), m_base(base), m_session(session)
 {
     auto* col = new QVBoxLayout(this);
@@ -64,7 +64,7 @@ void SODatabaseLogs::load()
 {
     m_loading = true;
     refresh();
-    const QString path = LogsPaths::databaseTail(m_base, 100);
+    const ApiPath path = LogsPaths::databaseTail(m_base, 100);
     m_session->api().get<Logs>(path, this, [this](const Result<Logs>& r) {
         m_logs = r.ok() ? r->logs.value_or(QString()) : QStringLiteral("Failed to load logs");
         m_loading = false;

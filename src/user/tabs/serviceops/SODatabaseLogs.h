@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/paths/ApiPath.h"
+
 #include <QWidget>
 
 class GhostButton;
@@ -15,7 +17,7 @@ class Empty;
 class SODatabaseLogs : public QWidget {
     Q_OBJECT
 public:
-    SODatabaseLogs(const QString& base, Session* session, QWidget* parent = nullptr);
+    SODatabaseLogs(const ApiPath& base, Session* session, QWidget* parent = nullptr);
 
     void load();
 
@@ -33,7 +35,7 @@ signals:
 private:
     void refresh();
 
-    QString m_base;
+    ApiPath m_base;
     Session* m_session;
     QString m_logs;
     bool m_loading = true;

@@ -4,6 +4,7 @@
 #include "core/RequestScope.h"
 #include "core/Session.h"
 #include "core/SseConnection.h"
+#include "core/Text.h"
 #include "core/paths/LogsPaths.h"
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
@@ -34,17 +35,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// Leading and trailing spaces and tabs removed; line breaks stay.
-QString trimBlanks(const QString& s)
-{
-    qsizetype a = 0, b = s.size();
-    while (a < b && (s.at(a) == QLatin1Char(' ') || s.at(a) == QLatin1Char('\t')))
-        ++a;
-    while (b > a && (s.at(b - 1) == QLatin1Char(' ') || s.at(b - 1) == QLatin1Char('\t')))
-        --b;
-    return s.mid(a, b - a);
-}
 
 // The ".*" switch of the search row.
 class RegexToggle : public QAbstractButton {
@@ -294,7 +284,7 @@ QString SOLogHistory::summary() const
 
 void SOLogHistory::submit(const QString& q)
 {
-    const QString applied = trimBlanks(q);
+    const QString applied = Text::trimSpaceTab(q);
     if (applied == m_applied)
         return;
     m_applied = applied;
@@ -378,7 +368,7 @@ void SOLogHistory::save()
 
 void SOLogHistory::loadStatus()
 {
-    const QString path = LogsPaths::history(m_ctx.ref.path());
+    const ApiPath path = LogsPaths::history(m_ctx.ref.path());
     m_session->api().get<SOHistoryStatus>(path, this, [this](const Result<SOHistoryStatus>& r) {
         if (r.ok())
             m_status = r.value();
@@ -419,7 +409,7 @@ void SOLogHistory::run(const std::optional<QString>& to, bool paging)
     m_loading = true;
     ++m_inFlight;
     m_err.reset();
-    const QString path = LogsPaths::search(m_ctx.ref.path(),
+    const ApiPath path = LogsPaths::search(m_ctx.ref.path(),
                                            SOQuery::string(searchItems(m_applied, m_regex, m_range, to, m_stream)));
     QObject* owner = paging ? m_pageScope->owner() : m_keyScope->owner();
     const bool append = paging && to.has_value();

@@ -30,7 +30,7 @@ bool SONet::openHTTPS(const QString& address)
     return UrlOpener::open(url);
 }
 
-SseConnection* SONet::tail(const QString& path, std::function<API()> api, QObject* parent)
+SseConnection* SONet::tail(const ApiPath& path, std::function<API()> api, QObject* parent)
 {
     SseConnection::Options options;
     options.reopen = false;

@@ -30,5 +30,5 @@ bool openHTTPS(const QString& address);
 // A one-shot server-sent event stream of API base + path, read one "data:"
 // line at a time with a 60 s idle limit, never reopened. `api` gives the
 // client (and its token) at the moment the stream opens. Call start().
-SseConnection* tail(const QString& path, std::function<API()> api, QObject* parent);
+SseConnection* tail(const ApiPath& path, std::function<API()> api, QObject* parent);
 } // namespace SONet

@@ -457,7 +457,7 @@ void SOServiceLogs::setLoading(bool loading)
 
 void SOServiceLogs::loadDeps()
 {
-    const QString path = ServicePaths::deploymentsLatest(m_ctx.ref.path(), 20);
+    const ApiPath path = ServicePaths::deploymentsLatest(m_ctx.ref.path(), 20);
     m_session->api().get<SODepList>(path, this, [this](const Result<SODepList>& r) {
         if (!r.ok())
             return;
@@ -484,7 +484,7 @@ void SOServiceLogs::loadLog()
         m_errorLine->setError(m_loadError);
     };
     if (m_mode == SOLogMode::Runtime) {
-        const QString path = LogsPaths::runtime(m_ctx.ref.path(), m_runtimeLines);
+        const ApiPath path = LogsPaths::runtime(m_ctx.ref.path(), m_runtimeLines);
         m_session->api().get<Logs>(path, m_logScope->owner(), [this, failed](const Result<Logs>& r) {
             if (r.ok()) {
                 setRaw(r->logs.value_or(QString()));
@@ -503,7 +503,7 @@ void SOServiceLogs::loadLog()
         emit logLoaded();
         return;
     }
-    const QString path = ServicePaths::deployment(m_ctx.ref.path(), *m_selId);
+    const ApiPath path = ServicePaths::deployment(m_ctx.ref.path(), *m_selId);
     m_session->api().get<SODepDetail>(path, m_logScope->owner(), [this, failed](const Result<SODepDetail>& r) {
         const QString none = QStringLiteral("No build log for this run.");
         QString text = none;

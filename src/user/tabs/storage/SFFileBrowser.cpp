@@ -2,6 +2,7 @@
 
 #include "core/Fmt.h"
 #include "core/RequestScope.h"
+#include "core/Text.h"
 #include "core/paths/StoragePaths.h"
 #include "core/serviceconfig/SFNet.h"
 #include "kit/Confirmer.h"
@@ -257,17 +258,17 @@ QString SFFileBrowser::stamp(std::optional<double> mtime)
     return QLocale(QLocale::English, QLocale::UnitedKingdom).toString(t, QStringLiteral("d MMM yy, HH:mm"));
 }
 
-QString SFFileBrowser::listPath(const QString& base, const QString& folder)
+ApiPath SFFileBrowser::listPath(const ApiPath& base, const QString& folder)
 {
     return StoragePaths::files(base, folder);
 }
 
-QString SFFileBrowser::uploadPath(const QString& base, const QString& folder, const QString& fileName)
+ApiPath SFFileBrowser::uploadPath(const ApiPath& base, const QString& folder, const QString& fileName)
 {
     return StoragePaths::upload(base, folder, fileName);
 }
 
-QString SFFileBrowser::contentPath(const QString& base, const QString& entryPath, bool download)
+ApiPath SFFileBrowser::contentPath(const ApiPath& base, const QString& entryPath, bool download)
 {
     return StoragePaths::content(base, entryPath, download);
 }
@@ -288,7 +289,7 @@ QStringList SFFileBrowser::droppedFiles(const QList<QUrl>& urls)
 
 // ---- construction ------------------------------------------------------------------
 
-SFFileBrowser::SFFileBrowser(const API& api, const QString& base, const SFVolume& volume, QObject* longLived, QWidget* parent)
+SFFileBrowser::SFFileBrowser(const API& api, const ApiPath& base, const SFVolume& volume, QObject* longLived, QWidget* parent)
     : QDialog(parent), m_api(api), m_base(base), m_volume(volume), m_longLived(longLived), m_listScope(new RequestScope(this))
 {
     setWindowTitle(volume.name);
@@ -616,21 +617,11 @@ void SFFileBrowser::submitPrompt(const QString& text)
 }
 
 namespace {
-QString trimSpacesTabs(const QString& text)
-{
-    auto blank = [](QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; };
-    qsizetype from = 0, to = text.size();
-    while (from < to && blank(text.at(from)))
-        ++from;
-    while (to > from && blank(text.at(to - 1)))
-        --to;
-    return text.mid(from, to - from);
-}
 } // namespace
 
 void SFFileBrowser::mkdirIn(const QString& folder, const QString& text)
 {
-    const QString name = trimSpacesTabs(text);
+    const QString name = Text::trimHorizontal(text);
     if (name.isEmpty())
         return;
     m_busy = QStringLiteral("mkdir");
@@ -654,7 +645,7 @@ void SFFileBrowser::mkdirIn(const QString& folder, const QString& text)
 
 void SFFileBrowser::renameAt(const QString& folder, const SFFileEntry& e, const QString& text)
 {
-    const QString name = trimSpacesTabs(text);
+    const QString name = Text::trimHorizontal(text);
     if (name.isEmpty() || name == e.name)
         return;
     m_busy = e.name;
@@ -777,7 +768,7 @@ void SFFileBrowser::download(const SFFileEntry& e)
 void SFFileBrowser::downloadAt(const QString& entryPath, const QString& name)
 {
     QPointer<SFFileBrowser> self(this);
-    const QString path = contentPath(m_base, entryPath, true);
+    const ApiPath path = contentPath(m_base, entryPath, true);
     const API api = m_api;
     QPointer<QObject> owner = m_longLived;
     FileChooser::current()->chooseSave({SFFileName::safe(name), {}}, this, [self, path, name, api, owner](const QString& file) {

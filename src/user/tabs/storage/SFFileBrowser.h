@@ -42,16 +42,16 @@ public:
 
     // `longLived` owns work that must finish when the sheet closes (changes,
     // uploads, downloads); the listing and the preview belong to the sheet.
-    SFFileBrowser(const API& api, const QString& base, const SFVolume& volume, QObject* longLived,
+    SFFileBrowser(const API& api, const ApiPath& base, const SFVolume& volume, QObject* longLived,
                   QWidget* parent = nullptr);
 
     static QStringList segments(const QString& path);
     static QString joinPath(const QString& folder, const QString& name);
     static bool isImage(const QString& name);
     static QString stamp(std::optional<double> mtime);
-    static QString listPath(const QString& base, const QString& folder);
-    static QString uploadPath(const QString& base, const QString& folder, const QString& fileName);
-    static QString contentPath(const QString& base, const QString& entryPath, bool download);
+    static ApiPath listPath(const ApiPath& base, const QString& folder);
+    static ApiPath uploadPath(const ApiPath& base, const QString& folder, const QString& fileName);
+    static ApiPath contentPath(const ApiPath& base, const QString& entryPath, bool download);
     // The files of a drop: local files only, no folders, in dropped order.
     static QStringList droppedFiles(const QList<QUrl>& urls);
 
@@ -113,7 +113,7 @@ private:
     void rowAction(const QModelIndex& index, int action);
 
     API m_api;
-    QString m_base;
+    ApiPath m_base;
     SFVolume m_volume;
     QPointer<QObject> m_longLived;
     RequestScope* m_listScope;

@@ -8,7 +8,7 @@
 
 SFTransfer::SFTransfer(QObject* owner) : QObject(owner) {}
 
-Result<BuiltRequest> SFTransfer::request(const API& api, const QString& path, bool upload)
+Result<BuiltRequest> SFTransfer::request(const API& api, const ApiPath& path, bool upload)
 {
     RawRequest::Options options;
     options.accept = "*/*";
@@ -20,7 +20,7 @@ Result<BuiltRequest> SFTransfer::request(const API& api, const QString& path, bo
     return RawRequest::build(api, path, On401::EndsSession, options);
 }
 
-SFTransfer* SFTransfer::upload(const API& api, const QString& path, const QString& localFile, QObject* owner)
+SFTransfer* SFTransfer::upload(const API& api, const ApiPath& path, const QString& localFile, QObject* owner)
 {
     auto* t = new SFTransfer(owner);
     Result<BuiltRequest> built = request(api, path, true);
@@ -33,7 +33,7 @@ SFTransfer* SFTransfer::upload(const API& api, const QString& path, const QStrin
     return t;
 }
 
-SFTransfer* SFTransfer::download(const API& api, const QString& path, const QString& destination, QObject* owner)
+SFTransfer* SFTransfer::download(const API& api, const ApiPath& path, const QString& destination, QObject* owner)
 {
     auto* t = new SFTransfer(owner);
     Result<BuiltRequest> built = request(api, path, false);
@@ -46,7 +46,7 @@ SFTransfer* SFTransfer::download(const API& api, const QString& path, const QStr
     return t;
 }
 
-SFTransfer* SFTransfer::fetch(const API& api, const QString& path, qint64 maxBytes, QObject* owner)
+SFTransfer* SFTransfer::fetch(const API& api, const ApiPath& path, qint64 maxBytes, QObject* owner)
 {
     auto* t = new SFTransfer(owner);
     ReplyLimits limits = ReplyLimits::current();

@@ -32,12 +32,12 @@ public:
     static constexpr int WholeMs = 6 * 3600 * 1000; // longest whole transfer
     static constexpr const char* UploadType = "application/x-bremlo-upload";
 
-    static SFTransfer* upload(const API& api, const QString& path, const QString& localFile, QObject* owner);
-    static SFTransfer* download(const API& api, const QString& path, const QString& destination, QObject* owner);
+    static SFTransfer* upload(const API& api, const ApiPath& path, const QString& localFile, QObject* owner);
+    static SFTransfer* download(const API& api, const ApiPath& path, const QString& destination, QObject* owner);
     // A body read into memory (an image to preview) with the client's own
     // request; a body beyond `maxBytes` is aborted as it arrives, listed
     // size or not (isTooLarge() tells it apart from other failures).
-    static SFTransfer* fetch(const API& api, const QString& path, qint64 maxBytes, QObject* owner);
+    static SFTransfer* fetch(const API& api, const ApiPath& path, qint64 maxBytes, QObject* owner);
 
     // A fetch that stopped because the body passed its limit.
     bool isTooLarge() const { return m_tooLarge; }
@@ -55,7 +55,7 @@ signals:
 private:
     explicit SFTransfer(QObject* owner);
     // The request of an upload (POST) or a download (GET).
-    static Result<BuiltRequest> request(const API& api, const QString& path, bool upload);
+    static Result<BuiltRequest> request(const API& api, const ApiPath& path, bool upload);
     void follow(Transfer* transfer);
     void finish(const std::optional<APIError>& error);
 

@@ -20,7 +20,7 @@ class SFUploadBatch : public QObject {
 public:
     struct Item {
         QString localFile;
-        QString path; // the upload request's path, query included
+        ApiPath path; // the upload request's path, query included
     };
 
     SFUploadBatch(const API& api, QList<Item> items, QObject* owner);

@@ -87,7 +87,7 @@ void StorageTab::browse(const SFVolume& v)
 
 void StorageTab::downloadSnapshot(const SFVolume& v, const SFSnapshot& s)
 {
-    const QString path = StoragePaths::snapshotDownload(m_model->volumePath(v), s.id);
+    const ApiPath path = StoragePaths::snapshotDownload(m_model->volumePath(v), s.id);
     const QString vid = v.id;
     const QString proposed = snapshotFileName(v, s);
     QPointer<StorageTab> self(this);

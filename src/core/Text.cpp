@@ -1,0 +1,75 @@
+#include "core/Text.h"
+
+namespace {
+
+template <class Pred>
+QString trimWith(QStringView text, Pred blank)
+{
+    qsizetype from = 0, to = text.size();
+    while (from < to && blank(text.at(from)))
+        ++from;
+    while (to > from && blank(text.at(to - 1)))
+        --to;
+    return text.sliced(from, to - from).toString();
+}
+
+} // namespace
+
+QString Text::trimSpaceTab(QStringView text)
+{
+    return trimWith(text, [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); });
+}
+
+QString Text::trimHorizontal(QStringView text)
+{
+    return trimWith(text, [](QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; });
+}
+
+QString Text::capitalized(const QString& text)
+{
+    QString out = text.toLower();
+    bool start = true;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        if (out.at(i).isLetterOrNumber()) {
+            if (start)
+                out[i] = out.at(i).toUpper();
+            start = false;
+        } else {
+            start = true;
+        }
+    }
+    return out;
+}
+
+void Text::appendJsonQuoted(QString& out, const QString& text, Slash slash)
+{
+    out += QLatin1Char('"');
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '"': out += QLatin1String("\\\""); break;
+        case '\\': out += QLatin1String("\\\\"); break;
+        case '\b': out += QLatin1String("\\b"); break;
+        case '\f': out += QLatin1String("\\f"); break;
+        case '\n': out += QLatin1String("\\n"); break;
+        case '\r': out += QLatin1String("\\r"); break;
+        case '\t': out += QLatin1String("\\t"); break;
+        case '/':
+            out += slash == Slash::Escaped ? QLatin1String("\\/") : QLatin1String("/");
+            break;
+        default:
+            if (c.unicode() < 0x20)
+                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            else
+                out += c;
+        }
+    }
+    out += QLatin1Char('"');
+}
+
+QString Text::jsonQuoted(const QString& text, Slash slash)
+{
+    QString out;
+    out.reserve(text.size() + 2);
+    appendJsonQuoted(out, text, slash);
+    return out;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+// The shared text helpers: the trims the forms use, word capitals, and a
+// JSON string literal. Each rule that differs from another has its own name,
+// so a caller states which one it means.
+namespace Text {
+
+// Leading and trailing spaces (U+0020) and tabs removed; everything else
+// stays, line breaks and other blanks included.
+QString trimSpaceTab(QStringView text);
+// Leading and trailing horizontal blanks removed: tabs and every Unicode space
+// separator (U+0020, U+00A0, U+2003...). Line breaks stay.
+QString trimHorizontal(QStringView text);
+
+// Lower case with the first letter or digit of each word in upper case; a
+// word is a run of letters and digits ("in-progress" gives "In-Progress").
+QString capitalized(const QString& text);
+
+// Whether a JSON string escapes "/" as "\/" (both are valid JSON).
+enum class Slash { Plain, Escaped };
+// `text` as a JSON string literal, quotes included: '"', '\' and the control
+// characters escaped (\n, \r, \t, \b, \f by name, others as \u00XX in lower
+// case), everything else as it is.
+QString jsonQuoted(const QString& text, Slash slash = Slash::Plain);
+// The same, appended to `out`.
+void appendJsonQuoted(QString& out, const QString& text, Slash slash = Slash::Plain);
+
+} // namespace Text

@@ -1,0 +1,2 @@
+// The path builders make paths.
+ApiPath projects() { return ApiPath::fromText(QStringLiteral("/projects")); }
