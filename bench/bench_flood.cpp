@@ -6,6 +6,7 @@
 // reading counts.
 //
 // Usage: bench_flood [events, default 200000]
+#include "core/paths/ApiPath.h"
 #include "BenchPlatform.h"
 #include "Server.h"
 #include "core/API.h"
@@ -83,7 +84,7 @@ int main(int argc, char** argv)
     bool over = false;
     bool final = false;
     QObject owner;
-    auto* stream = new DBProgressStream(api, path, &owner);
+    auto* stream = new DBProgressStream(api, ApiPath::fromText(path), &owner);
     QObject::connect(stream, &DBProgressStream::progress, [&](const DBProgress& p) {
         ++shown;
         DBBackupRow* row = list.row(b.id);

@@ -5,6 +5,7 @@
 // the platform (which runs in this process) ever holds a body whole.
 //
 // Usage: bench_transfer [size in MiB, default 400]
+#include "core/paths/ApiPath.h"
 #include "BenchProbe.h"
 #include "Platform.h"
 #include "core/API.h"
@@ -91,7 +92,7 @@ int main(int argc, char** argv)
     out.flush();
 
     QObject owner;
-    const Run up = wait(SFTransfer::upload(api, base + QStringLiteral("/files/upload?name=bench.bin"), src, &owner));
+    const Run up = wait(SFTransfer::upload(api, ApiPath::fromText(base + QStringLiteral("/files/upload?name=bench.bin")), src, &owner));
     if (up.error) {
         out << "upload failed: " << up.error->text() << "\n";
         return 1;
@@ -102,7 +103,7 @@ int main(int argc, char** argv)
                              qPrintable(rate(size, up.ms)), bench::statusMiB("VmHWM"), upOk ? "match" : "DIFFER");
     out.flush();
 
-    const Run down = wait(SFTransfer::download(api, base + QStringLiteral("/files/content?path=bench.bin&download=1"), dest, &owner));
+    const Run down = wait(SFTransfer::download(api, ApiPath::fromText(base + QStringLiteral("/files/content?path=bench.bin&download=1")), dest, &owner));
     if (down.error) {
         out << "download failed: " << down.error->text() << "\n";
         return 1;

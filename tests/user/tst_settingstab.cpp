@@ -379,7 +379,7 @@ private slots:
     void dotSegmentIsRefusedWithoutSending()
     {
         const TabContext ctx = fx.context(CanvasNode(item(QStringLiteral(".."))));
-        QVERIFY(ctx.ref.path().endsWith(QStringLiteral("/..")));
+        QVERIFY(ctx.ref.path().text().endsWith(QStringLiteral("/..")));
         auto tab = std::make_unique<SettingsTab>(ctx, fx.session.get());
         QSignalSpy loaded(tab->model(), &SettingsModel::loadedChanged);
         tab->show();

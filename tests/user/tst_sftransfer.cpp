@@ -292,7 +292,7 @@ private slots:
         }
         const QString content = wireBase + QStringLiteral("/files/content");
         // A redirect to a file the platform would serve: following it would succeed.
-        const QByteArray elsewhere = fx.platform().origin().toString().toUtf8() + "/api" + base.toUtf8()
+        const QByteArray elsewhere = fx.platform().origin().toString().toUtf8() + "/api" + base.text().toUtf8()
             + "/files/content?path=README.txt&download=1";
         if (scripted == 500) {
             fx.server().script("GET", content, lp::Reply::message(500, QStringLiteral("disk offline")));

@@ -1,6 +1,7 @@
 // The volume file browser against the local platform: listing and
 // navigation, the paths every action sends (also when a listing lands while
 // a dialog is open), upload batches, previews and their size cap.
+#include "core/paths/ApiPath.h"
 #include "Platform.h"
 #include "Server.h"
 #include "TabFixture.h"
@@ -101,11 +102,11 @@ private slots:
 
     void paths()
     {
-        QCOMPARE(SFFileBrowser::listPath(QStringLiteral("/b"), QString()), QStringLiteral("/b/files"));
-        QCOMPARE(SFFileBrowser::listPath(QStringLiteral("/b"), QStringLiteral("a b/c")), QStringLiteral("/b/files?path=a%20b%2Fc"));
-        QCOMPARE(SFFileBrowser::uploadPath(QStringLiteral("/b"), QString(), QStringLiteral("x&y=z.txt")),
+        QCOMPARE(SFFileBrowser::listPath(ApiPath::fromText(QStringLiteral("/b")), QString()), QStringLiteral("/b/files"));
+        QCOMPARE(SFFileBrowser::listPath(ApiPath::fromText(QStringLiteral("/b")), QStringLiteral("a b/c")), QStringLiteral("/b/files?path=a%20b%2Fc"));
+        QCOMPARE(SFFileBrowser::uploadPath(ApiPath::fromText(QStringLiteral("/b")), QString(), QStringLiteral("x&y=z.txt")),
                  QStringLiteral("/b/files/upload?name=x%26y%3Dz.txt"));
-        QCOMPARE(SFFileBrowser::uploadPath(QStringLiteral("/b"), QStringLiteral("a/b"), QStringLiteral("n")),
+        QCOMPARE(SFFileBrowser::uploadPath(ApiPath::fromText(QStringLiteral("/b")), QStringLiteral("a/b"), QStringLiteral("n")),
                  QStringLiteral("/b/files/upload?path=a%2Fb&name=n"));
         QCOMPARE(SFFileBrowser::segments(QStringLiteral("a//b")), (QStringList{"a", "", "b"}));
         QCOMPARE(SFFileBrowser::segments(QString()), QStringList());
