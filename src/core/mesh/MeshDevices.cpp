@@ -182,18 +182,11 @@ QStringList toggled(const QStringList& value, const QString& tag)
 } // namespace MeshDeviceText
 
 namespace {
-QJsonArray array(const QStringList& list)
-{
-    QJsonArray a;
-    for (const QString& s : list)
-        a.append(s);
-    return a;
-}
 } // namespace
 
 MeshDeviceAction MeshDeviceAction::saveTags(const PGMeshNode& node, const QStringList& tags)
 {
-    return {QStringLiteral("PUT"), QStringLiteral("tags"), QJsonObject{{"tags", array(tags)}},
+    return {QStringLiteral("PUT"), QStringLiteral("tags"), QJsonObject{{"tags", QJsonArray::fromStringList(tags)}},
             node.name + QStringLiteral(": tags saved")};
 }
 MeshDeviceAction MeshDeviceAction::expiryOff(const PGMeshNode& node)
@@ -223,7 +216,7 @@ MeshDeviceAction MeshDeviceAction::remove(const PGMeshNode& node, const QString&
 MeshDeviceAction MeshDeviceAction::approve(const PGMeshNode& node, const QStringList& tags, bool disableExpiry)
 {
     return {QStringLiteral("POST"), QStringLiteral("approve"),
-            QJsonObject{{"tags", array(tags)}, {"disableExpiry", disableExpiry}},
+            QJsonObject{{"tags", QJsonArray::fromStringList(tags)}, {"disableExpiry", disableExpiry}},
             node.name + (node.quarantinedAt ? QStringLiteral(" approved and let back") : QStringLiteral(" approved"))};
 }
 

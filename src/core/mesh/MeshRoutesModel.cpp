@@ -9,13 +9,6 @@
 namespace {
 const QString ExitRoute = QStringLiteral("0.0.0.0/0");
 
-QJsonArray array(const QStringList& list)
-{
-    QJsonArray a;
-    for (const QString& s : list)
-        a.append(s);
-    return a;
-}
 } // namespace
 
 MeshRouteAsk MeshRouteAsk::exitApprove(const PGRouteDevice& d)
@@ -47,9 +40,9 @@ QJsonObject MeshRouteAsk::body() const
 {
     QJsonObject o;
     if (approve)
-        o.insert(QStringLiteral("approve"), array(*approve));
+        o.insert(QStringLiteral("approve"), QJsonArray::fromStringList(*approve));
     if (remove)
-        o.insert(QStringLiteral("remove"), array(*remove));
+        o.insert(QStringLiteral("remove"), QJsonArray::fromStringList(*remove));
     return o;
 }
 
