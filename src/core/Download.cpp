@@ -102,10 +102,7 @@ void Download::onReplyFinished()
     onReadyRead();
     if (hasEnded())
         return;
-    QNetworkReply* reply = m_reply;
-    m_reply = nullptr;
-    reply->deleteLater();
-    if (endedBadly(reply))
+    if (!releaseReply())
         return;
     if (!m_file && !openFile()) // an empty body never announced itself through readyRead
         return finish(m_writeError);

@@ -65,6 +65,14 @@ bool Transfer::keepRefused(int status, const QByteArray& block)
     return true;
 }
 
+bool Transfer::releaseReply()
+{
+    QNetworkReply* reply = m_reply;
+    m_reply = nullptr;
+    reply->deleteLater();
+    return !endedBadly(reply);
+}
+
 bool Transfer::endedBadly(QNetworkReply* reply)
 {
     const QNetworkReply::NetworkError err = reply->error();

@@ -64,6 +64,9 @@ protected:
     // The end of a reply that reported finished (after its last block was
     // read): a network failure or a refusal ends the transfer here (true).
     bool endedBadly(QNetworkReply* reply);
+    // Lets go of the finished reply (deleted later) and says whether it
+    // ended well; a failure or refusal has then ended the transfer.
+    bool releaseReply();
     // Aborts the reply once its own signals have returned.
     void dropReply();
     void finish(const std::optional<APIError>& error);

@@ -49,9 +49,6 @@ void Upload::onReplyFinished()
     onReadyRead();
     if (hasEnded())
         return;
-    QNetworkReply* reply = m_reply;
-    m_reply = nullptr;
-    reply->deleteLater();
-    if (!endedBadly(reply))
+    if (releaseReply())
         finish(std::nullopt);
 }
