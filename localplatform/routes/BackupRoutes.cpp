@@ -1,5 +1,6 @@
 #include "RouteKit.h"
 #include "Routes.h"
+#include "Stamp.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -16,7 +17,6 @@ namespace lp {
 
 namespace {
 
-QString stamp(qint64 ms) { return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(Qt::ISODateWithMs); }
 
 // The database a route names, with its engine and its backup data; or the
 // refusal (unknown workspace or database).
@@ -86,7 +86,7 @@ QJsonObject scheduleJson(const Found& f)
     QJsonObject o{{"intervalHours", s.intervalHours}, {"hourUtc", s.hourUtc}, {"retention", s.retention},
                   {"pro", f.pro}, {"supported", !isRedis(f)}};
     if (s.lastMs > 0)
-        o.insert(QStringLiteral("lastScheduledBackupAt"), stamp(s.lastMs));
+        o.insert(QStringLiteral("lastScheduledBackupAt"), Stamp::atEpochMs(s.lastMs));
     return o;
 }
 
@@ -110,11 +110,11 @@ QJsonObject pitrJson(const Found& f)
     const qint64 now = BackupState::now();
     QJsonObject o{{"enabled", p.enabled}, {"retentionDays", p.retentionDays}, {"pro", f.pro}};
     if (p.enabled) {
-        o.insert(QStringLiteral("enabledAt"), stamp(p.enabledMs));
+        o.insert(QStringLiteral("enabledAt"), Stamp::atEpochMs(p.enabledMs));
         if (const auto w = pitrWindow(p, now)) {
-            o.insert(QStringLiteral("window"), QJsonObject{{"from", stamp(w->first)}, {"to", stamp(w->second)}});
-            o.insert(QStringLiteral("lastBaseBackupAt"), stamp(now - (now - p.enabledMs) % 86400000LL));
-            o.insert(QStringLiteral("lastWalAt"), stamp(now - 30000));
+            o.insert(QStringLiteral("window"), QJsonObject{{"from", Stamp::atEpochMs(w->first)}, {"to", Stamp::atEpochMs(w->second)}});
+            o.insert(QStringLiteral("lastBaseBackupAt"), Stamp::atEpochMs(now - (now - p.enabledMs) % 86400000LL));
+            o.insert(QStringLiteral("lastWalAt"), Stamp::atEpochMs(now - 30000));
         }
     }
     return o;
@@ -332,7 +332,7 @@ void installBackupRoutes(Server& server, State& state)
             s.hourUtc = v;
             QJsonObject o{{"hourUtc", v}};
             if (s.lastMs > 0)
-                o.insert(QStringLiteral("lastScheduledBackupAt"), stamp(s.lastMs));
+                o.insert(QStringLiteral("lastScheduledBackupAt"), Stamp::atEpochMs(s.lastMs));
             return Reply::json(o);
         }
         if (key == QLatin1String("retention")) {

@@ -1,5 +1,6 @@
 #include "RouteKit.h"
 #include "Routes.h"
+#include "Stamp.h"
 
 #include <QDateTime>
 
@@ -9,7 +10,6 @@ namespace lp {
 
 namespace {
 
-QString nowStamp() { return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs); }
 
 
 } // namespace
@@ -63,7 +63,7 @@ void installCanvasRoutes(Server& server, State& state)
             canvas.updateService(p.at(0), p.at(1), [&](CanvasService& s) {
                 s.status = status;
                 if (deployed)
-                    s.lastDeployedAt = nowStamp();
+                    s.lastDeployedAt = Stamp::now();
             });
             return Reply::json(QJsonObject{{"ok", true}});
         });

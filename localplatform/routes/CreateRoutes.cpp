@@ -1,5 +1,6 @@
 #include "RouteKit.h"
 #include "Routes.h"
+#include "Stamp.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -17,7 +18,6 @@ Reply noFunds()
     return Reply::message(402, QStringLiteral("Insufficient balance. Add funds to create new resources."));
 }
 
-QString nowStamp() { return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs); }
 
 bool knownWorkspace(const State& state, const QString& slug)
 {
@@ -101,7 +101,7 @@ Reply addService(State& state, const QString& ws, const QString& name, const QSt
                     {"slug", state.canvas.uniqueSlug(ws, name)},
                     {"status", QStringLiteral("deploying")},
                     {"serviceType", type},
-                    {"createdAt", nowStamp()}};
+                    {"createdAt", Stamp::now()}};
     for (auto it = fields.begin(); it != fields.end(); ++it)
         svc.insert(it.key(), it.value());
     placeOn(svc, loc);
@@ -273,7 +273,7 @@ void installCreateRoutes(Server& server, State& state)
                        {"dbType", type},
                        {"dbVersion", version},
                        {"port", dbPorts().value(type)},
-                       {"createdAt", nowStamp()}};
+                       {"createdAt", Stamp::now()}};
         placeOn(db, at.location);
         const CanvasDatabase record = CanvasDatabase::fromJson(db);
         state.canvas.addDatabase(ws, record);

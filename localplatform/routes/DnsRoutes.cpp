@@ -1,5 +1,6 @@
 #include "RouteKit.h"
 #include "Routes.h"
+#include "Stamp.h"
 
 #include <QDateTime>
 
@@ -13,15 +14,6 @@ namespace lp {
 
 namespace {
 
-QString nowText() { return QDateTime::currentDateTimeUtc().toString(Qt::ISODate); }
-
-qsizetype indexOfId(const QJsonArray& list, const QString& id)
-{
-    for (qsizetype i = 0; i < list.size(); ++i)
-        if (list.at(i)[QStringLiteral("id")].toString() == id)
-            return i;
-    return -1;
-}
 
 // A token the stand-in accepts: at least 20 characters without blanks, not
 // starting with "bad". The token itself is never kept.
@@ -64,7 +56,7 @@ void installAccountRoutes(RouteTable& t, State& state)
                                   {"accountId", QStringLiteral("acct%1").arg(n)},
                                   {"accountName", QStringLiteral("Account %1").arg(n)},
                                   {"email", QStringLiteral("dns+%1@acme.example").arg(n)},
-                                  {"createdAt", nowText()}};
+                                  {"createdAt", Stamp::nowSecs()}};
         dns.accounts.append(account);
         const QString zoneId = dns.newId("zn-new-");
         dns.zones.append(QJsonObject{{"id", zoneId},

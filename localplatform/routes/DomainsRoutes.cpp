@@ -11,14 +11,6 @@ namespace lp {
 
 namespace {
 
-qsizetype indexOfId(const QJsonArray& list, const QString& id)
-{
-    for (qsizetype i = 0; i < list.size(); ++i)
-        if (list.at(i).toObject().value(QStringLiteral("id")).toString() == id)
-            return i;
-    return -1;
-}
-
 bool hasDomain(const DomainsState::Lists& l, const QString& domain)
 {
     for (const QJsonArray* list : {&l.custom, &l.ports})

@@ -19,14 +19,6 @@ QString stamp(qint64 offsetSecs = 0)
     return QDateTime::currentDateTimeUtc().addSecs(offsetSecs).toString(Qt::ISODateWithMs);
 }
 
-bool manages(const State& state, const QString& ws)
-{
-    const qsizetype i = state.workspaces.indexOf(ws);
-    const QString r = MeshState::roleFor(i >= 0 ? state.workspaces.at(i) : QJsonObject{},
-                                         state.neighbours.meshStatus.value(ws));
-    return r == QLatin1String("owner") || r == QLatin1String("admin");
-}
-
 Reply unprocessable(const QString& text) { return Reply::message(422, text); }
 Reply conflict(const QString& text) { return Reply::message(409, text); }
 Reply ok() { return Reply::json(QJsonObject{{"ok", true}}); }
@@ -97,7 +89,7 @@ void installListRoutes(RouteTable& t, State& state)
     t.get(base + QStringLiteral("/members"), [&state, &d, known](const Request&, const Params& p) {
         if (!known(p.at(0)))
             return noMesh();
-        if (!manages(state, p.at(0)))
+        if (!managesMesh(state, p.at(0)))
             return forbidden();
         return Reply::json(QJsonObject{{"members", d.networks[p.at(0)].members}});
     });
@@ -139,7 +131,7 @@ void installDeviceActionRoutes(RouteTable& t, State& state)
             const QString ws = p.at(0);
             if (!known(ws))
                 return noMesh();
-            if (!manages(state, ws))
+            if (!managesMesh(state, ws))
                 return forbidden();
             const qsizetype i = d.nodeIndex(ws, p.at(1));
             if (i < 0)
@@ -279,7 +271,7 @@ void installJoinRoutes(RouteTable& t, State& state)
         const QString ws = p.at(0);
         if (!known(ws))
             return noMesh();
-        if (!manages(state, ws))
+        if (!managesMesh(state, ws))
             return forbidden();
         const QJsonObject b = r.json();
         static const QRegularExpression path(QStringLiteral("/register/([A-Za-z0-9_-]{8,128})/?\\z"));
@@ -316,7 +308,7 @@ void installJoinRoutes(RouteTable& t, State& state)
         const QString ws = p.at(0);
         if (!known(ws))
             return noMesh();
-        if (!manages(state, ws))
+        if (!managesMesh(state, ws))
             return forbidden();
         const QJsonObject b = r.json();
         const QString tpl = b.value(QStringLiteral("template")).toString();
@@ -366,7 +358,7 @@ void installJoinRoutes(RouteTable& t, State& state)
         const QString ws = p.at(0);
         if (!known(ws))
             return noMesh();
-        if (!manages(state, ws))
+        if (!managesMesh(state, ws))
             return forbidden();
         const qsizetype i = d.keyIndex(ws, p.at(1));
         if (i < 0)

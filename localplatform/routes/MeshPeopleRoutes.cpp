@@ -1,5 +1,6 @@
 #include "RouteKit.h"
 #include "Routes.h"
+#include "Stamp.h"
 
 #include <QDateTime>
 
@@ -11,14 +12,6 @@ namespace lp {
 
 namespace {
 
-QString now() { return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs); }
-
-bool manages(const State& state, const QString& ws)
-{
-    const qsizetype i = state.workspaces.indexOf(ws);
-    const QString r = MeshState::roleFor(i >= 0 ? state.workspaces.at(i) : QJsonObject{}, state.neighbours.meshStatus.value(ws));
-    return r == QLatin1String("owner") || r == QLatin1String("admin");
-}
 
 QJsonObject publicPerson(QJsonObject p)
 {
@@ -73,7 +66,7 @@ void installMeshPeopleRoutes(Server& server, State& state)
     t.get(mesh + QStringLiteral("/people"), [&state, &m](const Request&, const Params& p) {
         if (!m.workspaces.contains(p.at(0)))
             return notFound(QStringLiteral("Mesh isn't available in this workspace yet."));
-        if (!manages(state, p.at(0)))
+        if (!managesMesh(state, p.at(0)))
             return forbidden();
         const MeshPolicyWorkspace& w = m.workspaces[p.at(0)];
         return Reply::json(QJsonObject{{"people", publicPeople(w.people)},
@@ -84,7 +77,7 @@ void installMeshPeopleRoutes(Server& server, State& state)
     t.get(mesh + QStringLiteral("/signins"), [&state, &m](const Request&, const Params& p) {
         if (!m.workspaces.contains(p.at(0)))
             return notFound(QStringLiteral("Mesh isn't available in this workspace yet."));
-        if (!manages(state, p.at(0)))
+        if (!managesMesh(state, p.at(0)))
             return forbidden();
         return Reply::json(QJsonObject{{"signIns", m.workspaces[p.at(0)].signIns}});
     });
@@ -92,7 +85,7 @@ void installMeshPeopleRoutes(Server& server, State& state)
         const QString ws = p.at(0);
         if (!m.workspaces.contains(ws))
             return notFound(QStringLiteral("Mesh isn't available in this workspace yet."));
-        if (!manages(state, ws))
+        if (!managesMesh(state, ws))
             return forbidden();
         const QString action = p.at(2);
         if (action != QLatin1String("approve") && action != QLatin1String("reject"))
@@ -120,7 +113,7 @@ void installMeshPeopleRoutes(Server& server, State& state)
         const QString ws = p.at(0);
         if (!m.workspaces.contains(ws))
             return notFound(QStringLiteral("Mesh isn't available in this workspace yet."));
-        if (!manages(state, ws))
+        if (!managesMesh(state, ws))
             return forbidden();
         qsizetype at = -1;
         QJsonArray* list = listOf(m.workspaces[ws], p.at(1), &at);
@@ -134,7 +127,7 @@ void installMeshPeopleRoutes(Server& server, State& state)
         if (action == QLatin1String("block")) {
             QJsonObject blocked = person.value(QStringLiteral("blocked")).toObject();
             if (blocked.isEmpty()) {
-                blocked.insert(QStringLiteral("since"), now());
+                blocked.insert(QStringLiteral("since"), Stamp::now());
                 const QString reason = r.json().value(QStringLiteral("reason")).toString();
                 if (!reason.isEmpty())
                     blocked.insert(QStringLiteral("reason"), reason);

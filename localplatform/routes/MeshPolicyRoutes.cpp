@@ -1,5 +1,6 @@
 #include "RouteKit.h"
 #include "Routes.h"
+#include "Stamp.h"
 
 #include <QDateTime>
 
@@ -13,14 +14,6 @@ namespace lp {
 
 namespace {
 
-QString now() { return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs); }
-
-bool manages(const State& state, const QString& ws)
-{
-    const qsizetype i = state.workspaces.indexOf(ws);
-    const QString r = MeshState::roleFor(i >= 0 ? state.workspaces.at(i) : QJsonObject{}, state.neighbours.meshStatus.value(ws));
-    return r == QLatin1String("owner") || r == QLatin1String("admin");
-}
 
 qint64 liveVersion(const State& state, const QString& ws)
 {
@@ -38,7 +31,7 @@ qint64 publish(State& state, const QString& ws, const QString& content, const QS
 {
     const qint64 v = liveVersion(state, ws) + 1;
     state.neighbours.setMeshPolicyContent(ws, content);
-    QJsonObject entry{{"version", v}, {"source", source}, {"createdAt", now()}, {"content", content}};
+    QJsonObject entry{{"version", v}, {"source", source}, {"createdAt", Stamp::now()}, {"content", content}};
     if (!message.isEmpty())
         entry.insert(QStringLiteral("message"), message);
     if (!skipped.isEmpty())
@@ -113,7 +106,7 @@ void installVersionRoutes(RouteTable& t, State& state)
         const QString ws = p.at(0);
         if (!known(ws))
             return notFound();
-        if (!manages(state, ws))
+        if (!managesMesh(state, ws))
             return Reply::message(403, QStringLiteral("Only owners and admins can change the policy."));
         const QJsonObject b = r.json();
         if (!b.value(QStringLiteral("content")).isString() || !b.value(QStringLiteral("baseVersion")).isDouble())
@@ -145,7 +138,7 @@ void installVersionRoutes(RouteTable& t, State& state)
         const QString ws = p.at(0);
         if (!known(ws))
             return notFound();
-        if (!manages(state, ws))
+        if (!managesMesh(state, ws))
             return Reply::message(403, QStringLiteral("Only owners and admins can change the policy."));
         const QJsonObject b = r.json();
         if (b.value(QStringLiteral("baseVersion")).toInteger() != liveVersion(state, ws))
@@ -214,7 +207,7 @@ void installRuleRoutes(RouteTable& t, State& state)
         const QString ws = p.at(0);
         if (!known(ws))
             return notFound();
-        if (!manages(state, ws))
+        if (!managesMesh(state, ws))
             return Reply::message(403, QStringLiteral("Only owners and admins can change the policy."));
         const QJsonObject b = r.json();
         QJsonArray src, dst;
@@ -244,7 +237,7 @@ void installAccessRoutes(RouteTable& t, State& state)
     t.post(mesh + QStringLiteral("/access/verify"), [&state, known, &m](const Request&, const Params& p) {
         if (!known(p.at(0)))
             return notFound();
-        if (!manages(state, p.at(0)))
+        if (!managesMesh(state, p.at(0)))
             return forbidden();
         const QJsonObject a = MeshPolicyState::access(liveContent(state, p.at(0)), m.workspaces[p.at(0)].devices);
         qint64 self = 0;

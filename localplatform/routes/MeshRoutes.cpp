@@ -1,5 +1,6 @@
 #include "RouteKit.h"
 #include "Routes.h"
+#include "Stamp.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -13,18 +14,11 @@ namespace lp {
 
 namespace {
 
-QString now() { return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs); }
 
 QString roleIn(const State& state, const QString& ws)
 {
     const qsizetype i = state.workspaces.indexOf(ws);
     return MeshState::roleFor(i >= 0 ? state.workspaces.at(i) : QJsonObject{}, state.neighbours.meshStatus.value(ws));
-}
-
-bool manages(const State& state, const QString& ws)
-{
-    const QString r = roleIn(state, ws);
-    return r == QLatin1String("owner") || r == QLatin1String("admin");
 }
 
 Reply ok() { return Reply::json(QJsonObject{{"ok", true}}); }
@@ -66,7 +60,7 @@ void installNetworkRoutes(RouteTable& t, State& state)
         n.label = label.toString();
         n.status = QStringLiteral("provisioning");
         n.statusReason.clear();
-        n.createdAt = now();
+        n.createdAt = Stamp::now();
         n.policyVersion = std::max<qint64>(1, n.policyVersion);
         if (n.pendingTag.isEmpty())
             n.pendingTag = QStringLiteral("tag:bremlo-pending");
@@ -85,7 +79,7 @@ void installNetworkRoutes(RouteTable& t, State& state)
         if (n.status != QLatin1String("running") && n.status != QLatin1String("provisioning"))
             return Reply::message(409, QStringLiteral("Mesh is not running."));
         if (n.status == QLatin1String("running"))
-            n.lastBackupAt = now();
+            n.lastBackupAt = Stamp::now();
         n.status = QStringLiteral("disabled");
         m.addEvent(ws, QStringLiteral("network.disabled"), QStringLiteral("Mesh was turned off."));
         return ok();
@@ -117,7 +111,7 @@ void installUsageRoutes(RouteTable& t, State& state)
         const QString ws = p.at(0);
         if (!m.networks.contains(ws))
             return notFound(QStringLiteral("Mesh isn't available in this workspace yet."));
-        if (!manages(state, ws))
+        if (!managesMesh(state, ws))
             return forbidden();
         const QJsonObject& u = m.networks[ws].usage;
         if (u.isEmpty())
@@ -140,7 +134,7 @@ void installSettingsRoutes(RouteTable& t, State& state)
         const QString ws = p.at(0);
         if (!m.networks.contains(ws))
             return notFound(QStringLiteral("Mesh isn't available in this workspace yet."));
-        if (!manages(state, ws))
+        if (!managesMesh(state, ws))
             return forbidden();
         const QJsonValue v = r.json().value(QStringLiteral("signInApproval"));
         if (!v.isBool())

@@ -1,5 +1,6 @@
 #include "RouteKit.h"
 #include "Routes.h"
+#include "Stamp.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -14,7 +15,6 @@ namespace lp {
 
 namespace {
 
-QString nowStamp() { return QDateTime::currentDateTimeUtc().toString(Qt::ISODate); }
 
 bool isStringList(const QJsonValue& v)
 {
@@ -24,11 +24,6 @@ bool isStringList(const QJsonValue& v)
         if (!e.isString())
             return false;
     return true;
-}
-
-bool isWhole(const QJsonValue& v)
-{
-    return v.isDouble() && std::isfinite(v.toDouble()) && v.toDouble() == std::trunc(v.toDouble());
 }
 
 // Who may change the Mesh network.
@@ -225,7 +220,7 @@ void installServiceMeshRoutes(RouteTable& t, State& state)
                       {"ipv4", QStringLiteral("100.88.%1.%2").arg(n.meshAgents.size() + 20).arg(host.size() + 3)},
                       {"outbound", b.value(QStringLiteral("outbound"))},
                       {"privateOnly", false},
-                      {"since", nowStamp()},
+                      {"since", Stamp::nowSecs()},
                       {"_passes", 2}};
         if (b.value(QStringLiteral("standardSocket")).toBool())
             a.insert(QStringLiteral("socket"), QStringLiteral("/var/run/tailscale/tailscaled.sock"));
@@ -250,7 +245,7 @@ void installServiceMeshRoutes(RouteTable& t, State& state)
             return badRequest(QStringLiteral("Mesh is not on for this service."));
         QJsonObject& a = n.meshAgents[k];
         const QJsonObject report = checkReport(a);
-        const QString at = nowStamp();
+        const QString at = Stamp::nowSecs();
         a.insert(QStringLiteral("lastGate"), QJsonObject{{"at", at}, {"manual", true}, {"report", report}});
         a.insert(QStringLiteral("lastGateAt"), at);
         return Reply::json(QJsonObject{{"report", report}});

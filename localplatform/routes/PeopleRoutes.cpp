@@ -39,14 +39,6 @@ QJsonObject personJson(const PeopleState& people, const QString& userId)
     return p;
 }
 
-qsizetype indexById(const QJsonArray& a, const QString& id)
-{
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (a.at(i).toObject().value(QStringLiteral("id")).toString() == id)
-            return i;
-    return -1;
-}
-
 bool isInTeam(const PeopleState::Team& t, const QString& userId)
 {
     if (t.ownerId == userId)
@@ -116,7 +108,7 @@ void installPeopleRoutes(Server& server, State& state)
             return body.refusal();
         if (standing.isEmpty())
             return Reply::message(403, QStringLiteral("Only owners and admins can manage members."));
-        const qsizetype m = indexById(t.members, p.at(1));
+        const qsizetype m = indexOfId(t.members, p.at(1));
         if (m < 0)
             return notFound(QStringLiteral("Member not found"));
         QJsonObject member = t.members.at(m).toObject();
@@ -141,7 +133,7 @@ void installPeopleRoutes(Server& server, State& state)
             return *w.refusal;
         const QString standing = PeopleState::standing(w.record);
         PeopleState::Team& t = people.team(w.record);
-        const qsizetype m = indexById(t.members, p.at(1));
+        const qsizetype m = indexOfId(t.members, p.at(1));
         if (m < 0)
             return notFound(QStringLiteral("Member not found"));
         const QJsonObject member = t.members.at(m).toObject();
@@ -206,7 +198,7 @@ void installPeopleRoutes(Server& server, State& state)
     t.del(QStringLiteral("/api/invites/{id}"), [&people, &ws](const Request&, const Params& p) {
         for (qsizetype w = 0; w < ws.projects.size(); ++w) {
             PeopleState::Team& t = people.team(ws.at(w));
-            const qsizetype k = indexById(t.invites, p.at(0));
+            const qsizetype k = indexOfId(t.invites, p.at(0));
             if (k < 0)
                 continue;
             if (PeopleState::standing(ws.at(w)).isEmpty())
@@ -289,7 +281,7 @@ void installPeopleRoutes(Server& server, State& state)
         const QString action = body.oneOf(QStringLiteral("action"), answers(), answerText());
         if (!body.ok())
             return body.refusal();
-        const qsizetype k = indexById(people.received, p.at(0));
+        const qsizetype k = indexOfId(people.received, p.at(0));
         if (k < 0)
             return notFound(QStringLiteral("Invite not found"));
         const QJsonObject o = people.received.at(k).toObject();
@@ -315,7 +307,7 @@ void installPeopleRoutes(Server& server, State& state)
         const QString action = body.oneOf(QStringLiteral("action"), answers(), answerText());
         if (!body.ok())
             return body.refusal();
-        const qsizetype k = indexById(people.transfers, p.at(0));
+        const qsizetype k = indexOfId(people.transfers, p.at(0));
         if (k < 0)
             return notFound(QStringLiteral("Transfer not found"));
         const QJsonObject o = people.transfers.at(k).toObject();
@@ -389,7 +381,7 @@ void installPeopleRoutes(Server& server, State& state)
         if (!ids.isArray())
             return badRequest(QStringLiteral("Send ids or all."));
         for (const QJsonValue& id : ids.toArray()) {
-            const qsizetype i = indexById(people.alerts, id.toString());
+            const qsizetype i = indexOfId(people.alerts, id.toString());
             if (i >= 0)
                 mark(i);
         }

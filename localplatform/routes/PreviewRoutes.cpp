@@ -14,14 +14,6 @@ namespace lp {
 
 namespace {
 
-qsizetype indexOfId(const QJsonArray& list, const QString& id)
-{
-    for (qsizetype i = 0; i < list.size(); ++i)
-        if (list.at(i).toObject().value(QStringLiteral("id")).toString() == id)
-            return i;
-    return -1;
-}
-
 bool hasDatabaseId(const QList<CanvasDatabase>& list, const QString& id)
 {
     return std::any_of(list.cbegin(), list.cend(), [&](const CanvasDatabase& d) { return d.id == id; });

@@ -14,6 +14,26 @@ Reply forbidden()
     return Reply::message(403, QStringLiteral("Forbidden"));
 }
 
+qsizetype indexOfId(const QJsonArray& list, const QString& id)
+{
+    for (qsizetype i = 0; i < list.size(); ++i)
+        if (list.at(i).toObject().value(QStringLiteral("id")).toString() == id)
+            return i;
+    return -1;
+}
+
+bool isWhole(const QJsonValue& v)
+{
+    return v.isDouble() && std::isfinite(v.toDouble()) && v.toDouble() == std::trunc(v.toDouble());
+}
+
+bool managesMesh(const State& state, const QString& ws)
+{
+    const qsizetype i = state.workspaces.indexOf(ws);
+    const QString r = MeshState::roleFor(i >= 0 ? state.workspaces.at(i) : QJsonObject{}, state.neighbours.meshStatus.value(ws));
+    return r == QLatin1String("owner") || r == QLatin1String("admin");
+}
+
 Reply notFound(const QString& text)
 {
     return Reply::message(404, text);

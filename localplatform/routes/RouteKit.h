@@ -123,6 +123,14 @@ private:
     Access m_access;
 };
 
+// The index of the element of `list` whose "id" is `id`, or -1.
+qsizetype indexOfId(const QJsonArray& list, const QString& id);
+// A JSON number with no fraction (and finite).
+bool isWhole(const QJsonValue& v);
+// Whether the caller may change the workspace's Mesh network: its owner or
+// an admin, by the workspace record or the neighbours' Mesh status.
+bool managesMesh(const State& state, const QString& ws);
+
 // Wraps a handler so that it runs only for a known bearer token (401 otherwise).
 Server::Handler signedIn(const State& state, Server::Handler h);
 // Same, and the token must belong to an administrator (403 otherwise).

@@ -11,14 +11,6 @@ namespace lp {
 
 namespace {
 
-qsizetype indexById(const QJsonArray& a, const QString& id)
-{
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (a.at(i).toObject().value(QStringLiteral("id")).toString() == id)
-            return i;
-    return -1;
-}
-
 bool holdsOwnServers(const State& state)
 {
     return state.billing.holdsAddon(QStringLiteral("own_servers"), /*activeOnly*/ false);
@@ -171,7 +163,7 @@ void installTaskRoutes(RouteTable& t, State& state)
         if (serverId.isEmpty())
             return notFound(QStringLiteral("Task not found"));
         QJsonArray list = sv.tasks.value(serverId);
-        list.removeAt(indexById(list, p.at(0)));
+        list.removeAt(indexOfId(list, p.at(0)));
         sv.tasks.insert(serverId, list);
         sv.runs.remove(p.at(0));
         return Reply::json(QJsonObject{{"ok", true}});
@@ -196,7 +188,7 @@ void installOwnMachineRoutes(RouteTable& t, State& state)
     });
 
     t.patch(QStringLiteral("/api/nodes/mine/{id}"), [&sv](const Request& r, const Params& p) {
-        const qsizetype i = indexById(sv.nodes, p.at(0));
+        const qsizetype i = indexOfId(sv.nodes, p.at(0));
         if (i < 0)
             return notFound(QStringLiteral("Server not found"));
         const QJsonValue on = r.json().value(QStringLiteral("autoUpdate"));
@@ -211,7 +203,7 @@ void installOwnMachineRoutes(RouteTable& t, State& state)
     });
 
     t.del(QStringLiteral("/api/nodes/mine/{id}"), [&sv](const Request&, const Params& p) {
-        const qsizetype i = indexById(sv.nodes, p.at(0));
+        const qsizetype i = indexOfId(sv.nodes, p.at(0));
         if (i < 0)
             return notFound(QStringLiteral("Server not found"));
         const bool reported = sv.nodes.at(i).toObject().value(QStringLiteral("connected")).toBool();

@@ -1,5 +1,6 @@
 #include "RouteKit.h"
 #include "Routes.h"
+#include "Stamp.h"
 
 #include <QDateTime>
 
@@ -13,7 +14,6 @@ namespace lp {
 
 namespace {
 
-QString nowStamp() { return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs); }
 
 // Every change is written to the audit log, newest first, so the tab's
 // recent changes move.
@@ -56,8 +56,6 @@ QJsonObject serviceRecord(State& state, const QString& ws, const QString& svc, c
 }
 
 bool isString(const QJsonValue& v) { return v.isString(); }
-bool isWhole(const QJsonValue& v) { return v.isDouble() && std::isfinite(v.toDouble()) && v.toDouble() == std::trunc(v.toDouble()); }
-
 } // namespace
 
 void installServiceConfigRoutes(Server& server, State& state)
@@ -317,7 +315,7 @@ void installServiceConfigRoutes(Server& server, State& state)
         const QString key = ServiceConfigState::key(p.at(0), p.at(1));
         QJsonObject scan = sc.scans.value(key);
         const quint64 n = ++sc.scanPass;
-        scan.insert(QStringLiteral("createdAt"), nowStamp());
+        scan.insert(QStringLiteral("createdAt"), Stamp::now());
         scan.insert(QStringLiteral("trigger"), QStringLiteral("manual"));
         scan.insert(QStringLiteral("imageScanned"), true);
         scan.insert(QStringLiteral("low"), qint64(8 + n % 5));

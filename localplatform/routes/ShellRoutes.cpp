@@ -1,5 +1,6 @@
 #include "RouteKit.h"
 #include "Routes.h"
+#include "Stamp.h"
 
 #include <QDateTime>
 
@@ -9,13 +10,12 @@ namespace lp {
 
 namespace {
 
-QString stampAt(const QDateTime& t) { return t.toUTC().toString(Qt::ISODateWithMs); }
 
 // An audit record as the API sends it: its sample age becomes a time.
 QJsonObject auditRecord(QJsonObject r, const QDateTime& now)
 {
     const qint64 age = r.take(QStringLiteral("ageSeconds")).toInteger(0);
-    r.insert(QStringLiteral("createdAt"), stampAt(now.addSecs(-age)));
+    r.insert(QStringLiteral("createdAt"), Stamp::ms(now.addSecs(-age)));
     return r;
 }
 
@@ -80,7 +80,7 @@ void installShellRoutes(Server& server, State& state)
                               shell.activity.at(qsizetype(n % quint64(shell.activity.size()))).toObject();
                           e.insert(QStringLiteral("type"), QStringLiteral("activity"));
                           e.insert(QStringLiteral("id"), QStringLiteral("live-%1").arg(n));
-                          e.insert(QStringLiteral("createdAt"), stampAt(start.addMSecs(at)));
+                          e.insert(QStringLiteral("createdAt"), Stamp::ms(start.addMSecs(at)));
                           s.chunks.append({delay, Stream::event(e)});
                       }
                       return s;

@@ -14,11 +14,6 @@ namespace lp {
 
 namespace {
 
-bool isWhole(const QJsonValue& v)
-{
-    return v.isDouble() && std::isfinite(v.toDouble()) && v.toDouble() == std::trunc(v.toDouble());
-}
-
 // The record the client reads: the stored volume without its bookkeeping.
 QJsonObject wire(QJsonObject v)
 {

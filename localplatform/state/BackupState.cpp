@@ -1,6 +1,7 @@
 #include "BackupState.h"
 
 #include "SampleData.h"
+#include "Stamp.h"
 
 #include <QDateTime>
 
@@ -10,7 +11,6 @@ namespace lp {
 
 namespace {
 
-QString stamp(qint64 ms) { return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(Qt::ISODateWithMs); }
 
 qint64 minutesAgo(const QJsonObject& o, const char* key, qint64 now)
 {
@@ -122,12 +122,12 @@ void BackupState::advance(Backup& b, qint64 now)
 
 QJsonObject BackupState::backupJson(const Backup& b)
 {
-    QJsonObject o{{"id", b.id}, {"status", b.status}, {"trigger", b.trigger}, {"createdAt", stamp(b.createdMs)}};
+    QJsonObject o{{"id", b.id}, {"status", b.status}, {"trigger", b.trigger}, {"createdAt", Stamp::atEpochMs(b.createdMs)}};
     if (!b.filename.isEmpty())
         o.insert(QStringLiteral("filename"), b.filename);
     if (b.status == QLatin1String("completed")) {
         o.insert(QStringLiteral("size"), b.size);
-        o.insert(QStringLiteral("completedAt"), stamp(b.createdMs + (b.runMs > 0 ? b.runMs : 41000)));
+        o.insert(QStringLiteral("completedAt"), Stamp::atEpochMs(b.createdMs + (b.runMs > 0 ? b.runMs : 41000)));
     }
     if (!b.error.isEmpty())
         o.insert(QStringLiteral("error"), b.error);
@@ -171,7 +171,7 @@ QJsonObject BackupState::progressAt(const Backup& b, qint64 elapsedMs)
 QJsonObject BackupState::jobJson(const Job& j, qint64 now)
 {
     const double f = j.runMs > 0 ? std::clamp(double(now - j.startedMs) / double(j.runMs), 0.0, 1.0) : 1.0;
-    QJsonObject o{{"id", j.id}, {"kind", j.kind}, {"startedAt", stamp(j.startedMs)}};
+    QJsonObject o{{"id", j.id}, {"kind", j.kind}, {"startedAt", Stamp::atEpochMs(j.startedMs)}};
     if (!j.backupId.isEmpty())
         o.insert(QStringLiteral("backupId"), j.backupId);
     if (!j.source.isEmpty())
@@ -185,7 +185,7 @@ QJsonObject BackupState::jobJson(const Job& j, qint64 now)
     if (j.anonymizedFields > 0)
         o.insert(QStringLiteral("anonymizedFields"), j.anonymizedFields);
     if (f >= 1.0) {
-        o.insert(QStringLiteral("finishedAt"), stamp(j.startedMs + j.runMs));
+        o.insert(QStringLiteral("finishedAt"), Stamp::atEpochMs(j.startedMs + j.runMs));
         if (!j.error.isEmpty()) {
             o.insert(QStringLiteral("status"), QStringLiteral("failed"));
             o.insert(QStringLiteral("error"), j.error);

@@ -1,6 +1,7 @@
 #include "BillingState.h"
 
 #include "SampleData.h"
+#include "Stamp.h"
 
 #include <QDateTime>
 #include <QRandomGenerator>
@@ -18,7 +19,6 @@ QString dollars(double amount)
     return (amount < 0 ? QStringLiteral("-$") : QStringLiteral("$")) + digits;
 }
 
-QString nowText() { return QDateTime::currentDateTimeUtc().toString(Qt::ISODate); }
 
 QString randomId(const char* prefix)
 {
@@ -111,7 +111,7 @@ bool BillingState::cancelAddon(const QString& kind)
     bool any = false;
     for (HeldAddon& h : heldAddons) {
         if (h.kind == kind && !h.cancelledAt) {
-            h.cancelledAt = nowText();
+            h.cancelledAt = Stamp::nowSecs();
             any = true;
         }
     }
@@ -183,7 +183,7 @@ void BillingState::addBalance(double amount, const QString& type, const QString&
                              {"amountFormatted", (amount >= 0 ? QStringLiteral("+") : QString()) + dollars(amount)},
                              {"description", description},
                              {"balanceAfterFormatted", dollars(after)},
-                             {"createdAt", nowText()}});
+                             {"createdAt", Stamp::nowSecs()}});
     transactions[QStringLiteral("deployments")] = list;
 }
 
@@ -193,7 +193,7 @@ void BillingState::addInvoice(double amount, const QString& description)
         QStringLiteral("BRM-%1-%2").arg(QDate::currentDate().year()).arg(invoices.size() + 10, 4, 10, QLatin1Char('0'));
     invoices.prepend(QJsonObject{{"id", randomId("in_")},
                                  {"number", number},
-                                 {"date", nowText()},
+                                 {"date", Stamp::nowSecs()},
                                  {"amountUsd", amount},
                                  {"description", description}});
 }

@@ -1,4 +1,5 @@
 #include "LogsState.h"
+#include "Stamp.h"
 
 namespace lp {
 
@@ -51,7 +52,6 @@ QString pick(const char* const* list, int size, quint64 seed)
     return t.contains(QLatin1String("%1")) ? t.arg(mix(seed + 17) % 9000 + 100) : t;
 }
 
-QString stamp(const QDateTime& t) { return t.toUTC().toString(Qt::ISODateWithMs); }
 
 } // namespace
 
@@ -61,7 +61,7 @@ QString LogsState::runtime(quint64 seed, int count, const QDateTime& end)
     lines.reserve(count);
     for (int i = 0; i < count; ++i) {
         const QDateTime t = end.addMSecs(-qint64(count - i) * 1300);
-        lines.append(stamp(t) + QLatin1Char(' ') + pick(Runtime, int(std::size(Runtime)), seed + quint64(i)));
+        lines.append(Stamp::ms(t) + QLatin1Char(' ') + pick(Runtime, int(std::size(Runtime)), seed + quint64(i)));
     }
     return lines.join(QLatin1Char('\n'));
 }
@@ -89,7 +89,7 @@ QJsonObject LogsState::stored(const QString& service, qint64 k, const QDateTime&
     const QString message = pick(Runtime, int(std::size(Runtime)), seed);
     const bool err = message.contains(QLatin1String("Error")) || message.contains(QLatin1String("FATAL"))
         || message.contains(QLatin1String("timeout"));
-    return {{"t", stamp(now.addSecs(-k * historyStepSec))},
+    return {{"t", Stamp::ms(now.addSecs(-k * historyStepSec))},
             {"stream", err ? QStringLiteral("stderr") : QStringLiteral("stdout")},
             {"message", message}};
 }

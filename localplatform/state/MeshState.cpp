@@ -1,13 +1,13 @@
 #include "MeshState.h"
 
 #include "SampleData.h"
+#include "Stamp.h"
 
 #include <QDateTime>
 
 namespace lp {
 
 namespace {
-QString now() { return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs); }
 QString str(const QJsonObject& o, const char* key) { return o.value(QLatin1String(key)).toString(); }
 } // namespace
 
@@ -78,7 +78,7 @@ void MeshState::statusRead(const QString& ws)
     }
     it->status = QStringLiteral("running");
     it->statusReason.clear();
-    it->lastHealthyAt = now();
+    it->lastHealthyAt = Stamp::now();
     it->lastSyncAt = it->lastHealthyAt;
     addEvent(ws, QStringLiteral("network.recovered"), QStringLiteral("The network is running."));
 }
@@ -88,7 +88,7 @@ void MeshState::addEvent(const QString& ws, const QString& kind, const QString& 
     auto it = networks.find(ws);
     if (it == networks.end())
         return;
-    it->events.prepend(MeshEvent{QStringLiteral("ev-%1").arg(nextEvent++), kind, summary, now()});
+    it->events.prepend(MeshEvent{QStringLiteral("ev-%1").arg(nextEvent++), kind, summary, Stamp::now()});
     while (it->events.size() > 500)
         it->events.removeLast();
 }

@@ -1,11 +1,11 @@
 #include "PeopleState.h"
 
 #include "SampleData.h"
+#include "Stamp.h"
 
 namespace lp {
 
 namespace {
-QString stampAt(const QDateTime& t) { return t.toUTC().toString(Qt::ISODate); }
 } // namespace
 
 void PeopleState::load(const QString& caller)
@@ -35,12 +35,12 @@ void PeopleState::load(const QString& caller)
     for (const QJsonValue& v : root.value(QStringLiteral("alerts")).toArray()) {
         QJsonObject a = v.toObject();
         const qint64 age = a.take(QStringLiteral("ageSeconds")).toInteger(0);
-        a.insert(QStringLiteral("createdAt"), stampAt(now.addSecs(-age)));
+        a.insert(QStringLiteral("createdAt"), Stamp::secs(now.addSecs(-age)));
         if (a.take(QStringLiteral("read")).toBool())
-            a.insert(QStringLiteral("readAt"), stampAt(now.addSecs(-age / 2)));
+            a.insert(QStringLiteral("readAt"), Stamp::secs(now.addSecs(-age / 2)));
         const QJsonValue resolved = a.take(QStringLiteral("resolvedAgeSeconds"));
         if (resolved.isDouble())
-            a.insert(QStringLiteral("resolvedAt"), stampAt(now.addSecs(-resolved.toInteger(0))));
+            a.insert(QStringLiteral("resolvedAt"), Stamp::secs(now.addSecs(-resolved.toInteger(0))));
         alerts.append(a);
     }
 }
@@ -92,7 +92,7 @@ void PeopleState::tick(const QDateTime& now)
     lastRaised = now;
     QJsonObject a = livePool.at(nextLive++ % livePool.size()).toObject();
     a.insert(QStringLiteral("id"), newId(QStringLiteral("al-live")));
-    a.insert(QStringLiteral("createdAt"), stampAt(now));
+    a.insert(QStringLiteral("createdAt"), Stamp::secs(now));
     alerts.prepend(a);
 }
 

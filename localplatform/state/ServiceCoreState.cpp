@@ -3,6 +3,7 @@
 #include "LogsState.h"
 
 #include "SampleData.h"
+#include "Stamp.h"
 
 #include <QCryptographicHash>
 #include <QStringList>
@@ -14,7 +15,6 @@ namespace lp {
 
 namespace {
 
-QString stamp(const QDateTime& t) { return t.toUTC().toString(Qt::ISODateWithMs); }
 
 double seedOf(const QString& key, int byte = 0)
 {
@@ -127,7 +127,7 @@ QJsonObject ServiceCoreState::history(const QString& key, int hours) const
         const qint64 at = end - i * step;
         const double t = double(at);
         out.append(QJsonObject{
-            {"timestamp", stamp(QDateTime::fromSecsSinceEpoch(at, Qt::UTC))},
+            {"timestamp", Stamp::ms(QDateTime::fromSecsSinceEpoch(at, Qt::UTC))},
             {"cpuPercent", round2(drift(s.value(QStringLiteral("baseCpu")).toDouble(), key, t))},
             {"memoryMB", round2(drift(s.value(QStringLiteral("baseMem")).toDouble(), key, t, 0.08))},
             {"diskMB", round2(s.value(QStringLiteral("baseDisk")).toDouble() + std::fmod(t / 3600.0, 40.0))},
@@ -153,7 +153,7 @@ QJsonObject ServiceCoreState::uptime(const QString& key, int hours) const
         const double spike = seedOf(tag, 5) > 0.93 ? base * 1.8 * seedOf(tag, 6) : 0;
         const double ms = std::round(drift(base, key, double(at), 0.3) + spike + base * 0.3 * seedOf(tag, 7));
         checks.append(QJsonObject{{"ok", up}, {"responseMs", ms},
-                                  {"checkedAt", stamp(QDateTime::fromSecsSinceEpoch(at, Qt::UTC))}});
+                                  {"checkedAt", Stamp::ms(QDateTime::fromSecsSinceEpoch(at, Qt::UTC))}});
         times.append(ms);
         ok += up ? 1 : 0;
     }
@@ -281,9 +281,9 @@ QJsonArray ServiceCoreState::deploymentsOf(const QString& key, const QJsonObject
                 {"author", "dana"},
                 {"durationSec", took},
                 {"isActive", i == 0},
-                {"startedAt", stamp(created)},
-                {"completedAt", stamp(created.addSecs(qint64(took)))},
-                {"createdAt", stamp(created)},
+                {"startedAt", Stamp::ms(created)},
+                {"completedAt", Stamp::ms(created.addSecs(qint64(took)))},
+                {"createdAt", Stamp::ms(created)},
             });
         }
         deployments.insert(key, seed);
@@ -310,7 +310,7 @@ QJsonArray ServiceCoreState::deploymentsOf(const QString& key, const QJsonObject
         d.insert(QStringLiteral("stageTimings"), stages);
         if (age >= 30) {
             d.remove(QStringLiteral("live"));
-            d.insert(QStringLiteral("completedAt"), stamp(created.addSecs(30)));
+            d.insert(QStringLiteral("completedAt"), Stamp::ms(created.addSecs(30)));
             d.insert(QStringLiteral("durationSec"), 30);
             d.insert(QStringLiteral("isActive"), true);
             for (qsizetype k = 0; k < list.size(); ++k)
@@ -337,7 +337,7 @@ void ServiceCoreState::startDeployment(const QString& key, const QJsonObject& ca
     QJsonArray list = deploymentsOf(key, canvasRecord);
     const QDateTime t = now();
     const QString hash = QString::fromLatin1(
-        QCryptographicHash::hash((key + stamp(t)).toUtf8(), QCryptographicHash::Sha1).toHex());
+        QCryptographicHash::hash((key + Stamp::ms(t)).toUtf8(), QCryptographicHash::Sha1).toHex());
     // Ids stay unique however many deployments were dropped from the end.
     const int serial = ++deploySerial[key];
     QJsonObject d{
@@ -349,8 +349,8 @@ void ServiceCoreState::startDeployment(const QString& key, const QJsonObject& ca
         {"branch", canvasRecord.value(QStringLiteral("branch")).toString(QStringLiteral("main"))},
         {"environment", "production"},
         {"author", "you"},
-        {"startedAt", stamp(t)},
-        {"createdAt", stamp(t)},
+        {"startedAt", Stamp::ms(t)},
+        {"createdAt", Stamp::ms(t)},
         {"live", true},
     };
     for (const char* k : {"commitHash", "commitMessage", "branch", "environment"})

@@ -177,16 +177,47 @@ QString Fmt::span(double seconds)
     return QString::number(*q) + QLatin1String(unit);
 }
 
-QString Fmt::ago(const QDateTime& when, const QDateTime& now)
+std::optional<QString> Fmt::relative(const QDateTime& when, const QDateTime& now, const RelativeRule& rule)
 {
     if (!when.isValid() || !now.isValid())
-        return emDash();
-    const double interval = double(now.msecsTo(when)) / 1000.0;
-    if (interval > 0)
-        return QStringLiteral("in ") + span(interval);
-    if (interval > -60)
+        return std::nullopt;
+    double ahead = double(now.msecsTo(when)) / 1000.0; // positive: in the future
+    if (rule.wholeSeconds)
+        ahead = std::round(ahead); // a QDateTime's distance in seconds always fits
+    const bool future = ahead > 0;
+    const double away = std::fabs(ahead);
+    if (future && rule.signedPast)
+        return QString::number(qint64(-ahead)) + QStringLiteral("s ago");
+    if (!future && away < rule.justNow)
         return QStringLiteral("just now");
-    return span(-interval) + QStringLiteral(" ago");
+    if (future && away < rule.inAMoment)
+        return QStringLiteral("in a moment");
+    if (rule.farAsDate && away >= 60.0 * 86400)
+        return std::nullopt;
+    double count = away;
+    const char* unit = "s";
+    if (rule.showSeconds && away < 60) {
+        // whole already, or cut or rounded below
+    } else if (away < 3600) {
+        count = away / 60;
+        unit = "m";
+    } else if (away < 86400) {
+        count = away / 3600;
+        unit = "h";
+    } else {
+        count = away / 86400;
+        unit = "d";
+    }
+    const auto n = truncToInt64(rule.nearest ? std::round(count) : count);
+    if (!n)
+        return std::nullopt;
+    const QString amount = QString::number(*n) + QLatin1String(unit);
+    return future ? QStringLiteral("in ") + amount : amount + QStringLiteral(" ago");
+}
+
+QString Fmt::ago(const QDateTime& when, const QDateTime& now)
+{
+    return relative(when, now, RelativeRule::cut()).value_or(emDash());
 }
 
 QString Fmt::gb(std::optional<double> gigabytes)

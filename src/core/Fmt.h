@@ -40,8 +40,36 @@ QString usd(std::optional<double> amount, bool cents);
 // finite number or whose quotient does not fit a 64-bit integer.
 QString span(double seconds);
 
-// "in 2h", "just now" (less than a minute ago), "45d ago". `now` is the
-// app clock unless given; "—" for an invalid date.
+// How a moment is written against now: "5m ago", "in 2h", "just now". The
+// panes write it by different rules (cut down or rounded, seconds or not,
+// when "just now" starts, what a far moment shows); each names its rule here
+// and `relative` is the one formatter. A moment exactly now counts as past.
+struct RelativeRule {
+    bool nearest = false;      // the count rounded half away from zero; else cut down
+    bool wholeSeconds = false; // the distance rounded to whole seconds before anything else
+    bool showSeconds = false;  // under a minute as "Ns"; else in minutes ("0m")
+    double justNow = 0;        // a past moment nearer than this many seconds is "just now"
+    double inAMoment = 0;      // a future one nearer than this is "in a moment"
+    bool signedPast = false;   // a future moment is a negative count of seconds "ago", never "in …"
+    bool farAsDate = false;    // 60 days away or more: nothing, and the caller writes the date
+
+    // Fmt::ago: cut down, "just now" under a minute past.
+    static constexpr RelativeRule cut() { return {false, false, false, 60, 0, false, false}; }
+    // PG::rel and the Mesh tab: rounded, "just now" and "in a moment" within
+    // 45 s, the date from 60 days.
+    static constexpr RelativeRule rounded() { return {true, false, false, 45, 45, false, true}; }
+    // The service operations tabs: whole seconds, then rounded.
+    static constexpr RelativeRule seconds() { return {true, true, true, 0, 0, false, false}; }
+    // The deployments and domains tabs: as seconds(), past only.
+    static constexpr RelativeRule secondsAgo() { return {true, true, true, 0, 0, true, false}; }
+};
+
+// `when` against `now` by `rule`; nothing for an invalid date, or for a far
+// one under farAsDate.
+std::optional<QString> relative(const QDateTime& when, const QDateTime& now, const RelativeRule& rule);
+
+// relative() by RelativeRule::cut(): "in 2h", "just now" (less than a minute
+// ago), "45d ago". `now` is the app clock unless given; "—" for an invalid date.
 QString ago(const QDateTime& when, const QDateTime& now = Timers::current()->now());
 
 // "150 GB" from 100 up, "99.9 GB" below; "—" when absent or not finite.

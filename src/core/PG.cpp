@@ -53,26 +53,7 @@ QString rel(const std::optional<QString>& text)
     const auto t = when(text);
     if (!t)
         return QStringLiteral("—");
-    const double diff = double(t->msecsTo(Timers::current()->now())) / 1000.0; // positive in the past
-    const double mag = std::fabs(diff);
-    const bool past = diff >= 0;
-    if (mag < 45)
-        return past ? QStringLiteral("just now") : QStringLiteral("in a moment");
-    qint64 n = 0;
-    char unit = 'm';
-    if (mag < 3600) {
-        n = std::llround(mag / 60);
-    } else if (mag < 86400) {
-        n = std::llround(mag / 3600);
-        unit = 'h';
-    } else if (mag < 5184000) {
-        n = std::llround(mag / 86400);
-        unit = 'd';
-    } else {
-        return day(*t);
-    }
-    const QString amount = QString::number(n) + QLatin1Char(unit);
-    return past ? amount + QStringLiteral(" ago") : QStringLiteral("in ") + amount;
+    return Fmt::relative(*t, Timers::current()->now(), Fmt::RelativeRule::rounded()).value_or(day(*t));
 }
 
 QString full(const std::optional<QString>& text)

@@ -246,6 +246,56 @@ private slots:
         QCOMPARE(Fmt::ago(then), QStringLiteral("1d ago"));
     }
 
+    // The one relative-time formatter under each named rule, at the edges
+    // where the rules part: a moment exactly now, under a minute either way,
+    // rounding against cutting, and 60 days away.
+    void relativeRules_data()
+    {
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<qint64>("offsetMs"); // the moment relative to now
+        QTest::addColumn<OptS>("expected");
+        const auto row = [](const char* rule, qint64 ms, OptS text) {
+            QTest::addRow("%s %lld ms", rule, static_cast<long long>(ms)) << QString::fromLatin1(rule) << ms << text;
+        };
+        row("cut", 0, QStringLiteral("just now"));
+        row("cut", -59999, QStringLiteral("just now"));
+        row("cut", -119999, QStringLiteral("1m ago"));
+        row("cut", 30000, QStringLiteral("in 0m"));
+        row("cut", -61LL * 86400000, QStringLiteral("61d ago"));
+        row("rounded", 0, QStringLiteral("just now"));
+        row("rounded", 44900, QStringLiteral("in a moment"));
+        row("rounded", -90000, QStringLiteral("2m ago"));
+        row("rounded", -3570000, QStringLiteral("60m ago"));
+        row("rounded", 7200000, QStringLiteral("in 2h"));
+        row("rounded", -(60LL * 86400000 - 1), QStringLiteral("60d ago"));
+        row("rounded", -60LL * 86400000, std::nullopt); // the caller writes the date
+        row("rounded", 90LL * 86400000, std::nullopt);
+        row("seconds", 0, QStringLiteral("0s ago"));
+        row("seconds", -400, QStringLiteral("0s ago"));
+        row("seconds", 600, QStringLiteral("in 1s"));
+        row("seconds", -59499, QStringLiteral("59s ago"));
+        row("seconds", -59500, QStringLiteral("1m ago"));
+        row("seconds", 300000, QStringLiteral("in 5m"));
+        row("seconds", -172800000, QStringLiteral("2d ago"));
+        row("secondsAgo", -59000, QStringLiteral("59s ago"));
+        row("secondsAgo", 30000, QStringLiteral("-30s ago"));
+        row("secondsAgo", 400, QStringLiteral("0s ago"));
+        row("secondsAgo", -5400000, QStringLiteral("2h ago"));
+    }
+    void relativeRules()
+    {
+        QFETCH(QString, rule);
+        QFETCH(qint64, offsetMs);
+        QFETCH(OptS, expected);
+        const Fmt::RelativeRule r = rule == QLatin1String("cut")       ? Fmt::RelativeRule::cut()
+                                    : rule == QLatin1String("rounded") ? Fmt::RelativeRule::rounded()
+                                    : rule == QLatin1String("seconds") ? Fmt::RelativeRule::seconds()
+                                                                       : Fmt::RelativeRule::secondsAgo();
+        const QDateTime now(QDate(2025, 6, 1), QTime(8, 30), Qt::UTC);
+        QCOMPARE(Fmt::relative(now.addMSecs(offsetMs), now, r), expected);
+        QCOMPARE(Fmt::relative(QDateTime(), now, r), OptS());
+    }
+
     void agoInvalid() { QCOMPARE(Fmt::ago(QDateTime(), QDateTime::currentDateTimeUtc()), dash); }
 
     void gb_data()

@@ -2,7 +2,7 @@
 
 #include "core/API.h"
 #include "core/database/DBSql.h"
-#include "core/records/database/DBCell.h"
+#include "core/database/DBCell.h"
 #include "core/records/database/DBColumn.h"
 #include "core/records/database/DBTable.h"
 

@@ -113,26 +113,7 @@ QString SCRules::agoShort(const std::optional<QString>& iso)
     const auto d = Fmt::date(iso);
     if (!d)
         return {};
-    const double seconds = double(d->msecsTo(Timers::current()->now())) / 1000.0;
-    const auto s = roundInt(seconds);
-    if (!s)
-        return {};
-    std::optional<qint64> n;
-    QString unit;
-    if (*s <= 59) {
-        n = s;
-        unit = QStringLiteral("s ago");
-    } else if (*s <= 3599) {
-        n = roundInt(double(*s) / 60.0);
-        unit = QStringLiteral("m ago");
-    } else if (*s <= 86399) {
-        n = roundInt(double(*s) / 3600.0);
-        unit = QStringLiteral("h ago");
-    } else {
-        n = roundInt(double(*s) / 86400.0);
-        unit = QStringLiteral("d ago");
-    }
-    return n ? QString::number(*n) + unit : QString();
+    return Fmt::relative(*d, Timers::current()->now(), Fmt::RelativeRule::secondsAgo()).value_or(QString());
 }
 
 std::optional<qint64> SCRules::daysUntil(const std::optional<QString>& iso)

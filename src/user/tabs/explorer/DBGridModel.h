@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/records/database/DBCell.h"
+#include "core/database/DBCell.h"
 #include "core/records/database/DBColumn.h"
 
 #include <QAbstractTableModel>

@@ -119,26 +119,7 @@ QString MeshTab::sfRel(const std::optional<QString>& text, const QDateTime& now)
     static const QDateTime y2k(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC);
     if (!when || !when->isValid() || *when <= y2k)
         return QStringLiteral("—");
-    const double d = double(now.msecsTo(*when)) / 1000.0;
-    const double a = std::abs(d);
-    if (a < 45)
-        return d > 0 ? QStringLiteral("in a moment") : QStringLiteral("just now");
-    double n = 0;
-    QString unit;
-    if (a < 3600) {
-        n = std::round(a / 60);
-        unit = QStringLiteral("m");
-    } else if (a < 86400) {
-        n = std::round(a / 3600);
-        unit = QStringLiteral("h");
-    } else if (a < 5184000) {
-        n = std::round(a / 86400);
-        unit = QStringLiteral("d");
-    } else {
-        return Fmt::stamp(text);
-    }
-    const QString amount = QString::number(qint64(n)) + unit; // n < 60 here: the cast is safe
-    return d > 0 ? QStringLiteral("in ") + amount : amount + QStringLiteral(" ago");
+    return Fmt::relative(*when, now, Fmt::RelativeRule::rounded()).value_or(Fmt::stamp(text));
 }
 
 MeshTab::CheckView MeshTab::checkRows(const std::optional<SFMeshReport>& report, const std::optional<QString>& fallbackError)

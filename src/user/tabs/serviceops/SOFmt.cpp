@@ -74,20 +74,7 @@ QString SOFmt::rel(const std::optional<QString>& iso, const QDateTime& now)
     const auto when = Fmt::date(iso);
     if (!when)
         return Fmt::dash();
-    const auto s = rounded(double(now.msecsTo(*when)) / 1000.0);
-    if (!s)
-        return Fmt::dash();
-    const qint64 a = std::llabs(*s);
-    QString body;
-    if (a <= 59)
-        body = QStringLiteral("%1s").arg(a);
-    else if (a <= 3599)
-        body = QStringLiteral("%1m").arg(qint64(std::llround(double(a) / 60.0)));
-    else if (a >= 86400)
-        body = QStringLiteral("%1d").arg(qint64(std::llround(double(a) / 86400.0)));
-    else
-        body = QStringLiteral("%1h").arg(qint64(std::llround(double(a) / 3600.0)));
-    return *s < 0 ? body + QStringLiteral(" ago") : QStringLiteral("in ") + body;
+    return Fmt::relative(*when, now, Fmt::RelativeRule::seconds()).value_or(Fmt::dash());
 }
 
 std::optional<QString> SOFmt::flag(const QString& code)

@@ -1,4 +1,4 @@
-#include "core/records/database/DBCell.h"
+#include "core/database/DBCell.h"
 
 DBCell DBCell::from(const DBJson::Value& v)
 {

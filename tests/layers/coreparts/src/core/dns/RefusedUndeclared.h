@@ -1,0 +1,3 @@
+#pragma once
+#include "core/Decode.h"
+#include "core/mesh/AllowedUse.h"

@@ -1,0 +1,3 @@
+#pragma once
+#include "core/billing/Fmt.h"
+#include "core/records/Rec.h"
