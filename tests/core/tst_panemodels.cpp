@@ -26,6 +26,8 @@
 #include "core/serviceconfig/SecurityForm.h"
 #include "core/serviceconfig/SettingsForm.h"
 #include "core/serviceconfig/SettingsModel.h"
+#include "core/serviceconfig/VariablesText.h"
+#include "core/records/serviceconfig/SFService.h"
 #include "core/serviceops/SOLevel.h"
 #include "core/serviceops/SOLogStore.h"
 #include "core/storage/StorageModel.h"
@@ -44,7 +46,14 @@ Q_DECLARE_METATYPE(SOLevel)
 Q_DECLARE_METATYPE(PGPlans::Plan)
 Q_DECLARE_METATYPE(std::optional<CurrentSubscription::Sub>)
 
+using Pairs = QList<VariablesText::Pair>;
+
 namespace {
+
+SFEnvVar var(const QString& key, const QString& value, bool secret = false)
+{
+    return {std::nullopt, key, value, secret};
+}
 
 PGPlans::Plan plan(const QString& id, double price, std::optional<double> yearlyPrice = std::nullopt)
 {
@@ -933,6 +942,100 @@ private slots:
         t.setText(QStringLiteral("ab\ncd"));
         QVERIFY(t.filter(SOLevel::All, QStringLiteral("b\nc")).empty());
         QVERIFY(t.filter(SOLevel::All, QStringLiteral("bc")).empty());
+    }
+
+    // ---- the variables' text: reading, writing and the raw save's plan ----
+
+    void parseReadsLines_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<Pairs>("pairs");
+        QTest::newRow("empty") << QString() << Pairs{};
+        QTest::newRow("comments and blanks") << QStringLiteral("  \n# A=1\n   # B=2\n\t\n") << Pairs{};
+        QTest::newRow("skipped forms") << QStringLiteral("novalue\n=x\n  =y\nA=1") << Pairs{{"A", "1"}};
+        QTest::newRow("key trimmed, value kept") << QStringLiteral(" KEY = value ") << Pairs{{"KEY", " value "}};
+        QTest::newRow("further equals") << QStringLiteral("URL=a=b=c") << Pairs{{"URL", "a=b=c"}};
+        QTest::newRow("crlf") << QStringLiteral("A=1\r\nB=2\r\n") << Pairs{{"A", "1"}, {"B", "2"}};
+        QTest::newRow("inner cr stays") << QStringLiteral("A=1\r2") << Pairs{{"A", "1\r2"}};
+        QTest::newRow("quotes once") << QStringLiteral("A=\"\"\nB=\"\nC='x'\nD=\"x'\nE= \"x\"\nF=\"\"x\"\"")
+                                     << Pairs{{"A", ""}, {"B", "\""}, {"C", "x"}, {"D", "\"x'"}, {"E", " \"x\""}, {"F", "\"x\""}};
+        QTest::newRow("repeated key") << QStringLiteral("A=1\nA=2") << Pairs{{"A", "1"}, {"A", "2"}};
+    }
+
+    void parseReadsLines()
+    {
+        QFETCH(QString, text);
+        QFETCH(Pairs, pairs);
+        QCOMPARE(VariablesText::parse(text), pairs);
+    }
+
+    void toTextRoundTrips_data()
+    {
+        QTest::addColumn<QList<SFEnvVar>>("vars");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << QList<SFEnvVar>{} << QString();
+        QTest::newRow("plain and secret") << QList<SFEnvVar>{var("A", "1"), var("S", "hidden", true), {std::nullopt, "N", std::nullopt, std::nullopt}}
+                                          << QStringLiteral("A=1\nS=\nN=");
+        QTest::newRow("spaces and equals") << QList<SFEnvVar>{var("A", " x = y ")} << QStringLiteral("A= x = y ");
+        // A value in quotes gets one more pair, so reading it back keeps them.
+        QTest::newRow("quoted value") << QList<SFEnvVar>{var("A", "\"x\""), var("B", "'y'"), var("C", "\"")}
+                                      << QStringLiteral("A=\"\"x\"\"\nB=''y''\nC=\"");
+    }
+
+    void toTextRoundTrips()
+    {
+        QFETCH(QList<SFEnvVar>, vars);
+        QFETCH(QString, text);
+        QCOMPARE(VariablesText::toText(vars), text);
+        // Reading the text back gives every plain value unchanged.
+        const Pairs back = VariablesText::parse(text);
+        QCOMPARE(back.size(), vars.size());
+        for (qsizetype i = 0; i < vars.size(); ++i) {
+            QCOMPARE(back.at(i).key, vars.at(i).key);
+            if (!vars.at(i).isSecret.value_or(false))
+                QCOMPARE(back.at(i).value, vars.at(i).value.value_or(QString()));
+        }
+    }
+
+    void keyFilterKeepsAsciiNameCharacters_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("dashes and dots") << QStringLiteral("my-key.1") << QStringLiteral("MYKEY1");
+        QTest::newRow("symbols only") << QStringLiteral("-./ $%") << QString();
+        QTest::newRow("accented") << QStringLiteral("café_x") << QStringLiteral("CAF_X");
+        QTest::newRow("sharp s") << QStringLiteral("straße") << QStringLiteral("STRASSE");
+        QTest::newRow("digit first") << QStringLiteral("1abc") << QStringLiteral("1ABC");
+    }
+
+    void keyFilterKeepsAsciiNameCharacters()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, key);
+        QCOMPARE(VariablesText::keyFilter(typed), key);
+    }
+
+    void decodingNeedsKey()
+    {
+        QVERIFY(!dec::parse<SFServiceResponse>(
+            "{\"service\":{\"id\":\"1\",\"name\":\"a\",\"slug\":\"a\",\"envVariables\":[{\"value\":\"x\"}]}}"));
+        const auto ok = dec::parse<SFServiceResponse>(
+            "{\"service\":{\"id\":\"1\",\"name\":\"a\",\"slug\":\"a\",\"envVariables\":[{\"key\":\"A\",\"isSecret\":null}]}}");
+        QVERIFY(ok);
+        QVERIFY(!ok->service.envVariables->first().isSecret.value_or(false));
+    }
+
+    void planSendsLastValueOfRepeatedKeyOnce()
+    {
+        const QList<SFEnvVar> vars{var("A", "1"), var("S", "x", true)};
+        const auto p = VariablesText::plan(vars, QStringLiteral("A=1\nS="), QStringLiteral("A=2\nA=3\nS=\nS=new"));
+        QVERIFY(!p.refusal);
+        QCOMPARE(p.posts, (QList<VariablesText::Plan::Post>{{"A", "3", false}, {"S", "new", true}}));
+        QVERIFY(p.deletes.isEmpty());
+        // A variable the text never showed is not deleted.
+        const auto q = VariablesText::plan({var("A", "1"), var("#X", "y")}, QStringLiteral("A=1\n#X=y"), QStringLiteral("A=1"));
+        QVERIFY(q.posts.isEmpty());
+        QVERIFY(q.deletes.isEmpty());
     }
 };
 

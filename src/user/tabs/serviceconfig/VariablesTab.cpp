@@ -462,7 +462,7 @@ void VariablesTab::reload(QObject* owner, std::function<void()> then)
             if (r.ok()) {
                 s.vars = r.value().service.envVariables.value_or(QList<SFEnvVar>());
                 if (s.mode == QLatin1String("simple")) {
-                    s.rawText = toText(s.vars);
+                    s.rawText = VariablesText::toText(s.vars);
                     s.rawOriginal = s.rawText;
                 }
                 s.problem.reset();
@@ -492,7 +492,7 @@ void VariablesTab::setMode(const QString& mode)
         return;
     s.mode = mode;
     if (mode == QLatin1String("simple")) {
-        s.rawText = toText(s.vars);
+        s.rawText = VariablesText::toText(s.vars);
         s.rawOriginal = s.rawText;
     }
     refresh();
@@ -515,9 +515,9 @@ void VariablesTab::openAdd()
 
 void VariablesTab::setNewKey(const QString& text)
 {
-    s.newKey = keyFilter(text);
+    s.newKey = VariablesText::keyFilter(text);
     // The cursor goes where the filtered text before it ends ("ß" grows).
-    const int pos = int(keyFilter(text.left(m_keyInput->cursorPosition())).size());
+    const int pos = int(VariablesText::keyFilter(text.left(m_keyInput->cursorPosition())).size());
     if (m_keyInput->text() != s.newKey) {
         m_keyInput->setText(s.newKey);
         m_keyInput->setCursorPosition(std::min<int>(pos, s.newKey.size()));

@@ -62,10 +62,6 @@ public:
 
     VariablesTab(const TabContext& ctx, Session* session, QWidget* parent = nullptr);
 
-    // The text helpers of the raw editor.
-    static QString toText(const QList<SFEnvVar>& vars) { return VariablesText::toText(vars); }
-    static QList<VariablesText::Pair> parse(const QString& text) { return VariablesText::parse(text); }
-    static QString keyFilter(const QString& text) { return VariablesText::keyFilter(text); }
     static bool isPasswordLike(const QString& key);
 
     const State& state() const { return s; }
