@@ -190,8 +190,8 @@ private slots:
         QTest::newRow("empty") << QByteArray(R"({"items":[]})") << 0;
         QTest::newRow("empty, spaced") << QByteArray(" \r\n{ \"items\" :\t[ ]\n} \n") << 0;
         QTest::newRow("other keys with brackets in text")
-            << QByteArray(R"({"x":{"y":"]}\"[,"},"items":[{"id":"a]},"},{"id":"\"["}],"z":[1,{"w":null}]})") << 2;
-        QTest::newRow("escaped key") << QByteArray(R"({"it\u0065ms":[{"id":"a"}]})") << 1;
+            << QByteArray("{\"x\":{\"y\":\"]}\\\"[,\"},\"items\":[{\"id\":\"a]},\"},{\"id\":\"\\\"[\"}],\"z\":[1,{\"w\":null}]}") << 2;
+        QTest::newRow("escaped key") << QByteArray("{\"it\\u0065ms\":[{\"id\":\"a\"}]}") << 1;
         QTest::newRow("the key twice") << QByteArray(R"({"items":[{"id":"a"}],"items":[{"id":"b"},{"id":"c"}]})") << -2;
         QTest::newRow("no such key") << QByteArray(R"({"other":[{"id":"a"}]})") << -1;
         QTest::newRow("null") << QByteArray(R"({"items":null})") << -1;
@@ -207,14 +207,14 @@ private slots:
         QTest::newRow("bad value beside the list") << QByteArray(R"({"x":tru,"items":[{"id":"a"}]})") << -1;
         QTest::newRow("unclosed object") << QByteArray(R"({"items":[{"id":"a"}])") << -1;
         QTest::newRow("unclosed list") << QByteArray(R"({"items":[{"id":"a"})") << -1;
-        QTest::newRow("unclosed text") << QByteArray(R"({"items":[{"id":"a}]})") << -1;
+        QTest::newRow("unclosed text") << QByteArray("{\"items\":[{\"id\":\"a}]}") << -1;
         QTest::newRow("wide integer") << QByteArray(R"({"items":[{"id":"a","count":9007199254740993}]})") << 1;
         QTest::newRow("wide integer beside a rounded one")
             << QByteArray(R"({"r":1e16,"items":[{"id":"a","count":9007199254740993}]})") << -1;
         QTest::newRow("long") << longList(3000) << 3000;
         QTest::newRow("long, the last no record") << longList(3000, 2999, R"({"count":1})") << -1;
         QTest::newRow("long, a syntax error inside") << longList(3000, 1500, R"({"id":"x",,})") << -1;
-        QTest::newRow("long, unclosed text inside") << longList(3000, 1500, R"({"id":"x})") << -1;
+        QTest::newRow("long, unclosed text inside") << longList(3000, 1500, "{\"id\":\"x}") << -1;
     }
     void eachListed()
     {
