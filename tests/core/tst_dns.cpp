@@ -314,6 +314,9 @@ private slots:
         QTest::newRow("capitals in the text") << "v=DKIM1; p=MIGfMA0G" << "dkim1; p=mig" << true << false;
         QTest::newRow("capitals in the filter") << "v=dkim1" << "DKIM" << true << false;
         QTest::newRow("at the very end") << "mx.b.io" << "b.io" << true << false;
+        QTest::newRow("after false starts of both cases") << "aAxAaAAB" << "aab" << true << false;
+        QTest::newRow("after false starts of a sign") << "1.1.1.2" << "1.2" << true << false;
+        QTest::newRow("false starts only") << "AaAaA" << "aab" << false << false;
         QTest::newRow("longer than the text") << "a.io" << "a.io." << false << false;
         QTest::newRow("signs as they are") << "[\\]^_`{|}~@" << "{|}" << true << false;
         QTest::newRow("a sign is not its neighbour") << "x[\\]" << "{|}" << false << false;

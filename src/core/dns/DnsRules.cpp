@@ -82,21 +82,35 @@ bool holds(QStringView text, QStringView q)
     if (q.isEmpty())
         return true;
     const qsizetype last = text.size() - q.size();
+    if (last < 0)
+        return false;
     const char16_t* t = text.utf16();
     const char16_t* n = q.utf16();
     const char16_t first = n[0];
-    // A small letter also stands for its capital; any other character for itself.
-    const bool letter = first >= u'a' && first <= u'z';
-    for (qsizetype i = 0; i <= last; ++i) {
-        if (letter ? (t[i] | 0x20) != first : t[i] != first)
-            continue;
+    // A small letter also stands for its capital. The places the first
+    // character (or its capital) starts are found by Qt's character search,
+    // a zone of megabytes in a few milliseconds; -1: no more, -2: not looked.
+    auto next = [&](char16_t c, qsizetype from) {
+        const qsizetype at = text.indexOf(QChar(c), from);
+        return at > last ? -1 : at;
+    };
+    qsizetype atSmall = -2;
+    qsizetype atCapital = first >= u'a' && first <= u'z' ? -2 : -1;
+    for (qsizetype from = 0;;) {
+        if (atSmall != -1 && atSmall < from)
+            atSmall = next(first, from);
+        if (atCapital != -1 && atCapital < from)
+            atCapital = next(char16_t(first - 0x20), from);
+        const qsizetype at = atSmall < 0 ? atCapital : atCapital < 0 ? atSmall : std::min(atSmall, atCapital);
+        if (at < 0)
+            return false;
         qsizetype j = 1;
-        while (j < q.size() && foldAscii(t[i + j]) == n[j])
+        while (j < q.size() && foldAscii(t[at + j]) == n[j])
             ++j;
         if (j == q.size())
             return true;
+        from = at + 1;
     }
-    return false;
 }
 
 bool recordShown(const QString& name, const QString& content, const QString& lowerType, const QString& q)
