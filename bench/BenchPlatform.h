@@ -39,7 +39,7 @@ public:
                     prepare(*m_platform);
                 m_origin = m_platform->origin();
                 m_ca = m_platform->caCertificate();
-                m_token = m_platform->issueToken();
+                m_token = m_platform->issueToken(true);
             }
             up.release();
         });

@@ -35,6 +35,127 @@ bool parseJson(const QByteArray& body, QJsonValue* out)
 
 namespace {
 
+// The position past the string whose opening quote is at `i`, or -1.
+qsizetype stringEnd(QByteArrayView t, qsizetype i)
+{
+    for (++i; i < t.size(); ++i) {
+        if (t[i] == '\\')
+            ++i;
+        else if (t[i] == '"')
+            return i + 1;
+    }
+    return -1;
+}
+
+// The position past the value that starts at `i`, or -1. Only its extent is
+// found (brackets and strings followed); the parse judges its text.
+qsizetype valueEnd(QByteArrayView t, qsizetype i)
+{
+    if (i >= t.size())
+        return -1;
+    if (t[i] == '"')
+        return stringEnd(t, i);
+    if (t[i] != '{' && t[i] != '[') {
+        while (i < t.size() && !isJsonSpace(t[i]) && t[i] != ',' && t[i] != ']' && t[i] != '}')
+            ++i;
+        return i;
+    }
+    int depth = 0;
+    while (i < t.size()) {
+        const char c = t[i];
+        if (c == '"') {
+            i = stringEnd(t, i);
+            if (i < 0)
+                return -1;
+            continue;
+        }
+        if (c == '{' || c == '[')
+            ++depth;
+        else if ((c == '}' || c == ']') && --depth == 0)
+            return i + 1;
+        ++i;
+    }
+    return -1;
+}
+
+qsizetype skipSpace(QByteArrayView t, qsizetype i)
+{
+    while (i < t.size() && isJsonSpace(t[i]))
+        ++i;
+    return i;
+}
+
+// Where the list under `key` lies in a body of the plain shape: an object
+// whose keys hold no escapes, with `key` once and a list under it. The
+// brackets' positions and each element's extent; none for any other body.
+struct ListedSpans {
+    qsizetype open = -1;
+    qsizetype close = -1;
+    QList<std::pair<qsizetype, qsizetype>> elements;
+};
+
+std::optional<ListedSpans> findListed(QByteArrayView t, QLatin1StringView key)
+{
+    ListedSpans out;
+    qsizetype i = skipSpace(t, 0);
+    if (i >= t.size() || t[i] != '{')
+        return std::nullopt;
+    i = skipSpace(t, i + 1);
+    if (i < t.size() && t[i] == '}')
+        return std::nullopt;
+    for (;;) {
+        if (i >= t.size() || t[i] != '"')
+            return std::nullopt;
+        const qsizetype keyEnd = stringEnd(t, i);
+        if (keyEnd < 0)
+            return std::nullopt;
+        const QByteArrayView name = t.sliced(i + 1, keyEnd - i - 2);
+        if (name.contains('\\'))
+            return std::nullopt;
+        i = skipSpace(t, keyEnd);
+        if (i >= t.size() || t[i] != ':')
+            return std::nullopt;
+        i = skipSpace(t, i + 1);
+        if (name == QByteArrayView(key.data(), key.size())) {
+            if (out.open >= 0 || i >= t.size() || t[i] != '[')
+                return std::nullopt;
+            out.open = i;
+            i = skipSpace(t, i + 1);
+            if (i < t.size() && t[i] != ']') {
+                for (;;) {
+                    const qsizetype end = valueEnd(t, i);
+                    if (end < 0)
+                        return std::nullopt;
+                    out.elements.append({i, end});
+                    i = skipSpace(t, end);
+                    if (i < t.size() && t[i] == ',') {
+                        i = skipSpace(t, i + 1);
+                        continue;
+                    }
+                    break;
+                }
+            }
+            if (i >= t.size() || t[i] != ']')
+                return std::nullopt;
+            out.close = i;
+            ++i;
+        } else {
+            i = valueEnd(t, i);
+            if (i < 0)
+                return std::nullopt;
+        }
+        i = skipSpace(t, i);
+        if (i < t.size() && t[i] == ',') {
+            i = skipSpace(t, i + 1);
+            continue;
+        }
+        break;
+    }
+    if (out.open < 0)
+        return std::nullopt;
+    return out;
+}
+
 thread_local detail::ReplyScope* currentReply = nullptr;
 
 // Whether Qt read the number `token` as a whole 64-bit value past
@@ -107,5 +228,61 @@ bool bigIntegersExact()
 }
 
 } // namespace detail
+
+bool eachListed(const QByteArray& body, QLatin1StringView key, const std::function<bool(const QJsonValue&)>& each)
+{
+    const detail::ReplyScope reply(body);
+    const std::optional<ListedSpans> spans = findListed(body, key);
+    if (!spans) {
+        // Not the plain shape: the whole document, as parse() reads it.
+        QJsonValue v;
+        if (!parseJson(body, &v) || !v.isObject())
+            return false;
+        const QJsonValue list = v.toObject().value(key);
+        if (!list.isArray())
+            return false;
+        const QJsonArray elements = list.toArray();
+        v = QJsonValue();
+        for (const QJsonValue& e : elements)
+            if (!each(e))
+                return false;
+        return true;
+    }
+    // The object without the list's elements: everything but them is read
+    // (and judged) once.
+    {
+        QByteArray frame = body.left(spans->open + 1);
+        frame += QByteArrayView(body).sliced(spans->close);
+        QJsonValue v;
+        if (!parseJson(frame, &v) || !v.isObject())
+            return false;
+        const QJsonValue list = v.toObject().value(key);
+        if (!list.isArray() || !list.toArray().isEmpty())
+            return false;
+    }
+    // The elements, a batch of them (and the commas between) at a time.
+    constexpr qsizetype BatchBytes = 256 * 1024;
+    const QList<std::pair<qsizetype, qsizetype>>& at = spans->elements;
+    for (qsizetype first = 0; first < at.size();) {
+        qsizetype last = first;
+        while (last + 1 < at.size() && at.at(last + 1).second - at.at(first).first <= BatchBytes)
+            ++last;
+        QByteArray batch;
+        batch.reserve(at.at(last).second - at.at(first).first + 2);
+        batch += '[';
+        batch += QByteArrayView(body).sliced(at.at(first).first, at.at(last).second - at.at(first).first);
+        batch += ']';
+        QJsonParseError err{};
+        const QJsonArray elements = QJsonDocument::fromJson(batch, &err).array();
+        if (err.error != QJsonParseError::NoError || elements.size() != last - first + 1)
+            return false;
+        batch = QByteArray();
+        for (const QJsonValue& e : elements)
+            if (!each(e))
+                return false;
+        first = last + 1;
+    }
+    return true;
+}
 
 } // namespace dec

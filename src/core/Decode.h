@@ -27,6 +27,7 @@
 
 #include <concepts>
 #include <cstddef>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <type_traits>
@@ -295,6 +296,16 @@ bool isJsonNull(const QByteArray& body);
 // Parses the whole body as JSON; top-level scalars other than null are not
 // records and fail. Returns false on a syntax error.
 bool parseJson(const QByteArray& body, QJsonValue* out);
+
+// Reads the list under `key` of a body that is a JSON object, one element at
+// a time: `each(element)` runs for each element in order, and false from it
+// ends the read. A list of tens of megabytes is never held as one JSON tree
+// (Qt's tree of a text costs more than the text): the elements are parsed a
+// batch at a time, the rest of the object once. False when the body is no
+// JSON object holding a list under `key` (any syntax error anywhere counts),
+// or when `each` said no. Integers past MaxExactInteger are judged against
+// the whole body, as in parse().
+bool eachListed(const QByteArray& body, QLatin1StringView key, const std::function<bool(const QJsonValue&)>& each);
 
 // Decodes a whole reply body into T. T may be std::optional<R>: the body
 // `null` then gives an empty optional. Any failure gives std::nullopt.

@@ -34,6 +34,26 @@ struct Wide {
     static Wide read(const dec::Obj& o) { return {o.req<qint64>("n"), o.opt<double>("ratio"), o.opt<QString>("note")}; }
 };
 
+struct Listed {
+    QList<Inner> items;
+    static Listed read(const dec::Obj& o) { return {o.req<QList<Inner>>("items")}; }
+};
+
+// A body of `count` elements of about 300 bytes under "items" (several of
+// eachListed's batches), element `bad` replaced by `badText`.
+QByteArray longList(int count, int bad = -1, const QByteArray& badText = {})
+{
+    QByteArray body = "{\"items\": [\n";
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            body += " ,\n ";
+        body += i == bad ? badText
+                         : "{\"id\":\"e" + QByteArray::number(i) + "\",\"pad\":\"" + QByteArray(280, 'p') + "\",\"count\":"
+                               + QByteArray::number(i) + "}";
+    }
+    return body + "\n] }";
+}
+
 struct Small {
     int n;
     static Small read(const dec::Obj& o) { return {o.req<int>("n")}; }
@@ -157,6 +177,74 @@ private slots:
         if (ok && (value > dec::MaxExactInteger || value < -dec::MaxExactInteger)) {
             QVERIFY(!dec::from<qint64>(QJsonValue(value)));
         }
+    }
+
+    // A list read a batch at a time reads as the whole document would: the
+    // same elements in order, and a failure wherever the body is no JSON
+    // object with such a list or an element is no record.
+    void eachListed_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<int>("count"); // -1: fails
+        QTest::newRow("plain") << QByteArray(R"({"items":[{"id":"a"},{"id":"b","count":2}]})") << 2;
+        QTest::newRow("empty") << QByteArray(R"({"items":[]})") << 0;
+        QTest::newRow("empty, spaced") << QByteArray(" \r\n{ \"items\" :\t[ ]\n} \n") << 0;
+        QTest::newRow("other keys with brackets in text")
+            << QByteArray("{\"x\":{\"y\":\"]}\\\"[,\"},\"items\":[{\"id\":\"a]},\"},{\"id\":\"\\\"[\"}],\"z\":[1,{\"w\":null}]}") << 2;
+        QTest::newRow("escaped key") << QByteArray("{\"it\\u0065ms\":[{\"id\":\"a\"}]}") << 1;
+        QTest::newRow("the key twice") << QByteArray(R"({"items":[{"id":"a"}],"items":[{"id":"b"},{"id":"c"}]})") << -2;
+        QTest::newRow("no such key") << QByteArray(R"({"other":[{"id":"a"}]})") << -1;
+        QTest::newRow("null") << QByteArray(R"({"items":null})") << -1;
+        QTest::newRow("an object") << QByteArray(R"({"items":{"id":"a"}})") << -1;
+        QTest::newRow("top-level list") << QByteArray(R"([{"id":"a"}])") << -1;
+        QTest::newRow("no record") << QByteArray(R"({"items":[{"id":"a"},1]})") << -1;
+        QTest::newRow("record without its id") << QByteArray(R"({"items":[{"id":"a"},{"count":1}]})") << -1;
+        QTest::newRow("comma in an element") << QByteArray(R"({"items":[{"id":"a",}]})") << -1;
+        QTest::newRow("no comma between") << QByteArray(R"({"items":[{"id":"a"} {"id":"b"}]})") << -1;
+        QTest::newRow("comma after the last") << QByteArray(R"({"items":[{"id":"a"},]})") << -1;
+        QTest::newRow("comma after the list") << QByteArray(R"({"items":[{"id":"a"}],})") << -1;
+        QTest::newRow("text after the object") << QByteArray(R"({"items":[{"id":"a"}]} x)") << -1;
+        QTest::newRow("bad value beside the list") << QByteArray(R"({"x":tru,"items":[{"id":"a"}]})") << -1;
+        QTest::newRow("unclosed object") << QByteArray(R"({"items":[{"id":"a"}])") << -1;
+        QTest::newRow("unclosed list") << QByteArray(R"({"items":[{"id":"a"})") << -1;
+        QTest::newRow("unclosed text") << QByteArray("{\"items\":[{\"id\":\"a}]}") << -1;
+        QTest::newRow("wide integer") << QByteArray(R"({"items":[{"id":"a","count":9007199254740993}]})") << 1;
+        QTest::newRow("wide integer beside a rounded one")
+            << QByteArray(R"({"r":1e16,"items":[{"id":"a","count":9007199254740993}]})") << -1;
+        QTest::newRow("long") << longList(3000) << 3000;
+        QTest::newRow("long, the last no record") << longList(3000, 2999, R"({"count":1})") << -1;
+        QTest::newRow("long, a syntax error inside") << longList(3000, 1500, R"({"id":"x",,})") << -1;
+        QTest::newRow("long, unclosed text inside") << longList(3000, 1500, "{\"id\":\"x}") << -1;
+    }
+    void eachListed()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(int, count);
+        QList<Inner> got;
+        const bool ok = dec::eachListed(json, QLatin1String("items"), [&](const QJsonValue& e) {
+            const std::optional<Inner> in = dec::from<Inner>(e);
+            if (in)
+                got << *in;
+            return in.has_value();
+        });
+        const std::optional<Listed> whole = dec::parse<Listed>(json);
+        QCOMPARE(ok, whole.has_value());
+        if (count == -1)
+            QVERIFY(!ok);
+        if (count >= 0)
+            QCOMPARE(got.size(), count);
+        if (!ok)
+            return;
+        QCOMPARE(got.size(), whole->items.size());
+        for (qsizetype i = 0; i < got.size(); ++i) {
+            QCOMPARE(got.at(i).id, whole->items.at(i).id);
+            QCOMPARE(got.at(i).count, whole->items.at(i).count);
+        }
+        // Each element in turn; false stops the read there.
+        int seen = 0;
+        QCOMPARE(dec::eachListed(json, QLatin1String("items"), [&](const QJsonValue&) { return ++seen < 1; }),
+                 got.isEmpty());
+        QCOMPARE(seen, got.isEmpty() ? 0 : 1);
     }
 
     void optionalRecord_data()

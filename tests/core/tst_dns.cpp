@@ -302,6 +302,45 @@ private slots:
         QCOMPARE(DnsRules::recordShown(QStringLiteral("v6.a.io"), QStringLiteral("2001:db8::1"), QStringLiteral("aaaa"), l), aaaa);
     }
 
+    // The filter looks in each name and content as it came (no copy) when it
+    // is ASCII or already small, else in a lower-cased copy, and finds what
+    // lower-casing the whole text would.
+    void filterTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("q");
+        QTest::addColumn<bool>("found");
+        QTest::addColumn<bool>("copied");
+        QTest::newRow("capitals in the text") << "v=DKIM1; p=MIGfMA0G" << "dkim1; p=mig" << true << false;
+        QTest::newRow("capitals in the filter") << "v=dkim1" << "DKIM" << true << false;
+        QTest::newRow("at the very end") << "mx.b.io" << "b.io" << true << false;
+        QTest::newRow("after false starts of both cases") << "aAxAaAAB" << "aab" << true << false;
+        QTest::newRow("after false starts of a sign") << "1.1.1.2" << "1.2" << true << false;
+        QTest::newRow("false starts only") << "AaAaA" << "aab" << false << false;
+        QTest::newRow("longer than the text") << "a.io" << "a.io." << false << false;
+        QTest::newRow("signs as they are") << "[\\]^_`{|}~@" << "{|}" << true << false;
+        QTest::newRow("a sign is not its neighbour") << "x[\\]" << "{|}" << false << false;
+        QTest::newRow("a sign is no letter") << "A@B" << "a`b" << false << false;
+        QTest::newRow("empty filter") << "x" << "" << true << false;
+        QTest::newRow("accented capitals") << "\u00C9COLE.example" << "\u00E9cole" << true << true;
+        QTest::newRow("accented, already small") << "\u00E9cole.example" << "\u00C9COLE" << true << false;
+        QTest::newRow("accented filter, ASCII text") << "ECOLE" << "\u00E9cole" << false << false;
+    }
+    void filterTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, q);
+        QFETCH(bool, found);
+        QFETCH(bool, copied);
+        const QString looked = DnsRules::filterText(text);
+        QCOMPARE(looked.constData() != text.constData(), copied);
+        const QString l = q.toLower();
+        QCOMPARE(DnsRules::holds(looked, l), found);
+        QCOMPARE(text.toLower().contains(l), found);
+        QCOMPARE(DnsRules::recordShown(looked, QStringLiteral("-"), QStringLiteral("txt"), l), found);
+        QCOMPARE(DnsRules::recordShown(QStringLiteral("-"), looked, QStringLiteral("txt"), l), found);
+    }
+
     // --- the JSON export ---
 
     void exportText()

@@ -264,6 +264,87 @@ private slots:
         QCOMPARE(view.verticalScrollBar()->value(), scrolled);
     }
 
+    // The waiting list reloads in place too: the same devices keep the
+    // current, selected row; a changed one updates its row alone, a gone one
+    // is removed; new owners' names change every row; only another list resets.
+    void waitingReloadKeepsTheRows_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("reset");
+        QTest::addColumn<int>("changedFrom");
+        QTest::addColumn<int>("changedTo");
+        QTest::addColumn<int>("changes");
+        QTest::addColumn<int>("currentAfter");
+        QTest::newRow("the same devices") << "same" << false << -1 << -1 << 0 << 3;
+        QTest::newRow("one renamed") << "rename" << false << 3 << 3 << 1 << 3;
+        QTest::newRow("one removed above") << "remove" << false << -1 << -1 << 0 << 2;
+        QTest::newRow("an owner's name changed") << "members" << false << 0 << 5 << 1 << 3;
+        QTest::newRow("other devices") << "other" << true << -1 << -1 << 0 << -1;
+    }
+    void waitingReloadKeepsTheRows()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, reset);
+        QFETCH(int, changedFrom);
+        QFETCH(int, changedTo);
+        QFETCH(int, changes);
+        QFETCH(int, currentAfter);
+        QList<PGMeshNode> nodes;
+        for (int i = 0; i < 6; ++i) {
+            PGMeshNode n;
+            n.id = QStringLiteral("w-%1").arg(i);
+            n.name = QStringLiteral("waiting-%1").arg(i);
+            n.user = QStringLiteral("u-1");
+            n.pending = true;
+            nodes << n;
+        }
+        QList<PGMeshMember> members{{QStringLiteral("u-1"), QStringLiteral("Ada"), {}, {}, QStringLiteral("u-1")}};
+        MeshWaitingItems items;
+        items.setRows(nodes, members);
+        MeshListView view(&items, QStringLiteral("Devices waiting for approval"), 74, 4);
+        view.resize(600, view.height());
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.setCurrentIndex(items.index(3));
+        QVERIFY(view.selectionModel()->isRowSelected(3, {}));
+
+        QList<PGMeshNode> next = nodes;
+        QList<PGMeshMember> nextMembers = members;
+        if (change == QLatin1String("rename"))
+            next[3].name = QStringLiteral("renamed");
+        else if (change == QLatin1String("remove"))
+            next.removeAt(1);
+        else if (change == QLatin1String("members"))
+            nextMembers[0].name = QStringLiteral("Ada L.");
+        else if (change == QLatin1String("other"))
+            for (PGMeshNode& n : next)
+                n.id += QLatin1Char('x');
+        QSignalSpy resets(&items, &QAbstractItemModel::modelReset);
+        QSignalSpy changed(&items, &QAbstractItemModel::dataChanged);
+        QSignalSpy removed(&items, &QAbstractItemModel::rowsRemoved);
+        items.setRows(next, nextMembers);
+        QCOMPARE(resets.size(), reset ? 1 : 0);
+        QCOMPARE(items.rowCount(), int(next.size()));
+        for (int r = 0; r < items.rowCount(); ++r) {
+            QCOMPARE(items.node(r), next.at(r));
+            QVERIFY(items.index(r).data(Qt::AccessibleTextRole).toString().contains(
+                change == QLatin1String("members") ? QStringLiteral("Signed in for Ada L.") : QStringLiteral("Ada")));
+        }
+        if (reset)
+            return;
+        QCOMPARE(changed.size(), changes);
+        if (changes > 0) {
+            QCOMPARE(changed.first().at(0).toModelIndex().row(), changedFrom);
+            QCOMPARE(changed.last().at(1).toModelIndex().row(), changedTo);
+        }
+        QCOMPARE(removed.size(), change == QLatin1String("remove") ? 1 : 0);
+        if (!removed.isEmpty())
+            QCOMPARE(removed.first().at(1).toInt(), 1);
+        QCOMPARE(view.currentIndex().row(), currentAfter);
+        QVERIFY(view.selectionModel()->isRowSelected(currentAfter, {}));
+        QCOMPARE(view.selectionModel()->selectedRows().size(), 1);
+    }
+
     // The copy button beside a device's address copies it through the
     // clipboard, by click and by key, and shows "Copied" for a moment; a
     // device without an address has no button.

@@ -279,12 +279,11 @@ void DnsModel::createZone()
 
 // --- records ---
 
-// A records reply as the model keeps it: the records, with the lower-cased
-// name, content and type of each for the filter.
+// A records reply as the model keeps it: the records, with the texts the
+// filter looks in for each.
 struct DnsModel::RecordsRead {
     Result<PGDNSList> list;
-    QList<QString> lowerName, lowerType;
-    QList<QByteArray> lowerContent; // UTF-8: a zone of megabytes is mostly content
+    QList<QString> nameText, contentText, lowerType;
 };
 
 namespace {
@@ -296,77 +295,57 @@ void share(QString& now, const QString& before)
         now = before;
 }
 
-// The lower-cased UTF-8 of a text, in a block of its own size (the
-// conversion reserves three bytes a character).
-QByteArray lowerUtf8(const QString& text)
-{
-    QByteArray out = text.toLower().toUtf8();
-    out.squeeze();
-    return out;
-}
-
 } // namespace
 
 DnsModel::RecordsRead DnsModel::readRecords(const QString& path, HttpResult r, const Kept& kept)
 {
     if (!r.ok() || API::check(r.value(), ErrorRule::Pages))
         return {API::decode<PGDNSList>(path, r, ErrorRule::Pages), {}, {}, {}};
-    const auto failed = [&path] { return RecordsRead{APIError::decoding(API::pathWithoutQuery(path)), {}, {}, {}}; };
-    // A zone can run to tens of megabytes: the body goes once it is parsed,
-    // the parsed document once the records are read, and every text equal to
-    // one of the records shown before is shared with it (a refresh holds the
-    // zone about once, not twice).
-    QJsonArray list;
-    {
-        QJsonValue json;
-        bool parsed = false;
-        {
-            const QByteArray body = std::move(r.value().body);
-            r = HttpReply{};
-            parsed = dec::parseJson(body, &json);
-        }
-        // What PGDNSList reads: an object whose "records" is a list.
-        const QJsonValue records = json.isObject() ? json.toObject().value(QLatin1String("records")) : QJsonValue();
-        if (!parsed || !records.isArray())
-            return failed();
-        list = records.toArray();
-    }
+    // A zone can run to tens of megabytes: the list is read a batch of
+    // records at a time (never as one JSON tree), the body goes once it is
+    // read, and every text equal to one of the records shown before is
+    // shared with it (a refresh holds the zone about once, not twice).
     QHash<QString, qsizetype> before;
     before.reserve(kept.records.size());
     for (qsizetype i = 0; i < kept.records.size(); ++i)
         before.insert(kept.records.at(i).id, i);
     QList<PGDNSRecord> records;
     QList<qsizetype> keptAt; // the record shown before under the same id, or -1
-    records.reserve(list.size());
-    keptAt.reserve(list.size());
-    // Each element as the list's decoder reads it: one that fails fails the reply.
-    for (const QJsonValue& e : std::as_const(list)) {
-        std::optional<PGDNSRecord> rec = dec::from<PGDNSRecord>(e);
-        if (!rec)
-            return failed();
-        const qsizetype at = before.value(rec->id, -1);
-        if (at >= 0) {
-            const PGDNSRecord& old = kept.records.at(at);
-            share(rec->name, old.name);
-            share(rec->content, old.content);
-            share(rec->type, old.type);
-        }
-        records.append(std::move(*rec));
-        keptAt.append(at);
+    bool read = false;
+    {
+        const QByteArray body = std::move(r.value().body);
+        r = HttpReply{};
+        // Each element as the list's decoder reads it: one that fails fails the reply.
+        read = dec::eachListed(body, QLatin1String("records"), [&](const QJsonValue& e) {
+            std::optional<PGDNSRecord> rec = dec::from<PGDNSRecord>(e);
+            if (!rec)
+                return false;
+            const qsizetype at = before.value(rec->id, -1);
+            if (at >= 0) {
+                const PGDNSRecord& old = kept.records.at(at);
+                share(rec->name, old.name);
+                share(rec->content, old.content);
+                share(rec->type, old.type);
+            }
+            records.append(std::move(*rec));
+            keptAt.append(at);
+            return true;
+        });
     }
-    list = QJsonArray();
+    if (!read)
+        return RecordsRead{APIError::decoding(API::pathWithoutQuery(path)), {}, {}, {}};
     RecordsRead out{PGDNSList{std::move(records)}, {}, {}, {}};
-    const QList<PGDNSRecord>& read = out.list.value().records;
-    out.lowerName.reserve(read.size());
-    out.lowerContent.reserve(read.size());
-    out.lowerType.reserve(read.size());
-    for (qsizetype i = 0; i < read.size(); ++i) {
-        const PGDNSRecord& rec = read.at(i);
+    const QList<PGDNSRecord>& list = out.list.value().records;
+    out.nameText.reserve(list.size());
+    out.contentText.reserve(list.size());
+    out.lowerType.reserve(list.size());
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const PGDNSRecord& rec = list.at(i);
         const qsizetype at = keptAt.at(i);
-        const bool sameContent = at >= 0 && at < kept.lowerContent.size()
+        const bool sameContent = at >= 0 && at < kept.contentText.size()
                                  && rec.content.constData() == kept.records.at(at).content.constData();
-        out.lowerName << rec.name.toLower();
-        out.lowerContent << (sameContent ? kept.lowerContent.at(at) : lowerUtf8(rec.content));
+        out.nameText << DnsRules::filterText(rec.name);
+        out.contentText << (sameContent ? kept.contentText.at(at) : DnsRules::filterText(rec.content));
         out.lowerType << rec.type.toLower();
     }
     return out;
@@ -410,7 +389,7 @@ void DnsModel::loadRecords(const PGCFZone& zone, std::function<void()> after)
         // the texts of the records shown now that it holds unchanged.
         if (!r.ok() || r.value().body.size() < API::AsideBytes)
             return apply(readRecords(path, r, Kept{}));
-        API::aside(this, [path, r, kept = Kept{m_s.records, m_lowerContent}]() mutable {
+        API::aside(this, [path, r, kept = Kept{m_s.records, m_contentText}]() mutable {
             return readRecords(path, std::move(r), kept);
         }, std::move(apply));
     });
@@ -425,8 +404,8 @@ void DnsModel::refreshRecords()
 void DnsModel::setRecords(RecordsRead&& read)
 {
     m_s.records = std::move(read.list).value().records;
-    m_lowerName = std::move(read.lowerName);
-    m_lowerContent = std::move(read.lowerContent);
+    m_nameText = std::move(read.nameText);
+    m_contentText = std::move(read.contentText);
     m_lowerType = std::move(read.lowerType);
     refilter();
 }
@@ -434,10 +413,9 @@ void DnsModel::setRecords(RecordsRead&& read)
 void DnsModel::refilter()
 {
     const QString q = m_s.filter.toLower();
-    const QByteArray qUtf8 = q.toUtf8();
     m_shown.clear();
     for (qsizetype i = 0; i < m_s.records.size(); ++i)
-        if (DnsRules::recordShown(m_lowerName.at(i), m_lowerContent.at(i), m_lowerType.at(i), q, qUtf8))
+        if (DnsRules::recordShown(m_nameText.at(i), m_contentText.at(i), m_lowerType.at(i), q))
             m_shown << int(i);
     emit recordsChanged();
 }

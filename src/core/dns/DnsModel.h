@@ -148,11 +148,12 @@ private:
     void loadRecords(const PGCFZone& zone, std::function<void()> after = {});
     void setActiveZone(const std::optional<PGCFZone>& zone);
     struct RecordsRead; // a records reply, read (off the main thread when long)
-    // The records shown when a load was sent, and their lower-cased contents:
-    // the texts of the new reply that equal theirs are shared with them.
+    // The records shown when a load was sent, and the texts the filter looks
+    // in for their contents: the texts of the new reply that equal theirs
+    // are shared with them.
     struct Kept {
         QList<PGDNSRecord> records;
-        QList<QByteArray> lowerContent;
+        QList<QString> contentText;
     };
     static RecordsRead readRecords(const QString& path, HttpResult reply, const Kept& kept);
     void setRecords(RecordsRead&& read);
@@ -162,9 +163,10 @@ private:
 
     QPointer<Session> m_session;
     State m_s;
-    // Lower-cased name, content (in UTF-8) and type of each record, for the filter.
-    QList<QString> m_lowerName, m_lowerType;
-    QList<QByteArray> m_lowerContent;
+    // What the filter looks in for each record: its name and content as
+    // DnsRules::filterText() gives them (mostly the record's own texts,
+    // shared), and its type lower-cased.
+    QList<QString> m_nameText, m_contentText, m_lowerType;
     QList<int> m_shown; // indexes into records: filtered, in the server's order
     // Records loads: those sent and the latest shown.
     quint64 m_recordLoads = 0;

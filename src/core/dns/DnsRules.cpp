@@ -66,15 +66,56 @@ std::optional<PGCFZone> keepActive(const QList<PGCFZone>& zones, const std::opti
     return zones.first();
 }
 
-bool recordShown(const QString& lowerName, const QString& lowerContent, const QString& lowerType, const QString& q)
+namespace {
+char16_t foldAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? c | 0x20 : c; }
+} // namespace
+
+QString filterText(const QString& text)
 {
-    return recordShown(lowerName, lowerContent.toUtf8(), lowerType, q, q.toUtf8());
+    // Lower-casing an ASCII text changes only its A-Z, which holds() folds.
+    const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    return ascii ? text : text.toLower(); // toLower() shares a text it leaves as it is
 }
 
-bool recordShown(const QString& lowerName, QByteArrayView lowerContentUtf8, const QString& lowerType, const QString& q,
-                 QByteArrayView qUtf8)
+bool holds(QStringView text, QStringView q)
 {
-    return q.isEmpty() || lowerName.contains(q) || lowerContentUtf8.contains(qUtf8) || lowerType == q;
+    if (q.isEmpty())
+        return true;
+    const qsizetype last = text.size() - q.size();
+    if (last < 0)
+        return false;
+    const char16_t* t = text.utf16();
+    const char16_t* n = q.utf16();
+    const char16_t first = n[0];
+    // A small letter also stands for its capital. The places the first
+    // character (or its capital) starts are found by Qt's character search,
+    // a zone of megabytes in a few milliseconds; -1: no more, -2: not looked.
+    auto next = [&](char16_t c, qsizetype from) {
+        const qsizetype at = text.indexOf(QChar(c), from);
+        return at > last ? -1 : at;
+    };
+    qsizetype atSmall = -2;
+    qsizetype atCapital = first >= u'a' && first <= u'z' ? -2 : -1;
+    for (qsizetype from = 0;;) {
+        if (atSmall != -1 && atSmall < from)
+            atSmall = next(first, from);
+        if (atCapital != -1 && atCapital < from)
+            atCapital = next(char16_t(first - 0x20), from);
+        const qsizetype at = atSmall < 0 ? atCapital : atCapital < 0 ? atSmall : std::min(atSmall, atCapital);
+        if (at < 0)
+            return false;
+        qsizetype j = 1;
+        while (j < q.size() && foldAscii(t[at + j]) == n[j])
+            ++j;
+        if (j == q.size())
+            return true;
+        from = at + 1;
+    }
+}
+
+bool recordShown(const QString& name, const QString& content, const QString& lowerType, const QString& q)
+{
+    return q.isEmpty() || holds(name, q) || holds(content, q) || lowerType == q;
 }
 
 int totalPages(qsizetype shown, int perPage)

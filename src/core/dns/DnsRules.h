@@ -29,14 +29,17 @@ bool zoneShown(const PGCFZone& zone, const QString& filter);
 // The active zone after a load: the same id when still listed, else the first, else none.
 std::optional<PGCFZone> keepActive(const QList<PGCFZone>& zones, const std::optional<PGCFZone>& active);
 
-// The record filter with q already lower-cased: name or content holds q, or
-// the type, lower-cased, equals it; the empty q lets everything through.
-bool recordShown(const QString& lowerName, const QString& lowerContent, const QString& lowerType, const QString& q);
-// The same with the content and the filter lower-cased in UTF-8 (the content
-// of a zone of megabytes kept at half the size; a text holds another exactly
-// when its UTF-8 holds the other's).
-bool recordShown(const QString& lowerName, QByteArrayView lowerContentUtf8, const QString& lowerType, const QString& q,
-                 QByteArrayView qUtf8);
+// The text the record filter looks in for `text`: `text` itself (the same
+// block, no copy) when it is ASCII or holds no capitals, else its
+// lower-cased copy. A zone of megabytes is mostly content, kept once.
+QString filterText(const QString& text);
+// Whether a filterText() holds q (lower-cased): the text's capitals A-Z
+// count as their small letters, as lower-casing the text would make them.
+bool holds(QStringView filterText, QStringView q);
+// The record filter with q already lower-cased: the name or the content (each
+// as filterText() gives it, or lower-cased) holds q, or the type, lower-cased,
+// equals it; the empty q lets everything through.
+bool recordShown(const QString& name, const QString& content, const QString& lowerType, const QString& q);
 // Pages of `shown` rows, at least 1.
 int totalPages(qsizetype shown, int perPage);
 // [start, end) of page `page` (from 1) over `shown` rows.

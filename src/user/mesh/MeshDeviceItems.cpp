@@ -203,10 +203,38 @@ MeshWaitingItems::MeshWaitingItems(QObject* parent) : QAbstractListModel(parent)
 
 void MeshWaitingItems::setRows(const QList<PGMeshNode>& nodes, const QList<PGMeshMember>& members)
 {
-    beginResetModel();
-    m_nodes = nodes;
+    // As the device table: the same devices again, or some of them gone,
+    // change the list in place (the view keeps its current row); any other
+    // list replaces the rows.
+    const std::optional<QList<int>> kept = KeptRows::find(
+        int(m_nodes.size()), int(nodes.size()), [this](int i) -> const QString& { return m_nodes.at(i).id; },
+        [&](int i) -> const QString& { return nodes.at(i).id; });
+    if (!kept) {
+        beginResetModel();
+        m_nodes = nodes;
+        m_members = members;
+        endResetModel();
+        return;
+    }
+    KeptRows::removeGone(int(m_nodes.size()), *kept, [this](int first, int last) {
+        beginRemoveRows({}, first, last);
+        m_nodes.remove(first, last - first + 1);
+        endRemoveRows();
+    });
+    const bool sameMembers = members == m_members;
+    const QList<PGMeshNode> before = std::exchange(m_nodes, nodes);
     m_members = members;
-    endResetModel();
+    if (m_nodes.isEmpty())
+        return;
+    if (!sameMembers) { // an owner's name may read differently on any row
+        emit dataChanged(index(0), index(int(m_nodes.size()) - 1));
+        return;
+    }
+    if (before.constData() == m_nodes.constData())
+        return;
+    KeptRows::changedRuns(
+        int(m_nodes.size()), [&](int r) { return !(m_nodes.at(r) == before.at(r)); },
+        [this](int first, int last) { emit dataChanged(index(first), index(last)); });
 }
 
 int MeshWaitingItems::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_nodes.size()); }
