@@ -1,5 +1,6 @@
 #include "core/Decode.h"
 #include "core/Text.h"
+#include "core/TextLines.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -38,6 +39,32 @@ struct Small {
     int n;
     static Small read(const dec::Obj& o) { return {o.req<int>("n")}; }
 };
+
+// The same fields read twice: with the kit taking long strings out (Long)
+// and through Qt's parser alone (Plain).
+template <bool Lifts>
+struct LongTextRecord {
+    static constexpr bool ReadsLongText = Lifts;
+    QString name;
+    std::optional<TextLines> output;
+    QList<QString> notes;
+    std::optional<qint64> n;
+    static LongTextRecord read(const dec::Obj& o)
+    {
+        return {o.req<QString>("name"), o.opt<TextLines>("output"), o.req<QList<QString>>("notes"), o.opt<qint64>("n")};
+    }
+};
+using Long = LongTextRecord<true>;
+using Plain = LongTextRecord<false>;
+
+// A JSON string of at least `bytes` bytes: `piece` (JSON text) repeated.
+QByteArray repeated(const QByteArray& piece, qsizetype bytes)
+{
+    QByteArray out;
+    while (out.size() < bytes)
+        out += piece;
+    return out;
+}
 
 } // namespace
 
@@ -243,6 +270,74 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, expected);
         QCOMPARE(Text::capitalized(text), expected);
+    }
+
+    // Long strings of a record that ReadsLongText are read by the kit, not
+    // by Qt's parser: whatever the body, the record reads exactly as Qt
+    // alone reads it, or fails where Qt fails.
+    void longStringsReadAsQtReadsThem_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<bool>("lifted"); // read by the kit, not by Qt's parser
+        const qsizetype big = dec::detail::LiftBytes;
+        const QByteArray text = repeated("line of output\\n", big);
+        QTest::newRow("plain lines") << QByteArray(R"({"name":"a","notes":[],"output":")" + text + R"("})") << true << true;
+        QTest::newRow("every escape") << QByteArray(R"({"name":"a","notes":[],"output":")"
+                                                    + repeated(R"(q\"b\\s\/f\bf\ff\nn\rr\tt\u00e9\u20ac\ud83d\ude00\u0000|)", big)
+                                                    + R"("})")
+                                     << true << true;
+        QTest::newRow("UTF-8 as written") << QByteArray(R"({"name":"a","notes":[],"output":")"
+                                                        + repeated("h\xc3\xa9llo w\xc3\xb6rld \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x98\x80\\n", big)
+                                                        + R"("})")
+                                          << true << true;
+        QTest::newRow("long name and notes, as text") << QByteArray(R"({"name":")" + text + R"(","notes":[")" + text
+                                                                    + R"(","short"],"output":"x"})")
+                                                      << true << true;
+        QTest::newRow("long key left in place") << QByteArray(R"({"name":"a","notes":[],")" + text + R"(":"v"})") << true << false;
+        QTest::newRow("a stand-in's look sent as text")
+            << QByteArray(R"({"name":"\u0001lifted:0000000000000000:0","notes":[],"output":")" + text + R"("})") << true << true;
+        QTest::newRow("a large integer beside it") << QByteArray(R"({"name":"a","notes":[],"n":9007199254740993,"output":")" + text + R"("})")
+                                                   << true << true;
+        QTest::newRow("a rounded one beside it")
+            << QByteArray(R"({"name":"a","notes":["1e16"],"n":9007199254740993.0,"output":")" + text + R"("})") << false << true;
+        QTest::newRow("a lone high surrogate") << QByteArray(R"({"name":"a","notes":[],"output":")" + text + R"(\ud83d"})")
+                                               << true << false;
+        QTest::newRow("a lone low surrogate") << QByteArray(R"({"name":"a","notes":[],"output":")" + text + R"(\ude00x"})")
+                                              << true << false;
+        QTest::newRow("bytes that are not UTF-8") << QByteArray(R"({"name":"a","notes":[],"output":")" + text + "\xff\xfe" + R"("})")
+                                                  << false << false;
+        QTest::newRow("an unknown escape") << QByteArray(R"({"name":"a","notes":[],"output":")" + text + R"(\q"})") << true << false;
+        QTest::newRow("a control character as written")
+            << QByteArray(R"({"name":"a","notes":[],"output":")" + text + "\x01" + R"("})") << true << false;
+        QTest::newRow("a broken \\u") << QByteArray(R"({"name":"a","notes":[],"output":")" + text + R"(\u12"})") << false << false;
+        QTest::newRow("not closed") << QByteArray(R"({"name":"a","notes":[],"output":")" + text) << false << false;
+        QTest::newRow("a number for text") << QByteArray(R"({"name":")" + text + R"(","notes":[],"output":5})") << false << true;
+    }
+    void longStringsReadAsQtReadsThem()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(bool, ok);
+        QFETCH(bool, lifted);
+        dec::detail::Lifted taken;
+        QCOMPARE(dec::detail::liftLongStrings(json, &taken), lifted);
+        if (lifted)
+            QVERIFY(taken.json.size() < 1024); // Qt's parser sees only the short rest
+        const std::optional<Plain> plain = dec::parse<Plain>(json);
+        const std::optional<Long> read = dec::parse<Long>(json);
+        QCOMPARE(plain.has_value(), ok);
+        QCOMPARE(read.has_value(), ok);
+        if (!ok)
+            return;
+        QCOMPARE(read->name, plain->name);
+        QCOMPARE(read->notes, plain->notes);
+        QCOMPARE(read->n, plain->n);
+        QCOMPARE(read->output.has_value(), plain->output.has_value());
+        if (plain->output) {
+            QCOMPARE(read->output->toString(), plain->output->toString());
+            QCOMPARE(read->output->utf8(), plain->output->utf8());
+            QCOMPARE(read->output->lineCount(), plain->output->lineCount());
+        }
     }
 
     void jsonQuoted_data()

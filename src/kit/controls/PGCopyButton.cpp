@@ -67,9 +67,10 @@ void PGCopyButton::copy()
 {
     // Through the one clipboard seam: the clipboard only, never the
     // selection, so a copied secret is not pasted by a middle click.
-    Clipboard::setText(m_value);
+    const QString text = value();
+    Clipboard::setText(text);
     setDone(true);
-    emit copied(m_value);
+    emit copied(text);
     if (m_look == Look::Database) {
         // The first click's timer ends the mark; later clicks within it start none.
         if (m_timerRunning)
