@@ -57,6 +57,16 @@ struct LongTextRecord {
 using Long = LongTextRecord<true>;
 using Plain = LongTextRecord<false>;
 
+// A JSON string's text: `jsonText` in quotes.
+QByteArray q(const QByteArray& jsonText) { return '"' + jsonText + '"'; }
+
+// {"name":…,"notes":…,"output":…} and any `more` members, each given as JSON text.
+QByteArray record(const QByteArray& name, const QByteArray& notes, const QByteArray& output, const QByteArray& more = {})
+{
+    return '{' + q("name") + ':' + name + ',' + q("notes") + ':' + notes + ',' + q("output") + ':' + output
+           + (more.isEmpty() ? QByteArray() : ',' + more) + '}';
+}
+
 // A JSON string of at least `bytes` bytes: `piece` (JSON text) repeated.
 QByteArray repeated(const QByteArray& piece, qsizetype bytes)
 {
@@ -282,37 +292,30 @@ private slots:
         QTest::addColumn<bool>("lifted"); // read by the kit, not by Qt's parser
         const qsizetype big = dec::detail::LiftBytes;
         const QByteArray text = repeated("line of output\\n", big);
-        QTest::newRow("plain lines") << QByteArray(R"({"name":"a","notes":[],"output":")" + text + R"("})") << true << true;
-        QTest::newRow("every escape") << QByteArray(R"({"name":"a","notes":[],"output":")"
-                                                    + repeated(R"(q\"b\\s\/f\bf\ff\nn\rr\tt\u00e9\u20ac\ud83d\ude00\u0000|)", big)
-                                                    + R"("})")
-                                     << true << true;
-        QTest::newRow("UTF-8 as written") << QByteArray(R"({"name":"a","notes":[],"output":")"
-                                                        + repeated("h\xc3\xa9llo w\xc3\xb6rld \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x98\x80\\n", big)
-                                                        + R"("})")
-                                          << true << true;
-        QTest::newRow("long name and notes, as text") << QByteArray(R"({"name":")" + text + R"(","notes":[")" + text
-                                                                    + R"(","short"],"output":"x"})")
-                                                      << true << true;
-        QTest::newRow("long key left in place") << QByteArray(R"({"name":"a","notes":[],")" + text + R"(":"v"})") << true << false;
+        const QByteArray none = "[]";
+        QTest::newRow("plain lines") << record(q("a"), none, q(text)) << true << true;
+        QTest::newRow("every escape")
+            << record(q("a"), none, q(repeated("q\x5c" "\x22" "b\\\\s\\/f\\bf\\ff\\nn\\rr\\tt\\u00e9\\u20ac\\ud83d\\ude00\\u0000|", big)))
+            << true << true;
+        QTest::newRow("UTF-8 as written")
+            << record(q("a"), none, q(repeated("h\xc3\xa9llo w\xc3\xb6rld \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x98\x80\\n", big)))
+            << true << true;
+        QTest::newRow("long name and notes, as text")
+            << record(q(text), '[' + q(text) + ',' + q("short") + ']', q("x")) << true << true;
+        QTest::newRow("long key left in place") << record(q("a"), none, q("x"), q(text) + ':' + q("v")) << true << false;
         QTest::newRow("a stand-in's look sent as text")
-            << QByteArray(R"({"name":"\u0001lifted:0000000000000000:0","notes":[],"output":")" + text + R"("})") << true << true;
-        QTest::newRow("a large integer beside it") << QByteArray(R"({"name":"a","notes":[],"n":9007199254740993,"output":")" + text + R"("})")
-                                                   << true << true;
+            << record(q("\\u0001lifted:0000000000000000:0"), none, q(text)) << true << true;
+        QTest::newRow("a large integer beside it") << record(q("a"), none, q(text), q("n") + ":9007199254740993") << true << true;
         QTest::newRow("a rounded one beside it")
-            << QByteArray(R"({"name":"a","notes":["1e16"],"n":9007199254740993.0,"output":")" + text + R"("})") << false << true;
-        QTest::newRow("a lone high surrogate") << QByteArray(R"({"name":"a","notes":[],"output":")" + text + R"(\ud83d"})")
-                                               << true << false;
-        QTest::newRow("a lone low surrogate") << QByteArray(R"({"name":"a","notes":[],"output":")" + text + R"(\ude00x"})")
-                                              << true << false;
-        QTest::newRow("bytes that are not UTF-8") << QByteArray(R"({"name":"a","notes":[],"output":")" + text + "\xff\xfe" + R"("})")
-                                                  << false << false;
-        QTest::newRow("an unknown escape") << QByteArray(R"({"name":"a","notes":[],"output":")" + text + R"(\q"})") << true << false;
-        QTest::newRow("a control character as written")
-            << QByteArray(R"({"name":"a","notes":[],"output":")" + text + "\x01" + R"("})") << true << false;
-        QTest::newRow("a broken \\u") << QByteArray(R"({"name":"a","notes":[],"output":")" + text + R"(\u12"})") << false << false;
-        QTest::newRow("not closed") << QByteArray(R"({"name":"a","notes":[],"output":")" + text) << false << false;
-        QTest::newRow("a number for text") << QByteArray(R"({"name":")" + text + R"(","notes":[],"output":5})") << false << true;
+            << record(q("a"), none, q(text), q("n") + ":9007199254740993.0") << false << true;
+        QTest::newRow("a lone high surrogate") << record(q("a"), none, q(text + "\\ud83d")) << true << false;
+        QTest::newRow("a lone low surrogate") << record(q("a"), none, q(text + "\\ude00x")) << true << false;
+        QTest::newRow("bytes that are not UTF-8") << record(q("a"), none, q(text + "\xff\xfe")) << false << false;
+        QTest::newRow("an unknown escape") << record(q("a"), none, q(text + "\\q")) << true << false;
+        QTest::newRow("a control character as written") << record(q("a"), none, q(text + "\x01")) << true << false;
+        QTest::newRow("a broken u escape") << record(q("a"), none, q(text + "\\u12")) << false << false;
+        QTest::newRow("not closed") << record(q("a"), none, q(text)).chopped(2) << false << false;
+        QTest::newRow("a number for text") << record(q(text), none, "5") << false << true;
     }
     void longStringsReadAsQtReadsThem()
     {
