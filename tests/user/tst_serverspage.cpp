@@ -330,7 +330,9 @@ private slots:
         const int lineHeight = out->lines()->rowHeight();
         QCOMPARE(out->wantedHeight(), 2 + 26 + 1 + 3 * lineHeight + 20);
         QCOMPARE(out->height(), out->wantedHeight());
+        // The output is decoded for the copy off the main thread: the clipboard gets it a moment later.
         out->copyButton()->click();
+        QVERIFY(waitUntil([&] { return !m_copied.isEmpty(); }));
         QCOMPARE(m_copied.last(), v.page->model()->task(QStringLiteral("tsk_short")).output.value().toString());
 
         // A step's command, whole (both of its lines), from its copy button.
@@ -386,6 +388,7 @@ private slots:
         QCOMPARE(lines->selectedText(), script.at(1) + QLatin1Char('\n') + script.at(2));
 
         tasks->output(QStringLiteral("tsk_script"))->copyButton()->click();
+        QVERIFY(waitUntil([&] { return !m_copied.isEmpty(); }));
         QCOMPARE(m_copied.last(), QStringLiteral("$ ") + command + QStringLiteral("\nok\n"));
         QVERIFY(tasks->find(QStringLiteral("01 ") + script.at(0), row).first >= 0);
         tasks->press(tasks->find(QStringLiteral("Copy command"), row));

@@ -34,7 +34,9 @@ public:
         m_value = value;
         m_source = nullptr;
     }
-    // The text to copy made only when copied: for one too long to keep twice.
+    // The text to copy made only when copied, off the main thread (the
+    // clipboard gets it a moment after the click): for one too long to keep
+    // twice. `source` must be safe to run on a worker thread.
     void setSource(std::function<QString()> source)
     {
         m_value.clear();
@@ -54,6 +56,7 @@ protected:
 
 private:
     void copy();
+    void copyText(const QString& text);
     void setDone(bool done);
     QString shownText() const;
     QString shownSymbol() const;
