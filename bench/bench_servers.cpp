@@ -119,6 +119,8 @@ int main(int argc, char** argv)
     Clipboard::install([&](const QString& text) { copied = text.size(); });
 
     bench::Steps steps(out);
+    // What the process holds after a step (the peak says what it took on the way).
+    const auto held = [&] { out << QString::asprintf("  RSS after the step %.1f MiB\n", bench::statusMiB("VmRSS")); };
     std::unique_ptr<ServersPage> page;
     steps.run("the list of 10,000 targets arrives", [&] {
         page = std::make_unique<ServersPage>(&session, nullptr);
@@ -126,6 +128,7 @@ int main(int argc, char** argv)
         page->show();
     }, [&] { return !page->model()->isLoading() && page->model()->servers().size() == Count; });
     ServerList* list = page->serverList();
+    held();
     out << QString::asprintf("  targets %lld, list height %d px\n", qlonglong(page->model()->servers().size()),
                              list->height());
 
@@ -153,10 +156,13 @@ int main(int argc, char** argv)
     }, [&] { return loads > 1 && !page->model()->isRefreshing(); });
     steps.run("open the first target", [&] { page->model()->toggle(first); },
               [&] { return list->block() && page->model()->row(first).tasksLoaded; });
+    held();
     steps.run("run a task: 10 MiB of output", [&] { page->model()->runTask(task); },
               [&] { return !page->model()->task(task).running && list->block()->list()->output(task); });
+    held();
     TaskOutput* output = list->block()->list()->output(task);
-    out << QString::asprintf("  output %lld characters, panel %d px high\n", qlonglong(output->text().size()),
+    out << QString::asprintf("  output %lld bytes in %lld lines, panel %d px high\n",
+                             qlonglong(output->shown().utf8().size()), qlonglong(output->shown().lineCount()),
                              output->height());
     steps.run("relayout with the output open", [&] {
         page->resize(1000, 900);
@@ -165,6 +171,7 @@ int main(int argc, char** argv)
     }, [] { return true; });
     steps.run("copy the whole output", [&] { output->copyButton()->click(); }, [&] { return copied > 0; });
     out << QString::asprintf("  copied %lld characters\n", qlonglong(copied));
+    held();
 
     const double peak = bench::statusMiB("VmHWM");
     out << QString::asprintf("longest stall %lld ms (budget 100 ms) -> %s\n", steps.worstMs(),

@@ -123,11 +123,11 @@ public:
     // body reads as {}: for replies whose fields are all optional, so a
     // change the server applied is not reported as a failure.
     template <class T>
-    static Result<T> decodeBody(const QString& path, const QByteArray& body, bool emptyIsObject = false)
+    static Result<T> decodeBody(const QString& path, QByteArray body, bool emptyIsObject = false)
     {
         if (emptyIsObject && body.trimmed().isEmpty())
             return decodeBody<T>(path, QByteArrayLiteral("{}"));
-        if (auto v = dec::parse<T>(body))
+        if (auto v = dec::parse<T>(std::move(body)))
             return std::move(*v);
         return APIError::decoding(pathWithoutQuery(path));
     }
@@ -147,6 +147,18 @@ public:
         if (!result.ok())
             return result.error();
         return decode<T>(path, result.value(), rule);
+    }
+
+    // decode() of a result given up: its body goes as soon as the parse has
+    // no more need of it (see dec::parse).
+    template <class T>
+    static Result<T> decode(const QString& path, HttpResult&& result, ErrorRule rule = ErrorRule::Client)
+    {
+        if (!result.ok())
+            return result.error();
+        if (auto err = check(result.value(), rule))
+            return *err;
+        return decodeBody<T>(path, std::move(std::move(result).value().body));
     }
 
     // Runs `work()` on a worker thread of the pool, then `handler(result)` on
@@ -177,7 +189,7 @@ public:
     // and `handler(Result<T>)` runs afterwards on the main thread, only while
     // `context` lives; a smaller body, a refused reply or a failed request is
     // judged and handled at once. The parse touches only its own copy of the
-    // body.
+    // body, and lets it go as dec::parse does.
     static constexpr qsizetype AsideBytes = 512 * 1024;
     template <class T, class F>
     static void decodeAside(const QString& path, const HttpResult& result, ErrorRule rule, QObject* context,
@@ -187,7 +199,9 @@ public:
             handler(decode<T>(path, result, rule));
             return;
         }
-        aside(context, [path, result, rule] { return decode<T>(path, result, rule); }, std::forward<F>(handler));
+        // The work takes the body over: once parsed, it is not kept while the records are read.
+        aside(context, [path, result, rule]() mutable { return decode<T>(path, std::move(result), rule); },
+              std::forward<F>(handler));
     }
 
     // A finished request as T, a refused reply worded by `rule`: the 2xx

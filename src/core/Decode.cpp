@@ -1,6 +1,7 @@
 #include "core/Decode.h"
 
 #include <QJsonDocument>
+#include <QRandomGenerator>
 
 #include <cmath>
 
@@ -209,11 +210,174 @@ bool noRoundedIntegers(const QByteArray& body)
     return true;
 }
 
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The four hex digits of a \u escape at `p`; -1 when they are not.
+int hexUnit(const char* p)
+{
+    int unit = 0;
+    for (int k = 0; k < 4; ++k) {
+        const int h = hexValue(p[k]);
+        if (h < 0)
+            return -1;
+        unit = unit * 16 + h;
+    }
+    return unit;
+}
+
+void appendUtf8(QByteArray& out, char32_t c)
+{
+    if (c < 0x80) {
+        out.append(char(c));
+    } else if (c < 0x800) {
+        out.append(char(0xC0 | (c >> 6)));
+        out.append(char(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.append(char(0xE0 | (c >> 12)));
+        out.append(char(0x80 | ((c >> 6) & 0x3F)));
+        out.append(char(0x80 | (c & 0x3F)));
+    } else {
+        out.append(char(0xF0 | (c >> 18)));
+        out.append(char(0x80 | ((c >> 12) & 0x3F)));
+        out.append(char(0x80 | ((c >> 6) & 0x3F)));
+        out.append(char(0x80 | (c & 0x3F)));
+    }
+}
+
+// The text of a JSON string (its bytes between the quotes) as UTF-8; false
+// for anything Qt's parser might read otherwise or refuse: a control
+// character, bytes that are not UTF-8, an unknown escape, a surrogate
+// escape without its pair.
+bool unescape(QByteArrayView raw, QByteArray* out)
+{
+    out->reserve(raw.size()); // never longer than written
+    const char* p = raw.data();
+    const qsizetype n = raw.size();
+    qsizetype i = 0;
+    while (i < n) {
+        qsizetype run = i;
+        while (run < n && p[run] != '\\' && uchar(p[run]) >= 0x20)
+            ++run;
+        if (run > i) {
+            const QByteArrayView plain(p + i, run - i);
+            if (!plain.isValidUtf8())
+                return false;
+            out->append(plain);
+            i = run;
+            continue;
+        }
+        if (p[i] != '\\' || i + 1 >= n)
+            return false; // a control character, or a lone backslash at the end
+        const char e = p[i + 1];
+        i += 2;
+        switch (e) {
+        case '"': out->append('"'); break;
+        case '\\': out->append('\\'); break;
+        case '/': out->append('/'); break;
+        case 'b': out->append('\b'); break;
+        case 'f': out->append('\f'); break;
+        case 'n': out->append('\n'); break;
+        case 'r': out->append('\r'); break;
+        case 't': out->append('\t'); break;
+        case 'u': {
+            const int unit = i + 4 <= n ? hexUnit(p + i) : -1;
+            if (unit < 0)
+                return false;
+            i += 4;
+            char32_t c = char32_t(unit);
+            if (unit >= 0xDC00 && unit <= 0xDFFF)
+                return false;
+            if (unit >= 0xD800 && unit <= 0xDBFF) {
+                const int low = i + 6 <= n && p[i] == '\\' && p[i + 1] == 'u' ? hexUnit(p + i + 2) : -1;
+                if (low < 0xDC00 || low > 0xDFFF)
+                    return false;
+                i += 6;
+                c = 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (char32_t(low) - 0xDC00);
+            }
+            appendUtf8(*out, c);
+            break;
+        }
+        default:
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 namespace detail {
 
-ReplyScope::ReplyScope(const QByteArray& body) : m_body(body), m_outer(currentReply) { currentReply = this; }
+bool liftLongStrings(const QByteArray& body, Lifted* out)
+{
+    const char* p = body.constData();
+    const qsizetype n = body.size();
+    qsizetype copied = 0; // body[0, copied) is in out->json
+    qsizetype i = 0;
+    while (i < n) {
+        if (p[i] != '"') {
+            ++i;
+            continue;
+        }
+        qsizetype end = i + 1;
+        while (end < n && p[end] != '"')
+            end += p[end] == '\\' ? 2 : 1;
+        if (end >= n)
+            break; // not closed: Qt's parser refuses the body
+        const qsizetype length = end - i - 1;
+        qsizetype next = end + 1;
+        while (next < n && (p[next] == ' ' || p[next] == '\t' || p[next] == '\n' || p[next] == '\r'))
+            ++next;
+        const bool isKey = next < n && p[next] == ':';
+        QByteArray text;
+        if (length >= LiftBytes && !isKey && unescape(QByteArrayView(p + i + 1, length), &text)) {
+            if (out->texts.isEmpty()) {
+                // Unknown to the server: no string it sends is taken for a stand-in.
+                out->prefix = QChar(0x1) + QStringLiteral("lifted:%1:").arg(QRandomGenerator::global()->generate64(), 16, 16,
+                                                                             QLatin1Char('0'));
+            }
+            out->json.append(p + copied, i - copied);
+            out->json.append("\"\\u0001");
+            out->json.append(out->prefix.mid(1).toLatin1());
+            out->json.append(QByteArray::number(out->texts.size()));
+            out->json.append('"');
+            out->texts.append(std::move(text));
+            copied = end + 1;
+        }
+        i = end + 1;
+    }
+    if (out->texts.isEmpty())
+        return false;
+    out->json.append(p + copied, n - copied);
+    return true;
+}
+
+const QByteArray* liftedText(const QString& s)
+{
+    const ReplyScope* r = currentReply;
+    if (!r || !r->m_lifted || !s.startsWith(r->m_lifted->prefix))
+        return nullptr;
+    bool ok = false;
+    const qsizetype index = QStringView(s).sliced(r->m_lifted->prefix.size()).toLongLong(&ok);
+    if (!ok || index < 0 || index >= r->m_lifted->texts.size())
+        return nullptr;
+    return &r->m_lifted->texts.at(index);
+}
+
+ReplyScope::ReplyScope(const QByteArray& body, const Lifted* lifted)
+    : m_body(body), m_lifted(lifted), m_outer(currentReply)
+{
+    currentReply = this;
+}
 
 ReplyScope::~ReplyScope() { currentReply = m_outer; }
 

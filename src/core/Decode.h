@@ -16,6 +16,16 @@
 //     };
 //
 // Braced initialisation evaluates left to right, so fields read in order.
+//
+// A record whose strings can run to megabytes (a task's output) says so with
+// `static constexpr bool ReadsLongText = true;`: in its replies a string value
+// of LiftBytes or more is read by the kit itself, straight into UTF-8, and
+// Qt's parser sees a short stand-in (its own parse of such a string costs
+// about five times the string's size). Its text fields read them as
+// QString or TextLines alike; such a record keeps no free-form JSON
+// (QJsonValue, QJsonObject, QJsonArray), which would hold the stand-in.
+
+#include "core/TextLines.h"
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -115,13 +125,36 @@ private:
     QString m_where;
 };
 
+namespace detail {
+// The UTF-8 text a stand-in of the reply being decoded stands for; null when
+// `s` is no stand-in.
+const QByteArray* liftedText(const QString& s);
+} // namespace detail
+
 template <>
 struct Codec<QString> {
     static QString read(const QJsonValue& v, const QString& where)
     {
         if (!v.isString())
             throw Failure{where};
-        return v.toString();
+        QString s = v.toString();
+        if (const QByteArray* lifted = detail::liftedText(s))
+            return QString::fromUtf8(*lifted);
+        return s;
+    }
+};
+
+// A string kept as UTF-8 with its lines (see ReadsLongText).
+template <>
+struct Codec<TextLines> {
+    static TextLines read(const QJsonValue& v, const QString& where)
+    {
+        if (!v.isString())
+            throw Failure{where};
+        const QString s = v.toString();
+        if (const QByteArray* lifted = detail::liftedText(s))
+            return TextLines(*lifted);
+        return TextLines(s);
     }
 };
 
@@ -159,21 +192,40 @@ namespace detail {
 // outside parse().
 bool bigIntegersExact();
 
-// Makes `body` the reply that bigIntegersExact() answers for, until the
-// scope ends (scopes nest).
+// The long strings taken out of a body (see ReadsLongText): `json` is the
+// body with each string value of LiftBytes or more replaced by a stand-in
+// (prefix + its index), `texts` are those strings as UTF-8. Only strings
+// written as valid JSON text are taken; a key, or a string with anything
+// questionable, is left to Qt's parser.
+struct Lifted {
+    QByteArray json;
+    QString prefix;
+    QList<QByteArray> texts;
+};
+inline constexpr qsizetype LiftBytes = 64 * 1024;
+// False when the body holds no such string (nothing is copied then).
+bool liftLongStrings(const QByteArray& body, Lifted* out);
+
+// Makes `body` the reply that bigIntegersExact() answers for, and `lifted`
+// the strings taken out of it, until the scope ends (scopes nest).
 class ReplyScope {
 public:
-    explicit ReplyScope(const QByteArray& body);
+    explicit ReplyScope(const QByteArray& body, const Lifted* lifted = nullptr);
     ~ReplyScope();
     ReplyScope(const ReplyScope&) = delete;
     ReplyScope& operator=(const ReplyScope&) = delete;
 
 private:
     friend bool bigIntegersExact();
+    friend const QByteArray* liftedText(const QString& s);
     const QByteArray& m_body;
+    const Lifted* m_lifted;
     int m_exact = -1; // not read yet
     ReplyScope* m_outer;
 };
+
+template <class T>
+concept ReadsLongText = T::ReadsLongText;
 } // namespace detail
 
 // A signed 64-bit integer: an integral number within 64 bits that the reply
@@ -308,22 +360,32 @@ bool parseJson(const QByteArray& body, QJsonValue* out);
 bool eachListed(const QByteArray& body, QLatin1StringView key, const std::function<bool(const QJsonValue&)>& each);
 
 // Decodes a whole reply body into T. T may be std::optional<R>: the body
-// `null` then gives an empty optional. Any failure gives std::nullopt.
+// `null` then gives an empty optional. Any failure gives std::nullopt. For a
+// record that ReadsLongText, the body is let go once its long strings are
+// taken out (given as the only copy, its memory goes then).
 template <class T>
-std::optional<T> parse(const QByteArray& body)
+std::optional<T> parse(QByteArray body)
 {
     if constexpr (IsOptional<T>::value) {
         if (isJsonNull(body))
             return T{std::nullopt};
-        auto inner = parse<typename IsOptional<T>::Inner>(body);
+        auto inner = parse<typename IsOptional<T>::Inner>(std::move(body));
         if (!inner)
             return std::nullopt;
         return T{std::move(*inner)};
     } else {
+        detail::Lifted lifted;
+        bool liftedAny = false;
+        if constexpr (detail::ReadsLongText<T>) {
+            liftedAny = detail::liftLongStrings(body, &lifted);
+            if (liftedAny)
+                body = QByteArray(); // its numbers and the rest are all in lifted.json
+        }
+        const QByteArray& json = liftedAny ? lifted.json : body;
         QJsonValue v;
-        if (!parseJson(body, &v))
+        if (!parseJson(json, &v))
             return std::nullopt;
-        const detail::ReplyScope reply(body);
+        const detail::ReplyScope reply(json, liftedAny ? &lifted : nullptr);
         try {
             return Codec<T>::read(v, QStringLiteral("$"));
         } catch (const Failure&) {

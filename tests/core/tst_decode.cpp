@@ -1,5 +1,6 @@
 #include "core/Decode.h"
 #include "core/Text.h"
+#include "core/TextLines.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -58,6 +59,42 @@ struct Small {
     int n;
     static Small read(const dec::Obj& o) { return {o.req<int>("n")}; }
 };
+
+// The same fields read twice: with the kit taking long strings out (Long)
+// and through Qt's parser alone (Plain).
+template <bool Lifts>
+struct LongTextRecord {
+    static constexpr bool ReadsLongText = Lifts;
+    QString name;
+    std::optional<TextLines> output;
+    QList<QString> notes;
+    std::optional<qint64> n;
+    static LongTextRecord read(const dec::Obj& o)
+    {
+        return {o.req<QString>("name"), o.opt<TextLines>("output"), o.req<QList<QString>>("notes"), o.opt<qint64>("n")};
+    }
+};
+using Long = LongTextRecord<true>;
+using Plain = LongTextRecord<false>;
+
+// A JSON string's text: `jsonText` in quotes.
+QByteArray q(const QByteArray& jsonText) { return '"' + jsonText + '"'; }
+
+// {"name":…,"notes":…,"output":…} and any `more` members, each given as JSON text.
+QByteArray record(const QByteArray& name, const QByteArray& notes, const QByteArray& output, const QByteArray& more = {})
+{
+    return '{' + q("name") + ':' + name + ',' + q("notes") + ':' + notes + ',' + q("output") + ':' + output
+           + (more.isEmpty() ? QByteArray() : ',' + more) + '}';
+}
+
+// A JSON string of at least `bytes` bytes: `piece` (JSON text) repeated.
+QByteArray repeated(const QByteArray& piece, qsizetype bytes)
+{
+    QByteArray out;
+    while (out.size() < bytes)
+        out += piece;
+    return out;
+}
 
 } // namespace
 
@@ -331,6 +368,67 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, expected);
         QCOMPARE(Text::capitalized(text), expected);
+    }
+
+    // Long strings of a record that ReadsLongText are read by the kit, not
+    // by Qt's parser: whatever the body, the record reads exactly as Qt
+    // alone reads it, or fails where Qt fails.
+    void longStringsReadAsQtReadsThem_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<bool>("lifted"); // read by the kit, not by Qt's parser
+        const qsizetype big = dec::detail::LiftBytes;
+        const QByteArray text = repeated("line of output\\n", big);
+        const QByteArray none = "[]";
+        QTest::newRow("plain lines") << record(q("a"), none, q(text)) << true << true;
+        QTest::newRow("every escape")
+            << record(q("a"), none, q(repeated("q\x5c" "\x22" "b\\\\s\\/f\\bf\\ff\\nn\\rr\\tt\\u00e9\\u20ac\\ud83d\\ude00\\u0000|", big)))
+            << true << true;
+        QTest::newRow("UTF-8 as written")
+            << record(q("a"), none, q(repeated("h\xc3\xa9llo w\xc3\xb6rld \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x98\x80\\n", big)))
+            << true << true;
+        QTest::newRow("long name and notes, as text")
+            << record(q(text), '[' + q(text) + ',' + q("short") + ']', q("x")) << true << true;
+        QTest::newRow("long key left in place") << record(q("a"), none, q("x"), q(text) + ':' + q("v")) << true << false;
+        QTest::newRow("a stand-in's look sent as text")
+            << record(q("\\u0001lifted:0000000000000000:0"), none, q(text)) << true << true;
+        QTest::newRow("a large integer beside it") << record(q("a"), none, q(text), q("n") + ":9007199254740993") << true << true;
+        QTest::newRow("a rounded one beside it")
+            << record(q("a"), none, q(text), q("n") + ":9007199254740993.0") << false << true;
+        QTest::newRow("a lone high surrogate") << record(q("a"), none, q(text + "\\ud83d")) << true << false;
+        QTest::newRow("a lone low surrogate") << record(q("a"), none, q(text + "\\ude00x")) << true << false;
+        QTest::newRow("bytes that are not UTF-8") << record(q("a"), none, q(text + "\xff\xfe")) << false << false;
+        QTest::newRow("an unknown escape") << record(q("a"), none, q(text + "\\q")) << true << false;
+        QTest::newRow("a control character as written") << record(q("a"), none, q(text + "\x01")) << true << false;
+        QTest::newRow("a broken u escape") << record(q("a"), none, q(text + "\\u12")) << false << false;
+        QTest::newRow("not closed") << record(q("a"), none, q(text)).chopped(2) << false << false;
+        QTest::newRow("a number for text") << record(q(text), none, "5") << false << true;
+    }
+    void longStringsReadAsQtReadsThem()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(bool, ok);
+        QFETCH(bool, lifted);
+        dec::detail::Lifted taken;
+        QCOMPARE(dec::detail::liftLongStrings(json, &taken), lifted);
+        if (lifted)
+            QVERIFY(taken.json.size() < 1024); // Qt's parser sees only the short rest
+        const std::optional<Plain> plain = dec::parse<Plain>(json);
+        const std::optional<Long> read = dec::parse<Long>(json);
+        QCOMPARE(plain.has_value(), ok);
+        QCOMPARE(read.has_value(), ok);
+        if (!ok)
+            return;
+        QCOMPARE(read->name, plain->name);
+        QCOMPARE(read->notes, plain->notes);
+        QCOMPARE(read->n, plain->n);
+        QCOMPARE(read->output.has_value(), plain->output.has_value());
+        if (plain->output) {
+            QCOMPARE(read->output->toString(), plain->output->toString());
+            QCOMPARE(read->output->utf8(), plain->output->utf8());
+            QCOMPARE(read->output->lineCount(), plain->output->lineCount());
+        }
     }
 
     void jsonQuoted_data()

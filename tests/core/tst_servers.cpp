@@ -8,6 +8,7 @@
 #include "Server.h"
 #include "SignedIn.h"
 #include "State.h"
+#include "core/TextLines.h"
 #include "core/Timers.h"
 #include "core/records/servers/OwnNodeRecords.h"
 #include "core/records/servers/RemoteRecords.h"
@@ -171,7 +172,7 @@ private slots:
         QFETCH(QString, command);
         QFETCH(std::optional<QString>, cwd);
         const PGStep step = ServersRules::presetStep(preset, values);
-        QCOMPARE(step.command, command);
+        QCOMPARE(step.command.toString(), command);
         QCOMPARE(step.cwd, cwd);
         QCOMPARE(step.name, std::optional<QString>(QStringLiteral("Preset")));
     }
@@ -182,17 +183,17 @@ private slots:
         QTest::addColumn<QList<PGStep>>("steps");
         QTest::addColumn<QString>("expected"); // "" for refused
         const std::optional<QString> none;
-        QTest::newRow("blank name") << " \t" << QList<PGStep>{{none, none, "ls"}} << "";
-        QTest::newRow("only blank commands") << "T" << QList<PGStep>{{none, none, ""}, {none, none, "\t "}} << "";
+        QTest::newRow("blank name") << " \t" << QList<PGStep>{{none, none, QStringLiteral("ls")}} << "";
+        QTest::newRow("only blank commands") << "T" << QList<PGStep>{{none, none, QStringLiteral("")}, {none, none, QStringLiteral("\t ")}} << "";
         QTest::newRow("empty first step dropped, command untrimmed")
-            << " T " << QList<PGStep>{{none, none, ""}, {none, none, "  ls -la "}}
+            << " T " << QList<PGStep>{{none, none, QStringLiteral("")}, {none, none, QStringLiteral("  ls -la ")}}
             << R"({"name":"T","steps":[{"command":"  ls -la "}]})";
-        QTest::newRow("a line break is a command") << "T" << QList<PGStep>{{none, none, "\n"}}
+        QTest::newRow("a line break is a command") << "T" << QList<PGStep>{{none, none, QStringLiteral("\n")}}
                                                    << R"({"name":"T","steps":[{"command":"\n"}]})";
         QTest::newRow("cwd and name trimmed, blank ones left out")
             << "T"
-            << QList<PGStep>{{QStringLiteral(" Build "), QStringLiteral(" /srv/app "), "make"},
-                             {QStringLiteral("  "), QStringLiteral("  "), "make test"}}
+            << QList<PGStep>{{QStringLiteral(" Build "), QStringLiteral(" /srv/app "), QStringLiteral("make")},
+                             {QStringLiteral("  "), QStringLiteral("  "), QStringLiteral("make test")}}
             << R"({"name":"T","steps":[{"command":"make","cwd":"/srv/app","name":"Build"},{"command":"make test"}]})";
     }
     void taskBody()
@@ -224,6 +225,70 @@ private slots:
         QFETCH(bool, taken);
         PGRunList::R r{status, 0, QString(), startedAt.isEmpty() ? std::nullopt : std::optional<QString>(startedAt)};
         QCOMPARE(ServersRules::runTaken(r, QDateTime(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC)), taken);
+    }
+
+    // A run's output and a step's command are kept as UTF-8 with their
+    // lines: each line reads as the panel shows it, the whole text as it
+    // came.
+    void outputLines_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("empty: one empty line") << QString() << QStringList{QString()};
+        QTest::newRow("one line") << QStringLiteral("ok") << QStringList{QStringLiteral("ok")};
+        QTest::newRow("a final break opens no line") << QStringLiteral("a\nb\n") << QStringList{"a", "b"};
+        QTest::newRow("empty lines kept") << QStringLiteral("\n\na\n\n") << QStringList{"", "", "a", ""};
+        QTest::newRow("CR LF ends a line") << QStringLiteral("a\r\nb\r\n\r\n") << QStringList{"a", "b", ""};
+        QTest::newRow("a CR inside a line stays") << QStringLiteral("a\rb\n\r") << QStringList{"a\rb", ""};
+        QTest::newRow("not ASCII, split across lines")
+            << QStringLiteral("h\u00e9llo\n\u65e5\u672c\u8a9e \U0001F600\nw\u00f6rld\u20ac")
+            << QStringList{QStringLiteral("h\u00e9llo"), QStringLiteral("\u65e5\u672c\u8a9e \U0001F600"), QStringLiteral("w\u00f6rld\u20ac")};
+    }
+    void outputLines()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, lines);
+        const TextLines kept(text);
+        QCOMPARE(kept.lineCount(), lines.size());
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            QCOMPARE(kept.line(i), lines.at(i));
+        QCOMPARE(kept.toString(), text); // the copy: all of it, as it came
+        QCOMPARE(kept.utf8(), text.toUtf8());
+    }
+
+    // Lines found through the index's marks (every 64 lines, and past
+    // 64 KiB): short and very long lines mixed, each read back whole and
+    // cut to a bound.
+    void outputLinesPastMarks()
+    {
+        QStringList lines;
+        for (int i = 0; i < 400; ++i) {
+            const qsizetype length = i % 37 == 5 ? 70000 : i % 5;
+            lines << QString(length, QChar(i % 3 == 0 ? 0x00e9 : 'a' + i % 26)) + QString::number(i);
+        }
+        const TextLines kept(lines.join(QLatin1Char('\n')));
+        QCOMPARE(kept.lineCount(), lines.size());
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            QCOMPARE(kept.line(i), lines.at(i));
+            QCOMPARE(kept.line(i, 3), lines.at(i).left(3));
+        }
+        QCOMPARE(kept.line(400), QString()); // past the end: nothing
+    }
+
+    // Bytes that are not UTF-8 (a server's or a program's) read as U+FFFD
+    // on their own line; the lines around them are whole.
+    void outputLinesNotUtf8()
+    {
+        const TextLines kept(QByteArray("ok\n\xff\xfe bad \xe6\x97\n\xc3\nend\xf0\x9f"));
+        QCOMPARE(kept.lineCount(), 4);
+        QCOMPARE(kept.line(0), QStringLiteral("ok"));
+        QVERIFY(kept.line(1).startsWith(QChar(QChar::ReplacementCharacter)));
+        QVERIFY(kept.line(1).contains(QStringLiteral(" bad ")));
+        QVERIFY(kept.line(1).endsWith(QChar(QChar::ReplacementCharacter)));
+        QCOMPARE(kept.line(2), QString(QChar(QChar::ReplacementCharacter)));
+        QVERIFY(kept.line(3).startsWith(QStringLiteral("end")));
+        QCOMPARE(kept.line(3, 3), QStringLiteral("end"));
+        QVERIFY(kept.toString().contains(QStringLiteral(" bad ")));
     }
 
     void runVerdict()
@@ -312,7 +377,7 @@ private slots:
         const QString runs = QStringLiteral("/api/remote/tasks/tsk_0e6b77d2f931/runs");
         model.runTask(task);
         QVERIFY(model.task(task).running);
-        QCOMPARE(model.task(task).output, std::optional<QString>(QString()));
+        QVERIFY(model.task(task).output && model.task(task).output->isEmpty());
         for (int attempt = 1; attempt <= 3; ++attempt) {
             QVERIFY(waitUntil([&] { return m_timers.pendingCount() > 0; }));
             QCOMPARE(s.server().count("GET", runs), attempt - 1); // nothing before the wait
@@ -323,7 +388,7 @@ private slots:
         }
         QVERIFY(waitUntil([&] { return !model.task(task).running; }));
         QCOMPARE(model.task(task).ok, std::optional<bool>(true));
-        QVERIFY(model.task(task).output->contains(QStringLiteral("logrotate")));
+        QVERIFY(model.task(task).output->toString().contains(QStringLiteral("logrotate")));
         QVERIFY(model.task(task).open);
         QCOMPARE(s.server().count("POST", QStringLiteral("/api/remote/tasks/tsk_0e6b77d2f931/run")), 1);
     }
@@ -347,7 +412,7 @@ private slots:
         QVERIFY(waitUntil([&] { return !model.task(task).running; }));
         QCOMPARE(m_timers.pendingCount(), 0);
         QCOMPARE(model.task(task).ok, std::optional<bool>(false));
-        QCOMPARE(*model.task(task).output,
+        QCOMPARE(model.task(task).output->toString(),
                  QStringLiteral("Runner connection lost\n\nResult could not be confirmed. Check Activity before retrying."));
         QCOMPARE(s.server().count("POST", QStringLiteral("/api/remote/tasks/tsk_0e6b77d2f931/run")), 1);
         QCOMPARE(s.server().count("GET", runs), 4);

@@ -7,6 +7,7 @@
 #include "Server.h"
 #include "SignedIn.h"
 #include "State.h"
+#include "core/Decode.h"
 #include "core/Timers.h"
 #include "core/servers/OwnNodesModel.h"
 #include "core/servers/ServersModel.h"
@@ -267,7 +268,7 @@ private slots:
         QVERIFY(form);
         buttonNamed<PGButton>(form, QStringLiteral("+ Restart service"))->click();
         QCOMPARE(form->steps().size(), 2);
-        QCOMPARE(form->steps().at(1).command, QStringLiteral("systemctl restart app"));
+        QCOMPARE(form->steps().at(1).command.toString(), QStringLiteral("systemctl restart app"));
         buttonNamed<PGButton>(form, QStringLiteral("+ Git pull"))->click();
         PresetSheet* preset = v.page->window()->findChild<PresetSheet*>();
         QVERIFY(preset);
@@ -276,7 +277,7 @@ private slots:
         QTest::keyClicks(branch, QStringLiteral("release/$1"));
         QTest::keyClick(branch, Qt::Key_Return);
         QCOMPARE(form->steps().size(), 3);
-        QCOMPARE(form->steps().at(2).command, QStringLiteral("git -C /srv/app pull --ff-only origin release/$1"));
+        QCOMPARE(form->steps().at(2).command.toString(), QStringLiteral("git -C /srv/app pull --ff-only origin release/$1"));
 
         form->saveButton()->click(); // no name yet
         QCOMPARE(form->error(), std::optional<QString>(QStringLiteral("Task name and at least one command are required.")));
@@ -329,8 +330,10 @@ private slots:
         const int lineHeight = out->lines()->rowHeight();
         QCOMPARE(out->wantedHeight(), 2 + 26 + 1 + 3 * lineHeight + 20);
         QCOMPARE(out->height(), out->wantedHeight());
+        // The output is decoded for the copy off the main thread: the clipboard gets it a moment later.
         out->copyButton()->click();
-        QCOMPARE(m_copied.last(), v.page->model()->task(QStringLiteral("tsk_short")).output.value());
+        QVERIFY(waitUntil([&] { return !m_copied.isEmpty(); }));
+        QCOMPARE(m_copied.last(), v.page->model()->task(QStringLiteral("tsk_short")).output.value().toString());
 
         // A step's command, whole (both of its lines), from its copy button.
         const auto copy = tasks->find(QStringLiteral("Copy command"), tasks->rowNamed(QStringLiteral("Short")));
@@ -344,6 +347,52 @@ private slots:
         QCOMPARE(longOut->lines()->rowCount(), 502);
         QCOMPARE(longOut->wantedHeight(), 2 + 26 + 1 + TaskOutput::TextMaxHeight);
         QVERIFY(longOut->text().endsWith(QStringLiteral("echo 499\n\nok\n")));
+    }
+
+    // A long script of accented and wide characters (both replies read by
+    // the kit as UTF-8): each line in view reads its own text on the bus, a
+    // selection copies its lines, the step line shows the script's first
+    // line, and the copy buttons copy the output and the command whole.
+    void longScriptOutputLineByLine()
+    {
+        SignedIn s;
+        QVERIFY(s.ready());
+        QStringList script;
+        for (int i = 0; i < 2000; ++i)
+            script << QStringLiteral("echo 'h\u00e9llo w\u00f6rld %1 \u65e5\u672c\u8a9e \U0001F600'").arg(i);
+        const QString command = script.join(QLatin1Char('\n'));
+        QVERIFY(command.toUtf8().size() >= dec::detail::LiftBytes);
+        s.platform().state().servers.tasks.insert(
+            QStringLiteral("srv_7c1e0a9b42d3"),
+            QJsonArray{QJsonObject{{"id", "tsk_script"}, {"name", "Script"}, {"steps", QJsonArray{QJsonObject{{"command", command}}}}}});
+        Shown v = show(s);
+        QVERIFY(waitUntil([&] { return v.loaded(); }));
+        ServerList* list = v.page->serverList();
+        list->press(list->find(QStringLiteral("Production web")));
+        QVERIFY(waitUntil([&] { return list->block() && list->block()->list()->rowNamed(QStringLiteral("Script")) >= 0; }));
+        TaskList* tasks = list->block()->list();
+        const int row = tasks->rowNamed(QStringLiteral("Script"));
+
+        tasks->press(tasks->find(QStringLiteral("Run"), row));
+        QVERIFY(waitUntil([&] { return tasks->output(QStringLiteral("tsk_script")) && !v.page->model()->task(QStringLiteral("tsk_script")).running; }));
+        LineView* lines = tasks->output(QStringLiteral("tsk_script"))->lines();
+        QCOMPARE(lines->rowCount(), 2001); // the script's lines, then "ok"
+        QVERIFY(lines->paintedCount() > 3);
+        QCOMPARE(lines->paintedItem(0).name, QStringLiteral("$ ") + script.at(0));
+        QCOMPARE(lines->paintedItem(1).name, script.at(1));
+        QCOMPARE(lines->paintedItem(2).name, script.at(2));
+        lines->scrollToRow(2000, false);
+        QCOMPARE(lines->paintedItem(lines->paintedCount() - 1).name, QStringLiteral("ok"));
+        QCOMPARE(lines->paintedItem(lines->paintedCount() - 2).name, script.at(1999));
+        lines->selectRows(1, 2);
+        QCOMPARE(lines->selectedText(), script.at(1) + QLatin1Char('\n') + script.at(2));
+
+        tasks->output(QStringLiteral("tsk_script"))->copyButton()->click();
+        QVERIFY(waitUntil([&] { return !m_copied.isEmpty(); }));
+        QCOMPARE(m_copied.last(), QStringLiteral("$ ") + command + QStringLiteral("\nok\n"));
+        QVERIFY(tasks->find(QStringLiteral("01 ") + script.at(0), row).first >= 0);
+        tasks->press(tasks->find(QStringLiteral("Copy command"), row));
+        QCOMPARE(m_copied.last(), command);
     }
 
     // What the painted rows tell besides their names: the endpoint and the

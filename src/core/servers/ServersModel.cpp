@@ -232,11 +232,11 @@ void ServersModel::runTask(const QString& taskId)
         return;
     Task& t = m_tasks[taskId];
     t.running = true;
-    t.output = QString();
+    t.output = TextLines();
     t.ok.reset();
     emit changed();
     auto* run = new TaskRun(m_session->api(), taskId, m_session);
-    connect(run, &TaskRun::finished, this, [this, taskId](const QString& output, bool ok) {
+    connect(run, &TaskRun::finished, this, [this, taskId](const TextLines& output, bool ok) {
         Task& done = m_tasks[taskId];
         done.output = output;
         done.ok = ok;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Result.h"
+#include "core/TextLines.h"
 #include "core/records/servers/RemoteRecords.h"
 
 #include <QDateTime>
@@ -36,7 +37,7 @@ public:
     struct Task {
         bool open = false;
         bool running = false;
-        std::optional<QString> output; // empty while a run is under way
+        std::optional<TextLines> output; // empty while a run is under way; UTF-8, as it can run to megabytes
         std::optional<bool> ok;
         bool deleting = false;
     };

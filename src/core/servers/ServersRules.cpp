@@ -100,9 +100,10 @@ std::optional<QJsonObject> taskBody(const QString& name, const QList<PGStep>& st
 {
     QJsonArray kept;
     for (const PGStep& s : steps) {
-        if (isBlank(s.command))
+        const QString command = s.command.toString();
+        if (isBlank(command))
             continue;
-        QJsonObject step{{QStringLiteral("command"), s.command}};
+        QJsonObject step{{QStringLiteral("command"), command}};
         const QString cwd = Text::trimHorizontal(s.cwd.value_or(QString()));
         if (!cwd.isEmpty())
             step.insert(QStringLiteral("cwd"), cwd);

@@ -20,7 +20,7 @@ void TaskRun::start()
         // The output is as long as the pipeline made it: a large one is read off the main thread.
         API::decodeAside<PGRunResult>(path, r, ErrorRule::Pages, this, [this](const Result<PGRunResult>& reply) {
             if (reply.ok())
-                return finish(reply.value().output.value_or(QString()), ServersRules::runSucceeded(reply.value()));
+                return finish(reply.value().output.value_or(TextLines()), ServersRules::runSucceeded(reply.value()));
             m_errorText = reply.error().textOr(QStringLiteral("Something went wrong"));
             confirm();
         });
@@ -41,7 +41,7 @@ void TaskRun::confirm()
                         if (reply.ok() && reply.value() && reply.value()->runs && !reply.value()->runs->isEmpty()) {
                             const PGRunList::R& newest = reply.value()->runs->first();
                             if (ServersRules::runTaken(newest, m_start))
-                                return finish(newest.output.value_or(QString()), ServersRules::runSucceeded(newest));
+                                return finish(newest.output.value_or(TextLines()), ServersRules::runSucceeded(newest));
                         }
                         done();
                     });
@@ -50,7 +50,7 @@ void TaskRun::confirm()
         ServersRules::RunAttempts, [this] { finish(ServersRules::unconfirmedText(m_errorText), false); }, true);
 }
 
-void TaskRun::finish(const QString& output, bool ok)
+void TaskRun::finish(const TextLines& output, bool ok)
 {
     if (m_done)
         return;

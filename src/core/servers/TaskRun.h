@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/API.h"
+#include "core/TextLines.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -20,11 +21,11 @@ public:
     QDateTime startedAt() const { return m_start; }
 
 signals:
-    void finished(const QString& output, bool ok);
+    void finished(const TextLines& output, bool ok);
 
 private:
     void confirm();
-    void finish(const QString& output, bool ok);
+    void finish(const TextLines& output, bool ok);
 
     API m_api;
     QString m_taskId;

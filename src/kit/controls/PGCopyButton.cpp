@@ -6,6 +6,7 @@
 #include "kit/feedback/PlainTip.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "core/API.h"
 #include "core/Timers.h"
 
 #include <QAccessible>
@@ -65,11 +66,22 @@ QString PGCopyButton::shownSymbol() const
 
 void PGCopyButton::copy()
 {
+    if (m_source) {
+        // Megabytes of text are made (decoded, their memory touched) on a
+        // worker thread; the clipboard gets them here once they are ready.
+        API::aside(this, m_source, [this](const QString& text) { copyText(text); });
+        return;
+    }
+    copyText(m_value);
+}
+
+void PGCopyButton::copyText(const QString& text)
+{
     // Through the one clipboard seam: the clipboard only, never the
     // selection, so a copied secret is not pasted by a middle click.
-    Clipboard::setText(m_value);
+    Clipboard::setText(text);
     setDone(true);
-    emit copied(m_value);
+    emit copied(text);
     if (m_look == Look::Database) {
         // The first click's timer ends the mark; later clicks within it start none.
         if (m_timerRunning)

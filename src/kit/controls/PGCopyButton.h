@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 
+#include <functional>
 #include <optional>
 
 class QPainter;
@@ -27,8 +28,20 @@ public:
     PGCopyButton(Look look, const QString& value, const std::optional<QString>& label, const QString& help,
                  QWidget* parent = nullptr);
 
-    QString value() const { return m_value; }
-    void setValue(const QString& value) { m_value = value; }
+    QString value() const { return m_source ? m_source() : m_value; }
+    void setValue(const QString& value)
+    {
+        m_value = value;
+        m_source = nullptr;
+    }
+    // The text to copy made only when copied, off the main thread (the
+    // clipboard gets it a moment after the click): for one too long to keep
+    // twice. `source` must be safe to run on a worker thread.
+    void setSource(std::function<QString()> source)
+    {
+        m_value.clear();
+        m_source = std::move(source);
+    }
     std::optional<QString> label() const { return m_label; }
     bool isDone() const { return m_done; }
 
@@ -43,6 +56,7 @@ protected:
 
 private:
     void copy();
+    void copyText(const QString& text);
     void setDone(bool done);
     QString shownText() const;
     QString shownSymbol() const;
@@ -50,6 +64,7 @@ private:
 
     Look m_look = Look::Page;
     QString m_value;
+    std::function<QString()> m_source;
     std::optional<QString> m_label;
     bool m_done = false;
     bool m_timerRunning = false;

@@ -113,7 +113,7 @@ void TaskForm::rebuildSteps()
         row->addWidget(number);
         QLineEdit* command = formField(QStringLiteral("Command ") + ServersRules::stepNumber(i),
                                        QStringLiteral("npm run build"), true, line);
-        command->setText(m_steps.at(i).command);
+        command->setText(m_steps.at(i).command.toString());
         connect(command, &QLineEdit::textEdited, this, [this, i](const QString& t) {
             if (i < m_steps.size())
                 m_steps[i].command = t;

@@ -25,12 +25,9 @@ QFont stepFont() { return PGFont::mono(10.5); }
 QFont cwdFont() { return PGFont::mono(9.5); }
 
 // A command as a line shows it: its first line, at most 512 characters (a
-// command can hold a whole script; the copy button copies all of it).
-QString shownCommand(const QString& command)
-{
-    const qsizetype end = command.indexOf(QLatin1Char('\n'));
-    return command.left(std::min<qsizetype>(end < 0 ? command.size() : end, 512));
-}
+// command can hold a whole script; only that much is decoded, and the copy
+// button copies all of it).
+QString shownCommand(const TextLines& command) { return command.line(0, 512); }
 
 QString runText(bool running) { return running ? QStringLiteral("Running") : QStringLiteral("Run"); }
 
@@ -190,7 +187,7 @@ void TaskList::pressed(int row, int part)
     const int step = (part - FirstStep) / 2;
     const QList<PGStep> steps = t.stepList();
     if ((part - FirstStep) % 2 == 1 && step < steps.size())
-        Clipboard::setText(steps.at(step).command);
+        Clipboard::setText(steps.at(step).command.toString());
 }
 
 void TaskList::placeOutputs()

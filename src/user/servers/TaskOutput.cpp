@@ -23,8 +23,8 @@ QColor panelColor() { return QColor(9, 9, 9); }
 
 } // namespace
 
-// The output split into lines once (line starts only, no copies): a 10 MiB
-// output costs one scan, and a paint draws the lines in view.
+// The output as TextLines (UTF-8 and where its lines start, made as it was
+// read): a paint decodes and draws the lines in view only.
 class TaskOutputLines : public LineView {
 public:
     explicit TaskOutputLines(QWidget* parent) : LineView(parent)
@@ -39,50 +39,31 @@ public:
         Theme::setBackground(viewport(), panelColor());
     }
 
-    void setText(const QString& text)
+    void setText(const TextLines& text)
     {
         m_text = text;
-        m_starts.clear();
-        m_starts.append(0);
-        const QChar* data = text.constData();
-        for (qsizetype i = 0, n = text.size(); i < n; ++i)
-            if (data[i] == QLatin1Char('\n'))
-                m_starts.append(i + 1);
-        // A final line break ends the last line; it opens no empty one.
-        if (m_starts.size() > 1 && m_starts.last() == text.size())
-            m_starts.removeLast();
-        m_starts.append(text.size() + 1); // the end, as the start of a line after it
         rowsChanged();
     }
-    const QString& text() const { return m_text; }
+    const TextLines& text() const { return m_text; }
 
-    qsizetype rowCount() const override { return m_starts.size() - 1; }
+    qsizetype rowCount() const override { return m_text.lineCount(); }
     int textHeight() const { return int(std::min<qint64>(qint64(rowCount()) * rowHeight(), 1 << 20)) + 2 * kPad; }
 
 protected:
-    QStringView line(qsizetype row) const
-    {
-        const qsizetype from = m_starts.at(row);
-        qsizetype to = m_starts.at(row + 1) - 1; // before the line break
-        if (to > from && m_text.at(to - 1) == QLatin1Char('\r'))
-            --to;
-        return QStringView(m_text).mid(from, std::max<qsizetype>(0, to - from));
-    }
-    QString rowText(qsizetype row) const override { return line(row).toString(); }
+    QString rowText(qsizetype row) const override { return m_text.line(row); }
     int rowWidth(qsizetype row) const override
     {
-        return kPad + fontMetrics().horizontalAdvance(line(row).left(kDrawnChars).toString()) + kPad;
+        return kPad + fontMetrics().horizontalAdvance(m_text.line(row, kDrawnChars)) + kPad;
     }
     void paintRow(QPainter& p, qsizetype row, const QRect& rect) override
     {
         p.setPen(Theme::muted());
         p.drawText(QRect(kPad - scrollX(), rect.y(), 1 << 20, rect.height()),
-                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, line(row).left(kDrawnChars).toString());
+                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_text.line(row, kDrawnChars));
     }
 
 private:
-    QString m_text;
-    QList<qsizetype> m_starts{0, 1};
+    TextLines m_text;
 };
 
 TaskOutput::TaskOutput(QWidget* parent) : QWidget(parent)
@@ -105,21 +86,22 @@ TaskOutput::TaskOutput(QWidget* parent) : QWidget(parent)
     col->addWidget(m_lines, 1);
 }
 
-void TaskOutput::render(const QString& output, bool running, bool ok)
+void TaskOutput::render(const TextLines& output, bool running, bool ok)
 {
     const QString symbol = running ? QStringLiteral("hourglass") : ok ? QStringLiteral("bolt.fill") : QStringLiteral("xmark.circle");
     m_symbol->setPixmap(Icons::pixmap(symbol, Theme::faint(), 10, devicePixelRatioF()));
-    m_copy->setValue(output);
+    // Decoded whole only when copied: the output is not kept a second time.
+    m_copy->setSource([output] { return output.toString(); });
     m_copy->setVisible(!output.isEmpty());
-    const QString shown = !output.isEmpty() ? output
-                          : running          ? QStringLiteral("Waiting for remote output\u2026")
-                                             : QStringLiteral("No output returned.");
-    // Compared by size first: a long output is not read again on every refresh.
-    if (shown.size() != m_lines->text().size() || shown != m_lines->text())
+    const TextLines shown = !output.isEmpty() ? output
+                            : running          ? TextLines(QStringLiteral("Waiting for remote output\u2026"))
+                                               : TextLines(QStringLiteral("No output returned."));
+    // The same output again (every refresh) shares its bytes: nothing is read.
+    if (!(shown == m_lines->text()))
         m_lines->setText(shown);
 }
 
-QString TaskOutput::text() const { return m_lines->text(); }
+const TextLines& TaskOutput::shown() const { return m_lines->text(); }
 
 LineView* TaskOutput::lines() const { return m_lines; }
 

@@ -49,15 +49,15 @@ struct PGRemoteServerList {
 };
 
 // One command of a pipeline. An absent name or directory differs from an
-// empty one.
+// empty one. A command can hold a whole script: it is kept as UTF-8.
 struct PGStep {
     std::optional<QString> name;
     std::optional<QString> cwd;
-    QString command;
+    TextLines command;
 
     static PGStep read(const dec::Obj& o)
     {
-        return {o.opt<QString>("name"), o.opt<QString>("cwd"), o.req<QString>("command")};
+        return {o.opt<QString>("name"), o.opt<QString>("cwd"), o.req<TextLines>("command")};
     }
     bool operator==(const PGStep&) const = default;
 };
@@ -78,6 +78,7 @@ struct PGDeployTask {
 
 // GET "/remote/servers/<id>/tasks".
 struct PGDeployTaskList {
+    static constexpr bool ReadsLongText = true;
     std::optional<QList<PGDeployTask>> tasks;
     static PGDeployTaskList read(const dec::Obj& o) { return {o.opt<QList<PGDeployTask>>("tasks")}; }
 };
@@ -125,14 +126,16 @@ struct PGTestResult {
 };
 
 // POST "/remote/tasks/<id>/run", answered when the pipeline has finished.
+// The output can run to megabytes: it is kept as UTF-8 with its lines.
 struct PGRunResult {
+    static constexpr bool ReadsLongText = true;
     std::optional<bool> ok;
     std::optional<QString> status;
     std::optional<qint64> exitCode;
-    std::optional<QString> output;
+    std::optional<TextLines> output;
     static PGRunResult read(const dec::Obj& o)
     {
-        return {o.opt<bool>("ok"), o.opt<QString>("status"), o.opt<qint64>("exitCode"), o.opt<QString>("output")};
+        return {o.opt<bool>("ok"), o.opt<QString>("status"), o.opt<qint64>("exitCode"), o.opt<TextLines>("output")};
     }
 };
 
@@ -141,14 +144,15 @@ struct PGRunList {
     struct R {
         std::optional<QString> status; // "running", "success", or a finished run that failed
         std::optional<qint64> exitCode;
-        std::optional<QString> output;
+        std::optional<TextLines> output;
         std::optional<QString> startedAt;
         static R read(const dec::Obj& o)
         {
-            return {o.opt<QString>("status"), o.opt<qint64>("exitCode"), o.opt<QString>("output"),
+            return {o.opt<QString>("status"), o.opt<qint64>("exitCode"), o.opt<TextLines>("output"),
                     o.opt<QString>("startedAt")};
         }
     };
+    static constexpr bool ReadsLongText = true;
     std::optional<QList<R>> runs;
     static PGRunList read(const dec::Obj& o) { return {o.opt<QList<R>>("runs")}; }
 };
