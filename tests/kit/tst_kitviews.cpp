@@ -215,7 +215,7 @@ private slots:
         QTest::addColumn<QMargins>("padding");
         QTest::newRow("field") << 0 << Theme::canvas() << Theme::border() << QMargins(10, 1, 10, 1);
         QTest::newRow("outline") << 1 << QColor() << Theme::border() << QMargins(11, 11, 11, 11);
-        QTest::newRow("filled badge") << 2 << Theme::warn() << QColor() << QMargins(5, 0, 5, 0);
+        QTest::newRow("filled chip") << 2 << Theme::warn() << QColor() << QMargins(5, 0, 5, 0);
     }
     void boxedLabel()
     {
@@ -225,7 +225,7 @@ private slots:
         QFETCH(QMargins, padding);
         const BoxedLabel::Box box = look == 0   ? BoxedLabel::field(Theme::canvas(), 10, 1)
                                     : look == 1 ? BoxedLabel::field(QColor(), 11, 11)
-                                                : BoxedLabel::filled(Theme::warn(), 8, 5, 0);
+                                                : BoxedLabel::filled(Theme::warn(), 4, 5, 0);
         const QString text = QStringLiteral("<b>ada</b> & <i>co</i>");
         BoxedLabel label(text, PGFont::system(12), Theme::muted(), box);
         QCOMPARE(label.textFormat(), Qt::PlainText);
@@ -233,8 +233,12 @@ private slots:
         QCOMPARE(QAccessible::queryAccessibleInterface(&label)->text(QAccessible::Name), text);
         QVERIFY(label.accessibleName().isEmpty());
         QCOMPARE(label.contentsMargins(), padding);
+        // A padded or edged box is a frame: the text starts half an "x" in
+        // and the label is an "x" wider, as a QLabel with a frame.
         const QFontMetrics fm(label.font());
-        QCOMPARE(label.sizeHint(), QSize(fm.horizontalAdvance(text) + padding.left() + padding.right(),
+        const int x = fm.horizontalAdvance(QLatin1Char('x'));
+        QCOMPARE(label.indent(), x / 2);
+        QCOMPARE(label.sizeHint(), QSize(fm.horizontalAdvance(text) + padding.left() + padding.right() + x,
                                          fm.height() + padding.top() + padding.bottom()));
 
         label.resize(200, 40);
@@ -248,6 +252,13 @@ private slots:
         QCOMPARE(shot.pixelColor(3, 20), fill.isValid() ? fill : none);
         // The corner lies outside the rounded shape.
         QCOMPARE(shot.pixelColor(0, 0).alpha(), 0);
+
+        // Centred text takes no indent and no extra width; a box with
+        // neither edge nor padding is no frame.
+        label.setAlignment(Qt::AlignCenter);
+        QCOMPARE(label.sizeHint().width(), fm.horizontalAdvance(text) + padding.left() + padding.right());
+        label.setBox(BoxedLabel::filled(Theme::warn(), 19, 0, 0));
+        QCOMPARE(label.indent(), -1);
     }
 
     // The link look: the text as given (an "&" stays one, no mnemonic),
@@ -266,17 +277,26 @@ private slots:
         QCOMPARE(a->text(QAccessible::Name), url);
         QVERIFY(link->shortcut().isEmpty()); // "&d" is no mnemonic
         const QFontMetrics fm(link->font());
-        QVERIFY(link->sizeHint().width() >= fm.horizontalAdvance(url));
-        QSignalSpy clicked(link.get(), &QAbstractButton::clicked);
+        QCOMPARE(link->sizeHint(), QSize(fm.horizontalAdvance(url), fm.height()));
+        // Qt's press action starts an animated click: the press is at once.
+        QSignalSpy pressed(link.get(), &QAbstractButton::pressed);
         QVERIFY(accessiblePress(a));
-        QCOMPARE(clicked.size(), 1);
+        QCOMPARE(pressed.size(), 1);
     }
 
     // A tool button's menu arrow is left out when the look says so: the
-    // button is as wide as the same button without a menu.
+    // button with a menu then draws as the same button without one.
     void buttonLookMenuArrow()
     {
+        auto shot = [](QToolButton& b) {
+            b.resize(160, 26);
+            QImage image(b.size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            b.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+            return image;
+        };
         ButtonLook::Look look;
+        look.text = Theme::text();
         look.fill = Theme::raised();
         look.stroke = Theme::border();
         look.radius = 6;
@@ -289,10 +309,14 @@ private slots:
         withMenu.setPopupMode(QToolButton::InstantPopup);
         withMenu.setMenu(new QMenu(&withMenu));
         ButtonLook::apply(&withMenu, look);
-        QCOMPARE(withMenu.sizeHint().width() > plain.sizeHint().width(), true);
+        QVERIFY(shot(withMenu) != shot(plain));
         look.menuArrow = false;
         ButtonLook::apply(&withMenu, look);
-        QCOMPARE(withMenu.sizeHint(), plain.sizeHint());
+        QCOMPARE(shot(withMenu), shot(plain));
+        // The fill and the hairline are drawn.
+        const QImage image = shot(plain);
+        QCOMPARE(image.pixelColor(80, 0), Theme::border());
+        QCOMPARE(image.pixelColor(3, 13), Theme::raised());
     }
 
     // The splitter's handle is a hairline in the border colour.
@@ -307,11 +331,16 @@ private slots:
         s.show();
         settle();
         QCOMPARE(s.handleWidth(), 1);
-        QCOMPARE(s.handle(1)->width(), 1);
+        // Qt widens a thin handle to grab it and draws only its middle.
+        QSplitterHandle* handle = s.handle(1);
+        QCOMPARE(handle->contentsRect().width(), 1);
+        QCOMPARE(right->x() - (left->x() + left->width()), 1);
         QImage shot(s.size(), QImage::Format_ARGB32_Premultiplied);
         shot.fill(Qt::transparent);
         s.render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
-        QCOMPARE(shot.pixelColor(s.handle(1)->x(), 25), Theme::border());
+        const int line = handle->x() + handle->contentsRect().x();
+        QCOMPARE(shot.pixelColor(line, 25), Theme::border());
+        QVERIFY(shot.pixelColor(line - 1, 25) != Theme::border());
     }
 
     // ---- Meter --------------------------------------------------------------

@@ -28,8 +28,25 @@ void BoxedLabel::setBox(const Box& box)
 {
     m_box = box;
     setContentsMargins(box.padding);
+    // As QLabel sets in the text of a label with a frame: by half an "x" on
+    // the side it is aligned to (and it measures such a label a whole "x"
+    // wider).
+    const bool framed = (box.stroke.isValid() && box.stroke.alpha() > 0) || !box.padding.isNull();
+    const int x = QFontMetrics(font()).horizontalAdvance(QLatin1Char('x'));
+    setIndent(framed ? x / 2 : -1);
+    m_extraWidth = framed ? x - x / 2 : 0;
+    updateGeometry();
     update();
 }
+
+int BoxedLabel::extraWidth() const
+{
+    return alignment() & (Qt::AlignLeft | Qt::AlignRight) ? m_extraWidth : 0;
+}
+
+QSize BoxedLabel::sizeHint() const { return QLabel::sizeHint() + QSize(extraWidth(), 0); }
+
+QSize BoxedLabel::minimumSizeHint() const { return QLabel::minimumSizeHint() + QSize(extraWidth(), 0); }
 
 void BoxedLabel::paintEvent(QPaintEvent* event)
 {

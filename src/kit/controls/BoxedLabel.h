@@ -10,7 +10,10 @@ class QFont;
 // shape, Theme::drawRounded) is painted behind what the label lays out, so
 // the label keeps everything a QLabel does (wrapping, selection, stretching,
 // a pixmap). The text is always plain. The padding runs from the box's edge
-// to the text, the hairline included.
+// to the text, the hairline included. A box with a hairline or padding is a
+// frame to QLabel: text aligned to a side is set in by half an "x" more and
+// the label measured a whole "x" wider (the font given when the box is set
+// decides it).
 //
 // Tag is the small tinted tag that lists paint too; this is the box for
 // values, notes and badges that a layout sizes.
@@ -37,9 +40,15 @@ public:
     const Box& box() const { return m_box; }
     void setBox(const Box& box);
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    int extraWidth() const;
+
     Box m_box;
+    int m_extraWidth = 0;
 };

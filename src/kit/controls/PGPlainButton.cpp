@@ -31,7 +31,9 @@ PGPlainButton* PGPlainButton::link(const QString& text, const QFont& font, const
 {
     QFont underlined = font;
     underlined.setUnderline(true);
-    return new PGPlainButton(text, color, underlined, QString(), parent);
+    auto* link = new PGPlainButton(text, color, underlined, QString(), parent);
+    link->m_link = true;
+    return link;
 }
 
 int PGPlainButton::symbolPx() const { return std::max(9, QFontMetrics(font()).height() - 4); }
@@ -53,6 +55,8 @@ void PGPlainButton::setBusy(bool busy)
 QSize PGPlainButton::sizeHint() const
 {
     const QFontMetrics fm(font());
+    if (m_link)
+        return {fm.size(Qt::TextShowMnemonic, text()).width(), fm.height()};
     int w = fm.size(Qt::TextShowMnemonic, text()).width() + 2;
     if (!m_symbol.isEmpty() || m_busy)
         w += symbolPx() + 4;

@@ -16,7 +16,8 @@ public:
     PGPlainButton(const QString& text, const QColor& color, const QFont& font, const QString& symbol = {},
                   QWidget* parent = nullptr);
 
-    // The link look: the text alone, underlined, in `font` and `color`.
+    // The link look: the text alone, underlined, in `font` and `color`, as
+    // large as the text's line and no larger.
     static PGPlainButton* link(const QString& text, const QFont& font, const QColor& color, QWidget* parent = nullptr);
 
     void setBusy(bool busy);
@@ -35,5 +36,6 @@ private:
     QColor m_color;
     QString m_symbol;
     bool m_busy = false;
+    bool m_link = false;
     Spinner* m_spinner = nullptr;
 };

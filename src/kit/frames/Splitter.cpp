@@ -9,6 +9,12 @@ namespace {
 class Hairline : public QSplitterHandle {
 public:
     using QSplitterHandle::QSplitterHandle;
+    // The handle width alone, whatever room the style would give a handle.
+    QSize sizeHint() const override
+    {
+        const int w = splitter()->handleWidth();
+        return {w, w};
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Theme::border()); }

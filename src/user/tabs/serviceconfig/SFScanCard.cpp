@@ -340,7 +340,7 @@ void SFScanCard::rebuildDetails()
                                      n < 1 ? Theme::faint() : row.tone, tile);
         count->setAlignment(Qt::AlignCenter);
         lines->addWidget(count);
-        QFont caption = PGFont::system(9.5);
+        QFont caption = tile->font();
         caption.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
         QLabel* name = Label::plain(QString::fromLatin1(row.label).toUpper(), caption, Theme::faint(), tile);
         name->setAlignment(Qt::AlignCenter);
