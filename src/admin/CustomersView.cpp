@@ -13,11 +13,11 @@
 #include "kit/controls/Label.h"
 #include "kit/feedback/Spinner.h"
 #include "kit/frames/RoundedFrame.h"
+#include "kit/frames/Splitter.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSplitter>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -26,9 +26,8 @@ CustomersView::CustomersView(Session* session, Nav* nav, QWidget* parent)
 {
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* split = new QSplitter(Qt::Horizontal, this);
+    auto* split = new Splitter(Qt::Horizontal, this);
     split->setChildrenCollapsible(false);
-    split->setHandleWidth(1);
     outer->addWidget(split);
 
     // The list column.

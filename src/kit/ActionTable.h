@@ -2,6 +2,8 @@
 
 #include "kit/PaintedItems.h"
 
+#include <QColor>
+#include <QMargins>
 #include <QTableView>
 
 // The table of a list whose length the server decides, with cells that act:
@@ -31,6 +33,29 @@ public:
     static constexpr int ActionRole = Qt::UserRole + 0x4B00;
     // A model may ask a cell's text to wrap (bool); the row then grows to it.
     static constexpr int WrapRole = Qt::UserRole + 0x4B01;
+
+    // How a table looks beyond its cells: its fill, the cells' text and
+    // selection colours, the cells' padding and the hairline under each row,
+    // and the header's sections (no fill and no edge but a hairline under
+    // them, the text set in by their padding, the first section's start
+    // apart). An invalid colour leaves that part as Qt draws it. Qt's header
+    // sections and item boxes take a look only from the style sheet engine:
+    // the sheet lives here alone.
+    struct Look {
+        QColor fill = Qt::transparent;
+        QColor text;
+        QColor selection;
+        QColor selectionText;
+        QMargins cellPadding;
+        int cellGap = 0; // empty pixels after each cell
+        QColor rowLine;
+        QColor headerText;
+        QColor headerLine;
+        QMargins headerPadding;
+        int firstHeaderPadLeft = -1; // -1: as the others
+    };
+    // Gives `view` (an ActionTable or any table of the kit's look) `look`.
+    static void applyLook(QTableView* view, const Look& look);
 
     explicit ActionTable(QWidget* parent = nullptr);
 

@@ -9,6 +9,7 @@
 #include "shell/ShellToast.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/frames/Splitter.h"
 #include "shell/UserDetail.h"
 #include "shell/UserIsland.h"
 #include "shell/UserSidebar.h"
@@ -62,10 +63,8 @@ AppShell::AppShell(Session* session, Nav* nav, AdminViews admin, QWidget* parent
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
 
-    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter = new Splitter(Qt::Horizontal, this);
     m_splitter->setChildrenCollapsible(false);
-    m_splitter->setHandleWidth(1);
-    m_splitter->setStyleSheet(QStringLiteral("QSplitter::handle { background: %1; }").arg(Theme::border().name()));
     outer->addWidget(m_splitter);
 
     // Sidebar.

@@ -13,6 +13,7 @@
 #include "kit/Theme.h"
 #include "core/UrlOpener.h"
 #include "kit/PGFont.h"
+#include "kit/controls/BoxedLabel.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -22,27 +23,18 @@ namespace {
 
 QLabel* makeBadge(QWidget* parent)
 {
-    auto* b = new QLabel(parent);
-    b->setTextFormat(Qt::PlainText);
+    auto* b = new BoxedLabel(QString(), PGFont::system(10, QFont::Bold), Qt::black,
+                             BoxedLabel::filled(Theme::warn(), 8, 5, 0), parent);
     b->setAlignment(Qt::AlignCenter);
-    b->setFont(PGFont::system(10, QFont::Bold));
     b->setMinimumSize(16, 16);
-    b->setStyleSheet(QStringLiteral("QLabel { background: %1; color: black; border-radius: 8px; padding: 0px 5px; }")
-                         .arg(Theme::warn().name()));
     return b;
 }
 
 QLabel* makePreviewTag(QWidget* parent)
 {
-    auto* t = new QLabel(QStringLiteral("PREVIEW"), parent);
-    t->setTextFormat(Qt::PlainText);
     QFont f = PGFont::system(8.5, QFont::DemiBold);
     f.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
-    t->setFont(f);
-    t->setStyleSheet(QStringLiteral("QLabel { color: %1; border: 1px solid %2; border-radius: 4px; padding: 2px 5px; "
-                                    "background: transparent; }")
-                         .arg(Theme::faint().name(), Theme::border().name()));
-    return t;
+    return new BoxedLabel(QStringLiteral("PREVIEW"), f, Theme::faint(), BoxedLabel::field(QColor(), 6, 3, 4), parent);
 }
 
 } // namespace

@@ -1,5 +1,9 @@
 #include "Accessible.h"
 #include "kit/ActionTable.h"
+#include "kit/controls/BoxedLabel.h"
+#include "kit/controls/ButtonLook.h"
+#include "kit/controls/PGPlainButton.h"
+#include "kit/frames/Splitter.h"
 #include "kit/Clipboard.h"
 #include "kit/Confirmer.h"
 #include "kit/frames/Card.h"
@@ -22,6 +26,7 @@
 #include "kit/feedback/Stat.h"
 #include "kit/feedback/StatusLine.h"
 #include "kit/frames/TabScroll.h"
+#include "kit/PGFont.h"
 #include "kit/Theme.h"
 #include "core/Timers.h"
 
@@ -36,11 +41,13 @@
 #include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QToolButton>
 #include <QStandardItemModel>
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -193,6 +200,147 @@ private slots:
         }
         QCOMPARE(widget, painted);
         QVERIFY(widget.pixelColor(tag->width() / 2, 1).alpha() > 0); // the tint is drawn
+    }
+
+    // ---- Looks that replace the areas' style sheets -------------------------
+
+    // A boxed label keeps the text as given (markup and "&" shown as they
+    // are, read by its text alone), sets it in by the padding and paints
+    // its box behind it: the fill inside, the hairline on the edge.
+    void boxedLabel_data()
+    {
+        QTest::addColumn<int>("look");
+        QTest::addColumn<QColor>("fill");
+        QTest::addColumn<QColor>("edge");
+        QTest::addColumn<QMargins>("padding");
+        QTest::newRow("field") << 0 << Theme::canvas() << Theme::border() << QMargins(10, 1, 10, 1);
+        QTest::newRow("outline") << 1 << QColor() << Theme::border() << QMargins(11, 11, 11, 11);
+        QTest::newRow("filled chip") << 2 << Theme::warn() << QColor() << QMargins(5, 0, 5, 0);
+    }
+    void boxedLabel()
+    {
+        QFETCH(int, look);
+        QFETCH(QColor, fill);
+        QFETCH(QColor, edge);
+        QFETCH(QMargins, padding);
+        const BoxedLabel::Box box = look == 0   ? BoxedLabel::field(Theme::canvas(), 10, 1)
+                                    : look == 1 ? BoxedLabel::field(QColor(), 11, 11)
+                                                : BoxedLabel::filled(Theme::warn(), 4, 5, 0);
+        const QString text = QStringLiteral("<b>ada</b> & <i>co</i>");
+        BoxedLabel label(text, PGFont::system(12), Theme::muted(), box);
+        QCOMPARE(label.textFormat(), Qt::PlainText);
+        QCOMPARE(label.text(), text);
+        QCOMPARE(QAccessible::queryAccessibleInterface(&label)->text(QAccessible::Name), text);
+        QVERIFY(label.accessibleName().isEmpty());
+        QCOMPARE(label.contentsMargins(), padding);
+        // A padded or edged box is a frame: the text starts half an "x" in
+        // and the label is an "x" wider, as a QLabel with a frame.
+        const QFontMetrics fm(label.font());
+        const int x = fm.horizontalAdvance(QLatin1Char('x'));
+        QCOMPARE(label.indent(), x / 2);
+        QCOMPARE(label.sizeHint(), QSize(fm.horizontalAdvance(text) + padding.left() + padding.right() + x,
+                                         fm.height() + padding.top() + padding.bottom()));
+
+        label.resize(200, 40);
+        QImage shot(label.size(), QImage::Format_ARGB32_Premultiplied);
+        shot.fill(Qt::transparent);
+        label.render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
+        // Half-way down the left edge: the hairline, then the fill (the
+        // text starts past the padding).
+        const QColor none(Qt::transparent);
+        QCOMPARE(shot.pixelColor(0, 20), edge.isValid() ? edge : fill);
+        QCOMPARE(shot.pixelColor(3, 20), fill.isValid() ? fill : none);
+        // The corner lies outside the rounded shape.
+        QCOMPARE(shot.pixelColor(0, 0).alpha(), 0);
+
+        // Centred text takes no indent and no extra width; a box with
+        // neither edge nor padding is no frame.
+        label.setAlignment(Qt::AlignCenter);
+        QCOMPARE(label.sizeHint().width(), fm.horizontalAdvance(text) + padding.left() + padding.right());
+        label.setBox(BoxedLabel::filled(Theme::warn(), 19, 0, 0));
+        QCOMPARE(label.indent(), -1);
+    }
+
+    // The link look: the text as given (an "&" stays one, no mnemonic),
+    // underlined; read as a button by that text, and pressed by assistive
+    // technology as by a click.
+    void linkButton()
+    {
+        const QString url = QStringLiteral("https://r&d.example.com/?a=1&b=2");
+        std::unique_ptr<PGPlainButton> link(PGPlainButton::link(url, PGFont::mono(12.5), Theme::text()));
+        QVERIFY(link->font().underline());
+        QCOMPARE(link->font().family(), PGFont::mono(12.5).family());
+        QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(link->focusPolicy(), Qt::StrongFocus);
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(link.get());
+        QCOMPARE(a->role(), QAccessible::Button);
+        QCOMPARE(a->text(QAccessible::Name), url);
+        QVERIFY(link->shortcut().isEmpty()); // "&d" is no mnemonic
+        const QFontMetrics fm(link->font());
+        QCOMPARE(link->sizeHint(), QSize(fm.horizontalAdvance(url), fm.height()));
+        // Qt's press action starts an animated click: the press is at once.
+        QSignalSpy pressed(link.get(), &QAbstractButton::pressed);
+        QVERIFY(accessiblePress(a));
+        QCOMPARE(pressed.size(), 1);
+    }
+
+    // A tool button's menu arrow is left out when the look says so: the
+    // button with a menu then draws as the same button without one.
+    void buttonLookMenuArrow()
+    {
+        auto shot = [](QToolButton& b) {
+            b.resize(160, 26);
+            QImage image(b.size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            b.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+            return image;
+        };
+        ButtonLook::Look look;
+        look.text = Theme::text();
+        look.fill = Theme::raised();
+        look.stroke = Theme::border();
+        look.radius = 6;
+        look.padding = QMargins(8, 0, 8, 0);
+        QToolButton plain;
+        plain.setText(QStringLiteral("Cloudflare account"));
+        ButtonLook::apply(&plain, look);
+        QToolButton withMenu;
+        withMenu.setText(plain.text());
+        withMenu.setPopupMode(QToolButton::InstantPopup);
+        withMenu.setMenu(new QMenu(&withMenu));
+        ButtonLook::apply(&withMenu, look);
+        QVERIFY(shot(withMenu) != shot(plain));
+        look.menuArrow = false;
+        ButtonLook::apply(&withMenu, look);
+        QCOMPARE(shot(withMenu), shot(plain));
+        // The fill and the hairline are drawn.
+        const QImage image = shot(plain);
+        QCOMPARE(image.pixelColor(80, 0), Theme::border());
+        QCOMPARE(image.pixelColor(3, 13), Theme::raised());
+    }
+
+    // The splitter's handle is a hairline in the border colour.
+    void splitterHairline()
+    {
+        Splitter s(Qt::Horizontal);
+        auto* left = new QWidget(&s);
+        auto* right = new QWidget(&s);
+        s.addWidget(left);
+        s.addWidget(right);
+        s.resize(201, 50);
+        s.show();
+        settle();
+        QCOMPARE(s.handleWidth(), 1);
+        // Qt widens a thin handle to grab it and draws only its middle.
+        QSplitterHandle* handle = s.handle(1);
+        QCOMPARE(handle->contentsRect().width(), 1);
+        QCOMPARE(right->x() - (left->x() + left->width()), 1);
+        QImage shot(s.size(), QImage::Format_ARGB32_Premultiplied);
+        shot.fill(Qt::transparent);
+        s.render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
+        const int line = handle->x() + handle->contentsRect().x();
+        QCOMPARE(shot.pixelColor(line, 25), Theme::border());
+        QVERIFY(shot.pixelColor(line - 1, 25) != Theme::border());
     }
 
     // ---- Meter --------------------------------------------------------------

@@ -10,15 +10,30 @@
 
 PGPlainButton::PGPlainButton(const QString& text, const QColor& color, qreal fontPx, const QString& symbol,
                              QWidget* parent)
+    : PGPlainButton(text, color, PGFont::system(fontPx), symbol, parent)
+{
+}
+
+PGPlainButton::PGPlainButton(const QString& text, const QColor& color, const QFont& font, const QString& symbol,
+                             QWidget* parent)
     : QAbstractButton(parent), m_color(color), m_symbol(symbol)
 {
     QString label = text;
     label.replace(QLatin1Char('&'), QStringLiteral("&&"));
     setText(label);
-    setFont(PGFont::system(fontPx));
+    setFont(font);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
+}
+
+PGPlainButton* PGPlainButton::link(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
+{
+    QFont underlined = font;
+    underlined.setUnderline(true);
+    auto* link = new PGPlainButton(text, color, underlined, QString(), parent);
+    link->m_link = true;
+    return link;
 }
 
 int PGPlainButton::symbolPx() const { return std::max(9, QFontMetrics(font()).height() - 4); }
@@ -40,6 +55,8 @@ void PGPlainButton::setBusy(bool busy)
 QSize PGPlainButton::sizeHint() const
 {
     const QFontMetrics fm(font());
+    if (m_link)
+        return {fm.size(Qt::TextShowMnemonic, text()).width(), fm.height()};
     int w = fm.size(Qt::TextShowMnemonic, text()).width() + 2;
     if (!m_symbol.isEmpty() || m_busy)
         w += symbolPx() + 4;

@@ -1,10 +1,15 @@
 #include "kit/frames/ClearView.h"
 
+#include "kit/frames/ViewFrame.h"
+
 #include <QAbstractScrollArea>
 
 void ClearView::apply(QAbstractScrollArea* view)
 {
     view->setFrameShape(QFrame::NoFrame);
     view->viewport()->setAutoFillBackground(false);
-    view->setStyleSheet(QStringLiteral("QAbstractScrollArea { background: transparent; border: none; }"));
+    ViewFrame::Look clear;
+    clear.fill = Qt::transparent;
+    clear.radius = 0;
+    ViewFrame::apply(view, clear);
 }

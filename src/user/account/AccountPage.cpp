@@ -14,6 +14,7 @@
 #include "kit/frames/Card.h"
 #include "kit/frames/Screen.h"
 #include "kit/feedback/LoadingRow.h"
+#include "kit/controls/BoxedLabel.h"
 #include "user/account/AccountMsgLine.h"
 #include "user/account/PGTwoFactor.h"
 
@@ -110,13 +111,11 @@ QWidget* AccountPage::buildIdentity()
     connect(m_name, &QLineEdit::returnPressed, m_model, &AccountModel::saveProfile);
     card->addContent(field(QStringLiteral("Name"), m_name, std::nullopt, card));
 
-    m_email = Label::plain(QString(), PGFont::system(12.5), Theme::muted(), card);
+    m_email = new BoxedLabel(QString(), PGFont::system(12.5), Theme::muted(), BoxedLabel::field(Theme::canvas(), 10, 1),
+                             card);
     m_email->setObjectName(QStringLiteral("emailBox"));
     m_email->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_email->setMinimumHeight(32);
-    m_email->setContentsMargins(9, 0, 9, 0);
-    m_email->setStyleSheet(QStringLiteral("#emailBox { background: %1; border: 1px solid %2; border-radius: 6px; }")
-                               .arg(Theme::canvas().name(), Theme::border().name()));
     auto* ef = new PGFieldLabel(QStringLiteral("Email"), m_email,
                                 QStringLiteral("From your GitHub account. This is the email you sign in with."),
                                 Theme::faint(), card);

@@ -7,6 +7,7 @@
 #include "kit/controls/Label.h"
 #include "kit/controls/PGButton.h"
 #include "kit/controls/PGCopyButton.h"
+#include "kit/frames/ViewFrame.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -57,10 +58,9 @@ PGCodesView::PGCodesView(const QList<QString>& codes, const std::optional<QStrin
     m_grid->setFont(PGFont::mono(13));
     m_grid->setFrameShape(QFrame::NoFrame);
     Theme::setRole(m_grid, QPalette::Text, Theme::text());
-    m_grid->setStyleSheet(QStringLiteral("QListView { background: rgb(13,13,13); border: 1px solid %1; "
-                                         "border-radius: 8px; padding: %2px; }")
-                              .arg(Theme::border().name())
-                              .arg(kGridPadding));
+    ViewFrame::Look frame = ViewFrame::framed(QColor(13, 13, 13), kGridPadding);
+    frame.radius = 8;
+    ViewFrame::apply(m_grid, frame);
     const int rows = int((m_codes.size() + 1) / 2);
     m_grid->setFixedHeight(rows * kRowHeight + 2 * kGridPadding + 2);
     col->addWidget(m_grid);

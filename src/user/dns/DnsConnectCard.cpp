@@ -8,12 +8,12 @@
 #include "kit/controls/PGButton.h"
 #include "kit/controls/PGIcon.h"
 #include "kit/frames/CellGroup.h"
+#include "kit/controls/PGPlainButton.h"
 #include "user/dns/DnsFields.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 QString DnsConnectCard::tokenPage() { return QStringLiteral("https://dash.cloudflare.com/profile/api-tokens"); }
@@ -40,15 +40,8 @@ DnsConnectCard::DnsConnectCard(DnsModel* model, QWidget* parent)
     openRow->setContentsMargins(0, 0, 0, 0);
     openRow->setSpacing(3);
     openRow->addWidget(Label::plain(QStringLiteral("Open"), PGFont::system(12), Theme::muted(), open));
-    auto* link = new QPushButton(QStringLiteral("API Tokens"), open);
-    link->setFlat(true);
-    link->setCursor(Qt::PointingHandCursor);
-    QFont lf = PGFont::system(12);
-    lf.setUnderline(true);
-    link->setFont(lf);
-    link->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 0; background: transparent; }")
-                            .arg(Theme::text().name()));
-    connect(link, &QPushButton::clicked, this, [] { UrlOpener::openHttps(tokenPage()); });
+    auto* link = PGPlainButton::link(QStringLiteral("API Tokens"), PGFont::system(12), Theme::text(), open);
+    connect(link, &QAbstractButton::clicked, this, [] { UrlOpener::openHttps(tokenPage()); });
     openRow->addWidget(link);
     openRow->addStretch(1);
     stripRow->addWidget(step(QStringLiteral("1"), open), 1);

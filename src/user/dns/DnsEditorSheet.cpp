@@ -9,6 +9,7 @@
 #include "kit/controls/PGButton.h"
 #include "kit/controls/PGFieldLabel.h"
 #include "kit/controls/PGSelect.h"
+#include "kit/controls/ButtonLook.h"
 #include "user/dns/DnsFields.h"
 
 #include <QHBoxLayout>
@@ -152,12 +153,15 @@ void DnsEditorSheet::render()
     m_spacer->setVisible(!mx && !proxiable);
     m_proxy->setText(f.proxied ? QStringLiteral("Proxied") : QStringLiteral("DNS only"));
     m_proxy->setIcon(Icons::get(QStringLiteral("cloud.fill"), f.proxied ? QColor(253, 186, 116) : Theme::muted()));
-    m_proxy->setStyleSheet(
-        f.proxied ? QStringLiteral("QPushButton { text-align: left; padding: 0 9px; color: #FDBA74; border-radius: 6px;"
-                                   " background: rgba(255,149,0,26); border: 1px solid rgba(255,149,0,77); }")
-                  : QStringLiteral("QPushButton { text-align: left; padding: 0 9px; color: %1; border-radius: 6px;"
-                                   " background: transparent; border: 1px solid %2; }")
-                        .arg(Theme::muted().name(), Theme::border().name()));
+    ButtonLook::Look toggle;
+    toggle.text = f.proxied ? QColor(253, 186, 116) : Theme::muted();
+    if (f.proxied)
+        toggle.fill = QColor(255, 149, 0, 26);
+    toggle.stroke = f.proxied ? QColor(255, 149, 0, 77) : Theme::border();
+    toggle.radius = 6;
+    toggle.padding = QMargins(9, 0, 9, 0);
+    toggle.textAtStart = true;
+    ButtonLook::apply(m_proxy, toggle);
     m_proxy->setAccessibleName(QStringLiteral("Cloudflare proxy: ") + m_proxy->text());
     // A type that cannot be proxied is sent DNS only, so it shows no warning.
     m_warning->setVisible(f.showsProxyWarning());

@@ -6,6 +6,7 @@
 #include "kit/controls/Label.h"
 #include "kit/controls/PGButton.h"
 #include "kit/controls/PGTextArea.h"
+#include "kit/frames/ViewFrame.h"
 #include "user/dns/DnsFields.h"
 
 #include <QHBoxLayout>
@@ -29,7 +30,7 @@ DnsImportSheet::DnsImportSheet(DnsModel* model, QWidget* parent)
     m_text->setAccessibleName(QStringLiteral("Records to import"));
     m_text->setMono(true);
     m_text->setFixedHeight(160);
-    m_text->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid %1; border-radius: 6px; }").arg(Theme::border().name()));
+    ViewFrame::apply(m_text, ViewFrame::framed());
     addContent(m_text);
     m_example = Label::plain(QStringLiteral("A app.example.com 203.0.113.10\nCNAME www example.com\nTXT example.com \"v=spf1 ~all\""),
                              PGFont::mono(11), Theme::faint(), m_text->viewport());

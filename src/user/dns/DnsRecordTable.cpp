@@ -29,11 +29,12 @@ DnsRecordTable::DnsRecordTable(DnsRecordModel* model, QWidget* parent)
     h->resizeSection(DnsRecordModel::Edit, 30);
     h->resizeSection(DnsRecordModel::Delete, 36);
     h->setFixedHeight(28);
-    setStyleSheet(QStringLiteral("QTableView { background: transparent; border: none; }"
-                                 "QHeaderView::section { background: transparent; color: %1; border: none;"
-                                 " border-bottom: 1px solid %2; padding-left: 5px; }"
-                                 "QHeaderView::section:first { padding-left: 14px; }")
-                      .arg(Theme::faint().name(), Theme::border().name()));
+    Look look;
+    look.headerText = Theme::faint();
+    look.headerLine = Theme::border();
+    look.headerPadding = QMargins(5, 0, 0, 0);
+    look.firstHeaderPadLeft = 14;
+    applyLook(this, look);
     Theme::setRole(viewport(), QPalette::Base, Theme::surface());
     setBaseRowHeight(DnsRecordDelegate::RowHeight);
     connect(this, &ActionTable::pressed, this, &DnsRecordTable::cellAction);

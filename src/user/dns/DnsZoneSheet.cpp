@@ -11,6 +11,8 @@
 #include "kit/controls/PGSelect.h"
 #include "kit/feedback/PlainTip.h"
 #include "kit/frames/SwapWidget.h"
+#include "kit/frames/ViewFrame.h"
+#include "kit/controls/BoxedLabel.h"
 #include "user/dns/DnsFields.h"
 
 #include <QKeyEvent>
@@ -45,11 +47,9 @@ DnsZoneSheet::DnsZoneSheet(DnsModel* model, QWidget* parent)
     result->setSpacing(10);
     result->addWidget(Label::plain(QStringLiteral("Point the domain to these nameservers at your registrar:"),
                                    PGFont::system(12), Theme::muted(), m_result));
-    m_nsEmpty = Label::plain(QStringLiteral("Check the Cloudflare dashboard for the assigned nameservers."),
-                             PGFont::system(12), Theme::muted(), m_result);
+    m_nsEmpty = new BoxedLabel(QStringLiteral("Check the Cloudflare dashboard for the assigned nameservers."),
+                               PGFont::system(12), Theme::muted(), BoxedLabel::field(QColor(), 11, 11), m_result);
     m_nsEmpty->setWordWrap(true);
-    m_nsEmpty->setContentsMargins(10, 10, 10, 10);
-    m_nsEmpty->setStyleSheet(QStringLiteral("QLabel { border: 1px solid %1; border-radius: 6px; }").arg(Theme::border().name()));
     result->addWidget(m_nsEmpty);
     m_nsList = new QListWidget(m_result);
     m_nsList->setAccessibleName(QStringLiteral("Nameservers"));
@@ -57,9 +57,12 @@ DnsZoneSheet::DnsZoneSheet(DnsModel* model, QWidget* parent)
     m_nsList->setLayoutDirection(Qt::LeftToRight);
     m_nsList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_nsList->setSelectionMode(QAbstractItemView::NoSelection);
-    m_nsList->setStyleSheet(QStringLiteral("QListWidget { border: 1px solid %1; border-radius: 6px; background: transparent; color: %2; }"
-                                           "QListWidget::item { height: 32px; padding-left: 10px; border-bottom: 1px solid %1; }")
-                                .arg(Theme::border().name(), Theme::text().name()));
+    ViewFrame::Look list = ViewFrame::framed(Qt::transparent);
+    list.text = Theme::text();
+    list.rowHeight = 32;
+    list.rowPadX = 10;
+    list.rowLine = Theme::border();
+    ViewFrame::apply(m_nsList, list);
     result->addWidget(m_nsList);
     addContent(m_result);
 

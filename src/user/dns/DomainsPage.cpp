@@ -14,6 +14,7 @@
 #include "kit/frames/Screen.h"
 #include "kit/feedback/LoadingRow.h"
 #include "kit/frames/RoundedFrame.h"
+#include "kit/controls/ButtonLook.h"
 #include "user/dns/DnsConnectCard.h"
 #include "user/dns/DnsEditorSheet.h"
 #include "user/dns/DnsImportSheet.h"
@@ -69,10 +70,14 @@ DomainsPage::DomainsPage(Session* session, Nav* nav, QWidget* parent)
     m_accounts->setFixedHeight(26);
     m_accounts->setIcon(Icons::get(QStringLiteral("circle.fill"), Theme::brand()));
     m_accounts->setIconSize(QSize(6, 6));
-    m_accounts->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: 1px solid %2; border-radius: 6px;"
-                                             " padding: 0 8px; color: %3; }"
-                                             "QToolButton::menu-indicator { image: none; width: 0; }")
-                                  .arg(Theme::raised().name(), Theme::border().name(), Theme::text().name()));
+    ButtonLook::Look raised;
+    raised.text = Theme::text();
+    raised.fill = Theme::raised();
+    raised.stroke = Theme::border();
+    raised.radius = 6;
+    raised.padding = QMargins(8, 0, 8, 0);
+    raised.menuArrow = false;
+    ButtonLook::apply(m_accounts, raised);
     m_accounts->setMenu(new QMenu(m_accounts));
     row->addWidget(m_accounts);
     row->addWidget(new PGIcon(QStringLiteral("arrow.up.right.square"), Theme::muted(), QStringLiteral("Documentation"),

@@ -29,26 +29,32 @@ MeshListView::MeshListView(QAbstractItemModel* model, const QString& name, int r
     h->setSectionsClickable(false);
     h->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     h->setMinimumSectionSize(20);
-    const QString selection = Theme::alpha(Theme::text(), 0.06).name(QColor::HexArgb);
+    const QColor selection = Theme::alpha(Theme::text(), 0.06);
     if (look == Look::Panel) {
         h->setFont(PGFont::system(9.5, QFont::DemiBold));
         h->setFixedHeight(28);
-        setStyleSheet(QStringLiteral("QTableView { background: transparent; border: none; selection-background-color: %3;"
-                                     " selection-color: %4; }"
-                                     "QHeaderView::section { background: transparent; color: %1; border: none;"
-                                     " border-bottom: 1px solid %2; padding-left: 10px; }")
-                          .arg(Theme::faint().name(), Theme::border().name(), selection, Theme::text().name()));
+        ActionTable::Look panel;
+        panel.selection = selection;
+        panel.selectionText = Theme::text();
+        panel.headerText = Theme::faint();
+        panel.headerLine = Theme::border();
+        panel.headerPadding = QMargins(10, 0, 0, 0);
+        applyLook(this, panel);
         Theme::setRole(viewport(), QPalette::Base, Theme::surface());
     } else {
         bool anyHead = false;
         for (int c = 0; c < model->columnCount(); ++c)
             anyHead = anyHead || !model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().isEmpty();
         h->setVisible(anyHead);
-        setStyleSheet(QStringLiteral("QTableView { background: transparent; color: %1; selection-background-color: %2; "
-                                     "selection-color: %1; } QTableView::item { padding: 0 10px; border-bottom: 1px solid %3; } "
-                                     "QHeaderView::section { background: transparent; border: none; border-bottom: 1px solid %3; "
-                                     "padding: 6px 10px; }")
-                          .arg(Theme::text().name(), selection, Theme::border().name()));
+        ActionTable::Look list;
+        list.text = Theme::text();
+        list.selection = selection;
+        list.selectionText = Theme::text();
+        list.cellPadding = QMargins(10, 0, 10, 0);
+        list.rowLine = Theme::border();
+        list.headerLine = Theme::border();
+        list.headerPadding = QMargins(10, 6, 10, 6);
+        applyLook(this, list);
     }
     setBaseRowHeight(rowHeight);
     setMaxVisibleRows(visibleRows);

@@ -1,5 +1,6 @@
 #include "user/mesh/PGDiffView.h"
 
+#include "kit/ActionTable.h"
 #include "kit/Clipboard.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
@@ -73,9 +74,12 @@ PGDiffView::PGDiffView(const QString& left, const QString& right, QWidget* paren
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(17);
-    setStyleSheet(QStringLiteral("QTableView { background: #0D0D0D; selection-background-color: %1; } "
-                                 "QTableView::item { padding: 1px 6px; margin-right: 1px; }")
-                      .arg(Theme::alpha(Theme::info(), 0.25).name(QColor::HexArgb)));
+    ActionTable::Look look;
+    look.fill = QColor(13, 13, 13);
+    look.selection = Theme::alpha(Theme::info(), 0.25);
+    look.cellPadding = QMargins(6, 1, 6, 1);
+    look.cellGap = 1;
+    ActionTable::applyLook(this, look);
     setAccessibleName(QStringLiteral("Comparison"));
 }
 

@@ -20,6 +20,7 @@
 #include "kit/frames/PGRule.h"
 #include "kit/frames/PGSheet.h"
 #include "kit/frames/RoundedFrame.h"
+#include "kit/controls/BoxedLabel.h"
 #include "user/mesh/MeshTable.h"
 #include "user/mesh/PGDiffView.h"
 #include "user/mesh/PGPolicySource.h"
@@ -551,11 +552,9 @@ PGSheet* PGPolicyPanel::makeTestsSheet()
         QStringList lines;
         for (const PGMeshTest& t : ask.tests)
             lines << PolicyText::askLine(t);
-        QLabel* box = Label::plain(lines.join(QLatin1Char('\n')), PGFont::mono(11), Theme::alpha(Theme::text(), 0.85), sheet);
+        auto* box = new BoxedLabel(lines.join(QLatin1Char('\n')), PGFont::mono(11), Theme::alpha(Theme::text(), 0.85),
+                                   BoxedLabel::field(QColor(13, 13, 13), 11, 11), sheet);
         box->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        box->setContentsMargins(10, 10, 10, 10);
-        box->setStyleSheet(QStringLiteral("QLabel { background: #0D0D0D; border: 1px solid %1; border-radius: 6px; }")
-                               .arg(Theme::border().name()));
         sheet->addContent(box);
     }
     if (ask.note)

@@ -8,6 +8,7 @@
 #include "kit/controls/PGField.h"
 #include "kit/controls/PGFieldLabel.h"
 #include "kit/controls/PGSegmented.h"
+#include "kit/frames/ViewFrame.h"
 #include "user/mesh/MeshTable.h"
 #include "user/mesh/PGChooser.h"
 
@@ -135,9 +136,7 @@ PGRuleSheet::PGRuleSheet(Session* session, const QString& slug, const QString& c
     m_diff->setFont(PGFont::mono(11));
     m_diff->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_diff->setMaximumHeight(260);
-    m_diff->setStyleSheet(QStringLiteral("QPlainTextEdit { background: rgb(11,11,11); border: 1px solid %1; "
-                                         "border-radius: 6px; padding: 6px; }")
-                              .arg(Theme::border().name()));
+    ViewFrame::apply(m_diff, ViewFrame::framed(QColor(11, 11, 11), 6));
     new DiffColours(m_diff->document());
     pv->addWidget(m_diff);
     pv->addWidget(Label::plain(

@@ -20,6 +20,7 @@
 #include "kit/panel/SBTextButton.h"
 #include "kit/feedback/LoadingRow.h"
 #include "kit/frames/RoundedFrame.h"
+#include "kit/controls/BoxedLabel.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -28,11 +29,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString rgba(const QColor& c, double opacity)
-{
-    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(qRound(opacity * 255));
-}
 
 QFont trackedFont(qreal px, QFont::Weight weight, qreal tracking)
 {
@@ -64,10 +60,10 @@ SBDeleteSheet::SBDeleteSheet(const Workspace& target, const QList<Workspace>& wo
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(20, 14, 20, 14);
     headerRow->setSpacing(12);
-    auto* badge = new QLabel(header);
+    auto* badge = new BoxedLabel(QString(), font(), Theme::bad(),
+                                 BoxedLabel::filled(Theme::alpha(Theme::bad(), 0.10), 19, 0, 0), header);
     badge->setFixedSize(38, 38);
     badge->setAlignment(Qt::AlignCenter);
-    badge->setStyleSheet(QStringLiteral("background: %1; border-radius: 19px;").arg(rgba(Theme::bad(), 0.10)));
     badge->setPixmap(Icons::pixmap(QStringLiteral("exclamationmark.triangle"), Theme::bad(), 16, devicePixelRatioF()));
     headerRow->addWidget(badge);
     auto* titles = new QVBoxLayout;
@@ -132,10 +128,9 @@ SBDeleteSheet::SBDeleteSheet(const Workspace& target, const QList<Workspace>& wo
     auto* typeRow = new QHBoxLayout;
     typeRow->setSpacing(5);
     typeRow->addWidget(Label::plain(QStringLiteral("TYPE"), trackedFont(11, QFont::Medium, 0.8), Theme::faint(), confirm));
-    m_chip = Label::plain(QString(), PGFont::mono(11, QFont::Medium), Theme::bad(), confirm);
+    m_chip = new BoxedLabel(QString(), PGFont::mono(11, QFont::Medium), Theme::bad(),
+                            BoxedLabel::filled(Theme::alpha(Theme::bad(), 0.10), 4, 5, 1), confirm);
     m_chip->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    m_chip->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 4px; padding: 1px 5px; }")
-                              .arg(rgba(Theme::bad(), 0.10)));
     typeRow->addWidget(m_chip);
     typeRow->addWidget(
         Label::plain(QStringLiteral("TO CONFIRM"), trackedFont(11, QFont::Medium, 0.8), Theme::faint(), confirm));

@@ -12,6 +12,7 @@
 #include "kit/feedback/PlainTip.h"
 #include "kit/frames/Divider.h"
 #include "kit/frames/RoundedFrame.h"
+#include "kit/controls/ButtonLook.h"
 #include "user/tabs/explorer/DBGrid.h"
 
 #include <QHBoxLayout>
@@ -230,6 +231,11 @@ void DBQueryEditor::showChips()
     if (!show)
         return;
     m_chipRow->addWidget(Label::plain(QStringLiteral("Collections"), PGFont::system(10), Theme::faint(), m_chipBar));
+    ButtonLook::Look chipLook;
+    chipLook.text = Theme::muted();
+    chipLook.fill = Theme::raised();
+    chipLook.radius = 4;
+    chipLook.padding = QMargins(6, 2, 6, 2);
     for (const DBTable& t : m_model->tables()) {
         auto* chip = new QToolButton(m_chipBar);
         chip->setText(QString(t.name).replace(QLatin1Char('&'), QStringLiteral("&&")));
@@ -237,9 +243,7 @@ void DBQueryEditor::showChips()
         chip->setToolTip(plainTip(QStringLiteral("Insert a find() on ") + t.name));
         chip->setAccessibleName(t.name);
         chip->setCursor(Qt::PointingHandCursor);
-        chip->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: %2; border: none; border-radius: 4px;"
-                                           " padding: 2px 6px; }")
-                                .arg(Theme::muted().name(), Theme::raised().name()));
+        ButtonLook::apply(chip, chipLook);
         const QString name = t.name;
         connect(chip, &QToolButton::clicked, this, [this, name] { m_model->mongoTemplate(name); });
         m_chipRow->addWidget(chip);

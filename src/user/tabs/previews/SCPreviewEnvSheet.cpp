@@ -19,6 +19,8 @@
 #include "kit/controls/PGField.h"
 #include "kit/controls/PGPlainButton.h"
 #include "kit/frames/RoundedFrame.h"
+#include "kit/frames/ViewFrame.h"
+#include "kit/controls/ButtonLook.h"
 #include "user/tabs/servicecore/SCSpinner.h"
 
 #include <QHBoxLayout>
@@ -50,11 +52,14 @@ QToolButton* modeButton(const QString& title, QWidget* parent)
 
 void styleMode(QToolButton* b, bool active)
 {
-    b->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: %2; border: none; border-radius: 5px; "
-                                    "padding: 0 10px; } QToolButton:disabled { color: %3; }")
-                         .arg(active ? Theme::text().name() : Theme::muted().name(),
-                              active ? Theme::raised().name() : QStringLiteral("transparent"),
-                              Theme::alpha(Theme::muted(), 0.4).name(QColor::HexArgb)));
+    ButtonLook::Look look;
+    look.text = active ? Theme::text() : Theme::muted();
+    if (active)
+        look.fill = Theme::raised();
+    look.radius = 5;
+    look.padding = QMargins(10, 0, 10, 0);
+    look.disabledText = Theme::alpha(Theme::muted(), 0.4);
+    ButtonLook::apply(b, look);
 }
 
 QWidget* rule(QWidget* parent)
@@ -179,9 +184,9 @@ SCPreviewEnvSheet::SCPreviewEnvSheet(const API& api, const ApiPath& preview, qin
         m_editor->setFont(PGFont::mono(11.5));
         m_editor->setMinimumHeight(200);
         m_editor->setTabChangesFocus(true);
-        m_editor->setStyleSheet(QStringLiteral("QPlainTextEdit#rawEditor { color: %1; background: %2; border: 1px solid "
-                                               "%3; border-radius: 6px; padding: 6px; }")
-                                    .arg(Theme::text().name(), Theme::canvas().name(), Theme::border().name()));
+        ViewFrame::Look frame = ViewFrame::framed(Theme::canvas(), 6);
+        frame.text = Theme::text();
+        ViewFrame::apply(m_editor, frame);
         rcol->addWidget(m_editor, 1);
         auto* saveRow = new QHBoxLayout;
         saveRow->setSpacing(6);

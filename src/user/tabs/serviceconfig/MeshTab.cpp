@@ -18,12 +18,12 @@
 #include "kit/feedback/PlainTip.h"
 #include "kit/frames/Card.h"
 #include "kit/frames/TabScroll.h"
+#include "kit/controls/PGPlainButton.h"
 #include "user/tabs/serviceconfig/SFControls.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
@@ -677,16 +677,9 @@ QWidget* MeshTab::onView(const SFMeshAgent& a)
     auto* addr = hbox(6);
     addr->addWidget(new PGIcon(QStringLiteral("checkmark.shield"), Theme::ok(), QStringLiteral("Mesh address")));
     const QString u = a.url.value_or(QString());
-    auto* open = new QPushButton(u);
-    open->setFlat(true);
-    open->setCursor(Qt::PointingHandCursor);
+    auto* open = PGPlainButton::link(u, PGFont::mono(12.5), Theme::text());
     open->setToolTip(plainTip(QStringLiteral("Open")));
-    QFont uf = PGFont::mono(12.5);
-    uf.setUnderline(true);
-    open->setFont(uf);
-    open->setStyleSheet(QStringLiteral("QPushButton{border:none;background:transparent;color:%1;text-align:left;}")
-                            .arg(Theme::text().name()));
-    connect(open, &QPushButton::clicked, this, [u] { SFNet::openHTTPS(u); });
+    connect(open, &QAbstractButton::clicked, this, [u] { SFNet::openHTTPS(u); });
     addr->addWidget(open);
     if (a.url)
         addr->addWidget(new SFCopyButton(u));

@@ -16,6 +16,7 @@
 #include "kit/feedback/PlainTip.h"
 #include "kit/feedback/StatusLine.h"
 #include "kit/feedback/LoadingRow.h"
+#include "kit/frames/RoundedFrame.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -330,17 +331,20 @@ void SFScanCard::rebuildDetails()
                 {"Medium", s.medium, Theme::warn()},
                 {"Low", s.low, Theme::muted()}};
     for (const auto& row : rows) {
-        auto* tile = new QLabel;
         const qint64 n = row.count.value_or(0);
-        tile->setTextFormat(Qt::RichText);
-        tile->setAlignment(Qt::AlignCenter);
-        tile->setText(QStringLiteral("<div style=\"font-size:17px; font-weight:700; color:%1;\">%2</div>"
-                                     "<div style=\"font-size:9.5px; letter-spacing:0.5px; color:%3;\">%4</div>")
-                          .arg((n < 1 ? Theme::faint() : row.tone).name(), QString::number(n), Theme::faint().name(),
-                               QString::fromLatin1(row.label).toUpper()));
-        tile->setContentsMargins(0, 7, 0, 7);
-        tile->setStyleSheet(QStringLiteral("QLabel { background: %1; border: 1px solid %2; border-radius: 6px; }")
-                                .arg(Theme::canvas().name(), Theme::border().name()));
+        auto* tile = new RoundedFrame(6, Theme::canvas(), Theme::border());
+        auto* lines = new QVBoxLayout(tile);
+        lines->setContentsMargins(1, 8, 1, 8);
+        lines->setSpacing(0);
+        QLabel* count = Label::plain(QString::number(n), PGFont::system(17, QFont::Bold),
+                                     n < 1 ? Theme::faint() : row.tone, tile);
+        count->setAlignment(Qt::AlignCenter);
+        lines->addWidget(count);
+        QFont caption = tile->font();
+        caption.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
+        QLabel* name = Label::plain(QString::fromLatin1(row.label).toUpper(), caption, Theme::faint(), tile);
+        name->setAlignment(Qt::AlignCenter);
+        lines->addWidget(name);
         tiles->addWidget(tile, 1);
     }
     v->addLayout(tiles);

@@ -5,6 +5,7 @@
 #include "kit/Theme.h"
 #include "kit/controls/PGButton.h"
 #include "kit/feedback/StatusLine.h"
+#include "kit/controls/BoxedLabel.h"
 #include "user/tabs/serviceconfig/SFControls.h"
 #include "user/tabs/serviceconfig/SettingsParts.h"
 
@@ -19,18 +20,11 @@ SettingsGeneral::SettingsGeneral(SettingsModel* model, SettingsParts& parts, QWi
     m_name = new SFInput(QString(), false);
     m_name->setAccessibleName(QStringLiteral("Service Name"));
     connect(m_name, &QLineEdit::textEdited, this, [this](const QString& t) { m->setField(QStringLiteral("name"), t); });
-    m_slug = new QLabel;
-    m_slug->setTextFormat(Qt::PlainText);
+    QColor slugFill = Theme::canvas();
+    slugFill.setAlpha(128);
+    m_slug = new BoxedLabel(QString(), PGFont::system(12), Theme::faint(), BoxedLabel::field(slugFill, 9, 1));
     m_slug->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_slug->setFont(PGFont::system(12));
     m_slug->setMinimumHeight(28);
-    m_slug->setContentsMargins(8, 0, 8, 0);
-    m_slug->setStyleSheet(QStringLiteral("QLabel { background: rgba(%1,%2,%3,128); border: 1px solid %4; "
-                                         "border-radius: 6px; color: %5; }")
-                              .arg(Theme::canvas().red())
-                              .arg(Theme::canvas().green())
-                              .arg(Theme::canvas().blue())
-                              .arg(Theme::border().name(), Theme::faint().name()));
     addContent(SettingsParts::row({new SFField(QStringLiteral("Service Name"), m_name),
                                    new SFField(QStringLiteral("Internal Slug"), m_slug)}));
     m_desc = new SFInput(QStringLiteral("e.g. API backend"), false);

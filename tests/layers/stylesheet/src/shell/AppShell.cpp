@@ -1,6 +1,6 @@
 #include "kit/Look.h"
-// This file is on the allow-list for one sheet (the splitter's handle): the
-// first is allowed, a second is refused.
+// The allow-list once granted this file one sheet (the splitter's handle);
+// the kit's Splitter draws it now and the list is empty: both are refused.
 void handles(QSplitter* splitter, QWidget* w)
 {
     splitter->setStyleSheet(QStringLiteral("QSplitter::handle { background: #222; }"));
