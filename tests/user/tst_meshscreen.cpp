@@ -288,10 +288,6 @@ private slots:
         QCOMPARE(list.tipAt(QPoint(590, list.rowRect(0).center().y())), QString());
     }
 
-private:
-    std::unique_ptr<ManualTimers> m_timers;
-    ManualConfirmer m_confirmer;
-
     // Every person is in sight: the table is as tall as its 40-px rows (the
     // former member last, signing out), and a state that carries a warning
     // wraps whole. The row menu opens at its row from the keyboard.
@@ -331,7 +327,8 @@ private:
         o.font = state.data(Qt::FontRole).value<QFont>();
         o.features = QStyleOptionViewItem::WrapText;
         o.rect = QRect(0, 0, t->columnWidth(4), t->rowHeight(3));
-        QVERIFY(t->rowHeight(3) > 40);
+        // It does not fit on one line of its column; wrapped, it fits its row.
+        QVERIFY(QFontMetrics(o.font).horizontalAdvance(state.data().toString()) > t->columnWidth(4));
         QVERIFY(t->itemDelegate()->sizeHint(o, state).height() <= t->rowHeight(3));
         QVERIFY(t->viewport()->rect().contains(t->visualRect(t->rows()->index(5, 4))));
         // The device dots are read as words.
@@ -415,6 +412,10 @@ private:
         QVERIFY(waitUntil([&] { return !p.model()->busy().has_value(); }));
         QVERIFY(!waiting->isSpinning());
     }
+
+private:
+    std::unique_ptr<ManualTimers> m_timers;
+    ManualConfirmer m_confirmer;
 };
 
 QTEST_MAIN(TestMeshScreen)
