@@ -12,7 +12,6 @@
 #include "kit/ActionTable.h"
 #include "Platform.h"
 #include "Screens.h"
-#include "core/Call.h"
 #include "core/Config.h"
 #include "core/UrlOpener.h"
 #include "kit/Theme.h"
@@ -24,12 +23,12 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QAbstractSpinBox>
-#include <QElapsedTimer>
 #include <QHash>
 #include <QHeaderView>
 #include <QPaintEngine>
 #include <QPaintDevice>
 #include <QPointer>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTextItem>
 #include <QtTest>
@@ -315,6 +314,49 @@ void states(QWidget* top, QStringList* problems)
             problems->append(QStringLiteral("%1 sidebar rows read as selected in %2").arg(it.value()).arg(where(it.key())));
 }
 
+// A table that grows with its rows shows its last row whole, or scrolls: the
+// row lies inside its viewport and inside every widget the table sits in, up
+// to the page that scrolls, and each of those gets at least the height its
+// content asks. Rows that arrive after the page is shown change heights deep
+// in it; until that change has run through the page's layouts its panels keep
+// their old heights and the rows below are cut, for the mouse and for screen
+// readers alike.
+void cutRows(QWidget* top, QStringList* problems)
+{
+    for (ActionTable* t : top->findChildren<ActionTable*>()) {
+        QAbstractItemModel* m = t->model();
+        if (!t->isVisibleTo(top) || t->maxVisibleRows() < 0 || !m || m->rowCount() == 0
+            || t->verticalScrollBar()->isVisible())
+            continue;
+        const QRect last = t->visualRect(m->index(m->rowCount() - 1, 0));
+        if (last.top() < 0 || last.bottom() >= t->viewport()->height()) {
+            problems->append(QStringLiteral("the last row of a table is outside it (%1 rows): %2").arg(m->rowCount()).arg(where(t)));
+            continue;
+        }
+        // The row's top and bottom in the coordinates of `w`, from the table
+        // up to the page.
+        int y0 = t->viewport()->mapTo(t, QPoint(0, last.top())).y();
+        int y1 = y0 + last.height() - 1;
+        for (QWidget* w = t; !w->isWindow() && w->parentWidget(); w = w->parentWidget()) {
+            QWidget* up = w->parentWidget();
+            const auto* area = qobject_cast<QAbstractScrollArea*>(up->parentWidget());
+            if (area && area->viewport() == up)
+                break; // the page scrolls
+            const int asks = w->hasHeightForWidth() ? w->heightForWidth(w->width()) : w->minimumSizeHint().height();
+            if (up->layout() && w->height() < asks)
+                problems->append(QStringLiteral("gets %1 px of the %2 its content asks: %3").arg(w->height()).arg(asks).arg(where(w)));
+            y0 += w->y();
+            y1 += w->y();
+            if (y0 < 0 || y1 >= up->height()) {
+                problems->append(QStringLiteral("the last row of a table (%1 rows) is cut by %2: %3")
+                                     .arg(m->rowCount())
+                                     .arg(where(up), where(t)));
+                break;
+            }
+        }
+    }
+}
+
 // Builds screen `name` against `platform` and waits until it has loaded,
 // as the screenshot tool does.
 QWidget* build(const QString& name, lp::Platform& platform, ShotEnv& env)
@@ -325,34 +367,10 @@ QWidget* build(const QString& name, lp::Platform& platform, ShotEnv& env)
     QWidget* w = entry.make(env);
     if (!w)
         return nullptr;
-    w->resize(entry.size);
-    w->show();
-    QElapsedTimer clock;
-    clock.start();
-    QElapsedTimer quiet;
-    auto loaded = [&] {
-        if (env.ready)
-            return env.ready();
-        if (!w->findChildren<Call*>().isEmpty()) {
-            quiet.invalidate();
-            return false;
-        }
-        if (!quiet.isValid())
-            quiet.start();
-        return quiet.elapsed() >= 200;
-    };
-    QTimer tick; // wakes the loop below at least every 20 ms
-    tick.start(20);
-    for (;;) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-        if (loaded() && clock.elapsed() >= std::min(std::max(env.settleMs, 100), 400))
-            break;
-        if (clock.elapsed() > std::min(env.capMs, 60000)) {
-            delete w;
-            return nullptr;
-        }
+    if (!showShot(w, entry.size, env, ShotWait{200, 400, 60000})) {
+        delete w;
+        return nullptr;
     }
-    QCoreApplication::processEvents();
     return w;
 }
 
@@ -412,8 +430,10 @@ private slots:
                 if (c->isVisibleTo(top))
                     unreadable(c, &problems);
         }
-        for (QWidget* top : std::as_const(windows))
+        for (QWidget* top : std::as_const(windows)) {
             states(top, &problems);
+            cutRows(top, &problems);
+        }
         toggles(windows, &problems);
 
         delete w;

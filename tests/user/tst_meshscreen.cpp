@@ -38,6 +38,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QApplication>
 #include <QtTest>
@@ -288,10 +290,6 @@ private slots:
         QCOMPARE(list.tipAt(QPoint(590, list.rowRect(0).center().y())), QString());
     }
 
-private:
-    std::unique_ptr<ManualTimers> m_timers;
-    ManualConfirmer m_confirmer;
-
     // Every person is in sight: the table is as tall as its 40-px rows (the
     // former member last, signing out), and a state that carries a warning
     // wraps whole. The row menu opens at its row from the keyboard.
@@ -331,7 +329,8 @@ private:
         o.font = state.data(Qt::FontRole).value<QFont>();
         o.features = QStyleOptionViewItem::WrapText;
         o.rect = QRect(0, 0, t->columnWidth(4), t->rowHeight(3));
-        QVERIFY(t->rowHeight(3) > 40);
+        // It does not fit on one line of its column; wrapped, it fits its row.
+        QVERIFY(QFontMetrics(o.font).horizontalAdvance(state.data().toString()) > t->columnWidth(4));
         QVERIFY(t->itemDelegate()->sizeHint(o, state).height() <= t->rowHeight(3));
         QVERIFY(t->viewport()->rect().contains(t->visualRect(t->rows()->index(5, 4))));
         // The device dots are read as words.
@@ -357,6 +356,69 @@ private:
         menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         QVERIFY(menu);
         menu->close();
+    }
+
+    // Rows that arrive after the page is shown reach the page's layouts. At
+    // the screenshot tool's size, with one person first and then a reload
+    // with many more, the People panel gets the height its content asks, and
+    // the last row is in sight inside every widget it sits in up to the page.
+    void peopleRowsArrivingLaterGrowThePage()
+    {
+        SignedIn s;
+        QVERIFY(s.ready());
+        lp::MeshPolicyWorkspace& w = s.platform().state().meshPolicy.workspaces[QStringLiteral("acme")];
+        const QJsonArray everyone = w.people;
+        w.people = QJsonArray{everyone.at(0)};
+        PGMeshScreen screen(s.session.get(), &s.nav, workspace(QStringLiteral("acme"), true, "owner"));
+        screen.resize(1180, 1000);
+        screen.model()->setTab(PGMeshTab::People);
+        screen.show();
+        PGPeoplePanel* panel = nullptr;
+        QVERIFY(waitUntil([&] {
+            panel = qobject_cast<PGPeoplePanel*>(screen.panel());
+            return panel && panel->model()->data().has_value();
+        }));
+        MeshTable* t = panel->peopleRows();
+        const int former = int(panel->model()->data()->former.size());
+        QCOMPARE(t->rows()->rowCount(), 1 + former);
+
+        // The last row's top and bottom, from the table up to the page: inside
+        // each widget, each widget as tall as its content asks.
+        QWidget* page = screen.frame()->scrollArea()->widget();
+        auto lastRowCut = [&]() -> QString {
+            const QRect last = t->visualRect(t->rows()->index(t->rows()->rowCount() - 1, 0));
+            if (t->verticalScrollBar()->isVisible())
+                return {};
+            if (last.top() < 0 || last.bottom() >= t->viewport()->height())
+                return QStringLiteral("outside the table");
+            int top = t->viewport()->mapTo(t, last.topLeft()).y();
+            int bottom = top + last.height() - 1;
+            for (QWidget* at = t; at != page; at = at->parentWidget()) {
+                if (at->height() < at->minimumSizeHint().height()
+                    || (at->hasHeightForWidth() && at->height() < at->heightForWidth(at->width())))
+                    return QString::fromLatin1(at->metaObject()->className()) + QStringLiteral(" shorter than its content");
+                top += at->y();
+                bottom += at->y();
+                if (top < 0 || bottom >= at->parentWidget()->height())
+                    return QStringLiteral("cut by ") + QString::fromLatin1(at->parentWidget()->metaObject()->className());
+            }
+            return {};
+        };
+        QTRY_COMPARE(lastRowCut(), QString());
+
+        QJsonArray many = everyone;
+        for (int i = 0; i < 8; ++i) {
+            QJsonObject p = everyone.at(i % everyone.size()).toObject();
+            p.insert(QStringLiteral("userId"), QStringLiteral("u-new-%1").arg(i));
+            p.insert(QStringLiteral("meshUser"), QStringLiteral("new%1").arg(i));
+            p.insert(QStringLiteral("devices"), QJsonArray());
+            many.append(p);
+        }
+        w.people = many;
+        panel->model()->load();
+        QVERIFY(waitUntil([&] { return t->rows()->rowCount() == many.size() + former; }));
+        QTRY_COMPARE(lastRowCut(), QString());
+        QVERIFY(panel->height() >= panel->heightForWidth(panel->width()));
     }
 
     // Each device of a person is drawn on its own: a signed-out one struck
@@ -415,6 +477,10 @@ private:
         QVERIFY(waitUntil([&] { return !p.model()->busy().has_value(); }));
         QVERIFY(!waiting->isSpinning());
     }
+
+private:
+    std::unique_ptr<ManualTimers> m_timers;
+    ManualConfirmer m_confirmer;
 };
 
 QTEST_MAIN(TestMeshScreen)

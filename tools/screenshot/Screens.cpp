@@ -1,7 +1,77 @@
 #include "Screens.h"
 
+#include "core/Call.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QTimer>
+
+#include <algorithm>
+
 std::map<QString, ShotEntry>& shotRegistry()
 {
     static std::map<QString, ShotEntry> r;
     return r;
+}
+
+bool showShot(QWidget* w, QSize size, ShotEnv& env, const ShotWait& bounds)
+{
+    w->resize(size);
+    w->show();
+
+    // Loaded: the screen's own predicate, or no request of it in flight for
+    // a moment (a load that ends may start the next one).
+    QElapsedTimer clock;
+    clock.start();
+    QElapsedTimer quiet;
+    auto loaded = [&] {
+        if (env.ready)
+            return env.ready();
+        if (!w->findChildren<Call*>().isEmpty()) {
+            quiet.invalidate();
+            return false;
+        }
+        if (!quiet.isValid())
+            quiet.start();
+        return quiet.elapsed() >= bounds.quietMs;
+    };
+    const int settle = std::min(std::max(env.settleMs, 100), bounds.settleCeilingMs);
+    const int cap = std::min(env.capMs, bounds.capMs);
+    QTimer tick; // wakes the loop below at least every 20 ms
+    tick.start(20);
+    for (;;) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        const bool done = loaded(); // every turn: the quiet time counts from the start
+        if (done && clock.elapsed() >= settle)
+            break;
+        if (clock.elapsed() > cap)
+            return false;
+    }
+    QCoreApplication::processEvents();
+    settleLayouts();
+    return true;
+}
+
+void settleLayouts()
+{
+    class Count : public QObject {
+    public:
+        int seen = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            seen += e->type() == QEvent::LayoutRequest;
+            return false;
+        }
+    } count;
+    QCoreApplication::instance()->installEventFilter(&count);
+    // A request posted while they are delivered waits for the next round;
+    // a page whose scroll bar comes and goes would never run out of them.
+    for (int round = 0; round < 64; ++round) {
+        count.seen = 0;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (count.seen == 0)
+            break;
+    }
+    QCoreApplication::instance()->removeEventFilter(&count);
 }

@@ -11,13 +11,15 @@
 // its drawer has slid open...); without it the tool waits until no request
 // of the screen is in flight. Either way the wait is capped generously
 // (`env.capMs`), and a screen that does not load within the cap fails the
-// tool instead of being grabbed half-built.
+// tool instead of being grabbed half-built. Once loaded, the screen's layouts
+// settle before the grab (see settleLayouts()).
 
 #include <QSize>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
+#include <limits>
 #include <map>
 
 namespace lp {
@@ -45,3 +47,23 @@ std::map<QString, ShotEntry>& shotRegistry();
 struct ShotRegistrar {
     ShotRegistrar(const QString& name, QSize size, ShotFactory f) { shotRegistry()[name] = {size, std::move(f)}; }
 };
+
+// The bounds of the wait for a screen: how long no request of it may be in
+// flight before a screen without `ready` counts as loaded, and ceilings on
+// its `settleMs` and `capMs`.
+struct ShotWait {
+    int quietMs = 300;
+    int settleCeilingMs = std::numeric_limits<int>::max();
+    int capMs = std::numeric_limits<int>::max();
+};
+
+// Shows `w` at `size`, waits until it has loaded (above) and lets its layouts
+// settle. False when it did not load within the cap.
+bool showShot(QWidget* w, QSize size, ShotEnv& env, const ShotWait& bounds = {});
+
+// Delivers the posted layout requests until none is left. A change deep in a
+// page (rows that arrive, a label that wraps) reaches the page's top one
+// level per posted request: each level lays itself out and posts the request
+// of the level above. A page grabbed while some are left shows its panels at
+// their old heights, cut.
+void settleLayouts();

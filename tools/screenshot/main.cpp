@@ -2,18 +2,13 @@
 // bremlo-screenshot --list         lists the screens
 #include "Screens.h"
 
-#include "core/Call.h"
 #include "core/Config.h"
 #include "Platform.h"
 #include "kit/Theme.h"
 #include "core/UrlOpener.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTextStream>
-#include <QTimer>
-
-#include <algorithm>
 
 int main(int argc, char** argv)
 {
@@ -57,39 +52,11 @@ int main(int argc, char** argv)
         err << "the screen could not be built\n";
         return 1;
     }
-    w->resize(it->second.size);
-    w->show();
-
-    // Grab once the screen has loaded: its own predicate, or no request of
-    // it in flight for a moment (a load that ends may start the next one).
-    QElapsedTimer clock;
-    clock.start();
-    QElapsedTimer quiet;
-    auto loaded = [&] {
-        if (env.ready)
-            return env.ready();
-        if (!w->findChildren<Call*>().isEmpty()) {
-            quiet.invalidate();
-            return false;
-        }
-        if (!quiet.isValid())
-            quiet.start();
-        return quiet.elapsed() >= 300;
-    };
-    QTimer tick; // wakes the loop below at least every 20 ms
-    tick.start(20);
-    for (;;) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-        const bool done = loaded(); // every turn: the quiet time counts from the start
-        if (done && clock.elapsed() >= std::max(env.settleMs, 100))
-            break;
-        if (clock.elapsed() > env.capMs) {
-            err << "the screen " << args.at(1) << " did not load within " << env.capMs / 1000 << " s\n";
-            delete w;
-            return 1;
-        }
+    if (!showShot(w, it->second.size, env)) {
+        err << "the screen " << args.at(1) << " did not load within " << env.capMs / 1000 << " s\n";
+        delete w;
+        return 1;
     }
-    QCoreApplication::processEvents();
     QWidget* target = env.target ? env.target() : w;
     const QImage img = target->grab().toImage();
     if (!img.save(args.at(2))) {
