@@ -1,5 +1,7 @@
 #include "core/Decode.h"
 
+#include "core/Text.h"
+
 #include <QJsonDocument>
 #include <QRandomGenerator>
 
@@ -210,23 +212,12 @@ bool noRoundedIntegers(const QByteArray& body)
     return true;
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // The four hex digits of a \u escape at `p`; -1 when they are not.
 int hexUnit(const char* p)
 {
     int unit = 0;
     for (int k = 0; k < 4; ++k) {
-        const int h = hexValue(p[k]);
+        const int h = Text::hexDigit(p[k]);
         if (h < 0)
             return -1;
         unit = unit * 16 + h;

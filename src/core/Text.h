@@ -28,4 +28,10 @@ QString jsonQuoted(const QString& text, Slash slash = Slash::Plain);
 // The same, appended to `out`.
 void appendJsonQuoted(QString& out, const QString& text, Slash slash = Slash::Plain);
 
+// The value of one hexadecimal digit (either case), or -1 for any other character.
+constexpr int hexDigit(char c)
+{
+    return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+}
+
 } // namespace Text

@@ -115,24 +115,13 @@ private:
         return true;
     }
 
-    static int hex(char c)
-    {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    }
-
     bool unit(char16_t& u)
     {
         if (m_end - m_p < 4)
             return false;
         int v = 0;
         for (int i = 0; i < 4; ++i) {
-            const int h = hex(m_p[i]);
+            const int h = Text::hexDigit(m_p[i]);
             if (h < 0)
                 return false;
             v = v * 16 + h;
