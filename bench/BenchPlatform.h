@@ -1,9 +1,10 @@
 #pragma once
 
 // What the benches that drive a screen against the local platform share: the
-// platform on a thread of its own (serialising its replies is not the
-// client's time) with the test configuration pointed at it, and the timed
-// steps that print each step's time and longest stall.
+// platform in a process of its own (serialising its replies is not the
+// client's time, and its state is not the client's memory) with the test
+// configuration pointed at it, and the timed steps that print each step's
+// time and longest stall.
 
 #include "BenchProbe.h"
 #include "Platform.h"
@@ -11,65 +12,98 @@
 #include "core/MemoryTokenStore.h"
 #include "core/Session.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QSemaphore>
+#include <QProcess>
 #include <QSslCertificate>
 #include <QTextStream>
-#include <QThread>
 #include <QUrl>
 
+#include <sys/prctl.h>
+
+#include <csignal>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
 namespace bench {
 
-class ThreadedPlatform {
+class PlatformProcess {
 public:
-    // Starts the platform; `prepare` runs on its thread before the first
-    // request. False when it did not start.
+    // Starts the platform in a process of its own: this same program run
+    // again with BREMLO_BENCH_SERVE set, which reaches this call, prepares
+    // the platform with `prepare` and serves until this process ends. So
+    // neither the platform's time nor its memory counts as the client's.
+    // False when it did not start.
     bool start(const std::function<void(lp::Platform&)>& prepare = {})
     {
-        bool started = false;
-        QSemaphore up;
-        QObject::connect(&m_thread, &QThread::started, [&] {
-            m_platform = std::make_unique<lp::Platform>();
-            started = m_platform->start();
-            if (started) {
-                if (prepare)
-                    prepare(*m_platform);
-                m_origin = m_platform->origin();
-                m_ca = m_platform->caCertificate();
-                m_token = m_platform->issueToken(true);
+        if (qEnvironmentVariableIsSet("BREMLO_BENCH_SERVE"))
+            serve(prepare);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("BREMLO_BENCH_SERVE"), QStringLiteral("1"));
+        m_child.setProcessEnvironment(env);
+        m_child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_child.start(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
+        QStringList said;
+        QElapsedTimer clock;
+        clock.start();
+        while (said.size() < 3 && clock.elapsed() < 120000) {
+            if (!m_child.canReadLine() && !m_child.waitForReadyRead(1000)) {
+                if (m_child.state() == QProcess::NotRunning)
+                    return false;
+                continue;
             }
-            up.release();
-        });
-        m_thread.start();
-        up.acquire();
-        return started && Config::overrideForTests(m_origin, {m_ca});
+            while (m_child.canReadLine() && said.size() < 3) {
+                const QString line = QString::fromUtf8(m_child.readLine()).trimmed();
+                if (line.startsWith(QLatin1String(Said)))
+                    said << line.mid(qsizetype(qstrlen(Said)));
+            }
+        }
+        if (said.size() < 3)
+            return false;
+        m_origin = QUrl(said.at(0));
+        m_token = said.at(1);
+        const QList<QSslCertificate> ca = QSslCertificate::fromData(QByteArray::fromBase64(said.at(2).toLatin1()));
+        return !ca.isEmpty() && Config::overrideForTests(m_origin, {ca.first()});
     }
     // A valid token of the platform's administrator.
     QString token() const { return m_token; }
 
-    ~ThreadedPlatform()
+    ~PlatformProcess()
     {
-        if (m_platform)
-            QMetaObject::invokeMethod(m_platform.get(), [this] { m_platform.reset(); }, Qt::BlockingQueuedConnection);
-        m_thread.quit();
-        m_thread.wait();
+        m_child.kill();
+        m_child.waitForFinished(5000);
     }
 
 private:
-    QThread m_thread;
-    std::unique_ptr<lp::Platform> m_platform;
+    static constexpr const char* Said = "bench-platform ";
+
+    [[noreturn]] static void serve(const std::function<void(lp::Platform&)>& prepare)
+    {
+        prctl(PR_SET_PDEATHSIG, SIGKILL); // ends with the bench
+        lp::Platform platform;
+        if (!platform.start())
+            std::_Exit(1);
+        if (prepare)
+            prepare(platform);
+        QTextStream said(stdout);
+        said << Said << platform.origin().toString() << '\n'
+             << Said << platform.issueToken(true) << '\n'
+             << Said << platform.caCertificate().toPem().toBase64() << '\n';
+        said.flush();
+        QCoreApplication::exec();
+        std::_Exit(0);
+    }
+
+    QProcess m_child;
     QUrl m_origin;
-    QSslCertificate m_ca;
     QString m_token;
 };
 
 // A session signed in with the platform's token.
 class SignedIn {
 public:
-    explicit SignedIn(const ThreadedPlatform& platform)
+    explicit SignedIn(const PlatformProcess& platform)
     {
         m_store.setToken(platform.token());
         m_session = std::make_unique<Session>(&m_store);

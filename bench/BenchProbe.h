@@ -12,6 +12,8 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <functional>
 
@@ -29,9 +31,12 @@ inline double statusMiB(const QByteArray& key)
     return -1;
 }
 
-// Starts a new peak: the high-water mark drops to the current RSS.
+// Starts a new peak: the high-water mark drops to the current RSS, after
+// the heap has handed back what earlier cases freed (the allocator keeps
+// freed pages otherwise, and they would count against the next case).
 inline void resetPeak()
 {
+    malloc_trim(0);
     QFile f(QStringLiteral("/proc/self/clear_refs"));
     if (f.open(QIODevice::WriteOnly))
         f.write("5");

@@ -1,5 +1,5 @@
 // bench_admin: the administrator console's long lists, loaded from the local
-// platform (on a thread of its own, so only the client's work counts): a
+// platform (in a process of its own, so only the client's work counts): a
 // search reply of 10,000 customers and a watchlist of 10,000 flags (with
 // evidence). Each is loaded and decoded as the screens do, put into its
 // table, painted and scrolled to the end; the search is run again with the
@@ -81,7 +81,7 @@ int main(int argc, char** argv)
     Theme::apply(app);
     QTextStream out(stdout);
 
-    bench::ThreadedPlatform platform;
+    bench::PlatformProcess platform;
     const bool started = platform.start([](lp::Platform& p) {
         // The search answers with every user, whatever its limit.
         p.server().script("GET", QStringLiteral("/api/admin/users"),

@@ -1,6 +1,6 @@
 // bench_dns: the Domains pane with a zone of 20,000 DNS records, then a zone
 // of 20,000 records of 1.5 KB each (30 MB), then one reply body read up to
-// the 32 MiB cap. The local platform runs on a thread of its own, so only the
+// the 32 MiB cap. The local platform runs in a process of its own, so only the
 // client's work counts: loading and decoding the zone, filtering as the user
 // types, paging through it and reading it again. The large bodies
 // are made a piece at a time as the client reads them (never held whole by
@@ -62,7 +62,7 @@ int main(int argc, char** argv)
     Theme::apply(app);
     QTextStream out(stdout);
 
-    bench::ThreadedPlatform platform;
+    bench::PlatformProcess platform;
     const QString hugePath = QStringLiteral("/api") + DnsPaths::records(QStringLiteral("cfa-acme"), HugeZone);
     constexpr qint64 CapBody = 32LL * 1024 * 1024 - 1024;
     const bool started = platform.start([&](lp::Platform& p) {
@@ -129,8 +129,8 @@ int main(int argc, char** argv)
     m->selectZone(m->state().zones.first()); // the bulk zone's records go
     bench::spinUntil([&] { return m->state().recordsLoading == 0; });
     bench::resetPeak();
-    out << QString::asprintf("a zone of %d records of 1.5 KB (%.1f MB):\n", HugeCount,
-                             HugeCount * HugeRecordBytes / 1e6);
+    out << QString::asprintf("a zone of %d records of 1.5 KB (%.1f MB), from %.1f MiB:\n", HugeCount,
+                             HugeCount * HugeRecordBytes / 1e6, bench::statusMiB("VmRSS"));
     steps.run("load 20,000 records of 1.5 KB", [&] { m->selectZone(huge); },
               [&] { return m->state().recordsLoading == 0 && m->state().records.size() == HugeCount; });
     steps.run("page 40 of them", [&] { m->setPage(40); }, [] { return true; });

@@ -61,7 +61,7 @@ int main(int argc, char** argv)
         return piece;
     };
     const QString path = QStringLiteral("/projects/acme/databases/main-db/backups/bk-flood/progress");
-    bench::ThreadedPlatform platform;
+    bench::PlatformProcess platform;
     if (!platform.start([&](lp::Platform& p) { p.server().scriptStream("GET", QStringLiteral("/api") + path, s); })) {
         out << "local platform did not start\n";
         return 1;

@@ -2,7 +2,7 @@
 // editors that take text from the server or a paste: the Mesh policy editor
 // (the policy as loaded, then pasted into an empty draft) and the Domains
 // import box (the text kept after an import, then pasted). The local
-// platform runs on a thread of its own, so only the client's work counts.
+// platform runs in a process of its own, so only the client's work counts.
 // Prints each step's time and the longest stall of the GUI thread (the widest
 // gap between the ticks of a 1 ms timer), then the peak RSS. Budget: no
 // stall over 100 ms, peak RSS under 150 MB.
@@ -44,7 +44,7 @@ int main(int argc, char** argv)
     Theme::apply(app);
     QTextStream out(stdout);
 
-    bench::ThreadedPlatform platform;
+    bench::PlatformProcess platform;
     if (!platform.start()) {
         out << "local platform did not start\n";
         return 1;

@@ -58,7 +58,7 @@ int main(int argc, char** argv)
     QTextStream out(stdout);
     constexpr int Count = 10000;
 
-    bench::ThreadedPlatform platform;
+    bench::PlatformProcess platform;
     if (!platform.start([](lp::Platform& p) { p.state().meshDevices.networks[QStringLiteral("acme")].nodes = devices(Count); })) {
         out << "local platform did not start\n";
         return 1;

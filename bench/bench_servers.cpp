@@ -93,7 +93,7 @@ int main(int argc, char** argv)
     const QString first = QStringLiteral("srv_%1").arg(0, 12, 16, QLatin1Char('0'));
     const QString task = QStringLiteral("tsk_big");
 
-    bench::ThreadedPlatform platform;
+    bench::PlatformProcess platform;
     if (!platform.start([&](lp::Platform& p) {
             p.state().servers.servers = targets(Count);
             p.state().servers.nodes = QJsonArray();

@@ -2,9 +2,11 @@
 
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/ThemeTone.h"
 #include "kit/feedback/Pill.h"
 
 #include <QAbstractItemView>
+#include <QHash>
 #include <QPainter>
 
 using Admin::Tone;
@@ -29,23 +31,20 @@ AdminCellDelegate::AdminCellDelegate(QObject* parent) : TableCells(parent) {}
 
 QColor AdminCellDelegate::color(Tone tone, const QString& word)
 {
-    switch (tone) {
-    case Tone::Text: return Theme::text();
-    case Tone::Muted: return Theme::muted();
-    case Tone::Faint: return Theme::faint();
-    case Tone::Ok: return Theme::ok();
-    case Tone::Warn: return Theme::warn();
-    case Tone::Bad: return Theme::bad();
-    case Tone::Brand: return Theme::brand();
-    case Tone::Info: return Theme::info();
-    case Tone::Status: return Pill::tone(word);
-    }
-    return Theme::text();
+    // A status tag takes its pill's colour; every other tone is the theme's.
+    return tone == Tone::Status ? Pill::tone(word) : Theme::color(tone);
 }
 
 QFont AdminCellDelegate::font(const Admin::Line& line)
 {
-    return line.mono ? PGFont::mono(line.size, weightOf(line.weight)) : PGFont::system(line.size, weightOf(line.weight));
+    // A list asks for the same few fonts for every cell of every row.
+    static QHash<QPair<qreal, int>, QFont> made;
+    const QPair<qreal, int> key(line.size, int(line.weight) * 2 + (line.mono ? 1 : 0));
+    auto it = made.constFind(key);
+    if (it == made.constEnd())
+        it = made.insert(key, line.mono ? PGFont::mono(line.size, weightOf(line.weight))
+                                        : PGFont::system(line.size, weightOf(line.weight)));
+    return *it;
 }
 
 TableCells::Line AdminCellDelegate::kitLine(const Admin::Line& l)

@@ -4,6 +4,7 @@
 #include "kit/Theme.h"
 
 #include <QHeaderView>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 
@@ -11,6 +12,8 @@ namespace {
 // Column widths come from this many rows at most, so a long list is laid
 // out without measuring every row.
 constexpr int MeasuredRows = 200;
+// Row heights are measured this many rows per turn of the event loop.
+constexpr int RowsPerSlice = 500;
 } // namespace
 
 AdminTable::AdminTable(QWidget* parent) : ActionTable(parent), m_rows(new Admin::Rows(this))
@@ -37,11 +40,21 @@ AdminTable::AdminTable(QWidget* parent) : ActionTable(parent), m_rows(new Admin:
             [this](const QModelIndex& i, const QPoint& at) { emit menuRequested(i.row(), at); });
     // A wrapping line takes more or fewer lines as its column narrows or widens.
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
-        if (!m_wraps)
+        if (!m_wraps || m_layingColumns)
             return;
-        const int height = measureRows();
-        if (height != rowHeightPx())
-            setBaseRowHeight(height);
+        fitRowHeight();
+    });
+    // What was measured of each row follows the row.
+    connect(m_rows, &QAbstractItemModel::modelReset, this, [this] { m_measured.clear(); });
+    connect(m_rows, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex&, int first, int last) {
+        if (first < m_measured.size())
+            m_measured.remove(first, std::min<qsizetype>(last - first + 1, m_measured.size() - first));
+    });
+    connect(m_rows, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) { m_measured.insert(first, last - first + 1, {}); });
+    connect(m_rows, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
+        for (int r = from.row(); r <= to.row() && r < m_measured.size(); ++r)
+            m_measured[r].clear();
     });
 }
 
@@ -61,30 +74,86 @@ void AdminTable::setRows(QList<Admin::Row> rows)
 {
     m_rows->setRows(std::move(rows));
     m_wraps = false;
+    m_ceiling = 0;
     for (const Admin::Row& r : m_rows->rows())
-        for (const Admin::Cell& c : r.cells)
-            m_wraps = m_wraps || AdminCellDelegate::wraps(c);
+        take(r);
     layoutColumns();
-    setBaseRowHeight(measureRows());
+    fitRowHeight();
 }
 
-int AdminTable::measureRows() const
+void AdminTable::setRow(int r, Admin::Row row)
 {
-    // The tallest cell decides one height for every row (all rows are
-    // looked at: it is arithmetic on a few cached font heights, and text
-    // layout only for the lines that wrap and are wider than their column).
-    int content = 0;
+    m_rows->setRow(r, std::move(row));
+    if (r >= 0 && r < m_rows->rowCount())
+        take(m_rows->row(r));
+    fitRowHeight();
+}
+
+void AdminTable::take(const Admin::Row& row)
+{
+    for (const Admin::Cell& c : row.cells) {
+        const TableCells::Cell cell = AdminCellDelegate::kitCell(c);
+        m_wraps = m_wraps || TableCells::wraps(cell);
+        m_ceiling = std::max(m_ceiling, TableCells::tallestContent(cell));
+    }
+}
+
+void AdminTable::fitRowHeight()
+{
+    ++m_pass;
+    m_next = 0;
+    m_content = 0;
+    measureSlice(m_pass);
+}
+
+void AdminTable::measureSlice(quint64 pass)
+{
+    if (pass != m_pass)
+        return; // the rows or the widths changed since; a newer pass runs
+    const int rows = m_rows->rowCount();
+    const int end = std::min(rows, m_next + RowsPerSlice);
+    for (; m_next < end && m_content < m_ceiling; ++m_next)
+        m_content = std::max(m_content, contentHeight(m_next));
+    const int height = std::max(20, m_content + AdminCellDelegate::PadY * 2);
+    if (m_next >= rows || m_content >= m_ceiling) {
+        if (height != rowHeightPx())
+            setBaseRowHeight(height);
+        return;
+    }
+    // Until every row is measured the height only grows.
+    if (height > rowHeightPx())
+        setBaseRowHeight(height);
+    QMetaObject::invokeMethod(this, [this, pass] { measureSlice(pass); }, Qt::QueuedConnection);
+}
+
+int AdminTable::contentHeight(int r) const
+{
+    const QList<Admin::Cell>& cells = m_rows->row(r).cells;
+    if (m_measured.size() != m_rows->rowCount())
+        m_measured = QList<QList<TableCells::LineMeasure>>(m_rows->rowCount());
+    QList<TableCells::LineMeasure>& kept = m_measured[r];
+    qsizetype lines = 0;
+    for (const Admin::Cell& c : cells)
+        lines += c.lines.size();
+    if (kept.size() != lines)
+        kept = QList<TableCells::LineMeasure>(lines);
     const QHeaderView* h = horizontalHeader();
-    for (const Admin::Row& r : m_rows->rows())
-        for (int c = 0; c < r.cells.size(); ++c) {
-            const int width = m_wraps ? h->sectionSize(c) - AdminCellDelegate::PadX * 2 : -1;
-            content = std::max(content, AdminCellDelegate::contentHeight(r.cells.at(c), width));
-        }
-    return std::max(20, content + AdminCellDelegate::PadY * 2);
+    int content = 0;
+    qsizetype at = 0;
+    for (int c = 0; c < cells.size(); ++c) {
+        const Admin::Cell& cell = cells.at(c);
+        const int width = m_wraps ? h->sectionSize(c) - AdminCellDelegate::PadX * 2 : -1;
+        const std::span<TableCells::LineMeasure> mine(kept.data() + at, size_t(cell.lines.size()));
+        content = std::max(content, TableCells::contentHeight(AdminCellDelegate::kitCell(cell), width, mine));
+        at += cell.lines.size();
+    }
+    return content;
 }
 
 void AdminTable::layoutColumns()
 {
+    // The rows are measured once, after every column has its width.
+    const QScopedValueRollback laying(m_layingColumns, true);
     const int columns = m_rows->columnCount();
     const int measured = std::min(m_rows->rowCount(), MeasuredRows);
     int stretch = -1;

@@ -2,6 +2,9 @@
 
 #include "core/admin/AdminRows.h"
 #include "kit/ActionTable.h"
+#include "kit/TableCells.h"
+
+#include <QList>
 
 #include <optional>
 
@@ -18,6 +21,8 @@ public:
 
     Admin::Rows* rows() const { return m_rows; }
     void setRows(QList<Admin::Row> rows);
+    // Replaces row `r` alone (its key stays the row's identity).
+    void setRow(int r, Admin::Row row);
 
     Action actionOf(const QModelIndex& index) const override;
 
@@ -32,8 +37,27 @@ signals:
 private:
     void layoutColumns();
     // One height for every row: the tallest cell's, at the columns' widths.
-    int measureRows() const;
+    // Only text that wraps depends on the widths; each line of it is shaped
+    // once per row (m_measured) and laid out again only at a new width when
+    // wider than its column. A long list is measured a slice of rows per turn
+    // of the event loop, so the window never waits for all of it: while the
+    // slices run the height only grows, and the last one sets it. Measuring
+    // stops early once a row is as tall as any row of the list can be.
+    void fitRowHeight();
+    void measureSlice(quint64 pass);
+    int contentHeight(int row) const;
+    // Notes what `row` asks of the height: whether a line wraps, and the
+    // tallest its cells can be (the measuring stops there).
+    void take(const Admin::Row& row);
 
+    // Per row, what was measured of each line of its cells, in order (empty:
+    // not measured since the row last changed), kept in step with the model.
+    mutable QList<QList<TableCells::LineMeasure>> m_measured;
     Admin::Rows* m_rows;
     bool m_wraps = false; // some line wraps: the height follows the widths
+    bool m_layingColumns = false;
+    int m_ceiling = 0; // the tallest content any row can have
+    quint64 m_pass = 0; // the measuring under way
+    int m_next = 0;     // its next row
+    int m_content = 0;  // the tallest content it has found
 };

@@ -62,6 +62,7 @@ WatchlistView::WatchlistView(Session* session, AdminKit::OpenCustomer openCustom
     connect(m_model, &WatchlistModel::changed, this, &WatchlistView::showModel);
     // The rows change only with a reply or a row's own change, not with every state of the model.
     connect(m_model, &WatchlistModel::rowsChanged, this, [this] { m_table->setRows(m_model->rows()); });
+    connect(m_model, &WatchlistModel::rowChanged, this, [this](int row) { m_table->setRow(row, m_model->rows().at(row)); });
     connect(m_model->list(), &LoaderBase::dataChanged, this, &WatchlistView::rebuildFilter);
     rebuildFilter();
     showModel();

@@ -9,9 +9,10 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QTextLayout>
+#include <QVarLengthArray>
 
 #include <algorithm>
-#include <map>
+#include <unordered_map>
 #include <memory>
 
 namespace {
@@ -24,6 +25,43 @@ constexpr int IconSide = 12;
 constexpr int LineGap = 1;
 
 using Cell = TableCells::Cell;
+
+// Word-wraps `l` at `width`, at most its maxLines lines: `each(line, last)`
+// for each, `last` when it is the last line allowed.
+template <class Each>
+void wrapLines(const TableCells::Line& l, int width, Each each)
+{
+    QTextLayout layout(l.text, l.font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (int shown = 1;; ++shown) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        const bool last = shown == l.maxLines;
+        each(line, last);
+        if (last)
+            break;
+    }
+    layout.endLayout();
+}
+
+// The height of a cell that is not text: it follows no width.
+int fixedHeight(const Cell& c)
+{
+    switch (c.kind) {
+    case Cell::Kind::Text: break;
+    case Cell::Kind::Tag: return c.lines.isEmpty() ? 0 : TableCells::metrics(c.lines.first().font).height() + TagPadY * 2;
+    case Cell::Kind::Button:
+    case Cell::Kind::Menu: return ButtonHeight;
+    case Cell::Kind::Symbol:
+    case Cell::Kind::Busy: return IconSide;
+    }
+    return 0;
+}
 
 int buttonWidth(const Cell& c, bool menu)
 {
@@ -40,8 +78,13 @@ TableCells::TableCells(QObject* parent, int inset) : QStyledItemDelegate(parent)
 
 const QFontMetrics& TableCells::metrics(const QFont& f)
 {
-    static std::map<QString, std::unique_ptr<QFontMetrics>> cache;
-    std::unique_ptr<QFontMetrics>& slot = cache[f.key()];
+    // Keyed by the font itself: QFont::key() writes the font out as text,
+    // which costs more than the measuring it saves.
+    struct FontHash {
+        size_t operator()(const QFont& font) const noexcept { return qHash(font); }
+    };
+    static std::unordered_map<QFont, std::unique_ptr<QFontMetrics>, FontHash> cache;
+    std::unique_ptr<QFontMetrics>& slot = cache[f];
     if (!slot)
         slot = std::make_unique<QFontMetrics>(f);
     return *slot;
@@ -82,49 +125,62 @@ QStringList TableCells::shownLines(const Line& l, int width, Qt::TextElideMode m
     const QFontMetrics& fm = metrics(l.font);
     if (l.maxLines <= 1 || width <= 0 || advance(l.font, l.text) <= width)
         return {fm.elidedText(l.text, mode, std::max(0, width))};
-    // Word-wrapped at the width; the last line allowed takes the rest of the
-    // text, elided.
-    QTextLayout layout(l.text, l.font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
     QStringList out;
-    layout.beginLayout();
-    for (;;) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(width);
-        if (out.size() + 1 == l.maxLines) {
-            out << fm.elidedText(l.text.mid(line.textStart()).simplified(), Qt::ElideRight, width);
-            break;
-        }
-        out << l.text.mid(line.textStart(), line.textLength()).trimmed();
-    }
-    layout.endLayout();
+    wrapLines(l, width, [&](const QTextLine& line, bool last) {
+        // The last line allowed takes the rest of the text, elided.
+        out << (last ? fm.elidedText(l.text.mid(line.textStart()).simplified(), Qt::ElideRight, width)
+                     : l.text.mid(line.textStart(), line.textLength()).trimmed());
+    });
     return out;
 }
 
 int TableCells::contentHeight(const Cell& c, int width)
 {
-    switch (c.kind) {
-    case Cell::Kind::Text: {
-        int h = 0;
-        int count = 0;
-        for (const Line& l : c.lines) {
-            const int n = l.maxLines > 1 && width > 0 ? int(shownLines(l, width).size()) : 1;
-            h += metrics(l.font).height() * n;
-            count += n;
+    if (c.kind != Cell::Kind::Text)
+        return fixedHeight(c);
+    QVarLengthArray<LineMeasure, 4> unknown(c.lines.size());
+    return contentHeight(c, width, std::span<LineMeasure>(unknown.data(), size_t(unknown.size())));
+}
+
+int TableCells::contentHeight(const Cell& c, int width, std::span<LineMeasure> kept)
+{
+    if (c.kind != Cell::Kind::Text)
+        return fixedHeight(c);
+    int h = 0;
+    int count = 0;
+    for (qsizetype i = 0; i < c.lines.size(); ++i) {
+        const Line& l = c.lines.at(i);
+        int n = 1;
+        if (l.maxLines > 1 && width > 0) {
+            LineMeasure& known = kept[size_t(i)];
+            if (known.advance < 0)
+                known.advance = advance(l.font, l.text);
+            if (known.advance > width && known.width != width) {
+                known.width = width;
+                known.lines = 0;
+                wrapLines(l, width, [&known](const QTextLine&, bool) { ++known.lines; });
+            }
+            if (known.advance > width)
+                n = known.lines;
         }
-        return h + LineGap * std::max(0, count - 1);
+        h += metrics(l.font).height() * n;
+        count += n;
     }
-    case Cell::Kind::Tag: return c.lines.isEmpty() ? 0 : metrics(c.lines.first().font).height() + TagPadY * 2;
-    case Cell::Kind::Button:
-    case Cell::Kind::Menu: return ButtonHeight;
-    case Cell::Kind::Symbol:
-    case Cell::Kind::Busy: return IconSide;
+    return h + LineGap * std::max(0, count - 1);
+}
+
+int TableCells::tallestContent(const Cell& c)
+{
+    if (c.kind != Cell::Kind::Text)
+        return fixedHeight(c);
+    int h = 0;
+    int count = 0;
+    for (const Line& l : c.lines) {
+        const int n = std::max(1, l.maxLines);
+        h += metrics(l.font).height() * n;
+        count += n;
     }
-    return 0;
+    return h + LineGap * std::max(0, count - 1);
 }
 
 void TableCells::paintSymbol(QPainter* p, const QString& name, const QColor& color, int px, const QPoint& centre)

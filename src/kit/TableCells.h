@@ -5,6 +5,8 @@
 #include <QList>
 #include <QStyledItemDelegate>
 
+#include <span>
+
 class QFontMetrics;
 
 // The cell delegate of an ActionTable. By default a cell is drawn by the
@@ -54,6 +56,22 @@ public:
     // the width is unknown).
     static int naturalWidth(const Cell& cell);
     static int contentHeight(const Cell& cell, int width = -1);
+    // What a long list keeps of one line between measurings: its advance()
+    // and the number of lines it took at the last width it was laid out at
+    // (-1: not measured yet).
+    struct LineMeasure {
+        int advance = -1;
+        int width = -1;
+        int lines = 1;
+    };
+    // contentHeight() for a list that measures its rows again whenever its
+    // columns change width: `kept` holds one LineMeasure per line of the cell
+    // (filled here), so a line is shaped once and laid out again only at a
+    // new width, and only when wider than its column.
+    static int contentHeight(const Cell& cell, int width, std::span<LineMeasure> kept);
+    // The height of the cell's content when every line that wraps takes all
+    // the lines it may: no width makes the cell taller.
+    static int tallestContent(const Cell& cell);
     // Whether a line of `cell` wraps (its height then follows the width).
     static bool wraps(const Cell& cell);
     // The lines `line` shows at `width` px: one, elided; or, for a line that

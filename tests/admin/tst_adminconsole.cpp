@@ -386,6 +386,53 @@ private slots:
         QCOMPARE(AdminCellDelegate::shownLines(details, 300).size(), 3);
     }
 
+    // A long list is measured a slice of rows at a time: the row that makes
+    // every row taller may be far down, and a change to one row measures
+    // the list again, up or down.
+    void longListHeightFromEveryRow()
+    {
+        const QString longText = QStringLiteral("the pool kept mining on every node ").repeated(12);
+        const auto flagRow = [](int i, const QString& detail) {
+            Watchlist::Flag f;
+            f.id = QStringLiteral("f%1").arg(i);
+            f.details = QMap<QString, QString>{{QStringLiteral("evidence"), detail}};
+            return AdminLists::flags({f}, std::nullopt).first();
+        };
+        QList<Admin::Row> rows;
+        for (int i = 0; i < 3000; ++i)
+            rows << flagRow(i, i == 2900 ? longText : QStringLiteral("short"));
+        const auto settledHeight = [](AdminTable& t) {
+            int before = -1;
+            // Slices run one per turn of the event loop; the height settles.
+            for (int turn = 0; turn < 100 && t.rowHeightPx() != before; ++turn) {
+                before = t.rowHeightPx();
+                for (int i = 0; i < 20; ++i)
+                    QCoreApplication::processEvents();
+            }
+            return t.rowHeightPx();
+        };
+        AdminTable alone;
+        alone.resize(600, 300);
+        alone.show();
+        alone.setRows({flagRow(0, QStringLiteral("short"))});
+        const int shortHeight = settledHeight(alone);
+        alone.setRows({flagRow(0, longText)});
+        const int tallHeight = settledHeight(alone);
+        QVERIFY(tallHeight > shortHeight);
+
+        AdminTable table;
+        table.setMaxVisibleRows(8); // as the watchlist shows it
+        table.resize(600, 300);
+        table.show();
+        table.setRows(rows);
+        QCOMPARE(table.rowHeightPx(), shortHeight); // the first slice has only short rows
+        QCOMPARE(settledHeight(table), tallHeight);
+        table.setRow(2900, flagRow(2900, QStringLiteral("short")));
+        QCOMPARE(settledHeight(table), shortHeight);
+        table.setRow(10, flagRow(10, longText));
+        QCOMPARE(settledHeight(table), tallHeight);
+    }
+
     // The user button and the "Mark as" menu of a flag, and a customer row,
     // are buttons for assistive technology whose Press does what a click does.
     void cellsPressForAssistiveTechnology()

@@ -25,6 +25,7 @@
 #include "core/records/admin/Security.h"
 #include "core/records/admin/Watchlist.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QtTest>
@@ -909,6 +910,58 @@ private slots:
         model.set(QStringLiteral("flag_5"), QStringLiteral("open"));
         QVERIFY(waitUntil([&] { return !model.busy(); }));
         QVERIFY(!model.actionError());
+    }
+
+    // A long list's rows are written on a worker thread. A status change
+    // stays busy until the list read again is shown, and the busy flag's row
+    // shows it was asked while the rows were on their way.
+    void longListRowsAside()
+    {
+        SignedIn s(true);
+        QVERIFY(s.ready());
+        const int count = int(WatchlistModel::AsideRows) + 200;
+        const auto reply = [&](const QString& without) {
+            QJsonArray flags;
+            for (int i = 0; i < count; ++i) {
+                const QString id = QStringLiteral("flag_%1").arg(i);
+                if (id != without)
+                    flags.append(QJsonObject{{"id", id}, {"kind", "spam"}, {"status", "open"},
+                                             {"details", QJsonObject{{"pool", QStringLiteral("p%1").arg(i)}}}});
+            }
+            return lp::Reply::json(QJsonObject{{"counts", QJsonObject{{"open", flags.size()}}}, {"flags", flags}});
+        };
+        s.server().script("GET", "/api/admin/watchlist", reply(QString()), 1);
+        WatchlistModel model(s.session.get());
+        QSignalSpy rowsSet(&model, &WatchlistModel::rowsChanged);
+        model.load();
+        QVERIFY(waitUntil([&] { return model.rows().size() == count; }));
+        QCOMPARE(rowsSet.size(), 1);
+        const QList<Admin::Row> direct = AdminLists::flags(model.flags(), std::nullopt);
+        QCOMPARE(model.rows().size(), direct.size());
+        for (int i : {0, 617, count - 1}) {
+            QCOMPARE(model.rows().at(i).key, direct.at(i).key);
+            QCOMPARE(model.rows().at(i).cells.at(1), direct.at(i).cells.at(1));
+        }
+
+        // The change: the row shows it at once; busy ends with the new list shown.
+        s.server().script("GET", "/api/admin/watchlist", reply(QStringLiteral("flag_7")), 1);
+        s.server().script("PATCH", "/api/admin/watchlist/{id}", lp::Reply::json(QJsonObject{{"ok", true}}), -1);
+        QSignalSpy rowSet(&model, &WatchlistModel::rowChanged);
+        qsizetype shownWhenDone = -1;
+        connect(&model, &WatchlistModel::changed, &model, [&] {
+            if (!model.busy() && shownWhenDone < 0)
+                shownWhenDone = model.rows().size();
+        });
+        model.set(QStringLiteral("flag_7"), QStringLiteral("cleared"));
+        QCOMPARE(rowSet.size(), 1);
+        QCOMPARE(rowSet.first().first().toInt(), 7);
+        QCOMPARE(model.rows().at(7).cells.at(5).lines.size(), 1); // the spinner
+        QVERIFY(waitUntil([&] { return !model.busy(); }));
+        QCOMPARE(shownWhenDone, qsizetype(count - 1));
+        for (const Admin::Row& r : model.rows()) {
+            QVERIFY(r.key != QLatin1String("flag_7"));
+            QVERIFY(r.cells.at(5).lines.isEmpty()); // no row left busy
+        }
     }
 
     // A 403 on the change ends administrator mode, as on every admin path.

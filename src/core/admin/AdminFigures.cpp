@@ -23,10 +23,10 @@ QString wholeHours(double hours)
 
 } // namespace
 
-QString agoOrDash(const std::optional<QString>& stamp)
+QString agoOrDash(const std::optional<QString>& stamp, const QDateTime& now)
 {
     const std::optional<QDateTime> when = Fmt::date(stamp);
-    return when ? Fmt::ago(*when) : Fmt::dash();
+    return when ? Fmt::ago(*when, now) : Fmt::dash();
 }
 
 QString percent(const std::optional<double>& value)
@@ -350,10 +350,10 @@ QStringList markAs(const Watchlist::Flag& flag, const QStringList& statuses)
     return out;
 }
 
-QString seenLine(const Watchlist::Flag& flag)
+QString seenLine(const Watchlist::Flag& flag, const QDateTime& now)
 {
-    return QStringLiteral("first ") + agoOrDash(flag.firstSeenAt) + QStringLiteral(" \u00B7 last ")
-           + agoOrDash(flag.lastSeenAt);
+    return QStringLiteral("first ") + agoOrDash(flag.firstSeenAt, now) + QStringLiteral(" \u00B7 last ")
+           + agoOrDash(flag.lastSeenAt, now);
 }
 
 // --- status ---

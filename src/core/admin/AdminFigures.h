@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Timers.h"
 #include "core/admin/AdminRows.h"
 #include "core/records/admin/Backups.h"
 #include "core/records/admin/Customer.h"
@@ -27,8 +28,9 @@ struct Tile {
     bool operator==(const Tile&) const = default;
 };
 
-// Fmt::ago of the parsed time stamp, or "—" when absent or not a time.
-QString agoOrDash(const std::optional<QString>& stamp);
+// Fmt::ago of the parsed time stamp against `now` (the app clock unless
+// given), or "—" when absent or not a time.
+QString agoOrDash(const std::optional<QString>& stamp, const QDateTime& now = Timers::current()->now());
 // "%.0f%%", or "—" when absent.
 QString percent(const std::optional<double>& value);
 
@@ -73,7 +75,7 @@ QString segmentLabel(const QString& status, const std::optional<Watchlist>& repl
 // The statuses a flag can be marked as: every status except its own.
 QStringList markAs(const Watchlist::Flag& flag, const QStringList& statuses);
 // "first 3d ago · last 2h ago".
-QString seenLine(const Watchlist::Flag& flag);
+QString seenLine(const Watchlist::Flag& flag, const QDateTime& now = Timers::current()->now());
 
 // --- status ---
 // The time of an incident: seconds since 1970, or milliseconds above 1e12.

@@ -420,7 +420,7 @@ QList<Row> adminActions(const QList<Security::Action>& list)
 
 // --- watchlist ---
 
-QList<Row> flags(const QList<Watchlist::Flag>& list, const std::optional<QString>& busy)
+QList<Row> flags(const QList<Watchlist::Flag>& list, const std::optional<QString>& busy, const QDateTime& now)
 {
     QList<Row> rows;
     rows.reserve(list.size());
@@ -455,7 +455,7 @@ QList<Row> flags(const QList<Watchlist::Flag>& list, const std::optional<QString
                      (f.count && *f.count >= 2) ? text(QStringLiteral("\u00D7") + QString::number(*f.count), Tone::Warn, 11, true)
                                                 : none(),
                      user,
-                     text(AdminFigures::seenLine(f), Tone::Faint, 11),
+                     text(AdminFigures::seenLine(f, now), Tone::Faint, 11),
                      spinner,
                      menu},
                     f.id);

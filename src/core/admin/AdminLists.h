@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Timers.h"
 #include "core/admin/AdminRows.h"
 #include "core/records/admin/Backups.h"
 #include "core/records/admin/Customer.h"
@@ -56,8 +57,11 @@ QList<Admin::Row> admins(const QList<Security::Admin>& list);
 QList<Admin::Row> adminActions(const QList<Security::Action>& list); // the first 30
 
 // --- watchlist ---
-// One row per flag; `busy` is the flag whose change is running.
-QList<Admin::Row> flags(const QList<Watchlist::Flag>& list, const std::optional<QString>& busy);
+// One row per flag; `busy` is the flag whose change is running; the times
+// are written against `now`. Touches nothing but its arguments, so a long
+// list's rows can be built on a worker thread.
+QList<Admin::Row> flags(const QList<Watchlist::Flag>& list, const std::optional<QString>& busy,
+                        const QDateTime& now = Timers::current()->now());
 // The columns of a flag row that act.
 enum FlagColumn { FlagUserColumn = 3, FlagBusyColumn = 5, FlagMenuColumn = 6 };
 

@@ -12,10 +12,7 @@ WatchlistModel::WatchlistModel(Session* session, QObject* parent)
     : QObject(parent), m_session(session), m_list(new Loader<Watchlist>(this))
 {
     connect(m_list, &LoaderBase::changed, this, &WatchlistModel::changed);
-    connect(m_list, &LoaderBase::dataChanged, this, [this] {
-        m_rows = AdminLists::flags(flags(), m_busy);
-        emit rowsChanged();
-    });
+    connect(m_list, &LoaderBase::dataChanged, this, &WatchlistModel::buildRows);
 }
 
 QStringList WatchlistModel::statuses()
@@ -52,24 +49,62 @@ Call* WatchlistModel::reload(std::function<void()> published)
 {
     if (!m_session)
         return nullptr;
-    return m_list->load(m_session->api(), AdminPaths::watchlist(m_status), std::move(published));
+    QPointer<WatchlistModel> self(this);
+    return m_list->load(m_session->api(), AdminPaths::watchlist(m_status), [self, published = std::move(published)] {
+        if (!self || !published)
+            return;
+        // Shown once the rows of what was published are.
+        if (self->m_building)
+            self->m_whenShown.append(published);
+        else
+            published();
+    });
+}
+
+void WatchlistModel::buildRows()
+{
+    const QList<Watchlist::Flag> list = flags();
+    const quint64 build = ++m_builds;
+    if (list.size() < AsideRows) {
+        showRows(list, AdminLists::flags(list, std::nullopt));
+        return;
+    }
+    // The display texts of a long list are written on a worker thread; only
+    // the latest reply's rows are shown.
+    m_building = true;
+    API::aside(
+        this, [list, now = Timers::current()->now()] { return AdminLists::flags(list, std::nullopt, now); },
+        [this, list, build](QList<Admin::Row> rows) {
+            if (build == m_builds)
+                showRows(list, std::move(rows));
+        });
+}
+
+void WatchlistModel::showRows(const QList<Watchlist::Flag>& list, QList<Admin::Row> rows)
+{
+    m_building = false;
+    m_rowsOf = list;
+    m_rows = std::move(rows);
+    for (qsizetype i = 0; m_busy && i < m_rowsOf.size() && i < m_rows.size(); ++i)
+        if (m_rowsOf.at(i).id == *m_busy)
+            m_rows[i] = AdminLists::flags({m_rowsOf.at(i)}, m_busy).first();
+    emit rowsChanged();
+    for (const std::function<void()>& shown : std::exchange(m_whenShown, {}))
+        shown();
 }
 
 void WatchlistModel::setBusy(std::optional<QString> id)
 {
     const std::optional<QString> before = std::exchange(m_busy, std::move(id));
-    // Only the rows of the flag that was busy and of the one that is change.
-    const QList<Watchlist::Flag> list = flags();
-    bool touched = false;
-    for (qsizetype i = 0; i < list.size() && i < m_rows.size(); ++i) {
-        const QString& flagId = list.at(i).id;
+    // Only the rows of the flag that was busy and of the one that is change
+    // (rows still being built take the busy flag when they arrive).
+    for (qsizetype i = 0; i < m_rowsOf.size() && i < m_rows.size(); ++i) {
+        const QString& flagId = m_rowsOf.at(i).id;
         if (flagId == before || flagId == m_busy) {
-            m_rows[i] = AdminLists::flags({list.at(i)}, m_busy).first();
-            touched = true;
+            m_rows[i] = AdminLists::flags({m_rowsOf.at(i)}, m_busy).first();
+            emit rowChanged(int(i));
         }
     }
-    if (touched)
-        emit rowsChanged();
     emit changed();
 }
 
@@ -93,7 +128,7 @@ void WatchlistModel::set(const QString& flagId, const QString& word)
                 return;
             }
             self->m_actionError.reset();
-            // Busy until the list read again is shown (decoded aside when long).
+            // Busy until the list read again is shown.
             Call* reload = self->reload([self] {
                 if (self)
                     self->setBusy(std::nullopt);

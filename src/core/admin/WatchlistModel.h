@@ -36,9 +36,12 @@ public:
     std::optional<QString> bannerError() const;
     // The flags shown (an empty list without a reply).
     QList<Watchlist::Flag> flags() const;
-    // Their rows (AdminLists::flags), built once per reply; a change of the
-    // busy flag rebuilds the rows of the flags it leaves and reaches.
+    // Their rows (AdminLists::flags), built once per reply (rowsChanged), on
+    // a worker thread for AsideRows flags or more; a change of the busy flag
+    // rebuilds the rows of the flags it leaves and reaches (rowChanged).
     const QList<Admin::Row>& rows() const { return m_rows; }
+
+    static constexpr qsizetype AsideRows = 1000;
 
     // Sets the filter; a different status reads the list again.
     void setStatus(const QString& status);
@@ -50,10 +53,14 @@ public:
 signals:
     void changed();
     void rowsChanged();
+    void rowChanged(int row);
 
 private:
     void setBusy(std::optional<QString> id);
+    // `published` runs once what the load published is shown.
     Call* reload(std::function<void()> published);
+    void buildRows();
+    void showRows(const QList<Watchlist::Flag>& list, QList<Admin::Row> rows);
 
     QPointer<Session> m_session;
     Loader<Watchlist>* m_list;
@@ -61,4 +68,8 @@ private:
     std::optional<QString> m_busy;
     std::optional<QString> m_actionError;
     QList<Admin::Row> m_rows;
+    QList<Watchlist::Flag> m_rowsOf; // the flags m_rows were built from
+    quint64 m_builds = 0;            // the latest rows asked for
+    bool m_building = false;         // they are being built aside
+    QList<std::function<void()>> m_whenShown;
 };
