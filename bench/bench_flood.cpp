@@ -2,7 +2,7 @@
 // and then "completed", read by the one-shot progress reader into a backup
 // row on screen, as the Backups tab does. Prints how many states reached the
 // row, the peak resident memory and the longest main-thread stall. The local
-// platform writes the stream from a thread of its own, so only the client's
+// platform writes the stream from a process of its own, so only the client's
 // reading counts.
 //
 // Usage: bench_flood [events, default 200000]

@@ -1,6 +1,6 @@
 // bench_meshdevices: the Devices tab of a Mesh network with 10,000 devices
-// (a tenth of them waiting for approval). The local platform runs on a
-// thread of its own, so only the client's work counts: loading and decoding
+// (a tenth of them waiting for approval). The local platform runs in a
+// process of its own, so only the client's work counts: loading and decoding
 // the list, the table, searching as the user types, the filters and a
 // reload. Prints the time of each step, the longest stall of the GUI thread
 // (the widest gap between the ticks of a 1 ms timer) and the peak RSS,

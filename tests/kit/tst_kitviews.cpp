@@ -27,6 +27,7 @@
 #include "kit/feedback/StatusLine.h"
 #include "kit/frames/TabScroll.h"
 #include "kit/PGFont.h"
+#include "kit/TableCells.h"
 #include "kit/Theme.h"
 #include "core/Timers.h"
 
@@ -947,6 +948,32 @@ private slots:
 
     // Assistive technology reads each cell by what it says (no drawn glyphs)
     // and presses the cells that act exactly as a click does.
+    // What a long list keeps of each line between measurings gives the
+    // height measuring afresh gives, whatever widths it was asked at before.
+    void keptLineMeasures_data()
+    {
+        QTest::addColumn<QList<int>>("widths");
+        QTest::newRow("narrow then wide") << QList<int>{60, 400};
+        QTest::newRow("wide then narrow") << QList<int>{400, 60};
+        QTest::newRow("narrower, wider, the same again") << QList<int>{150, 80, 300, 80, 80};
+        QTest::newRow("unknown width between") << QList<int>{90, -1, 90, 0, 200};
+    }
+    void keptLineMeasures()
+    {
+        QFETCH(QList<int>, widths);
+        TableCells::Cell cell;
+        cell.lines = {TableCells::Line{QStringLiteral("spam"), PGFont::mono(12), Qt::white, 1},
+                      TableCells::Line{QStringLiteral("pool: stratum+tcp://pool.example:3333 · containers: 12 · cpu: 99.5"),
+                                       PGFont::mono(10), Qt::white, 3},
+                      TableCells::Line{QStringLiteral("Note: seen on the same account before"), PGFont::system(11), Qt::white, 2}};
+        QList<TableCells::LineMeasure> kept(cell.lines.size());
+        for (int w : widths) {
+            const std::span<TableCells::LineMeasure> span(kept.data(), size_t(kept.size()));
+            QCOMPARE(TableCells::contentHeight(cell, w, span), TableCells::contentHeight(cell, w));
+        }
+        QVERIFY(TableCells::tallestContent(cell) >= TableCells::contentHeight(cell, 10));
+    }
+
     void actionTableCellsPressLikeAClick()
     {
         ActionTable t;
