@@ -14,6 +14,8 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace MeshDeviceText {
 
 QString needle(const QString& q) { return Text::trimSpaceTab(q).toLower(); }
@@ -278,9 +280,14 @@ void MeshDevicesModel::approve(const PGMeshNode& node)
 
 QList<PGMeshNode> MeshDevicesModel::waiting() const
 {
+    if (!m_nodes)
+        return {};
+    // Counted first: a list of thousands is copied once, not at each growth.
+    const auto isWaiting = [](const PGMeshNode& n) { return n.pending == true; };
     QList<PGMeshNode> out;
-    for (const PGMeshNode& n : m_nodes.value_or(QList<PGMeshNode>{}))
-        if (n.pending == true)
+    out.reserve(std::count_if(m_nodes->cbegin(), m_nodes->cend(), isWaiting));
+    for (const PGMeshNode& n : *m_nodes)
+        if (isWaiting(n))
             out.append(n);
     return out;
 }
