@@ -1,10 +1,10 @@
+#include "LocalZone.h"
 #include "core/Fmt.h"
 #include "core/Timers.h"
 
 #include <QtTest>
 
 #include <cmath>
-#include <ctime>
 #include <limits>
 #include <optional>
 
@@ -19,12 +19,6 @@ namespace {
 const QString dash = QString(QChar(0x2014));
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
-
-void setZone(const QByteArray& tz)
-{
-    qputenv("TZ", tz);
-    tzset();
-}
 } // namespace
 
 class TestFmt : public QObject {
@@ -121,10 +115,10 @@ private slots:
         QFETCH(QByteArray, tz);
         QFETCH(OptS, text);
         QFETCH(QString, expected);
-        const QByteArray old = qgetenv("TZ");
-        setZone(tz);
-        const QString got = Fmt::stamp(text);
-        setZone(old);
+        const QString got = [&] {
+            const LocalZone zone(tz);
+            return Fmt::stamp(text);
+        }();
         QCOMPARE(got, expected);
     }
 

@@ -1,9 +1,11 @@
-// The Deployments tab: its pure rules (query, branch menu, tiles, pipeline,
-// badges, compare address) and, against the local platform, the keyed
-// refresh loop with hand-driven timers, deploy and re-deploy with their
-// confirmations, busy keys and the 402 alert, and the build-log sheet.
+// The Deployments tab against the local platform: the keyed refresh loop
+// with hand-driven timers, deploy and re-deploy with their confirmations,
+// busy keys and the 402 alert, and the build-log sheet. The model's pure
+// rules (query, branch menu, tiles, pipeline, badges, compare address) are
+// in tst_panemodels.
 #include "Platform.h"
 #include "Server.h"
+#include "ServiceCoreSamples.h"
 #include "TabFixture.h"
 #include "TestWire.h"
 #include "Wait.h"
@@ -40,18 +42,6 @@ CanvasNode service(const QString& slug = QStringLiteral("api"))
     ServiceItem s = TabFixture::service(slug);
     s.status = QStringLiteral("running");
     return CanvasNode(s);
-}
-
-SCDeployment dep(const QString& id, const std::optional<QString>& status, const std::optional<QString>& hash,
-                 bool active = false)
-{
-    SCDeployment d;
-    d.id = id;
-    d.status = status;
-    d.commitHash = hash;
-    if (active)
-        d.isActive = true;
-    return d;
 }
 
 const QString S = QStringLiteral("/api/projects/{ws}/services/{svc}");
@@ -91,206 +81,6 @@ private slots:
     void init()
     {
         fx.reset();
-    }
-
-    // --- pure rules ---------------------------------------------------------
-
-    void query_data()
-    {
-        QTest::addColumn<QString>("search");
-        QTest::addColumn<QString>("status");
-        QTest::addColumn<QString>("env");
-        QTest::addColumn<QString>("branch");
-        QTest::addColumn<QString>("query");
-        QTest::newRow("defaults") << "" << "All" << "all" << "all" << "limit=100";
-        QTest::newRow("all four") << " api " << "Failed" << "production" << "main"
-                                  << "limit=100&search=api&status=failed&environment=production&branch=main";
-        QTest::newRow("blank search") << " \t\u00a0" << "All" << "all" << "all" << "limit=100";
-        QTest::newRow("newline kept") << "a\n" << "All" << "all" << "all" << "limit=100&search=a%0A";
-        QTest::newRow("escaped") << "fix & café/x" << "Queued" << "staging" << "feature/a b"
-                                 << "limit=100&search=fix%20%26%20caf%C3%A9%2Fx&status=queued&environment=staging"
-                                    "&branch=feature%2Fa%20b";
-        QTest::newRow("case exact") << "" << "all" << "All" << "ALL"
-                                    << "limit=100&status=all&environment=All&branch=ALL";
-    }
-    void query()
-    {
-        QFETCH(QString, search);
-        QFETCH(QString, status);
-        QFETCH(QString, env);
-        QFETCH(QString, branch);
-        QFETCH(QString, query);
-        M::Filter f{search, status, env, branch, 0};
-        QCOMPARE(f.query(), query);
-    }
-
-    void loopKeyChangesWithEveryInput()
-    {
-        M::Filter f;
-        QCOMPARE(f.key(), QStringLiteral("|All|all|all|0"));
-        f.search = QStringLiteral(" api ");
-        f.tick = 3;
-        QCOMPARE(f.key(), QStringLiteral(" api |All|all|all|3")); // untrimmed: every keystroke counts
-    }
-
-    void branchMenu()
-    {
-        QList<SCDeployment> list{dep("1", {}, {}), dep("2", {}, {}), dep("3", {}, {}), dep("4", {}, {})};
-        list[0].branch = QStringLiteral("main");
-        list[1].branch = QStringLiteral("dev");
-        list[3].branch = QStringLiteral("main");
-        QCOMPARE(M::branches(list, QStringLiteral("all")), QStringList({"main", "dev"}));
-        QCOMPARE(M::branches(list, QStringLiteral("dev")), QStringList({"main", "dev"}));
-        QCOMPARE(M::branches(list, QStringLiteral("gone")), QStringList({"gone", "main", "dev"}));
-        QCOMPARE(M::branches({}, QStringLiteral("gone")), QStringList({"gone"}));
-    }
-
-    void tilesWithoutSummary()
-    {
-        const QList<SCTile> t = M::tiles(std::nullopt);
-        QCOMPARE(t.size(), 6);
-        QStringList values, subs;
-        for (const SCTile& x : t) {
-            values << x.value;
-            subs << x.sub;
-        }
-        QCOMPARE(values, QStringList({"—", "—", "—", "0", "—", "—"}));
-        QCOMPARE(subs, QStringList({"all time", "", "successful builds", "currently live", "ready to rollback",
-                                    "live previews"}));
-    }
-
-    void tilesFromSummary_data()
-    {
-        QTest::addColumn<double>("trend");
-        QTest::addColumn<double>("rate");
-        QTest::addColumn<double>("avg");
-        QTest::addColumn<QString>("trendText");
-        QTest::addColumn<QString>("rateText");
-        QTest::addColumn<QString>("avgText");
-        QTest::newRow("whole") << 12.0 << 100.0 << 42.0 << "↑ 12% vs last 7d" << "100% success rate" << "42s";
-        QTest::newRow("fractions") << -3.5 << 97.5 << 75.4 << "↓ 3.50% vs last 7d" << "97.50% success rate" << "1m 15s";
-        QTest::newRow("zero") << 0.0 << 0.0 << 59.6 << "↑ 0% vs last 7d" << "0% success rate" << "1m 0s";
-        QTest::newRow("huge") << 0.0 << 0.0 << 1e300 << "↑ 0% vs last 7d" << "0% success rate" << "—";
-    }
-    void tilesFromSummary()
-    {
-        QFETCH(double, trend);
-        QFETCH(double, rate);
-        QFETCH(double, avg);
-        SCDeploySummary s;
-        s.total = 1234;
-        s.trendPct = trend;
-        s.successRate = rate;
-        s.avgDeploySec = avg;
-        s.activeReleaseId = QString(); // present but empty still counts
-        const QList<SCTile> t = M::tiles(s);
-        QCOMPARE(t.at(0).value, QStringLiteral("1234"));
-        QTEST(t.at(0).sub, "trendText");
-        QTEST(t.at(1).sub, "rateText");
-        QTEST(t.at(2).value, "avgText");
-        QCOMPARE(t.at(3).value, QStringLiteral("1"));
-    }
-
-    void pipeline()
-    {
-        QList<M::Stage> none = M::pipeline(std::nullopt);
-        QCOMPARE(none.size(), 5);
-        for (int i = 0; i < 4; ++i)
-            QCOMPARE(none.at(i), (M::Stage{none.at(i).name, QStringLiteral("—"), false}));
-        QCOMPARE(none.at(4), (M::Stage{QStringLiteral("Live"), QStringLiteral(" "), true}));
-        SCStages s;
-        s.clone = 42;
-        s.build = 125;
-        s.health = 0;
-        const QList<M::Stage> p = M::pipeline(s);
-        QCOMPARE(p.at(0), (M::Stage{QStringLiteral("Clone"), QStringLiteral("42s"), true}));
-        QCOMPARE(p.at(1), (M::Stage{QStringLiteral("Build"), QStringLiteral("2m 5s"), true}));
-        QCOMPARE(p.at(2), (M::Stage{QStringLiteral("Release"), QStringLiteral("—"), false}));
-        QCOMPARE(p.at(3), (M::Stage{QStringLiteral("Health Check"), QStringLiteral("0s"), true}));
-    }
-
-    void badgeAndAction_data()
-    {
-        QTest::addColumn<QString>("status"); // "<none>" for absent
-        QTest::addColumn<bool>("active");
-        QTest::addColumn<QString>("badge");
-        QTest::addColumn<int>("action");
-        const int back = int(M::RowAction::rollBack), rerun = int(M::RowAction::rerun), cmp = int(M::RowAction::compare);
-        QTest::newRow("no status") << "<none>" << false << "Inactive" << cmp;
-        QTest::newRow("old success") << "success" << false << "Inactive" << back;
-        QTest::newRow("live success") << "success" << true << "Active" << cmp;
-        QTest::newRow("error") << "error" << false << "Failed" << rerun;
-        QTest::newRow("active failed") << "failed" << true << "Active" << rerun;
-        QTest::newRow("building") << "building" << false << "building" << cmp;
-        QTest::newRow("queued active") << "queued" << true << "queued" << cmp;
-    }
-    void badgeAndAction()
-    {
-        QFETCH(QString, status);
-        QFETCH(bool, active);
-        const SCDeployment d =
-            dep("x", status == QLatin1String("<none>") ? std::nullopt : std::optional(status), {}, active);
-        QTEST(M::badge(d).text, "badge");
-        QTEST(int(M::action(d)), "action");
-    }
-
-    void compareAddress_data()
-    {
-        QTest::addColumn<QString>("repo"); // "<none>" for absent
-        QTest::addColumn<QString>("liveHash");
-        QTest::addColumn<QString>("rowHash"); // "<none>" for absent
-        QTest::addColumn<QString>("url");    // empty: "Nothing to compare."
-        QTest::newRow(".git dropped") << "https://github.com/acme/api.git" << "a1b2c3d" << "9f8e7d6"
-                                      << "https://github.com/acme/api/compare/a1b2c3d...9f8e7d6";
-        QTest::newRow(".git/ kept") << "https://github.com/acme/api.git/" << "a1b2c3d" << "9f8e7d6"
-                                    << "https://github.com/acme/api.git/compare/a1b2c3d...9f8e7d6";
-        QTest::newRow("slashes, blanks") << " \thttps://github.com/acme/api// " << "A1" << "b2"
-                                         << "https://github.com/acme/api/compare/A1...b2";
-        QTest::newRow("no scheme") << "github.com/acme/api" << "a1" << "b2"
-                                   << "https://github.com/acme/api/compare/a1...b2";
-        QTest::newRow("ssh form") << "git@github.com:acme/api.git" << "a1" << "b2" << "";
-        QTest::newRow("user in address") << "https://user@github.com/acme/api" << "a1" << "b2" << "";
-        QTest::newRow("password in address") << "https://user:pw@github.com/acme/api" << "a1" << "b2" << "";
-        QTest::newRow("http") << "http://github.com/acme/api" << "a1" << "b2" << "";
-        QTest::newRow("same hash") << "https://github.com/acme/api" << "a1" << "a1" << "";
-        QTest::newRow("no row hash") << "https://github.com/acme/api" << "a1" << "<none>" << "";
-        QTest::newRow("non-hex row") << "https://github.com/acme/api" << "a1" << "b2/../x" << "";
-        QTest::newRow("non-hex live") << "https://github.com/acme/api" << "zz" << "b2" << "";
-        QTest::newRow("no repo") << "<none>" << "a1" << "b2" << "";
-        QTest::newRow("newline kept") << "https://github.com/acme/api\n" << "a1" << "b2" << "";
-    }
-    void compareAddress()
-    {
-        QFETCH(QString, repo);
-        QFETCH(QString, liveHash);
-        QFETCH(QString, rowHash);
-        QFETCH(QString, url);
-        const QList<SCDeployment> list{dep("r", QStringLiteral("success"), rowHash == "<none>" ? std::nullopt : std::optional(rowHash)),
-                                       dep("l", QStringLiteral("success"), liveHash, true)};
-        const std::optional<QUrl> got =
-            M::compareURL(repo == "<none>" ? std::nullopt : std::optional(repo), list, list.first());
-        QCOMPARE(got ? got->toString() : QString(), url);
-    }
-
-    void compareWithoutLiveRelease()
-    {
-        const QList<SCDeployment> list{dep("r", QStringLiteral("success"), QStringLiteral("b2"))};
-        QVERIFY(!M::compareURL(QStringLiteral("https://github.com/acme/api"), list, list.first()));
-    }
-
-    void logTitlesAndText()
-    {
-        SCDeployment d = dep("x", {}, QStringLiteral("0123456789"));
-        QCOMPARE(M::logTitleLoading(d), QStringLiteral("0123456"));
-        QCOMPARE(M::logTitleLoaded(d), QStringLiteral("Deployment"));
-        d.commitHash.reset();
-        QCOMPARE(M::logTitleLoading(d), QStringLiteral("Deployment"));
-        SCDeploymentDetail det;
-        QCOMPARE(M::logText(det), QStringLiteral("No logs."));
-        det.deployment.error = QStringLiteral("boom");
-        QCOMPARE(M::logText(det), QStringLiteral("boom"));
-        det.deployment.buildLog = QString();
-        QCOMPARE(M::logText(det), QString()); // an empty log is shown as such, not the error
     }
 
     // --- against the local platform ---------------------------------------

@@ -1,10 +1,12 @@
-// The Domains tab: tile arithmetic, the add result texts, the strict port
-// check of the add-port sheet and the port options (pure), then the tab
-// against the local platform: what it reads and how often, a failed read
-// that keeps the lists, the request of every action, Return that obeys the
-// disabled button, one busy key per row, and ids that must not reach a path.
+// The Domains tab: the strict port check of the add-port sheet (pure), then
+// the tab against the local platform: what it reads and how often, a failed
+// read that keeps the lists, the request of every action, Return that obeys
+// the disabled button, one busy key per row, and ids that must not reach a
+// path. The model's tile arithmetic, add result texts and port options are
+// in tst_panemodels.
 #include "Platform.h"
 #include "Server.h"
+#include "ServiceCoreSamples.h"
 #include "TabFixture.h"
 #include "TestWire.h"
 #include "Wait.h"
@@ -34,28 +36,6 @@
 #include <memory>
 
 namespace {
-
-CanvasNode apiNode()
-{
-    ServiceItem s = TabFixture::service(QStringLiteral("api"));
-    s.port = 8080;
-    s.domain = QStringLiteral("api.acme.example");
-    return CanvasNode(s);
-}
-
-SCCustomDomain customDomain(const QString& id, std::optional<bool> ssl)
-{
-    SCCustomDomain d;
-    d.id = id;
-    d.domain = id + QStringLiteral(".example.com");
-    d.sslEnabled = ssl;
-    return d;
-}
-
-SCPortDomain portDomain(const QString& id, std::optional<qint64> port = std::nullopt)
-{
-    return {id, id + QStringLiteral(".bremlo.app"), port, std::nullopt};
-}
 
 QJsonObject customJson(const QString& id, const QString& status, bool ssl = false)
 {
@@ -123,79 +103,6 @@ private slots:
 
     // --- pure ---
 
-    void tiles_data()
-    {
-        QTest::addColumn<int>("pub");
-        QTest::addColumn<int>("securedCustom");
-        QTest::addColumn<int>("unsecuredCustom");
-        QTest::addColumn<QString>("total");
-        QTest::addColumn<QString>("coverage");
-        QTest::addColumn<QString>("sub");
-        QTest::newRow("nothing") << 0 << 0 << 0 << "0" << "100%" << "All domains secured";
-        QTest::newRow("3 generated + 1 without certificate") << 3 << 0 << 1 << "4" << "75%" << "Some need SSL";
-        // 200/201 is 99.5 %: never rounded up to a full coverage.
-        QTest::newRow("200 secured + 1 not") << 150 << 50 << 1 << "201" << "99%" << "Some need SSL";
-        QTest::newRow("all secured") << 2 << 3 << 0 << "5" << "100%" << "All domains secured";
-        QTest::newRow("2 of 3") << 1 << 1 << 1 << "3" << "67%" << "Some need SSL";
-        QTest::newRow("1 of 3 rounds down") << 1 << 0 << 2 << "3" << "33%" << "Some need SSL";
-        QTest::newRow("none secured") << 0 << 0 << 2 << "2" << "0%" << "Some need SSL";
-    }
-    void tiles()
-    {
-        QFETCH(int, pub);
-        QFETCH(int, securedCustom);
-        QFETCH(int, unsecuredCustom);
-        SCDomainsModel m;
-        m.customRead = m.pubRead = true;
-        for (int i = 0; i < pub; ++i)
-            m.pub.append(portDomain(QStringLiteral("p%1").arg(i), 3000));
-        for (int i = 0; i < securedCustom; ++i)
-            m.custom.append(customDomain(QStringLiteral("s%1").arg(i), true));
-        for (int i = 0; i < unsecuredCustom; ++i)
-            m.custom.append(customDomain(QStringLiteral("u%1").arg(i), i % 2 ? std::optional<bool>() : false));
-        const QList<SCTile> t = m.tiles();
-        QCOMPARE(t.size(), 4);
-        QCOMPARE(t.at(0).label, QStringLiteral("Total Domains"));
-        QTEST(t.at(0).value, "total");
-        QCOMPARE(t.at(1).value, QString::number(pub));
-        QCOMPARE(t.at(1).sub, QStringLiteral("Auto via bremlo.app"));
-        QCOMPARE(t.at(2).value, QString::number(securedCustom + unsecuredCustom));
-        QCOMPARE(t.at(3).label, QStringLiteral("SSL Coverage"));
-        QTEST(t.at(3).value, "coverage");
-        QTEST(t.at(3).sub, "sub");
-    }
-
-    void addResultTexts_data()
-    {
-        QTest::addColumn<QString>("reply");
-        QTest::addColumn<QString>("err");
-        QTest::addColumn<QString>("done");
-        QTest::newRow("no cloudflare") << R"({"message":"ok"})" << QString() << "Domain added — configure the DNS record";
-        QTest::newRow("cloudflare without ok") << R"({"cloudflare":{}})" << QString()
-                                               << "Domain added — configure the DNS record";
-        QTest::newRow("record created") << R"({"cloudflare":{"ok":true,"type":"CNAME","name":"app.acme.com","zone":"acme.com"}})"
-                                        << QString() << "Domain added · Cloudflare CNAME record created — app.acme.com (acme.com)";
-        QTest::newRow("ok alone") << R"({"cloudflare":{"ok":true}})" << QString()
-                                  << "Domain added · Cloudflare DNS record created —  ()";
-        QTest::newRow("failed with reason") << R"({"cloudflare":{"ok":false,"error":"No zone"}})"
-                                            << "Domain added, but Cloudflare DNS failed: No zone" << QString();
-        QTest::newRow("failed alone") << R"({"cloudflare":{"ok":false}})" << "Domain added, but Cloudflare DNS failed"
-                                      << QString();
-    }
-    void addResultTexts()
-    {
-        QFETCH(QString, reply);
-        const auto r = dec::parse<SCAddDomainResult>(reply.toUtf8());
-        QVERIFY(r);
-        const auto [gotErr, gotDone] = SCDomainsModel::addResult(*r);
-        QFETCH(QString, err);
-        QFETCH(QString, done);
-        QCOMPARE(gotErr.has_value(), !err.isNull());
-        QCOMPARE(gotDone.has_value(), !done.isNull());
-        QCOMPARE(gotErr.value_or(QString()), err);
-        QCOMPARE(gotDone.value_or(QString()), done);
-    }
-
     void portCheck_data()
     {
         QTest::addColumn<QString>("text");
@@ -228,24 +135,6 @@ private slots:
         QCOMPARE(v.has_value(), valid);
         if (valid)
             QTEST(*v, "value");
-    }
-
-    void portOptionsAndSplit()
-    {
-        SCDomainsModel m;
-        m.pub = {portDomain("a", 3000), portDomain("b", 8080), portDomain("c", 3000), portDomain("d")};
-        m.svc = SCService{};
-        m.svc->port = 3000;
-        m.newPort = 9000;
-        const TabContext ctx = fx.context(apiNode());
-        QCOMPARE(m.portOptions(ctx.node), (QList<qint64>{3000, 8080, 9000}));
-        m.pub.clear();
-        m.svc.reset();
-        QCOMPARE(m.portOptions(ctx.node), (QList<qint64>{8080, 9000})); // the canvas item's port
-        QCOMPARE(SCDomainsModel::splitDomain(QStringLiteral("web-3.bremlo.app")),
-                 (std::pair<QString, QString>{"web-3", "bremlo.app"}));
-        QCOMPARE(SCDomainsModel::splitDomain(QStringLiteral("localhost")), (std::pair<QString, QString>{"localhost", ""}));
-        QCOMPARE(Text::trimHorizontal(QStringLiteral(" \t\u00a0app.io \n")), QStringLiteral("app.io \n"));
     }
 
     // --- against the local platform ---

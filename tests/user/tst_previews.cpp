@@ -1,11 +1,14 @@
-// The PR Previews tab: status tones, confirmations, row items, the expiry
-// badge, the raw form of a preview's environment (pure), then the tab, its
+// The PR Previews tab: the expiry badge's redraw, the raw form of a
+// preview's environment (pure), then the tab, its
 // sheets and its card against the local platform: the enabled check, the
 // list and its failures, sync, the branch picker, the request of every
 // action, one busy key per preview, ids that must not reach a path, the
 // environment sheet (its bodies, and a failed load that must not let a raw
-// save replace the set), the domains popover and the database card.
+// save replace the set), the domains popover and the database card. The
+// model's own rules (status tones, confirmations, row items, expiry texts,
+// action requests) are in tst_panemodels.
 #include "Platform.h"
+#include "PreviewSamples.h"
 #include "Server.h"
 #include "TabFixture.h"
 #include "TestWire.h"
@@ -51,18 +54,6 @@ CanvasNode serviceNode(const QString& slug)
     return CanvasNode(s);
 }
 
-SCPreview preview(qint64 n, std::optional<QString> status = QStringLiteral("running"),
-                  std::optional<QString> prUrl = std::nullopt)
-{
-    SCPreview p;
-    p.id = QStringLiteral("pv-") + QString::number(n);
-    p.prNumber = n;
-    p.status = std::move(status);
-    p.prUrl = std::move(prUrl);
-    p.prBranch = QStringLiteral("feature/login");
-    return p;
-}
-
 SCPreviewEnv var(const QString& id, const QString& key, std::optional<QString> value, std::optional<bool> secret = {})
 {
     return {id, key, std::move(value), secret};
@@ -75,7 +66,6 @@ QJsonObject e(const QString& key, const QString& value, bool secret)
 }
 
 const QString S = QStringLiteral("/api/projects/{ws}/services/{svc}");
-const ApiPath Base = ApiPath::fromText(QStringLiteral("/projects/acme/services/api"));
 const QByteArray Wire = "/api/projects/acme/services/api";
 
 } // namespace
@@ -130,130 +120,6 @@ private slots:
 
     // --- pure ---
 
-    void tones_data()
-    {
-        QTest::addColumn<std::optional<QString>>("status");
-        QTest::addColumn<Tone>("tone");
-        QTest::newRow("running") << std::optional<QString>(QStringLiteral("running")) << Tone::Ok;
-        QTest::newRow("building") << std::optional<QString>(QStringLiteral("building")) << Tone::Warn;
-        QTest::newRow("failed") << std::optional<QString>(QStringLiteral("failed")) << Tone::Bad;
-        QTest::newRow("suspended") << std::optional<QString>(QStringLiteral("suspended")) << Tone::Orange;
-        QTest::newRow("letter case") << std::optional<QString>(QStringLiteral("Running")) << Tone::Muted;
-        QTest::newRow("deleted") << std::optional<QString>(QStringLiteral("deleted")) << Tone::Muted;
-        QTest::newRow("absent") << std::optional<QString>() << Tone::Muted;
-    }
-    void tones()
-    {
-        QFETCH(std::optional<QString>, status);
-        QFETCH(Tone, tone);
-        QCOMPARE(int(PreviewsModel::tone(status)), int(tone));
-    }
-
-    void confirmations()
-    {
-        SCPreview p = preview(12, QStringLiteral("running"), QStringLiteral("https://github.com/acme/api/pull/12"));
-        p.id = QStringLiteral("x7");
-        const PreviewConfirm merge{PreviewConfirm::Kind::merge, p};
-        QCOMPARE(merge.title(), QStringLiteral("Merge PR #12 into the base branch?"));
-        QCOMPARE(merge.id(), QStringLiteral("mx7"));
-        QVERIFY(!merge.destructive());
-        const PreviewConfirm del{PreviewConfirm::Kind::remove, p};
-        QCOMPARE(del.title(), QStringLiteral("Delete preview for PR #12?"));
-        QCOMPARE(del.button(), QStringLiteral("Delete"));
-        QVERIFY(del.destructive());
-        const PreviewConfirm create{PreviewConfirm::Kind::createPR, p};
-        QCOMPARE(create.title(), QStringLiteral("Open a GitHub PR from \"feature/login\"?"));
-        QCOMPARE(create.id(), QStringLiteral("cx7"));
-        p.prBranch.reset();
-        QCOMPARE((PreviewConfirm{PreviewConfirm::Kind::createPR, p}.title()),
-                 QStringLiteral("Open a GitHub PR from \"\"?"));
-        // Numbers are plain decimal, never grouped.
-        QCOMPARE((PreviewConfirm{PreviewConfirm::Kind::merge, preview(12345)}.title()),
-                 QStringLiteral("Merge PR #12345 into the base branch?"));
-    }
-
-    void rowItems_data()
-    {
-        QTest::addColumn<std::optional<QString>>("status");
-        QTest::addColumn<std::optional<QString>>("prUrl");
-        QTest::addColumn<std::optional<QString>>("domain");
-        QTest::addColumn<QString>("shown"); // the items in order
-        const auto s = [](const char* t) { return std::optional<QString>(QString::fromLatin1(t)); };
-        const std::optional<QString> none;
-        QTest::newRow("running PR") << s("running") << s("https://github.com/a/b/pull/1") << s("pr-1.bremlo.app")
-                                    << "domains extend open viewPr merge";
-        QTest::newRow("http PR address") << s("running") << s("http://github.com/a/b/pull/1") << none
-                                         << "domains extend merge";
-        QTest::newRow("address with a space") << s("building") << s("https://github.com/a b") << none << "extend merge";
-        QTest::newRow("branch preview") << s("running") << none << s("https://br.bremlo.app") << "domains extend open createPr";
-        QTest::newRow("letter case") << s("Running") << none << s("br.bremlo.app") << "extend createPr";
-        QTest::newRow("deleted") << s("deleted") << s("https://github.com/a/b/pull/1") << s("x.bremlo.app")
-                                 << "viewPr merge";
-        QTest::newRow("no status") << none << none << none << "extend createPr";
-    }
-    void rowItems()
-    {
-        QFETCH(std::optional<QString>, status);
-        QFETCH(std::optional<QString>, prUrl);
-        QFETCH(std::optional<QString>, domain);
-        QFETCH(QString, shown);
-        SCPreview p = preview(3, status, prUrl);
-        p.domain = domain;
-        const PreviewsModel::Items i = PreviewsModel::items(p);
-        QStringList got;
-        for (const auto& [on, name] : {std::pair{i.domains, "domains"}, std::pair{i.extend, "extend"},
-                                       std::pair{i.open, "open"}, std::pair{i.viewPr, "viewPr"},
-                                       std::pair{i.merge, "merge"}, std::pair{i.createPr, "createPr"}})
-            if (on)
-                got << QString::fromLatin1(name);
-        QCOMPARE(got.join(QLatin1Char(' ')), shown);
-    }
-
-    void rowTitlesAndCommit()
-    {
-        SCPreview p = preview(7, std::nullopt, QStringLiteral("https://github.com/a/b/pull/7"));
-        QCOMPARE(PreviewsModel::title(p), QStringLiteral("PR #7"));
-        QCOMPARE(PreviewsModel::badgeText(p), QStringLiteral("unknown"));
-        p.prUrl.reset();
-        QCOMPARE(PreviewsModel::title(p), QStringLiteral("Branch: feature/login"));
-        p.prBranch.reset();
-        QCOMPARE(PreviewsModel::title(p), QStringLiteral("Branch: "));
-        QCOMPARE(PreviewsModel::shortCommit(QStringLiteral("abc")), QStringLiteral("abc"));
-        QCOMPARE(PreviewsModel::shortCommit(QStringLiteral("0123456789abcdef")), QStringLiteral("0123456"));
-    }
-
-    void expiry_data()
-    {
-        QTest::addColumn<qint64>("inMs");
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("warn");
-        QTest::newRow("2h 59m") << qint64((2 * 3600 + 59 * 60) * 1000) << "Deleted in 2h 59m" << true;
-        QTest::newRow("exactly 3h") << qint64(3 * 3600 * 1000) << "Deleted in 3h 0m" << false;
-        QTest::newRow("59 s") << qint64(59 * 1000) << "Deleted in 0h 0m" << true;
-        QTest::newRow("a day") << qint64(24 * 3600 * 1000) << "Deleted in 24h 0m" << false;
-        QTest::newRow("now") << qint64(0) << "Deleting…" << true;
-        QTest::newRow("past") << qint64(-3600 * 1000) << "Deleting…" << true;
-    }
-    void expiry()
-    {
-        QFETCH(qint64, inMs);
-        QFETCH(QString, text);
-        QFETCH(bool, warn);
-        const QDateTime now = fx.timers.now();
-        const auto e = PreviewsModel::expiry(now.addMSecs(inMs).toString(Qt::ISODateWithMs), now);
-        QVERIFY(e);
-        QCOMPARE(e->text, text);
-        QCOMPARE(e->warn, warn);
-        QVERIFY(e->tooltip.startsWith(QStringLiteral("Deleted automatically on ")));
-        QVERIFY(e->tooltip.endsWith(QStringLiteral(" unless extended")));
-    }
-    void expiryNeedsAParsableTime()
-    {
-        QVERIFY(!PreviewsModel::expiry(std::nullopt, fx.timers.now()));
-        QVERIFY(!PreviewsModel::expiry(QStringLiteral("2026-01-01"), fx.timers.now()));
-        QVERIFY(!PreviewsModel::expiry(QStringLiteral("tomorrow"), fx.timers.now()));
-    }
-
     // The badge reads the clock when built and again every minute.
     void expiryBadgeRedrawsEveryMinute()
     {
@@ -276,25 +142,6 @@ private slots:
         QCOMPARE(list.parts(0).value(list.row(7)->partOf(QStringLiteral("expiry"))).tip, shown().tooltip);
         fx.timers.advance(3 * 3600 * 1000);
         QCOMPARE(shown().text, QStringLiteral("Deleting…"));
-    }
-
-    void requests()
-    {
-        SCPreview p = preview(12, QStringLiteral("running"), QStringLiteral("https://github.com/a/b/pull/12"));
-        p.id = QStringLiteral("not-the-number");
-        using A = PreviewsModel::Action;
-        QCOMPARE(PreviewsModel::request(Base, A::extend, p).path, Base + QStringLiteral("/previews/12/extend"));
-        QVERIFY(!PreviewsModel::request(Base, A::extend, p).body);
-        QCOMPARE(PreviewsModel::request(Base, A::redeploy, p).path, Base + QStringLiteral("/previews/12/redeploy"));
-        const auto merge = PreviewsModel::request(Base, A::merge, p);
-        QCOMPARE(merge.path, Base + QStringLiteral("/previews/12/merge"));
-        QCOMPARE(*merge.body, (QJsonObject{{"method", "merge"}}));
-        QCOMPARE(*merge.doneFallback, QStringLiteral("PR merged"));
-        p.prBranch.reset();
-        const auto create = PreviewsModel::request(Base, A::createPR, p);
-        QCOMPARE(create.path, Base + QStringLiteral("/previews/create-pr"));
-        QCOMPARE(*create.body, (QJsonObject{{"branch", ""}}));
-        QCOMPARE(create.failText, QStringLiteral("Failed to open PR"));
     }
 
     // --- the raw form of the environment ---
