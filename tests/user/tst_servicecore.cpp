@@ -3,6 +3,7 @@
 // wherever it shows), the line chart's thinning, the flow and tile layouts,
 // the meter, the deploy icon and the mini button's colours. The rules,
 // records, chart math and figures of its models are in tst_panemodels.
+#include "ServiceCoreSamples.h"
 #include "kit/Theme.h"
 #include "kit/controls/PGMiniButton.h"
 #include "kit/feedback/Meter.h"
@@ -22,19 +23,6 @@
 namespace {
 
 const double Nan = std::numeric_limits<double>::quiet_NaN();
-
-TabContext serviceCtx(const QString& type = QString())
-{
-    ServiceItem s;
-    s.id = QStringLiteral("svc-1");
-    s.name = QStringLiteral("api");
-    s.slug = QStringLiteral("api");
-    if (!type.isEmpty())
-        s.serviceType = type;
-    Workspace w;
-    w.slug = QStringLiteral("acme");
-    return TabContext::make(w, CanvasNode(s), {}, {});
-}
 
 } // namespace
 
