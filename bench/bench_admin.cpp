@@ -86,7 +86,8 @@ int main(int argc, char** argv)
         // The search answers with every user, whatever its limit.
         p.server().script("GET", QStringLiteral("/api/admin/users"),
                           lp::Reply::raw(200, usersBody(), "application/json"), -1);
-        p.state().admin.flags = QJsonDocument::fromJson(flagsBody()).object().value("flags").toArray();
+        for (const QJsonValue& f : QJsonDocument::fromJson(flagsBody()).object().value("flags").toArray())
+            p.state().admin.flags.append(lp::AdminFlag::fromJson(f.toObject()));
     });
     if (!started) {
         out << "local platform did not start\n";

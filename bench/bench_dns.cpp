@@ -66,9 +66,8 @@ int main(int argc, char** argv)
     const QString hugePath = QStringLiteral("/api") + DnsPaths::records(QStringLiteral("cfa-acme"), HugeZone);
     constexpr qint64 CapBody = 32LL * 1024 * 1024 - 1024;
     const bool started = platform.start([&](lp::Platform& p) {
-        p.state().dns.zones.append(QJsonObject{{"id", HugeZone}, {"name", "huge-records.example"}, {"status", "active"},
-                                               {"paused", false}, {"cfAccountId", "cfa-acme"},
-                                               {"accountLabel", "Acme production"}});
+        p.state().dns.zones.append(lp::DnsZone{HugeZone, QStringLiteral("huge-records.example"), QStringLiteral("active"),
+                                               false, QStringLiteral("cfa-acme"), QStringLiteral("Acme production")});
         p.server().scriptStream("GET", hugePath,
                                 bench::pieces("{\"records\":[", HugeCount, HugeRecordBytes,
                                        [](qint64 i) { return hugeRecord(int(i)); }, "]}"),

@@ -24,9 +24,9 @@
 
 namespace {
 
-QJsonArray devices(int n)
+QList<lp::MeshDevice> devices(int n)
 {
-    QJsonArray out;
+    QList<lp::MeshDevice> out;
     for (int i = 0; i < n; ++i) {
         QJsonObject d{{"id", QStringLiteral("n-%1").arg(i)},
                       {"name", QStringLiteral("device-%1").arg(i)},
@@ -42,7 +42,7 @@ QJsonArray devices(int n)
                       {"registerMethod", i % 2 ? "authkey" : "cli"}};
         if (i % 10 == 0)
             d.insert(QStringLiteral("pending"), true);
-        out.append(d);
+        out.append(lp::MeshDevice::fromJson(d));
     }
     return out;
 }

@@ -31,17 +31,17 @@
 
 namespace {
 
-QJsonArray targets(int n)
+QList<lp::RunnerTarget> targets(int n)
 {
-    QJsonArray out;
+    QList<lp::RunnerTarget> out;
     for (int i = 0; i < n; ++i)
-        out.append(QJsonObject{{"id", QStringLiteral("srv_%1").arg(i, 12, 16, QLatin1Char('0'))},
+        out.append(lp::RunnerTarget::fromJson(QJsonObject{{"id", QStringLiteral("srv_%1").arg(i, 12, 16, QLatin1Char('0'))},
                                {"name", QStringLiteral("runner-%1").arg(i)},
                                {"host", QStringLiteral("host-%1.example.net").arg(i)},
                                {"port", 22 + i % 3},
                                {"username", i % 2 ? "deploy" : "root"},
                                {"authType", i % 4 ? "key" : "password"},
-                               {"taskCount", i % 7}});
+                               {"taskCount", i % 7}}));
     return out;
 }
 
@@ -96,13 +96,11 @@ int main(int argc, char** argv)
     bench::PlatformProcess platform;
     if (!platform.start([&](lp::Platform& p) {
             p.state().servers.servers = targets(Count);
-            p.state().servers.nodes = QJsonArray();
+            p.state().servers.nodes.clear();
             // The platform's own record of the task (it counts it and runs it);
             // its list and its run are answered by the streams below.
-            p.state().servers.tasks.insert(first, QJsonArray{QJsonObject{
-                                                      {"id", task},
-                                                      {"name", "Build everything"},
-                                                      {"steps", QJsonArray{QJsonObject{{"command", "true"}}}}}});
+            p.state().servers.tasks.insert(
+                first, {lp::DeployTask{task, QStringLiteral("Build everything"), {{std::nullopt, std::nullopt, QStringLiteral("true")}}}});
             p.server().scriptStream("GET", QStringLiteral("/api/remote/servers/%1/tasks").arg(first), tasksReply(task), -1);
             p.server().scriptStream("POST", QStringLiteral("/api/remote/tasks/%1/run").arg(task), runReply(), -1);
         })) {

@@ -4,6 +4,8 @@
 #include <QJsonDocument>
 #include <QtGlobal>
 
+#include <cmath>
+
 // The resource file lives in a static library: it must be pulled in by name.
 static void initLocalPlatformResources()
 {
@@ -18,6 +20,41 @@ std::optional<QString> optionalText(const QJsonObject& o, const char* key)
     if (!v.isString())
         return std::nullopt;
     return v.toString();
+}
+
+std::optional<qint64> optionalWhole(const QJsonObject& o, const char* key)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (!v.isDouble())
+        return std::nullopt;
+    const double d = v.toDouble();
+    if (!std::isfinite(d) || d != std::trunc(d) || std::fabs(d) > 9007199254740991.0)
+        return std::nullopt;
+    return qint64(d);
+}
+
+std::optional<double> optionalNumber(const QJsonObject& o, const char* key)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    return v.isDouble() ? std::optional<double>(v.toDouble()) : std::nullopt;
+}
+
+std::optional<bool> optionalFlag(const QJsonObject& o, const char* key)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    return v.isBool() ? std::optional<bool>(v.toBool()) : std::nullopt;
+}
+
+std::optional<QStringList> optionalTexts(const QJsonObject& o, const char* key)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (!v.isArray())
+        return std::nullopt;
+    QStringList out;
+    for (const QJsonValue& s : v.toArray())
+        if (s.isString())
+            out.append(s.toString());
+    return out;
 }
 
 void insertText(QJsonObject& o, const char* key, const std::optional<QString>& text)

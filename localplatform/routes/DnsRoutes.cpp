@@ -51,22 +51,18 @@ void installAccountRoutes(RouteTable& t, State& state)
         const QString label = body.value(QStringLiteral("label")).toString().isEmpty()
                                   ? QStringLiteral("Cloudflare account %1").arg(n)
                                   : body.value(QStringLiteral("label")).toString();
-        const QJsonObject account{{"id", id},
-                                  {"label", label},
-                                  {"accountId", QStringLiteral("acct%1").arg(n)},
-                                  {"accountName", QStringLiteral("Account %1").arg(n)},
-                                  {"email", QStringLiteral("dns+%1@acme.example").arg(n)},
-                                  {"createdAt", Stamp::nowSecs()}};
+        const DnsAccount account{id,
+                                 label,
+                                 QStringLiteral("acct%1").arg(n),
+                                 QStringLiteral("Account %1").arg(n),
+                                 QStringLiteral("dns+%1@acme.example").arg(n),
+                                 Stamp::nowSecs()};
         dns.accounts.append(account);
         const QString zoneId = dns.newId("zn-new-");
-        dns.zones.append(QJsonObject{{"id", zoneId},
-                                     {"name", QStringLiteral("connected-%1.example").arg(n)},
-                                     {"status", "active"},
-                                     {"paused", false},
-                                     {"cfAccountId", id},
-                                     {"accountLabel", label}});
-        dns.records.insert(zoneId, QJsonArray());
-        return Reply::json(QJsonObject{{"account", account}}, 201);
+        dns.zones.append(DnsZone{zoneId, QStringLiteral("connected-%1.example").arg(n),
+                                 QStringLiteral("active"), false, id, label});
+        dns.records.insert(zoneId, {});
+        return Reply::json(QJsonObject{{"account", account.toJson()}}, 201);
     });
 
     t.del(QStringLiteral("/api/cloudflare/accounts/{acct}"), [&dns](const Request&, const Params& p) {
@@ -74,9 +70,7 @@ void installAccountRoutes(RouteTable& t, State& state)
         if (i < 0)
             return notFound(QStringLiteral("Account not found"));
         dns.accounts.removeAt(i);
-        for (qsizetype z = dns.zones.size() - 1; z >= 0; --z)
-            if (dns.zones.at(z)[QStringLiteral("cfAccountId")].toString() == p.at(0))
-                dns.zones.removeAt(z);
+        dns.zones.removeIf([&p](const DnsZone& z) { return z.cfAccountId == p.at(0); });
         return Reply::json(QJsonObject{{"ok", true}});
     });
 }
@@ -86,27 +80,22 @@ void installZoneRoutes(RouteTable& t, State& state)
 {
     DnsState& dns = state.dns;
     t.get(QStringLiteral("/api/cloudflare/zones"), [&dns](const Request&, const Params&) {
-        return Reply::json(QJsonObject{{"zones", dns.zones}});
+        return Reply::json(QJsonObject{{"zones", dns.zonesJson()}});
     });
 
     t.post(QStringLiteral("/api/cloudflare/accounts/{acct}/zones"), [&dns](const Request& r, const Params& p) {
-        const std::optional<QJsonObject> account = dns.account(p.at(0));
+        const std::optional<DnsAccount> account = dns.account(p.at(0));
         if (!account)
             return notFound(QStringLiteral("Account not found"));
         const QString name = r.json().value(QStringLiteral("name")).toString().toLower();
         if (!plausibleDomain(name))
             return badRequest(QStringLiteral("Enter a registered domain such as example.com."));
-        for (const QJsonValue& z : dns.zones)
-            if (z[QStringLiteral("name")].toString() == name)
+        for (const DnsZone& z : std::as_const(dns.zones))
+            if (z.name == name)
                 return badRequest(QStringLiteral("A zone for ") + name + QStringLiteral(" already exists."));
         const QString id = dns.newId("zn-new-");
-        dns.zones.append(QJsonObject{{"id", id},
-                                     {"name", name},
-                                     {"status", "pending"},
-                                     {"paused", false},
-                                     {"cfAccountId", p.at(0)},
-                                     {"accountLabel", account->value(QStringLiteral("label"))}});
-        dns.records.insert(id, QJsonArray());
+        dns.zones.append(DnsZone{id, name, QStringLiteral("pending"), false, p.at(0), account->label});
+        dns.records.insert(id, {});
         const QJsonArray ns{QStringLiteral("ada.ns.cloudflare.com"), QStringLiteral("kirk.ns.cloudflare.com")};
         return Reply::json(QJsonObject{{"zone", QJsonObject{{"id", id},
                                                            {"name", name},
@@ -121,42 +110,42 @@ void installRecordRoutes(RouteTable& t, State& state)
 {
     DnsState& dns = state.dns;
     const QString Z = QStringLiteral("/api/cloudflare/accounts/{acct}/zones/{zone}/dns");
-    using ZoneHandler = std::function<Reply(const Request&, const QJsonObject& zone, QJsonArray& records, const Params&)>;
+    using ZoneHandler = std::function<Reply(const Request&, const DnsZone& zone, QList<DnsRecord>& records, const Params&)>;
     auto inZone = [&dns](ZoneHandler h) {
         return [&dns, h](const Request& r, const Params& p) {
-            const std::optional<QJsonObject> zone = dns.zone(p.at(0), p.at(1));
+            const std::optional<DnsZone> zone = dns.zone(p.at(0), p.at(1));
             if (!zone)
                 return notFound(QStringLiteral("Zone not found"));
             return h(r, *zone, dns.recordsOf(p.at(1)), p);
         };
     };
 
-    t.get(Z, inZone([](const Request&, const QJsonObject&, QJsonArray& records, const Params&) {
-        return Reply::json(QJsonObject{{"records", records}});
+    t.get(Z, inZone([](const Request&, const DnsZone&, QList<DnsRecord>& records, const Params&) {
+        return Reply::json(QJsonObject{{"records", DnsState::recordsJson(records)}});
     }));
 
-    t.post(Z, inZone([&dns](const Request& r, const QJsonObject& zone, QJsonArray& records, const Params&) {
-        QJsonObject record;
+    t.post(Z, inZone([&dns](const Request& r, const DnsZone& zone, QList<DnsRecord>& records, const Params&) {
+        DnsRecord record;
         if (const auto refusal = dns.check(r.json(), zone, QString(), &record))
             return badRequest(*refusal);
-        record.insert(QStringLiteral("id"), dns.newId("rec-new-"));
+        record.id = dns.newId("rec-new-");
         records.append(record);
-        return Reply::json(QJsonObject{{"record", record}}, 201);
+        return Reply::json(QJsonObject{{"record", record.toJson()}}, 201);
     }));
 
-    t.put(Z + QStringLiteral("/{rec}"), inZone([&dns](const Request& r, const QJsonObject& zone, QJsonArray& records, const Params& p) {
+    t.put(Z + QStringLiteral("/{rec}"), inZone([&dns](const Request& r, const DnsZone& zone, QList<DnsRecord>& records, const Params& p) {
         const qsizetype i = indexOfId(records, p.at(2));
         if (i < 0)
             return notFound(QStringLiteral("Record not found"));
-        QJsonObject record;
+        DnsRecord record;
         if (const auto refusal = dns.check(r.json(), zone, p.at(2), &record))
             return badRequest(*refusal);
-        record.insert(QStringLiteral("id"), p.at(2));
+        record.id = p.at(2);
         records[i] = record;
-        return Reply::json(QJsonObject{{"record", record}});
+        return Reply::json(QJsonObject{{"record", record.toJson()}});
     }));
 
-    t.del(Z + QStringLiteral("/{rec}"), inZone([](const Request&, const QJsonObject&, QJsonArray& records, const Params& p) {
+    t.del(Z + QStringLiteral("/{rec}"), inZone([](const Request&, const DnsZone&, QList<DnsRecord>& records, const Params& p) {
         const qsizetype i = indexOfId(records, p.at(2));
         if (i < 0)
             return notFound(QStringLiteral("Record not found"));

@@ -81,7 +81,7 @@ void installDomainsRoutes(Server& server, State& state)
     // Read by a service's Domains tab ("connected") and by the Domains pane
     // (the accounts, kept by DnsState).
     t.get(QStringLiteral("/api/cloudflare/status"), [&dom, &state](const Request&, const Params&) {
-        const QJsonArray& accounts = state.dns.accounts;
+        const QJsonArray accounts = state.dns.accountsJson();
         return Reply::json(QJsonObject{{"connected", dom.cloudflareConnected && !accounts.isEmpty()},
                                        {"count", accounts.size()},
                                        {"accounts", accounts}});

@@ -38,14 +38,6 @@ std::optional<QStringList> texts(const QJsonObject& o, const QString& key)
     return out;
 }
 
-QJsonArray array(const QStringList& list)
-{
-    QJsonArray a;
-    for (const QString& s : list)
-        a.append(s);
-    return a;
-}
-
 QString randomKey()
 {
     static const char alphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
@@ -62,8 +54,8 @@ void syncCounts(State& state, const QString& ws)
     if (!state.mesh.networks.contains(ws) || !d.networks.contains(ws))
         return;
     qint64 pending = 0;
-    for (const QJsonValue& v : d.networks[ws].nodes)
-        if (v.toObject().value(QStringLiteral("pending")).toBool())
+    for (const MeshDevice& n : d.networks[ws].nodes)
+        if (n.pending)
             ++pending;
     state.mesh.setDeviceCounts(ws, d.networks[ws].nodes.size(), pending);
 }
@@ -91,13 +83,13 @@ void installListRoutes(RouteTable& t, State& state)
             return noMesh();
         if (!managesMesh(state, p.at(0)))
             return forbidden();
-        return Reply::json(QJsonObject{{"members", d.networks[p.at(0)].members}});
+        return Reply::json(QJsonObject{{"members", d.membersJson(p.at(0))}});
     });
     t.get(base + QStringLiteral("/nodes"), [&d, &mesh, known](const Request&, const Params& p) {
         if (!known(p.at(0)))
             return noMesh();
         const MeshDevicesNetwork& n = d.networks[p.at(0)];
-        QJsonObject out{{"nodes", n.nodes}, {"isolation", n.isolation}};
+        QJsonObject out{{"nodes", d.nodesJson(p.at(0))}, {"isolation", QJsonObject{{"ok", n.isolated}}}};
         const QString tag = mesh.networks.value(p.at(0)).pendingTag;
         if (!tag.isEmpty())
             out.insert(QStringLiteral("pendingTag"), tag);
@@ -111,7 +103,7 @@ void installListRoutes(RouteTable& t, State& state)
     t.get(base + QStringLiteral("/keys"), [&d, known](const Request&, const Params& p) {
         if (!known(p.at(0)))
             return noMesh();
-        return Reply::json(QJsonObject{{"keys", d.networks[p.at(0)].keys}});
+        return Reply::json(QJsonObject{{"keys", d.keysJson(p.at(0))}});
     });
 }
 
@@ -124,7 +116,7 @@ void installDeviceActionRoutes(RouteTable& t, State& state)
     const auto known = devicesKnown(d);
     // One device action: finds the device and hands it to `change`, which
     // returns a refusal or nothing (then the device is stored and "ok" sent).
-    using Change = std::function<std::optional<Reply>(const QString& ws, QJsonObject& node, const QJsonObject& body,
+    using Change = std::function<std::optional<Reply>(const QString& ws, MeshDevice& node, const QJsonObject& body,
                                                       qsizetype index)>;
     auto action = [&state, &d, known](Change change) {
         return [&state, &d, known, change](const Request& r, const Params& p) {
@@ -136,7 +128,7 @@ void installDeviceActionRoutes(RouteTable& t, State& state)
             const qsizetype i = d.nodeIndex(ws, p.at(1));
             if (i < 0)
                 return notFound(QStringLiteral("There is no such device in this network."));
-            QJsonObject node = d.networks[ws].nodes.at(i).toObject();
+            MeshDevice node = d.networks[ws].nodes.at(i);
             if (std::optional<Reply> refused = change(ws, node, r.json(), i))
                 return *refused;
             if (d.nodeIndex(ws, p.at(1)) == i) // not removed
@@ -146,114 +138,108 @@ void installDeviceActionRoutes(RouteTable& t, State& state)
         };
     };
     const QString node = base + QStringLiteral("/nodes/{id}");
-    auto isPending = [](const QJsonObject& n) { return n.value(QStringLiteral("pending")).toBool(); };
-    auto name = [](const QJsonObject& n) { return n.value(QStringLiteral("name")).toString(); };
-
-    t.put(node + QStringLiteral("/tags"), action([&mesh, isPending, name](const QString& ws, QJsonObject& n, const QJsonObject& b, qsizetype) -> std::optional<Reply> {
+    t.put(node + QStringLiteral("/tags"), action([&mesh](const QString& ws, MeshDevice& n, const QJsonObject& b, qsizetype) -> std::optional<Reply> {
         const std::optional<QStringList> tags = texts(b, QStringLiteral("tags"));
         if (!tags || tags->isEmpty())
             return unprocessable(QStringLiteral("Give the device at least one tag."));
-        if (isPending(n))
-            return conflict(name(n) + QStringLiteral(" waits for approval. Approve it with its tags instead."));
+        if (n.pending)
+            return conflict(n.name + QStringLiteral(" waits for approval. Approve it with its tags instead."));
         if (tags->contains(mesh.networks.value(ws).pendingTag))
             return unprocessable(QStringLiteral("The waiting tag can't be given by hand."));
-        n.insert(QStringLiteral("tags"), array(*tags));
-        mesh.addEvent(ws, QStringLiteral("device.tags"), name(n) + QStringLiteral(" got new tags."));
+        n.tags = *tags;
+        mesh.addEvent(ws, QStringLiteral("device.tags"), n.name + QStringLiteral(" got new tags."));
         return std::nullopt;
     }));
-    t.post(node + QStringLiteral("/expiry"), action([&mesh, name](const QString& ws, QJsonObject& n, const QJsonObject& b, qsizetype) -> std::optional<Reply> {
+    t.post(node + QStringLiteral("/expiry"), action([&mesh](const QString& ws, MeshDevice& n, const QJsonObject& b, qsizetype) -> std::optional<Reply> {
         const QString mode = b.value(QStringLiteral("mode")).toString();
         if (mode == QLatin1String("off")) {
-            if (!n.contains(QStringLiteral("expiry")))
-                return conflict(name(n) + QStringLiteral("'s key already never expires."));
-            n.remove(QStringLiteral("expiry"));
-            mesh.addEvent(ws, QStringLiteral("device.expiry_off"), name(n) + QStringLiteral("'s key no longer expires."));
+            if (!n.expiry)
+                return conflict(n.name + QStringLiteral("'s key already never expires."));
+            n.expiry.reset();
+            mesh.addEvent(ws, QStringLiteral("device.expiry_off"), n.name + QStringLiteral("'s key no longer expires."));
             return std::nullopt;
         }
         if (mode == QLatin1String("now")) {
-            n.insert(QStringLiteral("expiry"), stamp(-1));
-            n.insert(QStringLiteral("online"), false);
-            mesh.addEvent(ws, QStringLiteral("device.signed_out"), name(n) + QStringLiteral(" was signed out."));
+            n.expiry = stamp(-1);
+            n.online = false;
+            mesh.addEvent(ws, QStringLiteral("device.signed_out"), n.name + QStringLiteral(" was signed out."));
             return std::nullopt;
         }
         return unprocessable(QStringLiteral("mode must be \"off\" or \"now\"."));
     }));
-    t.post(node + QStringLiteral("/rename"), action([&d, &mesh, name](const QString& ws, QJsonObject& n, const QJsonObject& b, qsizetype i) -> std::optional<Reply> {
+    t.post(node + QStringLiteral("/rename"), action([&d, &mesh](const QString& ws, MeshDevice& n, const QJsonObject& b, qsizetype i) -> std::optional<Reply> {
         static const QRegularExpression rule(
             QRegularExpression::anchoredPattern(QStringLiteral("[a-z0-9]([a-z0-9-]{0,61}[a-z0-9])?")));
         const QString wanted = b.value(QStringLiteral("name")).toString();
         if (!rule.match(wanted).hasMatch())
             return unprocessable(QStringLiteral("Use lowercase letters, digits and dashes, up to 63."));
-        const QJsonArray& all = d.networks[ws].nodes;
+        const QList<MeshDevice>& all = d.networks[ws].nodes;
         for (qsizetype k = 0; k < all.size(); ++k)
-            if (k != i && name(all.at(k).toObject()) == wanted)
+            if (k != i && all.at(k).name == wanted)
                 return conflict(QStringLiteral("Another device is already called ") + wanted + QLatin1Char('.'));
-        mesh.addEvent(ws, QStringLiteral("device.renamed"), name(n) + QStringLiteral(" is now ") + wanted + QLatin1Char('.'));
-        n.insert(QStringLiteral("name"), wanted);
+        mesh.addEvent(ws, QStringLiteral("device.renamed"), n.name + QStringLiteral(" is now ") + wanted + QLatin1Char('.'));
+        n.name = wanted;
         return std::nullopt;
     }));
-    t.post(node + QStringLiteral("/quarantine"), action([&mesh, name](const QString& ws, QJsonObject& n, const QJsonObject&, qsizetype) -> std::optional<Reply> {
-        if (n.contains(QStringLiteral("quarantinedAt")))
-            return conflict(name(n) + QStringLiteral(" is already cut off."));
-        n.insert(QStringLiteral("quarantinedAt"), stamp());
-        n.insert(QStringLiteral("pending"), true);
-        n.insert(QStringLiteral("online"), false);
-        n.insert(QStringLiteral("expiry"), stamp(-1));
-        n.insert(QStringLiteral("tags"), QJsonArray{mesh.networks.value(ws).pendingTag});
-        mesh.addEvent(ws, QStringLiteral("device.quarantined"), name(n) + QStringLiteral(" was cut off."));
+    t.post(node + QStringLiteral("/quarantine"), action([&mesh](const QString& ws, MeshDevice& n, const QJsonObject&, qsizetype) -> std::optional<Reply> {
+        if (n.quarantinedAt)
+            return conflict(n.name + QStringLiteral(" is already cut off."));
+        n.quarantinedAt = stamp();
+        n.pending = true;
+        n.online = false;
+        n.expiry = stamp(-1);
+        n.tags = QStringList{mesh.networks.value(ws).pendingTag};
+        mesh.addEvent(ws, QStringLiteral("device.quarantined"), n.name + QStringLiteral(" was cut off."));
         return std::nullopt;
     }));
-    t.post(node + QStringLiteral("/remove"), action([&d, &mesh, name](const QString& ws, QJsonObject& n, const QJsonObject& b, qsizetype i) -> std::optional<Reply> {
-        if (b.value(QStringLiteral("confirmName")).toString() != name(n))
+    t.post(node + QStringLiteral("/remove"), action([&d, &mesh](const QString& ws, MeshDevice& n, const QJsonObject& b, qsizetype i) -> std::optional<Reply> {
+        if (b.value(QStringLiteral("confirmName")).toString() != n.name)
             return unprocessable(QStringLiteral("Type the device's name to remove it."));
         d.networks[ws].nodes.removeAt(i);
-        mesh.addEvent(ws, QStringLiteral("device.removed"), name(n) + QStringLiteral(" left the network."));
+        mesh.addEvent(ws, QStringLiteral("device.removed"), n.name + QStringLiteral(" left the network."));
         return std::nullopt;
     }));
-    t.post(node + QStringLiteral("/approve"), action([&mesh, isPending, name](const QString& ws, QJsonObject& n, const QJsonObject& b, qsizetype) -> std::optional<Reply> {
-        if (!isPending(n))
-            return conflict(name(n) + QStringLiteral(" doesn't wait for approval."));
+    t.post(node + QStringLiteral("/approve"), action([&mesh](const QString& ws, MeshDevice& n, const QJsonObject& b, qsizetype) -> std::optional<Reply> {
+        if (!n.pending)
+            return conflict(n.name + QStringLiteral(" doesn't wait for approval."));
         const std::optional<QStringList> tags = texts(b, QStringLiteral("tags"));
         if (!tags || tags->isEmpty() || !b.value(QStringLiteral("disableExpiry")).isBool())
             return unprocessable(QStringLiteral("Give the device at least one tag."));
         if (tags->contains(mesh.networks.value(ws).pendingTag))
             return unprocessable(QStringLiteral("The waiting tag can't be given by hand."));
-        n.insert(QStringLiteral("tags"), array(*tags));
-        n.remove(QStringLiteral("pending"));
-        n.remove(QStringLiteral("quarantinedAt"));
-        n.insert(QStringLiteral("approvedAt"), stamp());
+        n.tags = *tags;
+        n.pending = false;
+        n.quarantinedAt.reset();
+        n.approvedAt = stamp();
         if (b.value(QStringLiteral("disableExpiry")).toBool())
-            n.remove(QStringLiteral("expiry"));
+            n.expiry.reset();
         else
-            n.insert(QStringLiteral("expiry"), stamp(180 * 86400));
-        mesh.addEvent(ws, QStringLiteral("device.approved"), name(n) + QStringLiteral(" was approved."));
+            n.expiry = stamp(180 * 86400);
+        mesh.addEvent(ws, QStringLiteral("device.approved"), n.name + QStringLiteral(" was approved."));
         return std::nullopt;
     }));
-    t.post(node + QStringLiteral("/routes"), action([&mesh, isPending, name](const QString& ws, QJsonObject& n, const QJsonObject& b, qsizetype) -> std::optional<Reply> {
+    t.post(node + QStringLiteral("/routes"), action([&mesh](const QString& ws, MeshDevice& n, const QJsonObject& b, qsizetype) -> std::optional<Reply> {
         const std::optional<QStringList> approve = texts(b, QStringLiteral("approve"));
         const std::optional<QStringList> remove = texts(b, QStringLiteral("remove"));
         if (approve.has_value() == remove.has_value() || (approve ? *approve : *remove).isEmpty())
             return unprocessable(QStringLiteral("Send either \"approve\" or \"remove\" with the routes."));
-        if (isPending(n))
-            return conflict(name(n) + QStringLiteral(" waits for approval. Approve the device first."));
-        QStringList offered, approved;
-        for (const QJsonValue& v : n.value(QStringLiteral("availableRoutes")).toArray())
-            offered.append(v.toString());
-        for (const QJsonValue& v : n.value(QStringLiteral("approvedRoutes")).toArray())
-            approved.append(v.toString());
+        if (n.pending)
+            return conflict(n.name + QStringLiteral(" waits for approval. Approve the device first."));
+        const QStringList offered = n.availableRoutes.value_or(QStringList());
+        QStringList approved = n.approvedRoutes.value_or(QStringList());
         QStringList change = approve ? *approve : *remove;
         if (change.contains(QStringLiteral("0.0.0.0/0")) && !change.contains(QStringLiteral("::/0")))
             change.append(QStringLiteral("::/0")); // an exit node serves both families
         for (const QString& r : change) {
             if (approve && !offered.contains(r))
-                return conflict(name(n) + QStringLiteral(" doesn't offer ") + r + QLatin1Char('.'));
+                return conflict(n.name + QStringLiteral(" doesn't offer ") + r + QLatin1Char('.'));
             if (approve && !approved.contains(r))
                 approved.append(r);
             if (remove)
                 approved.removeAll(r);
         }
-        n.insert(QStringLiteral("approvedRoutes"), array(approved));
-        mesh.addEvent(ws, QStringLiteral("route.changed"), QStringLiteral("The routes of ") + name(n) + QStringLiteral(" changed."));
+        n.approvedRoutes = approved;
+        mesh.addEvent(ws, QStringLiteral("route.changed"), QStringLiteral("The routes of ") + n.name + QStringLiteral(" changed."));
         return std::nullopt;
     }));
 }
@@ -282,23 +268,26 @@ void installJoinRoutes(RouteTable& t, State& state)
             m = query.match(url);
         if (!m.hasMatch())
             return unprocessable(QStringLiteral("That is not a sign-in link of this network."));
-        const QJsonObject member = d.member(ws, b.value(QStringLiteral("memberUserId")).toString());
-        if (member.isEmpty())
+        const std::optional<MeshMember> member = d.member(ws, b.value(QStringLiteral("memberUserId")).toString());
+        if (!member)
             return unprocessable(QStringLiteral("Choose a member of this workspace."));
         const QString code = m.captured(1);
         if (d.networks[ws].usedCodes.contains(code))
             return conflict(QStringLiteral("This link was used already. Start the device again for a new one."));
         d.networks[ws].usedCodes.append(code);
         const int id = d.nextId++;
-        QJsonObject n{{"id", QStringLiteral("n-%1").arg(id)},
-                      {"name", QStringLiteral("device-%1").arg(id)},
-                      {"ipv4", QStringLiteral("100.64.1.%1").arg(id % 250)},
-                      {"online", true}, {"lastSeen", stamp()}, {"createdAt", stamp()},
-                      {"expiry", stamp(180 * 86400)}, {"registerMethod", "cli"}};
-        if (member.contains(QStringLiteral("meshUser")))
-            n.insert(QStringLiteral("user"), member.value(QStringLiteral("meshUser")));
+        MeshDevice n;
+        n.id = QStringLiteral("n-%1").arg(id);
+        n.name = QStringLiteral("device-%1").arg(id);
+        n.ipv4 = QStringLiteral("100.64.1.%1").arg(id % 250);
+        n.online = true;
+        n.lastSeen = stamp();
+        n.createdAt = stamp();
+        n.expiry = stamp(180 * 86400);
+        n.registerMethod = QStringLiteral("cli");
+        n.user = member->meshUser;
         d.networks[ws].nodes.append(n);
-        mesh.addEvent(ws, QStringLiteral("device.joined"), n.value(QStringLiteral("name")).toString() + QStringLiteral(" joined the network."));
+        mesh.addEvent(ws, QStringLiteral("device.joined"), n.name + QStringLiteral(" joined the network."));
         syncCounts(state, ws);
         return ok();
     });
@@ -316,41 +305,40 @@ void installJoinRoutes(RouteTable& t, State& state)
         if (tpl.isEmpty() || !days.isDouble() || days.toDouble() != double(days.toInt()) || days.toInt() < 1
             || days.toInt() > 90)
             return unprocessable(QStringLiteral("A key needs a template and 1 to 90 days."));
-        QJsonObject key{{"id", QStringLiteral("k-%1").arg(d.nextId++)},
-                        {"template", tpl},
-                        {"reusable", tpl == QLatin1String("warehouse")},
-                        {"used", false},
-                        {"createdAt", stamp()},
-                        {"createdById", "usr_ada"},
-                        {"expiresAt", stamp(qint64(days.toInt()) * 86400)},
-                        {"state", "active"}};
+        MeshJoinKey key;
+        key.id = QStringLiteral("k-%1").arg(d.nextId++);
+        key.templateName = tpl;
+        key.reusable = tpl == QLatin1String("warehouse");
+        key.used = false;
+        key.createdAt = stamp();
+        key.createdById = QStringLiteral("usr_ada");
+        key.expiresAt = stamp(qint64(days.toInt()) * 86400);
+        key.state = QStringLiteral("active");
         if (tpl == QLatin1String("personal")) {
             const QString who = b.value(QStringLiteral("forUserId")).toString();
-            if (d.member(ws, who).isEmpty() || b.contains(QStringLiteral("tags")))
+            if (!d.member(ws, who) || b.contains(QStringLiteral("tags")))
                 return unprocessable(QStringLiteral("A personal key is made for one member, without tags."));
-            key.insert(QStringLiteral("forUserId"), who);
+            key.forUserId = who;
         } else {
             const std::optional<QStringList> tags = texts(b, QStringLiteral("tags"));
             if (!tags || tags->isEmpty() || !b.value(QStringLiteral("requireApproval")).isBool()
                 || b.contains(QStringLiteral("forUserId")))
                 return unprocessable(QStringLiteral("Give the key at least one tag."));
-            key.insert(QStringLiteral("tags"), array(*tags));
-            key.insert(QStringLiteral("needsApproval"), b.value(QStringLiteral("requireApproval")));
+            key.tags = *tags;
+            key.needsApproval = b.value(QStringLiteral("requireApproval")).toBool();
         }
         const QString label = b.value(QStringLiteral("label")).toString();
-        key.insert(QStringLiteral("label"), label.isEmpty() ? QStringLiteral("Untitled key") : label);
+        key.label = label.isEmpty() ? QStringLiteral("Untitled key") : label;
         const QString secret = randomKey();
-        key.insert(QStringLiteral("keyHint"), secret.right(4));
+        key.keyHint = secret.right(4);
         d.networks[ws].keys.prepend(key);
-        mesh.addEvent(ws, QStringLiteral("key.created"),
-                      QStringLiteral("A key \"") + key.value(QStringLiteral("label")).toString()
-                          + QStringLiteral("\" was made."));
+        mesh.addEvent(ws, QStringLiteral("key.created"), QStringLiteral("A key \"") + key.label + QStringLiteral("\" was made."));
         const QString url = mesh.networks.value(ws).url();
         const QString up = QStringLiteral("tailscale up --login-server=%1 --authkey=%2").arg(url, secret);
         return Reply::json(QJsonObject{
             {"key", secret},
             {"keyHint", secret.right(4)},
-            {"expiresAt", key.value(QStringLiteral("expiresAt"))},
+            {"expiresAt", key.expiresAt},
             {"serverUrl", url},
             {"commands", QJsonObject{{"linux", QStringLiteral("sudo ") + up}, {"macos", up}, {"windows", up}}}});
     });
@@ -363,15 +351,12 @@ void installJoinRoutes(RouteTable& t, State& state)
         const qsizetype i = d.keyIndex(ws, p.at(1));
         if (i < 0)
             return notFound(QStringLiteral("There is no such key."));
-        QJsonObject key = d.networks[ws].keys.at(i).toObject();
-        if (key.value(QStringLiteral("state")).toString() != QLatin1String("active"))
+        MeshJoinKey& key = d.networks[ws].keys[i];
+        if (key.state != QLatin1String("active"))
             return conflict(QStringLiteral("Only an active key can be revoked."));
-        key.insert(QStringLiteral("state"), QStringLiteral("revoked"));
-        key.remove(QStringLiteral("revokeIncomplete"));
-        d.networks[ws].keys[i] = key;
-        mesh.addEvent(ws, QStringLiteral("key.revoked"),
-                      QStringLiteral("The key \"") + key.value(QStringLiteral("label")).toString()
-                          + QStringLiteral("\" was revoked."));
+        key.state = QStringLiteral("revoked");
+        key.revokeIncomplete = false;
+        mesh.addEvent(ws, QStringLiteral("key.revoked"), QStringLiteral("The key \"") + key.label + QStringLiteral("\" was revoked."));
         return ok();
     });
 }

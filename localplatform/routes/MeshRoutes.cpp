@@ -18,7 +18,7 @@ namespace {
 QString roleIn(const State& state, const QString& ws)
 {
     const qsizetype i = state.workspaces.indexOf(ws);
-    return MeshState::roleFor(i >= 0 ? state.workspaces.at(i) : QJsonObject{}, state.neighbours.meshStatus.value(ws));
+    return MeshState::roleFor(i >= 0 ? state.workspaces.at(i) : QJsonObject{}, state.neighbours.meshRoles.value(ws));
 }
 
 Reply ok() { return Reply::json(QJsonObject{{"ok", true}}); }

@@ -29,7 +29,7 @@ bool isStringList(const QJsonValue& v)
 // Who may change the Mesh network.
 bool canActOnMesh(const NeighbourState& n, const QString& ws)
 {
-    const QString role = n.meshStatus.value(ws).value(QStringLiteral("role")).toString();
+    const QString role = n.meshRoles.value(ws);
     return role == QLatin1String("owner") || role == QLatin1String("admin");
 }
 
@@ -175,7 +175,7 @@ void installServiceMeshRoutes(RouteTable& t, State& state)
         QJsonObject out = state.mesh.statusJson(ws);
         const qsizetype i = state.workspaces.indexOf(ws);
         out.insert(QStringLiteral("role"),
-                   MeshState::roleFor(i >= 0 ? state.workspaces.at(i) : QJsonObject{}, n.meshStatus.value(ws)));
+                   MeshState::roleFor(i >= 0 ? state.workspaces.at(i) : QJsonObject{}, n.meshRoles.value(ws)));
         return Reply::json(out);
     });
     // The live policy: its text (kept here for the services' tags) and the
@@ -183,7 +183,7 @@ void installServiceMeshRoutes(RouteTable& t, State& state)
     t.get(mesh + QStringLiteral("/policy"), [&state, &n](const Request&, const Params& p) {
         if (!n.meshPolicy.contains(p.at(0)))
             return Reply::raw(200, "null", "application/json");
-        QJsonObject out = n.meshPolicy.value(p.at(0));
+        QJsonObject out = n.meshPolicy.value(p.at(0)).toJson();
         out.insert(QStringLiteral("version"),
                    std::max<qint64>(1, state.mesh.networks.value(p.at(0)).policyVersion));
         state.meshPolicy.addLiveDetails(out, p.at(0)); // the Policy tab's fields

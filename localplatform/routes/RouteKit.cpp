@@ -30,7 +30,7 @@ bool isWhole(const QJsonValue& v)
 bool managesMesh(const State& state, const QString& ws)
 {
     const qsizetype i = state.workspaces.indexOf(ws);
-    const QString r = MeshState::roleFor(i >= 0 ? state.workspaces.at(i) : QJsonObject{}, state.neighbours.meshStatus.value(ws));
+    const QString r = MeshState::roleFor(i >= 0 ? state.workspaces.at(i) : QJsonObject{}, state.neighbours.meshRoles.value(ws));
     return r == QLatin1String("owner") || r == QLatin1String("admin");
 }
 

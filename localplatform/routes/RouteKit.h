@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SampleData.h"
 #include "Server.h"
 #include "State.h"
 
@@ -123,7 +124,8 @@ private:
     Access m_access;
 };
 
-// The index of the element of `list` whose "id" is `id`, or -1.
+// The index of the element of `list` whose "id" is `id`, or -1 (a list of
+// records: SampleData's indexOfId).
 qsizetype indexOfId(const QJsonArray& list, const QString& id);
 // A JSON number with no fraction (and finite).
 bool isWhole(const QJsonValue& v);

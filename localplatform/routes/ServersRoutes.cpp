@@ -29,8 +29,8 @@ void installRunnerTargetRoutes(RouteTable& t, State& state)
     ServersState& sv = state.servers;
     t.get(QStringLiteral("/api/remote/servers"), [&sv](const Request&, const Params&) {
         QJsonArray out;
-        for (const QJsonValue& v : sv.servers)
-            out.append(sv.serverJson(v.toObject()));
+        for (const RunnerTarget& target : sv.servers)
+            out.append(sv.serverJson(target));
         return Reply::json(QJsonObject{{"servers", out}});
     });
 
@@ -53,13 +53,8 @@ void installRunnerTargetRoutes(RouteTable& t, State& state)
         if (authType == QStringLiteral("key")
             && !b.value(QStringLiteral("secret")).toString().contains(QStringLiteral("PRIVATE KEY")))
             return badRequest(QStringLiteral("That does not look like a private key."));
-        const QJsonObject s{{"id", sv.newId(QStringLiteral("srv_"))},
-                            {"name", name},
-                            {"host", host},
-                            {"port", port.toInteger()},
-                            {"username", trimmedText(b, "username")},
-                            {"authType", authType},
-                            {"hasPassphrase", b.contains(QStringLiteral("passphrase"))}};
+        const RunnerTarget s{sv.newId(QStringLiteral("srv_")), name, host, port.toInteger(), trimmedText(b, "username"),
+                             authType, b.contains(QStringLiteral("passphrase"))};
         sv.servers.append(s);
         return Reply::json(QJsonObject{{"server", sv.serverJson(s)}}, 201);
     });
@@ -68,7 +63,7 @@ void installRunnerTargetRoutes(RouteTable& t, State& state)
         const qsizetype i = sv.serverIndex(p.at(0));
         if (i < 0)
             return notFound(QStringLiteral("Server not found"));
-        const QString host = sv.servers.at(i).toObject().value(QStringLiteral("host")).toString();
+        const QString host = sv.servers.at(i).host.value_or(QString());
         if (host.contains(QStringLiteral("refused")))
             return Reply::json(QJsonObject{{"ok", false}, {"message", "connect ECONNREFUSED " + host + ":22"}});
         if (host.contains(QStringLiteral("timeout")))
@@ -81,15 +76,15 @@ void installRunnerTargetRoutes(RouteTable& t, State& state)
         if (i < 0)
             return notFound(QStringLiteral("Server not found"));
         sv.servers.removeAt(i);
-        for (const QJsonValue& task : sv.tasks.take(p.at(0)))
-            sv.runs.remove(task.toObject().value(QStringLiteral("id")).toString());
+        for (const DeployTask& task : sv.tasks.take(p.at(0)))
+            sv.runs.remove(task.id);
         return Reply::json(QJsonObject{{"ok", true}});
     });
 
     t.get(QStringLiteral("/api/remote/servers/{id}/tasks"), [&sv](const Request&, const Params& p) {
         if (sv.serverIndex(p.at(0)) < 0)
             return notFound(QStringLiteral("Server not found"));
-        return Reply::json(QJsonObject{{"tasks", sv.tasks.value(p.at(0))}});
+        return Reply::json(QJsonObject{{"tasks", sv.tasksJson(p.at(0))}});
     });
 
     t.post(QStringLiteral("/api/remote/servers/{id}/tasks"), [&sv](const Request& r, const Params& p) {
@@ -103,11 +98,10 @@ void installRunnerTargetRoutes(RouteTable& t, State& state)
         for (const QJsonValue& s : steps)
             if (!s.toObject().value(QStringLiteral("command")).isString())
                 return badRequest(QStringLiteral("Every step needs a command."));
-        const QJsonObject task{{"id", sv.newId(QStringLiteral("tsk_"))}, {"name", name}, {"steps", steps}};
-        QJsonArray list = sv.tasks.value(p.at(0));
-        list.append(task);
-        sv.tasks.insert(p.at(0), list);
-        return Reply::json(QJsonObject{{"task", task}}, 201);
+        const DeployTask task = DeployTask::fromJson(
+            QJsonObject{{"id", sv.newId(QStringLiteral("tsk_"))}, {"name", name}, {"steps", steps}});
+        sv.tasks[p.at(0)].append(task);
+        return Reply::json(QJsonObject{{"task", task.toJson()}}, 201);
     });
 }
 
@@ -162,9 +156,8 @@ void installTaskRoutes(RouteTable& t, State& state)
         const QString serverId = sv.taskServer(p.at(0));
         if (serverId.isEmpty())
             return notFound(QStringLiteral("Task not found"));
-        QJsonArray list = sv.tasks.value(serverId);
+        QList<DeployTask>& list = sv.tasks[serverId];
         list.removeAt(indexOfId(list, p.at(0)));
-        sv.tasks.insert(serverId, list);
         sv.runs.remove(p.at(0));
         return Reply::json(QJsonObject{{"ok", true}});
     });
@@ -184,7 +177,7 @@ void installOwnMachineRoutes(RouteTable& t, State& state)
             if (due)
                 sv.connectPaired();
         }
-        return Reply::json(QJsonObject{{"nodes", sv.nodes}});
+        return Reply::json(QJsonObject{{"nodes", sv.nodesJson()}});
     });
 
     t.patch(QStringLiteral("/api/nodes/mine/{id}"), [&sv](const Request& r, const Params& p) {
@@ -194,11 +187,10 @@ void installOwnMachineRoutes(RouteTable& t, State& state)
         const QJsonValue on = r.json().value(QStringLiteral("autoUpdate"));
         if (!on.isBool())
             return badRequest(QStringLiteral("autoUpdate must be true or false."));
-        QJsonObject n = sv.nodes.at(i).toObject();
-        if (!n.contains(QStringLiteral("agentVersion")))
+        OwnNode& n = sv.nodes[i];
+        if (!n.agentVersion)
             return Reply::message(409, QStringLiteral("This agent is too old to update itself."));
-        n.insert(QStringLiteral("autoUpdate"), on);
-        sv.nodes.replace(i, n);
+        n.autoUpdate = on.toBool();
         return Reply::json(QJsonObject{{"ok", true}});
     });
 
@@ -206,7 +198,7 @@ void installOwnMachineRoutes(RouteTable& t, State& state)
         const qsizetype i = indexOfId(sv.nodes, p.at(0));
         if (i < 0)
             return notFound(QStringLiteral("Server not found"));
-        const bool reported = sv.nodes.at(i).toObject().value(QStringLiteral("connected")).toBool();
+        const bool reported = sv.nodes.at(i).connected;
         sv.nodes.removeAt(i);
         sv.pollsLeft.remove(p.at(0));
         if (!reported)
@@ -223,12 +215,16 @@ void installOwnMachineRoutes(RouteTable& t, State& state)
             return badRequest(QStringLiteral("name is required."));
         // A machine that never reported in is reused by the next code.
         QString id;
-        for (const QJsonValue& v : sv.nodes)
-            if (!v.toObject().value(QStringLiteral("connected")).toBool())
-                id = v.toObject().value(QStringLiteral("id")).toString();
+        for (const OwnNode& n : sv.nodes)
+            if (!n.connected)
+                id = n.id;
         if (id.isEmpty()) {
             id = sv.newId(QStringLiteral("node_"));
-            sv.nodes.append(QJsonObject{{"id", id}, {"name", name}, {"status", "pending"}, {"connected", false}});
+            OwnNode n;
+            n.id = id;
+            n.name = name;
+            n.status = QStringLiteral("pending");
+            sv.nodes.append(n);
         }
         sv.pollsLeft.insert(id, sv.connectAfterPolls < 0 ? 1 << 30 : sv.connectAfterPolls);
         const QString code = QStringLiteral("PAIR-") + sv.newId(QString());

@@ -11,7 +11,9 @@ namespace lp {
 void AdminState::load()
 {
     const QJsonObject o = loadObject(QStringLiteral(":/lp/data/admin.json"));
-    users = o.value(QStringLiteral("users")).toArray();
+    users.clear();
+    for (const QJsonValue& v : o.value(QStringLiteral("users")).toArray())
+        users.append(AdminUser::fromJson(v.toObject()));
     customer = o.value(QStringLiteral("customer")).toObject();
     overview = o.value(QStringLiteral("overview")).toObject();
     health = o.value(QStringLiteral("health")).toObject();
@@ -22,7 +24,52 @@ void AdminState::load()
     keelbox = o.value(QStringLiteral("keelbox")).toObject();
     incidents = o.value(QStringLiteral("incidents")).toObject();
     resources = o.value(QStringLiteral("resources")).toObject();
-    flags = o.value(QStringLiteral("flags")).toArray();
+    flags.clear();
+    for (const QJsonValue& v : o.value(QStringLiteral("flags")).toArray())
+        flags.append(AdminFlag::fromJson(v.toObject()));
+}
+
+AdminUser AdminUser::fromJson(const QJsonObject& o)
+{
+    AdminUser u;
+    u.id = o.value(QStringLiteral("id")).toString();
+    u.email = o.value(QStringLiteral("email")).toString();
+    u.name = optionalText(o, "name");
+    u.githubUsername = optionalText(o, "githubUsername");
+    u.isAdmin = optionalFlag(o, "isAdmin");
+    u.createdAt = o.value(QStringLiteral("createdAt")).toString();
+    u.projects = o.value(QStringLiteral("projects")).toInteger();
+    u.walletUsd = optionalNumber(o, "walletUsd");
+    return u;
+}
+
+QJsonObject AdminUser::toJson() const
+{
+    QJsonObject o{{"id", id}, {"email", email}, {"createdAt", createdAt}, {"projects", projects}};
+    insertText(o, "name", name);
+    insertText(o, "githubUsername", githubUsername);
+    insertOptional(o, "isAdmin", isAdmin);
+    insertOptional(o, "walletUsd", walletUsd);
+    return o;
+}
+
+AdminFlag AdminFlag::fromJson(const QJsonObject& o)
+{
+    AdminFlag f;
+    f.id = o.value(QStringLiteral("id")).toString();
+    f.status = o.value(QStringLiteral("status")).toString();
+    f.report = o;
+    f.report.remove(QStringLiteral("id"));
+    f.report.remove(QStringLiteral("status"));
+    return f;
+}
+
+QJsonObject AdminFlag::toJson() const
+{
+    QJsonObject o = report;
+    o.insert(QStringLiteral("id"), id);
+    o.insert(QStringLiteral("status"), status);
+    return o;
 }
 
 QStringList AdminState::flagStatuses()
@@ -33,13 +80,12 @@ QStringList AdminState::flagStatuses()
 QJsonObject AdminState::search(const QString& q, int limit, int offset) const
 {
     QJsonArray matches;
-    for (const QJsonValue& v : users) {
-        const QJsonObject u = v.toObject();
+    for (const AdminUser& u : users) {
         bool hit = q.isEmpty();
-        for (const char* key : {"email", "name", "githubUsername"})
-            hit = hit || u.value(QLatin1String(key)).toString().contains(q, Qt::CaseInsensitive);
+        for (const QString& text : {u.email, u.name.value_or(QString()), u.githubUsername.value_or(QString())})
+            hit = hit || text.contains(q, Qt::CaseInsensitive);
         if (hit)
-            matches.append(u);
+            matches.append(u.toJson());
     }
     QJsonArray page;
     for (qsizetype i = std::max(0, offset); i < matches.size() && page.size() < limit; ++i)
@@ -50,14 +96,14 @@ QJsonObject AdminState::search(const QString& q, int limit, int offset) const
 QJsonObject AdminState::customerRecord(const QString& id) const
 {
     for (qsizetype i = 0; i < users.size(); ++i) {
-        const QJsonObject u = users.at(i).toObject();
-        if (u.value(QStringLiteral("id")).toString() != id)
+        const AdminUser& u = users.at(i);
+        if (u.id != id)
             continue;
-        QJsonObject user = u;
+        QJsonObject user = u.toJson();
         user.remove(QStringLiteral("projects"));
         user.remove(QStringLiteral("walletUsd"));
         user.insert(QStringLiteral("twoFactor"), i % 2 == 0);
-        user.insert(QStringLiteral("githubConnected"), u.contains(QStringLiteral("githubUsername")));
+        user.insert(QStringLiteral("githubConnected"), u.githubUsername.has_value());
         user.insert(QStringLiteral("lastLogin"), QJsonObject{{"at", "2026-12-14T08:00:00Z"}, {"ip", "203.0.113.7"}});
         if (id == QLatin1String("usr_ken")) {
             user.insert(QStringLiteral("blockedAt"), QStringLiteral("2026-12-12T10:00:00Z"));
@@ -66,8 +112,11 @@ QJsonObject AdminState::customerRecord(const QString& id) const
         // The first user has the whole record; the others their account,
         // wallet and an empty rest.
         QJsonObject record = i == 0 ? customer : QJsonObject{};
-        if (i != 0)
-            record.insert(QStringLiteral("wallet"), QJsonObject{{"exists", true}, {"balanceUsd", u.value(QStringLiteral("walletUsd"))}});
+        if (i != 0) {
+            QJsonObject wallet{{"exists", true}};
+            insertOptional(wallet, "balanceUsd", u.walletUsd);
+            record.insert(QStringLiteral("wallet"), wallet);
+        }
         record.insert(QStringLiteral("user"), user);
         return record;
     }
@@ -87,7 +136,7 @@ QJsonObject AdminState::overviewReply()
     o.insert(QStringLiteral("revenue"), r);
     QJsonArray recent;
     for (qsizetype i = users.size() - 1; i >= 0 && recent.size() < 6; --i) {
-        const QJsonObject u2 = users.at(i).toObject();
+        const QJsonObject u2 = users.at(i).toJson();
         QJsonObject ru;
         for (const char* key : {"id", "name", "email", "githubUsername", "createdAt", "isAdmin"})
             if (u2.contains(QLatin1String(key)))
@@ -133,25 +182,21 @@ QJsonObject AdminState::watchlist(const QString& status) const
     for (const QString& s : flagStatuses())
         counts.insert(s, 0);
     QJsonArray listed;
-    for (const QJsonValue& v : flags) {
-        const QString s = v.toObject().value(QStringLiteral("status")).toString();
-        counts.insert(s, counts.value(s).toInteger() + 1);
-        if (s == status)
-            listed.append(v);
+    for (const AdminFlag& f : flags) {
+        counts.insert(f.status, counts.value(f.status).toInteger() + 1);
+        if (f.status == status)
+            listed.append(f.toJson());
     }
     return {{"counts", counts}, {"flags", listed}};
 }
 
 bool AdminState::setFlagStatus(const QString& id, const QString& status)
 {
-    for (qsizetype i = 0; i < flags.size(); ++i) {
-        QJsonObject f = flags.at(i).toObject();
-        if (f.value(QStringLiteral("id")).toString() != id)
-            continue;
-        f.insert(QStringLiteral("status"), status);
-        flags.replace(i, f);
-        return true;
-    }
+    for (AdminFlag& f : flags)
+        if (f.id == id) {
+            f.status = status;
+            return true;
+        }
     return false;
 }
 

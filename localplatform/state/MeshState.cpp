@@ -135,11 +135,10 @@ void MeshState::moveWorkspace(const QString& oldSlug, const QString& newSlug)
 
 void MeshState::dropWorkspace(const QString& slug) { networks.remove(slug); }
 
-QString MeshState::roleFor(const QJsonObject& workspace, const QJsonObject& override)
+QString MeshState::roleFor(const QJsonObject& workspace, const QString& override)
 {
-    const QString given = override.value(QStringLiteral("role")).toString();
-    if (!given.isEmpty())
-        return given;
+    if (!override.isEmpty())
+        return override;
     if (workspace.value(QStringLiteral("isOwner")).toBool())
         return QStringLiteral("owner");
     return workspace.value(QStringLiteral("role")).toString(QStringLiteral("developer"));

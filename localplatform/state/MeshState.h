@@ -39,7 +39,7 @@ struct MeshNetwork {
     QString lastBackupAt;
     QString createdAt;
     bool signInApproval = false;
-    QJsonObject usage;  // empty: the usage reply is null
+    QJsonObject usage;  // the usage reply as stored (no route changes it); empty: null
     QList<MeshEvent> events; // newest first
     int readsLeft = 0;  // status reads until a starting network runs
 
@@ -75,7 +75,7 @@ struct MeshState {
 
     // The caller's role in a workspace: the override when it names one, else
     // "owner" for the workspace's owner, else its role.
-    static QString roleFor(const QJsonObject& workspace, const QJsonObject& override);
+    static QString roleFor(const QJsonObject& workspace, const QString& override);
 };
 
 } // namespace lp

@@ -27,8 +27,11 @@ void NeighbourState::load()
         const QJsonObject m = it.value().toObject();
         if (m.value(QStringLiteral("available")).toBool())
             meshAvailable.insert(it.key());
-        meshStatus.insert(it.key(), m.value(QStringLiteral("status")).toObject());
-        meshPolicy.insert(it.key(), m.value(QStringLiteral("policy")).toObject());
+        const QString role = m.value(QStringLiteral("status")).toObject().value(QStringLiteral("role")).toString();
+        if (!role.isEmpty())
+            meshRoles.insert(it.key(), role);
+        if (m.value(QStringLiteral("policy")).isObject())
+            meshPolicy.insert(it.key(), MeshLivePolicy::fromJson(m.value(QStringLiteral("policy")).toObject()));
         const QJsonObject agents = m.value(QStringLiteral("agents")).toObject();
         for (auto a = agents.begin(); a != agents.end(); ++a)
             meshAgents.insert(key(it.key(), a.key()), a.value().toObject());
@@ -39,12 +42,24 @@ void NeighbourState::load()
 
 QString NeighbourState::meshPolicyContent(const QString& ws) const
 {
-    return meshPolicy.value(ws).value(QStringLiteral("content")).toString();
+    return meshPolicy.value(ws).content;
 }
 
 void NeighbourState::setMeshPolicyContent(const QString& ws, const QString& content)
 {
-    meshPolicy[ws].insert(QStringLiteral("content"), content);
+    meshPolicy[ws].content = content;
+}
+
+MeshLivePolicy MeshLivePolicy::fromJson(const QJsonObject& o)
+{
+    return {o.value(QStringLiteral("content")).toString(), optionalText(o, "pendingTag")};
+}
+
+QJsonObject MeshLivePolicy::toJson() const
+{
+    QJsonObject o{{"content", content}};
+    insertText(o, "pendingTag", pendingTag);
+    return o;
 }
 
 QJsonArray NeighbourState::publicEnv(const QString& key) const

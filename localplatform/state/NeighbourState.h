@@ -6,7 +6,19 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <optional>
+
 namespace lp {
+
+// A workspace's live Mesh policy: its text and the tag that marks devices
+// waiting for approval.
+struct MeshLivePolicy {
+    QString content;
+    std::optional<QString> pendingTag;
+
+    static MeshLivePolicy fromJson(const QJsonObject& o);
+    QJsonObject toJson() const;
+};
 
 // A service's environment variables, its edge protection and the workspace's
 // Mesh network. Keys are "<workspace>/<service>" (Mesh: the workspace slug).
@@ -14,8 +26,8 @@ struct NeighbourState {
     // key -> variables in creation order: {id, key, value, isSecret}
     QHash<QString, QJsonArray> env;
     QHash<QString, QJsonObject> protection;   // key -> protection record
-    QHash<QString, QJsonObject> meshStatus;   // workspace -> {role}
-    QHash<QString, QJsonObject> meshPolicy;   // workspace -> {content, pendingTag}
+    QHash<QString, QString> meshRoles;        // workspace -> the caller's role on its network (absent: the workspace's)
+    QHash<QString, MeshLivePolicy> meshPolicy; // workspace -> its live policy (absent: none)
     QHash<QString, QJsonObject> meshAgents;   // key -> agent record (absent: off)
     QHash<QString, bool> meshAllowed;         // key -> allowed (absent: true)
     QSet<QString> meshAvailable;              // workspaces where Mesh for services is on

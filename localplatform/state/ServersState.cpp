@@ -7,14 +7,22 @@ namespace lp {
 void ServersState::load()
 {
     const QJsonObject data = loadObject(QStringLiteral(":/lp/data/servers.json"));
-    servers = data.value(QStringLiteral("servers")).toArray();
+    servers.clear();
+    for (const QJsonValue& v : data.value(QStringLiteral("servers")).toArray())
+        servers.append(RunnerTarget::fromJson(v.toObject()));
     presets.clear();
     for (const QJsonValue& v : data.value(QStringLiteral("presets")).toArray())
         presets.append(StepPreset::fromJson(v.toObject()));
-    nodes = data.value(QStringLiteral("nodes")).toArray();
+    nodes.clear();
+    for (const QJsonValue& v : data.value(QStringLiteral("nodes")).toArray())
+        nodes.append(OwnNode::fromJson(v.toObject()));
     const QJsonObject t = data.value(QStringLiteral("tasks")).toObject();
-    for (auto it = t.begin(); it != t.end(); ++it)
-        tasks.insert(it.key(), it.value().toArray());
+    for (auto it = t.begin(); it != t.end(); ++it) {
+        QList<DeployTask> list;
+        for (const QJsonValue& v : it.value().toArray())
+            list.append(DeployTask::fromJson(v.toObject()));
+        tasks.insert(it.key(), list);
+    }
     const QJsonObject r = data.value(QStringLiteral("runs")).toObject();
     for (auto it = r.begin(); it != r.end(); ++it) {
         QList<TaskRun> list;
@@ -38,6 +46,96 @@ QJsonArray ServersState::presetsJson() const
     for (const StepPreset& preset : presets)
         out.append(preset.toJson());
     return out;
+}
+
+QJsonArray ServersState::tasksJson(const QString& serverId) const { return jsonList(tasks.value(serverId)); }
+
+QJsonArray ServersState::nodesJson() const { return jsonList(nodes); }
+
+RunnerTarget RunnerTarget::fromJson(const QJsonObject& o)
+{
+    RunnerTarget t;
+    t.id = o.value(QStringLiteral("id")).toString();
+    t.name = o.value(QStringLiteral("name")).toString();
+    t.host = optionalText(o, "host");
+    t.port = optionalWhole(o, "port");
+    t.username = optionalText(o, "username");
+    t.authType = optionalText(o, "authType");
+    t.hasPassphrase = optionalFlag(o, "hasPassphrase");
+    return t;
+}
+
+QJsonObject RunnerTarget::toJson() const
+{
+    QJsonObject o{{"id", id}, {"name", name}};
+    insertText(o, "host", host);
+    insertOptional(o, "port", port);
+    insertText(o, "username", username);
+    insertText(o, "authType", authType);
+    insertOptional(o, "hasPassphrase", hasPassphrase);
+    return o;
+}
+
+DeployTask DeployTask::fromJson(const QJsonObject& o)
+{
+    DeployTask task;
+    task.id = o.value(QStringLiteral("id")).toString();
+    task.name = o.value(QStringLiteral("name")).toString();
+    for (const QJsonValue& v : o.value(QStringLiteral("steps")).toArray()) {
+        const QJsonObject s = v.toObject();
+        task.steps.append({optionalText(s, "name"), optionalText(s, "cwd"), s.value(QStringLiteral("command")).toString()});
+    }
+    return task;
+}
+
+QJsonObject DeployTask::toJson() const
+{
+    QJsonArray list;
+    for (const Step& step : steps) {
+        QJsonObject s{{"command", step.command}};
+        insertText(s, "name", step.name);
+        insertText(s, "cwd", step.cwd);
+        list.append(s);
+    }
+    return {{"id", id}, {"name", name}, {"steps", list}};
+}
+
+OwnNode OwnNode::fromJson(const QJsonObject& o)
+{
+    OwnNode n;
+    n.id = o.value(QStringLiteral("id")).toString();
+    n.name = o.value(QStringLiteral("name")).toString();
+    n.status = o.value(QStringLiteral("status")).toString();
+    n.connected = o.value(QStringLiteral("connected")).toBool();
+    n.online = optionalFlag(o, "online");
+    n.hostname = optionalText(o, "hostname");
+    n.publicIp = optionalText(o, "publicIp");
+    n.domainSuffix = optionalText(o, "domainSuffix");
+    n.totalCpuCores = optionalNumber(o, "totalCpuCores");
+    n.totalMemoryMB = optionalWhole(o, "totalMemoryMB");
+    n.totalDiskGB = optionalWhole(o, "totalDiskGB");
+    n.agentVersion = optionalText(o, "agentVersion");
+    n.autoUpdate = optionalFlag(o, "autoUpdate");
+    n.serviceCount = optionalWhole(o, "serviceCount");
+    n.databaseCount = optionalWhole(o, "databaseCount");
+    return n;
+}
+
+QJsonObject OwnNode::toJson() const
+{
+    QJsonObject o{{"id", id}, {"name", name}, {"status", status}, {"connected", connected}};
+    insertOptional(o, "online", online);
+    insertText(o, "hostname", hostname);
+    insertText(o, "publicIp", publicIp);
+    insertText(o, "domainSuffix", domainSuffix);
+    insertOptional(o, "totalCpuCores", totalCpuCores);
+    insertOptional(o, "totalMemoryMB", totalMemoryMB);
+    insertOptional(o, "totalDiskGB", totalDiskGB);
+    insertText(o, "agentVersion", agentVersion);
+    insertOptional(o, "autoUpdate", autoUpdate);
+    insertOptional(o, "serviceCount", serviceCount);
+    insertOptional(o, "databaseCount", databaseCount);
+    return o;
 }
 
 TaskRun TaskRun::fromJson(const QJsonObject& o)
@@ -96,42 +194,32 @@ QJsonObject StepPreset::toJson() const
 
 QString ServersState::newId(const QString& prefix) { return prefix + QString::number(nextId++).rightJustified(6, u'0'); }
 
-qsizetype ServersState::serverIndex(const QString& id) const
-{
-    for (qsizetype i = 0; i < servers.size(); ++i)
-        if (servers.at(i).toObject().value(QStringLiteral("id")).toString() == id)
-            return i;
-    return -1;
-}
+qsizetype ServersState::serverIndex(const QString& id) const { return indexOfId(servers, id); }
 
 QString ServersState::taskServer(const QString& taskId) const
 {
     for (auto it = tasks.begin(); it != tasks.end(); ++it)
-        for (const QJsonValue& v : it.value())
-            if (v.toObject().value(QStringLiteral("id")).toString() == taskId)
-                return it.key();
+        if (indexOfId(it.value(), taskId) >= 0)
+            return it.key();
     return {};
 }
 
-QJsonObject ServersState::serverJson(const QJsonObject& stored) const
+QJsonObject ServersState::serverJson(const RunnerTarget& target) const
 {
-    QJsonObject out = stored;
-    out.insert(QStringLiteral("taskCount"), tasks.value(stored.value(QStringLiteral("id")).toString()).size());
+    QJsonObject out = target.toJson();
+    out.insert(QStringLiteral("taskCount"), tasks.value(target.id).size());
     return out;
 }
 
 TaskRun ServersState::runTask(const QString& taskId, const QDateTime& startedAt)
 {
-    QJsonArray steps;
-    for (const QJsonValue& v : tasks.value(taskServer(taskId)))
-        if (v.toObject().value(QStringLiteral("id")).toString() == taskId)
-            steps = v.toObject().value(QStringLiteral("steps")).toArray();
+    const QList<DeployTask> list = tasks.value(taskServer(taskId));
+    const qsizetype at = indexOfId(list, taskId);
     QString output;
     int exitCode = 0;
-    for (const QJsonValue& v : steps) {
-        const QJsonObject s = v.toObject();
-        const QString command = s.value(QStringLiteral("command")).toString();
-        const QString cwd = s.value(QStringLiteral("cwd")).toString();
+    for (const DeployTask::Step& step : at < 0 ? QList<DeployTask::Step>() : list.at(at).steps) {
+        const QString& command = step.command;
+        const QString cwd = step.cwd.value_or(QString());
         output += QStringLiteral("$ ") + (cwd.isEmpty() ? QString() : QStringLiteral("cd ") + cwd + QStringLiteral(" && "))
                   + command + QLatin1Char('\n');
         if (command.contains(QStringLiteral("exit 1"))) {
@@ -153,19 +241,18 @@ TaskRun ServersState::runTask(const QString& taskId, const QDateTime& startedAt)
 void ServersState::connectPaired()
 {
     for (qsizetype i = 0; i < nodes.size(); ++i) {
-        QJsonObject n = nodes.at(i).toObject();
-        if (!pollsLeft.contains(n.value(QStringLiteral("id")).toString()))
+        OwnNode& n = nodes[i];
+        if (!pollsLeft.contains(n.id))
             continue;
-        pollsLeft.remove(n.value(QStringLiteral("id")).toString());
-        n.insert(QStringLiteral("connected"), true);
-        n.insert(QStringLiteral("online"), true);
-        n.insert(QStringLiteral("agentVersion"), QStringLiteral("1.6.2"));
-        n.insert(QStringLiteral("publicIp"), QStringLiteral("203.0.113.") + QString::number(40 + i));
-        n.insert(QStringLiteral("domainSuffix"), n.value(QStringLiteral("id")).toString() + QStringLiteral(".nodes.bremlo.example"));
-        n.insert(QStringLiteral("totalCpuCores"), 4);
-        n.insert(QStringLiteral("totalMemoryMB"), 8192);
-        n.insert(QStringLiteral("totalDiskGB"), 160);
-        nodes.replace(i, n);
+        pollsLeft.remove(n.id);
+        n.connected = true;
+        n.online = true;
+        n.agentVersion = QStringLiteral("1.6.2");
+        n.publicIp = QStringLiteral("203.0.113.") + QString::number(40 + i);
+        n.domainSuffix = n.id + QStringLiteral(".nodes.bremlo.example");
+        n.totalCpuCores = 4;
+        n.totalMemoryMB = 8192;
+        n.totalDiskGB = 160;
     }
 }
 

@@ -476,10 +476,10 @@ private slots:
     {
         SignedIn s(true);
         QVERIFY(s.ready());
-        QJsonArray flags;
+        QList<lp::AdminFlag> flags;
         for (int i = 0; i < 40; ++i)
-            flags.append(QJsonObject{{"id", QStringLiteral("flag_g%1").arg(i)}, {"kind", "spam"}, {"severity", "high"},
-                                     {"status", "open"}, {"subject", QStringLiteral("Subject %1").arg(i)}});
+            flags.append({QStringLiteral("flag_g%1").arg(i), QStringLiteral("open"),
+                          QJsonObject{{"kind", "spam"}, {"severity", "high"}, {"subject", QStringLiteral("Subject %1").arg(i)}}});
         s.platform().state().admin.flags = flags;
         WatchlistView view(s.session.get(), {});
         view.resize(900, 700);

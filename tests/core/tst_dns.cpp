@@ -500,7 +500,7 @@ private slots:
 
     void noAccountOpensTheCard()
     {
-        dns().accounts = QJsonArray();
+        dns().accounts.clear();
         DnsModel m(m_f->session.get());
         m.loadAccounts();
         QVERIFY(waitUntil([&] { return !m.state().loading; }));

@@ -38,7 +38,7 @@ PGMeshNode platformNode(SignedIn& s, const QString& id)
 {
     const lp::MeshDevicesState& d = s.platform().state().meshDevices;
     const qsizetype i = d.nodeIndex(Acme, id);
-    return dec::parse<PGMeshNode>(QJsonDocument(d.networks.value(Acme).nodes.at(i).toObject()).toJson()).value();
+    return dec::parse<PGMeshNode>(QJsonDocument(d.networks.value(Acme).nodes.at(i).toJson()).toJson()).value();
 }
 
 QList<int> polls(const ManualTimers& t)
@@ -807,7 +807,7 @@ private slots:
         QVERIFY(w.close());
         QCOMPARE(closed.count(), 1);
         QVERIFY(!w.created()); // the key goes with the wizard
-        const QJsonArray keys = s.platform().state().meshDevices.networks.value(Acme).keys;
+        const QJsonArray keys = s.platform().state().meshDevices.keysJson(Acme);
         QVERIFY(!QJsonDocument(keys).toJson().contains(key.toUtf8())); // the platform keeps no secret either
     }
 

@@ -5,6 +5,7 @@
 // hand-driven timers, the run confirmation, the pairing watch's baseline and
 // the actions that a second Return or confirmation must not send twice.
 #include "Platform.h"
+#include "SampleData.h"
 #include "Server.h"
 #include "SignedIn.h"
 #include "State.h"
@@ -609,13 +610,14 @@ private slots:
         model.appear();
         QVERIFY(waitUntil([&] { return !model.isLoading() && model.servers().size() == 3; }));
         auto hold = std::make_shared<lp::Hold>();
-        QJsonArray stale = s.platform().state().servers.servers;
+        QJsonArray stale = lp::jsonList(s.platform().state().servers.servers);
         stale.removeAt(0);
         s.server().script("GET", "/api/remote/servers",
                           lp::Reply::held(lp::Reply::json(QJsonObject{{"servers", stale}}), hold));
         model.load(true); // held: two targets
         QVERIFY(waitUntil([&] { return hold->waiting() == 1; }));
-        s.platform().state().servers.servers.append(QJsonObject{{"id", "srv_new"}, {"name", "New runner"}});
+        s.platform().state().servers.servers.append(
+            lp::RunnerTarget::fromJson(QJsonObject{{"id", "srv_new"}, {"name", "New runner"}}));
         model.load(true); // answered at once: four targets
         QVERIFY(waitUntil([&] { return model.servers().size() == 4; }));
         QVERIFY(!model.isRefreshing());

@@ -128,7 +128,7 @@ private slots:
         QFETCH(bool, browser);
         QFETCH(bool, banner);
         if (!accounts)
-            dns().accounts = QJsonArray();
+            dns().accounts.clear();
         if (fails)
             server().script("GET", QStringLiteral("/api/cloudflare/status"), lp::Reply::message(500, QStringLiteral("Down")));
         DomainsPage p(m_f->session.get(), &m_f->nav);
@@ -410,16 +410,12 @@ private slots:
     {
         // The status on one zone, the record name in another (whose status
         // stays active, so its records load).
-        QJsonArray zones = dns().zones;
-        QJsonObject other = zones.at(1).toObject();
-        other[QStringLiteral("status")] = hostileName();
-        zones[1] = other;
-        dns().zones = zones;
-        const QString zoneId = zones.at(0).toObject().value(QStringLiteral("id")).toString();
-        QJsonArray& records = dns().recordsOf(zoneId);
-        QJsonObject record = records.at(1).toObject();
-        record[QStringLiteral("name")] = hostileName();
-        records[1] = record;
+        dns().zones[1].status = hostileName();
+        const QJsonObject other = dns().zones.at(1).toJson();
+        const QString zoneId = dns().zones.at(0).id;
+        QList<lp::DnsRecord>& records = dns().recordsOf(zoneId);
+        records[1].name = hostileName();
+        const QJsonObject record = records.at(1).toJson();
         auto p = loaded();
         QVERIFY(p);
         DnsModel* m = p->model();

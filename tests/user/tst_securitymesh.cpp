@@ -237,11 +237,11 @@ private slots:
                         lp::Reply::message(503, QStringLiteral("Mesh is restarting.")), 1);
         auto tab = open<MeshTab>(QStringLiteral("api"));
         QCOMPARE(tab->current().problem, std::optional<QString>(QStringLiteral("Mesh is restarting.")));
-        lpState().meshStatus["acme"] = QJsonObject{{"role", "developer"}};
+        lpState().meshRoles["acme"] = QStringLiteral("developer");
         QSignalSpy spy(tab.get(), &MeshTab::loadFinished);
         tab->load();
         QVERIFY(spy.wait(10000));
-        lpState().meshStatus["acme"] = QJsonObject{{"role", "owner"}};
+        lpState().meshRoles["acme"] = QStringLiteral("owner");
         QVERIFY(!tab->current().problem);
         QVERIFY(!tab->current().canAct);
         QVERIFY(!tab->turnOnButton());

@@ -313,8 +313,8 @@ private slots:
             many += QStringLiteral("echo %1\n").arg(i);
         s.platform().state().servers.tasks.insert(
             QStringLiteral("srv_7c1e0a9b42d3"),
-            QJsonArray{QJsonObject{{"id", "tsk_short"}, {"name", "Short"}, {"steps", QJsonArray{QJsonObject{{"command", command}}}}},
-                       QJsonObject{{"id", "tsk_long"}, {"name", "Long"}, {"steps", QJsonArray{QJsonObject{{"command", many}}}}}});
+            {lp::DeployTask{QStringLiteral("tsk_short"), QStringLiteral("Short"), {{std::nullopt, std::nullopt, command}}},
+             lp::DeployTask{QStringLiteral("tsk_long"), QStringLiteral("Long"), {{std::nullopt, std::nullopt, many}}}});
         Shown v = show(s);
         QVERIFY(waitUntil([&] { return v.loaded(); }));
         ServerList* list = v.page->serverList();
@@ -364,7 +364,7 @@ private slots:
         QVERIFY(command.toUtf8().size() >= dec::detail::LiftBytes);
         s.platform().state().servers.tasks.insert(
             QStringLiteral("srv_7c1e0a9b42d3"),
-            QJsonArray{QJsonObject{{"id", "tsk_script"}, {"name", "Script"}, {"steps", QJsonArray{QJsonObject{{"command", command}}}}}});
+            {lp::DeployTask{QStringLiteral("tsk_script"), QStringLiteral("Script"), {{std::nullopt, std::nullopt, command}}}});
         Shown v = show(s);
         QVERIFY(waitUntil([&] { return v.loaded(); }));
         ServerList* list = v.page->serverList();
@@ -402,11 +402,7 @@ private slots:
     {
         SignedIn s;
         QVERIFY(s.ready());
-        QJsonArray servers = s.platform().state().servers.servers;
-        QJsonObject first = servers.at(0).toObject();
-        first.insert(QStringLiteral("host"), QStringLiteral("<b>web</b><img src=\"/dev/zero\">"));
-        servers.replace(0, first);
-        s.platform().state().servers.servers = servers;
+        s.platform().state().servers.servers[0].host = QStringLiteral("<b>web</b><img src=\"/dev/zero\">");
         auto hold = std::make_shared<lp::Hold>();
         s.server().script("POST", "/api/remote/servers/{id}/test", lp::Reply::held(lp::Reply::json(QJsonObject{{"ok", true}}), hold));
         Shown v = show(s);
@@ -534,7 +530,7 @@ private slots:
         SignedIn s;
         QVERIFY(s.ready());
         s.platform().state().billing.heldAddons.clear();
-        s.platform().state().servers.nodes = QJsonArray();
+        s.platform().state().servers.nodes.clear();
         Shown v = show(s);
         QVERIFY(waitUntil([&] { return v.loaded(); }));
         OwnNodesSection* own = v.page->ownServers();

@@ -128,9 +128,9 @@ ShotRegistrar dnsLoadFailed("dns-load-failed", Size, dnsShot([](lp::Platform& pf
                                 pf.server().script("GET", QStringLiteral("/api/cloudflare/status"),
                                                    lp::Reply::message(503, QStringLiteral("Cloudflare connections are unavailable right now.")));
                             }));
-ShotRegistrar dnsConnect("dns-connect", {1180, 520}, dnsShot([](lp::Platform& pf) { pf.state().dns.accounts = QJsonArray(); }));
+ShotRegistrar dnsConnect("dns-connect", {1180, 520}, dnsShot([](lp::Platform& pf) { pf.state().dns.accounts.clear(); }));
 ShotRegistrar dnsConnectRefused("dns-connect-refused", {1180, 520},
-                                dnsShot([](lp::Platform& pf) { pf.state().dns.accounts = QJsonArray(); },
+                                dnsShot([](lp::Platform& pf) { pf.state().dns.accounts.clear(); },
                                         {[](DomainsPage* p) {
                                              p->model()->setLabel(QStringLiteral("Agency"));
                                              p->model()->setToken(QStringLiteral("bad-token-0123456789abcdef"));

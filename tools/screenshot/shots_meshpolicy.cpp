@@ -180,9 +180,7 @@ ShotRegistrar conflict("mesh-policy-conflict", {960, 760}, [](ShotEnv& env) {
                 theirs.replace(QStringLiteral("  \"acls\""), QStringLiteral("  // Printers for the office\n  \"acls\""));
                 auto& net = s->mesh.networks[QStringLiteral("acme")];
                 net.policyVersion = std::max<qint64>(1, net.policyVersion) + 1;
-                QJsonObject live = s->neighbours.meshPolicy.value(QStringLiteral("acme"));
-                live.insert(QStringLiteral("content"), theirs);
-                s->neighbours.meshPolicy.insert(QStringLiteral("acme"), live);
+                s->neighbours.setMeshPolicyContent(QStringLiteral("acme"), theirs);
                 QString mine = m->draft();
                 mine.replace(QStringLiteral("  \"acls\""), QStringLiteral("  // Staging is open to developers\n  \"acls\""));
                 m->setDraft(mine);
