@@ -123,7 +123,7 @@ QStringList policyStrings(const QJsonValue& v)
 }
 
 // The devices a selector names. `self` marks autogroup:self.
-QStringList matches(const QString& selector, const QJsonArray& devices, const QJsonObject& groups)
+QStringList matchedDevices(const QString& selector, const QJsonArray& devices, const QJsonObject& groups)
 {
     QStringList out;
     for (const QJsonValue& v : devices) {
@@ -192,11 +192,11 @@ QJsonObject MeshPolicyState::access(const QString& content, const QJsonArray& de
         int pairs = 0;
         QStringList fromIds;
         for (const QString& s : src)
-            fromIds << matches(s, devices, groups);
+            fromIds << matchedDevices(s, devices, groups);
         for (qsizetype k = 0; k < dst.size(); ++k) {
             const bool self = dst.at(k) == QLatin1String("autogroup:self");
-            const QStringList toIds = self ? matches(QStringLiteral("autogroup:member"), devices, groups)
-                                           : matches(dst.at(k), devices, groups);
+            const QStringList toIds = self ? matchedDevices(QStringLiteral("autogroup:member"), devices, groups)
+                                           : matchedDevices(dst.at(k), devices, groups);
             const QString p = dstPorts.at(k);
             for (const QString& f : fromIds)
                 for (const QString& t : toIds) {
