@@ -10,7 +10,7 @@ namespace lp {
 
 namespace {
 
-struct Found {
+struct ExplorerFound {
     ExplorerState::Database* db = nullptr;
     QString key;
     std::optional<Reply> refusal;
@@ -18,9 +18,9 @@ struct Found {
 
 // The database a route names, or the refusal: 404 for an unknown workspace or
 // database, 400 for Redis (it has no tables), 409 while it is stopped.
-Found database(State& state, const Params& p)
+ExplorerFound database(State& state, const Params& p)
 {
-    Found f;
+    ExplorerFound f;
     const WorkspaceAccess w = findWorkspace(state, p.at(0));
     if (!w) {
         f.refusal = *w.refusal;
@@ -67,7 +67,7 @@ void installExplorerRoutes(Server& server, State& state)
     const QString D = QStringLiteral("/api/projects/{ws}/databases/{db}");
 
     t.get(D + QStringLiteral("/tables"), [&state](const Request&, const Params& p) {
-        const Found f = database(state, p);
+        const ExplorerFound f = database(state, p);
         if (f.refusal)
             return *f.refusal;
         const bool mongo = f.db->engine == QLatin1String("mongodb");
@@ -86,7 +86,7 @@ void installExplorerRoutes(Server& server, State& state)
     });
 
     t.get(D + QStringLiteral("/tables/{table}"), [&state](const Request&, const Params& p) {
-        const Found f = database(state, p);
+        const ExplorerFound f = database(state, p);
         if (f.refusal)
             return *f.refusal;
         const ExplorerState::Table* t = ExplorerState::table(*f.db, p.at(2));
@@ -99,7 +99,7 @@ void installExplorerRoutes(Server& server, State& state)
     });
 
     t.get(D + QStringLiteral("/tables/{table}/data"), [&state](const Request& r, const Params& p) {
-        const Found f = database(state, p);
+        const ExplorerFound f = database(state, p);
         if (f.refusal)
             return *f.refusal;
         const ExplorerState::Table* t = ExplorerState::table(*f.db, p.at(2));
@@ -133,7 +133,7 @@ void installExplorerRoutes(Server& server, State& state)
     });
 
     t.post(D + QStringLiteral("/query"), [&state](const Request& r, const Params& p) {
-        const Found f = database(state, p);
+        const ExplorerFound f = database(state, p);
         if (f.refusal)
             return *f.refusal;
         const QJsonValue q = r.json().value(QStringLiteral("query"));

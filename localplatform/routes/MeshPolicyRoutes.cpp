@@ -50,7 +50,7 @@ QJsonObject problemsOf(const QString& content)
     return QJsonObject{{"message", error}, {"line", line}, {"code", "parse"}};
 }
 
-QJsonObject conflict(const State& state, const QString& ws)
+QJsonObject conflictBody(const State& state, const QString& ws)
 {
     return QJsonObject{{"code", "policy_conflict"},
                        {"message", QStringLiteral("Someone saved version %1 meanwhile.").arg(liveVersion(state, ws))},
@@ -112,7 +112,7 @@ void installVersionRoutes(RouteTable& t, State& state)
         if (!b.value(QStringLiteral("content")).isString() || !b.value(QStringLiteral("baseVersion")).isDouble())
             return badRequest(QStringLiteral("content and baseVersion are required."));
         if (b.value(QStringLiteral("baseVersion")).toInteger() != liveVersion(state, ws))
-            return Reply::json(conflict(state, ws), 409);
+            return Reply::json(conflictBody(state, ws), 409);
         const QString content = b.value(QStringLiteral("content")).toString();
         const QJsonObject problem = problemsOf(content);
         if (!problem.isEmpty())
@@ -142,7 +142,7 @@ void installVersionRoutes(RouteTable& t, State& state)
             return Reply::message(403, QStringLiteral("Only owners and admins can change the policy."));
         const QJsonObject b = r.json();
         if (b.value(QStringLiteral("baseVersion")).toInteger() != liveVersion(state, ws))
-            return Reply::json(conflict(state, ws), 409);
+            return Reply::json(conflictBody(state, ws), 409);
         const qint64 to = b.value(QStringLiteral("toVersion")).toInteger();
         for (const QJsonValue& v : m.workspaces[ws].versions) {
             const QJsonObject o = v.toObject();

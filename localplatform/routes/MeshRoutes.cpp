@@ -21,7 +21,7 @@ QString roleIn(const State& state, const QString& ws)
     return MeshState::roleFor(i >= 0 ? state.workspaces.at(i) : QJsonObject{}, state.neighbours.meshRoles.value(ws));
 }
 
-Reply ok() { return Reply::json(QJsonObject{{"ok", true}}); }
+Reply meshOk() { return Reply::json(QJsonObject{{"ok", true}}); }
 
 // The network turned on, off and on again.
 void installNetworkRoutes(RouteTable& t, State& state)
@@ -82,7 +82,7 @@ void installNetworkRoutes(RouteTable& t, State& state)
             n.lastBackupAt = Stamp::now();
         n.status = QStringLiteral("disabled");
         m.addEvent(ws, QStringLiteral("network.disabled"), QStringLiteral("Mesh was turned off."));
-        return ok();
+        return meshOk();
     });
     t.post(mesh + QStringLiteral("/resume"), [&state, &m](const Request&, const Params& p) {
         const QString ws = p.at(0);
@@ -98,7 +98,7 @@ void installNetworkRoutes(RouteTable& t, State& state)
         n.status = QStringLiteral("provisioning");
         n.readsLeft = m.startReads;
         m.addEvent(ws, QStringLiteral("network.resumed"), QStringLiteral("Mesh was resumed."));
-        return ok();
+        return meshOk();
     });
 }
 

@@ -21,14 +21,6 @@ QJsonObject wire(QJsonObject v)
     return v;
 }
 
-qsizetype indexOf(const QJsonArray& list, const QString& id)
-{
-    for (qsizetype i = 0; i < list.size(); ++i)
-        if (list.at(i).toObject().value(QStringLiteral("id")).toString() == id)
-            return i;
-    return -1;
-}
-
 QString newPassword()
 {
     static const char alphabet[] = "abcdefghijkmnopqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
@@ -110,7 +102,7 @@ void installStorageRoutes(Server& server, State& state)
 
     t.del(base + QStringLiteral("/{id}"), [&st](const Request&, const Params& p) {
         QJsonArray& list = st.volumes[StorageState::key(p.at(0), p.at(1))];
-        const qsizetype i = indexOf(list, p.at(2));
+        const qsizetype i = indexOfId(list, p.at(2));
         if (i < 0)
             return notFound(QStringLiteral("Volume not found"));
         list.removeAt(i);
@@ -120,7 +112,7 @@ void installStorageRoutes(Server& server, State& state)
     // Usage moves a little on every read so the bar looks alive.
     t.get(base + QStringLiteral("/{id}/usage"), [&st](const Request&, const Params& p) {
         QJsonArray& list = st.volumes[StorageState::key(p.at(0), p.at(1))];
-        const qsizetype i = indexOf(list, p.at(2));
+        const qsizetype i = indexOfId(list, p.at(2));
         if (i < 0)
             return notFound(QStringLiteral("Volume not found"));
         QJsonObject v = list.at(i).toObject();
@@ -139,7 +131,7 @@ void installStorageRoutes(Server& server, State& state)
 
     t.post(base + QStringLiteral("/{id}/access"), [&st](const Request& req, const Params& p) {
         QJsonArray& list = st.volumes[StorageState::key(p.at(0), p.at(1))];
-        const qsizetype i = indexOf(list, p.at(2));
+        const qsizetype i = indexOfId(list, p.at(2));
         if (i < 0)
             return notFound(QStringLiteral("Volume not found"));
         const QJsonObject b = req.json();
@@ -169,7 +161,7 @@ void installStorageRoutes(Server& server, State& state)
     // ---- snapshots and volume settings ----
 
     // A volume of the service, or -1 (then the reply is a 404).
-    auto find = [&st](const Params& p) { return indexOf(st.volumes.value(StorageState::key(p.at(0), p.at(1))), p.at(2)); };
+    auto find = [&st](const Params& p) { return indexOfId(st.volumes.value(StorageState::key(p.at(0), p.at(1))), p.at(2)); };
 
     t.patch(base + QStringLiteral("/{id}"), [&st, find](const Request& req, const Params& p) {
         const qsizetype i = find(p);

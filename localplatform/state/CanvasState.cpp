@@ -36,7 +36,7 @@ std::optional<bool> optBool(const QJsonObject& o, const char* key)
 }
 
 template <class T>
-void put(QJsonObject& o, const char* key, const std::optional<T>& v)
+void putPresent(QJsonObject& o, const char* key, const std::optional<T>& v)
 {
     if (v)
         o.insert(QLatin1String(key), QJsonValue(*v));
@@ -80,21 +80,21 @@ CanvasService CanvasService::fromJson(const QJsonObject& o)
 QJsonObject CanvasService::toJson() const
 {
     QJsonObject o{{"id", id}, {"name", name}, {"slug", slug}};
-    put(o, "repoUrl", repoUrl);
-    put(o, "branch", branch);
-    put(o, "port", port);
-    put(o, "domain", domain);
-    put(o, "deploymentType", deploymentType);
-    put(o, "status", status);
-    put(o, "lastDeployedAt", lastDeployedAt);
-    put(o, "createdAt", createdAt);
-    put(o, "autoDeployEnabled", autoDeployEnabled);
-    put(o, "serviceType", serviceType);
-    put(o, "cpuSaturatedSince", cpuSaturatedSince);
-    put(o, "templateId", templateId);
-    put(o, "countryCode", countryCode);
-    put(o, "nodeName", nodeName);
-    put(o, "nodeId", nodeId);
+    putPresent(o, "repoUrl", repoUrl);
+    putPresent(o, "branch", branch);
+    putPresent(o, "port", port);
+    putPresent(o, "domain", domain);
+    putPresent(o, "deploymentType", deploymentType);
+    putPresent(o, "status", status);
+    putPresent(o, "lastDeployedAt", lastDeployedAt);
+    putPresent(o, "createdAt", createdAt);
+    putPresent(o, "autoDeployEnabled", autoDeployEnabled);
+    putPresent(o, "serviceType", serviceType);
+    putPresent(o, "cpuSaturatedSince", cpuSaturatedSince);
+    putPresent(o, "templateId", templateId);
+    putPresent(o, "countryCode", countryCode);
+    putPresent(o, "nodeName", nodeName);
+    putPresent(o, "nodeId", nodeId);
     return o;
 }
 
@@ -117,13 +117,13 @@ CanvasDatabase CanvasDatabase::fromJson(const QJsonObject& o)
 QJsonObject CanvasDatabase::toJson() const
 {
     QJsonObject o{{"id", id}, {"name", name}, {"slug", slug}};
-    put(o, "status", status);
-    put(o, "port", port);
-    put(o, "host", host);
-    put(o, "dbType", dbType);
-    put(o, "dbVersion", dbVersion);
-    put(o, "createdAt", createdAt);
-    put(o, "countryCode", countryCode);
+    putPresent(o, "status", status);
+    putPresent(o, "port", port);
+    putPresent(o, "host", host);
+    putPresent(o, "dbType", dbType);
+    putPresent(o, "dbVersion", dbVersion);
+    putPresent(o, "createdAt", createdAt);
+    putPresent(o, "countryCode", countryCode);
     return o;
 }
 

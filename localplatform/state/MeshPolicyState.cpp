@@ -114,7 +114,7 @@ std::optional<QJsonObject> MeshPolicyState::parse(const QString& text, QString* 
 
 namespace {
 
-QStringList strings(const QJsonValue& v)
+QStringList policyStrings(const QJsonValue& v)
 {
     QStringList out;
     for (const QJsonValue& e : v.toArray())
@@ -123,14 +123,14 @@ QStringList strings(const QJsonValue& v)
 }
 
 // The devices a selector names. `self` marks autogroup:self.
-QStringList matches(const QString& selector, const QJsonArray& devices, const QJsonObject& groups)
+QStringList matchedDevices(const QString& selector, const QJsonArray& devices, const QJsonObject& groups)
 {
     QStringList out;
     for (const QJsonValue& v : devices) {
         const QJsonObject d = v.toObject();
         if (d.value(QStringLiteral("pending")).toBool())
             continue;
-        const QStringList tags = strings(d.value(QStringLiteral("tags")));
+        const QStringList tags = policyStrings(d.value(QStringLiteral("tags")));
         const QString user = d.value(QStringLiteral("user")).toString();
         bool hit = false;
         if (selector == QLatin1String("*"))
@@ -142,7 +142,7 @@ QStringList matches(const QString& selector, const QJsonArray& devices, const QJ
         else if (selector.endsWith(QLatin1Char('@')))
             hit = tags.isEmpty() && user + QLatin1Char('@') == selector;
         else if (selector.startsWith(QLatin1String("group:"))) {
-            for (const QString& m : strings(groups.value(selector)))
+            for (const QString& m : policyStrings(groups.value(selector)))
                 hit = hit || (tags.isEmpty() && (m == user + QLatin1Char('@') || m == user));
         }
         if (hit)
@@ -174,8 +174,8 @@ QJsonObject MeshPolicyState::access(const QString& content, const QJsonArray& de
     const QJsonArray acls = policy->value(QStringLiteral("acls")).toArray();
     for (qsizetype i = 0; i < acls.size(); ++i) {
         const QJsonObject a = acls.at(i).toObject();
-        const QStringList src = strings(a.value(QStringLiteral("src")));
-        const QStringList dstRaw = strings(a.value(QStringLiteral("dst")));
+        const QStringList src = policyStrings(a.value(QStringLiteral("src")));
+        const QStringList dstRaw = policyStrings(a.value(QStringLiteral("dst")));
         QStringList dst;
         QStringList ports;
         QStringList dstPorts;
@@ -192,11 +192,11 @@ QJsonObject MeshPolicyState::access(const QString& content, const QJsonArray& de
         int pairs = 0;
         QStringList fromIds;
         for (const QString& s : src)
-            fromIds << matches(s, devices, groups);
+            fromIds << matchedDevices(s, devices, groups);
         for (qsizetype k = 0; k < dst.size(); ++k) {
             const bool self = dst.at(k) == QLatin1String("autogroup:self");
-            const QStringList toIds = self ? matches(QStringLiteral("autogroup:member"), devices, groups)
-                                           : matches(dst.at(k), devices, groups);
+            const QStringList toIds = self ? matchedDevices(QStringLiteral("autogroup:member"), devices, groups)
+                                           : matchedDevices(dst.at(k), devices, groups);
             const QString p = dstPorts.at(k);
             for (const QString& f : fromIds)
                 for (const QString& t : toIds) {

@@ -177,7 +177,7 @@ double monthMinutes(const QDateTime& now)
     const QDateTime start(QDate(now.date().year(), now.date().month(), 1), QTime(0, 0), Qt::UTC);
     return std::floor(double(start.secsTo(now)) / 60.0);
 }
-QString dollars(double v, int decimals = 6) { return QStringLiteral("$") + QString::number(v, 'f', decimals); }
+QString costDollars(double v, int decimals = 6) { return QStringLiteral("$") + QString::number(v, 'f', decimals); }
 } // namespace
 
 QJsonObject ServiceCoreState::usage(const QString& key) const
@@ -189,11 +189,11 @@ QJsonObject ServiceCoreState::usage(const QString& key) const
     const double disk = minutes * s.value(QStringLiteral("baseDisk")).toDouble() / 1024 * 0.00000694;
     const double total = cpu + mem + disk;
     return {{"totalMinutes", minutes},
-            {"cpu", QJsonObject{{"cost", cpu}, {"costFormatted", dollars(cpu)}}},
-            {"memory", QJsonObject{{"cost", mem}, {"costFormatted", dollars(mem)}}},
-            {"disk", QJsonObject{{"cost", disk}, {"costFormatted", dollars(disk)}}},
+            {"cpu", QJsonObject{{"cost", cpu}, {"costFormatted", costDollars(cpu)}}},
+            {"memory", QJsonObject{{"cost", mem}, {"costFormatted", costDollars(mem)}}},
+            {"disk", QJsonObject{{"cost", disk}, {"costFormatted", costDollars(disk)}}},
             {"totalCost", total},
-            {"totalCostFormatted", dollars(total)}};
+            {"totalCostFormatted", costDollars(total)}};
 }
 
 QJsonArray ServiceCoreState::volumes(const QString& key) const
@@ -443,11 +443,11 @@ QJsonObject ServiceCoreState::dbUsage(const QString& key) const
     const double total = minutes * rate;
     const double cpu = total * 0.55, mem = total * 0.38, disk = total - cpu - mem;
     return {{"totalMinutes", std::floor(minutes)},
-            {"cpu", QJsonObject{{"cost", cpu}, {"costFormatted", dollars(cpu)}}},
-            {"memory", QJsonObject{{"cost", mem}, {"costFormatted", dollars(mem)}}},
-            {"disk", QJsonObject{{"cost", disk}, {"costFormatted", dollars(disk)}}},
+            {"cpu", QJsonObject{{"cost", cpu}, {"costFormatted", costDollars(cpu)}}},
+            {"memory", QJsonObject{{"cost", mem}, {"costFormatted", costDollars(mem)}}},
+            {"disk", QJsonObject{{"cost", disk}, {"costFormatted", costDollars(disk)}}},
             {"totalCost", total},
-            {"totalCostFormatted", dollars(total)}};
+            {"totalCostFormatted", costDollars(total)}};
 }
 
 } // namespace lp

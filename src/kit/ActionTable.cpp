@@ -2,6 +2,7 @@
 
 #include "kit/Clipboard.h"
 #include "kit/TableCells.h"
+#include "kit/Theme.h"
 
 #include <QAbstractItemDelegate>
 #include <QContextMenuEvent>
@@ -12,9 +13,7 @@
 #include <algorithm>
 
 namespace {
-QString css(const QColor& c) { return c.name(c.alpha() == 255 ? QColor::HexRgb : QColor::HexArgb); }
-
-QString padding(const QMargins& m)
+QString cssPadding(const QMargins& m)
 {
     return QStringLiteral("%1px %2px %3px %4px").arg(m.top()).arg(m.right()).arg(m.bottom()).arg(m.left());
 }
@@ -24,32 +23,32 @@ void ActionTable::applyLook(QTableView* view, const Look& look)
 {
     QString sheet = QStringLiteral("QTableView { border: none;");
     if (look.fill.isValid())
-        sheet += QStringLiteral(" background: %1;").arg(css(look.fill));
+        sheet += QStringLiteral(" background: %1;").arg(Theme::cssColor(look.fill));
     if (look.text.isValid())
-        sheet += QStringLiteral(" color: %1;").arg(css(look.text));
+        sheet += QStringLiteral(" color: %1;").arg(Theme::cssColor(look.text));
     if (look.selection.isValid())
-        sheet += QStringLiteral(" selection-background-color: %1;").arg(css(look.selection));
+        sheet += QStringLiteral(" selection-background-color: %1;").arg(Theme::cssColor(look.selection));
     if (look.selectionText.isValid())
-        sheet += QStringLiteral(" selection-color: %1;").arg(css(look.selectionText));
+        sheet += QStringLiteral(" selection-color: %1;").arg(Theme::cssColor(look.selectionText));
     sheet += QStringLiteral(" }");
     if (!look.cellPadding.isNull() || look.cellGap > 0 || look.rowLine.isValid()) {
         sheet += QStringLiteral(" QTableView::item {");
         if (!look.cellPadding.isNull())
-            sheet += QStringLiteral(" padding: %1;").arg(padding(look.cellPadding));
+            sheet += QStringLiteral(" padding: %1;").arg(cssPadding(look.cellPadding));
         if (look.cellGap > 0)
             sheet += QStringLiteral(" margin-right: %1px;").arg(look.cellGap);
         if (look.rowLine.isValid())
-            sheet += QStringLiteral(" border-bottom: 1px solid %1;").arg(css(look.rowLine));
+            sheet += QStringLiteral(" border-bottom: 1px solid %1;").arg(Theme::cssColor(look.rowLine));
         sheet += QStringLiteral(" }");
     }
     if (look.headerText.isValid() || look.headerLine.isValid() || !look.headerPadding.isNull()) {
         sheet += QStringLiteral(" QHeaderView::section { background: transparent; border: none;");
         if (look.headerText.isValid())
-            sheet += QStringLiteral(" color: %1;").arg(css(look.headerText));
+            sheet += QStringLiteral(" color: %1;").arg(Theme::cssColor(look.headerText));
         if (look.headerLine.isValid())
-            sheet += QStringLiteral(" border-bottom: 1px solid %1;").arg(css(look.headerLine));
+            sheet += QStringLiteral(" border-bottom: 1px solid %1;").arg(Theme::cssColor(look.headerLine));
         if (!look.headerPadding.isNull())
-            sheet += QStringLiteral(" padding: %1;").arg(padding(look.headerPadding));
+            sheet += QStringLiteral(" padding: %1;").arg(cssPadding(look.headerPadding));
         sheet += QStringLiteral(" }");
         if (look.firstHeaderPadLeft >= 0)
             sheet += QStringLiteral(" QHeaderView::section:first { padding-left: %1px; }").arg(look.firstHeaderPadLeft);

@@ -100,7 +100,7 @@ public:
 // the button is made checkable (its text, set first, already tells assistive
 // technology), so it must follow the button's checkable state as it changes.
 // Qt's own interface stays for the buttons that open a menu of their own.
-QAccessibleInterface* factory(const QString&, QObject* o)
+QAccessibleInterface* toggleButtonFactory(const QString&, QObject* o)
 {
     auto* b = qobject_cast<QAbstractButton*>(o);
     if (!b)
@@ -121,5 +121,5 @@ void ClickToggle::install()
     if (installed)
         return;
     installed = true;
-    QAccessible::installFactory(factory);
+    QAccessible::installFactory(toggleButtonFactory);
 }

@@ -5,7 +5,7 @@
 #include <QMimeData>
 
 namespace {
-std::function<void(const QString&)>& installed()
+std::function<void(const QString&)>& installedWriter()
 {
     static std::function<void(const QString&)> w;
     return w;
@@ -19,8 +19,8 @@ std::function<std::optional<QString>()>& reader()
 
 void Clipboard::setText(const QString& text)
 {
-    if (installed()) {
-        installed()(text);
+    if (installedWriter()) {
+        installedWriter()(text);
         return;
     }
     // The clipboard alone (QClipboard::Clipboard), never the X11 selection.
@@ -30,7 +30,7 @@ void Clipboard::setText(const QString& text)
     }
 }
 
-void Clipboard::install(std::function<void(const QString&)> writer) { installed() = std::move(writer); }
+void Clipboard::install(std::function<void(const QString&)> writer) { installedWriter() = std::move(writer); }
 
 std::optional<QString> Clipboard::text()
 {

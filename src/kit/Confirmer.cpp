@@ -70,7 +70,7 @@ public:
     }
 };
 
-Confirmer*& installed()
+Confirmer*& installedConfirmer()
 {
     static Confirmer* c = nullptr;
     return c;
@@ -81,11 +81,11 @@ Confirmer*& installed()
 Confirmer* Confirmer::current()
 {
     static DialogConfirmer dialogs;
-    Confirmer* c = installed();
+    Confirmer* c = installedConfirmer();
     return c ? c : &dialogs;
 }
 
-void Confirmer::install(Confirmer* confirmer) { installed() = confirmer; }
+void Confirmer::install(Confirmer* confirmer) { installedConfirmer() = confirmer; }
 
 void Confirmer::confirm(QWidget* parent, const Confirmation& c, QObject* context, std::function<void()> onConfirm,
                         std::function<void()> onCancel)

@@ -6,7 +6,7 @@
 #include <QWidget>
 
 namespace {
-FileChooser*& installed()
+FileChooser*& installedChooser()
 {
     static FileChooser* c = nullptr;
     return c;
@@ -16,11 +16,11 @@ FileChooser*& installed()
 FileChooser* FileChooser::current()
 {
     static DialogFileChooser desktop;
-    FileChooser* c = installed();
+    FileChooser* c = installedChooser();
     return c ? c : &desktop;
 }
 
-void FileChooser::install(FileChooser* chooser) { installed() = chooser; }
+void FileChooser::install(FileChooser* chooser) { installedChooser() = chooser; }
 
 FileChooser::AskSave FileChooser::askSave(QObject* context)
 {

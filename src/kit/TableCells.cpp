@@ -21,7 +21,7 @@ constexpr int TagPadX = 6;
 constexpr int TagPadY = 2;
 constexpr int ButtonPadX = 10;
 constexpr int ButtonHeight = 26;
-constexpr int IconSide = 12;
+constexpr int CellIconSide = 12;
 constexpr int LineGap = 1;
 
 using Cell = TableCells::Cell;
@@ -58,7 +58,7 @@ int fixedHeight(const Cell& c)
     case Cell::Kind::Button:
     case Cell::Kind::Menu: return ButtonHeight;
     case Cell::Kind::Symbol:
-    case Cell::Kind::Busy: return IconSide;
+    case Cell::Kind::Busy: return CellIconSide;
     }
     return 0;
 }
@@ -68,7 +68,7 @@ int buttonWidth(const Cell& c, bool menu)
     const TableCells::Line& l = c.lines.value(0);
     int w = ButtonPadX * 2 + TableCells::advance(l.font, l.text);
     if (!c.icon.isEmpty() || menu)
-        w += IconSide + 6;
+        w += CellIconSide + 6;
     return w;
 }
 
@@ -107,7 +107,7 @@ int TableCells::naturalWidth(const Cell& c)
             w = advance(c.lines.first().font, c.lines.first().text) + TagPadX * 2;
         break;
     case Cell::Kind::Symbol:
-    case Cell::Kind::Busy: w = IconSide + 4; break;
+    case Cell::Kind::Busy: w = CellIconSide + 4; break;
     case Cell::Kind::Button: w = buttonWidth(c, false); break;
     case Cell::Kind::Menu: w = buttonWidth(c, true); break;
     }
@@ -228,8 +228,8 @@ void TableCells::paintCell(QPainter* p, const QRect& full, const Cell& c)
         break;
     }
     case Cell::Kind::Symbol: {
-        const QRect r(box.left() + (box.width() - IconSide) / 2, full.top() + (full.height() - IconSide) / 2, IconSide,
-                      IconSide);
+        const QRect r(box.left() + (box.width() - CellIconSide) / 2, full.top() + (full.height() - CellIconSide) / 2,
+                      CellIconSide, CellIconSide);
         Icons::get(c.icon, c.iconColor.isValid() ? c.iconColor : c.lines.first().color).paint(p, r);
         break;
     }
@@ -241,24 +241,24 @@ void TableCells::paintCell(QPainter* p, const QRect& full, const Cell& c)
         const QRectF r(box.left(), full.top() + (full.height() - ButtonHeight) / 2.0, w, ButtonHeight);
         Theme::drawRounded(*p, r.adjusted(0.5, 0.5, -0.5, -0.5), 6, Theme::raised(), Theme::border());
         int x = int(r.left()) + ButtonPadX;
-        const int iconTop = int(r.top() + (ButtonHeight - IconSide) / 2.0);
+        const int iconTop = int(r.top() + (ButtonHeight - CellIconSide) / 2.0);
         if (!c.icon.isEmpty()) {
-            Icons::get(c.icon, Theme::text()).paint(p, QRect(x, iconTop, IconSide, IconSide));
-            x += IconSide + 6;
+            Icons::get(c.icon, Theme::text()).paint(p, QRect(x, iconTop, CellIconSide, CellIconSide));
+            x += CellIconSide + 6;
         }
         p->setFont(first.font);
         p->setPen(first.color);
-        const int textRight = int(r.right()) - ButtonPadX - (menu ? IconSide + 6 : 0);
+        const int textRight = int(r.right()) - ButtonPadX - (menu ? CellIconSide + 6 : 0);
         p->drawText(QRect(x, int(r.top()), std::max(0, textRight - x), ButtonHeight), Qt::AlignLeft | Qt::AlignVCenter,
                     metrics(first.font).elidedText(first.text, Qt::ElideRight, std::max(0, textRight - x)));
         if (menu)
             Icons::get(QStringLiteral("chevron.down"), Theme::muted())
-                .paint(p, QRect(int(r.right()) - ButtonPadX - IconSide, iconTop, IconSide, IconSide));
+                .paint(p, QRect(int(r.right()) - ButtonPadX - CellIconSide, iconTop, CellIconSide, CellIconSide));
         break;
     }
     case Cell::Kind::Busy: {
-        const QRectF r(box.left() + (box.width() - IconSide) / 2.0, full.top() + (full.height() - IconSide) / 2.0,
-                       IconSide, IconSide);
+        const QRectF r(box.left() + (box.width() - CellIconSide) / 2.0,
+                       full.top() + (full.height() - CellIconSide) / 2.0, CellIconSide, CellIconSide);
         p->setPen(QPen(Theme::alpha(Theme::muted(), 0.3), 1.5));
         p->drawEllipse(r.adjusted(1, 1, -1, -1));
         p->setPen(QPen(Theme::muted(), 1.5));

@@ -32,6 +32,9 @@ inline QColor alpha(QColor c, double opacity)
     return c;
 }
 
+// The colour as a style sheet writes it: #rrggbb, or #aarrggbb when not opaque.
+inline QString cssColor(const QColor& c) { return c.name(c.alpha() == 255 ? QColor::HexRgb : QColor::HexArgb); }
+
 // Fusion style with a dark palette built from the colours above.
 void apply(QApplication& app);
 

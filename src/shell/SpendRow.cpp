@@ -12,8 +12,8 @@
 #include <QPainterPath>
 
 namespace {
-constexpr int PadX = 12;
-constexpr int Gap = 9;
+constexpr int SpendPadX = 12;
+constexpr int SpendGap = 9;
 constexpr int ArrowSide = 10;
 } // namespace
 
@@ -48,9 +48,9 @@ double SpendRow::fillWidth(double trackWidth) const
 QSize SpendRow::sizeHint() const
 {
     const QFontMetrics used(PGFont::system(11, QFont::DemiBold)), budget(PGFont::system(11, QFont::Normal)), pct(PGFont::system(10, QFont::DemiBold));
-    const int w = PadX * 2 + used.horizontalAdvance(SpendFormat::usedText(m_used))
-        + budget.horizontalAdvance(SpendFormat::budgetText(m_budget)) + Gap + 40 + Gap
-        + pct.horizontalAdvance(pctText()) + Gap + ArrowSide;
+    const int w = SpendPadX * 2 + used.horizontalAdvance(SpendFormat::usedText(m_used))
+        + budget.horizontalAdvance(SpendFormat::budgetText(m_budget)) + SpendGap + 40 + SpendGap
+        + pct.horizontalAdvance(pctText()) + SpendGap + ArrowSide;
     return {w, Height};
 }
 
@@ -87,7 +87,7 @@ void SpendRow::paintEvent(QPaintEvent*)
     const int budgetW = QFontMetrics(budgetFont).horizontalAdvance(budget);
     const int pctW = QFontMetrics(pctFont).horizontalAdvance(pct);
 
-    int x = PadX;
+    int x = SpendPadX;
     const int h = height();
     p.setFont(usedFont);
     p.setPen(Theme::text());
@@ -96,10 +96,10 @@ void SpendRow::paintEvent(QPaintEvent*)
     p.setFont(budgetFont);
     p.setPen(Theme::faint());
     p.drawText(QRect(x, 0, budgetW, h), Qt::AlignLeft | Qt::AlignVCenter, budget);
-    x += budgetW + Gap;
+    x += budgetW + SpendGap;
 
-    const int right = width() - PadX;
-    const int track = std::max(0, right - ArrowSide - Gap - pctW - Gap - x);
+    const int right = width() - SpendPadX;
+    const int track = std::max(0, right - ArrowSide - SpendGap - pctW - SpendGap - x);
     const QRectF trackRect(x, (h - 4) / 2.0, track, 4);
     QPainterPath trackPath;
     trackPath.addRoundedRect(trackRect, 2, 2);
@@ -110,7 +110,7 @@ void SpendRow::paintEvent(QPaintEvent*)
         fillPath.addRoundedRect(QRectF(trackRect.left(), trackRect.top(), fill, 4), std::min(2.0, fill / 2), 2);
         p.fillPath(fillPath, SpendFormat::barColor(m_pct));
     }
-    x += track + Gap;
+    x += track + SpendGap;
 
     p.setFont(pctFont);
     p.setPen(SpendFormat::pctColor(m_pct));

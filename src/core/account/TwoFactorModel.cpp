@@ -16,7 +16,7 @@ const QString TwoFactorModel::SignedOutEverywhereText = QStringLiteral("Signed o
 const QString TwoFactorModel::TurnedOnSignInText = QStringLiteral("Two-factor authentication is on. Sign in again.");
 
 namespace {
-const QString kPost = QStringLiteral("POST");
+const QString kPostMethod = QStringLiteral("POST");
 const QString kSomethingWrong = QStringLiteral("Something went wrong");
 } // namespace
 
@@ -126,7 +126,7 @@ void TwoFactorModel::begin()
     m_msg.reset();
     emit changed();
     QPointer<TwoFactorModel> self(this);
-    m_session->api().call<PG2FASetup>(AccountPaths::twoFactorSetup(), kPost, std::nullopt, m_session.data(),
+    m_session->api().call<PG2FASetup>(AccountPaths::twoFactorSetup(), kPostMethod, std::nullopt, m_session.data(),
                           [self](const Result<PG2FASetup>& r) {
                               if (!self)
                                   return;
@@ -160,7 +160,7 @@ void TwoFactorModel::enable()
     QPointer<TwoFactorModel> self(this);
     QPointer<Session> session(m_session);
     CodesWindow window = m_window;
-    m_session->api().call<PGRecoveryCodes>(AccountPaths::twoFactorEnable(), kPost,
+    m_session->api().call<PGRecoveryCodes>(AccountPaths::twoFactorEnable(), kPostMethod,
         QJsonObject{{"code", Text::trimHorizontal(m_code)}}, m_session.data(),
         [self, session, window, account](const Result<PGRecoveryCodes>& r) {
             if (r.ok()) {
@@ -242,7 +242,7 @@ void TwoFactorModel::confirm()
         emit self->changed();
     };
     if (disable) {
-        m_session->api().call<QByteArray>(AccountPaths::twoFactorDisable(), kPost, body, m_session.data(),
+        m_session->api().call<QByteArray>(AccountPaths::twoFactorDisable(), kPostMethod, body, m_session.data(),
                  [self, finish, fail](const Result<QByteArray>& r) {
                      if (!self)
                          return;
@@ -255,7 +255,7 @@ void TwoFactorModel::confirm()
                      self->load(finish);
                  }, ErrorRule::Pages);
     } else {
-        m_session->api().call<PGRecoveryCodes>(AccountPaths::recoveryCodes(), kPost, body, m_session.data(),
+        m_session->api().call<PGRecoveryCodes>(AccountPaths::recoveryCodes(), kPostMethod, body, m_session.data(),
                                    [self, finish, fail](const Result<PGRecoveryCodes>& r) {
                                        if (!self)
                                            return;
@@ -310,7 +310,7 @@ void TwoFactorModel::signOutEverywhere()
     emit changed();
     QPointer<TwoFactorModel> self(this);
     QPointer<Session> session(m_session);
-    m_session->api().call<QByteArray>(AccountPaths::revokeSessions(), kPost, std::nullopt, m_session.data(),
+    m_session->api().call<QByteArray>(AccountPaths::revokeSessions(), kPostMethod, std::nullopt, m_session.data(),
              [self, session](const Result<QByteArray>& r) {
                  if (r.ok()) {
                      if (self) {

@@ -5,10 +5,10 @@
 
 #include <QStringList>
 
+namespace AdminLists {
+
 using namespace Admin;
 using AdminFigures::agoOrDash;
-
-namespace AdminLists {
 
 namespace {
 

@@ -102,7 +102,7 @@ std::optional<QString> signInCommand(const QString& url)
 const QString MeshPeopleModel::LoadFailedText = QStringLiteral("People could not be loaded");
 
 namespace {
-const QString Fallback = QStringLiteral("Something went wrong");
+const QString kPeopleFallback = QStringLiteral("Something went wrong");
 }
 
 MeshPeopleModel::MeshPeopleModel(Session* session, QString slug, QObject* parent)
@@ -213,7 +213,7 @@ void MeshPeopleModel::act(const QString& busyKey, const QString& action, const P
         ->then(m_session, [s, self, done](const HttpResult& r) {
             const Result<QByteArray> res = API::body(r, ErrorRule::Pages);
             if (!res.ok()) {
-                s->setNotice(QStringLiteral("That did not work: ") + res.error().textOr(Fallback));
+                s->setNotice(QStringLiteral("That did not work: ") + res.error().textOr(kPeopleFallback));
                 if (self) {
                     self->m_busy.reset();
                     emit self->changed();
@@ -252,7 +252,7 @@ void MeshPeopleModel::decide(const PGSignIn& signIn, const QString& action)
         ->then(m_session, [s, self, reject](const HttpResult& r) {
             const Result<QByteArray> res = API::body(r, ErrorRule::Pages);
             if (!res.ok()) {
-                s->setNotice(QStringLiteral("That did not work: ") + res.error().textOr(Fallback));
+                s->setNotice(QStringLiteral("That did not work: ") + res.error().textOr(kPeopleFallback));
                 if (self) {
                     self->m_busy.reset();
                     emit self->changed();

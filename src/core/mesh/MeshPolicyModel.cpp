@@ -100,7 +100,7 @@ QString askLine(const PGMeshTest& t)
 
 namespace {
 
-const QString Fallback = QStringLiteral("Something went wrong");
+const QString kPolicyFallback = QStringLiteral("Something went wrong");
 
 // The members of a refused body that the decision reads, each decoded on
 // its own: a member that is absent or does not decode is an empty list.
@@ -187,7 +187,7 @@ MeshPolicyModel::WriteOutcome MeshPolicyModel::writeOutcome(const APIError& erro
     }
     out.row = op.rollback ? 7 : 6;
     out.notice = (op.rollback ? QStringLiteral("Could not roll back: ") : QStringLiteral("The policy could not be saved: "))
-                 + error.textOr(Fallback);
+                 + error.textOr(kPolicyFallback);
     return out;
 }
 
@@ -284,7 +284,7 @@ void MeshPolicyModel::check(const QString& slug)
                 if (res.value().ok)
                     s->setNotice(QStringLiteral("No problems found"));
             } else {
-                s->setNotice(QStringLiteral("The policy could not be checked: ") + res.error().textOr(Fallback));
+                s->setNotice(QStringLiteral("The policy could not be checked: ") + res.error().textOr(kPolicyFallback));
             }
             if (self) {
                 self->m_checking = false;

@@ -11,7 +11,7 @@
 #include <QJsonArray>
 
 namespace {
-const QString Fallback = QStringLiteral("Something went wrong");
+const QString kRuleFallback = QStringLiteral("Something went wrong");
 }
 
 MeshRuleModel::MeshRuleModel(Session* session, QString slug, QString content, QString pendingTag,
@@ -192,7 +192,7 @@ void MeshRuleModel::runPreview()
         if (res.ok())
             m_preview = res.value();
         else
-            m_error = res.error().textOr(Fallback);
+            m_error = res.error().textOr(kRuleFallback);
         m_busy.reset();
         emit changed();
     });
@@ -217,7 +217,7 @@ void MeshRuleModel::save()
             const Result<PGRuleAdded> res = API::decode<PGRuleAdded>(path, r, ErrorRule::Pages);
             if (!res.ok()) {
                 if (self) {
-                    self->m_error = res.error().textOr(Fallback);
+                    self->m_error = res.error().textOr(kRuleFallback);
                     self->m_busy.reset();
                     emit self->changed();
                 }

@@ -124,15 +124,15 @@ QString SCOverviewModel::memValue() const { return SCRules::roundText(memNow()) 
 QString SCOverviewModel::memSub() const { return QStringLiteral("of ") + SCRules::num(memLimitMB()) + QStringLiteral(" MB"); }
 
 namespace {
-double share(double value, double limit)
+double barPercent(double value, double limit)
 {
     const double p = std::min(value / limit * 100, 100.0);
     return std::isfinite(p) ? p : 0;
 }
 } // namespace
 
-double SCOverviewModel::cpuBar() const { return share(cpuNow(), cpuLimitPct()); }
-double SCOverviewModel::memBar() const { return share(memNow(), memLimitMB()); }
+double SCOverviewModel::cpuBar() const { return barPercent(cpuNow(), cpuLimitPct()); }
+double SCOverviewModel::memBar() const { return barPercent(memNow(), memLimitMB()); }
 
 QList<double> SCOverviewModel::cpuSpark() const
 {

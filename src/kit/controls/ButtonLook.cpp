@@ -1,11 +1,11 @@
 #include "kit/controls/ButtonLook.h"
 
+#include "kit/Theme.h"
+
 #include <QAbstractButton>
 #include <QToolButton>
 
 namespace {
-QString css(const QColor& c) { return c.name(c.alpha() == 255 ? QColor::HexRgb : QColor::HexArgb); }
-
 QString padding(const QMargins& m)
 {
     if (m.top() == m.bottom() && m.left() == m.right())
@@ -25,15 +25,15 @@ void ButtonLook::apply(QAbstractButton* button, const Look& look)
     if (!look.padding.isNull())
         sheet += QStringLiteral(" padding: %1;").arg(padding(look.padding));
     if (look.text.isValid())
-        sheet += QStringLiteral(" color: %1;").arg(css(look.text));
+        sheet += QStringLiteral(" color: %1;").arg(Theme::cssColor(look.text));
     if (look.radius > 0)
         sheet += QStringLiteral(" border-radius: %1px;").arg(look.radius);
-    sheet += QStringLiteral(" background: %1;").arg(look.fill.isValid() ? css(look.fill) : QStringLiteral("transparent"));
-    sheet += look.stroke.isValid() && look.stroke.alpha() > 0 ? QStringLiteral(" border: 1px solid %1;").arg(css(look.stroke))
+    sheet += QStringLiteral(" background: %1;").arg(look.fill.isValid() ? Theme::cssColor(look.fill) : QStringLiteral("transparent"));
+    sheet += look.stroke.isValid() && look.stroke.alpha() > 0 ? QStringLiteral(" border: 1px solid %1;").arg(Theme::cssColor(look.stroke))
                                                               : QStringLiteral(" border: none;");
     sheet += QStringLiteral(" }");
     if (look.disabledText.isValid())
-        sheet += QStringLiteral(" %1:disabled { color: %2; }").arg(type, css(look.disabledText));
+        sheet += QStringLiteral(" %1:disabled { color: %2; }").arg(type, Theme::cssColor(look.disabledText));
     if (!look.menuArrow && tool)
         sheet += QStringLiteral(" QToolButton::menu-indicator { image: none; width: 0; }");
     button->setStyleSheet(sheet);

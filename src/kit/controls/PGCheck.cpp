@@ -9,7 +9,7 @@
 #include <QRegularExpression>
 
 namespace {
-constexpr int kGap = 7;
+constexpr int kLabelGap = 7;
 constexpr int kFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
 
 int symbolSide() { return PGFont::symbolPx(12); }
@@ -49,7 +49,7 @@ void PGCheck::nextCheckState()
 
 QRect PGCheck::textRect(int width) const
 {
-    const int left = symbolSide() + kGap;
+    const int left = symbolSide() + kLabelGap;
     const int avail = std::max(1, width - left);
     const QRect r = fontMetrics().boundingRect(QRect(0, 0, avail, 100000), kFlags, m_label);
     return {left, 0, avail, r.height()};
@@ -59,7 +59,7 @@ QSize PGCheck::sizeHint() const
 {
     const QFontMetrics fm = fontMetrics();
     const int textW = m_label.isEmpty() ? 0 : fm.boundingRect(QRect(0, 0, 100000, 100000), kFlags, m_label).width();
-    const int w = symbolSide() + (m_label.isEmpty() ? 0 : kGap + textW + 1);
+    const int w = symbolSide() + (m_label.isEmpty() ? 0 : kLabelGap + textW + 1);
     return {w, heightForWidth(w)};
 }
 
@@ -70,7 +70,7 @@ QSize PGCheck::minimumSizeHint() const
     const QFontMetrics fm = fontMetrics();
     for (const QString& w : m_label.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
         word = std::max(word, fm.horizontalAdvance(w));
-    const int w = symbolSide() + (word > 0 ? kGap + word + 1 : 0);
+    const int w = symbolSide() + (word > 0 ? kLabelGap + word + 1 : 0);
     return {w, heightForWidth(w)};
 }
 

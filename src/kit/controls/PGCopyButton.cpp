@@ -13,7 +13,7 @@
 #include <QPainter>
 
 namespace {
-constexpr int kSymbolGap = 5;
+constexpr int kCopySymbolGap = 5;
 // The database look.
 constexpr int kDbSymbolPx = 11;
 constexpr int kDbGap = 4;
@@ -126,7 +126,7 @@ QSize PGCopyButton::sizeHint() const
         return {side, side};
     const QFontMetrics fm(PGButtonBody::font(PGButton::Kind::Ghost));
     const int textW = fm.horizontalAdvance(shownText());
-    const int w = PGFont::symbolPx(12) + (textW > 0 ? kSymbolGap + textW : 0);
+    const int w = PGFont::symbolPx(12) + (textW > 0 ? kCopySymbolGap + textW : 0);
     return PGAnyButtonStyle::from(PGButton::Kind::Ghost).sizeFor({w, fm.height()});
 }
 
@@ -149,10 +149,10 @@ void PGCopyButton::paintEvent(QPaintEvent*)
             const QFontMetrics fm(font);
             const int px = PGFont::symbolPx(12);
             const int textW = fm.horizontalAdvance(text);
-            const int total = px + (textW > 0 ? kSymbolGap + textW : 0);
+            const int total = px + (textW > 0 ? kCopySymbolGap + textW : 0);
             qreal x = content.center().x() - total / 2.0;
             painter.drawPixmap(QPointF(x, content.center().y() - px / 2.0), Icons::pixmap(shownSymbol(), fg, px, dpr));
-            x += px + kSymbolGap;
+            x += px + kCopySymbolGap;
             painter.setFont(font);
             painter.setPen(fg);
             painter.drawText(QRectF(x, content.top(), textW + 1, content.height()), Qt::AlignLeft | Qt::AlignVCenter,

@@ -5,10 +5,6 @@
 
 #include <QLineEdit>
 
-namespace {
-QString css(const QColor& c) { return c.name(c.alpha() == 255 ? QColor::HexRgb : QColor::HexArgb); }
-} // namespace
-
 void PGField::apply(QLineEdit* edit, bool mono, int height)
 {
     edit->setFont(mono ? PGFont::mono(11.5) : PGFont::system(12.5));
@@ -39,7 +35,7 @@ void PGField::frame(QLineEdit* edit, const QColor& fill, const QColor& stroke, i
 {
     edit->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3; "
                                        "border-radius: %4px; padding: 0 %5px; }")
-                            .arg(css(fill), Theme::text().name(), css(stroke))
+                            .arg(Theme::cssColor(fill), Theme::text().name(), Theme::cssColor(stroke))
                             .arg(radius)
                             .arg(padX));
 }

@@ -37,8 +37,8 @@ namespace {
 QFont miniFont() { return PGFont::system(10.5, QFont::Medium); }
 
 // One drawing for the widget (its label with mnemonics) and painted rows.
-void draw(QPainter& p, const QRectF& rect, const QString& text, const QFont& font, int textFlags, const QColor& tone, const QString& symbol,
-          bool enabled, bool down, bool focused, qreal dpr)
+void drawMiniButton(QPainter& p, const QRectF& rect, const QString& text, const QFont& font, int textFlags,
+                    const QColor& tone, const QString& symbol, bool enabled, bool down, bool focused, qreal dpr)
 {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
@@ -81,7 +81,7 @@ QSize PGMiniButton::sizeFor(const QString& text, const QString& symbol)
 void PGMiniButton::paint(QPainter& p, const QRectF& rect, const QString& text, const QColor& tone, const QString& symbol,
                          bool enabled, bool down, bool focused, qreal dpr)
 {
-    draw(p, rect, text, miniFont(), 0, tone, symbol, enabled, down, focused, dpr);
+    drawMiniButton(p, rect, text, miniFont(), 0, tone, symbol, enabled, down, focused, dpr);
 }
 
 QSize PGMiniButton::sizeHint() const
@@ -98,6 +98,6 @@ QSize PGMiniButton::sizeHint() const
 void PGMiniButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    draw(p, QRectF(rect()), text(), font(), Qt::TextShowMnemonic, m_tone, m_symbol, isEnabled(), isDown(), hasFocus(),
-         devicePixelRatioF());
+    drawMiniButton(p, QRectF(rect()), text(), font(), Qt::TextShowMnemonic, m_tone, m_symbol, isEnabled(), isDown(),
+                   hasFocus(), devicePixelRatioF());
 }

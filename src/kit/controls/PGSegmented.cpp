@@ -97,7 +97,7 @@ private:
     bool m_selected = false;
 };
 
-QString escapedMnemonic(QString s) { return s.replace(QLatin1Char('&'), QLatin1String("&&")); }
+QString escapedAmpersands(QString s) { return s.replace(QLatin1Char('&'), QLatin1String("&&")); }
 } // namespace
 
 PGSegmented::PGSegmented(const QList<Option>& options, const QVariant& value, QWidget* parent)
@@ -116,7 +116,7 @@ PGSegmented::PGSegmented(const QList<Option>& options, const QVariant& value, Lo
     row->setSpacing(2);
     row->setSizeConstraint(QLayout::SetFixedSize);
     for (const auto& [optionValue, label] : options) {
-        auto* seg = new Segment(escapedMnemonic(label), look, this);
+        auto* seg = new Segment(escapedAmpersands(label), look, this);
         connect(seg, &QAbstractButton::clicked, this, [this, selects, v = optionValue] {
             if (selects == Selects::ByOwner) {
                 if (v != m_value)

@@ -12,10 +12,10 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr qreal kRadius = 8;
+constexpr qreal kBannerRadius = 8;
 
 // What tells one look from another.
-struct Spec {
+struct BannerSpec {
     int symbolPx;
     qreal textPx;
     bool textInTone; // else the text colour
@@ -24,7 +24,7 @@ struct Spec {
     double fill, stroke;                 // the tint's opacities
 };
 
-Spec spec(PGBanner::Look look)
+BannerSpec bannerSpec(PGBanner::Look look)
 {
     switch (look) {
     case PGBanner::Look::Error: return {13, 12, false, 1.0, Qt::TextSelectableByMouse, 0.08, 0.30};
@@ -46,7 +46,7 @@ PGBanner::PGBanner(Look look, const QString& text, const QColor& tone, const QSt
                    const std::optional<QString>& title, std::function<void()> onClose, QWidget* parent)
     : QWidget(parent), m_look(look), m_tone(tone), m_iconName(icon)
 {
-    const Spec s = spec(look);
+    const BannerSpec s = bannerSpec(look);
     if (look == Look::Error)
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     else if (look == Look::Message)
@@ -113,7 +113,7 @@ void PGBanner::setIcon(const QString& icon)
 
 void PGBanner::paintSymbol()
 {
-    const int px = spec(m_look).symbolPx;
+    const int px = bannerSpec(m_look).symbolPx;
     m_icon->setPixmap(Icons::pixmap(m_iconName, m_tone, px, devicePixelRatioF()));
     m_icon->setFixedSize(px, m_look == Look::Message ? px + 1 : px);
 }
@@ -121,6 +121,6 @@ void PGBanner::paintSymbol()
 void PGBanner::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    const Spec s = spec(m_look);
-    Theme::drawTinted(p, QRectF(rect()), kRadius, m_tone, s.fill, s.stroke);
+    const BannerSpec s = bannerSpec(m_look);
+    Theme::drawTinted(p, QRectF(rect()), kBannerRadius, m_tone, s.fill, s.stroke);
 }

@@ -4,10 +4,6 @@
 
 #include <QAbstractScrollArea>
 
-namespace {
-QString css(const QColor& c) { return c.name(c.alpha() == 255 ? QColor::HexRgb : QColor::HexArgb); }
-} // namespace
-
 ViewFrame::Look ViewFrame::framed(const QColor& fill, int padding)
 {
     Look look;
@@ -21,10 +17,10 @@ void ViewFrame::apply(QAbstractScrollArea* view, const Look& look)
 {
     QString sheet = QStringLiteral("QAbstractScrollArea {");
     if (look.fill.isValid())
-        sheet += QStringLiteral(" background: %1;").arg(css(look.fill));
+        sheet += QStringLiteral(" background: %1;").arg(Theme::cssColor(look.fill));
     if (look.text.isValid())
-        sheet += QStringLiteral(" color: %1;").arg(css(look.text));
-    sheet += look.stroke.isValid() ? QStringLiteral(" border: 1px solid %1;").arg(css(look.stroke))
+        sheet += QStringLiteral(" color: %1;").arg(Theme::cssColor(look.text));
+    sheet += look.stroke.isValid() ? QStringLiteral(" border: 1px solid %1;").arg(Theme::cssColor(look.stroke))
                                    : QStringLiteral(" border: none;");
     if (look.radius > 0)
         sheet += QStringLiteral(" border-radius: %1px;").arg(look.radius);
@@ -38,7 +34,7 @@ void ViewFrame::apply(QAbstractScrollArea* view, const Look& look)
         if (look.rowPadX > 0)
             sheet += QStringLiteral(" padding-left: %1px;").arg(look.rowPadX);
         if (look.rowLine.isValid())
-            sheet += QStringLiteral(" border-bottom: 1px solid %1;").arg(css(look.rowLine));
+            sheet += QStringLiteral(" border-bottom: 1px solid %1;").arg(Theme::cssColor(look.rowLine));
         sheet += QStringLiteral(" }");
     }
     view->setStyleSheet(sheet);

@@ -22,7 +22,7 @@ constexpr int kSide = 14;
 constexpr int kMainHeight = 34;
 constexpr int kWarnInset = 17;
 
-QFont nameFont() { return PGFont::system(13, QFont::Medium); }
+QFont nodeNameFont() { return PGFont::system(13, QFont::Medium); }
 QFont monoSmall() { return PGFont::mono(10.5); }
 QFont countsFont() { return PGFont::system(11); }
 QFont warnFont() { return PGFont::system(11); }
@@ -153,7 +153,7 @@ NodeList::Geometry NodeList::geometry(const PGOwnNode& node, int width) const
         if (g.counts.left() - 14 < nameLeft + 163)
             g.counts = QRect();
     }
-    const QFontMetrics fmName(nameFont());
+    const QFontMetrics fmName(nodeNameFont());
     const QFontMetrics fmHost(monoSmall());
     const int textTop = mid - (fmName.height() + 1 + fmHost.height()) / 2;
     g.dot = QRect(kSide, mid - 3, 7, 7);
@@ -267,7 +267,7 @@ void NodeList::pressed(int row, int part)
 void NodeList::paintRow(QPainter& p, int row, const QRect& rect)
 {
     const PGOwnNode& node = m_model->nodes().at(row);
-    const QFontMetrics fmName(nameFont());
+    const QFontMetrics fmName(nodeNameFont());
     const QFontMetrics fmMono(monoSmall());
     const Geometry g = geometry(node, rect.width());
     p.translate(0, rect.top());
@@ -278,7 +278,7 @@ void NodeList::paintRow(QPainter& p, int row, const QRect& rect)
     p.setPen(Qt::NoPen);
     p.setBrush(dot);
     p.drawEllipse(g.dot);
-    p.setFont(nameFont());
+    p.setFont(nodeNameFont());
     p.setPen(Theme::text());
     p.drawText(g.name, Qt::AlignLeft | Qt::AlignVCenter, fmName.elidedText(node.name, Qt::ElideRight, g.name.width()));
     p.setFont(monoSmall());

@@ -15,11 +15,11 @@
 
 namespace {
 
-constexpr int kSide = 10;
+constexpr int kTaskSide = 10;
 constexpr int kCopy = 20; // the copy button at the end of a step line
 
-QFont nameFont() { return PGFont::system(12, QFont::DemiBold); }
-QFont smallFont() { return PGFont::system(10); }
+QFont taskNameFont() { return PGFont::system(12, QFont::DemiBold); }
+QFont taskSmallFont() { return PGFont::system(10); }
 QFont smallMono() { return PGFont::mono(10); }
 QFont stepFont() { return PGFont::mono(10.5); }
 QFont cwdFont() { return PGFont::mono(9.5); }
@@ -31,15 +31,15 @@ QString shownCommand(const TextLines& command) { return command.line(0, 512); }
 
 QString runText(bool running) { return running ? QStringLiteral("Running") : QStringLiteral("Run"); }
 
-struct Header {
+struct TaskHeader {
     QRect chevron, run, trash;
 };
 
-Header header(bool running, int width)
+TaskHeader taskHeader(bool running, int width)
 {
-    Header h;
-    h.chevron = QRect(kSide, (TaskList::HeaderHeight - 26) / 2, 26, 26);
-    h.trash = QRect(width - kSide - 26, h.chevron.top(), 26, 26);
+    TaskHeader h;
+    h.chevron = QRect(kTaskSide, (TaskList::HeaderHeight - 26) / 2, 26, 26);
+    h.trash = QRect(width - kTaskSide - 26, h.chevron.top(), 26, 26);
     const QSize runSize = PaintedRows::buttonSize(PGButton::Kind::Solid, QStringLiteral("play.fill"), runText(running));
     h.run = QRect(h.trash.left() - 10 - runSize.width(), (TaskList::HeaderHeight - runSize.height()) / 2,
                   runSize.width(), runSize.height());
@@ -138,7 +138,7 @@ QList<PaintedRows::Part> TaskList::partsOf(int row, int width) const
     const PGDeployTask& t = m_tasks.at(row);
     const ServersModel::Task state = m_model->task(t.id);
     const QList<PGStep> steps = t.stepList();
-    const Header h = header(state.running, width);
+    const TaskHeader h = taskHeader(state.running, width);
     QList<Part> out;
     Part toggle{h.chevron, t.name,
                 ServersRules::commandCount(int(steps.size()))
@@ -158,7 +158,7 @@ QList<PaintedRows::Part> TaskList::partsOf(int row, int width) const
     if (state.open) {
         int sy = HeaderHeight + 10;
         for (int k = 0; k < steps.size(); ++k) {
-            const QRect line(kSide, sy, width - 2 * kSide, stepHeight());
+            const QRect line(kTaskSide, sy, width - 2 * kTaskSide, stepHeight());
             out << Part{line, ServersRules::stepNumber(k) + QLatin1Char(' ') + shownCommand(steps.at(k).command),
                         steps.at(k).cwd.value_or(QString()), plainTip(shownCommand(steps.at(k).command)),
                         QAccessible::StaticText, false};
@@ -196,7 +196,7 @@ void TaskList::placeOutputs()
         const PGDeployTask& t = m_tasks.at(i);
         if (TaskOutput* out = m_outputs.value(t.id)) {
             const int h = outputHeight(t.id);
-            out->setGeometry(kSide, rowRect(i).top() + HeaderHeight + detailHeight(i) - 10 - h, width() - 2 * kSide, h);
+            out->setGeometry(kTaskSide, rowRect(i).top() + HeaderHeight + detailHeight(i) - 10 - h, width() - 2 * kTaskSide, h);
         }
     }
 }
@@ -214,8 +214,8 @@ void TaskList::confirmDelete(const QString& taskId, const QString& name)
 
 void TaskList::paintRow(QPainter& p, int i, const QRect& rect)
 {
-    const QFontMetrics fmName(nameFont());
-    const QFontMetrics fmSmall(smallFont());
+    const QFontMetrics fmName(taskNameFont());
+    const QFontMetrics fmSmall(taskSmallFont());
     const QFontMetrics fmMono(smallMono());
     const QFontMetrics fmStep(stepFont());
     const QFontMetrics fmCwd(cwdFont());
@@ -223,7 +223,7 @@ void TaskList::paintRow(QPainter& p, int i, const QRect& rect)
     const ServersModel::Task state = m_model->task(t.id);
     const QList<PGStep> steps = t.stepList();
     const int y = rect.top();
-    const Header h = header(state.running, rect.width());
+    const TaskHeader h = taskHeader(state.running, rect.width());
     const QRect chevron = h.chevron.translated(0, y);
     paintSymbol(p, chevron, state.open ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"), Theme::muted(), 12);
     const QRect run = h.run.translated(0, y);
@@ -236,7 +236,7 @@ void TaskList::paintRow(QPainter& p, int i, const QRect& rect)
     const int textX = chevron.right() + 11;
     const int textW = std::max(0, run.left() - 10 - textX);
     const int top = y + (HeaderHeight - fmName.height() - 2 - fmSmall.height()) / 2;
-    p.setFont(nameFont());
+    p.setFont(taskNameFont());
     p.setPen(Theme::text());
     const QString name = fmName.elidedText(t.name, Qt::ElideRight, textW);
     p.drawText(QRect(textX, top, textW, fmName.height()), Qt::AlignLeft | Qt::AlignVCenter, name);
@@ -246,13 +246,13 @@ void TaskList::paintRow(QPainter& p, int i, const QRect& rect)
         const int bx = textX + fmName.horizontalAdvance(name) + 6;
         paintSymbol(p, QRect(bx, top, 10, fmName.height()), good ? QStringLiteral("checkmark.circle") : QStringLiteral("xmark.circle"),
                     tone, 10);
-        p.setFont(smallFont());
+        p.setFont(taskSmallFont());
         p.setPen(tone);
         p.drawText(QRect(bx + 13, top, 60, fmName.height()), Qt::AlignLeft | Qt::AlignVCenter,
                    good ? QStringLiteral("Success") : QStringLiteral("Failed"));
     }
     const int line2 = top + fmName.height() + 2;
-    p.setFont(smallFont());
+    p.setFont(taskSmallFont());
     p.setPen(Theme::faint());
     const QString count = ServersRules::commandCount(int(steps.size()));
     p.drawText(QRect(textX, line2, textW, fmSmall.height()), Qt::AlignLeft | Qt::AlignVCenter, count);
@@ -268,7 +268,7 @@ void TaskList::paintRow(QPainter& p, int i, const QRect& rect)
         p.fillRect(QRect(0, y + HeaderHeight, rect.width(), detail), Theme::alpha(QColor(13, 13, 13), 0.6));
         int sy = y + HeaderHeight + 10;
         for (int k = 0; k < steps.size(); ++k) {
-            const QRect line(kSide, sy, rect.width() - 2 * kSide, stepHeight());
+            const QRect line(kTaskSide, sy, rect.width() - 2 * kTaskSide, stepHeight());
             Theme::drawRounded(p, QRectF(line), 6, Theme::alpha(QColor(255, 255, 255), 0.02), QColor());
             p.setFont(smallMono());
             p.setPen(Theme::faint());

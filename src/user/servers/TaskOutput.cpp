@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kPad = 10;
+constexpr int kOutputPad = 10;
 // A line is drawn up to this many characters; the copy keeps all of it.
 constexpr qsizetype kDrawnChars = 4096;
 
@@ -32,7 +32,7 @@ public:
         setFont(PGFont::mono(10.5));
         setRowHeight(fontMetrics().height() + 2);
         setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        setViewportMargins(0, kPad, 0, kPad);
+        setViewportMargins(0, kOutputPad, 0, kOutputPad);
         setAccessibleName(QStringLiteral("Execution output"));
         Theme::setRole(this, QPalette::Base, panelColor());
         Theme::setBackground(this, panelColor());
@@ -47,18 +47,18 @@ public:
     const TextLines& text() const { return m_text; }
 
     qsizetype rowCount() const override { return m_text.lineCount(); }
-    int textHeight() const { return int(std::min<qint64>(qint64(rowCount()) * rowHeight(), 1 << 20)) + 2 * kPad; }
+    int textHeight() const { return int(std::min<qint64>(qint64(rowCount()) * rowHeight(), 1 << 20)) + 2 * kOutputPad; }
 
 protected:
     QString rowText(qsizetype row) const override { return m_text.line(row); }
     int rowWidth(qsizetype row) const override
     {
-        return kPad + fontMetrics().horizontalAdvance(m_text.line(row, kDrawnChars)) + kPad;
+        return kOutputPad + fontMetrics().horizontalAdvance(m_text.line(row, kDrawnChars)) + kOutputPad;
     }
     void paintRow(QPainter& p, qsizetype row, const QRect& rect) override
     {
         p.setPen(Theme::muted());
-        p.drawText(QRect(kPad - scrollX(), rect.y(), 1 << 20, rect.height()),
+        p.drawText(QRect(kOutputPad - scrollX(), rect.y(), 1 << 20, rect.height()),
                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_text.line(row, kDrawnChars));
     }
 

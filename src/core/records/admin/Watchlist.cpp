@@ -10,7 +10,7 @@
 
 namespace {
 
-QString numberText(const QJsonValue& v)
+QString jsonNumberText(const QJsonValue& v)
 {
     // Two different defaults tell a whole number that fits 64 bits apart
     // from any other (toInteger gives the default back then).
@@ -43,7 +43,7 @@ Loose Loose::from(const QJsonValue& v)
     case QJsonValue::Bool:
         return {v.toBool() ? QStringLiteral("true") : QStringLiteral("false")};
     case QJsonValue::Double:
-        return {numberText(v)};
+        return {jsonNumberText(v)};
     case QJsonValue::String:
         return {v.toString()};
     case QJsonValue::Array: {

@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int Pad = 10;
+constexpr int CellPad = 10;
 constexpr int Radio = 14;
 } // namespace
 
@@ -26,7 +26,7 @@ SCPreviewDbModeCell::SCPreviewDbModeCell(const QString& icon, const QColor& icon
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(Pad, Pad, Pad, Pad);
+    col->setContentsMargins(CellPad, CellPad, CellPad, CellPad);
     col->setSpacing(5);
     auto* top = new QHBoxLayout;
     top->setSpacing(6);
@@ -75,8 +75,8 @@ void SCPreviewDbModeCell::paintEvent(QPaintEvent*)
         Theme::drawRounded(p, QRectF(rect()).adjusted(1, 1, -1, -1), 3, QColor(), Theme::alpha(Theme::brand(), 0.6));
     if (!isEnabled())
         p.setOpacity(0.5);
-    const int y = Pad + (m_title->sizeHint().height() - Radio) / 2;
-    const QRectF mark(width() - Pad - Radio, y, Radio, Radio);
+    const int y = CellPad + (m_title->sizeHint().height() - Radio) / 2;
+    const QRectF mark(width() - CellPad - Radio, y, Radio, Radio);
     p.setPen(QPen(m_selected ? Theme::brand() : Theme::borderStrong(), 1));
     p.setBrush(m_selected ? Theme::brand() : QColor(Qt::transparent));
     p.drawEllipse(mark.adjusted(0.5, 0.5, -0.5, -0.5));

@@ -62,7 +62,7 @@ void styleMode(QToolButton* b, bool active)
     ButtonLook::apply(b, look);
 }
 
-QWidget* rule(QWidget* parent)
+QWidget* envRule(QWidget* parent)
 {
     auto* r = new QWidget(parent);
     r->setFixedHeight(1);
@@ -129,7 +129,7 @@ SCPreviewEnvSheet::SCPreviewEnvSheet(const API& api, const ApiPath& preview, qin
         m_rows->setSpacing(6);
         scroll->setWidget(page);
         lcol->addWidget(scroll, 1);
-        lcol->addWidget(rule(m_listPage));
+        lcol->addWidget(envRule(m_listPage));
         auto* addTitle = Label::plain(QStringLiteral("ADD VARIABLE"), PGFont::system(10, QFont::DemiBold), Theme::faint(),
                               m_listPage);
         QFont f = addTitle->font();

@@ -62,7 +62,7 @@ QHBoxLayout* hbox(int spacing)
     return h;
 }
 
-void setHalf(QWidget* w, bool half)
+void setHalfFaded(QWidget* w, bool half)
 {
     if (!half) {
         w->setGraphicsEffect(nullptr);
@@ -310,7 +310,7 @@ void MeshTab::updateNameParts()
     }
     if (m_turnOn) {
         m_turnOn->setEnabled(!s.busy && ok);
-        setHalf(m_turnOn, !ok);
+        setHalfFaded(m_turnOn, !ok);
     }
     if (m_drawn)
         m_drawn->hostname = s.hostname;

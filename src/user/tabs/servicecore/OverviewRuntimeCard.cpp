@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QWidget* rule(QWidget* parent)
+QWidget* runtimeRule(QWidget* parent)
 {
     auto* r = new QFrame(parent);
     r->setFixedHeight(1);
@@ -38,7 +38,7 @@ OverviewRuntimeCard::OverviewRuntimeCard(QWidget* parent)
     head->addWidget(last);
     body()->addLayout(head);
     body()->addWidget(m_chart);
-    body()->addWidget(rule(this));
+    body()->addWidget(runtimeRule(this));
     auto* cols = new QHBoxLayout;
     cols->setSpacing(20);
     cols->addWidget(m_cpu, 1, Qt::AlignTop);

@@ -12,7 +12,7 @@
 
 namespace {
 
-QWidget* legend(const QString& label, const QColor& color, QWidget* parent)
+QWidget* usageLegend(const QString& label, const QColor& color, QWidget* parent)
 {
     auto* w = new QWidget(parent);
     auto* row = new QHBoxLayout(w);
@@ -43,10 +43,10 @@ UsageChartCard::UsageChartCard(Kind kind, int hours, QWidget* parent)
     Theme::setTextColor(title, Theme::text());
     head->addWidget(title);
     if (kind == Kind::compute) {
-        head->addWidget(legend(QStringLiteral("vCPU"), SC::emerald(), this));
-        head->addWidget(legend(QStringLiteral("RAM (MB)"), SC::blue(), this));
+        head->addWidget(usageLegend(QStringLiteral("vCPU"), SC::emerald(), this));
+        head->addWidget(usageLegend(QStringLiteral("RAM (MB)"), SC::blue(), this));
     } else {
-        head->addWidget(legend(QStringLiteral("Accrued (USD)"), Theme::brand(), this));
+        head->addWidget(usageLegend(QStringLiteral("Accrued (USD)"), Theme::brand(), this));
     }
     head->addStretch(1);
     head->addWidget(m_pills);
