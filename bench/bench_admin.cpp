@@ -86,6 +86,7 @@ int main(int argc, char** argv)
         // The search answers with every user, whatever its limit.
         p.server().script("GET", QStringLiteral("/api/admin/users"),
                           lp::Reply::raw(200, usersBody(), "application/json"), -1);
+        p.state().admin.flags.clear(); // the bench's flags alone
         for (const QJsonValue& f : QJsonDocument::fromJson(flagsBody()).object().value("flags").toArray())
             p.state().admin.flags.append(lp::AdminFlag::fromJson(f.toObject()));
     });
