@@ -12,36 +12,6 @@ namespace lp {
 
 namespace {
 
-std::optional<QString> optText(const QJsonObject& o, const char* key)
-{
-    const QJsonValue v = o.value(QLatin1String(key));
-    return v.isString() ? std::optional<QString>(v.toString()) : std::nullopt;
-}
-
-std::optional<qint64> optWhole(const QJsonObject& o, const char* key)
-{
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (!v.isDouble())
-        return std::nullopt;
-    const double d = v.toDouble();
-    if (!std::isfinite(d) || d != std::trunc(d) || std::fabs(d) > 9007199254740991.0)
-        return std::nullopt;
-    return qint64(d);
-}
-
-std::optional<bool> optBool(const QJsonObject& o, const char* key)
-{
-    const QJsonValue v = o.value(QLatin1String(key));
-    return v.isBool() ? std::optional<bool>(v.toBool()) : std::nullopt;
-}
-
-template <class T>
-void putPresent(QJsonObject& o, const char* key, const std::optional<T>& v)
-{
-    if (v)
-        o.insert(QLatin1String(key), QJsonValue(*v));
-}
-
 template <class R>
 qsizetype indexOf(const QList<R>& list, const QString& slug)
 {
@@ -59,42 +29,42 @@ CanvasService CanvasService::fromJson(const QJsonObject& o)
     s.id = o.value(QStringLiteral("id")).toString();
     s.name = o.value(QStringLiteral("name")).toString();
     s.slug = o.value(QStringLiteral("slug")).toString();
-    s.repoUrl = optText(o, "repoUrl");
-    s.branch = optText(o, "branch");
-    s.port = optWhole(o, "port");
-    s.domain = optText(o, "domain");
-    s.deploymentType = optText(o, "deploymentType");
-    s.status = optText(o, "status");
-    s.lastDeployedAt = optText(o, "lastDeployedAt");
-    s.createdAt = optText(o, "createdAt");
-    s.autoDeployEnabled = optBool(o, "autoDeployEnabled");
-    s.serviceType = optText(o, "serviceType");
-    s.cpuSaturatedSince = optText(o, "cpuSaturatedSince");
-    s.templateId = optText(o, "templateId");
-    s.countryCode = optText(o, "countryCode");
-    s.nodeName = optText(o, "nodeName");
-    s.nodeId = optText(o, "nodeId");
+    s.repoUrl = optionalText(o, "repoUrl");
+    s.branch = optionalText(o, "branch");
+    s.port = optionalWhole(o, "port");
+    s.domain = optionalText(o, "domain");
+    s.deploymentType = optionalText(o, "deploymentType");
+    s.status = optionalText(o, "status");
+    s.lastDeployedAt = optionalText(o, "lastDeployedAt");
+    s.createdAt = optionalText(o, "createdAt");
+    s.autoDeployEnabled = optionalFlag(o, "autoDeployEnabled");
+    s.serviceType = optionalText(o, "serviceType");
+    s.cpuSaturatedSince = optionalText(o, "cpuSaturatedSince");
+    s.templateId = optionalText(o, "templateId");
+    s.countryCode = optionalText(o, "countryCode");
+    s.nodeName = optionalText(o, "nodeName");
+    s.nodeId = optionalText(o, "nodeId");
     return s;
 }
 
 QJsonObject CanvasService::toJson() const
 {
     QJsonObject o{{"id", id}, {"name", name}, {"slug", slug}};
-    putPresent(o, "repoUrl", repoUrl);
-    putPresent(o, "branch", branch);
-    putPresent(o, "port", port);
-    putPresent(o, "domain", domain);
-    putPresent(o, "deploymentType", deploymentType);
-    putPresent(o, "status", status);
-    putPresent(o, "lastDeployedAt", lastDeployedAt);
-    putPresent(o, "createdAt", createdAt);
-    putPresent(o, "autoDeployEnabled", autoDeployEnabled);
-    putPresent(o, "serviceType", serviceType);
-    putPresent(o, "cpuSaturatedSince", cpuSaturatedSince);
-    putPresent(o, "templateId", templateId);
-    putPresent(o, "countryCode", countryCode);
-    putPresent(o, "nodeName", nodeName);
-    putPresent(o, "nodeId", nodeId);
+    insertOptional(o, "repoUrl", repoUrl);
+    insertOptional(o, "branch", branch);
+    insertOptional(o, "port", port);
+    insertOptional(o, "domain", domain);
+    insertOptional(o, "deploymentType", deploymentType);
+    insertOptional(o, "status", status);
+    insertOptional(o, "lastDeployedAt", lastDeployedAt);
+    insertOptional(o, "createdAt", createdAt);
+    insertOptional(o, "autoDeployEnabled", autoDeployEnabled);
+    insertOptional(o, "serviceType", serviceType);
+    insertOptional(o, "cpuSaturatedSince", cpuSaturatedSince);
+    insertOptional(o, "templateId", templateId);
+    insertOptional(o, "countryCode", countryCode);
+    insertOptional(o, "nodeName", nodeName);
+    insertOptional(o, "nodeId", nodeId);
     return o;
 }
 
@@ -104,26 +74,26 @@ CanvasDatabase CanvasDatabase::fromJson(const QJsonObject& o)
     d.id = o.value(QStringLiteral("id")).toString();
     d.name = o.value(QStringLiteral("name")).toString();
     d.slug = o.value(QStringLiteral("slug")).toString();
-    d.status = optText(o, "status");
-    d.port = optWhole(o, "port");
-    d.host = optText(o, "host");
-    d.dbType = optText(o, "dbType");
-    d.dbVersion = optText(o, "dbVersion");
-    d.createdAt = optText(o, "createdAt");
-    d.countryCode = optText(o, "countryCode");
+    d.status = optionalText(o, "status");
+    d.port = optionalWhole(o, "port");
+    d.host = optionalText(o, "host");
+    d.dbType = optionalText(o, "dbType");
+    d.dbVersion = optionalText(o, "dbVersion");
+    d.createdAt = optionalText(o, "createdAt");
+    d.countryCode = optionalText(o, "countryCode");
     return d;
 }
 
 QJsonObject CanvasDatabase::toJson() const
 {
     QJsonObject o{{"id", id}, {"name", name}, {"slug", slug}};
-    putPresent(o, "status", status);
-    putPresent(o, "port", port);
-    putPresent(o, "host", host);
-    putPresent(o, "dbType", dbType);
-    putPresent(o, "dbVersion", dbVersion);
-    putPresent(o, "createdAt", createdAt);
-    putPresent(o, "countryCode", countryCode);
+    insertOptional(o, "status", status);
+    insertOptional(o, "port", port);
+    insertOptional(o, "host", host);
+    insertOptional(o, "dbType", dbType);
+    insertOptional(o, "dbVersion", dbVersion);
+    insertOptional(o, "createdAt", createdAt);
+    insertOptional(o, "countryCode", countryCode);
     return o;
 }
 
