@@ -158,7 +158,7 @@ public:
             return result.error();
         if (auto err = check(result.value(), rule))
             return *err;
-        return decodeBody<T>(path, std::move(std::move(result).value().body));
+        return decodeBody<T>(path, std::move(result).value().body);
     }
 
     // Runs `work()` on a worker thread of the pool, then `handler(result)` on

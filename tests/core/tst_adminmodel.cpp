@@ -54,6 +54,14 @@ QString toneName(Admin::Tone t)
     case Admin::Tone::Brand: return QStringLiteral("Brand");
     case Admin::Tone::Info: return QStringLiteral("Info");
     case Admin::Tone::Status: return QStringLiteral("Status");
+    case Admin::Tone::Violet: return QStringLiteral("Violet");
+    case Admin::Tone::Cyan: return QStringLiteral("Cyan");
+    case Admin::Tone::Sky: return QStringLiteral("Sky");
+    case Admin::Tone::Blue: return QStringLiteral("Blue");
+    case Admin::Tone::Orange: return QStringLiteral("Orange");
+    case Admin::Tone::Fuchsia: return QStringLiteral("Fuchsia");
+    case Admin::Tone::Indigo: return QStringLiteral("Indigo");
+    case Admin::Tone::Emerald: return QStringLiteral("Emerald");
     }
     return {};
 }
