@@ -27,15 +27,15 @@ QString liveContent(const State& state, const QString& ws)
 
 // A new live version: the text, the number and the history entry.
 qint64 publish(State& state, const QString& ws, const QString& content, const QString& source, const QString& message,
-               const QJsonArray& skipped)
+               const QList<MeshPolicyTest>& skipped)
 {
     const qint64 v = liveVersion(state, ws) + 1;
     state.neighbours.setMeshPolicyContent(ws, content);
-    QJsonObject entry{{"version", v}, {"source", source}, {"createdAt", Stamp::now()}, {"content", content}};
+    MeshPolicyVersion entry{v, source, std::nullopt, Stamp::now(), content, std::nullopt};
     if (!message.isEmpty())
-        entry.insert(QStringLiteral("message"), message);
+        entry.message = message;
     if (!skipped.isEmpty())
-        entry.insert(QStringLiteral("skippedTests"), skipped);
+        entry.skippedTests = skipped;
     state.meshPolicy.workspaces[ws].versions.append(entry);
     state.mesh.policyPublished(ws, v);
     return v;
@@ -75,20 +75,20 @@ void installVersionRoutes(RouteTable& t, State& state)
         if (!known(p.at(0)))
             return Reply::raw(200, "null", "application/json");
         QJsonArray out;
-        const QJsonArray& all = m.workspaces[p.at(0)].versions;
+        const QList<MeshPolicyVersion>& all = m.workspaces[p.at(0)].versions;
         for (qsizetype i = all.size() - 1; i >= 0; --i) {
-            QJsonObject v = all.at(i).toObject();
-            v.remove(QStringLiteral("content"));
-            out.append(v);
+            MeshPolicyVersion v = all.at(i);
+            v.content.reset();
+            out.append(v.toJson());
         }
         return Reply::json(QJsonObject{{"versions", out}});
     });
     t.get(mesh + QStringLiteral("/policy/versions/{n}"), [known, &m](const Request&, const Params& p) {
         if (!known(p.at(0)))
             return notFound();
-        for (const QJsonValue& v : m.workspaces[p.at(0)].versions)
-            if (QString::number(v.toObject().value(QStringLiteral("version")).toInteger()) == p.at(1))
-                return Reply::json(v);
+        for (const MeshPolicyVersion& v : m.workspaces[p.at(0)].versions)
+            if (QString::number(v.version) == p.at(1))
+                return Reply::json(v.toJson());
         return notFound(QStringLiteral("No such version"));
     });
     t.post(mesh + QStringLiteral("/policy/validate"), [known, &m](const Request& r, const Params& p) {
@@ -96,11 +96,11 @@ void installVersionRoutes(RouteTable& t, State& state)
             return notFound();
         const QString content = r.json().value(QStringLiteral("content")).toString();
         const QJsonObject problem = problemsOf(content);
-        const QJsonArray tests = MeshPolicyState::unresolvableTests(content, m.workspaces[p.at(0)].devices);
+        const QList<MeshPolicyTest> tests = MeshPolicyState::unresolvableTests(content, m.workspaces[p.at(0)].devices);
         const QJsonArray problems = problem.isEmpty() ? QJsonArray{} : QJsonArray{problem};
         return Reply::json(QJsonObject{{"ok", problems.isEmpty() && tests.isEmpty()},
                                        {"problems", problems},
-                                       {"unresolvableTests", tests}});
+                                       {"unresolvableTests", jsonList(tests)}});
     });
     t.put(mesh + QStringLiteral("/policy"), [&state, known, &m](const Request& r, const Params& p) {
         const QString ws = p.at(0);
@@ -119,19 +119,19 @@ void installVersionRoutes(RouteTable& t, State& state)
             return Reply::json(QJsonObject{{"message", problem.value(QStringLiteral("message"))},
                                            {"problems", QJsonArray{problem}}},
                                422);
-        const QJsonArray tests = MeshPolicyState::unresolvableTests(content, m.workspaces[ws].devices);
+        const QList<MeshPolicyTest> tests = MeshPolicyState::unresolvableTests(content, m.workspaces[ws].devices);
         const bool skip = b.value(QStringLiteral("skipUnresolvableTests")).toBool();
         if (!tests.isEmpty() && !skip)
             return Reply::json(QJsonObject{{"code", "tests_unresolvable"},
                                            {"message", "Some tests name devices that are not in the network."},
-                                           {"unresolvableTests", tests},
+                                           {"unresolvableTests", jsonList(tests)},
                                            {"headscale", "acl tests: host not found"}},
                                422);
         const qint64 v = publish(state, ws, content, QStringLiteral("editor"),
-                                 b.value(QStringLiteral("message")).toString(), skip ? tests : QJsonArray{});
+                                 b.value(QStringLiteral("message")).toString(), skip ? tests : QList<MeshPolicyTest>{});
         QJsonObject out{{"version", v}};
         if (skip && !tests.isEmpty())
-            out.insert(QStringLiteral("skippedTests"), tests);
+            out.insert(QStringLiteral("skippedTests"), jsonList(tests));
         return Reply::json(out);
     });
     t.post(mesh + QStringLiteral("/policy/rollback"), [&state, known, &m](const Request& r, const Params& p) {
@@ -144,17 +144,16 @@ void installVersionRoutes(RouteTable& t, State& state)
         if (b.value(QStringLiteral("baseVersion")).toInteger() != liveVersion(state, ws))
             return Reply::json(conflictBody(state, ws), 409);
         const qint64 to = b.value(QStringLiteral("toVersion")).toInteger();
-        for (const QJsonValue& v : m.workspaces[ws].versions) {
-            const QJsonObject o = v.toObject();
-            if (o.value(QStringLiteral("version")).toInteger() != to)
+        for (const MeshPolicyVersion& o : m.workspaces[ws].versions) {
+            if (o.version != to)
                 continue;
-            const QString content = o.value(QStringLiteral("content")).toString();
-            const QJsonArray tests = MeshPolicyState::unresolvableTests(content, m.workspaces[ws].devices);
+            const QString content = o.content.value_or(QString());
+            const QList<MeshPolicyTest> tests = MeshPolicyState::unresolvableTests(content, m.workspaces[ws].devices);
             const bool skip = b.value(QStringLiteral("skipUnresolvableTests")).toBool();
             if (!tests.isEmpty() && !skip)
-                return Reply::json(QJsonObject{{"code", "tests_unresolvable"}, {"unresolvableTests", tests}}, 422);
+                return Reply::json(QJsonObject{{"code", "tests_unresolvable"}, {"unresolvableTests", jsonList(tests)}}, 422);
             const qint64 nv = publish(state, ws, content, QStringLiteral("rollback"),
-                                      QStringLiteral("Back to version %1").arg(to), skip ? tests : QJsonArray{});
+                                      QStringLiteral("Back to version %1").arg(to), skip ? tests : QList<MeshPolicyTest>{});
             return Reply::json(QJsonObject{{"version", nv}});
         }
         return notFound(QStringLiteral("No such version"));
@@ -170,7 +169,7 @@ void installRuleRoutes(RouteTable& t, State& state)
     t.get(mesh + QStringLiteral("/policy/templates"), [known, &m](const Request&, const Params& p) {
         if (!known(p.at(0)))
             return Reply::raw(200, "null", "application/json");
-        return Reply::json(QJsonObject{{"templates", m.workspaces[p.at(0)].templates}});
+        return Reply::json(QJsonObject{{"templates", jsonList(m.workspaces[p.at(0)].templates)}});
     });
     auto ruleInput = [](const QJsonObject& b, QJsonArray* src, QJsonArray* dst, QString* ports, QString* note) {
         *src = b.value(QStringLiteral("src")).toArray();
@@ -263,10 +262,9 @@ void installMeshPolicyRoutes(Server& server, State& state)
     for (auto it = m.workspaces.begin(); it != m.workspaces.end(); ++it) {
         if (it->versions.isEmpty())
             continue;
-        QJsonObject last = it->versions.last().toObject();
-        last.insert(QStringLiteral("version"), liveVersion(state, it.key()));
-        last.insert(QStringLiteral("content"), liveContent(state, it.key()));
-        it->versions.replace(it->versions.size() - 1, last);
+        MeshPolicyVersion& last = it->versions.last();
+        last.version = liveVersion(state, it.key());
+        last.content = liveContent(state, it.key());
     }
     RouteTable t(server, state);
     installVersionRoutes(t, state);

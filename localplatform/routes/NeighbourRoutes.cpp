@@ -33,17 +33,17 @@ bool canActOnMesh(const NeighbourState& n, const QString& ws)
     return role == QLatin1String("owner") || role == QLatin1String("admin");
 }
 
-QJsonObject checkReport(const QJsonObject& agent)
+QJsonObject checkReport(const MeshAgent& agent)
 {
-    const bool running = agent.value(QStringLiteral("status")).toString() == QLatin1String("running");
-    const QString host = agent.value(QStringLiteral("hostname")).toString();
+    const bool running = agent.status == QLatin1String("running");
+    const QString host = agent.hostname;
     QJsonObject report{{"ok", running},
                        {"tailnet", QJsonObject{{"ok", running}, {"state", running ? "Running" : "Starting"},
-                                               {"ips", QJsonArray{agent.value(QStringLiteral("ipv4")).toString()}}}},
+                                               {"ips", QJsonArray{agent.ipv4}}}},
                        {"tls", QJsonObject{{"ok", running}, {"name", host + QStringLiteral(".acme-net.ts.net")},
                                            {"daysLeft", 71}}},
                        {"backend", QJsonObject{{"ok", running}, {"target", "http://127.0.0.1:3000"}}},
-                       {"names", QJsonObject{{"ok", true}, {"address", agent.value(QStringLiteral("ipv4"))}}}};
+                       {"names", QJsonObject{{"ok", true}, {"address", agent.ipv4}}}};
     if (!running)
         report.insert(QStringLiteral("error"), QStringLiteral("The device is still starting."));
     return report;
@@ -145,20 +145,17 @@ void installServiceMeshRoutes(RouteTable& t, State& state)
             const QString k = NeighbourState::key(p.at(0), slug);
             QJsonObject row{{"slug", slug}, {"allowed", n.meshAllowed.value(k, true)}};
             if (n.meshAgents.contains(k)) {
-                QJsonObject& stored = n.meshAgents[k];
+                MeshAgent& stored = n.meshAgents[k];
                 // A device that is starting comes up after a few looks.
-                const int left = stored.value(QStringLiteral("_passes")).toInt();
+                const int left = stored.passesLeft.value_or(0);
                 if (left > 0) {
-                    stored.insert(QStringLiteral("_passes"), left - 1);
-                    stored.insert(QStringLiteral("status"), left > 1 ? "starting" : "waiting_cert");
-                } else if (stored.value(QStringLiteral("status")).toString() != QLatin1String("running")
-                           && stored.contains(QStringLiteral("_passes"))) {
-                    stored.insert(QStringLiteral("status"), "running");
-                    stored.remove(QStringLiteral("_passes"));
+                    stored.passesLeft = left - 1;
+                    stored.status = left > 1 ? QStringLiteral("starting") : QStringLiteral("waiting_cert");
+                } else if (stored.status != QLatin1String("running") && stored.passesLeft) {
+                    stored.status = QStringLiteral("running");
+                    stored.passesLeft.reset();
                 }
-                QJsonObject a = stored;
-                a.remove(QStringLiteral("_passes"));
-                row.insert(QStringLiteral("mesh"), a);
+                row.insert(QStringLiteral("mesh"), stored.toJson());
             }
             rows.append(row);
         }
@@ -213,17 +210,17 @@ void installServiceMeshRoutes(RouteTable& t, State& state)
             return badRequest(QStringLiteral("Pick a tag."));
         if (!b.value(QStringLiteral("outbound")).isBool() || !b.value(QStringLiteral("standardSocket")).isBool())
             return badRequest(QStringLiteral("outbound and standardSocket must be true or false."));
-        QJsonObject a{{"hostname", host},
-                      {"url", QStringLiteral("https://%1.acme-net.ts.net").arg(host)},
-                      {"tag", tag},
-                      {"status", "starting"},
-                      {"ipv4", QStringLiteral("100.88.%1.%2").arg(n.meshAgents.size() + 20).arg(host.size() + 3)},
-                      {"outbound", b.value(QStringLiteral("outbound"))},
-                      {"privateOnly", false},
-                      {"since", Stamp::nowSecs()},
-                      {"_passes", 2}};
+        MeshAgent a;
+        a.hostname = host;
+        a.url = QStringLiteral("https://%1.acme-net.ts.net").arg(host);
+        a.tag = tag;
+        a.status = QStringLiteral("starting");
+        a.ipv4 = QStringLiteral("100.88.%1.%2").arg(n.meshAgents.size() + 20).arg(host.size() + 3);
+        a.outbound = b.value(QStringLiteral("outbound")).toBool();
+        a.since = Stamp::nowSecs();
+        a.passesLeft = 2;
         if (b.value(QStringLiteral("standardSocket")).toBool())
-            a.insert(QStringLiteral("socket"), QStringLiteral("/var/run/tailscale/tailscaled.sock"));
+            a.socket = QStringLiteral("/var/run/tailscale/tailscaled.sock");
         n.meshAgents.insert(k, a);
         return Reply::json(QJsonObject{{"restarting", true}});
     });
@@ -236,18 +233,18 @@ void installServiceMeshRoutes(RouteTable& t, State& state)
         const QJsonValue on = r.json().value(QStringLiteral("privateOnly"));
         if (!on.isBool())
             return badRequest(QStringLiteral("privateOnly must be true or false."));
-        n.meshAgents[k].insert(QStringLiteral("privateOnly"), on.toBool());
+        n.meshAgents[k].privateOnly = on.toBool();
         return Reply::json(QJsonObject{{"privateOnly", on.toBool()}});
     });
     t.service("POST", mesh + QStringLiteral("/services/{svc}/check"), [&state, &n](const Request&, const Params& p, const CanvasService&) {
         const QString k = NeighbourState::key(p.at(0), p.at(1));
         if (!n.meshAgents.contains(k))
             return badRequest(QStringLiteral("Mesh is not on for this service."));
-        QJsonObject& a = n.meshAgents[k];
+        MeshAgent& a = n.meshAgents[k];
         const QJsonObject report = checkReport(a);
         const QString at = Stamp::nowSecs();
-        a.insert(QStringLiteral("lastGate"), QJsonObject{{"at", at}, {"manual", true}, {"report", report}});
-        a.insert(QStringLiteral("lastGateAt"), at);
+        a.lastGate = MeshAgent::Gate{at, true, report};
+        a.lastGateAt = at;
         return Reply::json(QJsonObject{{"report", report}});
     });
 }

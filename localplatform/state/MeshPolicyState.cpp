@@ -10,19 +10,191 @@
 
 namespace lp {
 
+MeshPersonDevice MeshPersonDevice::fromJson(const QJsonObject& o)
+{
+    return {o.value(QStringLiteral("id")).toString(), o.value(QStringLiteral("name")).toString(),
+            optionalText(o, "hostname"),             optionalFlag(o, "online"),
+            optionalText(o, "lastSeen"),             optionalFlag(o, "signedIn"),
+            optionalText(o, "ipv4")};
+}
+
+QJsonObject MeshPersonDevice::toJson() const
+{
+    QJsonObject o{{"id", id}, {"name", name}};
+    insertText(o, "hostname", hostname);
+    insertOptional(o, "online", online);
+    insertText(o, "lastSeen", lastSeen);
+    insertOptional(o, "signedIn", signedIn);
+    insertText(o, "ipv4", ipv4);
+    return o;
+}
+
+MeshPerson MeshPerson::fromJson(const QJsonObject& o)
+{
+    MeshPerson p;
+    p.userId = o.value(QStringLiteral("userId")).toString();
+    p.name = optionalText(o, "name");
+    p.email = optionalText(o, "email");
+    p.role = optionalText(o, "role");
+    p.meshUser = optionalText(o, "meshUser");
+    if (o.value(QStringLiteral("blocked")).isObject()) {
+        const QJsonObject b = o.value(QStringLiteral("blocked")).toObject();
+        p.blocked = Block{optionalText(b, "since"), optionalText(b, "reason"), optionalWhole(b, "keysLeft")};
+    }
+    for (const QJsonValue& v : o.value(QStringLiteral("devices")).toArray())
+        p.devices.append(MeshPersonDevice::fromJson(v.toObject()));
+    p.stubborn = o.value(QStringLiteral("_stubborn")).toBool();
+    return p;
+}
+
+QJsonObject MeshPerson::toJson() const
+{
+    QJsonObject o{{"userId", userId}, {"devices", jsonList(devices)}};
+    insertText(o, "name", name);
+    insertText(o, "email", email);
+    insertText(o, "role", role);
+    insertText(o, "meshUser", meshUser);
+    if (blocked) {
+        QJsonObject b;
+        insertText(b, "since", blocked->since);
+        insertText(b, "reason", blocked->reason);
+        insertOptional(b, "keysLeft", blocked->keysLeft);
+        o.insert(QStringLiteral("blocked"), b);
+    }
+    return o;
+}
+
+MeshUnlinkedUser MeshUnlinkedUser::fromJson(const QJsonObject& o)
+{
+    MeshUnlinkedUser u{o.value(QStringLiteral("meshUser")).toString(), {}};
+    for (const QJsonValue& v : o.value(QStringLiteral("devices")).toArray())
+        u.devices.append(MeshPersonDevice::fromJson(v.toObject()));
+    return u;
+}
+
+QJsonObject MeshUnlinkedUser::toJson() const { return {{"meshUser", meshUser}, {"devices", jsonList(devices)}}; }
+
+MeshSignIn MeshSignIn::fromJson(const QJsonObject& o)
+{
+    MeshSignIn s;
+    s.id = o.value(QStringLiteral("id")).toString();
+    s.status = o.value(QStringLiteral("status")).toString();
+    if (o.value(QStringLiteral("device")).isObject()) {
+        const QJsonObject d = o.value(QStringLiteral("device")).toObject();
+        s.device = Device{d.value(QStringLiteral("name")).toString(), optionalText(d, "hostname")};
+    }
+    s.createdAt = optionalText(o, "createdAt");
+    s.expiresAt = optionalText(o, "expiresAt");
+    if (o.value(QStringLiteral("person")).isObject()) {
+        const QJsonObject p = o.value(QStringLiteral("person")).toObject();
+        s.person = Person{optionalText(p, "name"), optionalText(p, "email")};
+    }
+    return s;
+}
+
+QJsonObject MeshSignIn::toJson() const
+{
+    QJsonObject o{{"id", id}, {"status", status}};
+    if (device) {
+        QJsonObject d{{"name", device->name}};
+        insertText(d, "hostname", device->hostname);
+        o.insert(QStringLiteral("device"), d);
+    }
+    insertText(o, "createdAt", createdAt);
+    insertText(o, "expiresAt", expiresAt);
+    if (person) {
+        QJsonObject p;
+        insertText(p, "name", person->name);
+        insertText(p, "email", person->email);
+        o.insert(QStringLiteral("person"), p);
+    }
+    return o;
+}
+
+MeshPolicyTest MeshPolicyTest::fromJson(const QJsonObject& o)
+{
+    return {o.value(QStringLiteral("index")).toInteger(), optionalText(o, "src"), optionalText(o, "reason"),
+            optionalWhole(o, "line")};
+}
+
+QJsonObject MeshPolicyTest::toJson() const
+{
+    QJsonObject o{{"index", index}};
+    insertText(o, "src", src);
+    insertText(o, "reason", reason);
+    insertOptional(o, "line", line);
+    return o;
+}
+
+MeshPolicyVersion MeshPolicyVersion::fromJson(const QJsonObject& o)
+{
+    MeshPolicyVersion v;
+    v.version = o.value(QStringLiteral("version")).toInteger();
+    v.source = optionalText(o, "source");
+    v.message = optionalText(o, "message");
+    v.createdAt = optionalText(o, "createdAt");
+    v.content = optionalText(o, "content");
+    if (o.value(QStringLiteral("skippedTests")).isArray()) {
+        v.skippedTests.emplace();
+        for (const QJsonValue& t : o.value(QStringLiteral("skippedTests")).toArray())
+            v.skippedTests->append(MeshPolicyTest::fromJson(t.toObject()));
+    }
+    return v;
+}
+
+QJsonObject MeshPolicyVersion::toJson() const
+{
+    QJsonObject o{{"version", version}};
+    insertText(o, "source", source);
+    insertText(o, "message", message);
+    insertText(o, "createdAt", createdAt);
+    insertText(o, "content", content);
+    if (skippedTests)
+        o.insert(QStringLiteral("skippedTests"), jsonList(*skippedTests));
+    return o;
+}
+
+MeshRuleTemplate MeshRuleTemplate::fromJson(const QJsonObject& o)
+{
+    return {o.value(QStringLiteral("id")).toString(),
+            o.value(QStringLiteral("title")).toString(),
+            optionalText(o, "description"),
+            optionalTexts(o, "src").value_or(QStringList()),
+            optionalTexts(o, "dst").value_or(QStringList()),
+            o.value(QStringLiteral("ports")).toString()};
+}
+
+QJsonObject MeshRuleTemplate::toJson() const
+{
+    QJsonObject o{{"id", id},
+                  {"title", title},
+                  {"src", QJsonArray::fromStringList(src)},
+                  {"dst", QJsonArray::fromStringList(dst)},
+                  {"ports", ports}};
+    insertText(o, "description", description);
+    return o;
+}
+
 void MeshPolicyState::load()
 {
     const QJsonObject all = loadObject(QStringLiteral(":/lp/data/meshpolicy.json")).value(QStringLiteral("workspaces")).toObject();
     for (auto it = all.begin(); it != all.end(); ++it) {
         const QJsonObject o = it.value().toObject();
         MeshPolicyWorkspace w;
-        w.people = o.value(QStringLiteral("people")).toArray();
-        w.former = o.value(QStringLiteral("former")).toArray();
-        w.unlinked = o.value(QStringLiteral("unlinked")).toArray();
-        w.signIns = o.value(QStringLiteral("signIns")).toArray();
-        w.versions = o.value(QStringLiteral("versions")).toArray();
-        w.devices = o.value(QStringLiteral("devices")).toArray();
-        w.templates = o.value(QStringLiteral("templates")).toArray();
+        for (const QJsonValue& v : o.value(QStringLiteral("people")).toArray())
+            w.people.append(MeshPerson::fromJson(v.toObject()));
+        for (const QJsonValue& v : o.value(QStringLiteral("former")).toArray())
+            w.former.append(MeshPerson::fromJson(v.toObject()));
+        for (const QJsonValue& v : o.value(QStringLiteral("unlinked")).toArray())
+            w.unlinked.append(MeshUnlinkedUser::fromJson(v.toObject()));
+        for (const QJsonValue& v : o.value(QStringLiteral("signIns")).toArray())
+            w.signIns.append(MeshSignIn::fromJson(v.toObject()));
+        for (const QJsonValue& v : o.value(QStringLiteral("versions")).toArray())
+            w.versions.append(MeshPolicyVersion::fromJson(v.toObject()));
+        for (const QJsonValue& v : o.value(QStringLiteral("devices")).toArray())
+            w.devices.append(MeshDevice::fromJson(v.toObject()));
+        for (const QJsonValue& v : o.value(QStringLiteral("templates")).toArray())
+            w.templates.append(MeshRuleTemplate::fromJson(v.toObject()));
         workspaces.insert(it.key(), w);
     }
 }
@@ -31,10 +203,10 @@ void MeshPolicyState::addLiveDetails(QJsonObject& out, const QString& ws) const
 {
     if (!workspaces.contains(ws) || workspaces.value(ws).versions.isEmpty())
         return;
-    const QJsonObject last = workspaces.value(ws).versions.last().toObject();
-    out.insert(QStringLiteral("savedAt"), last.value(QStringLiteral("createdAt")));
-    if (last.contains(QStringLiteral("skippedTests")))
-        out.insert(QStringLiteral("skippedTests"), last.value(QStringLiteral("skippedTests")));
+    const MeshPolicyVersion last = workspaces.value(ws).versions.last();
+    insertText(out, "savedAt", last.createdAt);
+    if (last.skippedTests)
+        out.insert(QStringLiteral("skippedTests"), jsonList(*last.skippedTests));
     out.insert(QStringLiteral("isolation"), isolation(out.value(QStringLiteral("content")).toString()));
 }
 
@@ -123,15 +295,14 @@ QStringList policyStrings(const QJsonValue& v)
 }
 
 // The devices a selector names. `self` marks autogroup:self.
-QStringList matchedDevices(const QString& selector, const QJsonArray& devices, const QJsonObject& groups)
+QStringList matchedDevices(const QString& selector, const QList<MeshDevice>& devices, const QJsonObject& groups)
 {
     QStringList out;
-    for (const QJsonValue& v : devices) {
-        const QJsonObject d = v.toObject();
-        if (d.value(QStringLiteral("pending")).toBool())
+    for (const MeshDevice& d : devices) {
+        if (d.pending)
             continue;
-        const QStringList tags = policyStrings(d.value(QStringLiteral("tags")));
-        const QString user = d.value(QStringLiteral("user")).toString();
+        const QStringList tags = d.tags.value_or(QStringList());
+        const QString user = d.user.value_or(QString());
         bool hit = false;
         if (selector == QLatin1String("*"))
             hit = true;
@@ -146,15 +317,16 @@ QStringList matchedDevices(const QString& selector, const QJsonArray& devices, c
                 hit = hit || (tags.isEmpty() && (m == user + QLatin1Char('@') || m == user));
         }
         if (hit)
-            out << d.value(QStringLiteral("id")).toString();
+            out << d.id;
     }
     return out;
 }
 
 } // namespace
 
-QJsonObject MeshPolicyState::access(const QString& content, const QJsonArray& devices)
+QJsonObject MeshPolicyState::access(const QString& content, const QList<MeshDevice>& devices)
 {
+    const QJsonArray devicesJson = jsonList(devices);
     QJsonArray rules;
     QJsonArray notEvaluated;
     QList<QJsonObject> paths;
@@ -162,15 +334,12 @@ QJsonObject MeshPolicyState::access(const QString& content, const QJsonArray& de
     const std::optional<QJsonObject> policy = parse(content);
     if (!policy) {
         notEvaluated.append(QJsonObject{{"where", "The policy"}, {"reason", "it does not parse"}});
-        return {{"devices", devices}, {"rules", rules}, {"paths", QJsonArray{}}, {"notEvaluated", notEvaluated}};
+        return {{"devices", devicesJson}, {"rules", rules}, {"paths", QJsonArray{}}, {"notEvaluated", notEvaluated}};
     }
     const QJsonObject groups = policy->value(QStringLiteral("groups")).toObject();
     QHash<QString, QString> userOf;
-    for (const QJsonValue& v : devices)
-        userOf.insert(v.toObject().value(QStringLiteral("id")).toString(),
-                      v.toObject().value(QStringLiteral("tags")).toArray().isEmpty()
-                          ? v.toObject().value(QStringLiteral("user")).toString()
-                          : QString());
+    for (const MeshDevice& d : devices)
+        userOf.insert(d.id, d.tags.value_or(QStringList()).isEmpty() ? d.user.value_or(QString()) : QString());
     const QJsonArray acls = policy->value(QStringLiteral("acls")).toArray();
     for (qsizetype i = 0; i < acls.size(); ++i) {
         const QJsonObject a = acls.at(i).toObject();
@@ -245,18 +414,18 @@ QJsonObject MeshPolicyState::access(const QString& content, const QJsonArray& de
         out.append(p);
     if (policy->contains(QStringLiteral("postures")))
         notEvaluated.append(QJsonObject{{"where", "postures"}, {"reason", "device posture checks are not worked out"}});
-    return {{"devices", devices}, {"rules", rules}, {"paths", out}, {"notEvaluated", notEvaluated}};
+    return {{"devices", devicesJson}, {"rules", rules}, {"paths", out}, {"notEvaluated", notEvaluated}};
 }
 
-QJsonArray MeshPolicyState::unresolvableTests(const QString& content, const QJsonArray& devices)
+QList<MeshPolicyTest> MeshPolicyState::unresolvableTests(const QString& content, const QList<MeshDevice>& devices)
 {
-    QJsonArray out;
+    QList<MeshPolicyTest> out;
     const std::optional<QJsonObject> policy = parse(content);
     if (!policy)
         return out;
     QSet<QString> names;
-    for (const QJsonValue& v : devices)
-        names.insert(v.toObject().value(QStringLiteral("name")).toString());
+    for (const MeshDevice& d : devices)
+        names.insert(d.name);
     const QJsonArray tests = policy->value(QStringLiteral("tests")).toArray();
     const QStringList lines = content.split(QLatin1Char('\n'));
     for (qsizetype i = 0; i < tests.size(); ++i) {
@@ -264,10 +433,10 @@ QJsonArray MeshPolicyState::unresolvableTests(const QString& content, const QJso
         const QString host = src.section(QLatin1Char(':'), 0, 0);
         if (src.isEmpty() || src.startsWith(QLatin1String("tag:")) || src.contains(QLatin1Char('@')) || names.contains(host))
             continue;
-        QJsonObject t{{"index", i}, {"src", src}, {"reason", QStringLiteral("no device named %1").arg(host)}};
+        MeshPolicyTest t{i, src, QStringLiteral("no device named %1").arg(host), std::nullopt};
         for (qsizetype l = 0; l < lines.size(); ++l)
             if (lines.at(l).contains(QLatin1Char('"') + src + QLatin1Char('"'))) {
-                t.insert(QStringLiteral("line"), l + 1);
+                t.line = l + 1;
                 break;
             }
         out.append(t);

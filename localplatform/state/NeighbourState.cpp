@@ -34,7 +34,7 @@ void NeighbourState::load()
             meshPolicy.insert(it.key(), MeshLivePolicy::fromJson(m.value(QStringLiteral("policy")).toObject()));
         const QJsonObject agents = m.value(QStringLiteral("agents")).toObject();
         for (auto a = agents.begin(); a != agents.end(); ++a)
-            meshAgents.insert(key(it.key(), a.key()), a.value().toObject());
+            meshAgents.insert(key(it.key(), a.key()), MeshAgent::fromJson(a.value().toObject()));
         for (const QJsonValue& v : m.value(QStringLiteral("notAllowed")).toArray())
             meshAllowed.insert(key(it.key(), v.toString()), false);
     }
@@ -59,6 +59,42 @@ QJsonObject MeshLivePolicy::toJson() const
 {
     QJsonObject o{{"content", content}};
     insertText(o, "pendingTag", pendingTag);
+    return o;
+}
+
+MeshAgent MeshAgent::fromJson(const QJsonObject& o)
+{
+    MeshAgent a;
+    a.hostname = o.value(QStringLiteral("hostname")).toString();
+    a.url = o.value(QStringLiteral("url")).toString();
+    a.tag = o.value(QStringLiteral("tag")).toString();
+    a.status = o.value(QStringLiteral("status")).toString();
+    a.ipv4 = o.value(QStringLiteral("ipv4")).toString();
+    a.outbound = o.value(QStringLiteral("outbound")).toBool();
+    a.privateOnly = o.value(QStringLiteral("privateOnly")).toBool();
+    a.socket = optionalText(o, "socket");
+    a.since = o.value(QStringLiteral("since")).toString();
+    a.lastGateAt = optionalText(o, "lastGateAt");
+    if (o.value(QStringLiteral("lastGate")).isObject()) {
+        const QJsonObject g = o.value(QStringLiteral("lastGate")).toObject();
+        a.lastGate = Gate{g.value(QStringLiteral("at")).toString(), g.value(QStringLiteral("manual")).toBool(),
+                          g.value(QStringLiteral("report")).toObject()};
+    }
+    if (const std::optional<qint64> passes = optionalWhole(o, "_passes"))
+        a.passesLeft = int(*passes);
+    return a;
+}
+
+QJsonObject MeshAgent::toJson() const
+{
+    QJsonObject o{{"hostname", hostname}, {"url", url},         {"tag", tag},
+                  {"status", status},     {"ipv4", ipv4},       {"outbound", outbound},
+                  {"privateOnly", privateOnly}, {"since", since}};
+    insertText(o, "socket", socket);
+    insertText(o, "lastGateAt", lastGateAt);
+    if (lastGate)
+        o.insert(QStringLiteral("lastGate"),
+                 QJsonObject{{"at", lastGate->at}, {"manual", lastGate->manual}, {"report", lastGate->report}});
     return o;
 }
 

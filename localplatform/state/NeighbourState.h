@@ -20,6 +20,35 @@ struct MeshLivePolicy {
     QJsonObject toJson() const;
 };
 
+// A service's device on the workspace's Mesh network. One just turned on is
+// starting: it comes up after `passesLeft` more reads of the services list
+// (a count the platform keeps for itself, never on the wire).
+struct MeshAgent {
+    // The last check of the device.
+    struct Gate {
+        QString at;
+        bool manual = false;
+        // The check's report as the check wrote it: the check's own reply
+        // serves the same document.
+        QJsonObject report;
+    };
+    QString hostname;
+    QString url;
+    QString tag;
+    QString status; // "starting", "waiting_cert", "running"
+    QString ipv4;
+    bool outbound = false;
+    bool privateOnly = false;
+    std::optional<QString> socket; // none: not the standard socket
+    QString since;
+    std::optional<QString> lastGateAt;
+    std::optional<Gate> lastGate;
+    std::optional<int> passesLeft;
+
+    static MeshAgent fromJson(const QJsonObject& o);
+    QJsonObject toJson() const;
+};
+
 // A service's environment variables, its edge protection and the workspace's
 // Mesh network. Keys are "<workspace>/<service>" (Mesh: the workspace slug).
 struct NeighbourState {
@@ -28,7 +57,7 @@ struct NeighbourState {
     QHash<QString, QJsonObject> protection;   // key -> protection record
     QHash<QString, QString> meshRoles;        // workspace -> the caller's role on its network (absent: the workspace's)
     QHash<QString, MeshLivePolicy> meshPolicy; // workspace -> its live policy (absent: none)
-    QHash<QString, QJsonObject> meshAgents;   // key -> agent record (absent: off)
+    QHash<QString, MeshAgent> meshAgents;     // key -> its device (absent: off)
     QHash<QString, bool> meshAllowed;         // key -> allowed (absent: true)
     QSet<QString> meshAvailable;              // workspaces where Mesh for services is on
     QSet<QString> geoConfigured;              // workspaces whose country lookup is set up

@@ -163,7 +163,10 @@ private slots:
         SignedIn s;
         QVERIFY(s.ready());
         auto& list = s.platform().state().meshPolicy.workspaces[QStringLiteral("acme")].signIns;
-        list.prepend(QJsonObject{{"id", "a/b c"}, {"status", "waiting"}});
+        lp::MeshSignIn waiting;
+        waiting.id = QStringLiteral("a/b c");
+        waiting.status = QStringLiteral("waiting");
+        list.prepend(waiting);
         MeshPeopleModel m(s.session.get(), QStringLiteral("acme"));
         PGSignIn in;
         in.id = QStringLiteral("a/b c");

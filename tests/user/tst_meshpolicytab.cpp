@@ -78,12 +78,8 @@ private slots:
         SignedIn s;
         QVERIFY(s.ready());
         lp::MeshPolicyWorkspace& w = s.platform().state().meshPolicy.workspaces[QStringLiteral("acme")];
-        QJsonArray versions = w.versions;
-        QJsonObject last = versions.last().toObject();
-        last.insert(QStringLiteral("skippedTests"),
-                    QJsonArray{QJsonObject{{QStringLiteral("index"), 0}}, QJsonObject{{QStringLiteral("index"), 2}}});
-        versions.replace(versions.size() - 1, last);
-        w.versions = versions;
+        w.versions.last().skippedTests = QList<lp::MeshPolicyTest>{{0, std::nullopt, std::nullopt, std::nullopt},
+                                                                   {2, std::nullopt, std::nullopt, std::nullopt}};
         MeshPolicyModel model(s.session.get());
         PGPolicyPanel panel(s.session.get(), QStringLiteral("acme"), true, &model, {});
         panel.resize(1100, 900);

@@ -298,16 +298,10 @@ private slots:
         SignedIn s;
         QVERIFY(s.ready());
         lp::MeshPolicyWorkspace& w = s.platform().state().meshPolicy.workspaces[QStringLiteral("acme")];
-        QJsonArray people = w.people;
-        QJsonObject blocked = people.at(3).toObject();
-        blocked.insert(QStringLiteral("blocked"), QJsonObject{{QStringLiteral("since"), QStringLiteral("2026-12-01T10:00:00.000Z")},
-                                                              {QStringLiteral("keysLeft"), 2}});
-        blocked.insert(QStringLiteral("devices"), QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("n-77")},
-                                                                         {QStringLiteral("name"), QStringLiteral("priya-phone")},
-                                                                         {QStringLiteral("online"), true},
-                                                                         {QStringLiteral("signedIn"), true}}});
-        people.replace(3, blocked);
-        w.people = people;
+        lp::MeshPerson& blocked = w.people[3];
+        blocked.blocked = lp::MeshPerson::Block{QStringLiteral("2026-12-01T10:00:00.000Z"), std::nullopt, 2};
+        blocked.devices = {lp::MeshPersonDevice{QStringLiteral("n-77"), QStringLiteral("priya-phone"), std::nullopt, true,
+                                                std::nullopt, true, std::nullopt}};
         PGPeoplePanel p(s.session.get(), {QStringLiteral("acme"), QString(), true, std::nullopt, true});
         p.resize(1000, 1400);
         p.show();
@@ -367,8 +361,8 @@ private slots:
         SignedIn s;
         QVERIFY(s.ready());
         lp::MeshPolicyWorkspace& w = s.platform().state().meshPolicy.workspaces[QStringLiteral("acme")];
-        const QJsonArray everyone = w.people;
-        w.people = QJsonArray{everyone.at(0)};
+        const QList<lp::MeshPerson> everyone = w.people;
+        w.people = {everyone.at(0)};
         PGMeshScreen screen(s.session.get(), &s.nav, workspace(QStringLiteral("acme"), true, "owner"));
         screen.resize(1180, 1000);
         screen.model()->setTab(PGMeshTab::People);
@@ -406,12 +400,12 @@ private slots:
         };
         QTRY_COMPARE(lastRowCut(), QString());
 
-        QJsonArray many = everyone;
+        QList<lp::MeshPerson> many = everyone;
         for (int i = 0; i < 8; ++i) {
-            QJsonObject p = everyone.at(i % everyone.size()).toObject();
-            p.insert(QStringLiteral("userId"), QStringLiteral("u-new-%1").arg(i));
-            p.insert(QStringLiteral("meshUser"), QStringLiteral("new%1").arg(i));
-            p.insert(QStringLiteral("devices"), QJsonArray());
+            lp::MeshPerson p = everyone.at(i % everyone.size());
+            p.userId = QStringLiteral("u-new-%1").arg(i);
+            p.meshUser = QStringLiteral("new%1").arg(i);
+            p.devices.clear();
             many.append(p);
         }
         w.people = many;
@@ -430,18 +424,10 @@ private slots:
         SignedIn s;
         QVERIFY(s.ready());
         lp::MeshPolicyWorkspace& w = s.platform().state().meshPolicy.workspaces[QStringLiteral("acme")];
-        QJsonArray people = w.people;
-        QJsonObject first = people.at(0).toObject();
-        first.insert(QStringLiteral("devices"),
-                     QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("n-1")},
-                                            {QStringLiteral("name"), QStringLiteral("dana-laptop")},
-                                            {QStringLiteral("online"), true},
-                                            {QStringLiteral("signedIn"), true}},
-                                QJsonObject{{QStringLiteral("id"), QStringLiteral("n-2")},
-                                            {QStringLiteral("name"), QStringLiteral("dana-phone")},
-                                            {QStringLiteral("signedIn"), false}}});
-        people.replace(0, first);
-        w.people = people;
+        w.people[0].devices = {lp::MeshPersonDevice{QStringLiteral("n-1"), QStringLiteral("dana-laptop"), std::nullopt, true,
+                                                    std::nullopt, true, std::nullopt},
+                               lp::MeshPersonDevice{QStringLiteral("n-2"), QStringLiteral("dana-phone"), std::nullopt,
+                                                    std::nullopt, std::nullopt, false, std::nullopt}};
         PGPeoplePanel p(s.session.get(), {QStringLiteral("acme"), QString(), true, std::nullopt, true});
         p.resize(1000, 1400);
         p.show();

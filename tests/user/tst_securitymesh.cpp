@@ -277,7 +277,7 @@ private slots:
         QCOMPARE(tab->current().note->text,
                  QStringLiteral("Mesh is on. The app restarts without downtime; the device joins in a minute or two."));
         QVERIFY(tab->current().row->mesh);
-        QCOMPARE(lpState().meshAgents.value("acme/api").value("tag").toString(), QStringLiteral("tag:internal"));
+        QCOMPARE(lpState().meshAgents.value("acme/api").tag, QStringLiteral("tag:internal"));
 
         tab->checkNow();
         QVERIFY(done.wait(10000));
