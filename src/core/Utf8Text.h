@@ -31,12 +31,13 @@ public:
     }
 
 private:
-    // `utf8` in a block of its own size (shared when it is one already):
+    // `utf8` in a block of its own (shared when it is one already):
     // QString::toUtf8() reserves three bytes for every character, and
-    // thousands of texts kept would hold three times their size.
+    // thousands of texts kept would hold three times their size; bytes of
+    // QByteArray::fromRawData() (no block, capacity 0) are copied.
     static QByteArray exactly(const QByteArray& utf8)
     {
-        return utf8.capacity() > utf8.size() ? QByteArray(utf8.constData(), utf8.size()) : utf8;
+        return utf8.capacity() != utf8.size() ? QByteArray(utf8.constData(), utf8.size()) : utf8;
     }
 
     QByteArray m_utf8;

@@ -479,6 +479,11 @@ private slots:
             return;
         check(dec::parse<Utf8Record<true>>(json)); // long strings taken out of the body
         QVERIFY(!dec::parse<Utf8Record<false>>(QByteArray("{}"))); // required: absent fails
+        // Bytes it does not own are copied; a block of their size is shared.
+        static const char raw[] = "v=spf1";
+        QVERIFY(Utf8Text(QByteArray::fromRawData(raw, 6)).utf8().constData() != raw);
+        const QByteArray own(raw, 6);
+        QCOMPARE(Utf8Text(own).utf8().constData(), own.constData());
     }
 
     void jsonQuoted_data()
