@@ -1,6 +1,7 @@
 #include "core/Decode.h"
 #include "core/Text.h"
 #include "core/TextLines.h"
+#include "core/Utf8Text.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -76,6 +77,15 @@ struct LongTextRecord {
 };
 using Long = LongTextRecord<true>;
 using Plain = LongTextRecord<false>;
+
+// One value read as UTF-8 and as QString: the two take and refuse the same.
+template <bool Lifts>
+struct Utf8Record {
+    static constexpr bool ReadsLongText = Lifts;
+    Utf8Text kept;
+    QString text;
+    static Utf8Record read(const dec::Obj& o) { return {o.req<Utf8Text>("t"), o.req<QString>("t")}; }
+};
 
 // A JSON string's text: `jsonText` in quotes.
 QByteArray q(const QByteArray& jsonText) { return '"' + jsonText + '"'; }
@@ -429,6 +439,51 @@ private slots:
             QCOMPARE(read->output->utf8(), plain->output->utf8());
             QCOMPARE(read->output->lineCount(), plain->output->lineCount());
         }
+    }
+
+    void utf8Text_data()
+    {
+        QTest::addColumn<QByteArray>("value"); // the JSON text under "t"
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("ASCII") << QByteArray(R"("v=DKIM1; p=MIGf")") << true;
+        QTest::newRow("empty") << QByteArray(R"("")") << true;
+        QTest::newRow("UTF-8 as written") << QByteArray("\"\xc3\xa9" "cole \xe6\x97\xa5 \xf0\x9f\x98\x80\"") << true;
+        QTest::newRow("escapes") << QByteArray("\"a\\\"b\\\\c\\/d\\n\\u00e9\\u20ac\\ud83d\\ude00\"") << true;
+        QTest::newRow("long, with escapes")
+            << QByteArray('"' + repeated("k\\u00e9y\\n", dec::detail::LiftBytes) + '"') << true;
+        QTest::newRow("a number") << QByteArray("5") << false;
+        QTest::newRow("a bool") << QByteArray("true") << false;
+        QTest::newRow("a list") << QByteArray(R"(["a"])") << false;
+        QTest::newRow("an object") << QByteArray(R"({"a":"b"})") << false;
+        QTest::newRow("null") << QByteArray("null") << false;
+    }
+    void utf8Text()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(bool, ok);
+        const QByteArray json = "{\"t\":" + value + '}';
+        auto check = [&](const auto& read) {
+            QCOMPARE(read.has_value(), ok);
+            if (!ok)
+                return;
+            // Kept in a block of its size (toUtf8() reserves three times as much).
+            QVERIFY(read->kept.utf8().capacity() <= read->kept.size() + 1);
+            QCOMPARE(read->kept.utf8(), read->text.toUtf8());
+            QCOMPARE(read->kept.toString(), read->text);
+            QCOMPARE(read->kept.size(), read->text.toUtf8().size());
+            QCOMPARE(read->kept.isEmpty(), read->text.isEmpty());
+            QVERIFY(read->kept == Utf8Text(read->text));
+        };
+        check(dec::parse<Utf8Record<false>>(json));
+        if (QTest::currentTestFailed())
+            return;
+        check(dec::parse<Utf8Record<true>>(json)); // long strings taken out of the body
+        QVERIFY(!dec::parse<Utf8Record<false>>(QByteArray("{}"))); // required: absent fails
+        // Bytes it does not own are copied; a block of their size is shared.
+        static const char raw[] = "v=spf1";
+        QVERIFY(Utf8Text(QByteArray::fromRawData(raw, 6)).utf8().constData() != raw);
+        const QByteArray own(raw, 6);
+        QCOMPARE(Utf8Text(own).utf8().constData(), own.constData());
     }
 
     void jsonQuoted_data()

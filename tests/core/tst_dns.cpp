@@ -35,7 +35,7 @@ PGDNSRecord rec(const QString& id, const QString& type, const QString& name, con
     r.id = id;
     r.type = type;
     r.name = name;
-    r.content = content;
+    r.content = Utf8Text(content);
     return r;
 }
 
@@ -297,14 +297,15 @@ private slots:
         QFETCH(QString, q);
         QFETCH(bool, mx);
         QFETCH(bool, aaaa);
-        const QString l = q.toLower();
-        QCOMPARE(DnsRules::recordShown(QStringLiteral("mail.a.io"), QStringLiteral("mx.b.io"), QStringLiteral("mx"), l), mx);
-        QCOMPARE(DnsRules::recordShown(QStringLiteral("v6.a.io"), QStringLiteral("2001:db8::1"), QStringLiteral("aaaa"), l), aaaa);
+        const DnsRules::RecordQuery l(q);
+        QCOMPARE(DnsRules::recordShown(QStringLiteral("mail.a.io"), "mx.b.io", QStringLiteral("mx"), l), mx);
+        QCOMPARE(DnsRules::recordShown(QStringLiteral("v6.a.io"), "2001:db8::1", QStringLiteral("aaaa"), l), aaaa);
     }
 
     // The filter looks in each name and content as it came (no copy) when it
     // is ASCII or already small, else in a lower-cased copy, and finds what
-    // lower-casing the whole text would.
+    // lower-casing the whole text would: in UTF-16 (names) and in UTF-8
+    // (contents) alike.
     void filterTexts_data()
     {
         QTest::addColumn<QString>("text");
@@ -325,6 +326,18 @@ private slots:
         QTest::newRow("accented capitals") << "\u00C9COLE.example" << "\u00E9cole" << true << true;
         QTest::newRow("accented, already small") << "\u00E9cole.example" << "\u00C9COLE" << true << false;
         QTest::newRow("accented filter, ASCII text") << "ECOLE" << "\u00E9cole" << false << false;
+        QTest::newRow("a small accented letter for its capital") << "CAF\u00C9 OK" << "f\u00E9 o" << true << true;
+        QTest::newRow("a capital accented letter in the filter") << "caf\u00E9" << "CAF\u00C9" << true << false;
+        QTest::newRow("across an accented letter") << "na\u00EFve" << "a\u00EFv" << true << false;
+        QTest::newRow("an accented letter is not its neighbour") << "caf\u00E9" << "caf\u00E3" << false << false;
+        QTest::newRow("an accented letter is not its base") << "caf\u00E9" << "cafe" << false << false;
+        QTest::newRow("sharp s") << "Stra\u00DFe.example" << "stra\u00DFe" << true << true;
+        QTest::newRow("sharp s is no double s") << "STRASSE" << "\u00DF" << false << false;
+        QTest::newRow("double s is no sharp s") << "stra\u00DFe" << "SS" << false << false;
+        QTest::newRow("CJK") << "\u65E5\u672C.example" << "\u672C.EX" << true << false;
+        QTest::newRow("CJK, its last byte differs") << "\u65E5\u672C" << "\u65E5\u672D" << false << false;
+        QTest::newRow("outside the basic plane") << "key \U0001F600 OK" << "\U0001F600 ok" << true << true;
+        QTest::newRow("a capital Greek letter") << "\u0391\u0392\u0393" << "\u03B2\u03B3" << true << true;
     }
     void filterTexts()
     {
@@ -337,8 +350,14 @@ private slots:
         const QString l = q.toLower();
         QCOMPARE(DnsRules::holds(looked, l), found);
         QCOMPARE(text.toLower().contains(l), found);
-        QCOMPARE(DnsRules::recordShown(looked, QStringLiteral("-"), QStringLiteral("txt"), l), found);
-        QCOMPARE(DnsRules::recordShown(QStringLiteral("-"), looked, QStringLiteral("txt"), l), found);
+        const QByteArray utf8 = text.toUtf8();
+        const QByteArray lookedUtf8 = DnsRules::filterText(utf8);
+        QCOMPARE(lookedUtf8.constData() != utf8.constData(), copied);
+        QCOMPARE(lookedUtf8, looked.toUtf8());
+        QCOMPARE(DnsRules::holds(QByteArrayView(lookedUtf8), QByteArrayView(l.toUtf8())), found);
+        const DnsRules::RecordQuery query(q);
+        QCOMPARE(DnsRules::recordShown(looked, "-", QStringLiteral("txt"), query), found);
+        QCOMPARE(DnsRules::recordShown(QStringLiteral("-"), lookedUtf8, QStringLiteral("txt"), query), found);
     }
 
     // --- the JSON export ---
@@ -374,7 +393,7 @@ private slots:
         // The text reads back as the same records.
         const QJsonArray back = QJsonDocument::fromJson(expected).array();
         QCOMPARE(back.size(), 2);
-        QCOMPARE(back.at(0)[QStringLiteral("content")].toString(), full.content);
+        QCOMPARE(back.at(0)[QStringLiteral("content")].toString(), full.content.toString());
         QVERIFY(!back.at(1).toObject().contains(QStringLiteral("proxied")));
     }
 
@@ -604,7 +623,7 @@ private slots:
         m->refreshRecords();
         QVERIFY(waitUntil([&] { return m->state().recordsLoading == 0; }));
         QCOMPARE(m->state().records.size(), 3);
-        const QString before = m->state().records.first().content;
+        const Utf8Text before = m->state().records.first().content;
 
         server().script("GET", path, lp::Reply::json(QJsonObject{{"records", QJsonArray{
             record("key", "TXT", key), record("web", "A", "10.0.0.2"), record("new", "TXT", pad + "New")}}}));
@@ -612,9 +631,9 @@ private slots:
         QVERIFY(waitUntil([&] { return m->state().recordsLoading == 0; }));
         const QList<PGDNSRecord>& now = m->state().records;
         QCOMPARE(now.size(), 3);
-        QCOMPARE(now.at(0).content, key);
-        QCOMPARE(now.at(0).content.constData(), before.constData()); // the same text, not a copy
-        QCOMPARE(now.at(1).content, QStringLiteral("10.0.0.2"));
+        QCOMPARE(now.at(0).content.toString(), key);
+        QCOMPARE(now.at(0).content.utf8().constData(), before.utf8().constData()); // the same bytes, not a copy
+        QCOMPARE(now.at(1).content.toString(), QStringLiteral("10.0.0.2"));
         QCOMPARE(now.at(2).id, QStringLiteral("new"));
         m->setFilter(QStringLiteral("dkim1; p=qqq"));
         QCOMPARE(m->shownCount(), 1);

@@ -15,7 +15,7 @@ PGDNSForm PGDNSForm::from(const PGDNSRecord& r)
     PGDNSForm f;
     f.type = r.type;
     f.name = r.name;
-    f.content = r.content;
+    f.content = r.content.toString();
     f.proxied = r.isProxied();
     f.ttl = r.ttlOrAuto();
     f.priority = r.priority;

@@ -283,7 +283,8 @@ void DnsModel::createZone()
 // filter looks in for each.
 struct DnsModel::RecordsRead {
     Result<PGDNSList> list;
-    QList<QString> nameText, contentText, lowerType;
+    QList<QString> nameText, lowerType;
+    QList<QByteArray> contentText;
 };
 
 namespace {
@@ -292,6 +293,12 @@ namespace {
 void share(QString& now, const QString& before)
 {
     if (now.size() == before.size() && now == before)
+        now = before;
+}
+
+void share(Utf8Text& now, const Utf8Text& before)
+{
+    if (now == before)
         now = before;
 }
 
@@ -343,9 +350,9 @@ DnsModel::RecordsRead DnsModel::readRecords(const QString& path, HttpResult r, c
         const PGDNSRecord& rec = list.at(i);
         const qsizetype at = keptAt.at(i);
         const bool sameContent = at >= 0 && at < kept.contentText.size()
-                                 && rec.content.constData() == kept.records.at(at).content.constData();
+                                 && rec.content.utf8().constData() == kept.records.at(at).content.utf8().constData();
         out.nameText << DnsRules::filterText(rec.name);
-        out.contentText << (sameContent ? kept.contentText.at(at) : DnsRules::filterText(rec.content));
+        out.contentText << (sameContent ? kept.contentText.at(at) : DnsRules::filterText(rec.content.utf8()));
         out.lowerType << rec.type.toLower();
     }
     return out;
@@ -412,7 +419,7 @@ void DnsModel::setRecords(RecordsRead&& read)
 
 void DnsModel::refilter()
 {
-    const QString q = m_s.filter.toLower();
+    const DnsRules::RecordQuery q(m_s.filter);
     m_shown.clear();
     for (qsizetype i = 0; i < m_s.records.size(); ++i)
         if (DnsRules::recordShown(m_nameText.at(i), m_contentText.at(i), m_lowerType.at(i), q))
@@ -510,7 +517,7 @@ void DnsModel::deleteRecord(const PGDNSRecord& record)
 QString DnsModel::copyContent(const PGDNSRecord& record)
 {
     flash(record.id);
-    return record.content;
+    return record.content.toString();
 }
 
 QByteArray DnsModel::exportJson()

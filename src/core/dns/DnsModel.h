@@ -153,7 +153,7 @@ private:
     // are shared with them.
     struct Kept {
         QList<PGDNSRecord> records;
-        QList<QString> contentText;
+        QList<QByteArray> contentText;
     };
     static RecordsRead readRecords(const QString& path, HttpResult reply, const Kept& kept);
     void setRecords(RecordsRead&& read);
@@ -163,10 +163,11 @@ private:
 
     QPointer<Session> m_session;
     State m_s;
-    // What the filter looks in for each record: its name and content as
-    // DnsRules::filterText() gives them (mostly the record's own texts,
-    // shared), and its type lower-cased.
-    QList<QString> m_nameText, m_contentText, m_lowerType;
+    // What the filter looks in for each record: its name and content (in
+    // UTF-8) as DnsRules::filterText() gives them (mostly the record's own
+    // texts, shared), and its type lower-cased.
+    QList<QString> m_nameText, m_lowerType;
+    QList<QByteArray> m_contentText;
     QList<int> m_shown; // indexes into records: filtered, in the server's order
     // Records loads: those sent and the latest shown.
     quint64 m_recordLoads = 0;

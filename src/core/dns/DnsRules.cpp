@@ -4,7 +4,7 @@
 #include <QJsonValue>
 
 #include <algorithm>
-
+#include <cstring>
 #include <limits>
 
 namespace DnsRules {
@@ -67,7 +67,69 @@ std::optional<PGCFZone> keepActive(const QList<PGCFZone>& zones, const std::opti
 }
 
 namespace {
-char16_t foldAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? c | 0x20 : c; }
+
+template <class Char>
+Char foldAscii(Char c)
+{
+    return c >= Char('A') && c <= Char('Z') ? Char(c | 0x20) : c;
+}
+
+// Whether `text` holds `q` (lower-cased), the text's capitals A-Z counting
+// as their small letters. `find(c, from)` is where c is next at or after
+// `from` (-1 for nowhere): a fast character search, so that a zone of
+// megabytes is looked through in a few milliseconds.
+template <class Char, class Find>
+bool holdsIn(const Char* t, qsizetype size, const Char* n, qsizetype qSize, Find find)
+{
+    if (qSize == 0)
+        return true;
+    const qsizetype last = size - qSize;
+    if (last < 0)
+        return false;
+    const Char first = n[0];
+    // A small letter also stands for its capital: the places the first
+    // character or its capital starts; -1: no more, -2: not looked.
+    auto next = [&](Char c, qsizetype from) {
+        const qsizetype at = from > last ? -1 : find(c, from);
+        return at > last ? -1 : at;
+    };
+    qsizetype atSmall = -2;
+    qsizetype atCapital = first >= Char('a') && first <= Char('z') ? -2 : -1;
+    for (qsizetype from = 0;;) {
+        if (atSmall != -1 && atSmall < from)
+            atSmall = next(first, from);
+        if (atCapital != -1 && atCapital < from)
+            atCapital = next(Char(first - 0x20), from);
+        const qsizetype at = atSmall < 0 ? atCapital : atCapital < 0 ? atSmall : std::min(atSmall, atCapital);
+        if (at < 0)
+            return false;
+        qsizetype j = 1;
+        while (j < qSize && foldAscii(t[at + j]) == n[j])
+            ++j;
+        if (j == qSize)
+            return true;
+        from = at + 1;
+    }
+}
+
+bool isAscii(QByteArrayView bytes)
+{
+    // Eight bytes at a time: a byte of 0x80 or more is not ASCII.
+    const char* p = bytes.data();
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 word;
+        std::memcpy(&word, p + i, sizeof word);
+        if (word & 0x8080808080808080ULL)
+            return false;
+    }
+    for (; i < n; ++i)
+        if (uchar(p[i]) >= 0x80)
+            return false;
+    return true;
+}
+
 } // namespace
 
 QString filterText(const QString& text)
@@ -77,45 +139,38 @@ QString filterText(const QString& text)
     return ascii ? text : text.toLower(); // toLower() shares a text it leaves as it is
 }
 
-bool holds(QStringView text, QStringView q)
+QByteArray filterText(const QByteArray& utf8)
 {
-    if (q.isEmpty())
-        return true;
-    const qsizetype last = text.size() - q.size();
-    if (last < 0)
-        return false;
-    const char16_t* t = text.utf16();
-    const char16_t* n = q.utf16();
-    const char16_t first = n[0];
-    // A small letter also stands for its capital. The places the first
-    // character (or its capital) starts are found by Qt's character search,
-    // a zone of megabytes in a few milliseconds; -1: no more, -2: not looked.
-    auto next = [&](char16_t c, qsizetype from) {
-        const qsizetype at = text.indexOf(QChar(c), from);
-        return at > last ? -1 : at;
-    };
-    qsizetype atSmall = -2;
-    qsizetype atCapital = first >= u'a' && first <= u'z' ? -2 : -1;
-    for (qsizetype from = 0;;) {
-        if (atSmall != -1 && atSmall < from)
-            atSmall = next(first, from);
-        if (atCapital != -1 && atCapital < from)
-            atCapital = next(char16_t(first - 0x20), from);
-        const qsizetype at = atSmall < 0 ? atCapital : atCapital < 0 ? atSmall : std::min(atSmall, atCapital);
-        if (at < 0)
-            return false;
-        qsizetype j = 1;
-        while (j < q.size() && foldAscii(t[at + j]) == n[j])
-            ++j;
-        if (j == q.size())
-            return true;
-        from = at + 1;
-    }
+    if (isAscii(utf8))
+        return utf8;
+    // The same lower case as the QString form: QString's, written back in UTF-8.
+    const Utf8Text lower(QString::fromUtf8(utf8).toLower());
+    return lower.utf8() == utf8 ? utf8 : lower.utf8();
 }
 
-bool recordShown(const QString& name, const QString& content, const QString& lowerType, const QString& q)
+bool holds(QStringView text, QStringView q)
 {
-    return q.isEmpty() || holds(name, q) || holds(content, q) || lowerType == q;
+    return holdsIn(text.utf16(), text.size(), q.utf16(), q.size(),
+                   [text](char16_t c, qsizetype from) { return text.indexOf(QChar(c), from); });
+}
+
+bool holds(QByteArrayView text, QByteArrayView q)
+{
+    // UTF-8 is read a byte at a time: a byte of a character of several bytes
+    // is never ASCII (so never folded) and never starts another character,
+    // so the bytes of q are found exactly where its characters are.
+    const char* t = text.data();
+    return holdsIn(t, text.size(), q.data(), q.size(), [t, size = text.size()](char c, qsizetype from) -> qsizetype {
+        const void* at = std::memchr(t + from, c, size_t(size - from));
+        return at ? static_cast<const char*>(at) - t : -1;
+    });
+}
+
+RecordQuery::RecordQuery(const QString& filter) : text(filter.toLower()), utf8(text.toUtf8()) {}
+
+bool recordShown(const QString& name, QByteArrayView content, const QString& lowerType, const RecordQuery& q)
+{
+    return q.text.isEmpty() || holds(name, q.text) || holds(content, q.utf8) || lowerType == q.text;
 }
 
 int totalPages(qsizetype shown, int perPage)
@@ -147,7 +202,7 @@ QJsonObject toggleBody(const PGDNSRecord& r)
 {
     return QJsonObject{{"type", r.type},
                        {"name", r.name},
-                       {"content", r.content},
+                       {"content", r.content.toString()},
                        {"proxied", !r.isProxied()},
                        {"ttl", r.ttlOrAuto()}};
 }
@@ -199,7 +254,7 @@ QByteArray exportJson(const QList<PGDNSRecord>& records)
         };
         if (r.comment)
             add("comment", Text::jsonQuoted(*r.comment));
-        add("content", Text::jsonQuoted(r.content));
+        add("content", Text::jsonQuoted(r.content.toString()));
         add("id", Text::jsonQuoted(r.id));
         add("name", Text::jsonQuoted(r.name));
         if (r.priority)

@@ -33,13 +33,27 @@ std::optional<PGCFZone> keepActive(const QList<PGCFZone>& zones, const std::opti
 // block, no copy) when it is ASCII or holds no capitals, else its
 // lower-cased copy. A zone of megabytes is mostly content, kept once.
 QString filterText(const QString& text);
+// The same for a text kept as UTF-8 (a record's content): the same bytes when
+// it is ASCII or holds no capitals, else its lower-cased copy (lower-cased as
+// QString::toLower does, in UTF-8).
+QByteArray filterText(const QByteArray& utf8);
 // Whether a filterText() holds q (lower-cased): the text's capitals A-Z
 // count as their small letters, as lower-casing the text would make them.
 bool holds(QStringView filterText, QStringView q);
-// The record filter with q already lower-cased: the name or the content (each
-// as filterText() gives it, or lower-cased) holds q, or the type, lower-cased,
-// equals it; the empty q lets everything through.
-bool recordShown(const QString& name, const QString& content, const QString& lowerType, const QString& q);
+// The same in UTF-8: filterText and q (lower-cased) as UTF-8 bytes. It finds
+// exactly what the QString form finds in the same texts.
+bool holds(QByteArrayView filterText, QByteArrayView q);
+// The record filter as typed, lower-cased, in the two forms the texts it
+// looks in are kept in: UTF-16 (names, types) and UTF-8 (contents).
+struct RecordQuery {
+    explicit RecordQuery(const QString& filter);
+    QString text;
+    QByteArray utf8;
+};
+// The record filter: the name or the content (each as filterText() gives it,
+// or lower-cased) holds q, or the type, lower-cased, equals it; the empty q
+// lets everything through.
+bool recordShown(const QString& name, QByteArrayView content, const QString& lowerType, const RecordQuery& q);
 // Pages of `shown` rows, at least 1.
 int totalPages(qsizetype shown, int perPage);
 // [start, end) of page `page` (from 1) over `shown` rows.

@@ -56,7 +56,7 @@ QVariant DnsRecordModel::data(const QModelIndex& index, int role) const
         switch (index.column()) {
         case Type: return r.type;
         case Name: return r.name;
-        case Content: return r.content;
+        case Content: return r.content.toString(); // decoded per row drawn: the table is paged
         case Proxy: return proxiable ? (r.isProxied() ? QStringLiteral("Proxied") : QStringLiteral("DNS only")) : QStringLiteral("\u2014");
         case Ttl: return DnsRules::ttlLabel(r.ttlOrAuto());
         case Edit: return QStringLiteral("Edit");
@@ -66,7 +66,7 @@ QVariant DnsRecordModel::data(const QModelIndex& index, int role) const
     case Qt::AccessibleTextRole:
         switch (index.column()) {
         case Content: {
-            QString t = r.content;
+            QString t = r.content.toString();
             if (r.type == QLatin1String("MX") && r.priority)
                 t += QStringLiteral(", priority ") + QString::number(*r.priority);
             return t + QStringLiteral(" (press Return to copy)");

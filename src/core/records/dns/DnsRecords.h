@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Decode.h"
+#include "core/Utf8Text.h"
 
 #include <QList>
 #include <QString>
@@ -66,7 +67,7 @@ struct PGDNSRecord {
     QString id;
     QString type;
     QString name;
-    QString content;
+    Utf8Text content; // a zone holds thousands, some of kilobytes (DKIM keys): kept as UTF-8
     std::optional<bool> proxied;  // absent counts as off
     std::optional<qint64> ttl;    // seconds, 1 = automatic; absent counts as 1
     std::optional<qint64> priority;
@@ -74,7 +75,7 @@ struct PGDNSRecord {
     static PGDNSRecord read(const dec::Obj& o)
     {
         return {o.req<QString>("id"),         o.req<QString>("type"),      o.req<QString>("name"),
-                o.req<QString>("content"),    o.opt<bool>("proxied"),      o.opt<qint64>("ttl"),
+                o.req<Utf8Text>("content"),   o.opt<bool>("proxied"),      o.opt<qint64>("ttl"),
                 o.opt<qint64>("priority"),    o.opt<QString>("comment")};
     }
     bool isProxied() const { return proxied.value_or(false); }
