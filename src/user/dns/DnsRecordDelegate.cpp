@@ -42,7 +42,8 @@ void DnsRecordDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, c
         break;
     }
     case DnsRecordModel::Name: {
-        Cell name{Cell::Kind::Text, {{text, PGFont::system(12), Theme::text()}}};
+        Cell name;
+        name.lines = {{text, PGFont::system(12), Theme::text()}};
         name.elideMiddle = true;
         paintCell(p, option.rect, name);
         break;
@@ -93,9 +94,12 @@ void DnsRecordDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, c
         p->drawText(pill.adjusted(7 + 9 + 4, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
         break;
     }
-    case DnsRecordModel::Ttl:
-        paintCell(p, option.rect, {Cell::Kind::Text, {{text, PGFont::system(11), Theme::muted()}}});
+    case DnsRecordModel::Ttl: {
+        Cell ttl;
+        ttl.lines = {{text, PGFont::system(11), Theme::muted()}};
+        paintCell(p, option.rect, ttl);
         break;
+    }
     case DnsRecordModel::Edit:
         paintSymbol(p, QStringLiteral("pencil"), Theme::muted(), 11, option.rect.center());
         break;
