@@ -66,11 +66,6 @@ auto devicesKnown(const MeshDevicesState& d)
     return [&d](const QString& ws) { return d.networks.contains(ws); };
 }
 
-Reply noMesh()
-{
-    return Reply::message(404, QStringLiteral("Mesh isn't available in this workspace yet."));
-}
-
 // The members, the devices, the routes they offer and the join keys.
 void installListRoutes(RouteTable& t, State& state)
 {

@@ -4,6 +4,8 @@
 
 #include <QDateTime>
 
+#include <optional>
+
 // A workspace's Mesh people and the account sign-ins of their devices:
 // blocking (a stubborn person's first block leaves a device signed in and
 // a key working, so the app meets a partly refused block), lifting a block,
@@ -11,7 +13,6 @@
 namespace lp {
 
 namespace {
-
 
 // The person with `id` among the current and former people: {list, index}.
 QList<MeshPerson>* listOf(MeshPolicyWorkspace& w, const QString& id, qsizetype* at)
@@ -35,65 +36,36 @@ void signOutDevices(QList<MeshPersonDevice>& devices, qsizetype keep = -1)
         }
 }
 
-} // namespace
+// The manager's check every route here makes first: the workspace has a
+// Mesh network (404 otherwise) and the caller may change it (403).
+std::optional<Reply> meshManagerRefusal(const State& state, const MeshPolicyState& m, const QString& ws)
+{
+    if (!m.workspaces.contains(ws))
+        return noMesh();
+    if (!managesMesh(state, ws))
+        return forbidden();
+    return std::nullopt;
+}
 
-void installMeshPeopleRoutes(Server& server, State& state)
+// The people, the former people and the unlinked accounts, and what a
+// manager does to one person: block, unblock, sign out, remove devices.
+void installMeshPersonRoutes(RouteTable& t, State& state)
 {
     MeshPolicyState& m = state.meshPolicy;
-    if (m.workspaces.isEmpty())
-        m.load();
     const QString mesh = QStringLiteral("/api/projects/{ws}/mesh");
-    RouteTable t(server, state);
-
     t.get(mesh + QStringLiteral("/people"), [&state, &m](const Request&, const Params& p) {
-        if (!m.workspaces.contains(p.at(0)))
-            return notFound(QStringLiteral("Mesh isn't available in this workspace yet."));
-        if (!managesMesh(state, p.at(0)))
-            return forbidden();
+        if (const auto refusal = meshManagerRefusal(state, m, p.at(0)))
+            return *refusal;
         const MeshPolicyWorkspace& w = m.workspaces[p.at(0)];
         return Reply::json(QJsonObject{{"people", jsonList(w.people)},
                                        {"former", jsonList(w.former)},
                                        {"unlinked", jsonList(w.unlinked)}});
     });
     // ".../mesh/members" is answered with the devices (MeshDeviceRoutes).
-    t.get(mesh + QStringLiteral("/signins"), [&state, &m](const Request&, const Params& p) {
-        if (!m.workspaces.contains(p.at(0)))
-            return notFound(QStringLiteral("Mesh isn't available in this workspace yet."));
-        if (!managesMesh(state, p.at(0)))
-            return forbidden();
-        return Reply::json(QJsonObject{{"signIns", jsonList(m.workspaces[p.at(0)].signIns)}});
-    });
-    t.post(mesh + QStringLiteral("/signins/{id}/{action}"), [&state, &m](const Request&, const Params& p) {
-        const QString ws = p.at(0);
-        if (!m.workspaces.contains(ws))
-            return notFound(QStringLiteral("Mesh isn't available in this workspace yet."));
-        if (!managesMesh(state, ws))
-            return forbidden();
-        const QString action = p.at(2);
-        if (action != QLatin1String("approve") && action != QLatin1String("reject"))
-            return notFound();
-        QList<MeshSignIn>& list = m.workspaces[ws].signIns;
-        const qsizetype i = indexOfId(list, p.at(1));
-        if (i < 0)
-            return notFound(QStringLiteral("Sign-in not found"));
-        MeshSignIn& s = list[i];
-        if (s.status != QLatin1String("waiting"))
-            return Reply::message(409, QStringLiteral("This sign-in is no longer waiting."));
-        s.status = action == QLatin1String("approve") ? QStringLiteral("done") : QStringLiteral("rejected");
-        const QString who = s.device ? s.device->name : QString();
-        state.mesh.addEvent(ws, action == QLatin1String("approve") ? QStringLiteral("device.signed_in")
-                                                                   : QStringLiteral("device.signin_refused"),
-                            action == QLatin1String("approve") ? who + QStringLiteral(" signed in.")
-                                                               : QStringLiteral("The sign-in of ") + who
-                                                                     + QStringLiteral(" was refused."));
-        return Reply::json(QJsonObject{{"ok", true}});
-    });
     t.post(mesh + QStringLiteral("/people/{id}/{action}"), [&state, &m](const Request& r, const Params& p) {
         const QString ws = p.at(0);
-        if (!m.workspaces.contains(ws))
-            return notFound(QStringLiteral("Mesh isn't available in this workspace yet."));
-        if (!managesMesh(state, ws))
-            return forbidden();
+        if (const auto refusal = meshManagerRefusal(state, m, ws))
+            return *refusal;
         qsizetype at = -1;
         QList<MeshPerson>* list = listOf(m.workspaces[ws], p.at(1), &at);
         if (!list)
@@ -144,6 +116,52 @@ void installMeshPeopleRoutes(Server& server, State& state)
         (*list)[at] = person;
         return Reply::json(reply);
     });
+}
+
+// The account sign-ins of the people's devices, approved or refused.
+void installMeshSignInRoutes(RouteTable& t, State& state)
+{
+    MeshPolicyState& m = state.meshPolicy;
+    const QString mesh = QStringLiteral("/api/projects/{ws}/mesh");
+    t.get(mesh + QStringLiteral("/signins"), [&state, &m](const Request&, const Params& p) {
+        if (const auto refusal = meshManagerRefusal(state, m, p.at(0)))
+            return *refusal;
+        return Reply::json(QJsonObject{{"signIns", jsonList(m.workspaces[p.at(0)].signIns)}});
+    });
+    t.post(mesh + QStringLiteral("/signins/{id}/{action}"), [&state, &m](const Request&, const Params& p) {
+        const QString ws = p.at(0);
+        if (const auto refusal = meshManagerRefusal(state, m, ws))
+            return *refusal;
+        const QString action = p.at(2);
+        if (action != QLatin1String("approve") && action != QLatin1String("reject"))
+            return notFound();
+        QList<MeshSignIn>& list = m.workspaces[ws].signIns;
+        const qsizetype i = indexOfId(list, p.at(1));
+        if (i < 0)
+            return notFound(QStringLiteral("Sign-in not found"));
+        MeshSignIn& s = list[i];
+        if (s.status != QLatin1String("waiting"))
+            return Reply::message(409, QStringLiteral("This sign-in is no longer waiting."));
+        s.status = action == QLatin1String("approve") ? QStringLiteral("done") : QStringLiteral("rejected");
+        const QString who = s.device ? s.device->name : QString();
+        state.mesh.addEvent(ws, action == QLatin1String("approve") ? QStringLiteral("device.signed_in")
+                                                                   : QStringLiteral("device.signin_refused"),
+                            action == QLatin1String("approve") ? who + QStringLiteral(" signed in.")
+                                                               : QStringLiteral("The sign-in of ") + who
+                                                                     + QStringLiteral(" was refused."));
+        return Reply::json(QJsonObject{{"ok", true}});
+    });
+}
+
+} // namespace
+
+void installMeshPeopleRoutes(Server& server, State& state)
+{
+    if (state.meshPolicy.workspaces.isEmpty())
+        state.meshPolicy.load();
+    RouteTable t(server, state);
+    installMeshPersonRoutes(t, state);
+    installMeshSignInRoutes(t, state);
 }
 
 } // namespace lp

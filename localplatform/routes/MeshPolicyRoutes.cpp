@@ -230,7 +230,7 @@ void installAccessRoutes(RouteTable& t, State& state)
     const auto known = policyKnown(m);
     t.get(mesh + QStringLiteral("/access"), [&state, known, &m](const Request&, const Params& p) {
         if (!known(p.at(0)))
-            return notFound(QStringLiteral("Mesh isn't available in this workspace yet."));
+            return noMesh();
         return Reply::json(MeshPolicyState::access(liveContent(state, p.at(0)), m.workspaces[p.at(0)].devices));
     });
     t.post(mesh + QStringLiteral("/access/verify"), [&state, known, &m](const Request&, const Params& p) {

@@ -33,7 +33,7 @@ void installNetworkRoutes(RouteTable& t, State& state)
     t.post(mesh + QStringLiteral("/enable"), [&state, &m](const Request& r, const Params& p) {
         const QString ws = p.at(0);
         if (!m.networks.contains(ws))
-            return notFound(QStringLiteral("Mesh isn't available in this workspace yet."));
+            return noMesh();
         if (roleIn(state, ws) != QLatin1String("owner"))
             return Reply::message(403, QStringLiteral("Only the workspace owner can turn Mesh on."));
         MeshNetwork& n = m.networks[ws];
@@ -110,7 +110,7 @@ void installUsageRoutes(RouteTable& t, State& state)
     t.get(mesh + QStringLiteral("/usage"), [&state, &m](const Request&, const Params& p) {
         const QString ws = p.at(0);
         if (!m.networks.contains(ws))
-            return notFound(QStringLiteral("Mesh isn't available in this workspace yet."));
+            return noMesh();
         if (!managesMesh(state, ws))
             return forbidden();
         const QJsonObject& u = m.networks[ws].usage;
@@ -127,13 +127,13 @@ void installSettingsRoutes(RouteTable& t, State& state)
     const QString mesh = QStringLiteral("/api/projects/{ws}/mesh");
     t.get(mesh + QStringLiteral("/settings"), [&m](const Request&, const Params& p) {
         if (!m.networks.contains(p.at(0)))
-            return notFound(QStringLiteral("Mesh isn't available in this workspace yet."));
+            return noMesh();
         return Reply::json(QJsonObject{{"signInApproval", m.networks[p.at(0)].signInApproval}});
     });
     t.put(mesh + QStringLiteral("/settings"), [&state, &m](const Request& r, const Params& p) {
         const QString ws = p.at(0);
         if (!m.networks.contains(ws))
-            return notFound(QStringLiteral("Mesh isn't available in this workspace yet."));
+            return noMesh();
         if (!managesMesh(state, ws))
             return forbidden();
         const QJsonValue v = r.json().value(QStringLiteral("signInApproval"));
@@ -158,7 +158,7 @@ void installEventRoutes(RouteTable& t, State& state)
     // The latest events, newest first; "limit" between 1 and 200 (default 50).
     t.get(mesh + QStringLiteral("/events"), [&m](const Request& r, const Params& p) {
         if (!m.networks.contains(p.at(0)))
-            return notFound(QStringLiteral("Mesh isn't available in this workspace yet."));
+            return noMesh();
         bool ok = true;
         const QString given = r.queryItem(QStringLiteral("limit"));
         int limit = given.isNull() ? 50 : given.toInt(&ok);

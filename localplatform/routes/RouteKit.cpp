@@ -44,6 +44,11 @@ Reply badRequest(const QString& text)
     return Reply::message(400, text);
 }
 
+Reply noMesh()
+{
+    return notFound(QStringLiteral("Mesh isn't available in this workspace yet."));
+}
+
 WorkspaceAccess findWorkspace(const State& state, const QString& slug)
 {
     WorkspaceAccess a;
@@ -185,12 +190,41 @@ RouteTable::RouteTable(Server& server, const State& state, Access access)
 
 void RouteTable::add(const QByteArray& method, const QString& path, Server::Handler h)
 {
-    m_server.route(method, path, m_access == Access::Admin ? adminOnly(m_state, std::move(h)) : signedIn(m_state, std::move(h)));
+    switch (m_access) {
+    case Access::Open:
+        m_server.route(method, path, std::move(h));
+        return;
+    case Access::SignedIn:
+        m_server.route(method, path, signedIn(m_state, std::move(h)));
+        return;
+    case Access::Admin:
+        m_server.route(method, path, adminOnly(m_state, std::move(h)));
+        return;
+    }
 }
 
 void RouteTable::service(const QByteArray& method, const QString& path, ServiceHandler h)
 {
+    Q_ASSERT(m_access == Access::SignedIn);
     m_server.route(method, path, onService(m_state, std::move(h)));
+}
+
+void RouteTable::stream(const QByteArray& method, const QString& path, Server::StreamHandler h)
+{
+    Q_ASSERT(m_access != Access::Admin);
+    m_server.stream(method, path, m_access == Access::Open ? std::move(h) : signedInStream(m_state, std::move(h)));
+}
+
+void RouteTable::serviceStream(const QByteArray& method, const QString& path, ServiceStreamHandler h)
+{
+    Q_ASSERT(m_access == Access::SignedIn);
+    m_server.stream(method, path, onServiceStream(m_state, std::move(h)));
+}
+
+void RouteTable::intake(const QByteArray& method, const QString& path, Server::IntakeHandler h)
+{
+    Q_ASSERT(m_access == Access::SignedIn);
+    m_server.intake(method, path, signedInIntake(m_state, std::move(h)));
 }
 
 Server::Handler signedIn(const State& state, Server::Handler h)

@@ -22,6 +22,8 @@ Reply forbidden();
 Reply notFound(const QString& text = QStringLiteral("Not found"));
 // 400 {"message": text}
 Reply badRequest(const QString& text);
+// 404 for a workspace that has no Mesh network (yet).
+Reply noMesh();
 
 // The workspace a route names ("{ws}"), found the way every area's routes
 // find it: 404 "Workspace not found" when the caller has none with that slug,
@@ -93,16 +95,18 @@ using ServiceStreamHandler = std::function<Stream(const Request&, const Params&,
 Server::StreamHandler onServiceStream(const State& state, ServiceStreamHandler h);
 
 // One resource's routes, installed one line each with the access rule stated
-// once: signed-in callers (401 otherwise) or administrators only (403 for
-// anyone else). An area's install function loads its state and installs a
-// table per resource.
+// once: signed-in callers (401 otherwise), administrators only (403 for
+// anyone else), or open (the sign-in itself and the pages a browser opens,
+// which check what they need on their own). An area's install function loads
+// its state and installs each resource from a function of its own that
+// takes the table. Every route of the platform is added through a table.
 //
 //     RouteTable t(server, state);
 //     t.get(QStringLiteral("/api/remote/servers"), [&sv](const Request&, const Params&) { ... });
 //     t.service("GET", base + QStringLiteral("/volumes"), [](const Request&, const Params&, const CanvasService&) { ... });
 class RouteTable {
 public:
-    enum class Access { SignedIn, Admin };
+    enum class Access { Open, SignedIn, Admin };
     RouteTable(Server& server, const State& state, Access access = Access::SignedIn);
 
     void get(const QString& path, Server::Handler h) { add("GET", path, std::move(h)); }
@@ -112,6 +116,13 @@ public:
     void del(const QString& path, Server::Handler h) { add("DELETE", path, std::move(h)); }
     // A route on the service the path names (onService): signed-in callers.
     void service(const QByteArray& method, const QString& path, ServiceHandler h);
+    // A streamed (server-sent events) route, with the table's access rule.
+    void stream(const QByteArray& method, const QString& path, Server::StreamHandler h);
+    // A streamed route on the service the path names (onServiceStream).
+    void serviceStream(const QByteArray& method, const QString& path, ServiceStreamHandler h);
+    // A route whose body is taken in as it arrives (signedInIntake: the body
+    // of a caller without a token is read and dropped, then 401).
+    void intake(const QByteArray& method, const QString& path, Server::IntakeHandler h);
 
     Server& server() const { return m_server; }
     const State& state() const { return m_state; }
