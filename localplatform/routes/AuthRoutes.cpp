@@ -15,15 +15,14 @@ constexpr char kVerifyPage[] =
     "<body><p>Signed in. You can return to Bremlo.</p></body>\n"
     "</html>\n";
 
-} // namespace
-
-void installAuthRoutes(Server& server, State& state)
+// The browser sign-in: the offer, its poll and the approval page. No token
+// needed (a token that comes along is ignored).
+void installBrowserSignInRoutes(RouteTable& t, State& state)
 {
     AuthState& auth = state.auth;
-    auth.user = loadObject(QStringLiteral(":/lp/data/auth.json")).value(QStringLiteral("user")).toObject();
 
-    // The offer. No token needed (a token that comes along is ignored).
-    server.route("POST", QStringLiteral("/api/auth/cli/sessions"), [&state, &auth](const Request&, const Params&) {
+    // The offer.
+    t.post(QStringLiteral("/api/auth/cli/sessions"), [&state, &auth](const Request&, const Params&) {
         AuthState::SignIn offer;
         offer.code = AuthState::randomCode();
         offer.pendingLeft = qMax(0, auth.pendingPolls);
@@ -45,7 +44,7 @@ void installAuthRoutes(Server& server, State& state)
     });
 
     // The poll: 202 while pending, then one token; the offer is used up then.
-    server.route("POST", QStringLiteral("/api/auth/cli/sessions/poll"), [&auth](const Request& r, const Params&) {
+    t.post(QStringLiteral("/api/auth/cli/sessions/poll"), [&auth](const Request& r, const Params&) {
         const QJsonValue secretValue = r.json().value(QStringLiteral("pollSecret"));
         if (!secretValue.isString())
             return Reply::message(400, QStringLiteral("pollSecret is required."));
@@ -67,7 +66,7 @@ void installAuthRoutes(Server& server, State& state)
 
     // The approval page the browser would show. Visiting it with an offer's
     // code approves that offer at once.
-    server.route("GET", QStringLiteral("/cli/verify"), [&auth](const Request& r, const Params&) {
+    t.get(QStringLiteral("/cli/verify"), [&auth](const Request& r, const Params&) {
         const QString code = r.queryItem(QStringLiteral("code"));
         for (auto it = auth.signIns.begin(); it != auth.signIns.end(); ++it) {
             if (!code.isEmpty() && it->code == code)
@@ -75,10 +74,15 @@ void installAuthRoutes(Server& server, State& state)
         }
         return Reply::raw(200, kVerifyPage, "text/html; charset=utf-8");
     });
+}
 
-    // The account routes keep the password; the record tells only whether
-    // there is one.
-    server.route("GET", QStringLiteral("/api/auth/me"), [&auth, &state](const Request& r, const Params&) {
+// The signed-in user's record. It checks the token itself, since the record
+// depends on whether the caller is an administrator. The account routes keep
+// the password; the record tells only whether there is one.
+void installSignedInUserRoutes(RouteTable& t, State& state)
+{
+    AuthState& auth = state.auth;
+    t.get(QStringLiteral("/api/auth/me"), [&auth, &state](const Request& r, const Params&) {
         bool admin = false;
         if (!auth.authorized(r, &admin))
             return unauthorized();
@@ -86,6 +90,16 @@ void installAuthRoutes(Server& server, State& state)
         user.insert(QStringLiteral("hasPassword"), state.account.password.has_value());
         return Reply::json(QJsonObject{{"user", user}});
     });
+}
+
+} // namespace
+
+void installAuthRoutes(Server& server, State& state)
+{
+    state.auth.user = loadObject(QStringLiteral(":/lp/data/auth.json")).value(QStringLiteral("user")).toObject();
+    RouteTable t(server, state, RouteTable::Access::Open);
+    installBrowserSignInRoutes(t, state);
+    installSignedInUserRoutes(t, state);
 }
 
 } // namespace lp

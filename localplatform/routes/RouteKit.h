@@ -85,9 +85,7 @@ private:
 // service, a signed-in caller and nothing else (401, then 404 "Service not
 // found").
 //
-//     server.route("GET", base, onService(state, [](const Request& r, const Params& p, const CanvasService& svc) {
-//                      ...
-//                  }));
+//     t.service("GET", base, [](const Request& r, const Params& p, const CanvasService& svc) { ... });
 using ServiceHandler = std::function<Reply(const Request&, const Params&, const CanvasService&)>;
 Server::Handler onService(const State& state, ServiceHandler h);
 // The same for a streamed route.

@@ -1,5 +1,6 @@
 #include "Platform.h"
 #include "SampleData.h"
+#include "routes/RouteKit.h"
 #include "Server.h"
 #include "state/BillingState.h"
 #include "state/CanvasState.h"
@@ -770,6 +771,76 @@ private slots:
             QCOMPARE(isAdmin, admin);
             QCOMPARE(me.json().value("user").toObject().value("isAdmin").toBool(), admin);
         }
+    }
+
+    // Every route of the platform is added through a table that states its
+    // access once: open, signed in (401 without a known token) or
+    // administrators only (403 for a customer). Streams and intakes follow
+    // the same rule as plain routes.
+    void routeTableAccess_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QString>("caller"); // "", "user" or "admin"
+        QTest::addColumn<int>("status");
+        const QList<QPair<QByteArray, QByteArray>> routes{{"GET", "/t/open"},   {"GET", "/t/signed"},
+                                                          {"GET", "/t/admin"},  {"GET", "/t/stream"},
+                                                          {"POST", "/t/intake"}, {"GET", "/t/open-stream"}};
+        // Expected status for no token, a customer, an administrator.
+        const QList<QList<int>> expected{{200, 200, 200}, {401, 200, 200}, {401, 403, 200},
+                                         {401, 200, 200}, {401, 200, 200}, {200, 200, 200}};
+        const QStringList callers{QString(), QStringLiteral("user"), QStringLiteral("admin")};
+        for (qsizetype r = 0; r < routes.size(); ++r)
+            for (qsizetype c = 0; c < callers.size(); ++c)
+                QTest::addRow("%s %s by %s", routes[r].first.constData(), routes[r].second.constData(),
+                              callers[c].isEmpty() ? "nobody" : qPrintable(callers[c]))
+                    << routes[r].first << routes[r].second << callers[c] << expected[r][c];
+    }
+
+    void routeTableAccess()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QByteArray, path);
+        QFETCH(QString, caller);
+        QFETCH(int, status);
+
+        lp::Platform platform;
+        QVERIFY(platform.start());
+        const auto streamed = [](const lp::Request&, const lp::Params&) {
+            lp::Stream s;
+            s.chunks = {{0, QByteArray("data: {}\n\n")}};
+            return s;
+        };
+        lp::RouteTable open(platform.server(), platform.state(), lp::RouteTable::Access::Open);
+        open.get(QStringLiteral("/t/open"), [](const lp::Request&, const lp::Params&) { return tagged("open"); });
+        open.stream("GET", QStringLiteral("/t/open-stream"), streamed);
+        lp::RouteTable signedIn(platform.server(), platform.state());
+        signedIn.get(QStringLiteral("/t/signed"), [](const lp::Request&, const lp::Params&) { return tagged("signed"); });
+        signedIn.stream("GET", QStringLiteral("/t/stream"), streamed);
+        signedIn.intake("POST", QStringLiteral("/t/intake"), [](const lp::Request&, const lp::Params&) {
+            lp::Intake in;
+            in.take = [](QByteArrayView) {};
+            in.end = [] { return tagged("intake"); };
+            return in;
+        });
+        lp::RouteTable admin(platform.server(), platform.state(), lp::RouteTable::Access::Admin);
+        admin.get(QStringLiteral("/t/admin"), [](const lp::Request&, const lp::Params&) { return tagged("admin"); });
+
+        QList<QPair<QByteArray, QByteArray>> headers;
+        if (!caller.isEmpty())
+            headers.append({"Authorization", "Bearer " + platform.issueToken(caller == QLatin1String("admin")).toUtf8()});
+        Client client(platform.caCertificate());
+        const Fetched f = client.fetch(platform.origin(), method, path, method == "POST" ? QByteArray("{}") : QByteArray(),
+                                       headers);
+        QCOMPARE(f.status, status);
+        if (status == 401)
+            QCOMPARE(f.json(), (QJsonObject{{"message", "Unauthorized"}}));
+        else if (status == 403)
+            QCOMPARE(f.json(), (QJsonObject{{"message", "Forbidden"}}));
+        else if (!path.contains("stream"))
+            QVERIFY(f.json().contains("from"));
+        else
+            QCOMPARE(f.body, QByteArray("data: {}\n\n"));
     }
 
     // The canvas keeps its records typed: every member of the sample data
