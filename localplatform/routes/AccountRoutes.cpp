@@ -24,14 +24,9 @@ QString base32Secret()
 
 Reply wrongCode() { return Reply::message(400, QString::fromLatin1(AccountState::kWrongCodeText)); }
 
-} // namespace
-
-void installAccountRoutes(Server& server, State& state)
+// The profile's name and the advertising consent.
+void installAccountProfileRoutes(RouteTable& t, AuthState& auth)
 {
-    RouteTable t(server, state);
-    AccountState& account = state.account;
-    AuthState& auth = state.auth;
-
     t.patch(QStringLiteral("/api/auth/profile"), [&auth](const Request& r, const Params&) {
         Body body(r);
         const QString name = body.text(QStringLiteral("name"), QStringLiteral("Name is required."), 100,
@@ -42,6 +37,20 @@ void installAccountRoutes(Server& server, State& state)
         return Reply::json(QJsonObject{{"ok", true}});
     });
 
+    t.put(QStringLiteral("/api/auth/consent"), [&auth](const Request& r, const Params&) {
+        Body body(r);
+        const QString answer = body.oneOf(QStringLiteral("adsConsent"), {QStringLiteral("granted"), QStringLiteral("denied")},
+                                          QStringLiteral("adsConsent must be granted or denied."));
+        if (!body.ok())
+            return body.refusal();
+        auth.user.insert(QStringLiteral("adsConsent"), answer);
+        return Reply::json(QJsonObject{{"ok", true}});
+    });
+}
+
+// The password: set, or changed with the current one.
+void installAccountPasswordRoutes(RouteTable& t, AccountState& account)
+{
     t.post(QStringLiteral("/api/auth/change-password"), [&account](const Request& r, const Params&) {
         const QJsonObject json = r.json();
         const QJsonValue next = json.value(QStringLiteral("newPassword"));
@@ -57,17 +66,14 @@ void installAccountRoutes(Server& server, State& state)
         account.password = next.toString();
         return Reply::json(QJsonObject{{"ok", true}});
     });
+}
 
-    t.put(QStringLiteral("/api/auth/consent"), [&auth](const Request& r, const Params&) {
-        Body body(r);
-        const QString answer = body.oneOf(QStringLiteral("adsConsent"), {QStringLiteral("granted"), QStringLiteral("denied")},
-                                          QStringLiteral("adsConsent must be granted or denied."));
-        if (!body.ok())
-            return body.refusal();
-        auth.user.insert(QStringLiteral("adsConsent"), answer);
-        return Reply::json(QJsonObject{{"ok", true}});
-    });
-
+// Two-factor authentication: its status, the setup, turning it on, new
+// recovery codes, turning it off.
+void installAccountTwoFactorRoutes(RouteTable& t, State& state)
+{
+    AccountState& account = state.account;
+    AuthState& auth = state.auth;
     t.get(QStringLiteral("/api/auth/2fa"), [&account](const Request&, const Params&) {
         return Reply::json(account.status());
     });
@@ -115,12 +121,27 @@ void installAccountRoutes(Server& server, State& state)
         account.enabledAt.clear();
         return Reply::json(QJsonObject{{"ok", true}});
     });
+}
 
+// Signing out everywhere.
+void installAccountSessionRoutes(RouteTable& t, AuthState& auth)
+{
     // Every token of the account stops working, the caller's too.
     t.post(QStringLiteral("/api/auth/sessions/revoke"), [&auth](const Request&, const Params&) {
         auth.tokens.clear();
         return Reply::json(QJsonObject{{"ok", true}});
     });
+}
+
+} // namespace
+
+void installAccountRoutes(Server& server, State& state)
+{
+    RouteTable t(server, state);
+    installAccountProfileRoutes(t, state.auth);
+    installAccountPasswordRoutes(t, state.account);
+    installAccountTwoFactorRoutes(t, state);
+    installAccountSessionRoutes(t, state.auth);
 }
 
 } // namespace lp

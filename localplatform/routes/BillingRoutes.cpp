@@ -61,64 +61,15 @@ QString checkoutUrl(const State& state, const QString& id)
     return state.origin.toString() + QStringLiteral("/checkout/") + id;
 }
 
-} // namespace
-
-void installBillingRoutes(Server& server, State& state)
+// The plans and the subscription: the current one, a change of plan through a
+// checkout, cancelling and reactivating.
+void installBillingPlanRoutes(RouteTable& t, State& state)
 {
-    RouteTable t(server, state);
     BillingState& billing = state.billing;
-    billing.load();
-
     t.get(QStringLiteral("/api/subscription/current"), [&billing](const Request&, const Params&) { return Reply::json(billing.current); });
 
     t.get(QStringLiteral("/api/subscription/plans"), [&billing](const Request&, const Params&) {
         return Reply::json(QJsonObject{{"plans", billing.plans}});
-    });
-
-    t.get(QStringLiteral("/api/subscription/payment-status"), [&billing](const Request&, const Params&) { return Reply::json(billing.payment); });
-
-    t.get(QStringLiteral("/api/subscription/trial"), [&billing](const Request&, const Params&) { return Reply::json(billing.trial); });
-
-    // The card check: the trial credit is granted once the page is paid.
-    t.post(QStringLiteral("/api/subscription/trial/checkout"), [&state, &billing](const Request&, const Params&) {
-        const QString s = billing.trial.value(QStringLiteral("state")).toString();
-        if (s == QLatin1String("granted"))
-            return Reply::message(400, QStringLiteral("The trial credit was already granted."));
-        billing.trial[QStringLiteral("state")] = QStringLiteral("pending");
-        const QString id = billing.startCheckout({QStringLiteral("trial")});
-        return Reply::json(QJsonObject{{"url", checkoutUrl(state, id)}});
-    });
-
-    t.get(QStringLiteral("/api/subscription/invoices"), [&billing](const Request&, const Params&) {
-        return Reply::json(QJsonObject{{"invoices", billing.invoices}});
-    });
-
-    t.get(QStringLiteral("/api/subscription/invoices/{id}/pdf"), [&billing](const Request&, const Params& p) {
-        for (const QJsonValue& v : billing.invoices) {
-            const QJsonObject i = v.toObject();
-            if (i.value(QStringLiteral("id")).toString() == p.at(0))
-                return Reply::raw(200, invoicePdf(i.value(QStringLiteral("number")).toString()),
-                                  "application/pdf");
-        }
-        return notFound(QStringLiteral("Invoice not found"));
-    });
-
-    // The client asks for one kind at a time: ?limit=10&offset=0&type=deployments|databases.
-    t.get(QStringLiteral("/api/subscription/wallet/transactions"), [&billing](const Request& r, const Params&) {
-        const QString type = r.queryItem(QStringLiteral("type"));
-        if (type != QLatin1String("deployments") && type != QLatin1String("databases"))
-            return badRequest(QStringLiteral("type must be deployments or databases."));
-        bool okLimit = false;
-        bool okOffset = false;
-        const int limit = r.queryItem(QStringLiteral("limit")).toInt(&okLimit);
-        const int offset = r.queryItem(QStringLiteral("offset")).toInt(&okOffset);
-        if (!okLimit || !okOffset || limit < 1 || limit > 100 || offset < 0)
-            return badRequest(QStringLiteral("limit must be 1 to 100 and offset 0 or more."));
-        const QJsonArray all = billing.transactions.value(type).toArray();
-        QJsonArray page;
-        for (qsizetype i = offset; i < all.size() && page.size() < limit; ++i)
-            page.append(all.at(i));
-        return Reply::json(QJsonObject{{"transactions", page}});
     });
 
     t.post(QStringLiteral("/api/subscription/checkout/subscription"), [&state, &billing](const Request& r, const Params&) {
@@ -151,20 +102,6 @@ void installBillingRoutes(Server& server, State& state)
         return Reply::json(QJsonObject{{"checkoutUrl", checkoutUrl(state, billing.startCheckout(c))}});
     });
 
-    t.post(QStringLiteral("/api/subscription/checkout/topup"), [&state, &billing](const Request& r, const Params&) {
-        const QJsonValue amount = r.json().value(QStringLiteral("amount"));
-        if (!amount.isDouble())
-            return badRequest(QStringLiteral("amount must be a number."));
-        const double a = amount.toDouble();
-        if (!(a >= 5))
-            return badRequest(QStringLiteral("The smallest top-up is $5."));
-        if (a > 10000)
-            return badRequest(QStringLiteral("The largest top-up is $10,000."));
-        BillingState::Checkout c{QStringLiteral("topup")};
-        c.amount = std::round(a * 100.0) / 100.0;
-        return Reply::json(QJsonObject{{"checkoutUrl", checkoutUrl(state, billing.startCheckout(c))}});
-    });
-
     t.post(QStringLiteral("/api/subscription/cancel"), [&billing](const Request&, const Params&) {
         QJsonObject sub = billing.current.value(QStringLiteral("subscription")).toObject();
         if (billing.plan() == QLatin1String("FREE"))
@@ -183,6 +120,81 @@ void installBillingRoutes(Server& server, State& state)
         sub.remove(QStringLiteral("cancelledAt"));
         billing.current[QStringLiteral("subscription")] = sub;
         return Reply::json(QJsonObject{{"ok", true}});
+    });
+}
+
+// The trial credit and the card check that grants it.
+void installBillingTrialRoutes(RouteTable& t, State& state)
+{
+    BillingState& billing = state.billing;
+    t.get(QStringLiteral("/api/subscription/trial"), [&billing](const Request&, const Params&) { return Reply::json(billing.trial); });
+
+    // The card check: the trial credit is granted once the page is paid.
+    t.post(QStringLiteral("/api/subscription/trial/checkout"), [&state, &billing](const Request&, const Params&) {
+        const QString s = billing.trial.value(QStringLiteral("state")).toString();
+        if (s == QLatin1String("granted"))
+            return Reply::message(400, QStringLiteral("The trial credit was already granted."));
+        billing.trial[QStringLiteral("state")] = QStringLiteral("pending");
+        const QString id = billing.startCheckout({QStringLiteral("trial")});
+        return Reply::json(QJsonObject{{"url", checkoutUrl(state, id)}});
+    });
+}
+
+// The invoices and each one as a PDF.
+void installBillingInvoiceRoutes(RouteTable& t, BillingState& billing)
+{
+    t.get(QStringLiteral("/api/subscription/invoices"), [&billing](const Request&, const Params&) {
+        return Reply::json(QJsonObject{{"invoices", billing.invoices}});
+    });
+
+    t.get(QStringLiteral("/api/subscription/invoices/{id}/pdf"), [&billing](const Request&, const Params& p) {
+        for (const QJsonValue& v : billing.invoices) {
+            const QJsonObject i = v.toObject();
+            if (i.value(QStringLiteral("id")).toString() == p.at(0))
+                return Reply::raw(200, invoicePdf(i.value(QStringLiteral("number")).toString()),
+                                  "application/pdf");
+        }
+        return notFound(QStringLiteral("Invoice not found"));
+    });
+}
+
+// The wallet: its transactions, a top-up through a checkout, the saved card
+// and auto top-up.
+void installBillingWalletRoutes(RouteTable& t, State& state)
+{
+    BillingState& billing = state.billing;
+    t.get(QStringLiteral("/api/subscription/payment-status"), [&billing](const Request&, const Params&) { return Reply::json(billing.payment); });
+
+    // The client asks for one kind at a time: ?limit=10&offset=0&type=deployments|databases.
+    t.get(QStringLiteral("/api/subscription/wallet/transactions"), [&billing](const Request& r, const Params&) {
+        const QString type = r.queryItem(QStringLiteral("type"));
+        if (type != QLatin1String("deployments") && type != QLatin1String("databases"))
+            return badRequest(QStringLiteral("type must be deployments or databases."));
+        bool okLimit = false;
+        bool okOffset = false;
+        const int limit = r.queryItem(QStringLiteral("limit")).toInt(&okLimit);
+        const int offset = r.queryItem(QStringLiteral("offset")).toInt(&okOffset);
+        if (!okLimit || !okOffset || limit < 1 || limit > 100 || offset < 0)
+            return badRequest(QStringLiteral("limit must be 1 to 100 and offset 0 or more."));
+        const QJsonArray all = billing.transactions.value(type).toArray();
+        QJsonArray page;
+        for (qsizetype i = offset; i < all.size() && page.size() < limit; ++i)
+            page.append(all.at(i));
+        return Reply::json(QJsonObject{{"transactions", page}});
+    });
+
+    t.post(QStringLiteral("/api/subscription/checkout/topup"), [&state, &billing](const Request& r, const Params&) {
+        const QJsonValue amount = r.json().value(QStringLiteral("amount"));
+        if (!amount.isDouble())
+            return badRequest(QStringLiteral("amount must be a number."));
+        const double a = amount.toDouble();
+        if (!(a >= 5))
+            return badRequest(QStringLiteral("The smallest top-up is $5."));
+        if (a > 10000)
+            return badRequest(QStringLiteral("The largest top-up is $10,000."));
+        BillingState::Checkout c{QStringLiteral("topup")};
+        c.amount = std::round(a * 100.0) / 100.0;
+        return Reply::json(QJsonObject{{"checkoutUrl", checkoutUrl(state, billing.startCheckout(c))}});
     });
 
     t.del(QStringLiteral("/api/subscription/payment-method"), [&billing](const Request&, const Params&) {
@@ -218,7 +230,13 @@ void installBillingRoutes(Server& server, State& state)
                                        {"thresholdUsd", pay.value(QStringLiteral("thresholdUsd"))},
                                        {"amountUsd", pay.value(QStringLiteral("amountUsd"))}});
     });
+}
 
+// The add-ons: those on offer and held, one bought through a checkout, one
+// cancelled.
+void installBillingAddonRoutes(RouteTable& t, State& state)
+{
+    BillingState& billing = state.billing;
     t.get(QStringLiteral("/api/subscription/addons"), [&billing](const Request&, const Params&) { return Reply::json(billing.addonsJson()); });
 
     t.post(QStringLiteral("/api/subscription/addons/checkout"), [&state, &billing](const Request& r, const Params&) {
@@ -250,13 +268,32 @@ void installBillingRoutes(Server& server, State& state)
             return notFound(QStringLiteral("You do not have this add-on."));
         return Reply::json(QJsonObject{{"ok", true}});
     });
+}
 
-    // The payment provider's page: visiting it pays the checkout.
-    server.route("GET", QStringLiteral("/checkout/{id}"), [&billing](const Request&, const Params& p) {
+// The payment provider's page, opened without a token: visiting it pays the
+// checkout.
+void installBillingCheckoutPageRoutes(RouteTable& open, BillingState& billing)
+{
+    open.get(QStringLiteral("/checkout/{id}"), [&billing](const Request&, const Params& p) {
         if (!billing.complete(p.at(0)))
             return Reply::raw(404, kUnknownPage, "text/html; charset=utf-8");
         return Reply::raw(200, kPaidPage, "text/html; charset=utf-8");
     });
+}
+
+} // namespace
+
+void installBillingRoutes(Server& server, State& state)
+{
+    state.billing.load();
+    RouteTable t(server, state);
+    RouteTable open(server, state, RouteTable::Access::Open);
+    installBillingPlanRoutes(t, state);
+    installBillingTrialRoutes(t, state);
+    installBillingInvoiceRoutes(t, state.billing);
+    installBillingWalletRoutes(t, state);
+    installBillingAddonRoutes(t, state);
+    installBillingCheckoutPageRoutes(open, state.billing);
 }
 
 } // namespace lp

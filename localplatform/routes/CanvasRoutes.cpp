@@ -10,16 +10,9 @@ namespace lp {
 
 namespace {
 
-
-
-} // namespace
-
-void installCanvasRoutes(Server& server, State& state)
+// A workspace's services and databases, and their live container figures.
+void installCanvasListRoutes(RouteTable& t, CanvasState& canvas)
 {
-    RouteTable t(server, state);
-    CanvasState& canvas = state.canvas;
-    canvas.load();
-
     t.get(QStringLiteral("/api/projects/{ws}/services"), [&canvas](const Request&, const Params& p) {
         return Reply::json(QJsonObject{{"services", canvas.servicesJson(p.at(0))}});
     });
@@ -34,9 +27,13 @@ void installCanvasRoutes(Server& server, State& state)
         return Reply::json(
             QJsonObject{{"stats", canvas.databaseStats(p.at(0))}});
     });
+}
 
-    // Operations. The reply body is not read by the client; 404 for an
-    // unknown service or database.
+// The operations on a service: deploy, restart, stop, start. The reply body
+// is not read by the client; 404 for an unknown service.
+void installCanvasServiceOpRoutes(RouteTable& t, State& state)
+{
+    CanvasState& canvas = state.canvas;
     const struct {
         const char* suffix;
         const char* status;
@@ -68,8 +65,14 @@ void installCanvasRoutes(Server& server, State& state)
             return Reply::json(QJsonObject{{"ok", true}});
         });
     }
-    // A database restarts only while the wallet has money (402 with no words
-    // of its own otherwise: the client says what to do).
+}
+
+// A database's restart: only while the wallet has money (402 with no words
+// of its own otherwise: the client says what to do); 404 for an unknown
+// database.
+void installCanvasDatabaseOpRoutes(RouteTable& t, State& state)
+{
+    CanvasState& canvas = state.canvas;
     const BillingState& billing = state.billing;
     t.post(QStringLiteral("/api/projects/{ws}/databases/{db}/restart"), [&canvas, &billing](const Request&, const Params& p) {
         if (!canvas.database(p.at(0), p.at(1)))
@@ -79,6 +82,17 @@ void installCanvasRoutes(Server& server, State& state)
         canvas.updateDatabase(p.at(0), p.at(1), [](CanvasDatabase& d) { d.status = QStringLiteral("running"); });
         return Reply::json(QJsonObject{{"ok", true}});
     });
+}
+
+} // namespace
+
+void installCanvasRoutes(Server& server, State& state)
+{
+    state.canvas.load();
+    RouteTable t(server, state);
+    installCanvasListRoutes(t, state.canvas);
+    installCanvasServiceOpRoutes(t, state);
+    installCanvasDatabaseOpRoutes(t, state);
 }
 
 } // namespace lp

@@ -26,17 +26,16 @@ bool knownWorkspace(const State& state, const QString& slug)
 
 QString portText() { return QStringLiteral("port must be a whole number from 1 to 65535."); }
 
-// A creation route: signed in (as an administrator when `admin`) and for
-// a workspace the platform knows (404 "Project not found"); the handler gets
-// the workspace's slug.
-Server::Handler creation(State& state, std::function<Reply(const Request&, const QString& ws)> h, bool admin = false)
+// A creation route's workspace: one the platform knows (404 "Project not
+// found"); the handler gets its slug. The route table checks the caller
+// first.
+Server::Handler creation(State& state, std::function<Reply(const Request&, const QString& ws)> h)
 {
-    Server::Handler checked = [&state, h = std::move(h)](const Request& r, const Params& p) {
+    return [&state, h = std::move(h)](const Request& r, const Params& p) {
         if (!knownWorkspace(state, p.at(0)))
             return notFound(QStringLiteral("Project not found"));
         return h(r, p.at(0));
     };
-    return admin ? adminOnly(state, std::move(checked)) : signedIn(state, std::move(checked));
 }
 
 // Where a creation goes: "nodeId" (required, null or a known location id;
@@ -147,15 +146,9 @@ const QHash<QString, QString>& windowsVersions()
     return v;
 }
 
-} // namespace
-
-void installCreateRoutes(Server& server, State& state)
+// The GitHub connection, its repositories and their branches.
+void installCreateGithubRoutes(RouteTable& t, CreateState& create)
 {
-    RouteTable t(server, state);
-    CreateState& create = state.create;
-    create.load();
-
-    // --- GitHub ---
     t.get(QStringLiteral("/api/auth/github/status"), [&create](const Request&, const Params&) {
         QJsonObject o{{"connected", create.githubConnected}};
         if (create.githubConnected && !create.githubUser.isEmpty())
@@ -203,8 +196,12 @@ void installCreateRoutes(Server& server, State& state)
         }
         return Reply::json(QJsonObject{{"branches", list}});
     });
+}
 
-    // --- where and what ---
+// Where a creation may go and what the marketplace offers.
+void installCreateCatalogueRoutes(RouteTable& t, State& state)
+{
+    CreateState& create = state.create;
     // Servers that are offline are not offered.
     t.get(QStringLiteral("/api/nodes/available"), [&create](const Request&, const Params&) {
         QJsonArray out;
@@ -219,9 +216,13 @@ void installCreateRoutes(Server& server, State& state)
             return notFound(QStringLiteral("Project not found"));
         return Reply::json(QJsonObject{{"templates", state.create.templates}});
     });
+}
 
-    // --- the five creations ---
-    server.route("POST", QStringLiteral("/api/projects/{ws}/services"), creation(state, [&state](const Request& r, const QString& ws) {
+// The five creations: a service from a repository, a database, a
+// marketplace app, a blank machine, and (for administrators) a Windows one.
+void installCreationRoutes(RouteTable& t, RouteTable& admins, State& state)
+{
+    t.post(QStringLiteral("/api/projects/{ws}/services"), creation(state, [&state](const Request& r, const QString& ws) {
         CreateState& create = state.create;
         const QJsonObject body = r.json();
         const QJsonValue name = body.value(QStringLiteral("name"));
@@ -250,7 +251,7 @@ void installCreateRoutes(Server& server, State& state)
                           at.location);
     }));
 
-    server.route("POST", QStringLiteral("/api/projects/{ws}/databases"), creation(state, [&state](const Request& r, const QString& ws) {
+    t.post(QStringLiteral("/api/projects/{ws}/databases"), creation(state, [&state](const Request& r, const QString& ws) {
         CreateState& create = state.create;
         const QJsonObject body = r.json();
         const QString name = body.value(QStringLiteral("name")).toString();
@@ -280,7 +281,7 @@ void installCreateRoutes(Server& server, State& state)
         return created(state, QStringLiteral("database"), record.toJson());
     }));
 
-    server.route("POST", QStringLiteral("/api/projects/{ws}/marketplace"), creation(state, [&state](const Request& r, const QString& ws) {
+    t.post(QStringLiteral("/api/projects/{ws}/marketplace"), creation(state, [&state](const Request& r, const QString& ws) {
         const QJsonObject body = r.json();
         const QJsonValue id = body.value(QStringLiteral("templateId"));
         if (!id.isString())
@@ -295,7 +296,7 @@ void installCreateRoutes(Server& server, State& state)
                           {{"templateId", id.toString()}}, at.location);
     }));
 
-    server.route("POST", QStringLiteral("/api/projects/{ws}/blank"), creation(state, [&state](const Request& r, const QString& ws) {
+    t.post(QStringLiteral("/api/projects/{ws}/blank"), creation(state, [&state](const Request& r, const QString& ws) {
         const QString image = r.json().value(QStringLiteral("baseImage")).toString();
         if (!baseImages().contains(image))
             return badRequest(QStringLiteral("Unsupported base image: ") + image);
@@ -304,16 +305,27 @@ void installCreateRoutes(Server& server, State& state)
         return addService(state, ws, image, QStringLiteral("blank"), {{"status", QStringLiteral("running")}}, {});
     }));
 
-    server.route("POST", QStringLiteral("/api/projects/{ws}/windows"),
-                 creation(state, [&state](const Request& r, const QString& ws) {
-                     const QString version = r.json().value(QStringLiteral("version")).toString();
-                     if (!windowsVersions().contains(version))
-                         return badRequest(QStringLiteral("Unsupported Windows version: ") + version);
-                     if (!state.create.fundsLeft)
-                         return noFunds();
-                     return addService(state, ws, version, QStringLiteral("windows"), {{"status", QStringLiteral("pending")}},
-                                       {}, state.create.windowsDelayMs);
-                 }, true));
+    admins.post(QStringLiteral("/api/projects/{ws}/windows"), creation(state, [&state](const Request& r, const QString& ws) {
+        const QString version = r.json().value(QStringLiteral("version")).toString();
+        if (!windowsVersions().contains(version))
+            return badRequest(QStringLiteral("Unsupported Windows version: ") + version);
+        if (!state.create.fundsLeft)
+            return noFunds();
+        return addService(state, ws, version, QStringLiteral("windows"), {{"status", QStringLiteral("pending")}}, {},
+                          state.create.windowsDelayMs);
+    }));
+}
+
+} // namespace
+
+void installCreateRoutes(Server& server, State& state)
+{
+    state.create.load();
+    RouteTable t(server, state);
+    RouteTable admins(server, state, RouteTable::Access::Admin);
+    installCreateGithubRoutes(t, state.create);
+    installCreateCatalogueRoutes(t, state);
+    installCreationRoutes(t, admins, state);
 }
 
 } // namespace lp

@@ -18,7 +18,7 @@ struct ExplorerFound {
 
 // The database a route names, or the refusal: 404 for an unknown workspace or
 // database, 400 for Redis (it has no tables), 409 while it is stopped.
-ExplorerFound database(State& state, const Params& p)
+ExplorerFound explorerDatabase(State& state, const Params& p)
 {
     ExplorerFound f;
     const WorkspaceAccess w = findWorkspace(state, p.at(0));
@@ -58,16 +58,13 @@ Reply tableMissing(const ExplorerState::Database& db)
                                                            : QStringLiteral("Table not found"));
 }
 
-} // namespace
-
-void installExplorerRoutes(Server& server, State& state)
+// A database's tables (collections): the list, one table's columns, and pages
+// of its rows.
+void installExplorerTableRoutes(RouteTable& t, State& state)
 {
-    RouteTable t(server, state);
-    state.explorer.load();
     const QString D = QStringLiteral("/api/projects/{ws}/databases/{db}");
-
     t.get(D + QStringLiteral("/tables"), [&state](const Request&, const Params& p) {
-        const ExplorerFound f = database(state, p);
+        const ExplorerFound f = explorerDatabase(state, p);
         if (f.refusal)
             return *f.refusal;
         const bool mongo = f.db->engine == QLatin1String("mongodb");
@@ -86,7 +83,7 @@ void installExplorerRoutes(Server& server, State& state)
     });
 
     t.get(D + QStringLiteral("/tables/{table}"), [&state](const Request&, const Params& p) {
-        const ExplorerFound f = database(state, p);
+        const ExplorerFound f = explorerDatabase(state, p);
         if (f.refusal)
             return *f.refusal;
         const ExplorerState::Table* t = ExplorerState::table(*f.db, p.at(2));
@@ -99,7 +96,7 @@ void installExplorerRoutes(Server& server, State& state)
     });
 
     t.get(D + QStringLiteral("/tables/{table}/data"), [&state](const Request& r, const Params& p) {
-        const ExplorerFound f = database(state, p);
+        const ExplorerFound f = explorerDatabase(state, p);
         if (f.refusal)
             return *f.refusal;
         const ExplorerState::Table* t = ExplorerState::table(*f.db, p.at(2));
@@ -131,9 +128,13 @@ void installExplorerRoutes(Server& server, State& state)
                                        {"fields", QJsonArray::fromStringList(fields)},
                                        {"totalRows", rows.size()}});
     });
+}
 
-    t.post(D + QStringLiteral("/query"), [&state](const Request& r, const Params& p) {
-        const ExplorerFound f = database(state, p);
+// The explorer's statements and free queries, run against the sample rows.
+void installExplorerQueryRoutes(RouteTable& t, State& state)
+{
+    t.post(QStringLiteral("/api/projects/{ws}/databases/{db}/query"), [&state](const Request& r, const Params& p) {
+        const ExplorerFound f = explorerDatabase(state, p);
         if (f.refusal)
             return *f.refusal;
         const QJsonValue q = r.json().value(QStringLiteral("query"));
@@ -142,6 +143,16 @@ void installExplorerRoutes(Server& server, State& state)
         const ExplorerState::Outcome out = state.explorer.run(f.key, *f.db, q.toString());
         return Reply::json(out.body, out.status);
     });
+}
+
+} // namespace
+
+void installExplorerRoutes(Server& server, State& state)
+{
+    state.explorer.load();
+    RouteTable t(server, state);
+    installExplorerTableRoutes(t, state);
+    installExplorerQueryRoutes(t, state);
 }
 
 } // namespace lp

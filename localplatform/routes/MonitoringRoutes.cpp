@@ -6,9 +6,9 @@ namespace lp {
 
 void installMonitoringRoutes(Server& server, State& state)
 {
-    RouteTable t(server, state);
     MonitoringState& monitoring = state.monitoring;
     monitoring.load();
+    RouteTable t(server, state);
 
     // A literal path beside "/api/projects/{ws}/...": the literal segments win
     // over a workspace slug, so no workspace route ever answers it.

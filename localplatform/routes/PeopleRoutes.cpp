@@ -57,17 +57,12 @@ QJsonObject inviteJson(const PeopleState& people, const QJsonObject& i)
             {"invitee", personJson(people, i.value(QStringLiteral("userId")).toString())}};
 }
 
-} // namespace
-
-void installPeopleRoutes(Server& server, State& state)
+// A workspace's members: the list (with its owner and two-factor requirement),
+// a member's role, a member removed, and the two-factor requirement the owner
+// sets.
+void installPeopleMemberRoutes(RouteTable& t, State& state)
 {
-    RouteTable t(server, state);
     PeopleState& people = state.people;
-    WorkspacesState& ws = state.workspaces;
-    people.load(state.auth.user.value(QStringLiteral("id")).toString());
-
-    // --- members ---
-
     t.get(QStringLiteral("/api/projects/{ws}/members"), [&state, &people](const Request&, const Params& p) {
         const WorkspaceAccess w = findWorkspace(state, p.at(0));
         if (!w)
@@ -84,16 +79,6 @@ void installPeopleRoutes(Server& server, State& state)
         if (!t.ownerId.isEmpty())
             reply.insert(QStringLiteral("owner"), personJson(people, t.ownerId));
         return Reply::json(reply);
-    });
-
-    t.get(QStringLiteral("/api/projects/{ws}/invites"), [&state, &people](const Request&, const Params& p) {
-        const WorkspaceAccess w = findWorkspace(state, p.at(0));
-        if (!w)
-            return *w.refusal;
-        QJsonArray invites;
-        for (const QJsonValue& v : people.team(w.record).invites)
-            invites.append(inviteJson(people, v.toObject()));
-        return Reply::json(QJsonObject{{"invites", invites}});
     });
 
     t.patch(QStringLiteral("/api/projects/{ws}/members/{id}"), [&state, &people](const Request& r, const Params& p) {
@@ -158,8 +143,22 @@ void installPeopleRoutes(Server& server, State& state)
         people.team(w.record).require2fa = on;
         return Reply::json(QJsonObject{{"require2fa", on}});
     });
+}
 
-    // --- invitations the workspace sends ---
+// The invitations a workspace sends: the list, a new one, one cancelled.
+void installPeopleInviteRoutes(RouteTable& t, State& state)
+{
+    PeopleState& people = state.people;
+    WorkspacesState& ws = state.workspaces;
+    t.get(QStringLiteral("/api/projects/{ws}/invites"), [&state, &people](const Request&, const Params& p) {
+        const WorkspaceAccess w = findWorkspace(state, p.at(0));
+        if (!w)
+            return *w.refusal;
+        QJsonArray invites;
+        for (const QJsonValue& v : people.team(w.record).invites)
+            invites.append(inviteJson(people, v.toObject()));
+        return Reply::json(QJsonObject{{"invites", invites}});
+    });
 
     t.post(QStringLiteral("/api/projects/{ws}/invites"), [&state, &people](const Request& r, const Params& p) {
         const WorkspaceAccess w =
@@ -212,9 +211,12 @@ void installPeopleRoutes(Server& server, State& state)
         }
         return notFound(QStringLiteral("Invite not found"));
     });
+}
 
-    // --- ownership transfer offered by the owner ---
-
+// An ownership transfer the owner offers to a member.
+void installPeopleTransferRoutes(RouteTable& t, State& state)
+{
+    PeopleState& people = state.people;
     t.post(QStringLiteral("/api/projects/{ws}/transfer"), [&state, &people](const Request& r, const Params& p) {
         const WorkspaceAccess w =
             findOwnedWorkspace(state, p.at(0), QStringLiteral("Only the owner can transfer this workspace."));
@@ -243,9 +245,14 @@ void installPeopleRoutes(Server& server, State& state)
                                                                  {"status", "pending"}}}},
                            201);
     });
+}
 
-    // --- what waits for the user ---
-
+// What waits for the user: the invitations and transfers offered to them, and
+// their answers.
+void installPeopleOfferRoutes(RouteTable& t, State& state)
+{
+    PeopleState& people = state.people;
+    WorkspacesState& ws = state.workspaces;
     t.get(QStringLiteral("/api/invites/pending"), [&people](const Request&, const Params&) {
         QJsonArray out;
         for (const QJsonValue& v : people.received) {
@@ -340,9 +347,11 @@ void installPeopleRoutes(Server& server, State& state)
         }
         return Reply::json(QJsonObject{{"ok", true}});
     });
+}
 
-    // --- alerts ---
-
+// The inbox of alerts: the unread count, the latest alerts, alerts marked read.
+void installPeopleInboxRoutes(RouteTable& t, PeopleState& people)
+{
     t.get(QStringLiteral("/api/inbox/count"), [&people](const Request&, const Params&) {
         people.tick(QDateTime::currentDateTimeUtc());
         return Reply::json(QJsonObject{{"unread", people.unreadCount()}});
@@ -387,6 +396,19 @@ void installPeopleRoutes(Server& server, State& state)
         }
         return Reply::json(QJsonObject{{"ok", true}});
     });
+}
+
+} // namespace
+
+void installPeopleRoutes(Server& server, State& state)
+{
+    state.people.load(state.auth.user.value(QStringLiteral("id")).toString());
+    RouteTable t(server, state);
+    installPeopleMemberRoutes(t, state);
+    installPeopleInviteRoutes(t, state);
+    installPeopleTransferRoutes(t, state);
+    installPeopleOfferRoutes(t, state);
+    installPeopleInboxRoutes(t, state.people);
 }
 
 } // namespace lp

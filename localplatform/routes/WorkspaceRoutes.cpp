@@ -5,23 +5,26 @@
 // behind a confirmation code.
 namespace lp {
 
-void installWorkspaceRoutes(Server& server, State& state)
-{
-    RouteTable t(server, state);
-    WorkspacesState& ws = state.workspaces;
-    ws.load();
-    const QString notOwnerRename = QStringLiteral("Only the owner can rename this workspace.");
-    const QString notOwnerDelete = QStringLiteral("Only the owner can delete this workspace.");
-    const QString nameRequired = QStringLiteral("Name is required.");
-    const QString nameTooLong = QStringLiteral("Name must be 64 characters or fewer.");
+namespace {
 
+// A workspace's name from a request body: required, at most 64 characters.
+QString workspaceNameFrom(Body& body)
+{
+    return body.text(QStringLiteral("name"), QStringLiteral("Name is required."), 64,
+                     QStringLiteral("Name must be 64 characters or fewer."));
+}
+
+// The caller's workspaces: the list, a new one, one pinned or left.
+void installWorkspaceListRoutes(RouteTable& t, State& state)
+{
+    WorkspacesState& ws = state.workspaces;
     t.get(QStringLiteral("/api/projects"), [&ws](const Request&, const Params&) {
         return Reply::json(QJsonObject{{"projects", ws.projects}});
     });
 
-    t.post(QStringLiteral("/api/projects"), [&ws, nameRequired, nameTooLong](const Request& r, const Params&) {
+    t.post(QStringLiteral("/api/projects"), [&ws](const Request& r, const Params&) {
         Body body(r);
-        const QString name = body.text(QStringLiteral("name"), nameRequired, 64, nameTooLong);
+        const QString name = workspaceNameFrom(body);
         if (!body.ok())
             return body.refusal();
         const QJsonObject created = ws.create(name);
@@ -49,14 +52,21 @@ void installWorkspaceRoutes(Server& server, State& state)
         ws.remove(w.index);
         return Reply::json(QJsonObject{{"ok", true}});
     });
+}
 
-    t.patch(QStringLiteral("/api/projects/{ws}"), [&state, &ws, notOwnerRename, nameRequired, nameTooLong](const Request& r,
-                                                                               const Params& p) {
+// What only a workspace's owner does: rename it, and delete it behind a
+// confirmation code.
+void installWorkspaceOwnerRoutes(RouteTable& t, State& state)
+{
+    WorkspacesState& ws = state.workspaces;
+    const QString notOwnerRename = QStringLiteral("Only the owner can rename this workspace.");
+    const QString notOwnerDelete = QStringLiteral("Only the owner can delete this workspace.");
+    t.patch(QStringLiteral("/api/projects/{ws}"), [&state, &ws, notOwnerRename](const Request& r, const Params& p) {
         const WorkspaceAccess w = findOwnedWorkspace(state, p.at(0), notOwnerRename);
         if (!w)
             return *w.refusal;
         Body body(r);
-        const QString name = body.text(QStringLiteral("name"), nameRequired, 64, nameTooLong);
+        const QString name = workspaceNameFrom(body);
         if (!body.ok())
             return body.refusal();
         const QString oldSlug = w.record.value(QStringLiteral("slug")).toString();
@@ -88,6 +98,16 @@ void installWorkspaceRoutes(Server& server, State& state)
         state.workspaceDeleted(p.at(0));
         return Reply::json(QJsonObject{{"ok", true}});
     });
+}
+
+} // namespace
+
+void installWorkspaceRoutes(Server& server, State& state)
+{
+    state.workspaces.load();
+    RouteTable t(server, state);
+    installWorkspaceListRoutes(t, state);
+    installWorkspaceOwnerRoutes(t, state);
 }
 
 } // namespace lp
