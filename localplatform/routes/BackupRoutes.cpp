@@ -29,7 +29,7 @@ struct Found {
     explicit operator bool() const { return !refusal; }
 };
 
-Found find(State& state, const QString& ws, const QString& db)
+Found findBackupDatabase(State& state, const QString& ws, const QString& db)
 {
     Found f;
     const WorkspaceAccess w = findWorkspace(state, ws);
@@ -153,17 +153,15 @@ std::optional<qint64> moment(const QString& text)
     return t.toMSecsSinceEpoch();
 }
 
-} // namespace
-
-void installBackupRoutes(Server& server, State& state)
+// A database's backups: the list, a new one, a restore into a new database,
+// removal, the live progress of one and its file.
+void installBackupListRoutes(RouteTable& t, State& state)
 {
-    RouteTable t(server, state);
     BackupState& s = state.backups;
-    s.load();
     const QString D = QStringLiteral("/api/projects/{ws}/databases/{db}");
 
     t.get(D + QStringLiteral("/backups"), [&state](const Request&, const Params& p) {
-        Found f = find(state, p.at(0), p.at(1));
+        Found f = findBackupDatabase(state, p.at(0), p.at(1));
         if (!f)
             return *f.refusal;
         if (isRedis(f))
@@ -172,7 +170,7 @@ void installBackupRoutes(Server& server, State& state)
     });
 
     t.post(D + QStringLiteral("/backups"), [&state, &s](const Request&, const Params& p) {
-        Found f = find(state, p.at(0), p.at(1));
+        Found f = findBackupDatabase(state, p.at(0), p.at(1));
         if (!f)
             return *f.refusal;
         if (isRedis(f))
@@ -194,7 +192,7 @@ void installBackupRoutes(Server& server, State& state)
     });
 
     t.post(D + QStringLiteral("/backups/{id}/restore"), [&state, &s](const Request&, const Params& p) {
-        Found f = find(state, p.at(0), p.at(1));
+        Found f = findBackupDatabase(state, p.at(0), p.at(1));
         if (!f)
             return *f.refusal;
         const qsizetype i = backupIndex(*f.data, p.at(2));
@@ -213,7 +211,7 @@ void installBackupRoutes(Server& server, State& state)
     });
 
     t.del(D + QStringLiteral("/backups/{id}"), [&state](const Request&, const Params& p) {
-        Found f = find(state, p.at(0), p.at(1));
+        Found f = findBackupDatabase(state, p.at(0), p.at(1));
         if (!f)
             return *f.refusal;
         const qsizetype i = backupIndex(*f.data, p.at(2));
@@ -230,51 +228,50 @@ void installBackupRoutes(Server& server, State& state)
     // The live progress: an event at once, then one every progressEveryMs
     // until the backup is done, with the fields of the event stream around
     // them; a backup already done gets its final event alone.
-    server.stream("GET", D + QStringLiteral("/backups/{id}/progress"),
-                  signedInStream(state, [&state, &s](const Request&, const Params& p) {
-                      Stream st;
-                      Found f = find(state, p.at(0), p.at(1));
-                      const qsizetype i = f ? backupIndex(*f.data, p.at(2)) : -1;
-                      if (i < 0) {
-                          st.status = 404;
-                          st.headers.emplaceBack("Content-Type", "application/json");
-                          st.chunks.append({0, jsonText(QJsonObject{
-                                                   {"message", f ? QStringLiteral("Backup not found")
-                                                                 : QStringLiteral("Database not found")}})});
-                          return st;
-                      }
-                      st.headers.emplaceBack("Cache-Control", "no-cache");
-                      const BackupState::Backup b = f.data->backups.at(i);
-                      const qint64 now = BackupState::now();
-                      st.chunks.append({0, QByteArray(": progress of ") + b.id.toUtf8() + "\nretry: 3000\n\n"});
-                      const bool live = (b.status == QLatin1String("running") || b.status == QLatin1String("pending"))
-                                        && b.runMs > 0;
-                      if (!live) {
-                          QJsonObject last{{"backupId", b.id}, {"phase", b.status == QLatin1String("failed")
-                                                                         ? QStringLiteral("failed")
-                                                                         : QStringLiteral("completed")}};
-                          if (!b.error.isEmpty())
-                              last.insert(QStringLiteral("error"), b.error);
-                          st.chunks.append({0, "event: progress\n" + Stream::event(last)});
-                          return st;
-                      }
-                      int n = 0;
-                      for (qint64 at = now - b.createdMs;; at += s.progressEveryMs, ++n) {
-                          const QJsonObject e = BackupState::progressAt(b, at);
-                          st.chunks.append({n == 0 ? 0 : s.progressEveryMs,
-                                            "id: " + QByteArray::number(n) + "\nevent: progress\n" + Stream::event(e)});
-                          if (e.value(QStringLiteral("phase")).toString() == QLatin1String("completed"))
-                              break;
-                          if (n % 10 == 9)
-                              st.chunks.append({0, ": keep-alive\n\n"});
-                      }
-                      return st;
-                  }));
+    t.stream("GET", D + QStringLiteral("/backups/{id}/progress"), [&state, &s](const Request&, const Params& p) {
+        Stream st;
+        Found f = findBackupDatabase(state, p.at(0), p.at(1));
+        const qsizetype i = f ? backupIndex(*f.data, p.at(2)) : -1;
+        if (i < 0) {
+            st.status = 404;
+            st.headers.emplaceBack("Content-Type", "application/json");
+            st.chunks.append({0, jsonText(QJsonObject{
+                                     {"message", f ? QStringLiteral("Backup not found")
+                                                   : QStringLiteral("Database not found")}})});
+            return st;
+        }
+        st.headers.emplaceBack("Cache-Control", "no-cache");
+        const BackupState::Backup b = f.data->backups.at(i);
+        const qint64 now = BackupState::now();
+        st.chunks.append({0, QByteArray(": progress of ") + b.id.toUtf8() + "\nretry: 3000\n\n"});
+        const bool live = (b.status == QLatin1String("running") || b.status == QLatin1String("pending"))
+                          && b.runMs > 0;
+        if (!live) {
+            QJsonObject last{{"backupId", b.id}, {"phase", b.status == QLatin1String("failed")
+                                                           ? QStringLiteral("failed")
+                                                           : QStringLiteral("completed")}};
+            if (!b.error.isEmpty())
+                last.insert(QStringLiteral("error"), b.error);
+            st.chunks.append({0, "event: progress\n" + Stream::event(last)});
+            return st;
+        }
+        int n = 0;
+        for (qint64 at = now - b.createdMs;; at += s.progressEveryMs, ++n) {
+            const QJsonObject e = BackupState::progressAt(b, at);
+            st.chunks.append({n == 0 ? 0 : s.progressEveryMs,
+                              "id: " + QByteArray::number(n) + "\nevent: progress\n" + Stream::event(e)});
+            if (e.value(QStringLiteral("phase")).toString() == QLatin1String("completed"))
+                break;
+            if (n % 10 == 9)
+                st.chunks.append({0, ": keep-alive\n\n"});
+        }
+        return st;
+    });
 
     // The file, announced with its length and sent in pieces over a second
     // or two, so a progress bar has something to show.
     t.get(D + QStringLiteral("/backups/{id}/download"), [&state, &s](const Request&, const Params& p) {
-        Found f = find(state, p.at(0), p.at(1));
+        Found f = findBackupDatabase(state, p.at(0), p.at(1));
         if (!f)
             return *f.refusal;
         const qsizetype i = backupIndex(*f.data, p.at(2));
@@ -294,9 +291,15 @@ void installBackupRoutes(Server& server, State& state)
         st.fillBytes = length;
         return Reply::streamed(st);
     });
+}
+
+// The automatic-backup schedule.
+void installBackupScheduleRoutes(RouteTable& t, State& state)
+{
+    const QString D = QStringLiteral("/api/projects/{ws}/databases/{db}");
 
     t.get(D + QStringLiteral("/backup-schedule"), [&state](const Request&, const Params& p) {
-        Found f = find(state, p.at(0), p.at(1));
+        Found f = findBackupDatabase(state, p.at(0), p.at(1));
         if (!f)
             return *f.refusal;
         return Reply::json(scheduleJson(f));
@@ -304,7 +307,7 @@ void installBackupRoutes(Server& server, State& state)
 
     // One field per change.
     t.put(D + QStringLiteral("/backup-schedule"), [&state](const Request& r, const Params& p) {
-        Found f = find(state, p.at(0), p.at(1));
+        Found f = findBackupDatabase(state, p.at(0), p.at(1));
         if (!f)
             return *f.refusal;
         if (isRedis(f))
@@ -343,16 +346,23 @@ void installBackupRoutes(Server& server, State& state)
         }
         return badRequest(QStringLiteral("Unknown field ") + key + QLatin1Char('.'));
     });
+}
+
+// Point-in-time recovery: its state, switching it on or off, a restore.
+void installPitrRoutes(RouteTable& t, State& state)
+{
+    BackupState& s = state.backups;
+    const QString D = QStringLiteral("/api/projects/{ws}/databases/{db}");
 
     t.get(D + QStringLiteral("/pitr"), [&state](const Request&, const Params& p) {
-        Found f = find(state, p.at(0), p.at(1));
+        Found f = findBackupDatabase(state, p.at(0), p.at(1));
         if (!f)
             return *f.refusal;
         return Reply::json(pitrJson(f));
     });
 
     t.post(D + QStringLiteral("/pitr"), [&state](const Request& r, const Params& p) {
-        Found f = find(state, p.at(0), p.at(1));
+        Found f = findBackupDatabase(state, p.at(0), p.at(1));
         if (!f)
             return *f.refusal;
         if (f.engine != QLatin1String("postgresql"))
@@ -374,7 +384,7 @@ void installBackupRoutes(Server& server, State& state)
     });
 
     t.post(D + QStringLiteral("/pitr/restore"), [&state, &s](const Request& r, const Params& p) {
-        Found f = find(state, p.at(0), p.at(1));
+        Found f = findBackupDatabase(state, p.at(0), p.at(1));
         if (!f)
             return *f.refusal;
         if (f.engine != QLatin1String("postgresql"))
@@ -393,9 +403,16 @@ void installBackupRoutes(Server& server, State& state)
         f.data->jobs.prepend(j);
         return Reply::json(QJsonObject{{"jobId", j.id}}, 202);
     });
+}
+
+// The copy jobs, the columns that can be anonymised and the clone.
+void installDbCopyRoutes(RouteTable& t, State& state)
+{
+    BackupState& s = state.backups;
+    const QString D = QStringLiteral("/api/projects/{ws}/databases/{db}");
 
     t.get(D + QStringLiteral("/copies"), [&state](const Request&, const Params& p) {
-        Found f = find(state, p.at(0), p.at(1));
+        Found f = findBackupDatabase(state, p.at(0), p.at(1));
         if (!f)
             return *f.refusal;
         QJsonObject o{{"pro", f.pro}};
@@ -412,7 +429,7 @@ void installBackupRoutes(Server& server, State& state)
     });
 
     t.get(D + QStringLiteral("/columns"), [&state](const Request&, const Params& p) {
-        Found f = find(state, p.at(0), p.at(1));
+        Found f = findBackupDatabase(state, p.at(0), p.at(1));
         if (!f)
             return *f.refusal;
         if (!anonymises(f))
@@ -421,7 +438,7 @@ void installBackupRoutes(Server& server, State& state)
     });
 
     t.post(D + QStringLiteral("/clone"), [&state, &s](const Request& r, const Params& p) {
-        Found f = find(state, p.at(0), p.at(1));
+        Found f = findBackupDatabase(state, p.at(0), p.at(1));
         if (!f)
             return *f.refusal;
         if (isRedis(f))
@@ -466,6 +483,18 @@ void installBackupRoutes(Server& server, State& state)
         f.data->jobs.prepend(j);
         return Reply::json(QJsonObject{{"jobId", j.id}}, 202);
     });
+}
+
+} // namespace
+
+void installBackupRoutes(Server& server, State& state)
+{
+    state.backups.load();
+    RouteTable t(server, state);
+    installBackupListRoutes(t, state);
+    installBackupScheduleRoutes(t, state);
+    installPitrRoutes(t, state);
+    installDbCopyRoutes(t, state);
 }
 
 } // namespace lp

@@ -27,13 +27,9 @@ qint64 rangeSeconds(const QString& r)
     return 0;
 }
 
-} // namespace
-
-void installLogsRoutes(Server& server, State& state)
+// A database's recent log text.
+void installDbLogRoutes(RouteTable& t, State& state)
 {
-    RouteTable t(server, state);
-    LogsState& logs = state.logs;
-
     t.get(QStringLiteral("/api/projects/{ws}/databases/{db}/logs"), [&state](const Request& r, const Params& p) {
         if (!knownDatabase(state, p.at(0), p.at(1)))
             return notFound(QStringLiteral("Database not found"));
@@ -41,9 +37,12 @@ void installLogsRoutes(Server& server, State& state)
         return Reply::json(QJsonObject{
             {"logs", LogsState::databaseLog(p.at(1), tail, QDateTime::currentDateTimeUtc())}});
     });
+}
 
-    // The container's latest lines; `lines` up to 5000 (the generator makes
-    // as many as asked).
+// A service container's latest lines (`lines` up to 5000: the generator
+// makes as many as asked) and the state of its stored history.
+void installContainerLogRoutes(RouteTable& t)
+{
     t.service("GET", QStringLiteral("/api/projects/{ws}/services/{svc}/logs"), [](const Request& r, const Params& p, const CanvasService&) {
         bool ok = false;
         const int lines = r.queryItem(QStringLiteral("lines")).toInt(&ok);
@@ -56,11 +55,15 @@ void installLogsRoutes(Server& server, State& state)
     t.service("GET", QStringLiteral("/api/projects/{ws}/services/{svc}/logs/history"), [](const Request&, const Params& p, const CanvasService&) {
         return Reply::json(LogsState::historyStatus(p.at(1)));
     });
+}
 
-    // The search walks the stored lines from the cursor ("k<number>", the
-    // next older line) back to the start of the range, keeps those that
-    // match, and answers after `limit` matches or `scanBudget` lines looked
-    // at (then "partial": the range is not searched to its end yet).
+// The search of a service's stored history. It walks the stored lines from
+// the cursor ("k<number>", the next older line) back to the start of the
+// range, keeps those that match, and answers after `limit` matches or
+// `scanBudget` lines looked at (then "partial": the range is not searched to
+// its end yet).
+void installLogSearchRoutes(RouteTable& t, LogsState& logs)
+{
     t.service("GET", QStringLiteral("/api/projects/{ws}/services/{svc}/logs/search"),
               [&logs](const Request& r, const Params& p, const CanvasService&) {
         const QJsonObject status = LogsState::historyStatus(p.at(1));
@@ -110,37 +113,52 @@ void installLogsRoutes(Server& server, State& state)
         }
         return Reply::json(reply);
     });
+}
 
-    // The live tail: the backlog (oldest first, so the newest ends on top),
-    // then a new line every `liveIntervalMs`, with a keep-alive comment now
-    // and then; 402 without the Pro plan.
-    server.stream("GET", QStringLiteral("/api/projects/{ws}/services/{svc}/logs/live"),
-                  onServiceStream(state, [&logs](const Request& r, const Params& p, const CanvasService&) {
-                      Stream s;
-                      if (!LogsState::historyStatus(p.at(1)).value(QStringLiteral("pro")).toBool()) {
-                          s.status = 402;
-                          s.headers.emplaceBack("Content-Type", "application/json");
-                          s.chunks.append({0, jsonText(QJsonObject{{"message", "Live logs are a Pro feature"}})});
-                          return s;
-                      }
-                      s.headers.emplaceBack("Cache-Control", "no-cache");
-                      const QDateTime now = QDateTime::currentDateTimeUtc();
-                      const int backlog = std::clamp(r.queryItem(QStringLiteral("backlog")).toInt(), 0, logs.liveBacklog);
-                      QByteArray first = ": connected\n\n";
-                      for (int k = backlog - 1; k >= 0; --k)
-                          first += Stream::event(logs.stored(p.at(1), k, now));
-                      s.chunks.append({0, first});
-                      for (int i = 1; i <= logs.liveLines; ++i) {
-                          QJsonObject line = logs.stored(p.at(1), -i, now);
-                          line.insert(QStringLiteral("t"),
-                                      now.addMSecs(qint64(i) * logs.liveIntervalMs).toString(Qt::ISODateWithMs));
-                          QByteArray chunk = Stream::event(line);
-                          if (i % 20 == 0)
-                              chunk += ": ping\n\n";
-                          s.chunks.append({logs.liveIntervalMs, chunk});
-                      }
-                      return s;
-                  }));
+// The live tail of a service's log as server-sent events: the backlog
+// (oldest first, so the newest ends on top), then a new line every
+// `liveIntervalMs`, with a keep-alive comment now and then; 402 without the
+// Pro plan.
+void installLiveLogRoutes(RouteTable& t, LogsState& logs)
+{
+    t.serviceStream("GET", QStringLiteral("/api/projects/{ws}/services/{svc}/logs/live"),
+                    [&logs](const Request& r, const Params& p, const CanvasService&) {
+        Stream s;
+        if (!LogsState::historyStatus(p.at(1)).value(QStringLiteral("pro")).toBool()) {
+            s.status = 402;
+            s.headers.emplaceBack("Content-Type", "application/json");
+            s.chunks.append({0, jsonText(QJsonObject{{"message", "Live logs are a Pro feature"}})});
+            return s;
+        }
+        s.headers.emplaceBack("Cache-Control", "no-cache");
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const int backlog = std::clamp(r.queryItem(QStringLiteral("backlog")).toInt(), 0, logs.liveBacklog);
+        QByteArray first = ": connected\n\n";
+        for (int k = backlog - 1; k >= 0; --k)
+            first += Stream::event(logs.stored(p.at(1), k, now));
+        s.chunks.append({0, first});
+        for (int i = 1; i <= logs.liveLines; ++i) {
+            QJsonObject line = logs.stored(p.at(1), -i, now);
+            line.insert(QStringLiteral("t"),
+                        now.addMSecs(qint64(i) * logs.liveIntervalMs).toString(Qt::ISODateWithMs));
+            QByteArray chunk = Stream::event(line);
+            if (i % 20 == 0)
+                chunk += ": ping\n\n";
+            s.chunks.append({logs.liveIntervalMs, chunk});
+        }
+        return s;
+    });
+}
+
+} // namespace
+
+void installLogsRoutes(Server& server, State& state)
+{
+    RouteTable t(server, state);
+    installDbLogRoutes(t, state);
+    installContainerLogRoutes(t);
+    installLogSearchRoutes(t, state.logs);
+    installLiveLogRoutes(t, state.logs);
 }
 
 } // namespace lp

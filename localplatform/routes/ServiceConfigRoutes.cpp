@@ -56,16 +56,13 @@ QJsonObject serviceRecord(State& state, const QString& ws, const QString& svc, c
 }
 
 bool isString(const QJsonValue& v) { return v.isString(); }
-} // namespace
 
-void installServiceConfigRoutes(Server& server, State& state)
+// The service record (a migration in progress ends after a few reads), its
+// change and deletion, and the branches of its repository.
+void installConfigRecordRoutes(RouteTable& t, State& state)
 {
-    RouteTable t(server, state);
     ServiceConfigState& sc = state.serviceConfig;
-    sc.load();
     const QString base = QStringLiteral("/api/projects/{ws}/services/{svc}");
-
-    // The service record; a migration in progress ends after a few reads.
     t.service("GET", base, [&state, &sc](const Request&, const Params& p, const CanvasService&) {
         const QString key = ServiceConfigState::key(p.at(0), p.at(1));
         if (sc.migratingPasses.contains(key) && --sc.migratingPasses[key] <= 0) {
@@ -149,8 +146,14 @@ void installServiceConfigRoutes(Server& server, State& state)
                 out.append(QJsonObject{{"name", b}});
         return Reply::json(QJsonObject{{"branches", out}});
     });
+}
 
-    // The switches: previews need a plan that has them; deploys on push need a repository.
+// The switches: previews need a plan that has them; deploys on push need a
+// repository.
+void installConfigSwitchRoutes(RouteTable& t, State& state)
+{
+    ServiceConfigState& sc = state.serviceConfig;
+    const QString base = QStringLiteral("/api/projects/{ws}/services/{svc}");
     t.service("POST", base + QStringLiteral("/auto-deploy"), [&state](const Request& r, const Params& p, const CanvasService& svc) {
         const QJsonValue on = r.json().value(QStringLiteral("enabled"));
         if (!on.isBool())
@@ -174,7 +177,13 @@ void installServiceConfigRoutes(Server& server, State& state)
         audit(state, "POST", p.at(0), p.at(1), QStringLiteral("/pr-preview"), QString());
         return Reply::json(QJsonObject{{"prPreviewEnabled", on.toBool()}});
     });
+}
 
+// The resource limits and the private registry.
+void installConfigResourceRoutes(RouteTable& t, State& state)
+{
+    ServiceConfigState& sc = state.serviceConfig;
+    const QString base = QStringLiteral("/api/projects/{ws}/services/{svc}");
     t.service("POST", base + QStringLiteral("/resources"), [&state, &sc](const Request& r, const Params& p, const CanvasService&) {
         const QJsonObject body = r.json();
         const QJsonValue mem = body.value(QStringLiteral("memoryLimit"));
@@ -219,8 +228,14 @@ void installServiceConfigRoutes(Server& server, State& state)
         audit(state, "DELETE", p.at(0), p.at(1), QStringLiteral("/registry"), QStringLiteral("service.registry"));
         return Reply::json(QJsonObject{{"ok", true}});
     });
+}
 
-    // Moving to another workspace of the same owner.
+// Moving the service to another workspace of the same owner, or to another
+// location.
+void installConfigMoveRoutes(RouteTable& t, State& state)
+{
+    ServiceConfigState& sc = state.serviceConfig;
+    const QString base = QStringLiteral("/api/projects/{ws}/services/{svc}");
     t.service("POST", base + QStringLiteral("/transfer"), [&state, &sc](const Request& r, const Params& p, const CanvasService&) {
         const QString target = r.json().value(QStringLiteral("targetProject")).toString();
         if (target.isEmpty())
@@ -242,7 +257,8 @@ void installServiceConfigRoutes(Server& server, State& state)
         return Reply::json(QJsonObject{{"ok", true}});
     });
 
-    // Locations and migration.
+
+    // The migration to another location: its check first, then the move.
     t.service("GET", base + QStringLiteral("/migrate/preflight"), [&state, &sc](const Request& r, const Params& p, const CanvasService&) {
         const QString key = ServiceConfigState::key(p.at(0), p.at(1));
         const QString target = r.queryItem(QStringLiteral("targetNodeId"));
@@ -303,8 +319,13 @@ void installServiceConfigRoutes(Server& server, State& state)
                                        {"movingDatabases", moving},
                                        {"warnings", QJsonArray{QStringLiteral("The service URL changes once the move completes.")}}});
     });
+}
 
-    // The security scan.
+// The security scan: the last one, and a new one.
+void installConfigScanRoutes(RouteTable& t, State& state)
+{
+    ServiceConfigState& sc = state.serviceConfig;
+    const QString base = QStringLiteral("/api/projects/{ws}/services/{svc}");
     t.service("GET", base + QStringLiteral("/security"), [&state, &sc](const Request&, const Params& p, const CanvasService&) {
         const auto it = sc.scans.constFind(ServiceConfigState::key(p.at(0), p.at(1)));
         return Reply::json(QJsonObject{{"scan", it == sc.scans.constEnd() ? QJsonValue() : QJsonValue(*it)}});
@@ -324,8 +345,11 @@ void installServiceConfigRoutes(Server& server, State& state)
         sc.scans.insert(key, scan);
         return Reply::json(QJsonObject{{"scan", scan}});
     });
+}
 
-    // The workspace's private networking (the owner decides).
+// The workspace's private networking (the owner decides).
+void installPrivateNetworkingRoutes(RouteTable& t, State& state)
+{
     t.post(QStringLiteral("/api/projects/{ws}/network"), [&state](const Request& r, const Params& p) {
         const qsizetype i = state.workspaces.indexOf(p.at(0));
         if (i < 0)
@@ -343,8 +367,12 @@ void installServiceConfigRoutes(Server& server, State& state)
             {"message", on.toBool() ? QStringLiteral("Private networking is on. Redeploy services to inject DATABASE_URL_INTERNAL.")
                                     : QStringLiteral("Private networking is off.")}});
     });
+}
 
-    // Collaborators of a repository, through the GitHub account the user connected.
+// Collaborators of a repository, through the GitHub account the user
+// connected: the list, an invitation, a removal.
+void installRepoCollaboratorRoutes(RouteTable& t, ServiceConfigState& sc)
+{
     const QString collab = QStringLiteral("/api/github/collaborators");
     t.get(collab, [&sc](const Request& r, const Params&) {
         const QString repo = r.queryItem(QStringLiteral("repoUrl"));
@@ -401,6 +429,21 @@ void installServiceConfigRoutes(Server& server, State& state)
         }
         return notFound(QStringLiteral("%1 is not a collaborator of this repository.").arg(user.toString()));
     });
+}
+
+} // namespace
+
+void installServiceConfigRoutes(Server& server, State& state)
+{
+    state.serviceConfig.load();
+    RouteTable t(server, state);
+    installConfigRecordRoutes(t, state);
+    installConfigSwitchRoutes(t, state);
+    installConfigResourceRoutes(t, state);
+    installConfigMoveRoutes(t, state);
+    installConfigScanRoutes(t, state);
+    installPrivateNetworkingRoutes(t, state);
+    installRepoCollaboratorRoutes(t, state.serviceConfig);
 }
 
 } // namespace lp

@@ -19,20 +19,19 @@ QJsonObject auditRecord(QJsonObject r, const QDateTime& now)
     return r;
 }
 
-} // namespace
-
-void installShellRoutes(Server& server, State& state)
+// The usage limits and the workspaces where Mesh is available.
+void installShellStatusRoutes(RouteTable& t, ShellState& shell)
 {
-    RouteTable t(server, state);
-    ShellState& shell = state.shell;
-    shell.load();
-
     t.get(QStringLiteral("/api/subscription/usage-limits"), [&shell](const Request&, const Params&) { return Reply::json(shell.usageLimits); });
 
     t.get(QStringLiteral("/api/mesh/workspaces"), [&shell](const Request&, const Params&) {
         return Reply::json(QJsonObject{{"workspaces", shell.meshWorkspaces}});
     });
+}
 
+// The command-line audit log, filtered by source, search and writes.
+void installShellAuditRoutes(RouteTable& t, ShellState& shell)
+{
     t.get(QStringLiteral("/api/audit"), [&shell](const Request& r, const Params&) {
         bool ok = false;
         int limit = r.queryItem(QStringLiteral("limit")).toInt(&ok);
@@ -61,30 +60,43 @@ void installShellRoutes(Server& server, State& state)
         }
         return Reply::json(QJsonObject{{"logs", logs}});
     });
+}
 
-    // The activity stream: a comment at once, then one event every few
-    // seconds, stamped with the time it goes out; then the stream closes and
-    // the client opens it again.
-    server.stream("GET", QStringLiteral("/api/events/activity"),
-                  signedInStream(state, [&shell](const Request&, const Params&) {
-                      Stream s;
-                      s.headers.emplaceBack("Cache-Control", "no-cache");
-                      s.chunks.append({0, ": connected\n\n"});
-                      const QDateTime start = QDateTime::currentDateTimeUtc();
-                      qint64 at = 0;
-                      for (int i = 0; i < shell.eventsPerStream && !shell.activity.isEmpty(); ++i) {
-                          const int delay = i == 0 ? shell.firstEventMs : shell.eventIntervalMs;
-                          at += delay;
-                          const quint64 n = shell.nextEvent++;
-                          QJsonObject e =
-                              shell.activity.at(qsizetype(n % quint64(shell.activity.size()))).toObject();
-                          e.insert(QStringLiteral("type"), QStringLiteral("activity"));
-                          e.insert(QStringLiteral("id"), QStringLiteral("live-%1").arg(n));
-                          e.insert(QStringLiteral("createdAt"), Stamp::ms(start.addMSecs(at)));
-                          s.chunks.append({delay, Stream::event(e)});
-                      }
-                      return s;
-                  }));
+// The live activity stream: a comment at once, then one event every few
+// seconds, stamped with the time it goes out; then the stream closes and
+// the client opens it again.
+void installShellActivityRoutes(RouteTable& t, ShellState& shell)
+{
+    t.stream("GET", QStringLiteral("/api/events/activity"), [&shell](const Request&, const Params&) {
+        Stream s;
+        s.headers.emplaceBack("Cache-Control", "no-cache");
+        s.chunks.append({0, ": connected\n\n"});
+        const QDateTime start = QDateTime::currentDateTimeUtc();
+        qint64 at = 0;
+        for (int i = 0; i < shell.eventsPerStream && !shell.activity.isEmpty(); ++i) {
+            const int delay = i == 0 ? shell.firstEventMs : shell.eventIntervalMs;
+            at += delay;
+            const quint64 n = shell.nextEvent++;
+            QJsonObject e =
+                shell.activity.at(qsizetype(n % quint64(shell.activity.size()))).toObject();
+            e.insert(QStringLiteral("type"), QStringLiteral("activity"));
+            e.insert(QStringLiteral("id"), QStringLiteral("live-%1").arg(n));
+            e.insert(QStringLiteral("createdAt"), Stamp::ms(start.addMSecs(at)));
+            s.chunks.append({delay, Stream::event(e)});
+        }
+        return s;
+    });
+}
+
+} // namespace
+
+void installShellRoutes(Server& server, State& state)
+{
+    state.shell.load();
+    RouteTable t(server, state);
+    installShellStatusRoutes(t, state.shell);
+    installShellAuditRoutes(t, state.shell);
+    installShellActivityRoutes(t, state.shell);
 }
 
 } // namespace lp

@@ -30,15 +30,11 @@ QString newPassword()
     return out;
 }
 
-} // namespace
-
-void installStorageRoutes(Server& server, State& state)
+// Services without storage samples keep the volumes their overview figures
+// were made for, in the storage record's form.
+void addOverviewVolumes(State& state)
 {
-    RouteTable t(server, state);
     StorageState& st = state.storage;
-    st.load();
-    // Services without storage samples keep the volumes their overview
-    // figures were made for, in the storage record's form.
     for (auto it = state.servicecore.services.cbegin(); it != state.servicecore.services.cend(); ++it) {
         if (st.volumes.contains(it.key()))
             continue;
@@ -53,6 +49,19 @@ void installStorageRoutes(Server& server, State& state)
         if (!list.isEmpty())
             st.volumes.insert(it.key(), list);
     }
+}
+
+// The volume a route names ("{id}", after "{ws}" and "{svc}") among the
+// service's volumes, or -1 (then the reply is a 404).
+qsizetype volumeIndex(const StorageState& st, const Params& p)
+{
+    return indexOfId(st.volumes.value(StorageState::key(p.at(0), p.at(1))), p.at(2));
+}
+
+// A service's volumes: the list, a new one, remounting, removal, usage, SFTP
+// access and the snapshot settings.
+void installStorageVolumeRoutes(RouteTable& t, StorageState& st)
+{
     const QString base = QStringLiteral("/api/projects/{ws}/services/{svc}/volumes");
 
     t.service("GET", base, [&st](const Request&, const Params& p, const CanvasService&) {
@@ -158,13 +167,8 @@ void installStorageRoutes(Server& server, State& state)
         return Reply::json(QJsonObject{{"volume", wire(v)}});
     });
 
-    // ---- snapshots and volume settings ----
-
-    // A volume of the service, or -1 (then the reply is a 404).
-    auto find = [&st](const Params& p) { return indexOfId(st.volumes.value(StorageState::key(p.at(0), p.at(1))), p.at(2)); };
-
-    t.patch(base + QStringLiteral("/{id}"), [&st, find](const Request& req, const Params& p) {
-        const qsizetype i = find(p);
+    t.patch(base + QStringLiteral("/{id}"), [&st](const Request& req, const Params& p) {
+        const qsizetype i = volumeIndex(st, p);
         if (i < 0)
             return notFound(QStringLiteral("Volume not found"));
         QJsonArray& list = st.volumes[StorageState::key(p.at(0), p.at(1))];
@@ -188,10 +192,26 @@ void installStorageRoutes(Server& server, State& state)
         list[i] = v;
         return Reply::json(QJsonObject{{"volume", wire(v)}});
     });
+}
+
+// A volume's snapshots: the list, a new one, a restore, removal and the
+// archive.
+void installStorageSnapshotRoutes(RouteTable& t, StorageState& st)
+{
+    const QString base = QStringLiteral("/api/projects/{ws}/services/{svc}/volumes");
+
+    // The snapshot a route names ("{snap}") among the volume's, or -1.
+    auto snapIndex = [&st](const Params& p) {
+        const QJsonArray snaps = st.snapshots.value(p.at(2));
+        for (qsizetype i = 0; i < snaps.size(); ++i)
+            if (snaps.at(i).toObject().value(QStringLiteral("id")).toString() == p.at(3))
+                return i;
+        return qsizetype(-1);
+    };
 
     // A new snapshot shows as running for two list reads, then completes.
-    t.get(base + QStringLiteral("/{id}/snapshots"), [&st, find](const Request&, const Params& p) {
-        if (find(p) < 0)
+    t.get(base + QStringLiteral("/{id}/snapshots"), [&st](const Request&, const Params& p) {
+        if (volumeIndex(st, p) < 0)
             return notFound(QStringLiteral("Volume not found"));
         QJsonArray& snaps = st.snapshots[p.at(2)];
         for (qsizetype i = 0; i < snaps.size(); ++i) {
@@ -207,8 +227,8 @@ void installStorageRoutes(Server& server, State& state)
         return Reply::json(QJsonObject{{"snapshots", snaps}});
     });
 
-    t.post(base + QStringLiteral("/{id}/snapshots"), [&st, find](const Request&, const Params& p) {
-        const qsizetype i = find(p);
+    t.post(base + QStringLiteral("/{id}/snapshots"), [&st](const Request&, const Params& p) {
+        const qsizetype i = volumeIndex(st, p);
         if (i < 0)
             return notFound(QStringLiteral("Volume not found"));
         QJsonArray& list = st.volumes[StorageState::key(p.at(0), p.at(1))];
@@ -229,16 +249,8 @@ void installStorageRoutes(Server& server, State& state)
         return Reply::json(QJsonObject{{"snapshot", QJsonObject{{"id", id}}}}, 201);
     });
 
-    auto snapIndex = [&st](const Params& p) {
-        const QJsonArray snaps = st.snapshots.value(p.at(2));
-        for (qsizetype i = 0; i < snaps.size(); ++i)
-            if (snaps.at(i).toObject().value(QStringLiteral("id")).toString() == p.at(3))
-                return i;
-        return qsizetype(-1);
-    };
-
-    t.post(base + QStringLiteral("/{id}/snapshots/{snap}/restore"), [&st, find, snapIndex](const Request&, const Params& p) {
-        if (find(p) < 0 || snapIndex(p) < 0)
+    t.post(base + QStringLiteral("/{id}/snapshots/{snap}/restore"), [&st, snapIndex](const Request&, const Params& p) {
+        if (volumeIndex(st, p) < 0 || snapIndex(p) < 0)
             return notFound(QStringLiteral("Snapshot not found"));
         if (st.snapshots.value(p.at(2)).at(snapIndex(p)).toObject().value(QStringLiteral("status")).toString()
             != QLatin1String("completed"))
@@ -246,9 +258,9 @@ void installStorageRoutes(Server& server, State& state)
         return Reply::json(QJsonObject{{"restoring", true}}, 202);
     });
 
-    t.del(base + QStringLiteral("/{id}/snapshots/{snap}"), [&st, find, snapIndex](const Request&, const Params& p) {
+    t.del(base + QStringLiteral("/{id}/snapshots/{snap}"), [&st, snapIndex](const Request&, const Params& p) {
         const qsizetype i = snapIndex(p);
-        if (find(p) < 0 || i < 0)
+        if (volumeIndex(st, p) < 0 || i < 0)
             return notFound(QStringLiteral("Snapshot not found"));
         st.snapshots[p.at(2)].removeAt(i);
         return Reply::empty(204);
@@ -256,9 +268,9 @@ void installStorageRoutes(Server& server, State& state)
 
     // The archive: generated bytes (a gzip header and a deterministic body),
     // nothing stored in the repository.
-    t.get(base + QStringLiteral("/{id}/snapshots/{snap}/download"), [&st, find, snapIndex](const Request&, const Params& p) {
+    t.get(base + QStringLiteral("/{id}/snapshots/{snap}/download"), [&st, snapIndex](const Request&, const Params& p) {
         const qsizetype i = snapIndex(p);
-        if (find(p) < 0 || i < 0)
+        if (volumeIndex(st, p) < 0 || i < 0)
             return notFound(QStringLiteral("Snapshot not found"));
         QByteArray body("\x1f\x8b\x08\x00", 4);
         body.reserve(256 * 1024);
@@ -270,8 +282,13 @@ void installStorageRoutes(Server& server, State& state)
         Reply r = Reply::raw(200, body, "application/gzip");
         return r;
     });
+}
 
-    // ---- files ----
+// The files on a volume: the listing, a new folder, upload, rename, removal
+// and the content.
+void installStorageFileRoutes(RouteTable& t, StorageState& st)
+{
+    const QString base = QStringLiteral("/api/projects/{ws}/services/{svc}/volumes");
 
     // A relative path: no leading "/", no empty, "." or ".." piece.
     auto validPath = [](const QString& p) {
@@ -288,8 +305,8 @@ void installStorageRoutes(Server& server, State& state)
     };
     auto now = [] { return QDateTime::currentSecsSinceEpoch(); };
 
-    t.get(base + QStringLiteral("/{id}/files"), [&st, find, validPath, parentOf](const Request& req, const Params& p) {
-        if (find(p) < 0)
+    t.get(base + QStringLiteral("/{id}/files"), [&st, validPath, parentOf](const Request& req, const Params& p) {
+        if (volumeIndex(st, p) < 0)
             return notFound(QStringLiteral("Volume not found"));
         const QString folder = req.queryItem(QStringLiteral("path")).isNull() ? QString() : req.queryItem(QStringLiteral("path"));
         const auto& fs = st.files[p.at(2)];
@@ -311,8 +328,8 @@ void installStorageRoutes(Server& server, State& state)
         return Reply::json(QJsonObject{{"path", folder}, {"entries", entries}});
     });
 
-    t.post(base + QStringLiteral("/{id}/files/mkdir"), [&st, find, validPath, parentOf, now](const Request& req, const Params& p) {
-        if (find(p) < 0)
+    t.post(base + QStringLiteral("/{id}/files/mkdir"), [&st, validPath, parentOf, now](const Request& req, const Params& p) {
+        if (volumeIndex(st, p) < 0)
             return notFound(QStringLiteral("Volume not found"));
         const QString path = req.json().value(QStringLiteral("path")).toString();
         auto& fs = st.files[p.at(2)];
@@ -330,71 +347,71 @@ void installStorageRoutes(Server& server, State& state)
     // The body is taken in as it arrives: a small file is kept byte for
     // byte; of a large one only its size and checksum, unless it is the
     // generated bytes (then it can be read back, as a generated file).
-    server.intake("POST", base + QStringLiteral("/{id}/files/upload"), signedInIntake(state, [&st, find, validPath, now](const Request& req, const Params& p) {
-                      if (find(p) < 0)
-                          return Intake::refuse(notFound(QStringLiteral("Volume not found")));
-                      if (req.header("Content-Type") != "application/x-bremlo-upload")
-                          return Intake::refuse(Reply::message(415, QStringLiteral("Unsupported content type")));
-                      const QString folder = req.queryItem(QStringLiteral("path")).isNull() ? QString() : req.queryItem(QStringLiteral("path"));
-                      const QString name = req.queryItem(QStringLiteral("name"));
-                      const QString path = folder.isEmpty() ? name : folder + QLatin1Char('/') + name;
-                      const QString vid = p.at(2);
-                      // Where the file goes; a refusal when it cannot go there (also
-                      // checked again at the end: the folder may have gone meanwhile).
-                      auto target = [&st, vid, folder, name, path, validPath]() -> std::optional<Reply> {
-                          const auto& fs = st.files[vid];
-                          if (!folder.isEmpty() && (!fs.contains(folder) || !fs.value(folder).dir))
-                              return notFound(QStringLiteral("No such folder"));
-                          if (name.contains(QLatin1Char('/')) || !validPath(path))
-                              return Reply::message(400, QStringLiteral("Invalid file name"));
-                          if (fs.contains(path) && fs.value(path).dir)
-                              return Reply::message(409, QStringLiteral("A folder with that name exists"));
-                          return std::nullopt;
-                      };
-                      if (const auto refusal = target())
-                          return Intake::refuse(*refusal);
-                      struct Upload {
-                          QByteArray kept;
-                          qint64 size = 0;
-                          bool generated = true; // every byte so far matches generatedBytes
-                          QCryptographicHash hash{QCryptographicHash::Sha256};
-                      };
-                      auto up = std::make_shared<Upload>();
-                      Intake in;
-                      in.take = [up](QByteArrayView piece) {
-                          if (up->generated && generatedBytes(up->size, piece.size()).compare(piece) != 0)
-                              up->generated = false;
-                          if (up->size + piece.size() <= StorageState::kKeepBytes)
-                              up->kept.append(piece);
-                          else
-                              up->kept = QByteArray();
-                          up->size += piece.size();
-                          up->hash.addData(piece);
-                      };
-                      in.end = [&st, up, vid, path, target, find, p, now]() {
-                          if (find(p) < 0)
-                              return notFound(QStringLiteral("Volume not found"));
-                          if (const auto refusal = target())
-                              return *refusal;
-                          StorageState::FileNode node;
-                          node.mtime = now();
-                          node.sha256 = up->hash.result().toHex();
-                          if (up->size <= StorageState::kKeepBytes)
-                              node.content = up->kept;
-                          else if (up->generated)
-                              node.generated = up->size;
-                          else
-                              node.keptSize = up->size;
-                          st.files[vid].insert(path, node);
-                          return Reply::json(QJsonObject{{"ok", true},
-                                                         {"size", double(up->size)},
-                                                         {"sha256", QString::fromLatin1(node.sha256)}});
-                      };
-                      return in;
-                  }));
+    t.intake("POST", base + QStringLiteral("/{id}/files/upload"), [&st, validPath, now](const Request& req, const Params& p) {
+        if (volumeIndex(st, p) < 0)
+            return Intake::refuse(notFound(QStringLiteral("Volume not found")));
+        if (req.header("Content-Type") != "application/x-bremlo-upload")
+            return Intake::refuse(Reply::message(415, QStringLiteral("Unsupported content type")));
+        const QString folder = req.queryItem(QStringLiteral("path")).isNull() ? QString() : req.queryItem(QStringLiteral("path"));
+        const QString name = req.queryItem(QStringLiteral("name"));
+        const QString path = folder.isEmpty() ? name : folder + QLatin1Char('/') + name;
+        const QString vid = p.at(2);
+        // Where the file goes; a refusal when it cannot go there (also
+        // checked again at the end: the folder may have gone meanwhile).
+        auto target = [&st, vid, folder, name, path, validPath]() -> std::optional<Reply> {
+            const auto& fs = st.files[vid];
+            if (!folder.isEmpty() && (!fs.contains(folder) || !fs.value(folder).dir))
+                return notFound(QStringLiteral("No such folder"));
+            if (name.contains(QLatin1Char('/')) || !validPath(path))
+                return Reply::message(400, QStringLiteral("Invalid file name"));
+            if (fs.contains(path) && fs.value(path).dir)
+                return Reply::message(409, QStringLiteral("A folder with that name exists"));
+            return std::nullopt;
+        };
+        if (const auto refusal = target())
+            return Intake::refuse(*refusal);
+        struct Upload {
+            QByteArray kept;
+            qint64 size = 0;
+            bool generated = true; // every byte so far matches generatedBytes
+            QCryptographicHash hash{QCryptographicHash::Sha256};
+        };
+        auto up = std::make_shared<Upload>();
+        Intake in;
+        in.take = [up](QByteArrayView piece) {
+            if (up->generated && generatedBytes(up->size, piece.size()).compare(piece) != 0)
+                up->generated = false;
+            if (up->size + piece.size() <= StorageState::kKeepBytes)
+                up->kept.append(piece);
+            else
+                up->kept = QByteArray();
+            up->size += piece.size();
+            up->hash.addData(piece);
+        };
+        in.end = [&st, up, vid, path, target, p, now]() {
+            if (volumeIndex(st, p) < 0)
+                return notFound(QStringLiteral("Volume not found"));
+            if (const auto refusal = target())
+                return *refusal;
+            StorageState::FileNode node;
+            node.mtime = now();
+            node.sha256 = up->hash.result().toHex();
+            if (up->size <= StorageState::kKeepBytes)
+                node.content = up->kept;
+            else if (up->generated)
+                node.generated = up->size;
+            else
+                node.keptSize = up->size;
+            st.files[vid].insert(path, node);
+            return Reply::json(QJsonObject{{"ok", true},
+                                           {"size", double(up->size)},
+                                           {"sha256", QString::fromLatin1(node.sha256)}});
+        };
+        return in;
+    });
 
-    t.post(base + QStringLiteral("/{id}/files/rename"), [&st, find, validPath, parentOf](const Request& req, const Params& p) {
-        if (find(p) < 0)
+    t.post(base + QStringLiteral("/{id}/files/rename"), [&st, validPath, parentOf](const Request& req, const Params& p) {
+        if (volumeIndex(st, p) < 0)
             return notFound(QStringLiteral("Volume not found"));
         const QString from = req.json().value(QStringLiteral("from")).toString();
         const QString to = req.json().value(QStringLiteral("to")).toString();
@@ -421,8 +438,8 @@ void installStorageRoutes(Server& server, State& state)
         return Reply::json(QJsonObject{{"ok", true}});
     });
 
-    t.del(base + QStringLiteral("/{id}/files"), [&st, find, validPath](const Request& req, const Params& p) {
-        if (find(p) < 0)
+    t.del(base + QStringLiteral("/{id}/files"), [&st, validPath](const Request& req, const Params& p) {
+        if (volumeIndex(st, p) < 0)
             return notFound(QStringLiteral("Volume not found"));
         const QString path = req.queryItem(QStringLiteral("path"));
         auto& fs = st.files[p.at(2)];
@@ -439,8 +456,8 @@ void installStorageRoutes(Server& server, State& state)
         return Reply::json(QJsonObject{{"ok", true}});
     });
 
-    t.get(base + QStringLiteral("/{id}/files/content"), [&st, find, validPath](const Request& req, const Params& p) {
-        if (find(p) < 0)
+    t.get(base + QStringLiteral("/{id}/files/content"), [&st, validPath](const Request& req, const Params& p) {
+        if (volumeIndex(st, p) < 0)
             return notFound(QStringLiteral("Volume not found"));
         const QString path = req.queryItem(QStringLiteral("path"));
         const auto& fs = st.files[p.at(2)];
@@ -456,6 +473,18 @@ void installStorageRoutes(Server& server, State& state)
         const QByteArray body = node.content;
         return Reply::raw(200, body, type);
     });
+}
+
+} // namespace
+
+void installStorageRoutes(Server& server, State& state)
+{
+    state.storage.load();
+    addOverviewVolumes(state);
+    RouteTable t(server, state);
+    installStorageVolumeRoutes(t, state.storage);
+    installStorageSnapshotRoutes(t, state.storage);
+    installStorageFileRoutes(t, state.storage);
 }
 
 } // namespace lp
