@@ -161,7 +161,46 @@ Stream refusalStream(const Reply& r)
     return s;
 }
 
-} // namespace
+// The token checks the route tables wrap their handlers in.
+
+Server::Handler signedIn(const State& state, Server::Handler h)
+{
+    return [&state, h = std::move(h)](const Request& r, const Params& p) {
+        if (!state.auth.authorized(r))
+            return unauthorized();
+        return h(r, p);
+    };
+}
+
+Server::Handler adminOnly(const State& state, Server::Handler h)
+{
+    return [&state, h = std::move(h)](const Request& r, const Params& p) {
+        bool admin = false;
+        if (!state.auth.authorized(r, &admin))
+            return unauthorized();
+        if (!admin)
+            return forbidden();
+        return h(r, p);
+    };
+}
+
+Server::StreamHandler signedInStream(const State& state, Server::StreamHandler h)
+{
+    return [&state, h = std::move(h)](const Request& r, const Params& p) {
+        if (!state.auth.authorized(r))
+            return refusalStream(unauthorized());
+        return h(r, p);
+    };
+}
+
+Server::IntakeHandler signedInIntake(const State& state, Server::IntakeHandler h)
+{
+    return [&state, h = std::move(h)](const Request& r, const Params& p) {
+        if (!state.auth.authorized(r))
+            return Intake::refuse(unauthorized());
+        return h(r, p);
+    };
+}
 
 Server::Handler onService(const State& state, ServiceHandler h)
 {
@@ -182,6 +221,8 @@ Server::StreamHandler onServiceStream(const State& state, ServiceStreamHandler h
         return h(r, p, *svc);
     });
 }
+
+} // namespace
 
 RouteTable::RouteTable(Server& server, const State& state, Access access)
     : m_server(server), m_state(state), m_access(access)
@@ -225,45 +266,6 @@ void RouteTable::intake(const QByteArray& method, const QString& path, Server::I
 {
     Q_ASSERT(m_access == Access::SignedIn);
     m_server.intake(method, path, signedInIntake(m_state, std::move(h)));
-}
-
-Server::Handler signedIn(const State& state, Server::Handler h)
-{
-    return [&state, h = std::move(h)](const Request& r, const Params& p) {
-        if (!state.auth.authorized(r))
-            return unauthorized();
-        return h(r, p);
-    };
-}
-
-Server::Handler adminOnly(const State& state, Server::Handler h)
-{
-    return [&state, h = std::move(h)](const Request& r, const Params& p) {
-        bool admin = false;
-        if (!state.auth.authorized(r, &admin))
-            return unauthorized();
-        if (!admin)
-            return forbidden();
-        return h(r, p);
-    };
-}
-
-Server::StreamHandler signedInStream(const State& state, Server::StreamHandler h)
-{
-    return [&state, h = std::move(h)](const Request& r, const Params& p) {
-        if (!state.auth.authorized(r))
-            return refusalStream(unauthorized());
-        return h(r, p);
-    };
-}
-
-Server::IntakeHandler signedInIntake(const State& state, Server::IntakeHandler h)
-{
-    return [&state, h = std::move(h)](const Request& r, const Params& p) {
-        if (!state.auth.authorized(r))
-            return Intake::refuse(unauthorized());
-        return h(r, p);
-    };
 }
 
 } // namespace lp

@@ -80,17 +80,12 @@ private:
     std::optional<Reply> m_refusal;
 };
 
-// The service a route names (its first two parameters, "{ws}" and "{svc}"),
-// found the way every service route finds it: the handler runs for a known
-// service, a signed-in caller and nothing else (401, then 404 "Service not
-// found").
-//
-//     t.service("GET", base, [](const Request& r, const Params& p, const CanvasService& svc) { ... });
+// A route on the service it names (its first two parameters, "{ws}" and
+// "{svc}"), found the way every service route finds it: the handler runs for
+// a known service, a signed-in caller and nothing else (401, then 404
+// "Service not found"). RouteTable::service and serviceStream add them.
 using ServiceHandler = std::function<Reply(const Request&, const Params&, const CanvasService&)>;
-Server::Handler onService(const State& state, ServiceHandler h);
-// The same for a streamed route.
 using ServiceStreamHandler = std::function<Stream(const Request&, const Params&, const CanvasService&)>;
-Server::StreamHandler onServiceStream(const State& state, ServiceStreamHandler h);
 
 // One resource's routes, installed one line each with the access rule stated
 // once: signed-in callers (401 otherwise), administrators only (403 for
@@ -112,14 +107,14 @@ public:
     void put(const QString& path, Server::Handler h) { add("PUT", path, std::move(h)); }
     void patch(const QString& path, Server::Handler h) { add("PATCH", path, std::move(h)); }
     void del(const QString& path, Server::Handler h) { add("DELETE", path, std::move(h)); }
-    // A route on the service the path names (onService): signed-in callers.
+    // A route on the service the path names: signed-in callers.
     void service(const QByteArray& method, const QString& path, ServiceHandler h);
     // A streamed (server-sent events) route, with the table's access rule.
     void stream(const QByteArray& method, const QString& path, Server::StreamHandler h);
-    // A streamed route on the service the path names (onServiceStream).
+    // A streamed route on the service the path names.
     void serviceStream(const QByteArray& method, const QString& path, ServiceStreamHandler h);
-    // A route whose body is taken in as it arrives (signedInIntake: the body
-    // of a caller without a token is read and dropped, then 401).
+    // A route whose body is taken in as it arrives (the body of a caller
+    // without a token is read and dropped, then 401).
     void intake(const QByteArray& method, const QString& path, Server::IntakeHandler h);
 
     Server& server() const { return m_server; }
@@ -141,14 +136,5 @@ bool isWhole(const QJsonValue& v);
 // Whether the caller may change the workspace's Mesh network: its owner or
 // an admin, by the workspace record or the neighbours' Mesh status.
 bool managesMesh(const State& state, const QString& ws);
-
-// Wraps a handler so that it runs only for a known bearer token (401 otherwise).
-Server::Handler signedIn(const State& state, Server::Handler h);
-// Same, and the token must belong to an administrator (403 otherwise).
-Server::Handler adminOnly(const State& state, Server::Handler h);
-Server::StreamHandler signedInStream(const State& state, Server::StreamHandler h);
-// An intake route for a known bearer token; otherwise the body is read and
-// dropped, then 401.
-Server::IntakeHandler signedInIntake(const State& state, Server::IntakeHandler h);
 
 } // namespace lp
