@@ -18,6 +18,8 @@
 #include <QSslCertificate>
 #include <QTextStream>
 #include <QUrl>
+#include <QVBoxLayout>
+#include <QWidget>
 
 #include <sys/prctl.h>
 
@@ -162,6 +164,31 @@ inline lp::Stream pieces(const QByteArray& head, qint64 count, qint64 each, std:
     };
     return s;
 }
+
+// The app's window, shown and drawn before the steps: a pane opens in a
+// window that is already on screen, so a step measures the pane, not the
+// first top-level window of the process and its new backing store.
+class Window {
+public:
+    explicit Window(const QSize& size)
+    {
+        auto* column = new QVBoxLayout(&m_frame);
+        column->setContentsMargins(0, 0, 0, 0);
+        m_frame.resize(size);
+        m_frame.show();
+        QCoreApplication::processEvents();
+    }
+    // Shows `pane` as the window's content (the window becomes its parent,
+    // and the pane's owner may still delete it first).
+    void open(QWidget* pane)
+    {
+        m_frame.layout()->addWidget(pane);
+        pane->show();
+    }
+
+private:
+    QWidget m_frame;
+};
 
 // Timed steps: each runs its action, spins until `done` and the redraw after
 // it, and prints "<name> <ms> ms, longest stall <ms> ms, peak RSS <MiB>"

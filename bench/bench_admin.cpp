@@ -104,12 +104,15 @@ int main(int argc, char** argv)
     bench::Steps steps(out);
     out << "customer search, " << Rows << " users:\n";
     Nav nav;
+    auto window = std::make_unique<bench::Window>(QSize(1200, 800));
     std::unique_ptr<CustomersView> view;
-    steps.run("load and show the list", [&] {
+    // Opening the view (its request goes out), then the list arriving.
+    steps.run("open the view", [&] {
         view = std::make_unique<CustomersView>(&session, &nav);
-        view->resize(1200, 800);
-        view->show();
-    }, [&] { return view->table()->rows()->rowCount() == Rows && !view->list()->loading; });
+        window->open(view.get());
+    }, [] { return true; });
+    steps.run("load and show the list", [] {},
+              [&] { return view->table()->rows()->rowCount() == Rows && !view->list()->loading; });
     steps.run("paint", [&] { view->grab(); }, [] { return true; });
     steps.run("scroll to the end and paint", [&] {
         view->table()->scrollToBottom();
@@ -125,12 +128,14 @@ int main(int argc, char** argv)
     view.reset();
 
     out << "watchlist, " << Rows << " flags:\n";
+    window = std::make_unique<bench::Window>(QSize(1000, 800));
     std::unique_ptr<WatchlistView> watch;
-    steps.run("load and show the list", [&] {
+    steps.run("open the view", [&] {
         watch = std::make_unique<WatchlistView>(&session, AdminKit::OpenCustomer{});
-        watch->resize(1000, 800);
-        watch->show();
-    }, [&] { return watch->table()->rows()->rowCount() == Rows && !watch->model()->list()->loading; });
+        window->open(watch.get());
+    }, [] { return true; });
+    steps.run("load and show the list", [] {},
+              [&] { return watch->table()->rows()->rowCount() == Rows && !watch->model()->list()->loading; });
     steps.run("paint", [&] { watch->grab(); }, [] { return true; });
     steps.run("scroll to the end and paint", [&] {
         watch->table()->scrollToBottom();

@@ -72,16 +72,19 @@ int main(int argc, char** argv)
 
     bench::Steps steps(out);
 
+    bench::Window window(QSize(1180, 1400));
     std::unique_ptr<PGDevicesPanel> panel;
     PGDevicesPanel::Args args;
     args.slug = QStringLiteral("acme");
     args.canAct = true;
     args.dnsSuffix = QStringLiteral("acme-net.mesh.internal");
-    steps.run("load 10,000 devices", [&] {
+    // Opening the tab (its request goes out), then the list arriving.
+    steps.run("open the Devices tab", [&] {
         panel = std::make_unique<PGDevicesPanel>(&session, args);
-        panel->resize(1180, 1400);
-        panel->show();
-    }, [&] { return panel->model()->nodes() && panel->model()->nodes()->size() == Count; });
+        window.open(panel.get());
+    }, [] { return true; });
+    steps.run("load 10,000 devices", [] {},
+              [&] { return panel->model()->nodes() && panel->model()->nodes()->size() == Count; });
     out << QString::asprintf("  devices %lld, waiting %lld, rows %d\n", qlonglong(panel->model()->nodes()->size()),
                              qlonglong(panel->model()->waiting().size()), panel->items()->rowCount());
 
