@@ -18,8 +18,7 @@
 #include <QSslCertificate>
 #include <QTextStream>
 #include <QUrl>
-#include <QVBoxLayout>
-#include <QWidget>
+#include <QScrollArea>
 
 #include <sys/prctl.h>
 
@@ -165,29 +164,30 @@ inline lp::Stream pieces(const QByteArray& head, qint64 count, qint64 each, std:
     return s;
 }
 
-// The app's window, shown and drawn before the steps: a pane opens in a
-// window that is already on screen, so a step measures the pane, not the
-// first top-level window of the process and its new backing store.
+// The app's window, shown and drawn before the steps, with a page that
+// scrolls as the app's screens do: a pane opens in a window that is already
+// on screen, so a step measures the pane, not the first top-level window of
+// the process, and a pane that grows scrolls instead of growing the window.
 class Window {
 public:
     explicit Window(const QSize& size)
     {
-        auto* column = new QVBoxLayout(&m_frame);
-        column->setContentsMargins(0, 0, 0, 0);
-        m_frame.resize(size);
-        m_frame.show();
+        m_page.setFrameShape(QFrame::NoFrame);
+        m_page.setWidgetResizable(true);
+        m_page.resize(size);
+        m_page.show();
         QCoreApplication::processEvents();
     }
-    // Shows `pane` as the window's content (the window becomes its parent,
-    // and the pane's owner may still delete it first).
+    // Shows `pane` as the page's content (the page becomes its parent, and
+    // the pane's owner may still delete it first).
     void open(QWidget* pane)
     {
-        m_frame.layout()->addWidget(pane);
+        m_page.setWidget(pane);
         pane->show();
     }
 
 private:
-    QWidget m_frame;
+    QScrollArea m_page;
 };
 
 // Timed steps: each runs its action, spins until `done` and the redraw after

@@ -2,6 +2,7 @@
 
 #include "admin/AdminTable.h"
 #include "admin/CustomerDetail.h"
+#include "core/API.h"
 #include "core/Nav.h"
 #include "core/Session.h"
 #include "core/admin/AdminFigures.h"
@@ -126,7 +127,22 @@ void CustomersView::search()
 void CustomersView::showList()
 {
     const QList<UserList::U> users = m_list->data && m_list->data->users ? *m_list->data->users : QList<UserList::U>{};
-    m_table->setRows(AdminLists::users(users));
+    const quint64 build = ++m_builds;
+    if (users.size() < AdminLists::AsideRows) {
+        showRows(AdminLists::users(users));
+        return;
+    }
+    // The display texts of a long list are written on a worker thread; only
+    // the latest reply's rows are shown.
+    API::aside(this, [users] { return AdminLists::users(users); }, [this, build](QList<Admin::Row> rows) {
+        if (build == m_builds)
+            showRows(std::move(rows));
+    });
+}
+
+void CustomersView::showRows(QList<Admin::Row> rows)
+{
+    m_table->setRows(std::move(rows));
     m_table->rows()->setSelectedKey(m_nav ? m_nav->customer() : std::nullopt);
 }
 

@@ -37,12 +37,14 @@ public:
 
 private:
     void showList();
+    void showRows(QList<Admin::Row> rows);
     void showState();
     void showCustomer();
 
     QPointer<Session> m_session;
     QPointer<Nav> m_nav;
     Loader<UserList>* m_list;
+    quint64 m_builds = 0;
     QLineEdit* m_field;
     Spinner* m_spinner;
     QLabel* m_count;

@@ -225,6 +225,37 @@ private slots:
         QCOMPARE(view.table()->rows()->rowCount(), 1);
     }
 
+    // A long list of customers has its rows written aside: they are the rows
+    // the list gives, the chosen customer stays marked, and a short list
+    // that follows replaces them at once.
+    void customerLongListRowsAside()
+    {
+        SignedIn s(true);
+        QVERIFY(s.ready());
+        const int count = int(AdminLists::AsideRows) + 200;
+        QJsonArray users;
+        for (int i = 0; i < count; ++i)
+            users.append(QJsonObject{{"id", QStringLiteral("usr_%1").arg(i)},
+                                     {"email", QStringLiteral("u%1@example.com").arg(i)},
+                                     {"name", QStringLiteral("User %1").arg(i)},
+                                     {"walletUsd", i * 1.5}});
+        s.server().script("GET", "/api/admin/users", lp::Reply::json(QJsonObject{{"total", count}, {"users", users}}), 1);
+        s.nav.setCustomer(QStringLiteral("usr_617"));
+        CustomersView view(s.session.get(), &s.nav);
+        QVERIFY(waitUntil([&] { return view.table()->rows()->rowCount() == count; }));
+        QCOMPARE(view.countLine()->text(), QStringLiteral("1,200 users"));
+        const QList<Admin::Row> direct = AdminLists::users(*view.list()->data->users);
+        for (int i : {0, 617, count - 1})
+            QVERIFY(view.table()->rows()->row(i) == direct.at(i));
+        QCOMPARE(view.table()->rows()->selectedKey(), std::optional<QString>("usr_617"));
+
+        view.searchField()->setText(QStringLiteral("grace+ops@hopper.io"));
+        QTest::keyClick(view.searchField(), Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return !view.list()->loading && view.table()->rows()->rowCount() == 1; }));
+        QTest::qWait(50); // no rows of the earlier list arrive afterwards
+        QCOMPARE(view.table()->rows()->rowCount(), 1);
+    }
+
     void watchlistMenuMovesAFlag()
     {
         SignedIn s(true);

@@ -19,6 +19,10 @@
 // server's order (only the lists the screens cut are cut here).
 namespace AdminLists {
 
+// A list of this many rows or more has its rows written on a worker thread
+// (API::aside), and only the latest reply's rows are shown.
+constexpr qsizetype AsideRows = 1000;
+
 // --- customers ---
 QList<Admin::Row> users(const QList<UserList::U>& users);
 QList<Admin::Row> workspaces(const QList<Customer::Workspace>& list);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Loader.h"
+#include "core/admin/AdminLists.h"
 #include "core/admin/AdminRows.h"
 #include "core/records/admin/Watchlist.h"
 
@@ -41,7 +42,7 @@ public:
     // rebuilds the rows of the flags it leaves and reaches (rowChanged).
     const QList<Admin::Row>& rows() const { return m_rows; }
 
-    static constexpr qsizetype AsideRows = 1000;
+    static constexpr qsizetype AsideRows = AdminLists::AsideRows;
 
     // Sets the filter; a different status reads the list again.
     void setStatus(const QString& status);
