@@ -184,6 +184,19 @@ public:
             });
     }
 
+    // Lets `value` go on a worker thread of the pool: freeing the tens of
+    // thousands of blocks of a long list replaced by another is time the
+    // window would otherwise wait for. T is copyable (an implicitly shared
+    // list, a shared pointer): the copies share what is freed, and the last
+    // one goes on the worker.
+    template <class T>
+    static void dropAside(T&& value)
+    {
+        QThreadPool::globalInstance()->start([held = std::move(value)]() mutable {
+            [[maybe_unused]] const std::decay_t<T> gone = std::move(held);
+        });
+    }
+
     // decode() for replies that can run to megabytes (a list the server
     // decides the length of): a body of AsideBytes or more is parsed aside()
     // and `handler(Result<T>)` runs afterwards on the main thread, only while

@@ -5,6 +5,7 @@
 // charts' legends stand at the trailing edge, the health error log keeps its
 // state across a refresh, and long operation errors and flag details wrap.
 #include "Accessible.h"
+#include "PoolHold.h"
 #include "SignedIn.h"
 
 #include "Platform.h"
@@ -249,11 +250,24 @@ private slots:
             QVERIFY(view.table()->rows()->row(i) == direct.at(i));
         QCOMPARE(view.table()->rows()->selectedKey(), std::optional<QString>("usr_617"));
 
-        view.searchField()->setText(QStringLiteral("grace+ops@hopper.io"));
-        QTest::keyClick(view.searchField(), Qt::Key_Return);
-        QVERIFY(waitUntil([&] { return !view.list()->loading && view.table()->rows()->rowCount() == 1; }));
-        QTest::qWait(50); // no rows of the earlier list arrive afterwards
+        // A long list whose rows are still being written when a short one
+        // arrives: the short one stays.
+        {
+            PoolHold pool;
+            users.removeLast();
+            s.server().script("GET", "/api/admin/users",
+                              lp::Reply::json(QJsonObject{{"total", count - 1}, {"users", users}}), 1);
+            QTest::keyClick(view.searchField(), Qt::Key_Return);
+            QVERIFY(waitUntil([&] { return !view.list()->loading && view.list()->data->users->size() == count - 1; }));
+            QCOMPARE(view.table()->rows()->rowCount(), count); // its rows wait for the pool
+            view.searchField()->setText(QStringLiteral("grace+ops@hopper.io"));
+            QTest::keyClick(view.searchField(), Qt::Key_Return);
+            QVERIFY(waitUntil([&] { return !view.list()->loading && view.table()->rows()->rowCount() == 1; }));
+        }
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(5000));
+        QCoreApplication::processEvents();
         QCOMPARE(view.table()->rows()->rowCount(), 1);
+        QCOMPARE(view.table()->rows()->row(0).key, QStringLiteral("usr_grace"));
     }
 
     void watchlistMenuMovesAFlag()

@@ -769,6 +769,28 @@ private slots:
         QTest::newRow("missing member") << "/r" << 201 << QByteArray(R"({"x":1})") << false
                                         << "Unexpected response from /r.";
     }
+    // A value dropped aside is freed once, on a thread of the pool, and the
+    // caller's copy is gone at once.
+    void dropAsideFreesOnAWorker()
+    {
+        struct Held {
+            std::shared_ptr<QList<QThread*>> freedOn;
+            ~Held()
+            {
+                if (freedOn)
+                    freedOn->append(QThread::currentThread());
+            }
+        };
+        auto freedOn = std::make_shared<QList<QThread*>>();
+        auto value = std::make_shared<Held>();
+        value->freedOn = freedOn;
+        API::dropAside(std::move(value));
+        QVERIFY(!value);
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(5000));
+        QCOMPARE(freedOn->size(), 1);
+        QVERIFY(freedOn->first() != QThread::currentThread());
+    }
+
     void decode()
     {
         QFETCH(QString, path);

@@ -1,6 +1,8 @@
 #include "core/admin/AdminRows.h"
 
+#include "core/API.h"
 #include "core/KeptRows.h"
+#include "core/admin/AdminLists.h"
 
 #include "core/PlainTip.h"
 
@@ -73,6 +75,13 @@ int columnsOf(const QList<Row>& rows)
     return columns;
 }
 
+// The rows a list no longer shows: a long list is freed on a worker thread.
+void letGo(QList<Row>&& rows)
+{
+    if (rows.size() >= AdminLists::AsideRows)
+        API::dropAside(std::move(rows));
+}
+
 } // namespace
 
 void Rows::setRows(QList<Row> rows)
@@ -85,9 +94,10 @@ void Rows::setRows(QList<Row> rows)
                              : std::nullopt;
     if (!kept) {
         beginResetModel();
-        m_rows = std::move(rows);
+        QList<Row> before = std::exchange(m_rows, std::move(rows));
         m_columns = columns;
         endResetModel();
+        letGo(std::move(before));
         return;
     }
     // The same rows, some gone: the gone ones are removed, from the last
@@ -97,11 +107,12 @@ void Rows::setRows(QList<Row> rows)
         m_rows.remove(first, last - first + 1);
         endRemoveRows();
     });
-    const QList<Row> before = std::exchange(m_rows, std::move(rows));
+    QList<Row> before = std::exchange(m_rows, std::move(rows));
     if (m_columns > 0)
         KeptRows::changedRuns(
             int(m_rows.size()), [&](int i) { return !(m_rows.at(i) == before.at(i)); },
             [this](int first, int last) { emit dataChanged(index(first, 0), index(last, m_columns - 1)); });
+    letGo(std::move(before));
 }
 
 void Rows::setRow(int r, Row row)
