@@ -32,17 +32,12 @@ struct Found {
 Found findBackupDatabase(State& state, const QString& ws, const QString& db)
 {
     Found f;
-    const WorkspaceAccess w = findWorkspace(state, ws);
-    if (!w) {
-        f.refusal = *w.refusal;
+    const DatabaseAccess d = findDatabase(state, ws, db);
+    if (!d) {
+        f.refusal = d.refusal;
         return f;
     }
-    const CanvasDatabase* rec = state.canvas.database(ws, db);
-    if (!rec) {
-        f.refusal = notFound(QStringLiteral("Database not found"));
-        return f;
-    }
-    f.record = rec->toJson();
+    f.record = d.record;
     f.engine = f.record.value(QStringLiteral("dbType")).toString(QStringLiteral("postgresql")).toLower();
     f.data = &state.backups.database(ws, db);
     f.pro = state.backups.proWorkspaces.contains(ws);

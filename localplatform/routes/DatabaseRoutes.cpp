@@ -14,13 +14,10 @@ using DatabaseRecordHandler = std::function<Reply(const Request&, const Params&,
 Server::Handler withDatabaseRecord(State& state, DatabaseRecordHandler h)
 {
     return [&state, h = std::move(h)](const Request& r, const Params& p) {
-        const WorkspaceAccess w = findWorkspace(state, p.at(0));
-        if (!w)
-            return *w.refusal;
-        const std::optional<QJsonObject> record = state.databases.find(p.at(0), p.at(1));
-        if (!record)
-            return notFound(QStringLiteral("Database not found"));
-        return h(r, p, *record);
+        const DatabaseAccess d = findDatabase(state, p.at(0), p.at(1));
+        if (!d)
+            return *d.refusal;
+        return h(r, p, d.record);
     };
 }
 

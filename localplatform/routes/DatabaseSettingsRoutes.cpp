@@ -43,15 +43,12 @@ const QList<double>& cpuSteps()
 Server::Handler withEditableDatabase(State& state, const QString& viewerText, DbHandler h)
 {
     return [&state, viewerText, h = std::move(h)](const Request& r, const Params& p) {
-        const WorkspaceAccess w = findWorkspace(state, p.at(0));
-        if (!w)
-            return *w.refusal;
-        const std::optional<QJsonObject> record = state.databases.find(p.at(0), p.at(1));
-        if (!record)
-            return notFound(QStringLiteral("Database not found"));
-        if (isViewer(w.record))
+        const DatabaseAccess d = findDatabase(state, p.at(0), p.at(1));
+        if (!d)
+            return *d.refusal;
+        if (isViewer(d.workspace.record))
             return Reply::message(403, viewerText);
-        return h(r, p, *record, w.record);
+        return h(r, p, d.record, d.workspace.record);
     };
 }
 

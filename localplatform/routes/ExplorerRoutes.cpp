@@ -21,17 +21,12 @@ struct ExplorerFound {
 ExplorerFound explorerDatabase(State& state, const Params& p)
 {
     ExplorerFound f;
-    const WorkspaceAccess w = findWorkspace(state, p.at(0));
-    if (!w) {
-        f.refusal = *w.refusal;
+    const DatabaseAccess d = findDatabase(state, p.at(0), p.at(1));
+    if (!d) {
+        f.refusal = d.refusal;
         return f;
     }
-    const CanvasDatabase* db = state.canvas.database(p.at(0), p.at(1));
-    if (!db) {
-        f.refusal = notFound(QStringLiteral("Database not found"));
-        return f;
-    }
-    const QJsonObject rec = db->toJson();
+    const QJsonObject& rec = d.record;
     if (rec.value(QStringLiteral("dbType")).toString().toLower() == QLatin1String("redis")) {
         f.refusal = badRequest(QStringLiteral("The data explorer is not available for Redis"));
         return f;

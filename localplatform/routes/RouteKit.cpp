@@ -82,6 +82,23 @@ WorkspaceAccess findManagedWorkspace(const State& state, const QString& slug, co
     return a;
 }
 
+DatabaseAccess findDatabase(const State& state, const QString& ws, const QString& db)
+{
+    DatabaseAccess a;
+    a.workspace = findWorkspace(state, ws);
+    if (!a.workspace) {
+        a.refusal = a.workspace.refusal;
+        return a;
+    }
+    const CanvasDatabase* record = state.canvas.database(ws, db);
+    if (!record) {
+        a.refusal = notFound(QStringLiteral("Database not found"));
+        return a;
+    }
+    a.record = record->toJson();
+    return a;
+}
+
 Body::Body(const Request& r) : m_json(r.json()) {}
 
 void Body::refuse(const QString& text)

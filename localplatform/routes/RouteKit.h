@@ -45,6 +45,17 @@ WorkspaceAccess findManagedWorkspace(const State& state, const QString& slug, co
 // Whether the caller owns the workspace record or is one of its admins.
 bool managesWorkspace(const QJsonObject& workspace);
 
+// The managed database a route names ("{ws}", "{db}"), found the way every
+// database route finds it: 404 "Workspace not found", then 404 "Database not
+// found".
+struct DatabaseAccess {
+    WorkspaceAccess workspace;
+    QJsonObject record;
+    std::optional<Reply> refusal;
+    explicit operator bool() const { return !refusal; }
+};
+DatabaseAccess findDatabase(const State& state, const QString& ws, const QString& db);
+
 // The fields of a JSON request body, checked one by one. The first field
 // that fails decides the reply (400 {"message": its text}); later checks
 // change nothing.
