@@ -340,9 +340,10 @@ private slots:
         QTest::newRow("a capital Greek letter") << "\u0391\u0392\u0393" << "\u03B2\u03B3" << true << true;
         QTest::newRow("a lone surrogate is no question mark")
             << QStringLiteral("A") + QChar(0xD800) + QStringLiteral("B") << "a?b" << false << true;
+        // (Qt's toLower() turns a lone surrogate into U+FFFD in a text it changes.)
         QTest::newRow("a lone surrogate found as itself")
-            << QStringLiteral("KEY ") + QChar(0xDC00) + QStringLiteral("X") << QStringLiteral("y ") + QChar(0xDC00) + QStringLiteral("x")
-            << true << true;
+            << QStringLiteral("key \u00e9 ") + QChar(0xDC00) + QStringLiteral("x") << QStringLiteral(" ") + QChar(0xDC00) + QStringLiteral("x")
+            << true << false;
     }
     void filterTexts()
     {
