@@ -71,8 +71,12 @@ void listedAsWhole(const QByteArray& body)
     QJsonValue v;
     const bool whole = dec::parseJson(body, &v) && v.isObject() && v.toObject().value(key).isArray();
     FUZZ_REQUIRE(read == whole, "the batched list reader and the whole document disagree");
+    // Compared as JSON text: QJsonArray's == also tells apart how equal
+    // strings are stored (one Qt read from the body, one appended).
     if (read)
-        FUZZ_REQUIRE(batched == v.toObject().value(key).toArray(), "the batched list reader read other elements");
+        FUZZ_REQUIRE(QJsonDocument(batched).toJson(QJsonDocument::Compact)
+                         == QJsonDocument(v.toObject().value(key).toArray()).toJson(QJsonDocument::Compact),
+                     "the batched list reader read other elements");
 }
 
 // A text read as UTF-8 goes back as the server sent it: the same UTF-16
