@@ -1,6 +1,8 @@
 // bench_dns: the Domains pane with a zone of 20,000 DNS records, then a zone
-// of 20,000 records of 1.5 KB each (30 MB), then one reply body read up to
-// the 32 MiB cap. The local platform runs in a process of its own, so only the
+// of 20,000 records of 1.5 KB each (30 MB), then a zone whose reply is a
+// list of 16.7 million zeros just under the 32 MiB cap (no record: refused,
+// its memory that of the batched reader alone), then one reply body read up
+// to the 32 MiB cap. The local platform runs in a process of its own, so only the
 // client's work counts: loading and decoding the zone, filtering as the user
 // types, paging through it and reading it again. The large bodies
 // are made a piece at a time as the client reads them (never held whole by
@@ -30,6 +32,7 @@ namespace {
 constexpr int HugeCount = 20000;
 constexpr qint64 HugeRecordBytes = 1536; // each record's JSON and its separator
 const QString HugeZone = QStringLiteral("zn-huge");
+const QString ZerosZone = QStringLiteral("zn-zeros");
 
 // Record i of the huge zone: a DKIM key of mixed case, padded so that with
 // its separator (a comma, or a space after the last) it is HugeRecordBytes.
@@ -72,6 +75,14 @@ int main(int argc, char** argv)
                                 bench::pieces("{\"records\":[", HugeCount, HugeRecordBytes,
                                        [](qint64 i) { return hugeRecord(int(i)); }, "]}"),
                                 2);
+        p.state().dns.zones.append(lp::DnsZone{ZerosZone, QStringLiteral("zeros.example"), QStringLiteral("active"),
+                                               false, QStringLiteral("cfa-acme"), QStringLiteral("Acme production")});
+        // {"records":[0,0,…,0 ]} just under the cap.
+        const qint64 zeros = (CapBody - 14) / 2;
+        p.server().scriptStream("GET", QStringLiteral("/api") + DnsPaths::records(QStringLiteral("cfa-acme"), ZerosZone),
+                                bench::pieces("{\"records\":[", zeros, 2,
+                                              [zeros](qint64 i) { return QByteArray(i + 1 < zeros ? "0," : "0 "); }, "]}"),
+                                1);
         // A body just under the cap, of one byte repeated (read, not decoded).
         p.server().scriptStream("GET", QStringLiteral("/api/bench/body"),
                                 bench::pieces("\"", CapBody - 2, 1, [](qint64) { return QByteArray("x"); }, "\""), 1);
@@ -136,6 +147,19 @@ int main(int argc, char** argv)
     steps.run("refresh the 30 MB zone", [&] { m->refreshRecords(); },
               [&] { return m->state().recordsLoading == 0; });
     out << QString::asprintf("  records %lld, page %d\n", qlonglong(m->state().records.size()), m->state().page);
+    m->selectZone(m->state().zones.first());
+    bench::spinUntil([&] { return m->state().recordsLoading == 0; });
+
+    PGCFZone zeros;
+    for (const PGCFZone& z : m->state().zones)
+        if (z.id == ZerosZone)
+            zeros = z;
+    bench::resetPeak();
+    out << QString::asprintf("a zone reply of 16.7 million zeros (32 MiB, refused), from %.1f MiB:\n",
+                             bench::statusMiB("VmRSS"));
+    steps.run("read the list of zeros", [&] { m->selectZone(zeros); },
+              [&] { return m->state().recordsLoading == 0 && m->state().err.has_value(); });
+    m->clearError();
     m->selectZone(m->state().zones.first());
     bench::spinUntil([&] { return m->state().recordsLoading == 0; });
 

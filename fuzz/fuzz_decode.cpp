@@ -1,11 +1,15 @@
 // The decoding kit and the records: no body may crash it, and what it accepts
 // keeps the kit's rules (integers exact, optional records and
-// the null body).
+// the null body); its faster paths (the batched list reader, long strings
+// read by the kit, texts kept as UTF-8) take, refuse and give back exactly
+// what the whole-document parse does.
 
 #include "FuzzKit.h"
 
 #include "core/Decode.h"
 #include "core/Session.h"
+#include "core/Text.h"
+#include "core/Utf8Text.h"
 #include "core/records/ContainerStat.h"
 #include "core/records/CurrentSubscription.h"
 #include "core/records/DatabaseItem.h"
@@ -15,6 +19,8 @@
 #include "core/records/ServiceItem.h"
 #include "core/records/Wallet.h"
 #include "core/records/Workspace.h"
+
+#include <QJsonDocument>
 
 namespace {
 
@@ -51,6 +57,58 @@ void integersInRange(const QByteArray& body)
         FUZZ_REQUIRE(dec::parse<QList<qint64>>(body).has_value(), "an int list that is no integer list");
 }
 
+// The list under "records" read a batch at a time: taken and refused as the
+// whole document takes and refuses it (nesting limit included), with the
+// same elements in the same order.
+void listedAsWhole(const QByteArray& body)
+{
+    const QLatin1StringView key("records");
+    QJsonArray batched;
+    const bool read = dec::eachListed(body, key, [&](const QJsonValue& e) {
+        batched.append(e);
+        return true;
+    });
+    QJsonValue v;
+    const bool whole = dec::parseJson(body, &v) && v.isObject() && v.toObject().value(key).isArray();
+    FUZZ_REQUIRE(read == whole, "the batched list reader and the whole document disagree");
+    // Compared as JSON text: QJsonArray's == also tells apart how equal
+    // strings are stored (one Qt read from the body, one appended).
+    if (read)
+        FUZZ_REQUIRE(QJsonDocument(batched).toJson(QJsonDocument::Compact)
+                         == QJsonDocument(v.toObject().value(key).toArray()).toJson(QJsonDocument::Compact),
+                     "the batched list reader read other elements");
+}
+
+// A text read as UTF-8 goes back as the server sent it: the same UTF-16
+// units (a surrogate without its pair too), through UTF-8 and through the
+// kit's own JSON quoting.
+struct TextRecord {
+    static constexpr bool ReadsLongText = true;
+    Utf8Text kept;
+    QString text;
+    static TextRecord read(const dec::Obj& o) { return {o.req<Utf8Text>("t"), o.req<QString>("t")}; }
+};
+
+void textsExact(const QByteArray& body)
+{
+    if (const auto l = dec::parse<QList<QString>>(body)) {
+        for (const QString& s : *l) {
+            const Utf8Text kept(s);
+            FUZZ_REQUIRE(kept.toString() == s, "a text kept as UTF-8 reads back as another");
+            FUZZ_REQUIRE(Utf8Text(kept.utf8()).toString() == s, "a text's UTF-8 bytes read back as another");
+            if (s.isValidUtf16())
+                FUZZ_REQUIRE(kept.utf8() == s.toUtf8(), "a valid text kept as other than its UTF-8");
+            const QJsonDocument back = QJsonDocument::fromJson(('[' + Text::jsonQuoted(s) + ']').toUtf8());
+            FUZZ_REQUIRE(back.isArray() && back.array().at(0).toString() == s, "a text quoted as JSON reads as another");
+        }
+    }
+    const auto r = dec::parse<TextRecord>(body);
+    if (r)
+        FUZZ_REQUIRE(r->kept.toString() == r->text, "a text kept as UTF-8 differs from the text");
+    // Any bytes read as a text without a fault.
+    (void)Utf8Text(body).toString();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -69,6 +127,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     record<Session::Started>(body);
 
     integersInRange(body);
+    listedAsWhole(body);
+    textsExact(body);
     (void)dec::parse<QMap<QString, double>>(body);
     (void)dec::parse<QMap<QString, QList<bool>>>(body);
     (void)dec::parse<QList<std::optional<QString>>>(body);

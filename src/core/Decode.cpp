@@ -90,11 +90,11 @@ qsizetype skipSpace(QByteArrayView t, qsizetype i)
 
 // Where the list under `key` lies in a body of the plain shape: an object
 // whose keys hold no escapes, with `key` once and a list under it. The
-// brackets' positions and each element's extent; none for any other body.
+// positions of the list's brackets; none for any other body. Its elements
+// are not looked at: ListedBatches finds them a batch at a time.
 struct ListedSpans {
     qsizetype open = -1;
     qsizetype close = -1;
-    QList<std::pair<qsizetype, qsizetype>> elements;
 };
 
 std::optional<ListedSpans> findListed(QByteArrayView t, QLatin1StringView key)
@@ -119,35 +119,19 @@ std::optional<ListedSpans> findListed(QByteArrayView t, QLatin1StringView key)
         if (i >= t.size() || t[i] != ':')
             return std::nullopt;
         i = skipSpace(t, i + 1);
-        if (name == QByteArrayView(key.data(), key.size())) {
-            if (out.open >= 0 || i >= t.size() || t[i] != '[')
+        const bool listed = name == QByteArrayView(key.data(), key.size());
+        if (listed && (out.open >= 0 || i >= t.size() || t[i] != '['))
+            return std::nullopt;
+        const qsizetype end = valueEnd(t, i);
+        if (end < 0)
+            return std::nullopt;
+        if (listed) {
+            if (t[end - 1] != ']')
                 return std::nullopt;
             out.open = i;
-            i = skipSpace(t, i + 1);
-            if (i < t.size() && t[i] != ']') {
-                for (;;) {
-                    const qsizetype end = valueEnd(t, i);
-                    if (end < 0)
-                        return std::nullopt;
-                    out.elements.append({i, end});
-                    i = skipSpace(t, end);
-                    if (i < t.size() && t[i] == ',') {
-                        i = skipSpace(t, i + 1);
-                        continue;
-                    }
-                    break;
-                }
-            }
-            if (i >= t.size() || t[i] != ']')
-                return std::nullopt;
-            out.close = i;
-            ++i;
-        } else {
-            i = valueEnd(t, i);
-            if (i < 0)
-                return std::nullopt;
+            out.close = end - 1;
         }
-        i = skipSpace(t, i);
+        i = skipSpace(t, end);
         if (i < t.size() && t[i] == ',') {
             i = skipSpace(t, i + 1);
             continue;
@@ -158,6 +142,65 @@ std::optional<ListedSpans> findListed(QByteArrayView t, QLatin1StringView key)
         return std::nullopt;
     return out;
 }
+
+// The elements of the list whose brackets are at `open` and `close`, a
+// batch at a time: the text of a few consecutive elements (and the commas
+// between), at most `batchBytes` unless one element alone is longer. Only
+// the extents are found (as valueEnd() finds them); Qt's parse of each
+// batch judges the text. Nothing is kept of the batches gone by: the reader
+// holds one batch, however long the list.
+class ListedBatches {
+public:
+    ListedBatches(QByteArrayView t, ListedSpans at, qsizetype batchBytes)
+        : m_t(t), m_close(at.close), m_batchBytes(batchBytes), m_i(skipSpace(t, at.open + 1))
+    {
+    }
+
+    // The next batch's extent [from, to) and its number of elements; false
+    // at the list's end, or where the elements are no list (failed()).
+    bool next(qsizetype* from, qsizetype* to, qsizetype* count)
+    {
+        if (m_failed || m_i >= m_close)
+            return false;
+        *from = m_i;
+        *count = 0;
+        for (;;) {
+            const qsizetype end = m_end >= 0 ? m_end : valueEnd(m_t, m_i);
+            m_end = -1;
+            if (end <= m_i || end > m_close)
+                return fail();
+            if (*count > 0 && end - *from > m_batchBytes) {
+                m_end = end; // the next batch starts with this element
+                return true;
+            }
+            *to = end;
+            ++*count;
+            m_i = skipSpace(m_t, end);
+            if (m_i == m_close)
+                return true;
+            if (m_t[m_i] != ',')
+                return fail();
+            m_i = skipSpace(m_t, m_i + 1);
+            if (m_i >= m_close)
+                return fail(); // a comma after the last element
+        }
+    }
+    bool failed() const { return m_failed; }
+
+private:
+    bool fail()
+    {
+        m_failed = true;
+        return false;
+    }
+
+    QByteArrayView m_t;
+    qsizetype m_close;
+    qsizetype m_batchBytes;
+    qsizetype m_i;       // where the next element starts
+    qsizetype m_end = -1; // its end, when found already
+    bool m_failed = false;
+};
 
 thread_local detail::ReplyScope* currentReply = nullptr;
 
@@ -198,7 +241,9 @@ bool noRoundedIntegers(const QByteArray& body)
                 if (p[i] == '\\')
                     ++i;
             ++i;
-        } else if (c == '-' || (c >= '0' && c <= '9')) {
+        } else if (c == '-' || c == '.' || (c >= '0' && c <= '9')) {
+            // Where Qt's parser reads a number: it also takes one written
+            // without its integer part (.5, -.5).
             const qsizetype start = i;
             while (i < n && (p[i] == '-' || p[i] == '+' || p[i] == '.' || p[i] == 'e' || p[i] == 'E'
                              || (p[i] >= '0' && p[i] <= '9')))
@@ -415,29 +460,29 @@ bool eachListed(const QByteArray& body, QLatin1StringView key, const std::functi
         if (!list.isArray() || !list.toArray().isEmpty())
             return false;
     }
-    // The elements, a batch of them (and the commas between) at a time.
+    // The elements, a batch of them (and the commas between) at a time,
+    // parsed two lists deep: at the depth they have in the body (an object,
+    // then the list), so that Qt's nesting limit falls where it does for the
+    // whole document.
     constexpr qsizetype BatchBytes = 256 * 1024;
-    const QList<std::pair<qsizetype, qsizetype>>& at = spans->elements;
-    for (qsizetype first = 0; first < at.size();) {
-        qsizetype last = first;
-        while (last + 1 < at.size() && at.at(last + 1).second - at.at(first).first <= BatchBytes)
-            ++last;
+    ListedBatches batches(body, *spans, BatchBytes);
+    qsizetype from = 0, to = 0, count = 0;
+    while (batches.next(&from, &to, &count)) {
         QByteArray batch;
-        batch.reserve(at.at(last).second - at.at(first).first + 2);
-        batch += '[';
-        batch += QByteArrayView(body).sliced(at.at(first).first, at.at(last).second - at.at(first).first);
-        batch += ']';
+        batch.reserve(to - from + 4);
+        batch += "[[";
+        batch += QByteArrayView(body).sliced(from, to - from);
+        batch += "]]";
         QJsonParseError err{};
-        const QJsonArray elements = QJsonDocument::fromJson(batch, &err).array();
-        if (err.error != QJsonParseError::NoError || elements.size() != last - first + 1)
+        const QJsonArray elements = QJsonDocument::fromJson(batch, &err).array().at(0).toArray();
+        if (err.error != QJsonParseError::NoError || elements.size() != count)
             return false;
         batch = QByteArray();
         for (const QJsonValue& e : elements)
             if (!each(e))
                 return false;
-        first = last + 1;
     }
-    return true;
+    return !batches.failed();
 }
 
 } // namespace dec

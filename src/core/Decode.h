@@ -352,10 +352,13 @@ bool parseJson(const QByteArray& body, QJsonValue* out);
 // Reads the list under `key` of a body that is a JSON object, one element at
 // a time: `each(element)` runs for each element in order, and false from it
 // ends the read. A list of tens of megabytes is never held as one JSON tree
-// (Qt's tree of a text costs more than the text): the elements are parsed a
-// batch at a time, the rest of the object once. False when the body is no
-// JSON object holding a list under `key` (any syntax error anywhere counts),
-// or when `each` said no. Integers past MaxExactInteger are judged against
+// (Qt's tree of a text costs more than the text): the elements are found and
+// parsed a batch at a time (the reader holds one batch, however long the
+// list), the rest of the object once. It takes and refuses exactly what
+// parse() does, Qt's nesting limit included. False when the body is no
+// JSON object holding a list under `key` (any syntax error anywhere counts;
+// one in the list may be found after `each` has seen the elements before
+// it), or when `each` said no. Integers past MaxExactInteger are judged against
 // the whole body, as in parse().
 bool eachListed(const QByteArray& body, QLatin1StringView key, const std::function<bool(const QJsonValue&)>& each);
 

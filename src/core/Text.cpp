@@ -44,7 +44,9 @@ QString Text::capitalized(const QString& text)
 void Text::appendJsonQuoted(QString& out, const QString& text, Slash slash)
 {
     out += QLatin1Char('"');
-    for (const QChar c : text) {
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
         switch (c.unicode()) {
         case '"': out += QLatin1String("\\\""); break;
         case '\\': out += QLatin1String("\\\\"); break;
@@ -57,10 +59,16 @@ void Text::appendJsonQuoted(QString& out, const QString& text, Slash slash)
             out += slash == Slash::Escaped ? QLatin1String("\\/") : QLatin1String("/");
             break;
         default:
-            if (c.unicode() < 0x20)
-                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-            else
+            if (c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
                 out += c;
+                out += text.at(++i);
+            } else if (c.unicode() < 0x20 || c.isSurrogate()) {
+                // A surrogate without its pair has no UTF-8 form: only its
+                // escape keeps it.
+                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            } else {
+                out += c;
+            }
         }
     }
     out += QLatin1Char('"');

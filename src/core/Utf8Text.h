@@ -10,18 +10,31 @@
 // half the memory of QString's UTF-16, and each is decoded only when it is
 // shown, copied or sent back. Copies share the bytes. Unlike TextLines, it
 // keeps no index of its lines: it is read whole.
+//
+// A JSON string may hold a surrogate without its pair ("\ud800"), which
+// UTF-8 has no form for (QString::toUtf8() writes "?" for it). Such a code
+// unit is kept as the three bytes UTF-8 would give its value (ED A0..BF
+// 80..BF, bytes no UTF-8 text holds) and reads back as that same unit, so
+// the text goes back to the server as it came. Everything else is plain
+// UTF-8.
 class Utf8Text {
 public:
     Utf8Text() = default;
+    // Bytes as utf8() gives them: UTF-8, with a lone surrogate as above.
     explicit Utf8Text(const QByteArray& utf8) : m_utf8(exactly(utf8)) {}
-    explicit Utf8Text(const QString& text) : m_utf8(exactly(text.toUtf8())) {}
+    explicit Utf8Text(const QString& text) : m_utf8(exactly(encoded(text))) {}
 
     const QByteArray& utf8() const { return m_utf8; }
     bool isEmpty() const { return m_utf8.isEmpty(); }
     // Its length in bytes.
     qsizetype size() const { return m_utf8.size(); }
-    // The text, decoded (bytes that are not UTF-8 read as U+FFFD).
-    QString toString() const { return QString::fromUtf8(m_utf8); }
+    // The text, decoded: the same UTF-16 units it was made of (bytes that
+    // are neither UTF-8 nor a lone surrogate read as U+FFFD).
+    QString toString() const { return decoded(m_utf8); }
+
+    // The bytes Utf8Text keeps for `text`, and the text of such bytes.
+    static QByteArray encoded(QStringView text);
+    static QString decoded(QByteArrayView utf8);
 
     bool operator==(const Utf8Text& other) const
     {

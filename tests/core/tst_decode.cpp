@@ -56,6 +56,17 @@ QByteArray longList(int count, int bad = -1, const QByteArray& badText = {})
     return body + "\n] }";
 }
 
+// A record {"id":…} whose "deep" member is a list `lists` lists deep: in
+// {"items":[…]} the body is nested lists + 3 deep.
+QByteArray deepRecord(int lists)
+{
+    return "{\"id\":\"deep\",\"deep\":" + QByteArray(lists, '[') + QByteArray(lists, ']') + '}';
+}
+
+// The whole document's nesting limit: Qt's parser refuses a body nested
+// deeper than this.
+constexpr int JsonDepthLimit = 1024;
+
 struct Small {
     int n;
     static Small read(const dec::Obj& o) { return {o.req<int>("n")}; }
@@ -201,10 +212,17 @@ private slots:
         QTest::newRow("past int64 min") << QByteArray(R"({"n":-9223372036854775809})") << false << qint64(0);
         QTest::newRow("large, fraction part") << QByteArray(R"({"n":9007199254740993.0})") << false << qint64(0);
         QTest::newRow("large, exponent") << QByteArray(R"({"n":9.007199254740993e15})") << false << qint64(0);
+        QTest::newRow("large, no integer part") << QByteArray(R"({"n":.9007199254740993e16})") << false << qint64(0);
+        QTest::newRow("large, negative, no integer part")
+            << QByteArray(R"({"n":-.9007199254740993e16})") << false << qint64(0);
+        QTest::newRow("small, no integer part") << QByteArray(R"({"n":.5e1})") << true << qint64(5);
+        QTest::newRow("a plus sign") << QByteArray(R"({"n":+1})") << false << qint64(0); // Qt's parser refuses it
         QTest::newRow("fraction") << QByteArray(R"({"n":2.5})") << false << qint64(0);
         QTest::newRow("1e300") << QByteArray(R"({"n":1e300})") << false << qint64(0);
         QTest::newRow("large beside a rounded number")
             << QByteArray(R"({"ratio":1e16,"n":9007199254740993})") << false << qint64(0);
+        QTest::newRow("large beside a rounded number with no integer part")
+            << QByteArray(R"({"ratio":.9007199254740993e16,"n":9007199254740993})") << false << qint64(0);
         QTest::newRow("large beside a plain double")
             << QByteArray(R"({"ratio":1e300,"n":9223372036854775807})") << true << std::numeric_limits<qint64>::max();
         QTest::newRow("large beside number-like text")
@@ -258,7 +276,23 @@ private slots:
         QTest::newRow("wide integer") << QByteArray(R"({"items":[{"id":"a","count":9007199254740993}]})") << 1;
         QTest::newRow("wide integer beside a rounded one")
             << QByteArray(R"({"r":1e16,"items":[{"id":"a","count":9007199254740993}]})") << -1;
+        QTest::newRow("nested to the limit")
+            << "{\"items\":[" + deepRecord(JsonDepthLimit - 3) + "]}" << 1;
+        QTest::newRow("nested past the limit")
+            << "{\"items\":[" + deepRecord(JsonDepthLimit - 2) + "]}" << -1;
+        QTest::newRow("beside the list, nested past the limit")
+            << "{\"x\":" + QByteArray(JsonDepthLimit, '[') + QByteArray(JsonDepthLimit, ']') + ",\"items\":[{\"id\":\"a\"}]}"
+            << -1;
+        QTest::newRow("no integer part beside a wide integer")
+            << QByteArray(R"({"items":[{"id":"a","count":9007199254740993},{"id":"b","count":.9007199254740993e16}]})") << -1;
         QTest::newRow("long") << longList(3000) << 3000;
+        QTest::newRow("long, nested to the limit late") << longList(3000, 2500, deepRecord(JsonDepthLimit - 3)) << 3000;
+        QTest::newRow("long, nested past the limit late") << longList(3000, 2500, deepRecord(JsonDepthLimit - 2)) << -1;
+        QTest::newRow("long, no comma between, late")
+            << longList(3000, 2999, R"({"id":"x"} {"id":"y"})") << -1;
+        QTest::newRow("long, a comma after the last") << longList(3000).replace("\n] }", ",\n] }") << -1;
+        QTest::newRow("long, one element past a batch")
+            << longList(3, 1, "{\"id\":\"big\",\"pad\":\"" + QByteArray(600 * 1024, 'p') + "\"}") << 3;
         QTest::newRow("long, the last no record") << longList(3000, 2999, R"({"count":1})") << -1;
         QTest::newRow("long, a syntax error inside") << longList(3000, 1500, R"({"id":"x",,})") << -1;
         QTest::newRow("long, unclosed text inside") << longList(3000, 1500, "{\"id\":\"x}") << -1;
@@ -292,6 +326,19 @@ private slots:
         QCOMPARE(dec::eachListed(json, QLatin1String("items"), [&](const QJsonValue&) { return ++seen < 1; }),
                  got.isEmpty());
         QCOMPARE(seen, got.isEmpty() ? 0 : 1);
+    }
+
+    // The elements are found as the batches are read, not all of them
+    // before the first batch: the reader holds one batch however long the
+    // list. So a fault far past the first batch is seen only once the
+    // batches before it have been handed over (the read still fails).
+    void eachListedFindsElementsAsItReads()
+    {
+        const QByteArray json = longList(3000, 2999, R"({"id":"x"} {"id":"y"})");
+        int seen = 0;
+        QVERIFY(!dec::eachListed(json, QLatin1String("items"), [&](const QJsonValue&) { return ++seen > 0; }));
+        QVERIFY(seen > 0);
+        QVERIFY(seen < 3000);
     }
 
     void optionalRecord_data()
@@ -451,6 +498,14 @@ private slots:
         QTest::newRow("escapes") << QByteArray("\"a\\\"b\\\\c\\/d\\n\\u00e9\\u20ac\\ud83d\\ude00\"") << true;
         QTest::newRow("long, with escapes")
             << QByteArray('"' + repeated("k\\u00e9y\\n", dec::detail::LiftBytes) + '"') << true;
+        QTest::newRow("a lone high surrogate") << QByteArray(R"("192.0.2.1 x\ud800y")") << true;
+        QTest::newRow("a lone low surrogate") << QByteArray(R"("x\udfffy")") << true;
+        QTest::newRow("a pair reversed") << QByteArray(R"("x\udc00\ud800y")") << true;
+        QTest::newRow("lone at both ends") << QByteArray(R"("\udbffa\u00e9\udc00")") << true;
+        QTest::newRow("lone beside a pair") << QByteArray(R"("\ud800\ud83d\ude00\ude00")") << true;
+        QTest::newRow("long, a lone surrogate inside")
+            << QByteArray('"' + repeated("k\\u00e9y\\n", dec::detail::LiftBytes) + "\\ud800" + repeated("z", 100) + '"')
+            << true;
         QTest::newRow("a number") << QByteArray("5") << false;
         QTest::newRow("a bool") << QByteArray("true") << false;
         QTest::newRow("a list") << QByteArray(R"(["a"])") << false;
@@ -468,9 +523,12 @@ private slots:
                 return;
             // Kept in a block of its size (toUtf8() reserves three times as much).
             QVERIFY(read->kept.utf8().capacity() <= read->kept.size() + 1);
-            QCOMPARE(read->kept.utf8(), read->text.toUtf8());
+            // The same UTF-16 units as the server's text, lone surrogates too.
             QCOMPARE(read->kept.toString(), read->text);
-            QCOMPARE(read->kept.size(), read->text.toUtf8().size());
+            if (read->text.isValidUtf16()) {
+                QCOMPARE(read->kept.utf8(), read->text.toUtf8());
+                QCOMPARE(read->kept.size(), read->text.toUtf8().size());
+            }
             QCOMPARE(read->kept.isEmpty(), read->text.isEmpty());
             QVERIFY(read->kept == Utf8Text(read->text));
         };
@@ -486,6 +544,39 @@ private slots:
         QCOMPARE(Utf8Text(own).utf8().constData(), own.constData());
     }
 
+    // A surrogate without its pair (which UTF-8 has no form for) is kept as
+    // the three bytes of its value, and reads back as that unit; every
+    // other text is its plain UTF-8.
+    void utf8TextLoneSurrogates_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("utf8");
+        const QChar high(0xD800), low(0xDC00), lastLow(0xDFFF), lastHigh(0xDBFF);
+        QTest::newRow("high") << QStringLiteral("x") + high + QStringLiteral("y") << QByteArray("x\xED\xA0\x80y");
+        QTest::newRow("low") << QStringLiteral("x") + lastLow + QStringLiteral("y") << QByteArray("x\xED\xBF\xBFy");
+        QTest::newRow("reversed pair") << QString(low) + high << QByteArray("\xED\xB0\x80\xED\xA0\x80");
+        QTest::newRow("high at the end") << QStringLiteral("\u00e9") + lastHigh << QByteArray("\xC3\xA9\xED\xAF\xBF");
+        QTest::newRow("a pair stays four bytes") << QStringLiteral("\U0001F600") << QByteArray("\xF0\x9F\x98\x80");
+        QTest::newRow("a lone high before a pair")
+            << QString(high) + QStringLiteral("\U0001F600") << QByteArray("\xED\xA0\x80\xF0\x9F\x98\x80");
+        QTest::newRow("long") << QString(100000, u'a') + low << QByteArray(100000, 'a') + "\xED\xB0\x80";
+    }
+    void utf8TextLoneSurrogates()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, utf8);
+        const Utf8Text kept(text);
+        QCOMPARE(kept.utf8(), utf8);
+        QCOMPARE(kept.toString(), text);
+        QCOMPARE(Utf8Text(utf8).toString(), text);
+        QVERIFY(kept == Utf8Text(utf8));
+        // Written back as JSON, the text reads as the same units.
+        const QByteArray back = QJsonDocument(QJsonArray{kept.toString()}).toJson(QJsonDocument::Compact);
+        QCOMPARE(QJsonDocument::fromJson(back).array().at(0).toString(), text);
+        QCOMPARE(QJsonDocument::fromJson(("[" + Text::jsonQuoted(kept.toString()) + "]").toUtf8()).array().at(0).toString(),
+                 text);
+    }
+
     void jsonQuoted_data()
     {
         QTest::addColumn<QString>("text");
@@ -498,6 +589,10 @@ private slots:
                                         << "\"\\u0001\\u001f\"";
         QTest::newRow("slash") << "a/b" << "\"a/b\"" << "\"a\\/b\"";
         QTest::newRow("unicode as it is") << "é✓" << "\"é✓\"" << "\"é✓\"";
+        QTest::newRow("lone surrogates escaped") << QStringLiteral("x") + QChar(0xD800) + QStringLiteral("y") + QChar(0xDFFF)
+                                                 << "\"x\\ud800y\\udfff\"" << "\"x\\ud800y\\udfff\"";
+        QTest::newRow("a pair as it is") << QStringLiteral("\U0001F600") << QStringLiteral("\"\U0001F600\"")
+                                         << QStringLiteral("\"\U0001F600\"");
         QTest::newRow("delete as it is") << QString(QChar(0x7f)) << "\"" + QString(QChar(0x7f)) + "\""
                                          << "\"" + QString(QChar(0x7f)) + "\"";
     }

@@ -338,6 +338,12 @@ private slots:
         QTest::newRow("CJK, its last byte differs") << "\u65E5\u672C" << "\u65E5\u672D" << false << false;
         QTest::newRow("outside the basic plane") << "key \U0001F600 OK" << "\U0001F600 ok" << true << true;
         QTest::newRow("a capital Greek letter") << "\u0391\u0392\u0393" << "\u03B2\u03B3" << true << true;
+        QTest::newRow("a lone surrogate is no question mark")
+            << QStringLiteral("A") + QChar(0xD800) + QStringLiteral("B") << "a?b" << false << true;
+        // (Qt's toLower() turns a lone surrogate into U+FFFD in a text it changes.)
+        QTest::newRow("a lone surrogate found as itself")
+            << QStringLiteral("key \u00e9 ") + QChar(0xDC00) + QStringLiteral("x") << QStringLiteral(" ") + QChar(0xDC00) + QStringLiteral("x")
+            << true << false;
     }
     void filterTexts()
     {
@@ -350,11 +356,12 @@ private slots:
         const QString l = q.toLower();
         QCOMPARE(DnsRules::holds(looked, l), found);
         QCOMPARE(text.toLower().contains(l), found);
-        const QByteArray utf8 = text.toUtf8();
+        // A content as the record keeps it (Utf8Text: UTF-8, a lone surrogate as its own bytes).
+        const QByteArray utf8 = Utf8Text(text).utf8();
         const QByteArray lookedUtf8 = DnsRules::filterText(utf8);
         QCOMPARE(lookedUtf8.constData() != utf8.constData(), copied);
-        QCOMPARE(lookedUtf8, looked.toUtf8());
-        QCOMPARE(DnsRules::holds(QByteArrayView(lookedUtf8), QByteArrayView(l.toUtf8())), found);
+        QCOMPARE(lookedUtf8, Utf8Text(looked).utf8());
+        QCOMPARE(DnsRules::holds(QByteArrayView(lookedUtf8), QByteArrayView(Utf8Text(l).utf8())), found);
         const DnsRules::RecordQuery query(q);
         QCOMPARE(DnsRules::recordShown(looked, "-", QStringLiteral("txt"), query), found);
         QCOMPARE(DnsRules::recordShown(QStringLiteral("-"), lookedUtf8, QStringLiteral("txt"), query), found);
@@ -807,6 +814,58 @@ private slots:
         QVERIFY(!m->state().err);
         QVERIFY(std::none_of(m->state().records.begin(), m->state().records.end(),
                              [&](const PGDNSRecord& r) { return r.id == www.id; }));
+    }
+
+    // A record goes back to the server as it came: its content unit for
+    // unit (a surrogate without its pair included) and its ttl exactly, on a
+    // proxy toggle, in the editor and in the export. A ttl the reply does
+    // not hold exactly (a number Qt rounds) fails the reply.
+    void recordsGoBackAsTheyCame_data()
+    {
+        QTest::addColumn<QByteArray>("content"); // JSON text
+        QTest::addColumn<QByteArray>("ttl");     // JSON text
+        QTest::addColumn<bool>("loads");
+        QTest::newRow("plain") << QByteArray(R"("192.0.2.1")") << QByteArray("300") << true;
+        QTest::newRow("a lone high surrogate") << QByteArray(R"("192.0.2.1 x\ud800y")") << QByteArray("1") << true;
+        QTest::newRow("a pair reversed, at the ends") << QByteArray(R"("\udc00x\ud800")") << QByteArray("1") << true;
+        QTest::newRow("a lone surrogate in a long text")
+            << QByteArray("\"" + QByteArray(100 * 1024, 'k') + "\\udfff\"") << QByteArray("1") << true;
+        QTest::newRow("ttl past 2^53, exact") << QByteArray(R"("192.0.2.1")") << QByteArray("9007199254740993") << true;
+        QTest::newRow("ttl past 2^53, no integer part")
+            << QByteArray(R"("192.0.2.1")") << QByteArray(".9007199254740993e16") << false;
+    }
+    void recordsGoBackAsTheyCame()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QByteArray, ttl);
+        QFETCH(bool, loads);
+        auto m = loaded();
+        QVERIFY(m);
+        const PGCFZone z = *m->state().activeZone;
+        const QString path = QStringLiteral("/api") + DnsPaths::records(z.cfAccountId, z.id);
+        const QByteArray body = R"({"records":[{"id":"r1","type":"A","name":"acme.example","content":)" + content
+                                + R"(,"proxied":false,"ttl":)" + ttl + "}]}";
+        server().script("GET", path, lp::Reply::raw(200, body, "application/json"));
+        m->refreshRecords();
+        QVERIFY(waitUntil([&] { return m->state().recordsLoading == 0; }));
+        QCOMPARE(!m->state().err, loads);
+        if (!loads)
+            return;
+        QCOMPARE(m->state().records.size(), 1);
+        const PGDNSRecord r = m->state().records.first();
+        const QString text = QJsonDocument::fromJson("[" + content + "]").array().at(0).toString();
+        QCOMPARE(r.content.toString(), text);
+        QCOMPARE(PGDNSForm::from(r).content, text);
+        const QJsonArray exported = QJsonDocument::fromJson(m->exportJson()).array();
+        QCOMPARE(exported.at(0)[QStringLiteral("content")].toString(), text);
+
+        server().clearJournal();
+        m->toggleProxied(r);
+        QVERIFY(waitUntil([&] { return !m->state().togglingId; }));
+        const QList<lp::Request> puts = sent("PUT", DnsPaths::record(z.cfAccountId, z.id, r.id));
+        QCOMPARE(puts.size(), 1);
+        QVERIFY2(puts.first().body.contains(R"("content":)" + content), puts.first().body.left(200).constData());
+        QVERIFY2(puts.first().body.contains(R"("ttl":)" + ttl), puts.first().body.right(200).constData());
     }
 
     // The import against the server: a refused line stops it, and a retry

@@ -144,7 +144,7 @@ QByteArray filterText(const QByteArray& utf8)
     if (isAscii(utf8))
         return utf8;
     // The same lower case as the QString form: QString's, written back in UTF-8.
-    const Utf8Text lower(QString::fromUtf8(utf8).toLower());
+    const Utf8Text lower(Utf8Text::decoded(utf8).toLower());
     return lower.utf8() == utf8 ? utf8 : lower.utf8();
 }
 
@@ -166,7 +166,7 @@ bool holds(QByteArrayView text, QByteArrayView q)
     });
 }
 
-RecordQuery::RecordQuery(const QString& filter) : text(filter.toLower()), utf8(text.toUtf8()) {}
+RecordQuery::RecordQuery(const QString& filter) : text(filter.toLower()), utf8(Utf8Text::encoded(text)) {}
 
 bool recordShown(const QString& name, QByteArrayView content, const QString& lowerType, const RecordQuery& q)
 {
