@@ -36,6 +36,7 @@
 #include "user/mesh/PGTagPicker.h"
 
 #include <QAbstractButton>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTextEdit>
@@ -822,8 +823,11 @@ private slots:
                  online ? QStringLiteral("Online") : QStringLiteral("Offline"));
 
         MeshListView list(&items, QStringLiteral("Waiting"), 48, 4);
+        list.horizontalHeader()->setStretchLastSection(true);
         list.setWrapping(true);
         list.resize(700, list.height());
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
         const QImage shot = list.grab().toImage();
         int lit = 0;
         for (int y = 0; y < shot.height(); ++y)

@@ -45,7 +45,6 @@ Piece dot(bool online, int gap)
 
 } // namespace
 
-
 MeshDeviceItems::MeshDeviceItems(QObject* parent) : QAbstractTableModel(parent) {}
 
 void MeshDeviceItems::setRows(const QList<PGMeshNode>& nodes, const QList<int>& rows,

@@ -18,11 +18,9 @@ namespace {
 
 using Piece = MeshRowsModel::Piece;
 
-bool isDot(const Piece& p) { return p.dot; }
-
 int pieceWidth(const Piece& p)
 {
-    if (isDot(p))
+    if (p.dot)
         return PGDot::side;
     if (p.cell.kind == TableCells::Cell::Kind::Busy)
         return PGBusy::side;
@@ -31,7 +29,7 @@ int pieceWidth(const Piece& p)
 
 int pieceHeight(const Piece& p, int width)
 {
-    if (isDot(p))
+    if (p.dot)
         return PGDot::side;
     if (p.cell.kind == TableCells::Cell::Kind::Busy)
         return PGBusy::side;
@@ -47,11 +45,12 @@ MeshPieceCells::Placed MeshPieceCells::place(const QList<Piece>& pieces, int wid
     int lineStart = 0; // first piece of the line
     int x = 0;
     int lineHeight = 0;
+    int firstRow = 0; // the height of the line's first row (a wrapped piece goes on below it)
     auto endLine = [&](int upTo) {
-        // The pieces of a line are centred on it.
+        // The pieces of a line are centred on its first row.
         for (int i = lineStart; i < upTo; ++i) {
             QRect& r = out.rects[i];
-            r.moveTop(y + (lineHeight - r.height()) / 2);
+            r.moveTop(y + std::max(0, (firstRow - r.height()) / 2));
         }
         y += lineHeight;
     };
@@ -67,10 +66,12 @@ MeshPieceCells::Placed MeshPieceCells::place(const QList<Piece>& pieces, int wid
             lineStart = i;
             x = 0;
             lineHeight = 0;
+            firstRow = 0;
         }
         const int left = i == lineStart ? p.indent : x + p.gap;
         const int shown = width > 0 ? std::max(0, std::min(w, width - left)) : w;
         const int h = pieceHeight(p, wrapping && width > 0 && shown < w ? shown : -1);
+        firstRow = std::max(firstRow, wrapping ? pieceHeight(p, -1) : h);
         QRect r(p.cell.trailing && width > 0 ? std::max(left, width - shown) : left, 0, shown, h);
         out.rects << r;
         x = r.right() + 1;
@@ -120,7 +121,7 @@ void MeshPieceCells::paint(QPainter* p, const QStyleOptionViewItem& option, cons
         const Piece& piece = pieces.at(i);
         const QColor color = piece.cell.lines.isEmpty() ? Theme::muted() : piece.cell.lines.first().color;
         const QRect r = placed.rects.at(i).translated(origin);
-        if (isDot(piece)) {
+        if (piece.dot) {
             p->setPen(Qt::NoPen);
             p->setBrush(color);
             p->drawEllipse(QRectF(r));
