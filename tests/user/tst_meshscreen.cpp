@@ -319,14 +319,11 @@ private slots:
         const QModelIndex state = t->rows()->index(3, 4);
         QCOMPARE(state.data().toString(),
                  QStringLiteral("Blocked \u00B7 Not finished: 1 device still signed in, 2 personal keys still work"));
-        QStyleOptionViewItem o;
-        o.initFrom(t);
-        o.font = state.data(Qt::FontRole).value<QFont>();
-        o.features = QStyleOptionViewItem::WrapText;
-        o.rect = QRect(0, 0, t->columnWidth(4), t->rowHeight(3));
         // It does not fit on one line of its column; wrapped, it fits its row.
-        QVERIFY(QFontMetrics(o.font).horizontalAdvance(state.data().toString()) > t->columnWidth(4));
-        QVERIFY(t->itemDelegate()->sizeHint(o, state).height() <= t->rowHeight(3));
+        const int textWidth = t->columnWidth(4) - 20; // the cell's padding
+        QVERIFY(QFontMetrics(PGFont::system(11)).horizontalAdvance(state.data().toString()) > textWidth);
+        QVERIFY(MeshPieceCells::place(t->rows()->cell(3, 4)->pieces, textWidth).height + 2 * TableCells::PadY
+                <= t->rowHeight(3));
         QVERIFY(t->viewport()->rect().contains(t->visualRect(t->rows()->index(5, 4))));
         // The device dots are read as words.
         QCOMPARE(t->cellInterface(t->rows()->index(3, 3))->text(QAccessible::Description), QStringLiteral("priya-phone online"));
