@@ -18,6 +18,8 @@
 #include "kit/controls/PGSelect.h"
 #include "kit/controls/QrCode.h"
 #include "kit/frames/PGPanel.h"
+#include "kit/Theme.h"
+#include "kit/ThemeGreys.h"
 #include "user/mesh/MeshDeviceItems.h"
 #include "user/mesh/MeshListView.h"
 #include "user/mesh/MeshTable.h"
@@ -34,6 +36,7 @@
 #include "user/mesh/PGTagPicker.h"
 
 #include <QAbstractButton>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTextEdit>
@@ -121,6 +124,48 @@ PGMeshNode nodeOf(PGDevicesPanel& p, const QString& id)
         if (n.id == id)
             return n;
     return {};
+}
+
+// The name of the palette colour a piece is drawn in.
+QString toneName(const QColor& c)
+{
+    const QList<std::pair<QColor, QString>> tones{{Theme::text(), "text"},
+                                                  {Theme::alpha(Theme::text(), 0.85), "text85"},
+                                                  {Theme::bad(), "bad"},
+                                                  {Theme::warn(), "warn"},
+                                                  {Theme::ok(), "ok"},
+                                                  {Theme::muted(), "muted"},
+                                                  {Theme::faint(), "faint"},
+                                                  {Theme::grey(Theme::Grey::zinc600), "grey"}};
+    for (const auto& [tone, name] : tones)
+        if (tone == c)
+            return name;
+    return c.name(QColor::HexArgb);
+}
+
+// What a cell's pieces draw, one entry a piece: "tag " for a chip, "dot"
+// for the status dot, "symbol " and its name, else the text; " (middle)"
+// when it is cut in the middle, "/" before a piece that starts a line; then
+// "@" and its colour.
+QStringList drawn(const QModelIndex& index, bool withText = true)
+{
+    QStringList out;
+    for (const MeshRowsModel::Piece& p : MeshRowsModel::pieces(index)) {
+        const TableCells::Line line = p.cell.lines.value(0);
+        QString d = p.newLine ? QStringLiteral("/") : QString();
+        if (p.dot)
+            d += QStringLiteral("dot");
+        else if (p.cell.kind == TableCells::Cell::Kind::Tag)
+            d += QStringLiteral("tag ") + line.text;
+        else if (p.cell.kind == TableCells::Cell::Kind::Symbol)
+            d += QStringLiteral("symbol ") + p.cell.icon;
+        else
+            d += withText ? line.text : QStringLiteral("text");
+        if (p.cell.elideMiddle)
+            d += QStringLiteral(" (middle)");
+        out << d + QLatin1Char('@') + toneName(line.color);
+    }
+    return out;
 }
 
 } // namespace
@@ -677,6 +722,142 @@ private slots:
         QVERIFY(m_confirmer->answer(true));
         QVERIFY(waitUntil([&] { return s.session->notice() == std::optional<QString>("Build runner revoked"); }));
         QVERIFY(waitUntil([&] { return p.items()->cellText(1, MeshKeyItems::Revoke).isEmpty(); }));
+    }
+
+    // Each cell of a device row draws its parts in their own colours: the
+    // name stays in the text colour beside a "Cut off" or "Waiting" chip,
+    // only the waiting tag is in warn among the owner and tags, the DNS name
+    // is cut in the middle, the dot tells online from offline.
+    void deviceCellsDrawTheirParts_data()
+    {
+        QTest::addColumn<bool>("cutOff");
+        QTest::addColumn<bool>("pending");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QStringList>("tags");
+        QTest::addColumn<bool>("online");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList none;
+        QTest::newRow("cut off and waiting: only the cut-off chip")
+            << true << true << QString() << none << false << int(MeshDeviceItems::Name)
+            << QStringList{"box@text", "tag Cut off@bad", "/Calls itself BOX-1@faint"};
+        QTest::newRow("waiting") << false << true << QString() << none << false << int(MeshDeviceItems::Name)
+                                 << QStringList{"box@text", "tag Waiting@warn", "/Calls itself BOX-1@faint"};
+        QTest::newRow("neither") << false << false << QString() << none << false << int(MeshDeviceItems::Name)
+                                 << QStringList{"box@text", "/Calls itself BOX-1@faint"};
+        QTest::newRow("owner and tags, the waiting tag in warn")
+            << false << true << QStringLiteral("ada") << QStringList{"tag:server", "tag:bremlo-pending"} << false
+            << int(MeshDeviceItems::Owner)
+            << QStringList{"ada@text85", "tag tag:server@muted", "tag tag:bremlo-pending@warn"};
+        QTest::newRow("no owner, no tags") << false << false << QString() << none << false << int(MeshDeviceItems::Owner)
+                                           << QStringList{"—@faint"};
+        QTest::newRow("address and DNS name") << false << false << QString() << none << false
+                                              << int(MeshDeviceItems::Address)
+                                              << QStringList{"100.64.0.9@text85", "/box.acme-net.mesh.internal (middle)@faint"};
+        QTest::newRow("online") << false << false << QString() << none << true << int(MeshDeviceItems::LastSeen)
+                                << QStringList{"dot@ok", "Online@text85"};
+        QTest::newRow("offline, never seen") << false << false << QString() << none << false
+                                             << int(MeshDeviceItems::LastSeen) << QStringList{"dot@grey", "—@text85"};
+    }
+    void deviceCellsDrawTheirParts()
+    {
+        QFETCH(bool, cutOff);
+        QFETCH(bool, pending);
+        QFETCH(QString, user);
+        QFETCH(QStringList, tags);
+        QFETCH(bool, online);
+        QFETCH(int, column);
+        QFETCH(QStringList, expected);
+        PGMeshNode n;
+        n.id = QStringLiteral("n-9");
+        n.name = QStringLiteral("box");
+        n.hostname = QStringLiteral("BOX-1");
+        n.ipv4 = QStringLiteral("100.64.0.9");
+        n.online = online;
+        n.pending = pending;
+        if (cutOff)
+            n.quarantinedAt = QStringLiteral("2026-12-10T08:05:00.000Z");
+        if (!user.isEmpty())
+            n.user = user;
+        if (!tags.isEmpty())
+            n.tags = tags;
+        MeshDeviceItems m;
+        m.setRows({n}, {0}, {}, QStringLiteral("tag:bremlo-pending"), QStringLiteral("acme-net.mesh.internal"), true);
+        QCOMPARE(drawn(m.index(0, column)), expected);
+        // No cell of the row is tinted whole, and no chip is written as text.
+        QCOMPARE(m.index(0, MeshDeviceItems::Name).data(Qt::ForegroundRole).value<QColor>(), Theme::text());
+        QVERIFY(m.index(0, MeshDeviceItems::Owner).data(Qt::ForegroundRole).value<QColor>() != Theme::warn());
+        QVERIFY(!m.cellText(0, MeshDeviceItems::Name).contains(QLatin1Char('[')));
+    }
+
+    // A waiting device shows its status dot after its name, and only its
+    // cut-off line is in the bad colour; the dot is drawn (read back from
+    // the rendered list).
+    void waitingRowsDrawTheDotAndTheCutOffLine_data()
+    {
+        QTest::addColumn<bool>("online");
+        QTest::addColumn<bool>("cutOff");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("online") << true << false
+                                << QStringList{"symbol clock@warn", "text@text", "dot@ok", "/text@muted"};
+        QTest::newRow("offline and cut off")
+            << false << true << QStringList{"symbol clock@warn", "text@text", "dot@grey", "/text@bad", "/text@muted"};
+    }
+    void waitingRowsDrawTheDotAndTheCutOffLine()
+    {
+        QFETCH(bool, online);
+        QFETCH(bool, cutOff);
+        QFETCH(QStringList, expected);
+        PGMeshNode n;
+        n.id = QStringLiteral("n-9");
+        n.name = QStringLiteral("kiosk");
+        n.pending = true;
+        n.online = online;
+        if (cutOff)
+            n.quarantinedAt = QStringLiteral("2026-12-10T08:05:00.000Z");
+        MeshWaitingItems items;
+        items.setRows({n}, {});
+        QCOMPARE(drawn(items.index(0), false), expected);
+        QCOMPARE(items.index(0).data(Qt::ForegroundRole).value<QColor>(), Theme::text());
+        QCOMPARE(items.index(0).data(Qt::AccessibleDescriptionRole).toString(),
+                 online ? QStringLiteral("Online") : QStringLiteral("Offline"));
+
+        MeshListView list(&items, QStringLiteral("Waiting"), 48, 4);
+        list.horizontalHeader()->setStretchLastSection(true);
+        list.setWrapping(true);
+        list.resize(700, list.height());
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        const QImage shot = list.grab().toImage();
+        int lit = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                lit += shot.pixelColor(x, y) == Theme::ok() ? 1 : 0;
+        QCOMPARE(lit > 0, online);
+    }
+
+    // An active key's row has no menu: a right click or the menu key asks
+    // nothing; its Revoke cell still asks.
+    void keyRowHasNoMenu()
+    {
+        SignedIn s;
+        QVERIFY(s.ready());
+        PGKeysPanel p(s.session.get(), QStringLiteral("acme"), true, [] {});
+        p.resize(1100, 700);
+        p.show();
+        QVERIFY(waitUntil([&] { return p.model()->keys().has_value() && !p.model()->members().isEmpty(); }));
+        MeshListView* table = p.table();
+        QVERIFY(!p.items()->cellText(1, MeshKeyItems::Revoke).isEmpty()); // active
+        table->setFocus();
+        table->setCurrentIndex(p.items()->index(1, 0));
+        QTest::keyClick(table, Qt::Key_Menu);
+        const QPoint at = table->visualRect(p.items()->index(1, 0)).center();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, table->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(table->viewport(), &click);
+        QCOMPARE(m_confirmer->asked().size(), 0);
+        table->activate(p.items()->index(1, MeshKeyItems::Revoke));
+        QCOMPARE(m_confirmer->asked().size(), 1);
+        QVERIFY(m_confirmer->answer(false));
     }
 
     // The cells a click acts on (a device's menu, a route's Approve, a key's

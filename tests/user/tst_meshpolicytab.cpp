@@ -9,9 +9,11 @@
 #include "core/mesh/MeshPolicyModel.h"
 #include "kit/controls/PGButton.h"
 #include "kit/controls/PGTextArea.h"
+#include "kit/PGFont.h"
 #include "kit/TableCells.h"
 #include "kit/Theme.h"
 #include "user/mesh/MeshTable.h"
+#include "user/mesh/PGAccessPanel.h"
 #include "user/mesh/PGChooser.h"
 #include "user/mesh/PGConnectSteps.h"
 #include "user/mesh/PGDiffView.h"
@@ -21,6 +23,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTextDocument>
 #include <QtTest>
@@ -277,6 +280,122 @@ private slots:
         QTest::keyClick(chips, Qt::Key_Space);
         QCOMPARE(changes.size(), 3);
         QCOMPARE(changes.last(), QStringList({QStringLiteral("tag:db")}));
+    }
+
+    // A check result is not cut: the problem's symbol in the bad colour (a
+    // test's in warn), then its whole message, wrapped over as many lines
+    // as it takes, the row as tall as they are; no tooltip stands in for it.
+    void checkResultsWrapWhole()
+    {
+        SignedIn s;
+        QVERIFY(s.ready());
+        QString message;
+        for (int i = 0; i < 12; ++i)
+            message += QStringLiteral("the rule names a group nobody defined ");
+        message = message.trimmed();
+        s.server().script("POST", QStringLiteral("/api/projects/acme/mesh/policy/validate"),
+                          lp::Reply::json(QJsonObject{
+                              {"ok", false},
+                              {"problems", QJsonArray{QJsonObject{{"message", message}, {"line", 3}}}},
+                              {"unresolvableTests", QJsonArray{QJsonObject{{"index", 0}, {"src", "box:22"}}}}}));
+        MeshPolicyModel model(s.session.get());
+        PGPolicyPanel panel(s.session.get(), QStringLiteral("acme"), true, &model, {});
+        panel.resize(900, 900);
+        panel.show();
+        QVERIFY(waitUntil([&] { return model.live().has_value(); }));
+        model.check(QStringLiteral("acme"));
+        QVERIFY(waitUntil([&] { return !model.problems().isEmpty(); }));
+        MeshTable* rows = panel.resultRows();
+        QCOMPARE(rows->rows()->rowCount(), 2);
+        const QList<MeshRowsModel::Piece> problem = rows->rows()->cell(0, 0)->pieces;
+        QCOMPARE(problem.size(), 2);
+        QCOMPARE(problem.at(0).cell.kind, TableCells::Cell::Kind::Symbol);
+        QCOMPARE(problem.at(0).cell.icon, QStringLiteral("exclamationmark.circle"));
+        QCOMPARE(problem.at(0).cell.lines.first().color, Theme::bad());
+        QCOMPARE(rows->rows()->cell(1, 0)->pieces.at(0).cell.lines.first().color, Theme::warn());
+        QVERIFY(!rows->rows()->index(0, 0).data(Qt::ToolTipRole).isValid());
+        // Beside the symbol, at the width the row gives it: every word, on
+        // several lines, and the row holds them all.
+        const int width = rows->columnWidth(0) - 20; // the cell's padding
+        const MeshPieceCells::Placed placed = MeshPieceCells::place(problem, width);
+        QVERIFY(placed.rects.at(1).left() > placed.rects.at(0).right()); // on the symbol's line
+        const QStringList lines = TableCells::shownLines(problem.at(1).cell.lines.first(), placed.rects.at(1).width());
+        QVERIFY(lines.size() > 2);
+        QCOMPARE(lines.join(QLatin1Char(' ')), message);
+        QVERIFY(rows->rowHeight(0) >= placed.height + 2 * TableCells::PadY);
+        QVERIFY(rows->rowHeight(0) > rows->rowHeight(1));
+    }
+
+    // A worked-out rule's note is its own line under the rule, in the small
+    // system font and the faint colour; in the rule, the arrow is faint and a
+    // grant's ports muted.
+    void ruleNoteIsSmallAndFaint()
+    {
+        SignedIn s;
+        QVERIFY(s.ready());
+        const QJsonObject rule{{"kind", "grant"},         {"index", 0},
+                               {"src", QJsonArray{"group:eng"}}, {"dst", QJsonArray{"tag:db"}},
+                               {"ports", QJsonArray{"5432"}}, {"evaluated", true},
+                               {"note", "only while on call"}, {"pairs", 2}};
+        s.server().script("GET", QStringLiteral("/api/projects/acme/mesh/access"),
+                          lp::Reply::json(QJsonObject{{"devices", QJsonArray{}},
+                                                      {"rules", QJsonArray{rule}},
+                                                      {"paths", QJsonArray{}},
+                                                      {"notEvaluated", QJsonArray{}}}),
+                          100);
+        PGAccessPanel panel(s.session.get(), QStringLiteral("acme"), true, {});
+        panel.resize(1000, 800);
+        panel.show();
+        MeshTable* rows = panel.ruleRows();
+        QVERIFY(waitUntil([&] { return rows->rows()->rowCount() == 1; }));
+        QStringList drawn;
+        for (const MeshRowsModel::Piece& p : rows->rows()->cell(0, 1)->pieces) {
+            const TableCells::Line& l = p.cell.lines.first();
+            const QColor c = l.color;
+            drawn << (p.newLine ? QStringLiteral("/") : QString()) + l.text + QLatin1Char('@')
+                         + (c == Theme::alpha(Theme::text(), 0.9) ? "text90" : c == Theme::faint() ? "faint"
+                                                                   : c == Theme::muted() ? "muted" : "other")
+                         + (l.font == PGFont::mono(11) ? " mono11" : l.font == PGFont::system(11) ? " system11" : " other");
+        }
+        QCOMPARE(drawn, (QStringList{"group:eng@text90 mono11", " → @faint mono11", "tag:db@text90 mono11",
+                                     " · 5432@muted mono11", "/only while on call@faint system11"}));
+        // The row holds the rule and its note.
+        const MeshPieceCells::Placed placed = MeshPieceCells::place(rows->rows()->cell(0, 1)->pieces, rows->columnWidth(1) - 20);
+        QVERIFY(placed.height > QFontMetrics(PGFont::mono(11)).height());
+        QVERIFY(rows->rowHeight(0) >= placed.height + 2 * TableCells::PadY);
+    }
+
+    // The chips wrap into as many rows as they need and the area grows with
+    // them: every chip in sight, nothing to scroll; fewer chips, less height.
+    void chooserGrowsWithItsChips()
+    {
+        PGChooser chooser(QStringLiteral("Add a tag"), [](const QStringList&) {});
+        QList<MeshRuleModel::Opt> options;
+        for (int i = 0; i < 30; ++i)
+            options << MeshRuleModel::Opt{QStringLiteral("tag:t%1").arg(i), QStringLiteral("team-%1").arg(i), std::nullopt};
+        chooser.render(options, {}, false);
+        chooser.resize(320, 400);
+        chooser.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chooser));
+        QListView* chips = chooser.chips();
+        auto allInSight = [&] {
+            for (int r = 0; r < chooser.chipModel()->rowCount(); ++r)
+                if (!chips->viewport()->rect().contains(chips->visualRect(chooser.chipModel()->index(r))))
+                    return false;
+            return chips->verticalScrollBar()->maximum() == 0;
+        };
+        QTRY_VERIFY(allInSight());
+        const int tall = chips->height();
+        QVERIFY(tall > 64);
+        chooser.render(options.mid(0, 2), {}, false);
+        QTRY_VERIFY(allInSight());
+        QVERIFY(chips->height() < tall);
+        QVERIFY(chips->height() <= 29 + chips->frameWidth() * 2);
+        // Wider, the same chips take fewer rows.
+        chooser.render(options, {}, false);
+        chooser.resize(900, 400);
+        QTRY_VERIFY(allInSight());
+        QVERIFY(chips->height() < tall);
     }
 
     // The side-by-side comparison says in words what its tint shows.

@@ -18,6 +18,7 @@
 #include "kit/controls/PGSegmented.h"
 #include "kit/frames/Screen.h"
 #include "kit/frames/PGPanel.h"
+#include "kit/PGFont.h"
 #include "kit/TableCells.h"
 #include "kit/Theme.h"
 #include "user/mesh/MeshEventList.h"
@@ -318,14 +319,11 @@ private slots:
         const QModelIndex state = t->rows()->index(3, 4);
         QCOMPARE(state.data().toString(),
                  QStringLiteral("Blocked \u00B7 Not finished: 1 device still signed in, 2 personal keys still work"));
-        QStyleOptionViewItem o;
-        o.initFrom(t);
-        o.font = state.data(Qt::FontRole).value<QFont>();
-        o.features = QStyleOptionViewItem::WrapText;
-        o.rect = QRect(0, 0, t->columnWidth(4), t->rowHeight(3));
         // It does not fit on one line of its column; wrapped, it fits its row.
-        QVERIFY(QFontMetrics(o.font).horizontalAdvance(state.data().toString()) > t->columnWidth(4));
-        QVERIFY(t->itemDelegate()->sizeHint(o, state).height() <= t->rowHeight(3));
+        const int textWidth = t->columnWidth(4) - 20; // the cell's padding
+        QVERIFY(QFontMetrics(PGFont::system(11)).horizontalAdvance(state.data().toString()) > textWidth);
+        QVERIFY(MeshPieceCells::place(t->rows()->cell(3, 4)->pieces, textWidth).height + 2 * TableCells::PadY
+                <= t->rowHeight(3));
         QVERIFY(t->viewport()->rect().contains(t->visualRect(t->rows()->index(5, 4))));
         // The device dots are read as words.
         QCOMPARE(t->cellInterface(t->rows()->index(3, 3))->text(QAccessible::Description), QStringLiteral("priya-phone online"));
@@ -350,6 +348,61 @@ private slots:
         menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         QVERIFY(menu);
         menu->close();
+    }
+
+    // A person's e-mail is the second line under the name, small and faint;
+    // the State cell of a blocked person is the red "Blocked" chip with the
+    // block's reason as its help, and under it the warning of what is not
+    // finished, in warn and wrapped whole inside the column.
+    void personAndStateCellsDrawTheirLines()
+    {
+        SignedIn s;
+        QVERIFY(s.ready());
+        lp::MeshPolicyWorkspace& w = s.platform().state().meshPolicy.workspaces[QStringLiteral("acme")];
+        lp::MeshPerson& blocked = w.people[3];
+        blocked.blocked = lp::MeshPerson::Block{QStringLiteral("2026-12-01T10:00:00.000Z"), QStringLiteral("lost laptop"), 2};
+        blocked.devices = {lp::MeshPersonDevice{QStringLiteral("n-77"), QStringLiteral("priya-phone"), std::nullopt, true,
+                                                std::nullopt, true, std::nullopt}};
+        PGPeoplePanel p(s.session.get(), {QStringLiteral("acme"), QString(), true, std::nullopt, true});
+        p.resize(1000, 1400);
+        p.show();
+        QVERIFY(waitUntil([&] { return p.model()->data().has_value(); }));
+        MeshTable* t = p.peopleRows();
+        auto drawn = [&](int row, int column) {
+            QStringList out;
+            for (const MeshRowsModel::Piece& piece : t->rows()->cell(row, column)->pieces) {
+                const TableCells::Line& line = piece.cell.lines.value(0);
+                const QColor c = line.color;
+                out << (piece.newLine ? QStringLiteral("/") : QString())
+                           + (piece.cell.kind == TableCells::Cell::Kind::Tag ? QStringLiteral("tag ") : QString()) + line.text
+                           + (line.font == PGFont::system(12.5) ? QStringLiteral(" 12.5pt@")
+                              : line.font == PGFont::system(11) ? QStringLiteral(" 11pt@")
+                                                                 : QStringLiteral(" @"))
+                           + (c == Theme::text() ? "text" : c == Theme::faint() ? "faint" : c == Theme::bad() ? "bad"
+                                                            : c == Theme::warn() ? "warn" : "other");
+            }
+            return out;
+        };
+        QCOMPARE(drawn(0, 0), (QStringList{"Dana Whitfield 12.5pt@text", "/dana@acme.dev 11pt@faint"}));
+        QVERIFY(!t->rows()->index(0, 0).data(Qt::ToolTipRole).isValid());
+        QCOMPARE(t->cellInterface(t->rows()->index(0, 0))->text(QAccessible::Description), QStringLiteral("dana@acme.dev"));
+        QCOMPARE(drawn(4, 0), QStringList()); // an e-mail alone is the name line
+
+        const QString warning = QStringLiteral("Not finished: 1 device still signed in, 2 personal keys still work");
+        const QStringList state = drawn(3, 4);
+        QCOMPARE(state.size(), 2);
+        QVERIFY2(state.at(0).startsWith(QStringLiteral("tag Blocked ")) && state.at(0).endsWith(QStringLiteral("@bad")),
+                 qPrintable(state.at(0)));
+        QCOMPARE(state.at(1), QStringLiteral("/") + warning + QStringLiteral(" 11pt@warn"));
+        QVERIFY(t->rows()->index(3, 4).data(Qt::ToolTipRole).toString().startsWith(QStringLiteral("lost laptop · since ")));
+        // The warning wraps whole in its column, and the row holds it.
+        const QList<MeshRowsModel::Piece> pieces = t->rows()->cell(3, 4)->pieces;
+        const int width = t->columnWidth(4) - 20; // the cell's padding
+        const MeshPieceCells::Placed placed = MeshPieceCells::place(pieces, width);
+        const QStringList lines = TableCells::shownLines(pieces.at(1).cell.lines.first(), placed.rects.at(1).width());
+        QVERIFY(lines.size() > 1);
+        QCOMPARE(lines.join(QLatin1Char(' ')), warning);
+        QVERIFY(placed.height + 2 * TableCells::PadY <= t->rowHeight(3));
     }
 
     // Rows that arrive after the page is shown reach the page's layouts. At

@@ -8,6 +8,7 @@
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 #include "kit/ThemeGreys.h"
+#include "kit/controls/PGChip.h"
 #include "kit/feedback/PlainTip.h"
 
 #include <optional>
@@ -16,6 +17,32 @@
 namespace {
 const QString Dot = QStringLiteral(" · ");
 QColor grey() { return Theme::grey(Theme::Grey::zinc600); }
+
+using Piece = MeshRowsModel::Piece;
+
+Piece piece(const QString& text, const QFont& font, const QColor& color, int gap = 0, bool newLine = false)
+{
+    TableCells::Cell c;
+    c.lines = {TableCells::Line{text, font, color}};
+    return {c, gap, newLine};
+}
+
+// A chip: the kit's tag in its tone.
+Piece chip(const QString& text, const QColor& tone, bool mono, int gap)
+{
+    Piece p = piece(text, PGChip::chipFont(mono), tone, gap);
+    p.cell.kind = TableCells::Cell::Kind::Tag;
+    return p;
+}
+
+// The status dot: lit when online, grey otherwise.
+Piece dot(bool online, int gap)
+{
+    Piece p = piece(QString(), PGFont::system(11), online ? Theme::ok() : grey(), gap);
+    p.dot = true;
+    return p;
+}
+
 } // namespace
 
 MeshDeviceItems::MeshDeviceItems(QObject* parent) : QAbstractTableModel(parent) {}
@@ -90,10 +117,8 @@ QString MeshDeviceItems::cellText(int row, int column) const
     switch (column) {
     case Name: {
         QString top = n.name;
-        if (n.quarantinedAt)
-            top += QStringLiteral("  [Cut off]");
-        else if (n.pending == true)
-            top += QStringLiteral("  [Waiting]");
+        if (const auto chip = chipText(n))
+            top += Dot + *chip;
         if (const auto calls = MeshDeviceText::callsItself(n))
             return top + QLatin1Char('\n') + *calls;
         return top;
@@ -135,6 +160,10 @@ QVariant MeshDeviceItems::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         return cellText(index.row(), c);
+    case MeshRowsModel::PiecesRole: {
+        const QList<Piece> p = pieces(n, c);
+        return p.isEmpty() ? QVariant() : QVariant::fromValue(p);
+    }
     case Qt::DecorationRole:
         if (c == Copy && n.ipv4)
             return Icons::get(n.id == m_copied ? QStringLiteral("checkmark") : QStringLiteral("doc.on.doc"),
@@ -142,11 +171,7 @@ QVariant MeshDeviceItems::data(const QModelIndex& index, int role) const
         return {};
     case Qt::ForegroundRole:
         if (c == Name)
-            return n.quarantinedAt ? Theme::bad() : n.pending == true ? Theme::warn() : Theme::text();
-        if (c == LastSeen)
-            return n.online == true ? Theme::ok() : grey();
-        if (c == Owner && n.tags && n.tags->contains(m_pendingTag))
-            return Theme::warn();
+            return Theme::text();
         if (c == SignIn || c == Actions)
             return Theme::muted();
         return Theme::alpha(Theme::text(), 0.85);
@@ -189,6 +214,67 @@ QVariant MeshDeviceItems::data(const QModelIndex& index, int role) const
         return {};
     }
     return {};
+}
+
+std::optional<QString> MeshDeviceItems::chipText(const PGMeshNode& n)
+{
+    if (n.quarantinedAt)
+        return QStringLiteral("Cut off");
+    if (n.pending == true)
+        return QStringLiteral("Waiting");
+    return std::nullopt;
+}
+
+QList<MeshRowsModel::Piece> MeshDeviceItems::pieces(const PGMeshNode& n, int column) const
+{
+    QList<Piece> out;
+    switch (column) {
+    case Name:
+        // The name, its chip beside it; then what the device calls itself.
+        out << piece(n.name, PGFont::system(12.5), Theme::text());
+        if (const auto c = chipText(n))
+            out << chip(*c, n.quarantinedAt ? Theme::bad() : Theme::warn(), false, 6);
+        if (const auto calls = MeshDeviceText::callsItself(n))
+            out << piece(*calls, PGFont::system(11), Theme::faint(), 2, true);
+        break;
+    case Owner: {
+        // The owner, then a chip per tag (the waiting tag in warn).
+        const auto owner = MeshDeviceText::memberName(m_members, n.user);
+        if (owner)
+            out << piece(*owner, PGFont::system(12), Theme::alpha(Theme::text(), 0.85));
+        for (const QString& t : n.tags.value_or(QList<QString>{}))
+            out << chip(t, t == m_pendingTag ? Theme::warn() : Theme::muted(), true, out.isEmpty() ? 0 : 4);
+        if (out.isEmpty())
+            out << piece(QStringLiteral("—"), PGFont::system(12), Theme::faint());
+        break;
+    }
+    case Address: {
+        out << (n.ipv4 ? piece(*n.ipv4, PGFont::mono(11), Theme::alpha(Theme::text(), 0.85))
+                       : piece(QStringLiteral("—"), PGFont::system(11), Theme::faint()));
+        // The DNS name keeps both ends when it is cut.
+        Piece dns = piece(n.name + QLatin1Char('.') + m_suffix, PGFont::mono(10), Theme::faint(), 2, true);
+        dns.cell.elideMiddle = true;
+        out << dns;
+        break;
+    }
+    case SignIn: {
+        out << piece(MeshDeviceText::methodLabel(n.registerMethod), PGFont::system(11), Theme::muted());
+        out << piece(MeshDeviceText::expiryText(n, Timers::current()->now()), PGFont::system(11), Theme::faint(), 1, true);
+        const qsizetype routes = n.availableRoutes.value_or(QList<QString>{}).size();
+        if (routes > 0)
+            out << piece(QStringLiteral("Shares %1 route%2").arg(routes).arg(routes == 1 ? "" : "s"), PGFont::system(11),
+                        Theme::faint(), 1, true);
+        break;
+    }
+    case LastSeen:
+        out << dot(n.online == true, 0)
+            << piece(n.online == true ? QStringLiteral("Online") : PG::rel(n.lastSeen), PGFont::system(12),
+                    Theme::alpha(Theme::text(), 0.85), 5);
+        break;
+    default:
+        break;
+    }
+    return out;
 }
 
 QVariant MeshDeviceItems::headerData(int section, Qt::Orientation orientation, int role) const
@@ -256,19 +342,54 @@ QStringList MeshWaitingItems::lines(const PGMeshNode& n, const std::optional<QSt
     return out;
 }
 
+QList<MeshRowsModel::Piece> MeshWaitingItems::pieces(const PGMeshNode& n, const std::optional<QString>& owner)
+{
+    // The clock, the name and the status dot; under the name, the lines
+    // that tell who and what the device is (the cut-off line in bad).
+    TableCells::Cell clock;
+    clock.kind = TableCells::Cell::Kind::Symbol;
+    clock.icon = QStringLiteral("clock");
+    clock.lines = {TableCells::Line{QString(), PGFont::system(11), Theme::warn()}};
+    QList<Piece> out{Piece{clock, 0}, piece(n.name, PGFont::system(13, QFont::Medium), Theme::text(), 6),
+                     dot(n.online == true, 6)};
+    const int indent = TableCells::naturalWidth(clock) - TableCells::PadX * 2 + 6;
+    auto detail = [&](const QString& text, const QColor& color, int maxLines = 1) {
+        Piece p = piece(text, PGFont::system(11), color, 3, true);
+        p.cell.lines.first().maxLines = maxLines;
+        p.indent = indent;
+        out << p;
+    };
+    const QStringList l = lines(n, owner);
+    int at = 1;
+    if (MeshDeviceText::callsItself(n))
+        detail(l.at(at++), Theme::muted());
+    if (owner)
+        detail(l.at(at++), Theme::muted());
+    if (n.quarantinedAt)
+        detail(l.at(at++), Theme::bad(), 3);
+    detail(l.at(at), Theme::muted());
+    return out;
+}
+
 QVariant MeshWaitingItems::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= m_nodes.size())
         return {};
     const PGMeshNode& n = m_nodes.at(index.row());
-    const QStringList l = lines(n, MeshDeviceText::memberName(m_members, n.user));
+    const std::optional<QString> owner = MeshDeviceText::memberName(m_members, n.user);
     switch (role) {
     case Qt::DisplayRole:
-        return QStringLiteral("◷ ") + l.join(QLatin1Char('\n'));
+        return QStringLiteral("◷ ") + lines(n, owner).join(QLatin1Char('\n'));
     case Qt::AccessibleTextRole:
-        return l.join(Dot);
+        return lines(n, owner).join(Dot);
+    case Qt::AccessibleDescriptionRole: // the dot's colour, in words
+        return n.online == true ? QStringLiteral("Online") : QStringLiteral("Offline");
+    case MeshRowsModel::PiecesRole:
+        return QVariant::fromValue(pieces(n, owner));
+    case ActionTable::WrapRole: // the row grows to its lines
+        return true;
     case Qt::ForegroundRole:
-        return n.quarantinedAt ? Theme::bad() : Theme::text();
+        return Theme::text();
     case Qt::FontRole:
         return PGFont::system(11.5);
     case Qt::TextAlignmentRole:

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "core/records/mesh/MeshNetwork.h"
+#include "user/mesh/MeshTable.h"
 
 #include <QAbstractTableModel>
 
 // The rows of the device table: name, owner and tags, address and its copy
 // button, sign-in, last seen and the action column ("…" for those who may
-// act). Every cell carries its hover help and the row's accessible text.
+// act). Every cell carries its hover help and the row's accessible text;
+// the cells with chips, a dot or lines of their own colours hand them as
+// pieces (MeshRowsModel::PiecesRole).
 class MeshDeviceItems : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -35,6 +38,11 @@ public:
     QString copied() const { return m_copied; }
 
 private:
+    // "Cut off" or "Waiting": the chip beside a device's name.
+    static std::optional<QString> chipText(const PGMeshNode& node);
+    // The pieces a cell draws (MeshRowsModel::PiecesRole).
+    QList<MeshRowsModel::Piece> pieces(const PGMeshNode& node, int column) const;
+
     QList<PGMeshNode> m_nodes;
     QList<int> m_rows;
     QList<PGMeshMember> m_members;
@@ -56,6 +64,9 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     static QStringList lines(const PGMeshNode& node, const std::optional<QString>& owner);
+    // What a device's cell draws: the clock, the name and the status dot,
+    // then the lines under the name.
+    static QList<MeshRowsModel::Piece> pieces(const PGMeshNode& node, const std::optional<QString>& owner);
 
 private:
     QList<PGMeshNode> m_nodes;

@@ -1,8 +1,8 @@
 #include "user/mesh/MeshListView.h"
 
 #include "kit/PGFont.h"
-#include "kit/TableCells.h"
 #include "kit/Theme.h"
+#include "user/mesh/MeshTable.h"
 
 #include <QHeaderView>
 
@@ -15,7 +15,7 @@ MeshListView::MeshListView(QAbstractItemModel* model, const QString& name, int r
                            QWidget* parent, Look look)
     : ActionTable(parent)
 {
-    setItemDelegate(new TableCells(this, look == Look::Panel ? PanelInset : 0));
+    setItemDelegate(new MeshPieceCells(this, look == Look::Panel ? PanelInset : 0));
     setModel(model);
     if (!name.isEmpty())
         setAccessibleName(name);

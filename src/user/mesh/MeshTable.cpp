@@ -4,6 +4,7 @@
 #include "kit/Theme.h"
 #include "kit/feedback/PlainTip.h"
 #include "kit/feedback/PGBusy.h"
+#include "kit/feedback/PGDot.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -17,49 +18,60 @@ namespace {
 
 using Piece = MeshRowsModel::Piece;
 
-// Where each piece of a cell stands in a box `width` px wide (the box's top
-// left at 0, 0), and how tall the pieces are together.
-struct Placed {
-    QList<QRect> rects;
-    int height = 0;
-};
-
-int pieceWidth(const TableCells::Cell& c)
+int pieceWidth(const Piece& p)
 {
-    if (c.kind == TableCells::Cell::Kind::Busy)
+    if (p.dot)
+        return PGDot::side;
+    if (p.cell.kind == TableCells::Cell::Kind::Busy)
         return PGBusy::side;
-    return TableCells::naturalWidth(c) - TableCells::PadX * 2;
+    return TableCells::naturalWidth(p.cell) - TableCells::PadX * 2;
 }
 
-Placed place(const QList<Piece>& pieces, int width)
+int pieceHeight(const Piece& p, int width)
+{
+    if (p.dot)
+        return PGDot::side;
+    if (p.cell.kind == TableCells::Cell::Kind::Busy)
+        return PGBusy::side;
+    return TableCells::contentHeight(p.cell, width);
+}
+
+} // namespace
+
+MeshPieceCells::Placed MeshPieceCells::place(const QList<Piece>& pieces, int width)
 {
     Placed out;
     int y = 0;
     int lineStart = 0; // first piece of the line
     int x = 0;
     int lineHeight = 0;
+    int firstRow = 0; // the height of the line's first row (a wrapped piece goes on below it)
     auto endLine = [&](int upTo) {
-        // The pieces of a line are centred on it.
+        // The pieces of a line are centred on its first row.
         for (int i = lineStart; i < upTo; ++i) {
             QRect& r = out.rects[i];
-            r.moveTop(y + (lineHeight - r.height()) / 2);
+            r.moveTop(y + std::max(0, (firstRow - r.height()) / 2));
         }
         y += lineHeight;
     };
     for (int i = 0; i < pieces.size(); ++i) {
         const Piece& p = pieces.at(i);
-        const int w = pieceWidth(p.cell);
-        const int h = p.cell.kind == TableCells::Cell::Kind::Busy ? PGBusy::side : TableCells::contentHeight(p.cell);
+        const int w = pieceWidth(p);
         const bool first = i == lineStart;
-        if (!first && (p.newLine || (width > 0 && x + p.gap + w > width))) {
+        // A line that may wrap stays on its line and wraps in the rest of it.
+        const bool wrapping = TableCells::wraps(p.cell);
+        if (!first && (p.newLine || (width > 0 && !wrapping && x + p.gap + w > width))) {
             endLine(i);
             y += p.gap;
             lineStart = i;
             x = 0;
             lineHeight = 0;
+            firstRow = 0;
         }
-        const int left = i == lineStart ? 0 : x + p.gap;
+        const int left = i == lineStart ? p.indent : x + p.gap;
         const int shown = width > 0 ? std::max(0, std::min(w, width - left)) : w;
+        const int h = pieceHeight(p, wrapping && width > 0 && shown < w ? shown : -1);
+        firstRow = std::max(firstRow, wrapping ? pieceHeight(p, -1) : h);
         QRect r(p.cell.trailing && width > 0 ? std::max(left, width - shown) : left, 0, shown, h);
         out.rects << r;
         x = r.right() + 1;
@@ -71,77 +83,69 @@ Placed place(const QList<Piece>& pieces, int width)
     return out;
 }
 
-// The cells of a MeshTable: the kit's cells, and the cells that draw pieces.
-class MeshCells : public TableCells {
-public:
-    explicit MeshCells(MeshTable* table) : TableCells(table), m_table(table) {}
+MeshPieceCells::MeshPieceCells(QObject* parent, int inset, std::function<int()> spinStep)
+    : TableCells(parent, inset), m_inset(inset), m_spinStep(std::move(spinStep))
+{
+}
 
-    static const MeshRowsModel::Cell* cellOf(const QModelIndex& index)
-    {
-        const auto* m = qobject_cast<const MeshRowsModel*>(index.model());
-        return m ? m->cell(index.row(), index.column()) : nullptr;
+QRect MeshPieceCells::contentBox(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    opt.text.clear();
+    QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+    return style->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget).adjusted(m_inset, 0, 0, 0);
+}
+
+void MeshPieceCells::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const QList<Piece> pieces = MeshRowsModel::pieces(index);
+    if (pieces.isEmpty()) {
+        TableCells::paint(p, option, index);
+        return;
     }
-
-    // The box inside the cell's padding.
-    QRect contentBox(const QStyleOptionViewItem& option, const QModelIndex& index) const
-    {
-        QStyleOptionViewItem opt = option;
-        initStyleOption(&opt, index);
-        opt.text.clear();
-        QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
-        return style->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget);
-    }
-
-    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        const MeshRowsModel::Cell* c = cellOf(index);
-        if (!c || c->pieces.isEmpty()) {
-            TableCells::paint(p, option, index);
-            return;
+    // The row's background, selection and hairline as the style draws
+    // them, without the text; then the pieces.
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    opt.text.clear();
+    QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, p, opt.widget);
+    const QRect box = contentBox(option, index);
+    const Placed placed = place(pieces, box.width());
+    const QPoint origin(box.left(), box.top() + (box.height() - placed.height) / 2);
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    p->setClipRect(option.rect);
+    for (int i = 0; i < pieces.size(); ++i) {
+        const Piece& piece = pieces.at(i);
+        const QColor color = piece.cell.lines.isEmpty() ? Theme::muted() : piece.cell.lines.first().color;
+        const QRect r = placed.rects.at(i).translated(origin);
+        if (piece.dot) {
+            p->setPen(Qt::NoPen);
+            p->setBrush(color);
+            p->drawEllipse(QRectF(r));
+        } else if (piece.cell.kind == TableCells::Cell::Kind::Busy) {
+            Spinner::paint(*p, QRectF(r), m_spinStep ? m_spinStep() : 0, color);
+        } else {
+            paintCell(p, r.adjusted(-PadX, 0, PadX, 0), piece.cell);
         }
-        // The row's background, selection and hairline as the style draws
-        // them, without the text; then the pieces.
-        QStyleOptionViewItem opt = option;
-        initStyleOption(&opt, index);
-        opt.text.clear();
-        QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
-        style->drawControl(QStyle::CE_ItemViewItem, &opt, p, opt.widget);
-        const QRect box = contentBox(option, index);
-        const Placed placed = place(c->pieces, box.width());
-        const QPoint origin(box.left(), box.top() + (box.height() - placed.height) / 2);
-        p->save();
-        p->setRenderHint(QPainter::Antialiasing);
-        p->setClipRect(option.rect);
-        for (int i = 0; i < c->pieces.size(); ++i) {
-            const TableCells::Cell& piece = c->pieces.at(i).cell;
-            const QRect r = placed.rects.at(i).translated(origin);
-            if (piece.kind == TableCells::Cell::Kind::Busy)
-                Spinner::paint(*p, QRectF(r), m_table->spinStep(),
-                               piece.lines.isEmpty() ? Theme::muted() : piece.lines.first().color);
-            else
-                paintCell(p, r.adjusted(-PadX, 0, PadX, 0), piece);
-        }
-        p->restore();
     }
+    p->restore();
+}
 
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        const MeshRowsModel::Cell* c = cellOf(index);
-        if (!c || c->pieces.isEmpty())
-            return TableCells::sizeHint(option, index);
-        const QRect box = option.rect.width() > 0 ? contentBox(option, index) : QRect();
-        const Placed placed = place(c->pieces, box.width());
-        int width = 0;
-        for (const QRect& r : placed.rects)
-            width = std::max(width, r.right() + 1);
-        return {width + option.rect.width() - box.width(), placed.height + PadY * 2};
-    }
-
-private:
-    MeshTable* m_table;
-};
-
-} // namespace
+QSize MeshPieceCells::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const QList<Piece> pieces = MeshRowsModel::pieces(index);
+    if (pieces.isEmpty())
+        return TableCells::sizeHint(option, index);
+    const QRect box = option.rect.width() > 0 ? contentBox(option, index) : QRect();
+    const Placed placed = place(pieces, box.width());
+    int width = 0;
+    for (const QRect& r : placed.rects)
+        width = std::max(width, r.right() + 1);
+    return {width + option.rect.width() - box.width(), placed.height + PadY * 2};
+}
 
 MeshRowsModel::MeshRowsModel(QStringList heads, QObject* parent) : QAbstractTableModel(parent), m_heads(std::move(heads)) {}
 
@@ -155,6 +159,11 @@ void MeshRowsModel::setRows(QList<Row> rows)
             for (const Piece& p : c.pieces)
                 m_spinning = m_spinning || p.cell.kind == TableCells::Cell::Kind::Busy;
     endResetModel();
+}
+
+QList<MeshRowsModel::Piece> MeshRowsModel::pieces(const QModelIndex& index)
+{
+    return index.data(PiecesRole).value<QList<Piece>>();
 }
 
 const MeshRowsModel::Cell* MeshRowsModel::cell(int row, int column) const
@@ -194,6 +203,8 @@ QVariant MeshRowsModel::data(const QModelIndex& index, int role) const
         return int(c.menu ? ActionTable::Action::Menu : c.pressable ? ActionTable::Action::Press : ActionTable::Action::None);
     case ActionTable::WrapRole:
         return c.wrap || !c.pieces.isEmpty(); // pieces may take more than one line
+    case PiecesRole:
+        return c.pieces.isEmpty() ? QVariant() : QVariant::fromValue(c.pieces);
     case Qt::ForegroundRole:
         return c.color.isValid() ? c.color : Theme::text();
     case Qt::BackgroundRole:
@@ -241,7 +252,7 @@ MeshTable::MeshTable(QStringList heads, QList<int> widths, QWidget* parent)
 {
     m_model->setParent(this);
     QAbstractItemDelegate* plain = itemDelegate();
-    setItemDelegate(new MeshCells(this));
+    setItemDelegate(new MeshPieceCells(this, 0, [this] { return m_spinStep; }));
     delete plain;
     setWidths(widths.mid(0, heads.size()));
     setWrapping(true);

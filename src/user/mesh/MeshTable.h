@@ -7,6 +7,7 @@
 #include "kit/TableCells.h"
 #include "user/mesh/MeshListView.h"
 
+#include <functional>
 #include <optional>
 
 class QTimer;
@@ -22,8 +23,11 @@ class QTimer;
 // A cell may instead draw pieces: the kit's painted cells set one after
 // another on a line, each in its own font and colour, wrapping onto a new
 // line when the width runs out or when a piece starts one; a `trailing`
-// piece stands at its line's end, a Busy piece is the kit's turning spinner.
-// Its text stays what it is read and copied by.
+// piece stands at its line's end, a Busy piece is the kit's turning spinner,
+// a dot piece the status dot. A text piece whose line may wrap (maxLines > 1)
+// stays on its line, takes the rest of the width and grows down. Its text stays what it is read
+// and copied by. Any model of a Mesh list may hand such pieces for a cell
+// (PiecesRole); MeshPieceCells draws them.
 class MeshRowsModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -31,7 +35,12 @@ public:
         TableCells::Cell cell;
         int gap = 4;          // px before it on its line, or above its line when it starts one
         bool newLine = false; // starts a new line
+        int indent = 0;       // px from the cell's start when it starts a line
+        bool dot = false;     // a status dot in the colour of the cell's first line
     };
+    // A cell's pieces (a QList<Piece>); none: the cell is drawn from its text.
+    static constexpr int PiecesRole = Qt::UserRole + 0x4D00;
+    static QList<Piece> pieces(const QModelIndex& index);
     struct Cell {
         Cell(QString t = {}, QColor c = {}) : text(std::move(t)), color(std::move(c)) {}
         QString text;
@@ -70,6 +79,33 @@ private:
     QStringList m_heads;
     QList<Row> m_rows;
     bool m_spinning = false;
+};
+
+Q_DECLARE_METATYPE(QList<MeshRowsModel::Piece>)
+
+// The cells of the Mesh lists: the kit's cells, and the cells that draw
+// pieces (MeshRowsModel::PiecesRole), their content set in by `inset` px.
+// `spinStep` gives the step a Busy piece is drawn at.
+class MeshPieceCells : public TableCells {
+public:
+    MeshPieceCells(QObject* parent, int inset = 0, std::function<int()> spinStep = {});
+
+    // Where each piece stands in a box `width` px wide (its top left at
+    // 0, 0; no width: one line per piece run), and their height together.
+    struct Placed {
+        QList<QRect> rects;
+        int height = 0;
+    };
+    static Placed place(const QList<MeshRowsModel::Piece>& pieces, int width);
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    QRect contentBox(const QStyleOptionViewItem& option, const QModelIndex& index) const;
+
+    int m_inset;
+    std::function<int()> m_spinStep;
 };
 
 // A MeshListView in its Rows look over its own rows of plain cells.

@@ -301,14 +301,30 @@ void PGAccessPanel::render()
         label.mono = true;
         label.size = 11;
         QString text = r.src.join(QStringLiteral(", ")) + QStringLiteral(" → ") + r.dst.join(QStringLiteral(", "));
-        if (r.kind == QStringLiteral("grant") && !r.ports.isEmpty())
+        const bool ports = r.kind == QStringLiteral("grant") && !r.ports.isEmpty();
+        if (ports)
             text += QStringLiteral(" · ") + r.ports.join(QStringLiteral(", "));
         MeshRowsModel::Cell rule{text, Theme::alpha(Theme::text(), 0.9)};
         rule.mono = true;
         rule.size = 11;
-        // A worked-out rule's note is its second line.
-        if (r.evaluated && r.note && !r.note->isEmpty())
+        // The sources, the arrow (faint), the destinations and a grant's
+        // ports (muted); under them a worked-out rule's note, small and faint.
+        auto piece = [](const QString& t, const QFont& font, const QColor& color, int gap = 0) {
+            TableCells::Cell c;
+            c.lines = {TableCells::Line{t, font, color}};
+            return MeshRowsModel::Piece{c, gap};
+        };
+        const QFont mono = PGFont::mono(11);
+        rule.pieces = {piece(r.src.join(QStringLiteral(", ")), mono, Theme::alpha(Theme::text(), 0.9)),
+                       piece(QStringLiteral(" → "), mono, Theme::faint()),
+                       piece(r.dst.join(QStringLiteral(", ")), mono, Theme::alpha(Theme::text(), 0.9))};
+        if (ports)
+            rule.pieces << piece(QStringLiteral(" · ") + r.ports.join(QStringLiteral(", ")), mono, Theme::muted());
+        if (r.evaluated && r.note && !r.note->isEmpty()) {
             rule.text += QStringLiteral("\n") + *r.note;
+            rule.pieces << piece(*r.note, PGFont::system(11), Theme::faint(), 3);
+            rule.pieces.last().newLine = true;
+        }
         rule.tip = r.evaluated && r.note ? *r.note : text;
         const QString outcome = MeshAccessModel::ruleOutcome(r);
         MeshRowsModel::Cell out{outcome, !r.evaluated ? Theme::warn()

@@ -11,9 +11,13 @@
 
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -129,7 +133,16 @@ PGChooser::PGChooser(const QString& placeholder, std::function<void(const QStrin
     m_chips->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_chips->setSelectionMode(QAbstractItemView::NoSelection);
     ClearView::apply(m_chips);
-    m_chips->setFixedHeight(64);
+    // The chips wrap into as many rows as they need: the area grows with
+    // them and never scrolls.
+    m_chips->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_chips->installEventFilter(this);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &PGChooser::fitChips);
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, &PGChooser::fitChips);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &PGChooser::fitChips);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &PGChooser::fitChips);
+    connect(m_model, &QAbstractItemModel::dataChanged, this, &PGChooser::fitChips);
+    fitChips();
     col->addWidget(m_chips);
     ItemTrigger::connect(m_chips, this, [this](const QModelIndex& i) { toggle(i.row()); });
 
@@ -148,6 +161,28 @@ PGChooser::PGChooser(const QString& placeholder, std::function<void(const QStrin
         m_add->setEnabled(m_field->isEnabled() && !Text::trimHorizontal(m_field->text()).isEmpty());
     });
     m_add->setEnabled(false);
+}
+
+bool PGChooser::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_chips && event->type() == QEvent::Resize)
+        fitChips();
+    return QWidget::eventFilter(watched, event);
+}
+
+void PGChooser::fitChips()
+{
+    // As tall as the rows the chips wrap into at the present width.
+    int h = 0;
+    if (m_model->rowCount() > 0) {
+        m_chips->doItemsLayout();
+        const int scrolled = m_chips->verticalScrollBar()->value();
+        for (int r = 0; r < m_model->rowCount(); ++r)
+            h = std::max(h, m_chips->visualRect(m_model->index(r)).bottom() + 1 + scrolled);
+    }
+    h += m_chips->frameWidth() * 2;
+    if (m_chips->minimumHeight() != h || m_chips->maximumHeight() != h)
+        m_chips->setFixedHeight(h);
 }
 
 void PGChooser::render(const QList<MeshRuleModel::Opt>& options, const QStringList& selection, bool disabled)

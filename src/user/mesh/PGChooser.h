@@ -46,7 +46,12 @@ public:
     void toggle(int row);
     void add();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void fitChips();
+
     std::function<void(const QStringList&)> m_onChange;
     QStringList m_selection;
     PGChooserModel* m_model;

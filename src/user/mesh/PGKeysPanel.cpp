@@ -178,7 +178,7 @@ PGKeysPanel::PGKeysPanel(Session* session, const QString& slug, bool canAct, std
     col->addWidget(m_panel);
     m_table->setActionColumn(MeshKeyItems::Revoke);
     connect(m_table, &MeshListView::cellAction, this, [this](const QModelIndex& i) { askRevoke(i.row()); });
-    connect(m_table, &MeshListView::menuRequested, this, [this](const QModelIndex& i, const QPoint&) { askRevoke(i.row()); });
+    m_table->setRowMenus(false); // a key has no menu: Revoke is its own cell
     connect(m_model, &MeshKeysModel::changed, this, &PGKeysPanel::render);
     render();
 }

@@ -11,6 +11,7 @@
 #include "kit/ThemeTone.h"
 #include "kit/controls/Label.h"
 #include "kit/controls/PGButton.h"
+#include "kit/controls/PGChip.h"
 #include "kit/controls/PGCode.h"
 #include "kit/feedback/PGBanner.h"
 #include "kit/feedback/LoadingRow.h"
@@ -299,8 +300,13 @@ void PGPeoplePanel::render()
     auto personRow = [&](const PGPerson& p, bool former) {
         MeshRowsModel::Cell name{PeopleText::rowName(p), Theme::text()};
         name.size = 12.5;
-        if (p.name && p.email)
-            name.tip = *p.email;
+        if (p.name && p.email) {
+            // The e-mail under the name, on a line of its own.
+            name.pieces = {textPiece(name.text, PGFont::system(12.5), Theme::text(), 0),
+                           textPiece(*p.email, PGFont::system(11), Theme::faint(), 1)};
+            name.pieces.last().newLine = true;
+            name.description = *p.email;
+        }
         MeshRowsModel::Cell role = former ? MeshRowsModel::Cell{QStringLiteral("Left the workspace"), Theme::warn()}
                                           : MeshRowsModel::Cell{Text::capitalized(p.role.value_or(QString())), Theme::muted()};
         role.size = 11;
@@ -335,24 +341,34 @@ void PGPeoplePanel::render()
         dev.pieces = pieces;
         dev.description = spokenDevices.join(QStringLiteral(", "));
         dev.tip = tips.join(QLatin1Char('\n'));
+        // The "Blocked" chip, or the former member's "Signing out…"; then
+        // what the block has not done yet, in warn, wrapping.
         QStringList state;
-        QColor stateColor = Theme::warn();
+        QList<Piece> statePieces;
         QString stateTip;
         if (p.blocked) {
             state << QStringLiteral("Blocked");
-            stateColor = Theme::bad();
+            Piece chip = textPiece(state.last(), PGChip::chipFont(false), Theme::bad(), 0);
+            chip.cell.kind = TableCells::Cell::Kind::Tag;
+            statePieces << chip;
             stateTip = (p.blocked->reason ? *p.blocked->reason + QStringLiteral(" · ") : QString()) + QStringLiteral("since ")
                        + PG::full(p.blocked->since);
         } else if (former && anySignedIn) {
             state << QStringLiteral("Signing out…");
+            statePieces << textPiece(state.last(), PGFont::system(11), Theme::warn(), 0);
         }
         const QStringList unfinished = p.unfinished();
-        if (!unfinished.isEmpty())
+        if (!unfinished.isEmpty()) {
             state << QStringLiteral("Not finished: ") + unfinished.join(QStringLiteral(", "));
-        MeshRowsModel::Cell st{state.join(QStringLiteral(" · ")), stateColor};
+            Piece warn = textPiece(state.last(), PGFont::system(11), Theme::warn(), 2);
+            warn.newLine = true;
+            warn.cell.lines.first().maxLines = 6; // read whole
+            statePieces << warn;
+        }
+        MeshRowsModel::Cell st{state.join(QStringLiteral(" · ")), p.blocked ? Theme::bad() : Theme::warn()};
         st.size = 11;
-        st.wrap = true; // a warning is read whole
-        st.tip = stateTip.isEmpty() ? state.join(QStringLiteral("\n")) : stateTip;
+        st.pieces = statePieces;
+        st.tip = stateTip;
         MeshRowsModel::Cell more{m_args.canAct ? QStringLiteral("⋯") : QString(), Theme::muted()};
         more.menu = m_args.canAct;
         more.tip = m_args.canAct ? QStringLiteral("Actions") : QString();

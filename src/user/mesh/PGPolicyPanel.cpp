@@ -37,6 +37,9 @@
 
 namespace {
 
+// A check result wraps over as many lines as it takes, up to this many.
+constexpr int ResultLines = 40;
+
 QLabel* wrapped(const QString& text, qreal px, const QColor& c, QWidget* parent, QFont::Weight w = QFont::Normal)
 {
     QLabel* l = Label::plain(text, PGFont::system(px, w), c, parent);
@@ -354,27 +357,31 @@ void PGPolicyPanel::render()
     m_results->setTitle(m_model->checkedOk() ? QStringLiteral("No problems found") : QStringLiteral("Check results"));
     m_results->setSub(m_model->checkedOk() ? QStringLiteral("Saving this would go live as it is.")
                                            : PolicyText::resultsSub(problems.size(), tests.size()));
+    // A row: the symbol in its tone, then the text, wrapped over as many
+    // lines as it takes; the line tag in its own column.
+    auto resultRow = [](const QString& symbol, const QColor& tone, const QString& text,
+                        const std::optional<qint64>& line, const std::optional<qint64>& column) {
+        TableCells::Cell mark;
+        mark.kind = TableCells::Cell::Kind::Symbol;
+        mark.icon = symbol;
+        mark.lines = {TableCells::Line{QString(), PGFont::system(11), tone}};
+        TableCells::Cell said;
+        said.lines = {TableCells::Line{text, PGFont::system(12), Theme::alpha(Theme::text(), 0.9), ResultLines}};
+        MeshRowsModel::Cell msg{text, Theme::alpha(Theme::text(), 0.9)};
+        msg.pieces = {MeshRowsModel::Piece{mark, 0}, MeshRowsModel::Piece{said, 8}};
+        msg.pressable = line.has_value();
+        MeshRowsModel::Cell tag{PolicyText::lineTag(line, column), Theme::faint()};
+        tag.mono = true;
+        tag.size = 11;
+        tag.pressable = line.has_value();
+        return MeshRowsModel::Row{msg, tag};
+    };
     QList<MeshRowsModel::Row> rows;
-    for (const PGMeshProblem& p : problems) {
-        MeshRowsModel::Cell msg{QStringLiteral("⊘  ") + p.message, Theme::alpha(Theme::text(), 0.9)};
-        msg.tip = p.message;
-        msg.pressable = p.line.has_value();
-        MeshRowsModel::Cell tag{PolicyText::lineTag(p.line, p.column), Theme::faint()};
-        tag.mono = true;
-        tag.size = 11;
-        tag.pressable = p.line.has_value();
-        rows << MeshRowsModel::Row{msg, tag};
-    }
-    for (const PGMeshTest& t : tests) {
-        MeshRowsModel::Cell msg{QStringLiteral("⚠  ") + PolicyText::testRow(t), Theme::alpha(Theme::text(), 0.9)};
-        msg.tip = PolicyText::testRow(t);
-        msg.pressable = t.line.has_value();
-        MeshRowsModel::Cell tag{PolicyText::lineTag(t.line, std::nullopt), Theme::faint()};
-        tag.mono = true;
-        tag.size = 11;
-        tag.pressable = t.line.has_value();
-        rows << MeshRowsModel::Row{msg, tag};
-    }
+    for (const PGMeshProblem& p : problems)
+        rows << resultRow(QStringLiteral("exclamationmark.circle"), Theme::bad(), p.message, p.line, p.column);
+    for (const PGMeshTest& t : tests)
+        rows << resultRow(QStringLiteral("exclamationmark.triangle"), Theme::warn(), PolicyText::testRow(t), t.line,
+                          std::nullopt);
     m_resultRows->setRows(rows);
 
     // History.
