@@ -262,13 +262,14 @@ void ActionTable::currentChanged(const QModelIndex& current, const QModelIndex& 
 }
 
 namespace {
-// Line breaks read as one space each: a name is read as one line.
-QString actionTableOneLine(QString text)
+// Each line break ("\r\n" is one) made `with`: a space to read the lines
+// as one.
+QString actionTableOneLine(QString text, QChar with = u' ')
 {
-    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    text.replace(QLatin1String("\r\n"), QString(with));
     for (QChar& c : text)
         if (c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
-            c = u' ';
+            c = with;
     return text;
 }
 
@@ -279,11 +280,11 @@ bool actionTableIsMark(QChar c)
     static const QString marks = QStringLiteral("\u25CF\u25CB\u2713\u2715\u2298\u2302\u2295\u25F7\u22EF\u2601\u26A0");
     return marks.contains(c);
 }
-} // namespace
 
-QString ActionTable::spoken(const QString& text)
+// One line of a cell's text without the app's marks: one run of marks at
+// its start and one at its end, each apart from the words.
+QString actionTableUnmarked(QStringView line)
 {
-    const QString line = actionTableOneLine(text);
     qsizetype start = 0;
     qsizetype end = line.size();
     const auto space = [&](qsizetype i) { return line.at(i).isSpace(); };
@@ -292,7 +293,6 @@ QString ActionTable::spoken(const QString& text)
         ++start;
     while (end > start && space(end - 1))
         --end;
-    // One run of marks before the text, apart from it: the app's prefix.
     qsizetype i = start;
     while (i < end && mark(i))
         ++i;
@@ -301,7 +301,6 @@ QString ActionTable::spoken(const QString& text)
         while (start < end && space(start))
             ++start;
     }
-    // And one after it.
     qsizetype j = end;
     while (j > start && mark(j - 1))
         --j;
@@ -310,7 +309,21 @@ QString ActionTable::spoken(const QString& text)
         while (end > start && space(end - 1))
             --end;
     }
-    return line.mid(start, end - start);
+    return line.mid(start, end - start).toString();
+}
+} // namespace
+
+QString ActionTable::spoken(const QString& text)
+{
+    // Each line may start or end with a mark of its own; the lines are read
+    // as one, a space apart.
+    QStringList lines;
+    for (const QString& line : actionTableOneLine(text, QChar::ParagraphSeparator).split(QChar::ParagraphSeparator)) {
+        const QString words = actionTableUnmarked(line);
+        if (!words.isEmpty())
+            lines << words;
+    }
+    return lines.join(QLatin1Char(' '));
 }
 
 QString ActionTable::cellName(const QModelIndex& index)

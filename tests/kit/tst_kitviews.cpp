@@ -1056,6 +1056,8 @@ private slots:
                                                          << QStringLiteral("h\u00E9llo \u2713 \u65E5\u672C");
         QTest::newRow("one mark run each side") << QStringLiteral("\u2302 \u2713 done \u25CF  \u25CB")
                                                 << QStringLiteral("\u2713 done \u25CF");
+        QTest::newRow("marks of each line") << QStringLiteral("\u25CF ada-laptop\n\u25CB  ada-phone")
+                                            << QStringLiteral("ada-laptop ada-phone");
         QTest::newRow("a glyph joined to a word") << QStringLiteral("\u2713done") << QStringLiteral("\u2713done");
     }
     void actionTableSpokenNames()
