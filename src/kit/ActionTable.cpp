@@ -261,16 +261,77 @@ void ActionTable::currentChanged(const QModelIndex& current, const QModelIndex& 
         PaintedItems::focusMoved(this, headerItems() + current.row() * model()->columnCount() + current.column());
 }
 
+namespace {
+// Each line break ("\r\n" is one) made `with`: a space to read the lines
+// as one.
+QString actionTableOneLine(QString text, QChar with = u' ')
+{
+    text.replace(QLatin1String("\r\n"), QString(with));
+    for (QChar& c : text)
+        if (c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = with;
+    return text;
+}
+
+// The glyphs cells draw as marks (states, a button's tick or cross, a house
+// for a device, the row menu's dots): not words to read.
+bool actionTableIsMark(QChar c)
+{
+    static const QString marks = QStringLiteral("\u25CF\u25CB\u2713\u2715\u2298\u2302\u2295\u25F7\u22EF\u2601\u26A0");
+    return marks.contains(c);
+}
+
+// One line of a cell's text without the app's marks: one run of marks at
+// its start and one at its end, each apart from the words.
+QString actionTableUnmarked(QStringView line)
+{
+    qsizetype start = 0;
+    qsizetype end = line.size();
+    const auto space = [&](qsizetype i) { return line.at(i).isSpace(); };
+    const auto mark = [&](qsizetype i) { return actionTableIsMark(line.at(i)); };
+    while (start < end && space(start))
+        ++start;
+    while (end > start && space(end - 1))
+        --end;
+    qsizetype i = start;
+    while (i < end && mark(i))
+        ++i;
+    if (i > start && (i == end || space(i))) {
+        start = i;
+        while (start < end && space(start))
+            ++start;
+    }
+    qsizetype j = end;
+    while (j > start && mark(j - 1))
+        --j;
+    if (j < end && (j == start || space(j - 1))) {
+        end = j;
+        while (end > start && space(end - 1))
+            --end;
+    }
+    return line.mid(start, end - start).toString();
+}
+} // namespace
+
 QString ActionTable::spoken(const QString& text)
 {
-    // The glyphs cells draw as marks (states, arrows of a button, a house
-    // for a device): not words to read.
-    static const QString marks = QStringLiteral("\u25CF\u25CB\u2713\u2715\u2298\u2302\u2295\u25F7\u22EF\u2601\u26A0");
-    QStringList words;
-    for (const QString& w : text.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        if (!std::all_of(w.begin(), w.end(), [&](QChar c) { return marks.contains(c); }))
-            words << w;
-    return words.join(QLatin1Char(' '));
+    // Each line may start or end with a mark of its own; the lines are read
+    // as one, a space apart.
+    QStringList lines;
+    for (const QString& line : actionTableOneLine(text, QChar::ParagraphSeparator).split(QChar::ParagraphSeparator)) {
+        const QString words = actionTableUnmarked(line);
+        if (!words.isEmpty())
+            lines << words;
+    }
+    return lines.join(QLatin1Char(' '));
+}
+
+QString ActionTable::cellName(const QModelIndex& index)
+{
+    const QVariant own = index.data(Qt::AccessibleTextRole);
+    if (own.isValid())
+        return actionTableOneLine(own.toString());
+    return spoken(index.data(Qt::DisplayRole).toString());
 }
 
 QAccessibleInterface* ActionTable::cellInterface(const QModelIndex& index)
@@ -313,23 +374,15 @@ PaintedItems::Item ActionTable::paintedItem(int index) const
     }
     const int cell = index - heads;
     const QModelIndex i = m->index(cell / m->columnCount(), cell % m->columnCount());
-    QVariant name = i.data(Qt::AccessibleTextRole);
-    if (!name.isValid())
-        name = i.data(Qt::DisplayRole);
-    item.name = spoken(name.toString());
+    item.name = cellName(i);
     item.description = i.data(Qt::AccessibleDescriptionRole).toString();
     item.rect = visualRect(i).translated(offset);
     item.focused = currentIndex() == i;
     const Action action = actionOf(i);
     // A cell that acts without a text of its own (an empty cell of a row
     // that opens) is read by its row's first text.
-    for (int c = 0; item.name.isEmpty() && action != Action::None && c < m->columnCount(); ++c) {
-        const QModelIndex other = m->index(i.row(), c);
-        QVariant text = other.data(Qt::AccessibleTextRole);
-        if (!text.isValid())
-            text = other.data(Qt::DisplayRole);
-        item.name = spoken(text.toString());
-    }
+    for (int c = 0; item.name.isEmpty() && action != Action::None && c < m->columnCount(); ++c)
+        item.name = cellName(m->index(i.row(), c));
     switch (action) {
     case Action::Press:
         item.role = QAccessible::Button;
@@ -362,4 +415,33 @@ void ActionTable::paintedAction(int index, const QString& action)
         activate(i);
     else if (action == QAccessibleActionInterface::setFocusAction() && selectionMode() != QAbstractItemView::NoSelection)
         setCurrentIndex(i);
+}
+
+PaintedItems::Table ActionTable::paintedTable() const
+{
+    const QAbstractItemModel* m = model();
+    if (!m)
+        return {};
+    return {m->rowCount(), m->columnCount(), headerItems() > 0};
+}
+
+QList<int> ActionTable::paintedSelectedRows() const
+{
+    QList<int> rows;
+    if (selectionMode() == QAbstractItemView::NoSelection || !selectionModel())
+        return rows;
+    for (const QModelIndex& i : selectionModel()->selectedIndexes())
+        if (!rows.contains(i.row()))
+            rows << i.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+bool ActionTable::paintedSelectRow(int row)
+{
+    // As the SetFocus action of the row's cells: the row becomes the chosen one.
+    if (selectionMode() == QAbstractItemView::NoSelection || !model() || row < 0 || row >= model()->rowCount())
+        return false;
+    setCurrentIndex(model()->index(row, 0));
+    return true;
 }

@@ -15,8 +15,10 @@
 // menus: from the keyboard at the current row, from the mouse at the
 // pointer. Ctrl+C copies the current cell's text.
 //
-// Each cell is an item for assistive technology (kit/PaintedItems): its name
-// is what the cell says without the glyphs it draws (spoken()), its
+// Each cell is an item for assistive technology (kit/PaintedItems) in a
+// table of rows and columns under the column headers (the table and table
+// cell interfaces): its name is the model's AccessibleTextRole as it is, else
+// its text without the marks drawn before or after it (spoken()), its
 // description the model's AccessibleDescriptionRole, and a cell that acts is
 // a button with a Press action (a menu cell a menu button). In a table that
 // keeps a chosen row, the other cells' SetFocus action makes them current.
@@ -86,9 +88,14 @@ public:
     // Where a menu for `index` opens when it is not the pointer that asks.
     QPoint menuPoint(const QModelIndex& index) const;
 
-    // The name a cell is read by: the model's AccessibleTextRole (else its
-    // text), one line, without the glyphs drawn before or after words.
+    // A cell's text as it is read: on one line, without the marks the app
+    // draws before or after the text (a state dot, a button's tick, a house
+    // for a device: glyphs standing apart at its start or end). Everything
+    // else, the glyphs and spaces of a server's text among them, stays.
     static QString spoken(const QString& text);
+    // The name a cell is read by: the model's AccessibleTextRole as it is
+    // (on one line), else spoken() of its text.
+    static QString cellName(const QModelIndex& index);
 
     // The item assistive technology has for the cell at `index`.
     QAccessibleInterface* cellInterface(const QModelIndex& index);
@@ -99,6 +106,9 @@ public:
     int paintedCount() const override;
     Item paintedItem(int index) const override;
     void paintedAction(int index, const QString& action) override;
+    Table paintedTable() const override;
+    QList<int> paintedSelectedRows() const override;
+    bool paintedSelectRow(int row) override;
 
 signals:
     // A button cell was pressed.

@@ -1,5 +1,6 @@
 #include "kit/LineView.h"
 
+#include "core/API.h"
 #include "kit/Clipboard.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
@@ -180,6 +181,19 @@ QString LineView::selectedText() const
     return out.join(QLatin1Char('\n'));
 }
 
+void LineView::copySelection()
+{
+    if (m_selFirst < 0)
+        return;
+    if (std::function<QString()> source = rowsTextSource(m_selFirst, std::min(m_selLast, rowCount() - 1))) {
+        // Ten megabytes of rows take a good part of a second to decode and
+        // join: the window answers meanwhile.
+        API::aside(this, std::move(source), [](const QString& text) { Clipboard::setText(text); });
+        return;
+    }
+    Clipboard::setText(selectedText());
+}
+
 void LineView::paintEvent(QPaintEvent*)
 {
     QPainter p(viewport());
@@ -247,8 +261,7 @@ void LineView::mouseMoveEvent(QMouseEvent* e)
 void LineView::keyPressEvent(QKeyEvent* e)
 {
     if (e->matches(QKeySequence::Copy)) {
-        if (m_selFirst >= 0)
-            Clipboard::setText(selectedText());
+        copySelection();
         return;
     }
     if (e->matches(QKeySequence::SelectAll)) {

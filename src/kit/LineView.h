@@ -4,11 +4,14 @@
 
 #include <QAbstractScrollArea>
 
+#include <functional>
+
 // A scrolling view of many uniform rows of text, painted only where they are
 // visible: a million rows cost nothing until they scroll into sight. Rows are
 // one line high and do not wrap; long rows scroll sideways. Rows can be
 // selected with the mouse (shift extends) or the keyboard, and Ctrl+C copies
-// the selected rows as text, one per line. Assistive technology reads the
+// the selected rows as text, one per line (made on a worker thread when the
+// view offers rowsTextSource(): the clipboard gets it a moment later). Assistive technology reads the
 // rows in view (or the placeholder or busy line) as the items of a list.
 class LineView : public QAbstractScrollArea, public PaintedItems {
     Q_OBJECT
@@ -32,6 +35,9 @@ public:
     void selectRows(qsizetype first, qsizetype last);
     void clearSelection();
     QString selectedText() const;
+    // Puts the selected rows on the clipboard (Ctrl+C): at once, or, when the
+    // view offers rowsTextSource(), once a worker thread has made the text.
+    void copySelection();
 
     // The text shown when there are no rows (and no busy line).
     void setPlaceholder(const QString& text);
@@ -57,6 +63,16 @@ protected:
     virtual QString rowSpoken(qsizetype row) const { return rowText(row); }
     // The width a row needs (for sideways scrolling); measured when painted.
     virtual int rowWidth(qsizetype row) const = 0;
+    // For rows whose text can run to megabytes: a function that makes the
+    // text of rows [first, last] as selectedText() does, safe to run on a
+    // worker thread (it holds its own copy of what it reads). None, the
+    // default, makes the copy here through rowText().
+    virtual std::function<QString()> rowsTextSource(qsizetype first, qsizetype last) const
+    {
+        Q_UNUSED(first);
+        Q_UNUSED(last);
+        return {};
+    }
     // Called when the font changes: recompute what depends on it.
     virtual void fontChanged() {}
 

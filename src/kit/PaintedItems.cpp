@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <optional>
+
 namespace {
 
 struct Exposed {
@@ -25,9 +27,30 @@ PaintedItems* itemsOf(const QObject* o)
     return it == registry().constEnd() ? nullptr : it->items;
 }
 
+// Where item `index` sits in a table of `t`: its row and column, or none for
+// a column header (and for an item out of the table).
+std::optional<std::pair<int, int>> tableCellOf(const PaintedItems::Table& t, int index)
+{
+    const int cell = index - (t.headers ? t.columns : 0);
+    if (t.columns <= 0 || cell < 0 || cell >= t.rows * t.columns)
+        return std::nullopt;
+    return std::pair{cell / t.columns, cell % t.columns};
+}
+
+// The table `o` exposes its items as, if it does.
+std::optional<PaintedItems::Table> tableOf(const QObject* o)
+{
+    const auto it = registry().constFind(o);
+    if (it == registry().constEnd() || it->role != QAccessible::Table)
+        return std::nullopt;
+    return it->items->paintedTable();
+}
+
 // One painted item. It asks the widget's items afresh on every question, so
 // it never holds a stale name or place.
-class ItemInterface : public QAccessibleInterface, public QAccessibleActionInterface {
+class ItemInterface : public QAccessibleInterface,
+                      public QAccessibleActionInterface,
+                      public QAccessibleTableCellInterface {
 public:
     ItemInterface(QWidget* widget, int index) : m_widget(widget), m_index(index) {}
 
@@ -82,11 +105,17 @@ public:
         s.checkable = it.checkable;
         s.checked = it.checked;
         s.disabled = !it.enabled;
+        if (cell())
+            s.selected = isSelected();
         return s;
     }
     void* interface_cast(QAccessible::InterfaceType t) override
     {
-        return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+        if (t == QAccessible::ActionInterface)
+            return static_cast<QAccessibleActionInterface*>(this);
+        if (t == QAccessible::TableCellInterface && cell())
+            return static_cast<QAccessibleTableCellInterface*>(this);
+        return nullptr;
     }
 
     QStringList actionNames() const override { return isValid() ? item().actions : QStringList(); }
@@ -97,8 +126,39 @@ public:
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
+    // QAccessibleTableCellInterface (for the cells of a table)
+    bool isSelected() const override
+    {
+        const auto at = cell();
+        return at && itemsOf(m_widget)->paintedSelectedRows().contains(at->first);
+    }
+    QList<QAccessibleInterface*> columnHeaderCells() const override;
+    QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
+    int columnIndex() const override
+    {
+        const auto at = cell();
+        return at ? at->second : -1;
+    }
+    int rowIndex() const override
+    {
+        const auto at = cell();
+        return at ? at->first : -1;
+    }
+    int columnExtent() const override { return 1; }
+    int rowExtent() const override { return 1; }
+    QAccessibleInterface* table() const override { return parent(); }
+
 private:
     PaintedItems::Item item() const { return itemsOf(m_widget)->paintedItem(m_index); }
+    // The row and column of this item in its widget's table; none when the
+    // widget is no table or this is a column header.
+    std::optional<std::pair<int, int>> cell() const
+    {
+        if (!isValid())
+            return std::nullopt;
+        const auto t = tableOf(m_widget);
+        return t ? tableCellOf(*t, m_index) : std::nullopt;
+    }
 
     QPointer<QWidget> m_widget;
     int m_index;
@@ -162,11 +222,91 @@ private:
     mutable QList<QAccessible::Id> m_items;
 };
 
+// A widget whose items are the cells of a table: the table's rows, columns
+// and column headers, as Qt's own table views tell them.
+class TableInterface : public WidgetInterface, public QAccessibleTableInterface {
+public:
+    explicit TableInterface(QWidget* w) : WidgetInterface(w, QAccessible::Table) {}
+
+    void* interface_cast(QAccessible::InterfaceType t) override
+    {
+        if (t == QAccessible::TableInterface)
+            return static_cast<QAccessibleTableInterface*>(this);
+        return WidgetInterface::interface_cast(t);
+    }
+
+    QAccessibleInterface* caption() const override { return nullptr; }
+    QAccessibleInterface* summary() const override { return nullptr; }
+    QAccessibleInterface* cellAt(int row, int column) const override
+    {
+        const PaintedItems::Table t = shape();
+        if (row < 0 || column < 0 || row >= t.rows || column >= t.columns)
+            return nullptr;
+        return item((t.headers ? t.columns : 0) + row * t.columns + column);
+    }
+    int selectedCellCount() const override { return selectedRowCount() * shape().columns; }
+    QList<QAccessibleInterface*> selectedCells() const override
+    {
+        QList<QAccessibleInterface*> out;
+        const int columns = shape().columns;
+        for (int row : selectedRows())
+            for (int c = 0; c < columns; ++c)
+                if (QAccessibleInterface* i = cellAt(row, c))
+                    out << i;
+        return out;
+    }
+    QString columnDescription(int column) const override
+    {
+        const PaintedItems::Table t = shape();
+        QAccessibleInterface* head = t.headers && column >= 0 && column < t.columns ? item(column) : nullptr;
+        return head ? head->text(QAccessible::Name) : QString();
+    }
+    QString rowDescription(int) const override { return {}; }
+    int selectedColumnCount() const override { return 0; }
+    int selectedRowCount() const override { return int(selectedRows().size()); }
+    int rowCount() const override { return shape().rows; }
+    int columnCount() const override { return shape().columns; }
+    QList<int> selectedColumns() const override { return {}; }
+    QList<int> selectedRows() const override
+    {
+        const PaintedItems* items = itemsOf(object());
+        return items ? items->paintedSelectedRows() : QList<int>();
+    }
+    bool isColumnSelected(int) const override { return false; }
+    bool isRowSelected(int row) const override { return selectedRows().contains(row); }
+    bool selectRow(int row) override
+    {
+        PaintedItems* items = itemsOf(object());
+        return items && row >= 0 && row < shape().rows && items->paintedSelectRow(row);
+    }
+    bool selectColumn(int) override { return false; }
+    bool unselectRow(int) override { return false; }
+    bool unselectColumn(int) override { return false; }
+    // The cells are asked afresh on every question: nothing to follow.
+    void modelChange(QAccessibleTableModelChangeEvent*) override {}
+
+private:
+    PaintedItems::Table shape() const { return tableOf(object()).value_or(PaintedItems::Table{}); }
+};
+
+QList<QAccessibleInterface*> ItemInterface::columnHeaderCells() const
+{
+    const auto at = cell();
+    const auto t = tableOf(m_widget);
+    if (!at || !t || !t->headers)
+        return {};
+    auto* table = dynamic_cast<WidgetInterface*>(QAccessible::queryAccessibleInterface(m_widget));
+    QAccessibleInterface* head = table ? table->item(at->second) : nullptr;
+    return head ? QList<QAccessibleInterface*>{head} : QList<QAccessibleInterface*>{};
+}
+
 QAccessibleInterface* factory(const QString&, QObject* o)
 {
     const auto it = registry().constFind(o);
     if (it == registry().constEnd() || !o->isWidgetType())
         return nullptr;
+    if (it->role == QAccessible::Table)
+        return new TableInterface(static_cast<QWidget*>(o));
     return new WidgetInterface(static_cast<QWidget*>(o), it->role);
 }
 

@@ -1049,12 +1049,96 @@ private slots:
                                     << QStringLiteral("Blocked \u00B7 Not finished: 1 device");
         QTest::newRow("no value") << QStringLiteral("\u2014") << QStringLiteral("\u2014");
         QTest::newRow("only a mark") << QStringLiteral("\u22EF") << QString();
+        QTest::newRow("a server's glyphs stay") << QStringLiteral("h\u00E9llo \u2713 \u65E5\u672C")
+                                                << QStringLiteral("h\u00E9llo \u2713 \u65E5\u672C");
+        QTest::newRow("a server's spaces stay") << QStringLiteral("a  b   c") << QStringLiteral("a  b   c");
+        QTest::newRow("the mark before a server's text") << QStringLiteral("\u25CF h\u00E9llo \u2713 \u65E5\u672C")
+                                                         << QStringLiteral("h\u00E9llo \u2713 \u65E5\u672C");
+        QTest::newRow("one mark run each side") << QStringLiteral("\u2302 \u2713 done \u25CF  \u25CB")
+                                                << QStringLiteral("\u2713 done \u25CF");
+        QTest::newRow("marks of each line") << QStringLiteral("\u25CF ada-laptop\n\u25CB  ada-phone")
+                                            << QStringLiteral("ada-laptop ada-phone");
+        QTest::newRow("a glyph joined to a word") << QStringLiteral("\u2713done") << QStringLiteral("\u2713done");
     }
     void actionTableSpokenNames()
     {
         QFETCH(QString, text);
         QFETCH(QString, spoken);
         QCOMPARE(ActionTable::spoken(text), spoken);
+    }
+
+    // Assistive technology gets the table as a table: its rows, columns and
+    // column headers, and each cell its row, column and header; a cell is
+    // named by the model's own words as they are, else by its text without
+    // the marks drawn around it; the cells act as they did.
+    void actionTableOffersTheTableInterface()
+    {
+        ActionTable t;
+        QStandardItemModel* m = actionModel(4, &t);
+        m->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Decision"), QStringLiteral("More")});
+        m->setData(m->index(1, 0), QStringLiteral("h\u00E9llo \u2713 \u65E5\u672C  x"), Qt::AccessibleTextRole);
+        m->setData(m->index(3, 0), QStringLiteral("\u25CF h\u00E9llo \u2713 \u65E5\u672C"));
+        t.setModel(m);
+        t.setBaseRowHeight(30);
+        t.resize(400, t.height());
+        t.show();
+        QSignalSpy pressed(&t, &ActionTable::pressed);
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&t);
+        QAccessibleTableInterface* table = iface->tableInterface();
+        QVERIFY(table);
+        QCOMPARE(table->rowCount(), 4);
+        QCOMPARE(table->columnCount(), 3);
+        QCOMPARE(table->columnDescription(1), QStringLiteral("Decision"));
+        QVERIFY(!table->cellAt(4, 0));
+        QVERIFY(!table->cellAt(0, 3));
+
+        QAccessibleInterface* cell = table->cellAt(2, 1);
+        QVERIFY(cell);
+        QCOMPARE(cell, t.cellInterface(m->index(2, 1)));
+        QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("Approve 2"));
+        QAccessibleTableCellInterface* at = cell->tableCellInterface();
+        QVERIFY(at);
+        QCOMPARE(at->rowIndex(), 2);
+        QCOMPARE(at->columnIndex(), 1);
+        QCOMPARE(at->rowExtent(), 1);
+        QCOMPARE(at->columnExtent(), 1);
+        QCOMPARE(at->table(), iface);
+        const QList<QAccessibleInterface*> heads = at->columnHeaderCells();
+        QCOMPARE(heads.size(), 1);
+        QCOMPARE(heads.first()->role(), QAccessible::ColumnHeader);
+        QCOMPARE(heads.first()->text(QAccessible::Name), QStringLiteral("Decision"));
+        QVERIFY(!heads.first()->tableCellInterface());
+        QVERIFY(accessiblePress(cell));
+        QCOMPARE(pressed.size(), 1);
+        QCOMPARE(pressed.last().at(0).toModelIndex(), m->index(2, 1));
+        QAccessibleInterface* menu = table->cellAt(0, 2);
+        QCOMPARE(accessibleActions(menu), QStringList({QAccessibleActionInterface::pressAction(),
+                                                       QAccessibleActionInterface::showMenuAction()}));
+        QCOMPARE(menu->tableCellInterface()->columnIndex(), 2);
+
+        QCOMPARE(table->cellAt(1, 0)->text(QAccessible::Name), QStringLiteral("h\u00E9llo \u2713 \u65E5\u672C  x"));
+        QCOMPARE(table->cellAt(3, 0)->text(QAccessible::Name), QStringLiteral("h\u00E9llo \u2713 \u65E5\u672C"));
+
+        // A table that keeps a chosen row tells which, and choosing a row
+        // makes it the current one.
+        QCOMPARE(table->selectedRowCount(), 0);
+        t.setSelectionBehavior(QAbstractItemView::SelectRows);
+        t.setSelectionMode(QAbstractItemView::SingleSelection);
+        QVERIFY(table->selectRow(3));
+        QCOMPARE(t.currentIndex(), m->index(3, 0));
+        QCOMPARE(table->selectedRows(), QList<int>{3});
+        QVERIFY(table->isRowSelected(3));
+        QVERIFY(table->cellAt(3, 1)->tableCellInterface()->isSelected());
+        QVERIFY(table->cellAt(3, 1)->state().selected);
+        QVERIFY(!at->isSelected());
+        QCOMPARE(accessibleActions(table->cellAt(1, 0)), QStringList{QAccessibleActionInterface::setFocusAction()});
+
+        // Without a header row the cells have no header.
+        t.horizontalHeader()->hide();
+        QCOMPARE(table->cellAt(0, 0)->text(QAccessible::Name), QStringLiteral("row 0"));
+        QCOMPARE(table->cellAt(0, 0)->tableCellInterface()->rowIndex(), 0);
+        QVERIFY(table->cellAt(0, 0)->tableCellInterface()->columnHeaderCells().isEmpty());
+        QVERIFY(table->columnDescription(0).isEmpty());
     }
 
     // From the keyboard a row's menu opens at the current row, wherever the

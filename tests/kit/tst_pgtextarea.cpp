@@ -1,6 +1,7 @@
 #include "kit/controls/PGTextArea.h"
 
 #include <QtTest>
+#include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
@@ -418,6 +419,120 @@ private slots:
         QTest::keyClick(&area, 'q');
         QCOMPARE(edited.count(), 1);
         QVERIFY(area.notice().isEmpty());
+    }
+
+    // Text that assistive technology inserts, replaces, deletes or sets as
+    // the value takes the guard a paste takes: a line too long for the
+    // editor is not put in, and the notice says so; the rest are edits of
+    // the user's, reported once each. A held text takes nothing.
+    void accessibleEditsTakeTheGuard_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("op"); // insert, replace, delete, value
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("line"); // 0: done, -1: held, nothing happens
+        QTest::addColumn<QString>("after");
+        const int most = PGTextArea::longestLine();
+        const QString big(4 << 20, QLatin1Char('x'));
+        QTest::newRow("insert 4 MiB after short lines")
+            << QStringLiteral("A a 1.2.3.4\n") << "insert" << 12 << 12 << big << 2 << QString();
+        QTest::newRow("replace a line by 4 MiB") << kFive << "replace" << 4 << 7 << big << 2 << QString();
+        QTest::newRow("a value with a line of 4 MiB") << kFive << "value" << 0 << 0 << QStringLiteral("ok\n") + big << 2
+                                                     << QString();
+        QTest::newRow("the inserted line joins the text around it")
+            << QStringLiteral("ab") << "insert" << 1 << 1 << QString(most - 1, QLatin1Char('x')) << 1 << QString();
+        QTest::newRow("a deletion that joins two long lines")
+            << QString(most, QLatin1Char('a')) + QLatin1Char('\n') + QString(most, QLatin1Char('b')) << "delete" << most
+            << most + 1 << QString() << 1 << QString();
+        QTest::newRow("insert that fits") << kFive << "insert" << 3 << 3 << QStringLiteral("!") << 0
+                                          << QStringLiteral("one!\ntwo\nthree\nfour\nfive");
+        QTest::newRow("replace that fits") << kFive << "replace" << 4 << 7 << QStringLiteral("2\r\n2") << 0
+                                           << QStringLiteral("one\n2\n2\nthree\nfour\nfive");
+        QTest::newRow("delete") << kFive << "delete" << 3 << 7 << QString() << 0
+                                << QStringLiteral("one\nthree\nfour\nfive");
+        QTest::newRow("value that fits") << kFive << "value" << 0 << 0 << QStringLiteral("new\ntext") << 0
+                                         << QStringLiteral("new\ntext");
+        QTest::newRow("held: nothing goes in")
+            << QStringLiteral("a\n") + big << "insert" << 0 << 0 << QStringLiteral("x") << -1 << QString();
+    }
+    void accessibleEditsTakeTheGuard()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, op);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QString, text);
+        QFETCH(int, line);
+        QFETCH(QString, after);
+        PGTextArea area;
+        area.resize(400, 200);
+        area.show();
+        area.setText(before);
+        const QString heldNotice = area.notice();
+        QSignalSpy edited(&area, &PGTextArea::textEdited);
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&area);
+        QVERIFY(iface);
+        QAccessibleEditableTextInterface* edit = iface->editableTextInterface();
+        QVERIFY(edit);
+        if (op == QLatin1String("insert"))
+            edit->insertText(from, text);
+        else if (op == QLatin1String("replace"))
+            edit->replaceText(from, to, text);
+        else if (op == QLatin1String("delete"))
+            edit->deleteText(from, to);
+        else
+            iface->setText(QAccessible::Value, text);
+        if (line == 0) {
+            QCOMPARE(area.text(), after);
+            QCOMPARE(edited.count(), 1);
+            QCOMPARE(edited.last().at(0).toString(), after);
+            QVERIFY(area.notice().isEmpty());
+            return;
+        }
+        QCOMPARE(area.text(), before);
+        QCOMPARE(edited.count(), 0);
+        if (line < 0) {
+            QVERIFY(area.isHeld());
+            QCOMPARE(area.notice(), heldNotice);
+            QVERIFY(iface->state().readOnly);
+            return;
+        }
+        QVERIFY(area.isEditable());
+        QVERIFY2(area.notice().startsWith(QStringLiteral("Not inserted: line %1 would be ").arg(line)),
+                 qPrintable(area.notice()));
+    }
+
+    // Assistive technology reads the editor as Qt's own plain editor tells
+    // it: the text, the caret and the selection, and can move them.
+    void accessibleTextReadsTheDocument()
+    {
+        PGTextArea area;
+        area.resize(400, 200);
+        area.show();
+        area.setText(kFive);
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&area);
+        QCOMPARE(iface->role(), QAccessible::EditableText);
+        QVERIFY(iface->state().editable && iface->state().multiLine);
+        QCOMPARE(iface->text(QAccessible::Value), kFive);
+        QAccessibleTextInterface* t = iface->textInterface();
+        QVERIFY(t);
+        QCOMPARE(t->characterCount(), int(kFive.size()));
+        QCOMPARE(t->text(4, 13), QStringLiteral("two\nthree"));
+        t->setSelection(0, 4, 7);
+        QCOMPARE(area.textCursor().selectedText(), QStringLiteral("two"));
+        int start = -1;
+        int end = -1;
+        t->selection(0, &start, &end);
+        QCOMPARE(std::pair(start, end), std::pair(4, 7));
+        QCOMPARE(t->selectionCount(), 1);
+        t->setCursorPosition(8);
+        QCOMPARE(t->cursorPosition(), 8);
+        QCOMPARE(t->selectionCount(), 0);
+        const QRect eighth = t->characterRect(8);
+        QVERIFY(eighth.isValid());
+        QCOMPARE(t->offsetAtPoint(eighth.topLeft() + QPoint(1, eighth.height() / 2)), 8);
     }
 
     void typingStopsAtTheLongestLine()

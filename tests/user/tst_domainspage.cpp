@@ -458,6 +458,38 @@ private slots:
         QVERIFY(!c->list()->isVisible());
     }
 
+    // Text that assistive technology sets in a filter (the field's value, or
+    // an insertion through its editable text) filters as typing does.
+    void filtersFollowAssistiveTechnology()
+    {
+        auto p = loaded();
+        QVERIFY(p);
+        DnsZoneColumn* c = p->zoneColumn();
+        QAccessibleInterface* zones = QAccessible::queryAccessibleInterface(c->filterField());
+        QVERIFY(zones && zones->editableTextInterface());
+        zones->setText(QAccessible::Value, QStringLiteral("SIDE"));
+        QCOMPARE(p->model()->state().zoneFilter, QStringLiteral("SIDE"));
+        QCOMPARE(c->zoneModel()->rowCount(), 1);
+        zones->editableTextInterface()->insertText(4, QStringLiteral("zzz"));
+        QCOMPARE(p->model()->state().zoneFilter, QStringLiteral("SIDEzzz"));
+        QVERIFY(c->emptyLabel()->isVisible());
+        zones->editableTextInterface()->deleteText(0, 7);
+        QCOMPARE(c->zoneModel()->rowCount(), 6);
+
+        DnsRecordModel* rows = p->recordPane()->recordModel();
+        const int all = rows->rowCount();
+        QVERIFY(all > 1);
+        QAccessibleInterface* records = QAccessible::queryAccessibleInterface(p->recordPane()->filterField());
+        QVERIFY(records);
+        records->setText(QAccessible::Value, QStringLiteral("legacy"));
+        QCOMPARE(p->model()->state().filter, QStringLiteral("legacy"));
+        QVERIFY(rows->rowCount() < all);
+        QVERIFY(cell(*p, QStringLiteral("rec-a-old"), DnsRecordModel::Name).isValid());
+        QVERIFY(!cell(*p, QStringLiteral("rec-a-api"), DnsRecordModel::Name).isValid());
+        records->editableTextInterface()->replaceText(0, 6, QString());
+        QCOMPARE(rows->rowCount(), all);
+    }
+
     // A zone is chosen once per click, also under a style that activates
     // items on a single click, and once per Return on the current zone.
     void zoneChosenOncePerClickOrKey()

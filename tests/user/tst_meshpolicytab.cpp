@@ -18,12 +18,15 @@
 #include "user/mesh/PGConnectSteps.h"
 #include "user/mesh/PGDiffView.h"
 #include "user/mesh/PGPolicyPanel.h"
+#include "user/mesh/PGRuleSheet.h"
+#include "user/mesh/PGTagPicker.h"
 
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QShortcut>
 #include <QTextDocument>
 #include <QtTest>
@@ -396,6 +399,92 @@ private slots:
         chooser.resize(900, 400);
         QTRY_VERIFY(allInSight());
         QVERIFY(chips->height() < tall);
+    }
+
+    // A toggle changes its chip alone: the keyboard stays on the chip it
+    // toggled (Space toggles it again, an arrow goes on from it), also when a
+    // typed value adds a chip of its own.
+    void chooserKeepsItsChipAfterAToggle()
+    {
+        QList<QStringList> changes;
+        PGChooser chooser(QStringLiteral("Add a tag"), [&](const QStringList& next) { changes << next; });
+        const QList<MeshRuleModel::Opt> options{{QStringLiteral("tag:a"), QStringLiteral("a"), std::nullopt},
+                                                {QStringLiteral("tag:b"), QStringLiteral("b"), std::nullopt},
+                                                {QStringLiteral("tag:c"), QStringLiteral("c"), std::nullopt}};
+        chooser.render(options, {}, false);
+        chooser.resize(400, 120);
+        chooser.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chooser));
+        QListView* chips = chooser.chips();
+        QSignalSpy resets(chooser.chipModel(), &QAbstractItemModel::modelReset);
+        QTest::mouseClick(chips->viewport(), Qt::LeftButton, {}, chips->visualRect(chooser.chipModel()->index(1)).center());
+        QCOMPARE(changes, QList<QStringList>({{QStringLiteral("tag:b")}}));
+        chooser.render(options, changes.last(), false);
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(chips->currentIndex().row(), 1);
+        QTest::keyClick(chips, Qt::Key_Space);
+        QCOMPARE(changes.last(), QStringList());
+        chooser.render(options, changes.last(), false);
+        QTest::keyClick(chips, Qt::Key_Right);
+        QTest::keyClick(chips, Qt::Key_Space);
+        QCOMPARE(changes.last(), QStringList{QStringLiteral("tag:c")});
+        chooser.render(options, changes.last(), false);
+        QCOMPARE(chips->currentIndex().row(), 2);
+
+        chooser.field()->setText(QStringLiteral("tag:zz"));
+        chooser.add();
+        QCOMPARE(changes.last(), QStringList({QStringLiteral("tag:c"), QStringLiteral("tag:zz")}));
+        chooser.render(options, changes.last(), false);
+        QCOMPARE(chooser.chipModel()->rowCount(), 4);
+        QCOMPARE(chips->currentIndex().row(), 2);
+        QCOMPARE(changes.size(), 4);
+    }
+
+    // The tag picker's chips stay when one is switched: the focus stays on
+    // the chip switched, and Space switches it back.
+    void tagPickerKeepsTheFocusedChip()
+    {
+        QList<QStringList> sets;
+        PGTagPicker picker({QStringLiteral("tag:a"), QStringLiteral("tag:b")}, {},
+                           [&](const QStringList& v) { sets << v; });
+        picker.resize(300, 80);
+        picker.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&picker));
+        QAbstractButton* b = picker.chips().at(1);
+        b->setFocus();
+        QTest::keyClick(b, Qt::Key_Space);
+        QCOMPARE(sets, QList<QStringList>({{QStringLiteral("tag:b")}}));
+        QCOMPARE(picker.chips().at(1), b);
+        QVERIFY(b->isChecked());
+        picker.setValue(sets.last()); // the owner writes the value back
+        QCOMPARE(picker.chips().at(1), b);
+        QTest::keyClick(b, Qt::Key_Space);
+        QCOMPARE(sets.last(), QStringList());
+        QVERIFY(!b->isChecked());
+    }
+
+    // A template is used once per click, also under a style that activates
+    // items on a single click, and once per Return on the current row.
+    void ruleTemplateUsedOncePerClickOrKey()
+    {
+        SignedIn s;
+        QVERIFY(s.ready());
+        SingleClickStyle style; // outlives the sheet
+        PGRuleSheet sheet(s.session.get(), QStringLiteral("acme"), QStringLiteral("{}"), QString(), {}, {}, nullptr);
+        sheet.resize(700, 800);
+        sheet.show();
+        MeshTable* list = sheet.templateList();
+        QVERIFY(waitUntil([&] { return sheet.model()->templates().size() >= 2 && list->rows()->rowCount() >= 2; }));
+        list->setStyle(&style);
+        const QList<PGRuleTemplate> templates = sheet.model()->templates();
+        QSignalSpy changed(sheet.model(), &MeshRuleModel::changed);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->rows()->index(1, 0)).center());
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(sheet.model()->dst(), templates.at(1).dst);
+        list->setCurrentIndex(list->rows()->index(0, 0));
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(changed.size(), 2);
+        QCOMPARE(sheet.model()->dst(), templates.at(0).dst);
     }
 
     // The side-by-side comparison says in words what its tint shows.

@@ -386,6 +386,14 @@ private slots:
         QCOMPARE(lines->paintedItem(lines->paintedCount() - 2).name, script.at(1999));
         lines->selectRows(1, 2);
         QCOMPARE(lines->selectedText(), script.at(1) + QLatin1Char('\n') + script.at(2));
+        // Ctrl+A, Ctrl+C: the rows' text is made on a worker thread, the
+        // key returns at once and the clipboard gets the text afterwards.
+        QTest::keyClick(lines, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(lines, Qt::Key_C, Qt::ControlModifier);
+        QVERIFY(m_copied.isEmpty());
+        QVERIFY(waitUntil([&] { return !m_copied.isEmpty(); }));
+        QCOMPARE(m_copied, QStringList{QStringLiteral("$ ") + command + QStringLiteral("\nok")});
+        m_copied.clear();
 
         tasks->output(QStringLiteral("tsk_script"))->copyButton()->click();
         QVERIFY(waitUntil([&] { return !m_copied.isEmpty(); }));

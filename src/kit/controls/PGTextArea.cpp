@@ -5,6 +5,9 @@
 #include "kit/Theme.h"
 #include "kit/controls/Label.h"
 
+#include <QAccessibleWidget>
+#include <QFontMetrics>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMap>
@@ -101,10 +104,154 @@ std::pair<int, int> lineAt(const QString& text, int pos)
     }
     return {start, end};
 }
+
+// What assistive technology sees of the editor: Qt's own interface for a
+// plain text editor edits the document through a cursor of its own, around
+// every guard of the editor, so this one reads the document as Qt's does and
+// writes through PGTextArea::replaceRange().
+class PGTextAreaAccessible : public QAccessibleWidget,
+                             public QAccessibleTextInterface,
+                             public QAccessibleEditableTextInterface {
+public:
+    explicit PGTextAreaAccessible(PGTextArea* area) : QAccessibleWidget(area, QAccessible::EditableText) {}
+
+    void* interface_cast(QAccessible::InterfaceType t) override
+    {
+        if (t == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        if (t == QAccessible::EditableTextInterface)
+            return static_cast<QAccessibleEditableTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.selectableText = true;
+        s.multiLine = true;
+        if (area()->isReadOnly())
+            s.readOnly = true;
+        else
+            s.editable = true;
+        return s;
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return text(0, characterCount());
+        return QAccessibleWidget::text(t);
+    }
+    void setText(QAccessible::Text t, const QString& text) override
+    {
+        if (t != QAccessible::Value) {
+            QAccessibleWidget::setText(t, text);
+            return;
+        }
+        area()->replaceRange(0, characterCount(), text);
+    }
+
+    // QAccessibleTextInterface
+    void selection(int index, int* start, int* end) const override
+    {
+        *start = *end = 0;
+        const QTextCursor c = area()->textCursor();
+        if (index == 0 && c.hasSelection()) {
+            *start = c.selectionStart();
+            *end = c.selectionEnd();
+        }
+    }
+    int selectionCount() const override { return area()->textCursor().hasSelection() ? 1 : 0; }
+    void addSelection(int start, int end) override { setSelection(0, start, end); }
+    void removeSelection(int index) override
+    {
+        if (index != 0)
+            return;
+        QTextCursor c = area()->textCursor();
+        c.clearSelection();
+        area()->setTextCursor(c);
+    }
+    void setSelection(int index, int start, int end) override
+    {
+        if (index != 0)
+            return;
+        QTextCursor c = area()->textCursor();
+        c.setPosition(clamped(start));
+        c.setPosition(clamped(end), QTextCursor::KeepAnchor);
+        area()->setTextCursor(c);
+    }
+    int cursorPosition() const override { return area()->textCursor().position(); }
+    void setCursorPosition(int position) override
+    {
+        QTextCursor c = area()->textCursor();
+        c.setPosition(clamped(position));
+        area()->setTextCursor(c);
+    }
+    QString text(int startOffset, int endOffset) const override
+    {
+        QTextCursor c(area()->document());
+        c.setPosition(clamped(startOffset));
+        c.setPosition(clamped(endOffset), QTextCursor::KeepAnchor);
+        return c.selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    }
+    int characterCount() const override { return std::max(0, area()->document()->characterCount() - 1); }
+    QRect characterRect(int offset) const override
+    {
+        QTextCursor c(area()->document());
+        c.setPosition(clamped(offset));
+        QRect r = area()->cursorRect(c);
+        const QString ch = text(offset, offset + 1);
+        if (!ch.isEmpty() && ch != QLatin1String("\n"))
+            r.setWidth(QFontMetrics(area()->font()).horizontalAdvance(ch));
+        return QRect(area()->viewport()->mapToGlobal(r.topLeft()), r.size());
+    }
+    int offsetAtPoint(const QPoint& point) const override
+    {
+        const QPoint local = area()->viewport()->mapFromGlobal(point);
+        if (!area()->viewport()->rect().contains(local))
+            return -1;
+        return area()->cursorForPosition(local).position();
+    }
+    // The caret is the user's: like Qt's own plain editor interface, this
+    // does not move it to show a range.
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int* startOffset, int* endOffset) const override
+    {
+        // One run of plain text, without attributes of its own.
+        Q_UNUSED(offset);
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return {};
+    }
+
+    // QAccessibleEditableTextInterface
+    void deleteText(int startOffset, int endOffset) override { area()->replaceRange(startOffset, endOffset, {}); }
+    void insertText(int offset, const QString& text) override { area()->replaceRange(offset, offset, text); }
+    void replaceText(int startOffset, int endOffset, const QString& text) override
+    {
+        area()->replaceRange(startOffset, endOffset, text);
+    }
+
+private:
+    PGTextArea* area() const { return static_cast<PGTextArea*>(widget()); }
+    int clamped(int offset) const { return std::clamp(offset, 0, characterCount()); }
+};
+
+QAccessibleInterface* pgTextAreaAccessibleFactory(const QString&, QObject* o)
+{
+    if (auto* area = qobject_cast<PGTextArea*>(o))
+        return new PGTextAreaAccessible(area);
+    return nullptr;
+}
 } // namespace
 
 PGTextArea::PGTextArea(QWidget* parent) : QPlainTextEdit(parent)
 {
+    static const bool accessibleInstalled = [] {
+        QAccessible::installFactory(pgTextAreaAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(accessibleInstalled);
     setFrameShape(QFrame::NoFrame);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -175,21 +322,26 @@ QString PGTextArea::notice() const
     return m_notice ? m_notice->text() : QString();
 }
 
+std::optional<std::pair<int, qsizetype>> PGTextArea::tooLongAfter(int from, int to, QStringView inserted) const
+{
+    // The lines the replacement would make: the first joins the text before
+    // `from`, the last the text after `to`.
+    QList<qsizetype> lengths = blockLengths(inserted);
+    const QTextBlock first = document()->findBlock(from);
+    const QTextBlock last = document()->findBlock(to);
+    lengths.first() += from - first.position();
+    lengths.last() += last.position() + last.length() - 1 - to;
+    return firstTooLong(lengths, first.blockNumber() + 1);
+}
+
 void PGTextArea::insertFromMimeData(const QMimeData* source)
 {
     if (!source || isReadOnly() || !source->hasText()) {
         QPlainTextEdit::insertFromMimeData(source);
         return;
     }
-    // The lines the insertion would make: the first joins the text before
-    // the selection, the last the text after it.
-    QList<qsizetype> lengths = blockLengths(source->text());
     const QTextCursor c = textCursor();
-    const QTextBlock first = document()->findBlock(c.selectionStart());
-    const QTextBlock last = document()->findBlock(c.selectionEnd());
-    lengths.first() += c.selectionStart() - first.position();
-    lengths.last() += last.position() + last.length() - 1 - c.selectionEnd();
-    if (const auto tooLong = firstTooLong(lengths, first.blockNumber() + 1)) {
+    if (const auto tooLong = tooLongAfter(c.selectionStart(), c.selectionEnd(), source->text())) {
         showNotice(QStringLiteral("Not pasted: line %1 would be %2 characters long, more than the %3 this "
                                   "editor can hold.")
                        .arg(tooLong->first)
@@ -197,6 +349,32 @@ void PGTextArea::insertFromMimeData(const QMimeData* source)
         return;
     }
     QPlainTextEdit::insertFromMimeData(source);
+}
+
+bool PGTextArea::replaceRange(int from, int to, const QString& text)
+{
+    if (isReadOnly())
+        return false;
+    const int end = std::max(0, document()->characterCount() - 1);
+    from = std::clamp(from, 0, end);
+    to = std::clamp(to, 0, end);
+    if (from > to)
+        std::swap(from, to);
+    if (const auto tooLong = tooLongAfter(from, to, text)) {
+        showNotice(QStringLiteral("Not inserted: line %1 would be %2 characters long, more than the %3 this "
+                                  "editor can hold.")
+                       .arg(tooLong->first)
+                       .arg(number(tooLong->second), number(longestLine())));
+        return false;
+    }
+    QTextCursor c(document());
+    c.setPosition(from);
+    c.setPosition(to, QTextCursor::KeepAnchor);
+    if (text.isEmpty())
+        c.removeSelectedText();
+    else
+        c.insertText(text); // one edit: the selection goes with it
+    return true;
 }
 
 void PGTextArea::keyPressEvent(QKeyEvent* event)
@@ -212,6 +390,33 @@ void PGTextArea::keyPressEvent(QKeyEvent* event)
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
+}
+
+void PGTextArea::inputMethodEvent(QInputMethodEvent* event)
+{
+    const QString commit = event->commitString();
+    if (!isReadOnly() && !commit.isEmpty()) {
+        // The committed text replaces the selection, or the range the input
+        // method names around the caret.
+        const QTextCursor c = textCursor();
+        int from = c.selectionStart();
+        int to = c.selectionEnd();
+        if (!c.hasSelection() && event->replacementLength() > 0) {
+            from = std::max(0, c.position() + event->replacementStart());
+            to = std::min(from + event->replacementLength(), std::max(0, document()->characterCount() - 1));
+        }
+        if (const auto tooLong = tooLongAfter(from, to, commit)) {
+            showNotice(QStringLiteral("Line %1 has reached the %2 characters this editor can hold.")
+                           .arg(tooLong->first)
+                           .arg(number(longestLine())));
+            // The composition goes on; only the committed text stays out.
+            QInputMethodEvent rest(event->preeditString(), event->attributes());
+            QPlainTextEdit::inputMethodEvent(&rest);
+            event->accept();
+            return;
+        }
+    }
+    QPlainTextEdit::inputMethodEvent(event);
 }
 
 void PGTextArea::showNotice(const QString& text)

@@ -24,6 +24,9 @@ class QLabel;
 // as an edit) while the editor shows a notice in its place and takes no
 // input; a paste or drop that would make such a line is not inserted, and
 // typing stops at that length, each with a notice. notice() is its text.
+// Every other way text comes in takes the same guard: an input method's
+// committed text, and what assistive technology inserts, replaces or deletes
+// through the accessible text interface (which edits through replaceRange()).
 class PGTextArea : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -51,6 +54,12 @@ public:
     bool isHeld() const { return m_held.has_value(); }
     // The notice shown at the top of the editor; empty when none.
     QString notice() const;
+
+    // Replaces the characters [from, to) of the document with `text` as an
+    // edit of the user's (one undo step, reported by textEdited()), unless a
+    // line would get longer than longestLine(): then nothing changes and the
+    // notice says so. False when refused, and while the editor is read-only.
+    bool replaceRange(int from, int to, const QString& text);
 
     bool isMono() const { return m_mono; }
     void setMono(bool mono);
@@ -84,8 +93,12 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
+    // The first line too long for the editor once [from, to) of the document
+    // is replaced by `inserted`: its 1-based number and length, or none.
+    std::optional<std::pair<int, qsizetype>> tooLongAfter(int from, int to, QStringView inserted) const;
     void paintMarks();
     void contentChanged();
     void applyEditable();

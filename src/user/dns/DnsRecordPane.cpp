@@ -174,8 +174,10 @@ DnsRecordPane::DnsRecordPane(DnsModel* model, QWidget* parent)
     col->addWidget(m_pager);
     col->addStretch(1);
 
-    connect(m_filter, &QLineEdit::textEdited, this, [this](const QString& t) {
-        if (m_model)
+    // The rows follow the field however its text changes: typed, pasted, or
+    // set by assistive technology (which types nothing).
+    connect(m_filter, &QLineEdit::textChanged, this, [this](const QString& t) {
+        if (m_model && t != m_model->state().filter)
             m_model->setFilter(t);
     });
     render();

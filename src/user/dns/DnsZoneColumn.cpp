@@ -85,8 +85,10 @@ DnsZoneColumn::DnsZoneColumn(DnsModel* model, QWidget* parent)
     col->addWidget(m_empty);
     col->addStretch(1);
 
-    connect(m_filter, &QLineEdit::textEdited, this, [this](const QString& t) {
-        if (m_model)
+    // The zones follow the field however its text changes: typed, pasted, or
+    // set by assistive technology (which types nothing).
+    connect(m_filter, &QLineEdit::textChanged, this, [this](const QString& t) {
+        if (m_model && t != m_model->state().zoneFilter)
             m_model->setZoneFilter(t);
     });
     render();

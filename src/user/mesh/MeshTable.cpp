@@ -192,7 +192,8 @@ QVariant MeshRowsModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         return c.text;
     case Qt::AccessibleTextRole:
-        return c.spoken.isEmpty() ? c.text : c.spoken;
+        // None: the table reads the text without the marks drawn around it.
+        return c.spoken.isEmpty() ? QVariant() : QVariant(c.spoken);
     case Qt::AccessibleDescriptionRole:
         return c.description.isEmpty() ? QVariant() : QVariant(c.description);
     case Qt::ToolTipRole:

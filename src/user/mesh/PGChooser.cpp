@@ -18,6 +18,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -74,12 +76,23 @@ private:
 
 } // namespace
 
-void PGChooserModel::set(const QList<MeshRuleModel::Opt>& options, const QStringList& selection)
+bool PGChooserModel::set(const QList<MeshRuleModel::Opt>& options, const QStringList& selection)
 {
+    QList<MeshRuleModel::Opt> shown = MeshRuleModel::displayed(options, selection);
+    if (shown == m_shown) {
+        const QStringList before = std::exchange(m_selection, selection);
+        for (int row = 0; row < m_shown.size(); ++row) {
+            const QString& value = m_shown.at(row).value;
+            if (before.contains(value) != m_selection.contains(value))
+                emit dataChanged(index(row), index(row));
+        }
+        return false;
+    }
     beginResetModel();
-    m_shown = MeshRuleModel::displayed(options, selection);
+    m_shown = std::move(shown);
     m_selection = selection;
     endResetModel();
+    return true;
 }
 
 bool PGChooserModel::isSelected(int row) const
@@ -188,7 +201,16 @@ void PGChooser::fitChips()
 void PGChooser::render(const QList<MeshRuleModel::Opt>& options, const QStringList& selection, bool disabled)
 {
     m_selection = selection;
-    m_model->set(options, selection);
+    // The keyboard stays on its chip, also when a typed value came or went.
+    const QModelIndex current = m_chips->currentIndex();
+    const std::optional<QString> was = current.isValid() && current.row() < m_model->shown().size()
+                                           ? std::optional(m_model->shown().at(current.row()).value)
+                                           : std::nullopt;
+    if (m_model->set(options, selection) && was) {
+        for (int row = 0; row < m_model->shown().size(); ++row)
+            if (m_model->shown().at(row).value == *was)
+                m_chips->selectionModel()->setCurrentIndex(m_model->index(row), QItemSelectionModel::NoUpdate);
+    }
     m_chips->setEnabled(!disabled);
     m_field->setEnabled(!disabled);
     m_add->setEnabled(!disabled && !Text::trimHorizontal(m_field->text()).isEmpty());

@@ -17,7 +17,10 @@ class PGChooserModel : public QAbstractListModel {
     Q_OBJECT
 public:
     using QAbstractListModel::QAbstractListModel;
-    void set(const QList<MeshRuleModel::Opt>& options, const QStringList& selection);
+    // A change of the selection alone changes the rows whose chip changed
+    // (the view keeps its current chip); a change of the chips themselves
+    // resets the list, and then returns true.
+    bool set(const QList<MeshRuleModel::Opt>& options, const QStringList& selection);
     const QList<MeshRuleModel::Opt>& shown() const { return m_shown; }
     bool isSelected(int row) const;
     int rowCount(const QModelIndex& parent = {}) const override;

@@ -82,6 +82,8 @@ QVariant MeshKeyItems::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         return cellText(index.row(), c);
     case Qt::AccessibleTextRole:
+        if (c == Revoke) // without the button's mark
+            return canRevoke(index.row()) ? QStringLiteral("Revoke") : QString();
         return cellText(index.row(), c).replace(QLatin1Char('\n'), QStringLiteral(" · "));
     case Qt::ForegroundRole: {
         QColor col = Theme::muted();

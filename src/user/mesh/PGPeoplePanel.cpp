@@ -316,6 +316,7 @@ void PGPeoplePanel::render()
         policy.size = 11;
         QStringList devices;
         QStringList spokenDevices;
+        QStringList deviceNames;
         QStringList tips;
         QList<Piece> pieces;
         bool anySignedIn = false;
@@ -324,6 +325,7 @@ void PGPeoplePanel::render()
             const bool signedIn = d.signedIn.value_or(false);
             devices << (online ? QStringLiteral("● ") : QStringLiteral("○ ")) + deviceText(d);
             spokenDevices << deviceText(d) + (online ? QStringLiteral(" online") : QStringLiteral(" offline"));
+            deviceNames << deviceText(d);
             tips << d.name + QStringLiteral(": ") + deviceTip(d);
             anySignedIn = anySignedIn || signedIn;
             // Each device: its dot, its name (faint and struck through once
@@ -340,6 +342,8 @@ void PGPeoplePanel::render()
                                 devices.isEmpty() ? Theme::faint() : Theme::alpha(Theme::text(), 0.9)};
         dev.pieces = pieces;
         dev.description = spokenDevices.join(QStringLiteral(", "));
+        // Read without the dots between the names (the description says them).
+        dev.spoken = deviceNames.join(QStringLiteral(", "));
         dev.tip = tips.join(QLatin1Char('\n'));
         // The "Blocked" chip, or the former member's "Signing out…"; then
         // what the block has not done yet, in warn, wrapping.

@@ -26,6 +26,14 @@ QVariant MeshRouteItems::data(const QModelIndex& index, int role) const
     const bool head = l.kind == MeshRouteLine::Kind::Device;
     const PGRouteDevice& d = m_devices.at(l.device);
     const int c = index.column();
+    // Read without the marks drawn around the words (the house, the online
+    // dot, the exit's circle, the button's tick or cross); the dot's meaning
+    // is the description.
+    if (role == Qt::AccessibleTextRole && c == Line)
+        return l.label + (head && d.pending == true ? QStringLiteral(". Waiting for approval: approve the device first")
+                                                    : QString());
+    if (role == Qt::AccessibleTextRole && c == Action)
+        return !l.ask ? QString() : l.ask->approve ? QStringLiteral("Approve") : QStringLiteral("Remove");
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
         switch (c) {
         case Line:

@@ -64,13 +64,12 @@ PGRuleSheet::PGRuleSheet(Session* session, const QString& slug, const QString& c
     m_templates->setAccessibleName(QStringLiteral("Start from"));
     m_templatesBox = new PGFieldLabel(QStringLiteral("Start from"), m_templates, std::nullopt, Theme::faint(), this);
     addContent(m_templatesBox);
-    connect(m_templates, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) {
-        if (i.row() < m_model->templates().size())
-            m_model->use(m_model->templates().at(i.row()));
-    });
-    connect(m_templates, &QAbstractItemView::activated, this, [this](const QModelIndex& i) {
-        if (i.row() < m_model->templates().size())
-            m_model->use(m_model->templates().at(i.row()));
+    // The table's one rule for a cell that acts: a click, Return, Enter or
+    // Space on the current cell, or assistive technology's Press, each once
+    // (never the view's `activated`, which a single-click style adds to a click).
+    connect(m_templates, &MeshTable::pressed, this, [this](int row, int) {
+        if (row < m_model->templates().size())
+            m_model->use(m_model->templates().at(row));
     });
 
     m_who = new PGChooser(QStringLiteral("tag:…, group:… or name@"), [this](const QStringList& v) { m_model->setSrc(v); }, this);

@@ -86,7 +86,19 @@ void PGTagPicker::setValue(const QStringList& value)
     if (value == m_value)
         return;
     m_value = value;
-    render();
+    showValue();
+}
+
+void PGTagPicker::showValue()
+{
+    // The chips stay (the focused one keeps the focus); only their states change.
+    for (QAbstractButton* chip : std::as_const(m_chips)) {
+        const bool on = m_value.contains(chip->text());
+        if (chip->isChecked() != on) {
+            chip->setChecked(on);
+            chip->updateGeometry(); // the check mark widens it
+        }
+    }
 }
 
 void PGTagPicker::setLocked(bool locked)
@@ -123,7 +135,7 @@ void PGTagPicker::render()
                 return;
             const QStringList next = MeshDeviceText::toggled(m_value, tag);
             m_value = next;
-            render();
+            showValue();
             if (m_set)
                 m_set(next);
         });

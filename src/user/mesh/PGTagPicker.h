@@ -29,7 +29,8 @@ public:
     QList<QAbstractButton*> chips() const;
 
 private:
-    void render();
+    void render();    // one chip per option, made anew
+    void showValue(); // the chips' states follow m_value
 
     QStringList m_options;
     QStringList m_value;

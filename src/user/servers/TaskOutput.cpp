@@ -51,6 +51,20 @@ public:
 
 protected:
     QString rowText(qsizetype row) const override { return m_text.line(row); }
+    // A selection can hold the whole output: its text is made on a worker
+    // thread, from a copy that shares the output's bytes.
+    std::function<QString()> rowsTextSource(qsizetype first, qsizetype last) const override
+    {
+        return [text = m_text, first, last] {
+            QString out;
+            for (qsizetype r = first; r <= last; ++r) {
+                if (r > first)
+                    out += QLatin1Char('\n');
+                out += text.line(r);
+            }
+            return out;
+        };
+    }
     int rowWidth(qsizetype row) const override
     {
         return kOutputPad + fontMetrics().horizontalAdvance(m_text.line(row, kDrawnChars)) + kOutputPad;
