@@ -120,7 +120,7 @@ void AdminTable::hideSelectable()
         cells->setHiddenLine({}, -1);
     if (m_selectableAt.isValid())
         viewport()->update(visualRect(m_selectableAt));
-    m_selectableAt = {};
+    m_selectableAt = QPersistentModelIndex();
     m_selectableLine = -1;
 }
 

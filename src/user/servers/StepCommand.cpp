@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include <algorithm>
+
 namespace {
 // A line is drawn and measured up to this many characters; a copy keeps all of it.
 constexpr qsizetype kStepDrawnChars = 4096;
@@ -29,6 +31,12 @@ void StepCommand::setCommand(const TextLines& command)
     m_command = command;
     m_widestFirst = -1;
     rowsChanged();
+}
+
+void StepCommand::fontChanged()
+{
+    setRowHeight(fontMetrics().height()); // the lines of a command sit as close as the step line's text
+    m_widestFirst = -1;
 }
 
 qsizetype StepCommand::rowsShown() const { return std::max<qsizetype>(1, MaxHeight / rowHeight()); }

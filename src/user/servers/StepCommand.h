@@ -29,7 +29,7 @@ protected:
     QString rowText(qsizetype row) const override { return m_command.line(row); }
     int rowWidth(qsizetype row) const override;
     void paintRow(QPainter& p, qsizetype row, const QRect& rect) override;
-    void fontChanged() override { m_widestFirst = -1; }
+    void fontChanged() override;
 
 private:
     // How many lines the view shows at once at most.
