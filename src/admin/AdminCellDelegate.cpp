@@ -55,7 +55,9 @@ TableCells::Line AdminCellDelegate::kitLine(const Admin::Line& l)
 TableCells::Cell AdminCellDelegate::kitCell(const Admin::Cell& c)
 {
     TableCells::Cell out;
-    out.width = c.width;
+    // A text's fixed width is the box of its text: the padding comes on top
+    // (a symbol's is the whole cell's).
+    out.width = c.width > 0 && c.kind == Admin::Cell::Kind::Text ? c.width + 2 * PadX : c.width;
     out.trailing = c.trailing;
     out.elideMiddle = c.elideMiddle;
     out.icon = c.icon;
@@ -110,6 +112,53 @@ void AdminCellDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, c
         paintRowLine(p, full, Theme::alpha(Theme::brand(), 0.6));
 
     if (const Admin::Cell* c = rows->cell(index.row(), index.column()))
-        paintCell(p, full, kitCell(*c));
+        paintAdminCell(p, full, *c, m_hidden.isValid() && m_hidden == index ? m_hiddenLine : -1);
     p->restore();
+}
+
+namespace {
+
+TableCells::Cell tagOf(const Admin::Line& line)
+{
+    TableCells::Cell tag;
+    tag.kind = TableCells::Cell::Kind::Tag;
+    tag.lines = {AdminCellDelegate::kitLine(line)};
+    return tag;
+}
+
+constexpr int kTagGap = 6;
+
+} // namespace
+
+QRect AdminCellDelegate::tagRect(const QRect& rect, const Admin::Cell& c, QString* shownFirst)
+{
+    if (!c.tag || c.kind != Admin::Cell::Kind::Text || c.lines.isEmpty())
+        return {};
+    const TableCells::Cell tag = tagOf(*c.tag);
+    const int tagW = TableCells::naturalWidth(tag); // the capsule with its padding
+    const QRect box = rect.adjusted(PadX, 0, -PadX, 0);
+    const Line first = kitLine(c.lines.first());
+    // The first line gives the tag its room and the gap before it.
+    const QString shown = shownLines(c.lines.first(), std::max(0, box.width() - kTagGap - (tagW - 2 * PadX))).value(0);
+    if (shownFirst)
+        *shownFirst = shown;
+    Cell kit = kitCell(c);
+    kit.lines.first().text = shown;
+    const int top = rect.top() + (rect.height() - TableCells::contentHeight(kit, box.width())) / 2;
+    const int x = box.left() + metrics(first.font).horizontalAdvance(shown) + kTagGap;
+    return {x - PadX, top, tagW, metrics(first.font).height()};
+}
+
+void AdminCellDelegate::paintAdminCell(QPainter* p, const QRect& rect, const Admin::Cell& c, int hiddenLine)
+{
+    QString shown;
+    const QRect tag = tagRect(rect, c, &shown);
+    Cell kit = kitCell(c);
+    if (hiddenLine >= 0 && hiddenLine < kit.lines.size())
+        kit.lines[hiddenLine].color = Qt::transparent;
+    if (tag.isNull())
+        return paintCell(p, rect, kit);
+    kit.lines.first().text = shown;
+    paintCell(p, rect, kit);
+    paintCell(p, tag, tagOf(*c.tag));
 }

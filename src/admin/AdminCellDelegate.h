@@ -17,8 +17,22 @@ public:
 
     static QColor color(Admin::Tone tone, const QString& word = {});
     static QFont font(const Admin::Line& line);
-    // The kit's cell for `cell`.
+    // The kit's cell for `cell` (a fixed width is its text's box: the
+    // padding comes on top; a tag beside the first line is drawn apart).
     static Cell kitCell(const Admin::Cell& cell);
+    // Paints `cell` into `rect`, with its tag beside its first line; line
+    // `hiddenLine` keeps its place but is not drawn.
+    static void paintAdminCell(QPainter* p, const QRect& rect, const Admin::Cell& cell, int hiddenLine = -1);
+    // Line `line` of the cell at `index` is drawn by a label laid over it
+    // (an invalid index: none).
+    void setHiddenLine(const QModelIndex& index, int line)
+    {
+        m_hidden = index;
+        m_hiddenLine = line;
+    }
+    // Where the tag of `cell` is drawn in `rect` (null: none), and the first
+    // line's text as shown beside it.
+    static QRect tagRect(const QRect& rect, const Admin::Cell& cell, QString* shownFirst = nullptr);
     // The width the cell needs for its content, padding included.
     static int naturalWidth(const Admin::Cell& cell) { return TableCells::naturalWidth(kitCell(cell)); }
     // The height of the cell's content, without padding, when its text has
@@ -37,4 +51,8 @@ public:
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    QPersistentModelIndex m_hidden;
+    int m_hiddenLine = -1;
 };

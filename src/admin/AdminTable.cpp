@@ -4,6 +4,8 @@
 #include "kit/Theme.h"
 
 #include <QHeaderView>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QScopedValueRollback>
 
 #include <algorithm>
@@ -28,6 +30,13 @@ AdminTable::AdminTable(QWidget* parent) : ActionTable(parent), m_rows(new Admin:
     Theme::setRole(viewport(), QPalette::Base, Qt::transparent);
     viewport()->setAutoFillBackground(false);
     setBaseRowHeight(34);
+    m_selectable = new QLabel(viewport());
+    m_selectable->setObjectName(QStringLiteral("selectableLine"));
+    m_selectable->setTextFormat(Qt::PlainText);
+    m_selectable->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_selectable->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_selectable->setMouseTracking(true);
+    m_selectable->hide();
 
     connect(this, &ActionTable::pressed, this, [this](const QModelIndex& i) {
         const Admin::Cell* cell = m_rows->cell(i.row(), i.column());
@@ -70,8 +79,84 @@ ActionTable::Action AdminTable::actionOf(const QModelIndex& index) const
     return Action::None;
 }
 
+QRect AdminTable::lineRect(const QModelIndex& index, int line) const
+{
+    const Admin::Cell* cell = m_rows->cell(index.row(), index.column());
+    if (!cell)
+        return {};
+    return TableCells::lineRects(visualRect(index), AdminCellDelegate::kitCell(*cell)).value(line);
+}
+
+void AdminTable::showSelectable(const QModelIndex& index, int line)
+{
+    const Admin::Cell* cell = m_rows->cell(index.row(), index.column());
+    const QRect box = lineRect(index, line);
+    if (!cell || box.isNull())
+        return hideSelectable();
+    if (m_selectableAt != index || m_selectableLine != line || m_selectable->isHidden()) {
+        // The line as the cell shows it (wrapped, elided), in its font and colour.
+        const TableCells::Line kit = AdminCellDelegate::kitLine(cell->lines.at(line));
+        m_selectable->setFont(kit.font);
+        Theme::setRole(m_selectable, QPalette::WindowText, kit.color);
+        Theme::setRole(m_selectable, QPalette::Text, kit.color);
+        m_selectable->setText(
+            TableCells::shownLines(kit, box.width(), cell->elideMiddle ? Qt::ElideMiddle : Qt::ElideRight).join(QLatin1Char('\n')));
+        m_selectableAt = index;
+        m_selectableLine = line;
+        if (auto* cells = qobject_cast<AdminCellDelegate*>(itemDelegate()))
+            cells->setHiddenLine(index, line);
+        viewport()->update(visualRect(index));
+    }
+    m_selectable->setGeometry(box.adjusted(0, 0, 0, 2));
+    m_selectable->show();
+}
+
+void AdminTable::hideSelectable()
+{
+    if (m_selectable->isHidden())
+        return;
+    m_selectable->hide();
+    if (auto* cells = qobject_cast<AdminCellDelegate*>(itemDelegate()))
+        cells->setHiddenLine({}, -1);
+    if (m_selectableAt.isValid())
+        viewport()->update(visualRect(m_selectableAt));
+    m_selectableAt = QPersistentModelIndex();
+    m_selectableLine = -1;
+}
+
+void AdminTable::mouseMoveEvent(QMouseEvent* event)
+{
+    ActionTable::mouseMoveEvent(event);
+    // The label stays on its line while it holds a selection.
+    if (event->buttons() != Qt::NoButton || (m_selectable->isVisible() && m_selectable->hasSelectedText()))
+        return;
+    const QPoint at = event->position().toPoint();
+    const QModelIndex index = indexAt(at);
+    const Admin::Cell* cell = index.isValid() ? m_rows->cell(index.row(), index.column()) : nullptr;
+    if (cell) {
+        const QList<QRect> boxes = TableCells::lineRects(visualRect(index), AdminCellDelegate::kitCell(*cell));
+        for (int k = 0; k < boxes.size() && k < cell->lines.size(); ++k)
+            if (cell->lines.at(k).selectable && boxes.at(k).contains(at))
+                return showSelectable(index, k);
+    }
+    hideSelectable();
+}
+
+void AdminTable::mousePressEvent(QMouseEvent* event)
+{
+    hideSelectable(); // a press beside the label lets its selection go
+    ActionTable::mousePressEvent(event);
+}
+
+void AdminTable::scrollContentsBy(int dx, int dy)
+{
+    hideSelectable();
+    ActionTable::scrollContentsBy(dx, dy);
+}
+
 void AdminTable::setRows(QList<Admin::Row> rows)
 {
+    hideSelectable();
     m_rows->setRows(std::move(rows));
     m_wraps = false;
     m_ceiling = 0;
@@ -83,6 +168,8 @@ void AdminTable::setRows(QList<Admin::Row> rows)
 
 void AdminTable::setRow(int r, Admin::Row row)
 {
+    if (m_selectableAt.isValid() && m_selectableAt.row() == r)
+        hideSelectable();
     m_rows->setRow(r, std::move(row));
     if (r >= 0 && r < m_rows->rowCount())
         take(m_rows->row(r));

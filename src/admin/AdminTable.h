@@ -5,15 +5,20 @@
 #include "kit/TableCells.h"
 
 #include <QList>
+#include <QPersistentModelIndex>
 
 #include <optional>
+
+class QLabel;
 
 // Every list of the console: the kit's action table over Admin::Rows, one
 // row per record, drawn by AdminCellDelegate (text lines, tags, icons,
 // buttons), with no widget per row. A row that opens something reacts to a
 // click, to Return and to the Press action of its cells; a button or menu
 // cell reacts on its own. Column widths come from the first rows, so a list
-// of any length is laid out at once.
+// of any length is laid out at once. A line marked selectable is selected
+// with the mouse through one label laid over the line under the pointer (one
+// label however many rows); it stays while it holds a selection.
 class AdminTable : public ActionTable {
     Q_OBJECT
 public:
@@ -26,6 +31,11 @@ public:
 
     Action actionOf(const QModelIndex& index) const override;
 
+    // The label over the selectable line under the pointer (hidden: none).
+    QLabel* selectableLine() const { return m_selectable; }
+    // The box of line `line` of the cell at `index`, in the viewport.
+    QRect lineRect(const QModelIndex& index, int line) const;
+
 signals:
     // A clickable row was chosen: `open` is its customer (may be none).
     void rowActivated(int row, const std::optional<QString>& open);
@@ -34,7 +44,14 @@ signals:
     // A menu cell was pressed; `at` is where the menu opens, in global coordinates.
     void menuRequested(int row, const QPoint& at);
 
+protected:
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
 private:
+    void showSelectable(const QModelIndex& index, int line);
+    void hideSelectable();
     void layoutColumns();
     // One height for every row: the tallest cell's, at the columns' widths.
     // Only text that wraps depends on the widths; each line of it is shaped
@@ -60,4 +77,7 @@ private:
     quint64 m_pass = 0; // the measuring under way
     int m_next = 0;     // its next row
     int m_content = 0;  // the tallest content it has found
+    QLabel* m_selectable = nullptr;
+    QPersistentModelIndex m_selectableAt; // the cell and line it is over
+    int m_selectableLine = -1;
 };

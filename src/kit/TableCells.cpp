@@ -300,3 +300,19 @@ QSize TableCells::sizeHint(const QStyleOptionViewItem& option, const QModelIndex
     opt.rect.adjust(m_inset, 0, 0, 0);
     return QStyledItemDelegate::sizeHint(opt, index) + QSize(m_inset, 0);
 }
+
+QList<QRect> TableCells::lineRects(const QRect& full, const Cell& c)
+{
+    QList<QRect> out;
+    if (c.kind != Cell::Kind::Text)
+        return out;
+    const QRect box = full.adjusted(PadX, 0, -PadX, 0);
+    int y = full.top() + (full.height() - contentHeight(c, box.width())) / 2;
+    for (const Line& l : c.lines) {
+        const int step = metrics(l.font).height() + LineGap;
+        const int n = int(shownLines(l, box.width(), c.elideMiddle ? Qt::ElideMiddle : Qt::ElideRight).size());
+        out << QRect(box.left(), y, box.width(), n * step - LineGap);
+        y += n * step;
+    }
+    return out;
+}

@@ -79,6 +79,9 @@ public:
     static QStringList shownLines(const Line& line, int width, Qt::TextElideMode mode = Qt::ElideRight);
     // Paints `cell` into `rect` (the whole cell; the padding is kept).
     static void paintCell(QPainter* p, const QRect& rect, const Cell& cell);
+    // Where paintCell() draws each line of a Text cell in `rect`: one box per
+    // line, over all the lines it shows (none for another kind).
+    static QList<QRect> lineRects(const QRect& rect, const Cell& cell);
     // A symbol `px` wide centred on `centre`.
     static void paintSymbol(QPainter* p, const QString& name, const QColor& color, int px, const QPoint& centre);
     // The hairline under a row.

@@ -25,6 +25,8 @@
 #include "core/Loader.h"
 #include "core/admin/AdminLists.h"
 #include "core/admin/WatchlistModel.h"
+#include "core/Timers.h"
+#include "kit/TableCells.h"
 #include "kit/controls/PGSegmented.h"
 #include "kit/feedback/ErrorBanner.h"
 #include "kit/frames/Screen.h"
@@ -568,6 +570,110 @@ private slots:
     }
 
     // A search run again with the same customers keeps the list as it was.
+    // A console time box is as wide as it says for its text, the cell's
+    // padding on top: "285d ago" is shown whole, not cut.
+    void timeBoxHoldsItsText()
+    {
+        Operations::InError s;
+        s.id = QStringLiteral("s1");
+        s.workspace = QStringLiteral("acme");
+        s.name = QStringLiteral("api");
+        s.since = Timers::current()->now().toUTC().addDays(-285).toString(Qt::ISODateWithMs);
+        AdminTable table;
+        table.resize(900, 200);
+        table.setRows(AdminLists::servicesInError({s}));
+        table.show();
+        QCoreApplication::processEvents();
+        const int column = table.rows()->columnCount() - 1;
+        const Admin::Cell* time = table.rows()->cell(0, column);
+        QVERIFY(time);
+        QCOMPARE(time->text(), QStringLiteral("285d ago"));
+        QCOMPARE(table.columnWidth(column), 60 + 2 * TableCells::PadX);
+        QCOMPARE(AdminCellDelegate::shownLines(time->lines.first(), table.columnWidth(column) - 2 * TableCells::PadX),
+                 QStringList{QStringLiteral("285d ago")});
+    }
+
+    // The service type's tag stands on the name's line, right after the
+    // name (a gap of 6 px), and the name gives it room when it is long.
+    void serviceTypeTagBesideTheName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("short") << QStringLiteral("api") << false;
+        QTest::newRow("long") << QStringLiteral("a-very-long-service-name-").repeated(8) << true;
+    }
+    void serviceTypeTagBesideTheName()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, cut);
+        Operations::InError s;
+        s.id = QStringLiteral("s1");
+        s.workspace = QStringLiteral("acme");
+        s.name = name;
+        s.serviceType = QStringLiteral("web");
+        s.lastError = QStringLiteral("boom");
+        AdminTable table;
+        table.resize(700, 200);
+        table.setRows(AdminLists::servicesInError({s}));
+        table.show();
+        QCoreApplication::processEvents();
+        const QModelIndex who = table.rows()->index(0, 0);
+        const Admin::Cell* cell = table.rows()->cell(0, 0);
+        QString shown;
+        const QRect tag = AdminCellDelegate::tagRect(table.visualRect(who), *cell, &shown);
+        QVERIFY(!tag.isNull());
+        const QRect nameLine = table.lineRect(who, 0);
+        const QFont nameFont = AdminCellDelegate::font(cell->lines.first());
+        // On the name's line, 6 px after the name as shown (the tag's cell pads it by PadX).
+        QCOMPARE(tag.center().y(), nameLine.center().y());
+        QCOMPARE(tag.left() + TableCells::PadX, nameLine.left() + QFontMetrics(nameFont).horizontalAdvance(shown) + 6);
+        QVERIFY(tag.right() <= table.visualRect(who).right());
+        QCOMPARE(shown.endsWith(QChar(0x2026)), cut);
+        QCOMPARE(shown == QStringLiteral("acme/") + name, !cut);
+    }
+
+    // A flag's subject and details can be selected where they are shown:
+    // the pointer over one lays a selectable label of that line's text over
+    // it; a line that is only read (the kind) gets none.
+    void flagSubjectAndDetailsSelectable()
+    {
+        SignedIn s(true);
+        QVERIFY(s.ready());
+        WatchlistView view(s.session.get(), {});
+        view.resize(1100, 800);
+        view.show();
+        QVERIFY(waitUntil([&] { return view.model()->list()->data.has_value() && !view.model()->list()->loading; }));
+        AdminTable* table = view.table();
+        QVERIFY(waitUntil([&] { return table->isVisible() && table->rows()->rowCount() > 0; }));
+        const int row = table->rows()->rowOf(QStringLiteral("flag_2"));
+        QVERIFY(row >= 0);
+        const QModelIndex body = table->rows()->index(row, 1);
+        const auto hover = [&](const QPoint& at) {
+            QMouseEvent move(QEvent::MouseMove, QPointF(at), table->viewport()->mapToGlobal(QPointF(at)), Qt::NoButton,
+                             Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(table->viewport(), &move);
+        };
+        QLabel* label = table->selectableLine();
+        QVERIFY(label);
+        hover(table->lineRect(body, 0).center()); // the kind
+        QVERIFY(!label->isVisible());
+        hover(table->lineRect(body, 1).center()); // the subject, markup and all, as text
+        QVERIFY(label->isVisible());
+        QCOMPARE(label->text(), QStringLiteral("<b>Login page</b> imitating a bank"));
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        QVERIFY(label->textInteractionFlags() & Qt::TextSelectableByMouse);
+        QCOMPARE(label->geometry().topLeft(), table->lineRect(body, 1).topLeft());
+        hover(table->lineRect(body, 2).center()); // the details
+        QVERIFY(label->isVisible());
+        QVERIFY(label->text().startsWith(QStringLiteral("reports: 3")));
+        QVERIFY(label->textInteractionFlags() & Qt::TextSelectableByMouse);
+        // A selection keeps the label where it is.
+        label->setSelection(0, 7);
+        hover(table->lineRect(body, 1).center());
+        QVERIFY(label->text().startsWith(QStringLiteral("reports: 3")));
+        QCOMPARE(label->selectedText(), QStringLiteral("reports"));
+    }
+
     void sameSearchKeepsTheList()
     {
         SignedIn s(true);

@@ -675,6 +675,39 @@ private slots:
         QCOMPARE(lines.at(3).maxLines, 1);
     }
 
+    // A flag's subject and details can be selected; its kind and note are
+    // only read.
+    void flagLinesSelectable()
+    {
+        const auto w = decode<Watchlist>(R"({"flags":[{"id":"f","kind":"k","subject":"s","details":{"a":1},"note":"n"}]})");
+        const QList<Admin::Line> lines = AdminLists::flags(*w->flags, std::nullopt).at(0).cells.at(1).lines;
+        QCOMPARE(lines.size(), 4);
+        QList<bool> selectable;
+        for (const Admin::Line& l : lines)
+            selectable << l.selectable;
+        QCOMPARE(selectable, (QList<bool>{false, true, true, false}));
+    }
+
+    // A service in error shows its type as a tag beside its name, on the
+    // name's line, not as a column of its own; without a type, no tag.
+    void serviceTypeBesideTheName()
+    {
+        const auto o = decode<Operations>(R"({"servicesInError":[
+            {"id":"s","workspace":"acme","name":"api","serviceType":"web","ownerEmail":"a@b.example","lastError":"boom"},
+            {"id":"t","name":"worker"}]})");
+        const QList<Admin::Row> rows = AdminLists::servicesInError(*o->servicesInError);
+        QCOMPARE(rows.at(0).cells.size(), 3); // the name block, the owner, the time
+        const Admin::Cell& who = rows.at(0).cells.at(0);
+        QVERIFY(who.tag.has_value());
+        QCOMPARE(who.tag->text, QStringLiteral("web"));
+        QVERIFY(who.tag->tone == Admin::Tone::Muted);
+        QCOMPARE(who.lines.at(0).text, QStringLiteral("acme/api"));
+        QCOMPARE(who.text(), QStringLiteral("acme/api\nweb\nboom")); // the tag is read after the name
+        QCOMPARE(rows.at(0).cells.at(1).text(), QStringLiteral("a@b.example"));
+        QVERIFY(!rows.at(1).cells.at(0).tag.has_value());
+        QCOMPARE(rows.at(1).cells.size(), 3);
+    }
+
     // A tip from the server (a name on an icon cell) shows as written, and
     // a cell without a tip has none.
     void rowsTipShowsLiterally()

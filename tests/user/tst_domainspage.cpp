@@ -19,11 +19,13 @@
 #include "kit/controls/PGSelect.h"
 #include "kit/controls/PGTextArea.h"
 #include "kit/feedback/PGBanner.h"
+#include "kit/feedback/Spinner.h"
 #include "kit/frames/Screen.h"
 #include "user/dns/DnsConnectCard.h"
 #include "user/dns/DnsEditorSheet.h"
 #include "user/dns/DnsImportSheet.h"
 #include "user/dns/DnsRecordModel.h"
+#include "user/dns/DnsRecordDelegate.h"
 #include "user/dns/DnsRecordPane.h"
 #include "user/dns/DnsRecordTable.h"
 #include "user/dns/DnsZoneColumn.h"
@@ -45,6 +47,7 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QMenu>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -226,6 +229,54 @@ private slots:
         QCOMPARE(p->editorSheet()->priorityField()->text(), QStringLiteral("20"));
         QVERIFY(p->editorSheet()->priorityField()->isVisibleTo(p->editorSheet()));
         QVERIFY(!p->editorSheet()->proxyButton()->isVisibleTo(p->editorSheet()));
+    }
+
+    // While a record's proxy toggle or delete runs, its cell shows the kit's
+    // spinner, turning: the table's spinner clock runs (and only then) and
+    // the cell is drawn differently at each step; the clock stops when the
+    // request has ended.
+    void busyCellsSpin_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::newRow("proxy") << int(DnsRecordModel::Proxy);
+        QTest::newRow("delete") << int(DnsRecordModel::Delete);
+    }
+    void busyCellsSpin()
+    {
+        QFETCH(int, column);
+        auto p = loaded();
+        QVERIFY(p);
+        DnsRecordTable* table = p->recordPane()->table();
+        QVERIFY(!table->isSpinning());
+        auto hold = std::make_shared<lp::Hold>();
+        const QByteArray method = column == DnsRecordModel::Proxy ? "PUT" : "DELETE";
+        server().script(method, QStringLiteral("/api/cloudflare/accounts/{a}/zones/{z}/dns/{r}"),
+                        lp::Reply::held(lp::Reply::json(QJsonObject{}), hold));
+        const QString id = QStringLiteral("rec-cname-docs");
+        click(table, cell(*p, id, column));
+        if (column == DnsRecordModel::Delete)
+            QVERIFY(m_confirmer.answer(true));
+        QVERIFY(waitUntil([&] { return server().count(method, QStringLiteral("/api/cloudflare/accounts/{a}/zones/{z}/dns/{r}")) == 1; }));
+        const QModelIndex busy = cell(*p, id, column);
+        QVERIFY(busy.data(DnsRecordModel::BusyRole).toBool());
+        QVERIFY(table->isSpinning());
+        const auto drawn = [&](int step) {
+            table->recordDelegate()->setSpinStep(step);
+            QImage image(table->visualRect(busy).size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::black);
+            QPainter painter(&image);
+            QStyleOptionViewItem option;
+            option.rect = image.rect();
+            option.widget = table;
+            table->recordDelegate()->paint(&painter, option, busy);
+            return image;
+        };
+        const QImage first = drawn(0);
+        QVERIFY(first != drawn(3));
+        QCOMPARE(drawn(Spinner::Ticks), first); // one turn
+        hold->release();
+        QVERIFY(waitUntil([&] { return !p->model()->state().togglingId && !p->model()->state().deletingId && idle(*p); }));
+        QVERIFY(!table->isSpinning());
     }
 
     // The cells a click acts on are buttons for assistive technology, and

@@ -27,6 +27,7 @@
 #include "user/servers/PresetSheet.h"
 #include "user/servers/ServerList.h"
 #include "user/servers/ServersPage.h"
+#include "user/servers/StepCommand.h"
 #include "user/servers/TaskBlock.h"
 #include "user/servers/TaskForm.h"
 #include "user/servers/TaskList.h"
@@ -36,6 +37,7 @@
 #include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QtTest>
 
 namespace {
@@ -403,6 +405,101 @@ private slots:
         QCOMPARE(m_copied.last(), command);
     }
 
+    // An open task shows each step's whole command: a view of its lines, as
+    // tall as they are up to a cap (then it scrolls), that selects and copies
+    // them whole, however long a line is; the step line's tooltip is the
+    // directory's, not a cut command. A copy button shows the copied mark
+    // for as long as the kit's copy buttons do.
+    void stepCommandsWholeAndSelectable()
+    {
+        SignedIn s;
+        QVERIFY(s.ready());
+        const QString longLine = QStringLiteral("echo ") + QString(3000, QLatin1Char('x')) + QStringLiteral(" done");
+        const QString multi = QStringLiteral("set -e\ncd /srv/app\n./deploy.sh --all");
+        QString huge;
+        for (int i = 0; i < 5000; ++i)
+            huge += QStringLiteral("echo line %1\n").arg(i);
+        s.platform().state().servers.tasks.insert(
+            QStringLiteral("srv_7c1e0a9b42d3"),
+            {lp::DeployTask{QStringLiteral("tsk_steps"), QStringLiteral("Steps"),
+                            {{std::nullopt, QStringLiteral("/srv"), longLine},
+                             {std::nullopt, QStringLiteral("/srv/app/releases/current"), multi},
+                             {std::nullopt, std::nullopt, huge}}}});
+        Shown v = show(s);
+        QVERIFY(waitUntil([&] { return v.loaded(); }));
+        ServerList* list = v.page->serverList();
+        list->press(list->find(QStringLiteral("Production web")));
+        QVERIFY(waitUntil([&] { return list->block() && list->block()->list()->rowNamed(QStringLiteral("Steps")) >= 0; }));
+        TaskList* tasks = list->block()->list();
+        const int row = tasks->rowNamed(QStringLiteral("Steps"));
+        QVERIFY(tasks->commands(QStringLiteral("tsk_steps")).isEmpty()); // closed
+        tasks->press(tasks->find(QStringLiteral("Steps")));
+        QVERIFY(waitUntil([&] { return tasks->commands(QStringLiteral("tsk_steps")).size() == 3; }));
+        const QList<StepCommand*> views = tasks->commands(QStringLiteral("tsk_steps"));
+        const QStringList commands{longLine, multi, huge.chopped(1)};
+        const QList<qsizetype> lines{1, 3, 5000};
+        for (int k = 0; k < 3; ++k) {
+            StepCommand* view = views.at(k);
+            QVERIFY(view->isVisible());
+            QCOMPARE(view->rowCount(), lines.at(k));
+            // Every line is there to select, whole.
+            view->selectRows(0, view->rowCount() - 1);
+            QCOMPARE(view->selectedText(), commands.at(k));
+            // The view lies on its step's line.
+            const PaintedRows::Part line = tasks->parts(row).at(3 + 2 * k);
+            QVERIFY(line.rect.contains(view->geometry()));
+            QCOMPARE(line.tip, k < 2 ? plainTip(k == 0 ? QStringLiteral("/srv") : QStringLiteral("/srv/app/releases/current"))
+                                     : QString());
+        }
+        // As tall as its lines; a long line brings its sideways scroll bar;
+        // five thousand lines stop at the cap and scroll.
+        QCOMPARE(views.at(1)->height(), 3 * views.at(1)->rowHeight());
+        QCOMPARE(views.at(0)->height(), views.at(0)->rowHeight() + views.at(0)->horizontalScrollBar()->sizeHint().height());
+        QVERIFY(views.at(2)->height() <= StepCommand::MaxHeight);
+        QVERIFY(views.at(2)->height() > StepCommand::MaxHeight - views.at(2)->rowHeight());
+        // Ctrl+C copies the selected lines whole.
+        views.at(1)->selectRows(1, 2);
+        QTest::keyClick(views.at(1), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(m_copied.last(), QStringLiteral("cd /srv/app\n./deploy.sh --all"));
+
+        // The copy button copies the command whole and shows its mark for the kit's time.
+        const auto copy = tasks->find(QStringLiteral("Copy command"), row);
+        tasks->press(copy);
+        QCOMPARE(m_copied.last(), longLine);
+        QCOMPARE(tasks->part(copy).description, QStringLiteral("Copied"));
+        QCOMPARE(tasks->part({row, copy.second + 2}).description, QString()); // the next step's button is unmarked
+        m_timers.advance(PGCopyButton::doneMs - 1);
+        QCOMPARE(tasks->part(copy).description, QStringLiteral("Copied"));
+        m_timers.advance(1);
+        QCOMPARE(tasks->part(copy).description, QString());
+    }
+
+    // A step's working directory is shown whole when it fits: it is measured
+    // with the pixel whole-pixel advances may lack, so nothing is cut from
+    // its start; a directory wider than its room loses its start to "…".
+    void stepDirectoryWholeWhenItFits_data()
+    {
+        QTest::addColumn<QString>("cwd");
+        QTest::addColumn<int>("room");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("short") << QStringLiteral("/srv") << 300 << true;
+        QTest::newRow("releases") << QStringLiteral("/srv/app/releases/current") << 300 << true;
+        QTest::newRow("deep") << QStringLiteral("/srv/app/releases/2026-12-16T02:17:25Z/current/public/assets") << 120 << false;
+    }
+    void stepDirectoryWholeWhenItFits()
+    {
+        QFETCH(QString, cwd);
+        QFETCH(int, room);
+        QFETCH(bool, whole);
+        const QString shown = TaskList::shownCwd(cwd, room);
+        if (whole) {
+            QCOMPARE(shown, cwd);
+        } else {
+            QVERIFY(shown.startsWith(QChar(0x2026)));
+            QVERIFY(cwd.endsWith(shown.mid(1)));
+        }
+    }
+
     // What the painted rows tell besides their names: the endpoint and the
     // domain suffix as plain tooltips, a running test reported disabled,
     // the detach question on the bus, the upgrade command copyable.
@@ -442,11 +539,10 @@ private slots:
             for (const PaintedRows::Part& p : nodes->parts(r))
                 suffixTip = suffixTip || (p.name.contains(QStringLiteral(" · ")) && p.tip.endsWith(QStringLiteral(".nodes.bremlo.example")));
         QVERIFY(suffixTip);
-        // The agent too old to update itself: its upgrade command is copied whole.
-        const auto copy = nodes->find(QStringLiteral("Copy command"));
-        QVERIFY(copy.first >= 0);
-        nodes->press(copy);
-        QCOMPARE(m_copied.last(), NodeList::UpgradeCommand);
+        // The agent too old to update itself: its warning holds the upgrade
+        // command (selectable with the warning), and no button beside it.
+        QCOMPARE(nodes->find(QStringLiteral("Copy command")).first, -1);
+        QVERIFY(nodes->find(NodeList::warnings(v.page->ownServers()->model()->nodes().at(1)).value(0)).first >= 0);
         // "Detach?" is read with its buttons.
         nodes->press(nodes->find(QStringLiteral("Detach this server")));
         const auto question = nodes->find(QStringLiteral("Detach?"));
@@ -455,6 +551,58 @@ private slots:
         QVERIFY(asked);
         QCOMPARE(asked->role(), QAccessible::StaticText);
         QCOMPARE(asked->text(QAccessible::Name), QStringLiteral("Detach?"));
+    }
+
+    // A node's warnings are selectable: the pointer over one lays a
+    // selectable label of that warning over it (the built-in texts with
+    // their code type), which stays while it holds a selection; the
+    // commands in the warnings come with them.
+    void nodeWarningsSelectable()
+    {
+        SignedIn s;
+        QVERIFY(s.ready());
+        lp::OwnNode pending;
+        pending.id = QStringLiteral("node_pending01");
+        pending.name = QStringLiteral("Garage NUC");
+        pending.status = QStringLiteral("pending");
+        s.platform().state().servers.nodes.append(pending);
+        Shown v = show(s);
+        QVERIFY(waitUntil([&] { return v.loaded(); }));
+        NodeList* nodes = v.page->ownServers()->list();
+        QVERIFY(waitUntil([&] { return nodes->rows() == 3 && nodes->isVisible(); }));
+        QLabel* label = nodes->selectableWarning();
+        QVERIFY(label);
+        QVERIFY(!label->isVisible());
+        const auto hover = [&](const QPoint& at) {
+            QMouseEvent move(QEvent::MouseMove, QPointF(at), nodes->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(nodes, &move);
+        };
+        struct Case {
+            int row;
+            QString command;
+        };
+        for (const Case& c : {Case{1, NodeList::UpgradeCommand}, Case{2, QStringLiteral("apt-get install -y npm")}}) {
+            const QString warning = NodeList::warnings(v.page->ownServers()->model()->nodes().at(c.row)).value(0);
+            QVERIFY(warning.contains(c.command));
+            const auto at = nodes->find(warning, c.row);
+            QVERIFY(at.first == c.row);
+            const QRect box = nodes->parts(c.row).at(at.second).rect;
+            hover(box.center());
+            QVERIFY(label->isVisible());
+            QVERIFY(label->textInteractionFlags() & Qt::TextSelectableByMouse);
+            QVERIFY(box.contains(label->geometry()));
+            QCOMPARE(label->textFormat(), Qt::MarkdownText);
+            QVERIFY(label->text().contains(QLatin1Char('`') + c.command + QLatin1Char('`')));
+        }
+        // A selection keeps the label on its warning while the pointer moves on.
+        label->setSelection(0, 5);
+        const QString selected = label->selectedText();
+        QVERIFY(!selected.isEmpty());
+        const auto upgrade = nodes->find(NodeList::warnings(v.page->ownServers()->model()->nodes().at(1)).value(0), 1);
+        hover(nodes->parts(1).at(upgrade.second).rect.center());
+        QVERIFY(label->text().contains(QStringLiteral("apt-get install -y npm")));
+        QCOMPARE(label->selectedText(), selected);
     }
 
     // The delete confirmation answered twice: one request, no error toast.

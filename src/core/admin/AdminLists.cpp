@@ -320,8 +320,11 @@ QList<Row> servicesInError(const QList<Operations::InError>& list)
         who.lines << Line{nameLine(s.workspace, s.name), Tone::Text, 12, true};
         if (s.lastError)
             who.lines << Line{*s.lastError, Tone::Muted, 11, false, Weight::Regular, 2};
-        rows << clickable({stretched(who), s.serviceType ? pill(*s.serviceType, Tone::Muted) : none(),
-                           text(orEmpty(s.ownerEmail), Tone::Faint, 11), fixed(text(agoOrDash(s.since), Tone::Muted, 11), 60)},
+        // The service type stands beside the name, on its line.
+        if (s.serviceType)
+            who.tag = pill(*s.serviceType, Tone::Muted).lines.first();
+        rows << clickable({stretched(who), text(orEmpty(s.ownerEmail), Tone::Faint, 11),
+                           fixed(text(agoOrDash(s.since), Tone::Muted, 11), 60)},
                           s.id, s.ownerId);
     }
     return rows;
@@ -428,9 +431,9 @@ QList<Row> flags(const QList<Watchlist::Flag>& list, const std::optional<QString
         Cell body;
         body.lines << Line{orEmpty(f.kind), Tone::Text, 12, true, Weight::Semibold};
         if (f.subject)
-            body.lines << Line{*f.subject, Tone::Muted, 12};
+            body.lines << Line{*f.subject, Tone::Muted, 12, false, Weight::Regular, 1, true};
         if (f.details && !f.details->isEmpty())
-            body.lines << Line{Watchlist::detailsLine(*f.details), Tone::Faint, 10, true, Weight::Regular, 3};
+            body.lines << Line{Watchlist::detailsLine(*f.details), Tone::Faint, 10, true, Weight::Regular, 3, true};
         if (f.note && !f.note->isEmpty())
             body.lines << Line{QStringLiteral("Note: ") + *f.note, Tone::Muted, 11};
         body.stretch = true;

@@ -20,6 +20,8 @@ QString Cell::text() const
     QStringList parts;
     for (const Line& l : lines)
         parts << l.text;
+    if (tag && !parts.isEmpty())
+        parts.insert(1, tag->text); // read after the line it stands beside
     if (kind == Kind::Menu)
         return parts.join(QLatin1Char('\n'));
     return parts.join(QLatin1Char('\n'));

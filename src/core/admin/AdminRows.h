@@ -29,6 +29,8 @@ struct Line {
     // A long text wraps onto at most this many lines at the cell's width;
     // the last one shown ends in an ellipsis when the text goes on.
     int maxLines = 1;
+    // The text can be selected with the mouse (and copied) where it is shown.
+    bool selectable = false;
     bool operator==(const Line&) const = default;
 };
 
@@ -45,7 +47,10 @@ struct Cell {
     QList<Line> lines;
     QString icon;  // Button: the symbol before the label
     QString tip;   // a tooltip, and the spoken name of an icon
-    int width = 0; // a fixed width in px; 0: wide enough for the cell's text
+    int width = 0; // a fixed width in px (of a text: its box, the cell's padding on top); 0: wide enough for the cell's text
+    // Text: a capsule tag in its tone right after the first line (the line
+    // gives it room); none when absent.
+    std::optional<Line> tag;
     bool stretch = false; // takes the width left over (one per table)
     bool trailing = false; // aligned to the trailing edge
     bool elideMiddle = false;

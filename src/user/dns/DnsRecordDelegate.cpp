@@ -2,6 +2,7 @@
 
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/feedback/PGBusy.h"
 #include "user/dns/DnsRecordModel.h"
 
 #include <QPainter>
@@ -87,8 +88,11 @@ void DnsRecordDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, c
         const QRectF pill(r.left(), r.center().y() - 11, w, 22);
         Theme::drawRounded(*p, pill, 5, on ? Theme::alpha(orange(), 0.12) : QColor(), QColor());
         const QColor tone = on ? proxiedText() : Theme::muted();
-        paintSymbol(p, busy ? QStringLiteral("arrow.clockwise") : QStringLiteral("cloud.fill"), tone, 9,
-                   QPoint(int(pill.left()) + 7 + 4, r.center().y()));
+        const QPoint mark(int(pill.left()) + 7 + 4, r.center().y());
+        if (busy)
+            Spinner::paint(*p, QRectF(mark.x() - 5, mark.y() - 5, 10, 10), m_spinStep, tone);
+        else
+            paintSymbol(p, QStringLiteral("cloud.fill"), tone, 9, mark);
         p->setFont(f);
         p->setPen(tone);
         p->drawText(pill.adjusted(7 + 9 + 4, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
@@ -104,8 +108,13 @@ void DnsRecordDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, c
         paintSymbol(p, QStringLiteral("pencil"), Theme::muted(), 11, option.rect.center());
         break;
     case DnsRecordModel::Delete:
-        paintSymbol(p, index.data(DnsRecordModel::BusyRole).toBool() ? QStringLiteral("arrow.clockwise") : QStringLiteral("trash"),
-                   Theme::muted(), 11, option.rect.center());
+        if (index.data(DnsRecordModel::BusyRole).toBool()) {
+            const QPoint c = option.rect.center();
+            Spinner::paint(*p, QRectF(c.x() - PGBusy::side / 2.0, c.y() - PGBusy::side / 2.0, PGBusy::side, PGBusy::side),
+                           m_spinStep, Theme::muted());
+        } else {
+            paintSymbol(p, QStringLiteral("trash"), Theme::muted(), 11, option.rect.center());
+        }
         break;
     }
     p->setOpacity(1.0);

@@ -2,10 +2,12 @@
 
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/feedback/Spinner.h"
 #include "user/dns/DnsRecordDelegate.h"
 #include "user/dns/DnsRecordModel.h"
 
 #include <QHeaderView>
+#include <QTimer>
 
 DnsRecordTable::DnsRecordTable(DnsRecordModel* model, QWidget* parent)
     : ActionTable(parent), m_delegate(new DnsRecordDelegate(this))
@@ -38,6 +40,44 @@ DnsRecordTable::DnsRecordTable(DnsRecordModel* model, QWidget* parent)
     Theme::setRole(viewport(), QPalette::Base, Theme::surface());
     setBaseRowHeight(DnsRecordDelegate::RowHeight);
     connect(this, &ActionTable::pressed, this, &DnsRecordTable::cellAction);
+    // The marks change through dataChanged (a toggle or delete starting or
+    // ending) and the rows through a reset.
+    connect(model, &QAbstractItemModel::dataChanged, this, &DnsRecordTable::updateSpinning);
+    connect(model, &QAbstractItemModel::modelReset, this, &DnsRecordTable::updateSpinning);
+    updateSpinning();
+}
+
+QModelIndexList DnsRecordTable::busyCells() const
+{
+    QModelIndexList out;
+    const QAbstractItemModel* m = model();
+    for (int r = 0; m && r < m->rowCount(); ++r)
+        for (int column : {int(DnsRecordModel::Proxy), int(DnsRecordModel::Delete)})
+            if (m->index(r, column).data(DnsRecordModel::BusyRole).toBool())
+                out << m->index(r, column);
+    return out;
+}
+
+bool DnsRecordTable::isSpinning() const { return m_spin && m_spin->isActive(); }
+
+void DnsRecordTable::updateSpinning()
+{
+    const bool busy = !busyCells().isEmpty();
+    if (busy == isSpinning())
+        return;
+    if (!m_spin) {
+        m_spin = new QTimer(this);
+        m_spin->setInterval(Spinner::StepMs);
+        connect(m_spin, &QTimer::timeout, this, [this] {
+            m_delegate->setSpinStep((m_delegate->spinStep() + 1) % Spinner::Ticks);
+            for (const QModelIndex& cell : busyCells())
+                viewport()->update(visualRect(cell));
+        });
+    }
+    if (busy)
+        m_spin->start();
+    else
+        m_spin->stop();
 }
 
 ActionTable::Action DnsRecordTable::actionOf(const QModelIndex& index) const

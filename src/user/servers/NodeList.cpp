@@ -2,10 +2,8 @@
 
 #include "core/servers/OwnNodesModel.h"
 #include "core/servers/ServersRules.h"
-#include "kit/Clipboard.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
-#include "kit/controls/PGMiniButton.h"
 #include "kit/controls/PGSwitch.h"
 #include "kit/feedback/PlainTip.h"
 
@@ -13,6 +11,8 @@
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetrics>
 #include <QHash>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTextDocument>
 
@@ -79,12 +79,22 @@ NodeList::NodeList(OwnNodesModel* model, QWidget* parent) : PaintedRows(parent),
 {
     setObjectName(QStringLiteral("nodeList"));
     setAccessibleName(QStringLiteral("Own servers"));
+    m_selectable = new QLabel(this);
+    m_selectable->setObjectName(QStringLiteral("nodeWarning"));
+    m_selectable->setWordWrap(true);
+    m_selectable->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_selectable->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_selectable->setFont(warnFont());
+    m_selectable->setContentsMargins(0, 0, 0, 0);
+    m_selectable->setMouseTracking(true);
+    m_selectable->hide();
     refresh();
 }
 
 void NodeList::refresh()
 {
     reset();
+    placeSelectable();
     setSpinning(m_model->detaching().has_value());
 }
 
@@ -92,6 +102,83 @@ void NodeList::resizeEvent(QResizeEvent* event)
 {
     PaintedRows::resizeEvent(event);
     reset(); // the warnings wrap to the width
+    placeSelectable();
+}
+
+QRect NodeList::warningText(const Warning& w, const QRect& r)
+{
+    return w.updateError ? r.adjusted(14, 0, 0, 0) : r;
+}
+
+void NodeList::showSelectable(int row, int warning)
+{
+    const QList<PGOwnNode>& nodes = m_model->nodes();
+    const QList<Warning> warns = row >= 0 && row < nodes.size() ? warningsOf(nodes.at(row)) : QList<Warning>();
+    if (warning < 0 || warning >= warns.size()) {
+        m_overNode.clear();
+        m_overWarning = -1;
+        m_selectable->hide();
+        update();
+        return;
+    }
+    const PGOwnNode& node = nodes.at(row);
+    const Warning& w = warns.at(warning);
+    const bool moved = m_overNode != node.id || m_overWarning != warning;
+    m_overNode = node.id;
+    m_overWarning = warning;
+    if (moved || m_selectable->isHidden()) {
+        // The built-in texts with their inline formatting; the server's
+        // update error as plain text.
+        m_selectable->setTextFormat(w.markdown.isEmpty() ? Qt::PlainText : Qt::MarkdownText);
+        m_selectable->setText(w.markdown.isEmpty() ? w.plain : w.markdown);
+        Theme::setRole(m_selectable, QPalette::WindowText,
+                       w.updateError ? Theme::alpha(Theme::warn(), 0.85) : Theme::muted());
+        Theme::setRole(m_selectable, QPalette::Text, w.updateError ? Theme::alpha(Theme::warn(), 0.85) : Theme::muted());
+    }
+    const QRect r = geometry(node, width()).warnings.at(warning);
+    m_selectable->setGeometry(warningText(w, r).translated(0, rowRect(row).top()));
+    m_selectable->show();
+    update(); // the row paints the warning only where the label is not
+}
+
+void NodeList::placeSelectable()
+{
+    if (m_overWarning < 0)
+        return;
+    const QList<PGOwnNode>& nodes = m_model->nodes();
+    for (int r = 0; r < nodes.size(); ++r)
+        if (nodes.at(r).id == m_overNode)
+            return showSelectable(r, m_overWarning);
+    showSelectable(-1, -1);
+}
+
+void NodeList::mouseMoveEvent(QMouseEvent* event)
+{
+    PaintedRows::mouseMoveEvent(event);
+    // The label stays on a warning while it holds a selection, so moving on
+    // does not take the selection away.
+    if (event->buttons() != Qt::NoButton || (m_selectable->isVisible() && m_selectable->hasSelectedText()))
+        return;
+    const QPoint at = event->position().toPoint();
+    const int row = rowAt(at.y());
+    if (row < 0)
+        return;
+    const PGOwnNode& node = m_model->nodes().at(row);
+    const QList<QRect> rects = geometry(node, width()).warnings;
+    const QList<Warning> warns = warningsOf(node);
+    const QPoint inRow = at - QPoint(0, rowRect(row).top());
+    for (int k = 0; k < rects.size() && k < warns.size(); ++k)
+        if (warningText(warns.at(k), rects.at(k)).contains(inRow))
+            return showSelectable(row, k);
+}
+
+void NodeList::mousePressEvent(QMouseEvent* event)
+{
+    // A press beside the label lets its selection go, as a press beside a
+    // selectable text does.
+    if (m_selectable->hasSelectedText())
+        m_selectable->setSelection(0, 0);
+    PaintedRows::mousePressEvent(event);
 }
 
 QList<NodeList::Warning> NodeList::warningsOf(const PGOwnNode& node)
@@ -170,11 +257,6 @@ NodeList::Geometry NodeList::geometry(const PGOwnNode& node, int width) const
                           : int(std::ceil(markdown(w.markdown, textW)->size().height()));
         g.warnings << QRect(kSide + kWarnInset, y, warnW, h);
         y += h;
-        if (w.markdown.contains(UpgradeCommand)) {
-            const QSize b = PGMiniButton::sizeFor(QStringLiteral("Copy command"), QStringLiteral("doc.on.doc"));
-            g.copyUpgrade = QRect(kSide + kWarnInset, y + 4, b.width(), b.height());
-            y += 4 + b.height();
-        }
     }
     g.height = y + 10 + 1; // the rule under the row
     return g;
@@ -193,11 +275,8 @@ QList<NodeList::Action> NodeList::actions(const PGOwnNode& node) const
         out << Action::None << Action::Detach << Action::Cancel;
     else
         out << Action::Ask;
-    for (const Warning& w : warningsOf(node)) {
+    for (qsizetype k = warningsOf(node).size(); k > 0; --k)
         out << Action::None;
-        if (w.markdown.contains(UpgradeCommand))
-            out << Action::CopyUpgrade;
-    }
     return out;
 }
 
@@ -235,12 +314,8 @@ QList<PaintedRows::Part> NodeList::partsOf(int row, int width) const
                     QAccessible::Button, true};
     }
     const QList<Warning> warns = warningsOf(node);
-    for (int k = 0; k < warns.size(); ++k) {
+    for (int k = 0; k < warns.size(); ++k)
         out << Part{g.warnings.at(k), warns.at(k).plain, {}, {}, QAccessible::StaticText, false};
-        if (warns.at(k).markdown.contains(UpgradeCommand))
-            out << Part{g.copyUpgrade, QStringLiteral("Copy command"), UpgradeCommand, plainTip(UpgradeCommand),
-                        QAccessible::Button, true};
-    }
     return out;
 }
 
@@ -257,8 +332,6 @@ void NodeList::pressed(int row, int part)
         return m_model->cancelDetach();
     case Action::Ask:
         return m_model->askDetach(node.id);
-    case Action::CopyUpgrade:
-        return Clipboard::setText(UpgradeCommand);
     case Action::None:
         return;
     }
@@ -312,15 +385,20 @@ void NodeList::paintRow(QPainter& p, int row, const QRect& rect)
     }
     const QList<Warning> warns = warningsOf(node);
     p.setFont(warnFont());
+    const bool labelled = m_selectable->isVisible() && m_overNode == node.id;
     for (int k = 0; k < warns.size(); ++k) {
         const Warning& w = warns.at(k);
         QRect r = g.warnings.at(k);
+        const bool drawText = !(labelled && m_overWarning == k); // else the label over it draws it
         if (w.updateError) {
             const QColor tone = Theme::alpha(Theme::warn(), 0.85);
             paintSymbol(p, QRect(r.left(), r.top() + 1, 11, 11), QStringLiteral("exclamationmark.triangle"), tone, 10);
             r.setLeft(r.left() + 14);
             p.setPen(tone);
-            p.drawText(r, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, w.plain);
+            if (drawText)
+                p.drawText(r, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, w.plain);
+        } else if (!drawText) {
+            continue;
         } else if (!w.markdown.isEmpty()) {
             QTextDocument* doc = markdown(w.markdown, r.width());
             p.save();
@@ -335,8 +413,5 @@ void NodeList::paintRow(QPainter& p, int row, const QRect& rect)
             p.drawText(r, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, w.plain);
         }
     }
-    if (!g.copyUpgrade.isNull())
-        PGMiniButton::paint(p, QRectF(g.copyUpgrade), QStringLiteral("Copy command"), Theme::text(),
-                            QStringLiteral("doc.on.doc"), true, false, false, devicePixelRatioF());
     p.fillRect(QRect(0, g.height - 1, rect.width(), 1), Theme::alpha(Theme::border(), 0.7));
 }

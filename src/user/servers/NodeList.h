@@ -4,12 +4,15 @@
 #include "kit/PaintedRows.h"
 
 class OwnNodesModel;
+class QLabel;
 
 // The user's own machines as painted rows: status dot, name and address,
 // resources and counts, the agent version with its auto-update switch, the
 // detach control (trash, then "Detach?" with "Detach" and cancel), and the
-// agent warnings under the line (their commands in code type, the manual
-// upgrade command copyable).
+// agent warnings under the line (their commands in code type). The warnings
+// are selectable: the warning under the pointer is shown by one selectable
+// label laid over it (one label however many rows), which stays while it
+// holds a selection.
 class NodeList : public PaintedRows {
     Q_OBJECT
 public:
@@ -21,6 +24,9 @@ public:
 
     // The warnings a node shows under its line, in order, as plain text.
     static QStringList warnings(const PGOwnNode& node);
+    // The selectable label laid over the warning under the pointer (hidden
+    // while the pointer has not been over one).
+    QLabel* selectableWarning() const { return m_selectable; }
 
 protected:
     int rowCount() const override;
@@ -29,9 +35,11 @@ protected:
     void paintRow(QPainter& p, int row, const QRect& rect) override;
     void pressed(int row, int part) override;
     void resizeEvent(QResizeEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    enum class Action { None, Toggle, Detach, Cancel, Ask, CopyUpgrade };
+    enum class Action { None, Toggle, Detach, Cancel, Ask };
     struct Warning {
         QString plain;    // what a screen reader reads and what the layout measures
         QString markdown; // the built-in texts with their inline formatting; empty: plain
@@ -40,11 +48,21 @@ private:
     static QList<Warning> warningsOf(const PGOwnNode& node);
     struct Geometry {
         int height = 0;
-        QRect dot, name, host, resources, counts, agent, toggle, detachLabel, detach, cancel, trash, copyUpgrade;
+        QRect dot, name, host, resources, counts, agent, toggle, detachLabel, detach, cancel, trash;
         QList<QRect> warnings;
     };
     Geometry geometry(const PGOwnNode& node, int width) const;
     QList<Action> actions(const PGOwnNode& node) const;
+    // The text of a warning (without the update error's symbol) in the row's coordinates.
+    static QRect warningText(const Warning& w, const QRect& r);
+    // Lays the selectable label over warning `warning` of `row` (hides it for -1).
+    void showSelectable(int row, int warning);
+    // Keeps the label on its warning after the rows changed (hides it when
+    // the warning is gone).
+    void placeSelectable();
 
     OwnNodesModel* m_model;
+    QLabel* m_selectable = nullptr;
+    QString m_overNode; // the node and warning the label is over
+    int m_overWarning = -1;
 };

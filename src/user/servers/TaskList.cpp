@@ -3,10 +3,14 @@
 #include "core/servers/ServersModel.h"
 #include "core/servers/ServersRules.h"
 #include "kit/Clipboard.h"
+#include "core/Timers.h"
 #include "kit/Confirmer.h"
 #include "kit/PGFont.h"
+#include "kit/TableCells.h"
 #include "kit/Theme.h"
+#include "kit/controls/PGCopyButton.h"
 #include "kit/feedback/PlainTip.h"
+#include "user/servers/StepCommand.h"
 #include "user/servers/TaskOutput.h"
 
 #include <QFontMetrics>
@@ -24,9 +28,9 @@ QFont smallMono() { return PGFont::mono(10); }
 QFont stepFont() { return PGFont::mono(10.5); }
 QFont cwdFont() { return PGFont::mono(9.5); }
 
-// A command as a line shows it: its first line, at most 512 characters (a
-// command can hold a whole script; only that much is decoded, and the copy
-// button copies all of it).
+// A command as the task's line (and a step's name on the bus) gives it: its
+// first line, at most 512 characters (a command can hold a whole script; an
+// open step shows all of it, and the copy button copies all of it).
 QString shownCommand(const TextLines& command) { return command.line(0, 512); }
 
 QString runText(bool running) { return running ? QStringLiteral("Running") : QStringLiteral("Run"); }
@@ -60,8 +64,13 @@ void TaskList::refresh()
 {
     m_tasks = m_model->row(m_serverId).tasks;
     QSet<QString> wanted;
+    QSet<QString> open;
     for (const PGDeployTask& t : std::as_const(m_tasks)) {
         const ServersModel::Task state = m_model->task(t.id);
+        if (state.open) {
+            open.insert(t.id);
+            syncCommands(t.id, t.stepList());
+        }
         if (!state.open || !state.output)
             continue;
         wanted.insert(t.id);
@@ -81,7 +90,81 @@ void TaskList::refresh()
         it.value()->deleteLater();
         it = m_outputs.erase(it);
     }
+    for (auto it = m_commands.begin(); it != m_commands.end();) {
+        if (open.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        for (StepCommand* c : std::as_const(it.value()))
+            c->deleteLater();
+        it = m_commands.erase(it);
+    }
     relayout();
+}
+
+// The command views of an open task: one per step, each holding its step's
+// command (the same command again shares its bytes: nothing is read).
+void TaskList::syncCommands(const QString& taskId, const QList<PGStep>& steps)
+{
+    QList<StepCommand*>& views = m_commands[taskId];
+    while (views.size() > steps.size())
+        views.takeLast()->deleteLater();
+    while (views.size() < steps.size()) {
+        auto* view = new StepCommand(this);
+        view->show();
+        views << view;
+    }
+    for (int k = 0; k < steps.size(); ++k) {
+        views.at(k)->setCommand(steps.at(k).command);
+        views.at(k)->setAccessibleName(QStringLiteral("Command ") + ServersRules::stepNumber(k));
+    }
+}
+
+QString TaskList::shownCwd(const QString& cwd, int room)
+{
+    // Measured with the pixel that whole-pixel advances may lack, so a
+    // directory that fits is never cut.
+    const int cw = std::min(TableCells::advance(cwdFont(), cwd), room);
+    return QFontMetrics(cwdFont()).elidedText(cwd, Qt::ElideLeft, cw);
+}
+
+TaskList::StepLine TaskList::stepLine(const QString& taskId, const QList<PGStep>& steps, int k, int top, int width) const
+{
+    const QFontMetrics fmStep(stepFont());
+    StepLine s;
+    const int lineW = width - 2 * kTaskSide;
+    const int nx = kTaskSide + 9;
+    s.number = QRect(nx, top + 6, 30, fmStep.height());
+    const int right0 = kTaskSide + lineW - 1;
+    s.copy = QRect(right0 - 4 - kCopy, top + 6 + (fmStep.height() - kCopy) / 2, kCopy, kCopy);
+    int right = s.copy.left() - 6;
+    const QString cwd = steps.at(k).cwd.value_or(QString());
+    if (!cwd.isEmpty()) {
+        const int cw = std::min(TableCells::advance(cwdFont(), cwd), lineW / 3);
+        s.cwd = QRect(right - cw, top + 6, cw, fmStep.height());
+        right -= cw + 8;
+    }
+    const int cx = nx + QFontMetrics(smallMono()).horizontalAdvance(ServersRules::stepNumber(k)) + 8;
+    const int cmdW = std::max(0, right - cx);
+    const QList<StepCommand*> views = m_commands.value(taskId);
+    const int cmdH = k < views.size() ? views.at(k)->wantedHeight(cmdW) : fmStep.height();
+    s.command = QRect(cx, top + 6, cmdW, std::max(cmdH, fmStep.height()));
+    s.line = QRect(kTaskSide, top, lineW, 6 + s.command.height() + 6);
+    return s;
+}
+
+QList<TaskList::StepLine> TaskList::stepLines(const PGDeployTask& task, int width) const
+{
+    QList<StepLine> out;
+    if (!m_model->task(task.id).open)
+        return out;
+    const QList<PGStep> steps = task.stepList();
+    int top = HeaderHeight + 10;
+    for (int k = 0; k < steps.size(); ++k) {
+        out << stepLine(task.id, steps, k, top, width);
+        top = out.last().line.bottom() + 1 + 5;
+    }
+    return out;
 }
 
 void TaskList::relayout()
@@ -97,10 +180,10 @@ void TaskList::relayout()
 void TaskList::resizeEvent(QResizeEvent* event)
 {
     PaintedRows::resizeEvent(event);
+    if (!m_commands.isEmpty())
+        reset(); // a step's height follows the width (a long line brings its scroll bar)
     placeOutputs();
 }
-
-int TaskList::stepHeight() const { return 6 + QFontMetrics(stepFont()).height() + 6; }
 
 int TaskList::outputHeight(const QString& taskId) const
 {
@@ -113,8 +196,12 @@ int TaskList::detailHeight(int row) const
     const PGDeployTask& t = m_tasks.at(row);
     if (!m_model->task(t.id).open)
         return 0;
-    const int steps = int(t.stepList().size());
-    int h = 10 + steps * stepHeight() + std::max(0, steps - 1) * 5;
+    const QList<StepLine> lines = stepLines(t, width());
+    const int steps = int(lines.size());
+    int h = 10;
+    for (const StepLine& s : lines)
+        h += s.line.height();
+    h += std::max(0, steps - 1) * 5;
     if (m_outputs.contains(t.id))
         h += (steps > 0 ? 5 + 6 : 0) + outputHeight(t.id);
     return h + 10;
@@ -155,18 +242,16 @@ QList<PaintedRows::Part> TaskList::partsOf(int row, int width) const
     Part trash{h.trash, QStringLiteral("Delete task"), {}, QStringLiteral("Delete task"), QAccessible::Button, true};
     trash.enabled = !state.running;
     out << trash;
-    if (state.open) {
-        int sy = HeaderHeight + 10;
-        for (int k = 0; k < steps.size(); ++k) {
-            const QRect line(kTaskSide, sy, width - 2 * kTaskSide, stepHeight());
-            out << Part{line, ServersRules::stepNumber(k) + QLatin1Char(' ') + shownCommand(steps.at(k).command),
-                        steps.at(k).cwd.value_or(QString()), plainTip(shownCommand(steps.at(k).command)),
-                        QAccessible::StaticText, false};
-            out << Part{QRect(line.right() - 4 - kCopy, line.top() + (line.height() - kCopy) / 2, kCopy, kCopy),
-                        QStringLiteral("Copy command"), shownCommand(steps.at(k).command), QStringLiteral("Copy"), QAccessible::Button,
-                        true};
-            sy += stepHeight() + 5;
-        }
+    const QList<StepLine> lines = stepLines(t, width);
+    for (int k = 0; k < lines.size(); ++k) {
+        // The line reads its number and the command's first line (the
+        // command's own view reads its lines); the tooltip is the directory's.
+        const QString cwd = steps.at(k).cwd.value_or(QString());
+        out << Part{lines.at(k).line, ServersRules::stepNumber(k) + QLatin1Char(' ') + shownCommand(steps.at(k).command),
+                    cwd, cwd.isEmpty() ? QString() : plainTip(cwd), QAccessible::StaticText, false};
+        const bool copied = m_copiedTask == t.id && m_copiedStep == k;
+        out << Part{lines.at(k).copy, QStringLiteral("Copy command"), copied ? QStringLiteral("Copied") : QString(),
+                    QStringLiteral("Copy"), QAccessible::Button, true};
     }
     return out;
 }
@@ -187,13 +272,37 @@ void TaskList::pressed(int row, int part)
     const int step = (part - FirstStep) / 2;
     const QList<PGStep> steps = t.stepList();
     if ((part - FirstStep) % 2 == 1 && step < steps.size())
-        Clipboard::setText(steps.at(step).command.toString());
+        copyCommand(t.id, step, steps.at(step).command.toString());
+}
+
+// Copies a step's command; its button shows the copied mark for as long as
+// the kit's copy buttons do, and a later copy restarts it.
+void TaskList::copyCommand(const QString& taskId, int step, const QString& command)
+{
+    Clipboard::setText(command);
+    m_copiedTask = taskId;
+    m_copiedStep = step;
+    const int copies = ++m_copies;
+    update();
+    PaintedItems::itemsChanged(this);
+    Timers::current()->after(PGCopyButton::doneMs, this, [this, copies] {
+        if (copies != m_copies)
+            return;
+        m_copiedTask.clear();
+        m_copiedStep = -1;
+        update();
+        PaintedItems::itemsChanged(this);
+    });
 }
 
 void TaskList::placeOutputs()
 {
     for (int i = 0; i < m_tasks.size(); ++i) {
         const PGDeployTask& t = m_tasks.at(i);
+        const QList<StepCommand*> views = m_commands.value(t.id);
+        const QList<StepLine> lines = views.isEmpty() ? QList<StepLine>() : stepLines(t, width());
+        for (int k = 0; k < views.size() && k < lines.size(); ++k)
+            views.at(k)->setGeometry(lines.at(k).command.translated(0, rowRect(i).top()));
         if (TaskOutput* out = m_outputs.value(t.id)) {
             const int h = outputHeight(t.id);
             out->setGeometry(kTaskSide, rowRect(i).top() + HeaderHeight + detailHeight(i) - 10 - h, width() - 2 * kTaskSide, h);
@@ -217,8 +326,6 @@ void TaskList::paintRow(QPainter& p, int i, const QRect& rect)
     const QFontMetrics fmName(taskNameFont());
     const QFontMetrics fmSmall(taskSmallFont());
     const QFontMetrics fmMono(smallMono());
-    const QFontMetrics fmStep(stepFont());
-    const QFontMetrics fmCwd(cwdFont());
     const PGDeployTask& t = m_tasks.at(i);
     const ServersModel::Task state = m_model->task(t.id);
     const QList<PGStep> steps = t.stepList();
@@ -266,32 +373,22 @@ void TaskList::paintRow(QPainter& p, int i, const QRect& rect)
     const int detail = detailHeight(i);
     if (state.open) {
         p.fillRect(QRect(0, y + HeaderHeight, rect.width(), detail), Theme::alpha(QColor(13, 13, 13), 0.6));
-        int sy = y + HeaderHeight + 10;
-        for (int k = 0; k < steps.size(); ++k) {
-            const QRect line(kTaskSide, sy, rect.width() - 2 * kTaskSide, stepHeight());
-            Theme::drawRounded(p, QRectF(line), 6, Theme::alpha(QColor(255, 255, 255), 0.02), QColor());
+        const QList<StepLine> lines = stepLines(t, rect.width());
+        for (int k = 0; k < lines.size(); ++k) {
+            const StepLine s = lines.at(k);
+            Theme::drawRounded(p, QRectF(s.line.translated(0, y)), 6, Theme::alpha(QColor(255, 255, 255), 0.02), QColor());
             p.setFont(smallMono());
             p.setPen(Theme::faint());
-            const QString number = ServersRules::stepNumber(k);
-            const int nx = line.left() + 9;
-            p.drawText(QRect(nx, line.top() + 6, 30, fmStep.height()), Qt::AlignLeft | Qt::AlignVCenter, number);
-            const QRect copy(line.right() - 4 - kCopy, line.top() + (line.height() - kCopy) / 2, kCopy, kCopy);
-            paintSymbol(p, copy, QStringLiteral("doc.on.doc"), Theme::faint(), 10);
-            int right = copy.left() - 6;
-            const QString cwd = steps.at(k).cwd.value_or(QString());
-            if (!cwd.isEmpty()) {
-                const int cw = std::min(fmCwd.horizontalAdvance(cwd), line.width() / 3);
+            p.drawText(s.number.translated(0, y), Qt::AlignLeft | Qt::AlignVCenter, ServersRules::stepNumber(k));
+            const bool copied = m_copiedTask == t.id && m_copiedStep == k;
+            paintSymbol(p, s.copy.translated(0, y), copied ? QStringLiteral("checkmark") : QStringLiteral("doc.on.doc"),
+                        copied ? Theme::ok() : Theme::faint(), 10);
+            if (!s.cwd.isNull()) {
                 p.setFont(cwdFont());
-                p.drawText(QRect(right - cw, line.top() + 6, cw, fmStep.height()), Qt::AlignRight | Qt::AlignVCenter,
-                           fmCwd.elidedText(cwd, Qt::ElideLeft, cw));
-                right -= cw + 8;
+                p.drawText(s.cwd.translated(0, y), Qt::AlignRight | Qt::AlignVCenter,
+                           shownCwd(steps.at(k).cwd.value_or(QString()), s.cwd.width()));
             }
-            const int cx = nx + fmMono.horizontalAdvance(number) + 8;
-            p.setFont(stepFont());
-            p.setPen(Theme::alpha(Theme::text(), 0.85));
-            p.drawText(QRect(cx, line.top() + 6, std::max(0, right - cx), fmStep.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                       fmStep.elidedText(shownCommand(steps.at(k).command), Qt::ElideRight, std::max(0, right - cx)));
-            sy += stepHeight() + 5;
+            // The command itself is its own view (StepCommand) over the line.
         }
     }
     if (i + 1 < m_tasks.size())
