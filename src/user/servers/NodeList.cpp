@@ -4,6 +4,7 @@
 #include "core/servers/ServersRules.h"
 #include "kit/Clipboard.h"
 #include "kit/PGFont.h"
+#include "kit/ShownText.h"
 #include "kit/Theme.h"
 #include "kit/controls/PGMiniButton.h"
 #include "kit/controls/PGSwitch.h"
@@ -136,14 +137,14 @@ NodeList::Geometry NodeList::geometry(const PGOwnNode& node, int width) const
     if (node.isConnected()) {
         g.toggle = QRect(right - PGSwitch::trackWidth, mid - PGSwitch::trackHeight / 2, PGSwitch::trackWidth,
                          PGSwitch::trackHeight);
-        const int aw = QFontMetrics(monoSmall()).horizontalAdvance(agentLine(node));
+        const int aw = ShownText::advance(QFontMetrics(monoSmall()), agentLine(node));
         g.agent = QRect(g.toggle.left() - 6 - aw, mid - 8, aw, 16);
         right = g.agent.left() - 14;
     }
-    const int cw = QFontMetrics(countsFont()).horizontalAdvance(ServersRules::countsLine(node));
+    const int cw = ShownText::advance(QFontMetrics(countsFont()), ServersRules::countsLine(node));
     g.counts = QRect(right - cw, mid - 8, cw, 16);
     right = g.counts.left() - 14;
-    const int rw = QFontMetrics(monoSmall()).horizontalAdvance(ServersRules::resourcesLine(node));
+    const int rw = ShownText::advance(QFontMetrics(monoSmall()), ServersRules::resourcesLine(node));
     g.resources = QRect(right - rw, mid - 8, rw, 16);
     right = g.resources.left() - 14;
     const int nameLeft = kSide + 7 + 10;
@@ -166,7 +167,7 @@ NodeList::Geometry NodeList::geometry(const PGOwnNode& node, int width) const
         y += 6;
         const int textW = w.updateError ? warnW - 14 : warnW;
         const int h = w.markdown.isEmpty()
-                          ? fmWarn.boundingRect(QRect(0, 0, textW, 4000), Qt::TextWordWrap, w.plain).height()
+                          ? ShownText::wrappedRect(fmWarn, QRect(0, 0, textW, 4000), Qt::TextWordWrap, w.plain).height()
                           : int(std::ceil(markdown(w.markdown, textW)->size().height()));
         g.warnings << QRect(kSide + kWarnInset, y, warnW, h);
         y += h;
@@ -280,11 +281,11 @@ void NodeList::paintRow(QPainter& p, int row, const QRect& rect)
     p.drawEllipse(g.dot);
     p.setFont(nodeNameFont());
     p.setPen(Theme::text());
-    p.drawText(g.name, Qt::AlignLeft | Qt::AlignVCenter, fmName.elidedText(node.name, Qt::ElideRight, g.name.width()));
+    p.drawText(g.name, Qt::AlignLeft | Qt::AlignVCenter, ShownText::elided(fmName, node.name, Qt::ElideRight, g.name.width()));
     p.setFont(monoSmall());
     p.setPen(Theme::faint());
     p.drawText(g.host, Qt::AlignLeft | Qt::AlignVCenter,
-               fmMono.elidedText(ServersRules::hostLine(node), Qt::ElideRight, g.host.width()));
+               ShownText::elided(fmMono, ServersRules::hostLine(node), Qt::ElideRight, g.host.width()));
     if (!g.resources.isNull()) {
         p.setPen(Theme::muted());
         p.drawText(g.resources, Qt::AlignLeft | Qt::AlignVCenter, ServersRules::resourcesLine(node));
@@ -320,7 +321,7 @@ void NodeList::paintRow(QPainter& p, int row, const QRect& rect)
             paintSymbol(p, QRect(r.left(), r.top() + 1, 11, 11), QStringLiteral("exclamationmark.triangle"), tone, 10);
             r.setLeft(r.left() + 14);
             p.setPen(tone);
-            p.drawText(r, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, w.plain);
+            p.drawText(r, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, ShownText::lines(w.plain, 16));
         } else if (!w.markdown.isEmpty()) {
             QTextDocument* doc = markdown(w.markdown, r.width());
             p.save();
@@ -332,7 +333,7 @@ void NodeList::paintRow(QPainter& p, int row, const QRect& rect)
             p.restore();
         } else {
             p.setPen(Theme::muted());
-            p.drawText(r, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, w.plain);
+            p.drawText(r, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, ShownText::lines(w.plain, 16));
         }
     }
     if (!g.copyUpgrade.isNull())

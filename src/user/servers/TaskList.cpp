@@ -5,6 +5,7 @@
 #include "kit/Clipboard.h"
 #include "kit/Confirmer.h"
 #include "kit/PGFont.h"
+#include "kit/ShownText.h"
 #include "kit/Theme.h"
 #include "kit/feedback/PlainTip.h"
 #include "user/servers/TaskOutput.h"
@@ -238,7 +239,7 @@ void TaskList::paintRow(QPainter& p, int i, const QRect& rect)
     const int top = y + (HeaderHeight - fmName.height() - 2 - fmSmall.height()) / 2;
     p.setFont(taskNameFont());
     p.setPen(Theme::text());
-    const QString name = fmName.elidedText(t.name, Qt::ElideRight, textW);
+    const QString name = ShownText::elided(fmName, t.name, Qt::ElideRight, textW);
     p.drawText(QRect(textX, top, textW, fmName.height()), Qt::AlignLeft | Qt::AlignVCenter, name);
     if (state.ok && !state.running) {
         const bool good = *state.ok;
@@ -260,7 +261,7 @@ void TaskList::paintRow(QPainter& p, int i, const QRect& rect)
     if (!steps.isEmpty() && cmdX < textX + textW) {
         p.setFont(smallMono());
         p.drawText(QRect(cmdX, line2, textX + textW - cmdX, fmSmall.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                   fmMono.elidedText(shownCommand(steps.first().command), Qt::ElideRight, textX + textW - cmdX));
+                   ShownText::elided(fmMono, shownCommand(steps.first().command), Qt::ElideRight, textX + textW - cmdX));
     }
 
     const int detail = detailHeight(i);
@@ -280,17 +281,17 @@ void TaskList::paintRow(QPainter& p, int i, const QRect& rect)
             int right = copy.left() - 6;
             const QString cwd = steps.at(k).cwd.value_or(QString());
             if (!cwd.isEmpty()) {
-                const int cw = std::min(fmCwd.horizontalAdvance(cwd), line.width() / 3);
+                const int cw = std::min(ShownText::advance(fmCwd, cwd), line.width() / 3);
                 p.setFont(cwdFont());
                 p.drawText(QRect(right - cw, line.top() + 6, cw, fmStep.height()), Qt::AlignRight | Qt::AlignVCenter,
-                           fmCwd.elidedText(cwd, Qt::ElideLeft, cw));
+                           ShownText::elided(fmCwd, cwd, Qt::ElideLeft, cw));
                 right -= cw + 8;
             }
             const int cx = nx + fmMono.horizontalAdvance(number) + 8;
             p.setFont(stepFont());
             p.setPen(Theme::alpha(Theme::text(), 0.85));
             p.drawText(QRect(cx, line.top() + 6, std::max(0, right - cx), fmStep.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                       fmStep.elidedText(shownCommand(steps.at(k).command), Qt::ElideRight, std::max(0, right - cx)));
+                       ShownText::elided(fmStep, shownCommand(steps.at(k).command), Qt::ElideRight, std::max(0, right - cx)));
             sy += stepHeight() + 5;
         }
     }
