@@ -175,7 +175,7 @@ private slots:
         QFETCH(QString, shown);
         const QString got = ShownText::slice(text, Qt::TextElideMode(mode));
         QCOMPARE(got, shown);
-        if (shown.size() == text.size())
+        if (shown == text)
             QCOMPARE(got.constData(), text.constData()); // the same string, not a copy
         // A slice is its own slice: slicing twice shows the same.
         QCOMPARE(ShownText::slice(got, Qt::TextElideMode(mode)), got);
