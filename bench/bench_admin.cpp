@@ -1,7 +1,8 @@
 // bench_admin: the administrator console's long lists, loaded from the local
 // platform (in a process of its own, so only the client's work counts): a
 // search reply of 10,000 customers and a watchlist of 10,000 flags (with
-// evidence). Each is loaded and decoded as the screens do, put into its
+// evidence), after a search whose reply holds a customer named with 1 MiB.
+// Each is loaded and decoded as the screens do, put into its
 // table, painted and scrolled to the end; the search is run again with the
 // same rows; a flag's status is changed (its row shows the change under way,
 // then the list is read again without it). Prints the time of each step, the
@@ -49,6 +50,24 @@ QByteArray usersBody()
     return QJsonDocument(QJsonObject{{"total", Rows}, {"users", users}}).toJson(QJsonDocument::Compact);
 }
 
+// A search reply of a few customers, one whose name and email are 1 MiB long.
+QByteArray longCellBody()
+{
+    QString longText(1024 * 1024, QLatin1Char('w'));
+    for (int i = 0; i < longText.size(); i += 9)
+        longText[i] = QLatin1Char(' ');
+    QJsonArray users;
+    for (int i = 0; i < 5; ++i)
+        users.append(QJsonObject{{"id", QStringLiteral("usr_long_%1").arg(i)},
+                                 {"email", i == 2 ? longText + QStringLiteral("@example.com") : QStringLiteral("c%1@example.com").arg(i)},
+                                 {"name", i == 2 ? longText : QStringLiteral("Customer %1").arg(i)},
+                                 {"isAdmin", false},
+                                 {"createdAt", "2026-01-02T03:04:05Z"},
+                                 {"projects", i},
+                                 {"walletUsd", 1.25 * i}});
+    return QJsonDocument(QJsonObject{{"total", 5}, {"users", users}}).toJson(QJsonDocument::Compact);
+}
+
 QByteArray flagsBody()
 {
     QJsonArray flags;
@@ -86,6 +105,9 @@ int main(int argc, char** argv)
         // The search answers with every user, whatever its limit.
         p.server().script("GET", QStringLiteral("/api/admin/users"),
                           lp::Reply::raw(200, usersBody(), "application/json"), -1);
+        // Its first answer (the newest script comes first): the long cell.
+        p.server().script("GET", QStringLiteral("/api/admin/users"),
+                          lp::Reply::raw(200, longCellBody(), "application/json"), 1);
         p.state().admin.flags.clear(); // the bench's flags alone
         for (const QJsonValue& f : QJsonDocument::fromJson(flagsBody()).object().value("flags").toArray())
             p.state().admin.flags.append(lp::AdminFlag::fromJson(f.toObject()));
@@ -102,10 +124,28 @@ int main(int argc, char** argv)
     Session& session = signedIn.session();
 
     bench::Steps steps(out);
-    out << "customer search, " << Rows << " users:\n";
     Nav nav;
     auto window = std::make_unique<bench::Window>(QSize(1200, 800));
     std::unique_ptr<CustomersView> view;
+    out << "customer search, a customer named with 1 MiB:\n";
+    steps.run("open the view", [&] {
+        view = std::make_unique<CustomersView>(&session, &nav);
+        window->open(view.get());
+    }, [] { return true; });
+    steps.run("load and show the list", [] {},
+              [&] { return view->table()->rows()->rowCount() == 5 && !view->list()->loading; });
+    steps.run("paint", [&] { view->grab(); }, [] { return true; });
+    steps.run("choose the long customer", [&] { view->table()->rows()->setSelectedKey(QStringLiteral("usr_long_2")); },
+              [] { return true; });
+    steps.run("resize and paint", [&] {
+        view->resize(view->width() - 300, view->height());
+        view->grab();
+    }, [] { return true; });
+    view.reset();
+    window = std::make_unique<bench::Window>(QSize(1200, 800));
+    bench::resetPeak();
+
+    out << "customer search, " << Rows << " users:\n";
     // Opening the view (its request goes out), then the list arriving.
     steps.run("open the view", [&] {
         view = std::make_unique<CustomersView>(&session, &nav);

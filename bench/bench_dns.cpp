@@ -1,7 +1,8 @@
 // bench_dns: the Domains pane with a zone of 20,000 DNS records, then a zone
 // of 20,000 records of 1.5 KB each (30 MB), then a zone whose reply is a
 // list of 16.7 million zeros just under the 32 MiB cap (no record: refused,
-// its memory that of the batched reader alone), then one reply body read up
+// its memory that of the batched reader alone), a zone of 25 TXT records of
+// 1 MiB each, a zone of one record of 30 MiB, then one reply body read up
 // to the 32 MiB cap. The local platform runs in a process of its own, so only the
 // client's work counts: loading and decoding the zone, filtering as the user
 // types, paging through it and reading it again. The large bodies
@@ -25,6 +26,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <tuple>
 #include <memory>
 
 namespace {
@@ -55,6 +57,32 @@ QByteArray hugeRecord(int i)
     return r;
 }
 
+// A zone of `count` TXT records whose content is `each` characters of a key
+// (the name and the rest are short), made a record at a time as it is read.
+constexpr qint64 MiB = 1024 * 1024;
+lp::Stream longRecords(int count, qint64 each)
+{
+    const QByteArray head = "{\"id\":\"long-00\",\"type\":\"TXT\",\"name\":\"long00.long-records.example\","
+                            "\"ttl\":1,\"content\":\"";
+    const QByteArray tail = "\"}";
+    const qint64 size = head.size() + each + tail.size() + 1;
+    if (count == 1)
+        return bench::pieces("{\"records\":[" + head, each, 1, [](qint64 i) { return QByteArray(1, "ABCDEFGHIJ klmnopqrst"[i % 21]); },
+                             tail + "]}");
+    return bench::pieces("{\"records\":[", count, size, [=](qint64 i) {
+        static QByteArray body;
+        if (body.size() != each) {
+            body.resize(each);
+            for (qint64 j = 0; j < each; ++j)
+                body[j] = "ABCDEFGHIJ klmnopqrst"[j % 21];
+        }
+        QByteArray r = head;
+        const QByteArray n = QByteArray::number(i).rightJustified(2, '0');
+        r.replace(12, 2, n).replace(r.indexOf("long00"), 6, "long" + n);
+        return r + body + tail + (i + 1 < count ? "," : " ");
+    }, "]}");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -83,6 +111,14 @@ int main(int argc, char** argv)
                                 bench::pieces("{\"records\":[", zeros, 2,
                                               [zeros](qint64 i) { return QByteArray(i + 1 < zeros ? "0," : "0 "); }, "]}"),
                                 1);
+        for (const auto& [id, count, each] : {std::tuple{QStringLiteral("zn-mib"), 25, MiB},
+                                              std::tuple{QStringLiteral("zn-30mib"), 1, 30 * MiB}}) {
+            p.state().dns.zones.append(lp::DnsZone{id, id.mid(3) + QStringLiteral("-records.example"),
+                                                   QStringLiteral("active"), false, QStringLiteral("cfa-acme"),
+                                                   QStringLiteral("Acme production")});
+            p.server().scriptStream("GET", QStringLiteral("/api") + DnsPaths::records(QStringLiteral("cfa-acme"), id),
+                                    longRecords(count, each), 2);
+        }
         // A body just under the cap, of one byte repeated (read, not decoded).
         p.server().scriptStream("GET", QStringLiteral("/api/bench/body"),
                                 bench::pieces("\"", CapBody - 2, 1, [](qint64) { return QByteArray("x"); }, "\""), 1);
@@ -162,6 +198,31 @@ int main(int argc, char** argv)
     m->clearError();
     m->selectZone(m->state().zones.first());
     bench::spinUntil([&] { return m->state().recordsLoading == 0; });
+
+    // Records of megabytes: the table shows a slice of each, whatever its length.
+    for (const auto& [id, what] : {std::pair{QStringLiteral("zn-mib"), QStringLiteral("25 records of 1 MiB")},
+                                   std::pair{QStringLiteral("zn-30mib"), QStringLiteral("one record of 30 MiB")}}) {
+        PGCFZone zone;
+        for (const PGCFZone& z : m->state().zones)
+            if (z.id == id)
+                zone = z;
+        bench::resetPeak();
+        out << QString::asprintf("a zone of %s, from %.1f MiB:\n", qPrintable(what), bench::statusMiB("VmRSS"));
+        steps.run(QStringLiteral("load and show %1").arg(what), [&] { m->selectZone(zone); },
+                  [&] { return m->state().recordsLoading == 0 && !m->state().records.isEmpty(); });
+        steps.run("paint it again", [&] { page.grab(); }, [] { return true; });
+        steps.run("resize and paint", [&] {
+            page.resize(1100, 1000);
+            page.grab();
+            page.resize(1400, 1000);
+        }, [] { return true; });
+        steps.run("refresh it", [&] { m->refreshRecords(); }, [&] { return m->state().recordsLoading == 0; });
+        out << QString::asprintf("  records %lld, content of the first %lld characters\n",
+                                 qlonglong(m->state().records.size()),
+                                 qlonglong(m->state().records.isEmpty() ? 0 : m->state().records.first().content.size()));
+        m->selectZone(m->state().zones.first());
+        bench::spinUntil([&] { return m->state().recordsLoading == 0; });
+    }
 
     bench::resetPeak();
     qint64 read = -1;

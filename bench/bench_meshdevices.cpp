@@ -1,5 +1,6 @@
 // bench_meshdevices: the Devices tab of a Mesh network with 10,000 devices
-// (a tenth of them waiting for approval). The local platform runs in a
+// (a tenth of them waiting for approval), then a network of 20 devices each
+// named with 512 KiB (shown on arrival and again at each reload). The local platform runs in a
 // process of its own, so only the client's work counts: loading and decoding
 // the list, the table, searching as the user types, the filters and a
 // reload. Prints the time of each step, the longest stall of the GUI thread
@@ -47,6 +48,21 @@ QList<lp::MeshDevice> devices(int n)
     return out;
 }
 
+// `n` devices whose names (and host names) are `chars` characters long.
+QList<lp::MeshDevice> longNamed(int n, int chars)
+{
+    QList<lp::MeshDevice> out = devices(n);
+    for (int i = 0; i < n; ++i) {
+        QString name(chars, Qt::Uninitialized);
+        for (int j = 0; j < chars; ++j)
+            name[j] = QLatin1Char("device-long name "[(i + j) % 17]);
+        out[i].name = name;
+        out[i].hostname = name;
+        out[i].pending = false;
+    }
+    return out;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -59,7 +75,12 @@ int main(int argc, char** argv)
     constexpr int Count = 10000;
 
     bench::PlatformProcess platform;
-    if (!platform.start([](lp::Platform& p) { p.state().meshDevices.networks[QStringLiteral("acme")].nodes = devices(Count); })) {
+    constexpr int LongCount = 20;
+    constexpr int LongChars = 512 * 1024;
+    if (!platform.start([](lp::Platform& p) {
+            p.state().meshDevices.networks[QStringLiteral("acme")].nodes = devices(Count);
+            p.state().meshDevices.networks[QStringLiteral("wide")].nodes = longNamed(LongCount, LongChars);
+        })) {
         out << "local platform did not start\n";
         return 1;
     }
@@ -104,6 +125,27 @@ int main(int argc, char** argv)
         QObject::connect(panel->model(), &MeshDevicesModel::changed, panel.get(), [&] { ++loads; });
         emit session.meshChanged();
     }, [&] { return loads > 0; });
+
+    panel.reset();
+
+    bench::resetPeak();
+    out << QString::asprintf("%d devices named with 512 KiB, from %.1f MiB:\n", LongCount, bench::statusMiB("VmRSS"));
+    args.slug = QStringLiteral("wide");
+    steps.run("open the Devices tab", [&] {
+        panel = std::make_unique<PGDevicesPanel>(&session, args);
+        window.open(panel.get());
+    }, [] { return true; });
+    steps.run("load 20 devices of 512 KiB names", [] {},
+              [&] { return panel->model()->nodes() && panel->model()->nodes()->size() == LongCount; });
+    steps.run("paint", [&] { panel->grab(); }, [] { return true; });
+    steps.run("search \"long\"", [&] { panel->setSearch(QStringLiteral("long")); }, [] { return true; });
+    steps.run("clear the search", [&] { panel->setSearch(QString()); }, [] { return true; });
+    loads = 0;
+    steps.run("reload (the poll)", [&] {
+        QObject::connect(panel->model(), &MeshDevicesModel::changed, panel.get(), [&] { ++loads; });
+        emit session.meshChanged();
+    }, [&] { return loads > 0; });
+    out << QString::asprintf("  rows %d\n", panel->items()->rowCount());
 
     steps.verdict();
 

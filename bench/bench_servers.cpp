@@ -3,7 +3,8 @@
 // its own, so only the client's work counts: the list arriving (decoded off
 // the main thread, painted only where seen), the pointer moving over it, a
 // scroll to its end, a connection test (one row changes), a refresh, opening
-// a target, then a run whose 10 MiB output is shown and copied. Prints the
+// a target, then a run whose 10 MiB output is shown and copied. Before them,
+// a list of a few targets, one named with 1 MiB, is shown and hovered. Prints the
 // time of each step, the longest stall of the GUI thread (the widest gap
 // between the ticks of a 1 ms timer) and the peak RSS.
 // Budget: no stall over 100 ms, peak RSS under 150 MB.
@@ -102,6 +103,15 @@ int main(int argc, char** argv)
             p.state().servers.tasks.insert(
                 first, {lp::DeployTask{task, QStringLiteral("Build everything"), {{std::nullopt, std::nullopt, QStringLiteral("true")}}}});
             p.server().scriptStream("GET", QStringLiteral("/api/remote/servers/%1/tasks").arg(first), tasksReply(task), -1);
+            // The first list read: a few targets, one named with 1 MiB.
+            QList<lp::RunnerTarget> few = targets(5);
+            few[1].name = QString(1024 * 1024, QLatin1Char('n'));
+            for (int i = 0; i < few[1].name.size(); i += 7)
+                few[1].name[i] = QLatin1Char(' ');
+            QJsonArray list;
+            for (const lp::RunnerTarget& t : few)
+                list.append(p.state().servers.serverJson(t));
+            p.server().script("GET", QStringLiteral("/api/remote/servers"), lp::Reply::json(QJsonObject{{"servers", list}}), 1);
             p.server().scriptStream("POST", QStringLiteral("/api/remote/tasks/%1/run").arg(task), runReply(), -1);
         })) {
         out << "local platform did not start\n";
@@ -120,6 +130,18 @@ int main(int argc, char** argv)
     // What the process holds after a step (the peak says what it took on the way).
     const auto held = [&] { out << QString::asprintf("  RSS after the step %.1f MiB\n", bench::statusMiB("VmRSS")); };
     std::unique_ptr<ServersPage> page;
+    steps.run("a target named with 1 MiB arrives", [&] {
+        page = std::make_unique<ServersPage>(&session, nullptr);
+        page->resize(1180, 900);
+        page->show();
+    }, [&] { return !page->model()->isLoading() && page->model()->servers().size() == 5; });
+    steps.run("paint it again", [&] { page->grab(); }, [] { return true; });
+    steps.run("pointer over its rows", [&] {
+        for (int i = 0; i < 50; ++i)
+            moveMouse(page->serverList(), QPoint(300, (i * 13) % std::max(1, page->serverList()->height())));
+    }, [] { return true; });
+    page.reset();
+    bench::resetPeak();
     steps.run("the list of 10,000 targets arrives", [&] {
         page = std::make_unique<ServersPage>(&session, nullptr);
         page->resize(1180, 900);

@@ -12,5 +12,6 @@
 // text that Qt would show as written unchanged (so it still reads the same as
 // an accessible name), and anything else escaped inside a paragraph that keeps
 // spaces and line breaks, so that it shows literally too. Apply it once, where
-// the text becomes a tooltip: its own result looks like markup.
+// the text becomes a tooltip: its own result looks like markup. A text of
+// megabytes shows its start (Text::shownLinesSlice), as every shown text does.
 QString plainTip(const QString& text);

@@ -1,5 +1,7 @@
 #include "core/Text.h"
 
+#include <algorithm>
+
 namespace {
 
 template <class Pred>
@@ -13,7 +15,65 @@ QString trimWith(QStringView text, Pred blank)
     return text.sliced(from, to - from).toString();
 }
 
+constexpr QChar SliceMark(0x2026);
+constexpr int SliceMostLines = 16;
+
+// The first `n` characters of `text`, one fewer when the n-th is the first
+// half of a surrogate pair.
+QStringView sliceHead(const QString& text, qsizetype n)
+{
+    if (n > 0 && text.at(n - 1).isHighSurrogate())
+        --n;
+    return QStringView(text).first(n);
+}
+
+// The last `n` characters of `text`, one fewer when the first of them is the
+// second half of a surrogate pair.
+QStringView sliceTail(const QString& text, qsizetype n)
+{
+    if (n > 0 && text.at(text.size() - n).isLowSurrogate())
+        --n;
+    return QStringView(text).last(n);
+}
+
+// `before`, the cut mark, then `after`.
+QString sliceJoined(QStringView before, QStringView after = {})
+{
+    QString out;
+    out.reserve(before.size() + 1 + after.size());
+    out.append(before).append(SliceMark).append(after);
+    return out;
+}
+
 } // namespace
+
+QString Text::shownSlice(const QString& text, Qt::TextElideMode mode)
+{
+    switch (mode) {
+    case Qt::ElideMiddle:
+        if (text.size() <= 2 * ShownEnd)
+            return text;
+        return sliceJoined(sliceHead(text, ShownEnd), sliceTail(text, ShownEnd));
+    case Qt::ElideLeft:
+        if (text.size() <= ShownEnd)
+            return text;
+        return sliceJoined({}, sliceTail(text, ShownEnd));
+    case Qt::ElideRight:
+    case Qt::ElideNone:
+        break;
+    }
+    if (text.size() <= ShownEnd)
+        return text;
+    return sliceJoined(sliceHead(text, ShownEnd));
+}
+
+QString Text::shownLinesSlice(const QString& text, int lines)
+{
+    const qsizetype most = ShownEnd * std::clamp(lines, 1, SliceMostLines);
+    if (text.size() <= most)
+        return text;
+    return sliceJoined(sliceHead(text, most));
+}
 
 QString Text::trimSpaceTab(QStringView text)
 {

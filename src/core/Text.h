@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <Qt>
 
 // The shared text helpers: the trims the forms use, word capitals, and a
 // JSON string literal. Each rule that differs from another has its own name,
@@ -27,6 +28,25 @@ enum class Slash { Plain, Escaped };
 QString jsonQuoted(const QString& text, Slash slash = Slash::Plain);
 // The same, appended to `out`.
 void appendJsonQuoted(QString& out, const QString& text, Slash slash = Slash::Plain);
+
+// The part of a text that is shown. Qt shapes the whole of a string it
+// measures, elides, wraps or hands to assistive technology (a megabyte takes
+// most of a second), and no cell, label or spoken name shows more than a few
+// hundred characters of it; so whatever shows a text takes this slice first,
+// while copying, saving and editing keep the whole text.
+//
+// For an elide mode: Qt::ElideRight (and Qt::ElideNone) keeps the first
+// `ShownEnd` characters, Qt::ElideLeft the last, Qt::ElideMiddle the first and
+// the last. A cut is marked with "…" where the text was taken out, so a slice
+// that happens to fit its width still shows that the text goes on. A cut never
+// splits a surrogate pair. A text within the bound comes back as it is (the
+// same string, not a copy).
+inline constexpr qsizetype ShownEnd = 1000;
+QString shownSlice(const QString& text, Qt::TextElideMode mode = Qt::ElideRight);
+// The slice of a text that wraps onto at most `lines` lines: the first
+// `ShownEnd` characters for each line (at most 16 lines' worth), marked "…"
+// when cut.
+QString shownLinesSlice(const QString& text, int lines);
 
 // The value of one hexadecimal digit (either case), or -1 for any other character.
 constexpr int hexDigit(char c)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Decode.h"
+#include "core/Text.h"
 
 #include <QByteArray>
 #include <QString>
@@ -35,6 +36,32 @@ public:
     // The bytes Utf8Text keeps for `text`, and the text of such bytes.
     static QByteArray encoded(QStringView text);
     static QString decoded(QByteArrayView utf8);
+    // Text::shownSlice() of the text, decoding only the bytes the slice can
+    // take (its start and its end): what a cell shows of a long text.
+    QString shown(Qt::TextElideMode mode) const
+    {
+        // A UTF-16 unit takes at most three bytes (a pair, four for two units),
+        // so each window holds at least ShownEnd units of the text, whole
+        // characters only.
+        constexpr qsizetype window = 3 * Text::ShownEnd + 4;
+        const qsizetype n = m_utf8.size();
+        if (n <= 2 * window)
+            return Text::shownSlice(toString(), mode);
+        const auto continuation = [this](qsizetype i) { return (uchar(m_utf8.at(i)) & 0xC0) == 0x80; };
+        // A cut between the bytes of one character moves to its start (a
+        // character has at most three bytes after its first).
+        qsizetype headEnd = window;
+        for (int k = 0; k < 3 && continuation(headEnd); ++k)
+            --headEnd;
+        qsizetype tailStart = n - window;
+        for (int k = 0; k < 3 && continuation(tailStart); ++k)
+            ++tailStart;
+        // The start and the end alone, each longer than the slice takes of it:
+        // the slice is the same as that of the whole text.
+        return Text::shownSlice(decoded(QByteArrayView(m_utf8).first(headEnd))
+                                    + decoded(QByteArrayView(m_utf8).sliced(tailStart)),
+                                mode);
+    }
 
     bool operator==(const Utf8Text& other) const
     {

@@ -1,5 +1,7 @@
 #include "kit/PaintedItems.h"
 
+#include "kit/ShownText.h"
+
 #include <QAccessibleWidget>
 #include <QHash>
 #include <QPointer>
@@ -71,12 +73,13 @@ public:
     {
         if (!isValid())
             return {};
+        // A screen reader reads a bounded slice, as a row shows one.
         const PaintedItems::Item it = item();
         switch (t) {
         case QAccessible::Name:
-            return it.name;
+            return ShownText::spoken(it.name);
         case QAccessible::Description:
-            return it.description;
+            return ShownText::spoken(it.description);
         default:
             return {};
         }

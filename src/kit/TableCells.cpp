@@ -2,6 +2,7 @@
 
 #include "kit/ActionTable.h"
 #include "kit/Icons.h"
+#include "kit/ShownText.h"
 #include "kit/Theme.h"
 #include "kit/feedback/Tag.h"
 
@@ -26,12 +27,13 @@ constexpr int LineGap = 1;
 
 using Cell = TableCells::Cell;
 
-// Word-wraps `l` at `width`, at most its maxLines lines: `each(line, last)`
-// for each, `last` when it is the last line allowed.
+// Word-wraps `text` (the slice of `l`'s text that ShownText::lines gives) at
+// `width`, at most l's maxLines lines: `each(line, last)` for each, `last`
+// when it is the last line allowed.
 template <class Each>
-void wrapLines(const TableCells::Line& l, int width, Each each)
+void wrapLines(const QString& text, const TableCells::Line& l, int width, Each each)
 {
-    QTextLayout layout(l.text, l.font);
+    QTextLayout layout(text, l.font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
@@ -90,7 +92,7 @@ const QFontMetrics& TableCells::metrics(const QFont& f)
     return *slot;
 }
 
-int TableCells::advance(const QFont& f, const QString& text) { return metrics(f).horizontalAdvance(text) + 1; }
+int TableCells::advance(const QFont& f, const QString& text) { return ShownText::advance(metrics(f), text) + 1; }
 
 int TableCells::naturalWidth(const Cell& c)
 {
@@ -124,12 +126,13 @@ QStringList TableCells::shownLines(const Line& l, int width, Qt::TextElideMode m
 {
     const QFontMetrics& fm = metrics(l.font);
     if (l.maxLines <= 1 || width <= 0 || advance(l.font, l.text) <= width)
-        return {fm.elidedText(l.text, mode, std::max(0, width))};
+        return {ShownText::elided(fm, l.text, mode, std::max(0, width))};
+    const QString text = ShownText::lines(l.text, l.maxLines);
     QStringList out;
-    wrapLines(l, width, [&](const QTextLine& line, bool last) {
+    wrapLines(text, l, width, [&](const QTextLine& line, bool last) {
         // The last line allowed takes the rest of the text, elided.
-        out << (last ? fm.elidedText(l.text.mid(line.textStart()).simplified(), Qt::ElideRight, width)
-                     : l.text.mid(line.textStart(), line.textLength()).trimmed());
+        out << (last ? fm.elidedText(text.mid(line.textStart()).simplified(), Qt::ElideRight, width)
+                     : text.mid(line.textStart(), line.textLength()).trimmed());
     });
     return out;
 }
@@ -158,7 +161,8 @@ int TableCells::contentHeight(const Cell& c, int width, std::span<LineMeasure> k
             if (known.advance > width && known.width != width) {
                 known.width = width;
                 known.lines = 0;
-                wrapLines(l, width, [&known](const QTextLine&, bool) { ++known.lines; });
+                wrapLines(ShownText::lines(l.text, l.maxLines), l, width,
+                          [&known](const QTextLine&, bool) { ++known.lines; });
             }
             if (known.advance > width)
                 n = known.lines;
@@ -224,7 +228,7 @@ void TableCells::paintCell(QPainter* p, const QRect& full, const Cell& c)
         look.font = first.font;
         look.padX = TagPadX;
         look.padY = TagPadY;
-        Tag::paint(*p, r, fm.elidedText(first.text, Qt::ElideRight, w - TagPadX * 2), first.color, look);
+        Tag::paint(*p, r, ShownText::elided(fm, first.text, Qt::ElideRight, w - TagPadX * 2), first.color, look);
         break;
     }
     case Cell::Kind::Symbol: {
@@ -250,7 +254,7 @@ void TableCells::paintCell(QPainter* p, const QRect& full, const Cell& c)
         p->setPen(first.color);
         const int textRight = int(r.right()) - ButtonPadX - (menu ? CellIconSide + 6 : 0);
         p->drawText(QRect(x, int(r.top()), std::max(0, textRight - x), ButtonHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                    metrics(first.font).elidedText(first.text, Qt::ElideRight, std::max(0, textRight - x)));
+                    ShownText::elided(metrics(first.font), first.text, Qt::ElideRight, std::max(0, textRight - x)));
         if (menu)
             Icons::get(QStringLiteral("chevron.down"), Theme::muted())
                 .paint(p, QRect(int(r.right()) - ButtonPadX - CellIconSide, iconTop, CellIconSide, CellIconSide));
@@ -271,8 +275,11 @@ void TableCells::paintCell(QPainter* p, const QRect& full, const Cell& c)
 void TableCells::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
 {
     QStyledItemDelegate::initStyleOption(option, index);
-    if (index.data(ActionTable::WrapRole).toBool())
+    const bool wrap = index.data(ActionTable::WrapRole).toBool();
+    if (wrap)
         option->features |= QStyleOptionViewItem::WrapText;
+    // The style lays out (and measures, for sizeHint) the text it is given.
+    option->text = wrap ? ShownText::lines(option->text, 16) : ShownText::slice(option->text, option->textElideMode);
 }
 
 void TableCells::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const

@@ -5,6 +5,7 @@
 #include "core/Session.h"
 #include "core/SseConnection.h"
 #include "kit/PaintedItems.h"
+#include "kit/ShownText.h"
 #include "kit/Theme.h"
 #include "kit/ThemeGreys.h"
 #include "kit/feedback/ColorDot.h"
@@ -130,7 +131,7 @@ protected:
 
             p.setPen(CliActivityView::tone(e.method));
             p.drawText(QRect(x, row.top(), MethodWidth, RowHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                       fm.elidedText(CliActivityView::methodText(e.method), Qt::ElideRight, MethodWidth));
+                       ShownText::elided(fm, CliActivityView::methodText(e.method), Qt::ElideRight, MethodWidth));
             x += MethodWidth + Gap;
 
             const QString age = CliActivityView::ago(e.createdAt, now);
@@ -140,7 +141,7 @@ protected:
 
             // The label takes what is left before the spacer (at least 4) and the age.
             const int labelMax = std::max(0, right - ageW - Gap - 4 - Gap - x);
-            const QString label = fm.elidedText(CliActivityView::label(e), Qt::ElideMiddle, labelMax);
+            const QString label = ShownText::elided(fm, CliActivityView::label(e), Qt::ElideMiddle, labelMax);
             p.setPen(Theme::muted());
             p.drawText(QRect(x, row.top(), labelMax, RowHeight), Qt::AlignLeft | Qt::AlignVCenter, label);
 

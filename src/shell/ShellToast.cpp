@@ -1,6 +1,7 @@
 #include "shell/ShellToast.h"
 
 #include "core/Session.h"
+#include "kit/ShownText.h"
 #include "kit/Theme.h"
 #include "core/Timers.h"
 #include "kit/PGFont.h"
@@ -47,7 +48,7 @@ void ShellToast::follow()
 {
     const std::optional<QString> notice = m_session ? m_session->notice() : std::nullopt;
     if (notice) {
-        m_label->setText(*notice);
+        m_label->setText(ShownText::lines(*notice, 16));
         if (!m_showing) {
             m_showing = true;
             m_timer = new QObject(this);
@@ -77,7 +78,7 @@ void ShellToast::place()
     // narrow for it.
     constexpr int PadX = 12, PadY = 7;
     const int maxText = std::max(80, p->width() - 40 - 2 * PadX);
-    const QRect natural = m_label->fontMetrics().boundingRect(QRect(0, 0, maxText, 100000), Qt::TextWordWrap,
+    const QRect natural = ShownText::wrappedRect(m_label->fontMetrics(), QRect(0, 0, maxText, 100000), Qt::TextWordWrap,
                                                               m_label->text());
     const int textW = std::min(natural.width() + 1, maxText);
     const int textH = m_label->heightForWidth(textW);

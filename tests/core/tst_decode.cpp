@@ -577,6 +577,35 @@ private slots:
                  text);
     }
 
+    // The slice a cell shows of a long UTF-8 text, read from its start and its
+    // end alone: the same as the slice of the whole text, for characters of
+    // one to four bytes and for bytes that are not UTF-8.
+    void utf8TextShown_data()
+    {
+        QTest::addColumn<QByteArray>("unit");
+        QTest::addColumn<int>("count");
+        QTest::newRow("short") << QByteArray("v=spf1 ") << 3;
+        QTest::newRow("ASCII, just over the windows") << QByteArray("k") << 6010;
+        QTest::newRow("ASCII, 1 MiB") << QByteArray("key ") << (1 << 18);
+        QTest::newRow("two bytes") << QByteArray("\xc3\xa9") << 100000;
+        QTest::newRow("three bytes") << QByteArray("\xe6\x97\xa5") << 100000;
+        QTest::newRow("four bytes (pairs)") << QByteArray("\xf0\x9f\x98\x80") << 100000;
+        QTest::newRow("mixed") << QByteArray("a\xc3\xa9\xe6\x97\xa5\xf0\x9f\x98\x80") << 30001;
+        QTest::newRow("not UTF-8") << QByteArray("\xff\xfe") << 50000;
+        QTest::newRow("stray continuation bytes") << QByteArray("\x80") << 50000;
+    }
+    void utf8TextShown()
+    {
+        QFETCH(QByteArray, unit);
+        QFETCH(int, count);
+        const Utf8Text text(unit.repeated(count));
+        for (const Qt::TextElideMode mode : {Qt::ElideRight, Qt::ElideLeft, Qt::ElideMiddle}) {
+            const QString shown = text.shown(mode);
+            QCOMPARE(shown, Text::shownSlice(text.toString(), mode));
+            QVERIFY(shown.size() <= 2 * Text::ShownEnd + 1);
+        }
+    }
+
     void jsonQuoted_data()
     {
         QTest::addColumn<QString>("text");

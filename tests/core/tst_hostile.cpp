@@ -7,6 +7,7 @@
 #include "core/Config.h"
 #include "core/Decode.h"
 #include "core/PlainTip.h"
+#include "core/Text.h"
 #include "core/SignInFlow.h"
 #include "core/SseReader.h"
 #include "Server.h"
@@ -102,6 +103,22 @@ private slots:
         const QString tip = plainTip(text);
         QCOMPARE(shownTip(tip), text);
         QCOMPARE(tip == text, unchanged);
+    }
+
+    // A tooltip is shaped whole too: one of megabytes shows its start (eight
+    // lines' worth, marked as cut), plain or escaped.
+    void plainTipOfMegabytesShowsItsStart_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("plain") << QString(1 << 20, QLatin1Char('a'));
+        QTest::newRow("markup") << hostileName() + QString(1 << 20, QLatin1Char('a'));
+    }
+    void plainTipOfMegabytesShowsItsStart()
+    {
+        QFETCH(QString, text);
+        const QString tip = plainTip(text);
+        QVERIFY(tip.size() < 9 * Text::ShownEnd);
+        QCOMPARE(shownTip(tip), text.left(8 * Text::ShownEnd) + QChar(0x2026));
     }
 
     void limitsAreNamed()

@@ -1,4 +1,5 @@
 #include "Accessible.h"
+#include "DrawnText.h"
 #include "kit/ActionTable.h"
 #include "kit/controls/BoxedLabel.h"
 #include "kit/controls/ButtonLook.h"
@@ -27,8 +28,11 @@
 #include "kit/feedback/StatusLine.h"
 #include "kit/frames/TabScroll.h"
 #include "kit/PGFont.h"
+#include "kit/PaintedItems.h"
+#include "kit/ShownText.h"
 #include "kit/TableCells.h"
 #include "kit/Theme.h"
+#include "core/Text.h"
 #include "core/Timers.h"
 
 #include <QApplication>
@@ -90,6 +94,42 @@ QStandardItemModel* actionModel(int rows, QObject* parent)
     }
     return m;
 }
+
+// `chars` characters of words ("lorem ipsum dolor ..."), as a long server
+// text would be.
+QString words(qsizetype chars)
+{
+    static const QString some = QStringLiteral("lorem ipsum dolor sit amet consectetur adipiscing elit ");
+    QString out;
+    out.reserve(chars);
+    while (out.size() < chars)
+        out += some;
+    out.truncate(chars);
+    return out;
+}
+
+// A widget of painted rows whose one row has the name and description given.
+class OnePaintedRow : public QWidget, public PaintedItems {
+public:
+    OnePaintedRow(const QString& name, const QString& description) : m_name(name), m_description(description)
+    {
+        PaintedItems::expose(this, this, QAccessible::List);
+    }
+    int paintedCount() const override { return 1; }
+    Item paintedItem(int) const override
+    {
+        Item item;
+        item.name = m_name;
+        item.description = m_description;
+        item.rect = QRect(0, 0, 100, 20);
+        return item;
+    }
+    void paintedAction(int, const QString&) override {}
+
+private:
+    QString m_name;
+    QString m_description;
+};
 } // namespace
 
 class TestKitViews : public QObject {
@@ -97,6 +137,184 @@ class TestKitViews : public QObject {
 
 private slots:
     void cleanup() { Timers::install(nullptr); }
+
+    // ---- Shown text: the bounded slice of a long text ----------------------
+
+    void shownSlice_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("shown");
+        const QString cut(QChar(0x2026));
+        const QString a(1000, QLatin1Char('a')), b(1000, QLatin1Char('b')), z(500, QLatin1Char('z'));
+        const QString a999(999, QLatin1Char('a')), b999(999, QLatin1Char('b'));
+        const QString pair = QString::fromUtf16(u"\U0001F600"); // two UTF-16 units
+        QTest::newRow("short, right") << QStringLiteral("name") << int(Qt::ElideRight) << QStringLiteral("name");
+        QTest::newRow("short, middle") << QStringLiteral("name") << int(Qt::ElideMiddle) << QStringLiteral("name");
+        QTest::newRow("empty") << QString() << int(Qt::ElideRight) << QString();
+        QTest::newRow("at the bound, right") << a << int(Qt::ElideRight) << a;
+        QTest::newRow("at the bound, left") << b << int(Qt::ElideLeft) << b;
+        QTest::newRow("at two bounds, middle") << a + b << int(Qt::ElideMiddle) << a + b;
+        QTest::newRow("long, right: the start") << a + z + b << int(Qt::ElideRight) << a + cut;
+        QTest::newRow("long, none: the start") << a + z + b << int(Qt::ElideNone) << a + cut;
+        QTest::newRow("long, left: the end") << a + z + b << int(Qt::ElideLeft) << cut + b;
+        QTest::newRow("long, middle: both ends") << a + z + b << int(Qt::ElideMiddle) << a + cut + b;
+        QTest::newRow("one over, right") << a + QStringLiteral("b") << int(Qt::ElideRight) << a + cut;
+        // A cut that would fall inside a surrogate pair leaves the pair out.
+        QTest::newRow("pair at the cut, right") << a999 + pair + b << int(Qt::ElideRight) << a999 + cut;
+        QTest::newRow("pair at the cut, left") << a + pair + b999 << int(Qt::ElideLeft) << cut + b999;
+        QTest::newRow("pairs at both cuts, middle") << a999 + pair + z + pair + b999 << int(Qt::ElideMiddle)
+                                                     << a999 + cut + b999;
+        QTest::newRow("pair before the cut, right") << a999.left(998) + pair + b << int(Qt::ElideRight)
+                                                     << a999.left(998) + pair + cut;
+    }
+    void shownSlice()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, mode);
+        QFETCH(QString, shown);
+        const QString got = ShownText::slice(text, Qt::TextElideMode(mode));
+        QCOMPARE(got, shown);
+        if (shown == text)
+            QCOMPARE(got.constData(), text.constData()); // the same string, not a copy
+        // A slice is its own slice: slicing twice shows the same.
+        QCOMPARE(ShownText::slice(got, Qt::TextElideMode(mode)), got);
+    }
+
+    void shownLinesSlice_data()
+    {
+        QTest::addColumn<int>("chars");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<int>("kept"); // characters of the text kept; -1: all, no mark
+        QTest::newRow("short") << 120 << 3 << -1;
+        QTest::newRow("three lines' worth") << 3000 << 3 << -1;
+        QTest::newRow("longer than three lines") << 3001 << 3 << 3000;
+        QTest::newRow("1 MiB on two lines") << (1 << 20) << 2 << 2000;
+        QTest::newRow("no more than sixteen lines") << (1 << 20) << 1000 << 16000;
+        QTest::newRow("no lines: one") << 5000 << 0 << 1000;
+    }
+    void shownLinesSlice()
+    {
+        QFETCH(int, chars);
+        QFETCH(int, lines);
+        QFETCH(int, kept);
+        const QString text = words(chars);
+        const QString got = ShownText::lines(text, lines);
+        QCOMPARE(got, kept < 0 ? text : text.left(kept) + QChar(0x2026));
+    }
+
+    // Each kind of cell shows, measures and draws the slice of its text: a
+    // text of 1 MiB gives what its slice gives (nothing past it is shaped),
+    // and a short text what it gave before.
+    void shownCells_data()
+    {
+        QTest::addColumn<int>("chars");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("maxLines");
+        QTest::newRow("short, right") << 40 << int(Qt::ElideRight) << 1;
+        QTest::newRow("short, middle") << 90 << int(Qt::ElideMiddle) << 1;
+        QTest::newRow("short, wrapped") << 120 << int(Qt::ElideRight) << 3;
+        QTest::newRow("1 MiB, right") << (1 << 20) << int(Qt::ElideRight) << 1;
+        QTest::newRow("1 MiB, middle") << (1 << 20) << int(Qt::ElideMiddle) << 1;
+        QTest::newRow("1 MiB, wrapped on 3 lines") << (1 << 20) << int(Qt::ElideRight) << 3;
+    }
+    void shownCells()
+    {
+        QFETCH(int, chars);
+        QFETCH(int, mode);
+        QFETCH(int, maxLines);
+        const auto elide = Qt::TextElideMode(mode);
+        constexpr int Width = 300;
+        const TableCells::Line line{words(chars), PGFont::system(12), Qt::white, maxLines};
+        TableCells::Cell cell;
+        cell.lines = {line};
+        cell.elideMiddle = elide == Qt::ElideMiddle;
+        TableCells::Line sliced = line;
+        sliced.text = maxLines > 1 ? ShownText::lines(line.text, maxLines) : ShownText::slice(line.text, elide);
+        TableCells::Cell slicedCell = cell;
+        slicedCell.lines = {sliced};
+
+        const QStringList shown = TableCells::shownLines(line, Width, elide);
+        QVERIFY(!shown.isEmpty() && shown.size() <= maxLines);
+        QCOMPARE(shown, TableCells::shownLines(sliced, Width, elide));
+        QCOMPARE(TableCells::naturalWidth(cell), TableCells::naturalWidth(slicedCell));
+        QCOMPARE(TableCells::contentHeight(cell, Width), TableCells::contentHeight(slicedCell, Width));
+        QVERIFY(TableCells::naturalWidth(cell) < 20000);
+        if (chars < 1000 && maxLines == 1)
+            QCOMPARE(shown, QStringList{TableCells::metrics(line.font).elidedText(line.text, elide, Width)});
+
+        // What the painter is handed is a slice as well.
+        DrawnText device(QSize(Width + 2 * TableCells::PadX, 200));
+        {
+            QPainter p(&device);
+            TableCells::paintCell(&p, QRect(0, 0, Width + 2 * TableCells::PadX, 200), cell);
+        }
+        QVERIFY(!device.texts().isEmpty());
+        QVERIFY(device.longest() <= 2 * Text::ShownEnd + 1);
+
+        // A cell the style draws from the model: its text, its size.
+        QStandardItemModel model(1, 1);
+        model.setData(model.index(0, 0), line.text);
+        model.setData(model.index(0, 0), maxLines > 1, ActionTable::WrapRole);
+        TableCells delegate(nullptr, 8);
+        QStyleOptionViewItem option;
+        option.rect = QRect(0, 0, Width, 200);
+        option.textElideMode = elide;
+        option.font = line.font;
+        const QSize size = delegate.sizeHint(option, model.index(0, 0));
+        QVERIFY(size.width() < 20000 && size.height() < 20000);
+        device.clear();
+        {
+            QPainter p(&device);
+            delegate.paint(&p, option, model.index(0, 0));
+        }
+        qsizetype drawn = 0;
+        for (const QString& t : device.texts())
+            drawn += t.size();
+        QVERIFY(drawn <= 16 * Text::ShownEnd + 1);
+    }
+
+    // A label given 1 MiB shows, measures and tips a slice of it, and still
+    // copies the whole.
+    void elideLabelShowsASlice()
+    {
+        const QString whole = words(1 << 20);
+        ElideLabel label(Qt::ElideMiddle);
+        label.resize(300, 20);
+        label.setFullText(whole);
+        QCOMPARE(label.fullText(), whole);
+        QVERIFY(label.isElided());
+        QVERIFY(label.text().size() <= 2 * Text::ShownEnd + 1);
+        QVERIFY(label.text().endsWith(whole.right(3)));
+        QVERIFY(label.sizeHint().width() < 20000);
+        QVERIFY(!label.toolTip().isEmpty());
+        QVERIFY(label.toolTip().size() <= 16 * Text::ShownEnd + 1);
+        // A short text is as before: whole, no tooltip.
+        label.resize(2000, 20);
+        label.setFullText(QStringLiteral("db.acme.internal"));
+        QCOMPARE(label.text(), QStringLiteral("db.acme.internal"));
+        QVERIFY(!label.isElided());
+        QVERIFY(label.toolTip().isEmpty());
+    }
+
+    // Assistive technology reads a slice of a painted item's 10 MiB name
+    // and description: its start and its end.
+    void paintedItemNamesAreBounded()
+    {
+        const QString output = words(10 << 20);
+        const QString hint = QStringLiteral(" (press Return to copy)");
+        OnePaintedRow row(output + hint, output);
+        QAccessibleInterface* item = PaintedItems::itemInterface(&row, 0);
+        QVERIFY(item);
+        const QString name = item->text(QAccessible::Name);
+        QVERIFY(name.size() <= 2 * Text::ShownEnd + 1);
+        QVERIFY(name.startsWith(output.left(100)));
+        QVERIFY(name.endsWith(hint));
+        QVERIFY(item->text(QAccessible::Description).size() <= 2 * Text::ShownEnd + 1);
+        // A short name is read as it is.
+        OnePaintedRow shortRow(QStringLiteral("runner-1"), QString());
+        QCOMPARE(PaintedItems::itemInterface(&shortRow, 0)->text(QAccessible::Name), QStringLiteral("runner-1"));
+    }
 
     // ---- Pill ---------------------------------------------------------------
 

@@ -4,12 +4,14 @@
 // Press on a cell runs its action), the confirmations, the JSON export copied,
 // and the sheets.
 #include "Accessible.h"
+#include "DrawnText.h"
 #include "Platform.h"
 #include "Server.h"
 #include "SignedIn.h"
 #include "SingleClickStyle.h"
 #include "Wait.h"
 #include "core/dns/DnsModel.h"
+#include "core/Text.h"
 #include "core/dns/DnsRules.h"
 #include "kit/Clipboard.h"
 #include "kit/Confirmer.h"
@@ -488,6 +490,65 @@ private slots:
             }
         }
         QCOMPARE(statusShown, 1);
+    }
+
+    // A record of megabytes: its cells hold, draw and read aloud a slice of
+    // its content and name (their start and their end); a click still copies
+    // the whole content.
+    void longRecordShowsASlice()
+    {
+        const QString zoneId = dns().zones.at(0).id;
+        QList<lp::DnsRecord>& records = dns().recordsOf(zoneId);
+        QString content(1 << 20, QLatin1Char('k'));
+        for (qsizetype i = 0; i < content.size(); i += 11)
+            content[i] = QLatin1Char(' ');
+        content += QStringLiteral(" end");
+        records[0].type = QStringLiteral("TXT");
+        records[0].content = content;
+        records[0].name = QString(1 << 19, QLatin1Char('n')) + QStringLiteral(".acme.example");
+        const QString id = records.at(0).id;
+        auto p = loaded();
+        QVERIFY(p);
+        DnsModel* m = p->model();
+        for (const PGCFZone& z : m->state().zones)
+            if (z.id == zoneId)
+                m->selectZone(z);
+        QVERIFY(waitUntil([&] { return idle(*p) && m->state().activeZone && m->state().activeZone->id == zoneId; }));
+        DnsRecordTable* table = p->recordPane()->table();
+        const QModelIndex shown = cell(*p, id, DnsRecordModel::Content);
+        QVERIFY(shown.isValid());
+        const QString held = shown.data(Qt::DisplayRole).toString();
+        QVERIFY(held.size() <= 2 * Text::ShownEnd + 1);
+        QVERIFY(held.startsWith(content.left(100)));
+        QVERIFY(held.endsWith(QStringLiteral(" end")));
+        // What the delegate draws of the content and of the name.
+        for (const int column : {int(DnsRecordModel::Content), int(DnsRecordModel::Name)}) {
+            const QModelIndex i = cell(*p, id, column);
+            DrawnText device(QSize(800, 60));
+            QStyleOptionViewItem option;
+            option.rect = QRect(0, 0, table->columnWidth(column), 40);
+            {
+                QPainter painter(&device);
+                table->itemDelegateForIndex(i)->paint(&painter, option, i);
+            }
+            QVERIFY(!device.texts().isEmpty());
+            QVERIFY(device.longest() <= 2 * Text::ShownEnd + 1);
+        }
+        // Read aloud: the slice, with what pressing does.
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(table);
+        QVERIFY(iface);
+        QAccessibleInterface* named = nullptr;
+        for (int k = 0; k < iface->childCount() && !named; ++k) {
+            QAccessibleInterface* c = iface->child(k);
+            if (c && c->text(QAccessible::Name).startsWith(content.left(100)))
+                named = c;
+        }
+        QVERIFY(named);
+        QVERIFY(named->text(QAccessible::Name).size() <= 2 * Text::ShownEnd + 1);
+        QVERIFY(named->text(QAccessible::Name).endsWith(QStringLiteral("(press Return to copy)")));
+        click(table, shown);
+        QCOMPARE(m_copied.size(), 1);
+        QCOMPARE(m_copied.last(), content);
     }
 
     void zoneColumn()

@@ -1,5 +1,6 @@
 #include "kit/controls/ElideLabel.h"
 
+#include "kit/ShownText.h"
 #include "kit/feedback/PlainTip.h"
 
 #include <QClipboard>
@@ -70,7 +71,7 @@ QSize ElideLabel::sizeHint() const
 {
     const QFontMetrics fm(m_base);
     const QMargins m = contentsMargins();
-    return {fm.horizontalAdvance(oneLine(m_full)) + m.left() + m.right() + 2 * margin() + 1,
+    return {ShownText::advance(fm, oneLine(ShownText::slice(m_full))) + m.left() + m.right() + 2 * margin() + 1,
             fm.height() + m.top() + m.bottom() + 2 * margin()};
 }
 
@@ -90,7 +91,9 @@ void ElideLabel::resizeEvent(QResizeEvent* e)
 
 void ElideLabel::refit()
 {
-    const QString line = oneLine(m_full);
+    // The slice of a long text (marked where it is cut) is all that is measured.
+    const QString line = oneLine(ShownText::slice(m_full, m_mode));
+    const bool cut = line.size() != m_full.size();
     const int avail = std::max(0, contentsRect().width() - 2 * margin());
     QFont f = m_base;
     int need = QFontMetrics(f).horizontalAdvance(line);
@@ -108,11 +111,11 @@ void ElideLabel::refit()
         QLabel::setFont(f);
     const bool elide = need > avail;
     const QString shown = elide ? QFontMetrics(f).elidedText(line, m_mode, avail) : line;
-    m_elided = elide;
+    m_elided = elide || cut;
     if (QLabel::text() != shown)
         QLabel::setText(shown);
     // Rich text is never wanted here: show the full value literally.
-    setToolTip(elide ? plainTip(m_full) : QString());
+    setToolTip(m_elided ? plainTip(m_full) : QString());
 }
 
 void ElideLabel::contextMenuEvent(QContextMenuEvent* e)

@@ -2,6 +2,7 @@
 
 #include "kit/Clipboard.h"
 #include "kit/Icons.h"
+#include "kit/ShownText.h"
 #include "kit/controls/PGAnyButtonStyle.h"
 #include "kit/feedback/PlainTip.h"
 #include "kit/PGFont.h"
@@ -120,12 +121,12 @@ QSize PGCopyButton::sizeHint() const
         if (!m_label)
             return {kDbSide, kDbSide};
         const QFontMetrics fm(font());
-        return {qMax(kDbSide, kDbSymbolPx + kDbGap + fm.horizontalAdvance(*m_label) + 4), kDbSide};
+        return {qMax(kDbSide, kDbSymbolPx + kDbGap + ShownText::advance(fm, *m_label) + 4), kDbSide};
     }
     if (!m_label)
         return {side, side};
     const QFontMetrics fm(PGButtonBody::font(PGButton::Kind::Ghost));
-    const int textW = fm.horizontalAdvance(shownText());
+    const int textW = ShownText::advance(fm, shownText());
     const int w = PGFont::symbolPx(12) + (textW > 0 ? kCopySymbolGap + textW : 0);
     return PGAnyButtonStyle::from(PGButton::Kind::Ghost).sizeFor({w, fm.height()});
 }
@@ -181,7 +182,7 @@ void PGCopyButton::paintDatabase(QPainter& p)
         p.drawPixmap(QPointF((width() - kDbSymbolPx) / 2.0, (height() - kDbSymbolPx) / 2.0), pm);
     } else {
         const QFontMetrics fm(font());
-        const int total = kDbSymbolPx + kDbGap + fm.horizontalAdvance(*m_label);
+        const int total = kDbSymbolPx + kDbGap + ShownText::advance(fm, *m_label);
         qreal x = (width() - total) / 2.0;
         p.drawPixmap(QPointF(x, (height() - kDbSymbolPx) / 2.0), pm);
         x += kDbSymbolPx + kDbGap;

@@ -2,6 +2,7 @@
 
 #include "kit/ClickToggle.h"
 #include "kit/Icons.h"
+#include "kit/ShownText.h"
 #include "kit/Theme.h"
 #include "kit/ThemeGreys.h"
 #include "kit/PGFont.h"
@@ -109,7 +110,7 @@ QColor SideRow::borderColor() const { return m_selected ? Theme::alpha(Theme::wh
 
 QSize SideRow::sizeHint() const
 {
-    int w = PadX + IconFrame + Gap + fontMetrics().horizontalAdvance(m_title) + PadX;
+    int w = PadX + IconFrame + Gap + ShownText::advance(fontMetrics(), m_title) + PadX;
     if (m_trailing && !m_trailing->isHidden())
         w += Gap + m_trailing->sizeHint().width();
     w += arrowSpace();
@@ -184,7 +185,7 @@ void SideRow::paintEvent(QPaintEvent*)
 
     p.setFont(font());
     p.setPen(titleColor());
-    const QString t = fontMetrics().elidedText(m_title, Qt::ElideRight, std::max(0, right - x));
+    const QString t = ShownText::elided(fontMetrics(), m_title, Qt::ElideRight, std::max(0, right - x));
     p.drawText(QRect(x, 0, std::max(0, right - x), height()), Qt::AlignLeft | Qt::AlignVCenter, t);
 
     if (hasFocus()) {

@@ -1,6 +1,7 @@
 #include "kit/feedback/Tag.h"
 
 #include "kit/PGFont.h"
+#include "kit/ShownText.h"
 #include "kit/Theme.h"
 #include "kit/ThemeGreys.h"
 
@@ -57,7 +58,7 @@ QColor Tag::fillColor(const QColor& tone, const Look& look)
 QSize Tag::sizeFor(const QString& text, const Look& look)
 {
     const QFontMetrics fm(look.font);
-    return {fm.horizontalAdvance(text) + look.padX * 2 + lead(look), fm.height() + look.padY * 2};
+    return {ShownText::advance(fm, text) + look.padX * 2 + lead(look), fm.height() + look.padY * 2};
 }
 
 void Tag::paint(QPainter& p, const QRectF& rect, const QString& text, const QColor& tone, const Look& look)
@@ -78,7 +79,7 @@ void Tag::paint(QPainter& p, const QRectF& rect, const QString& text, const QCol
     p.setPen(ink);
     p.setFont(look.font);
     p.drawText(rect.adjusted(look.padX + lead(look), look.padY, -look.padX, -look.padY),
-               Qt::AlignCenter | Qt::TextDontClip | Qt::TextSingleLine, text);
+               Qt::AlignCenter | Qt::TextDontClip | Qt::TextSingleLine, ShownText::slice(text));
     p.restore();
 }
 

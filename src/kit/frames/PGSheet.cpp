@@ -1,6 +1,7 @@
 #include "kit/frames/PGSheet.h"
 
 #include "kit/PGFont.h"
+#include "kit/ShownText.h"
 #include "kit/frames/PGRule.h"
 #include "kit/Theme.h"
 
@@ -28,7 +29,7 @@ public:
         elide();
     }
     QString fullText() const { return m_full; }
-    QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(m_full), fontMetrics().height()}; }
+    QSize sizeHint() const override { return {ShownText::advance(fontMetrics(), m_full), fontMetrics().height()}; }
     QSize minimumSizeHint() const override { return {0, fontMetrics().height()}; }
 
 protected:
@@ -41,7 +42,7 @@ protected:
 private:
     void elide()
     {
-        const QString shown = fontMetrics().elidedText(m_full, Qt::ElideRight, std::max(0, width()));
+        const QString shown = ShownText::elided(fontMetrics(), m_full, Qt::ElideRight, std::max(0, width()));
         if (shown != text())
             setText(shown);
     }

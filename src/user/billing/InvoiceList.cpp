@@ -3,6 +3,7 @@
 #include "core/billing/BillingFmt.h"
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
+#include "kit/ShownText.h"
 #include "kit/Theme.h"
 
 #include <QPainter>
@@ -83,12 +84,12 @@ void InvoiceList::paintRow(QPainter& p, int i, const QRect& rect)
     const int textX = kPad + 12 + 10;
     const int textW = std::max(0, amountX - 10 - textX);
     p.drawText(QRect(textX, line1, textW, fmNumber.height()), Qt::AlignLeft | Qt::AlignTop,
-               fmNumber.elidedText(inv.number, Qt::ElideRight, textW));
+               ShownText::elided(fmNumber, inv.number, Qt::ElideRight, textW));
     p.setFont(small);
     p.setPen(Theme::faint());
     const QString line = BillingFmt::dayOf(inv.date) + QStringLiteral(" · ") + inv.description.value_or(QString());
     p.drawText(QRect(textX, line2, textW, fmSmall.height()), Qt::AlignLeft | Qt::AlignTop,
-               fmSmall.elidedText(line, Qt::ElideRight, textW));
+               ShownText::elided(fmSmall, line, Qt::ElideRight, textW));
 
     const QRect glyph(button.center() - QPoint(6, 6), QSize(12, 12));
     if (m_busyId == inv.id)

@@ -1,5 +1,6 @@
 #include "user/canvas/NodeCard.h"
 
+#include "kit/ShownText.h"
 #include "user/canvas/CanvasSymbols.h"
 #include "core/Fmt.h"
 #include "user/canvas/NodeStyle.h"
@@ -341,18 +342,18 @@ NodeCard::Layout NodeCard::layout(const CanvasNode& node, const ContainerStat* s
         l.badge = staticText(QStringLiteral("CPU MAX"), f.badge);
         room -= l.badge.size().width() + 8 + 6;
     }
-    const QString name = nameFm.elidedText(node.name(), Qt::ElideRight, std::max(0.0, room));
+    const QString name = ShownText::elided(nameFm, node.name(), Qt::ElideRight, std::max(0.0, room));
     l.name = staticText(name, f.name);
     l.nameWidth = nameFm.horizontalAdvance(name);
 
-    l.subtitle = staticText(QFontMetricsF(f.subtitle).elidedText(subtitle(node), Qt::ElideMiddle, ColumnWidth),
+    l.subtitle = staticText(ShownText::elided(QFontMetricsF(f.subtitle), subtitle(node), Qt::ElideMiddle, ColumnWidth),
                             f.subtitle);
 
     // Strip: symbol, text, optional "|" and flag, then the status at the end.
     const QString statusWord = statusText(node);
     const QFontMetricsF statusFm(f.status);
     const double statusW = std::min(statusFm.horizontalAdvance(statusWord), 110.0);
-    l.status = staticText(statusFm.elidedText(statusWord, Qt::ElideRight, statusW), f.status);
+    l.status = staticText(ShownText::elided(statusFm, statusWord, Qt::ElideRight, statusW), f.status);
     l.statusWidth = statusW;
     const std::optional<QString> cc = countryCode(node);
     double flagRoom = 0;
@@ -370,7 +371,7 @@ NodeCard::Layout NodeCard::layout(const CanvasNode& node, const ContainerStat* s
     }
     const double stripRoom = Width - 2 * Pad - 9 - 6 - flagRoom - 6 - statusW;
     const QFontMetricsF stripFm(f.stripText);
-    const QString strip = stripFm.elidedText(stripText(node), Qt::ElideRight, std::max(0.0, stripRoom));
+    const QString strip = ShownText::elided(stripFm, stripText(node), Qt::ElideRight, std::max(0.0, stripRoom));
     l.strip = staticText(strip, f.stripText);
     l.stripTextWidth = stripFm.horizontalAdvance(strip);
 

@@ -5,6 +5,7 @@
 #include "core/paths/MeshPaths.h"
 #include "core/paths/ServicePaths.h"
 #include "core/AppEvents.h"
+#include "kit/ShownText.h"
 #include "user/canvas/CanvasSymbols.h"
 #include "kit/controls/GhostButton.h"
 #include "kit/Confirmer.h"
@@ -75,7 +76,7 @@ public:
     QSize sizeHint() const override
     {
         const QFontMetricsF fm(PGFont::system(12, QFont::DemiBold));
-        return QSize(int(std::ceil(fm.horizontalAdvance(text()))) + 18, 30);
+        return QSize(int(std::ceil(ShownText::advance(fm, text()))) + 18, 30);
     }
 
 protected:

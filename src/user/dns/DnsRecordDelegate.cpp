@@ -1,6 +1,7 @@
 #include "user/dns/DnsRecordDelegate.h"
 
 #include "kit/PGFont.h"
+#include "kit/ShownText.h"
 #include "kit/Theme.h"
 #include "kit/feedback/PGBusy.h"
 #include "user/dns/DnsRecordModel.h"
@@ -35,11 +36,11 @@ void DnsRecordDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, c
     case DnsRecordModel::Type: {
         const QFont f = PGFont::mono(10, QFont::DemiBold);
         p->setFont(f);
-        const int w = std::max(40, QFontMetrics(f).horizontalAdvance(text) + 10);
+        const int w = std::max(40, ShownText::advance(QFontMetrics(f), text) + 10);
         const QRectF badge(r.left(), r.center().y() - 8, w, 17);
         Theme::drawRounded(*p, badge, 4, QColor(), Theme::border());
         p->setPen(Theme::alpha(Theme::text(), 0.85));
-        p->drawText(badge, Qt::AlignCenter, text);
+        p->drawText(badge, Qt::AlignCenter, ShownText::slice(text));
         break;
     }
     case DnsRecordModel::Name: {
@@ -56,7 +57,7 @@ void DnsRecordDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, c
         const int tail = 9 + 5 + (chipW ? chipW + 5 : 0);
         const QFont f = PGFont::mono(11);
         p->setFont(f);
-        const QString shown = QFontMetrics(f).elidedText(text, Qt::ElideMiddle, std::max(0, r.width() - tail));
+        const QString shown = ShownText::elided(QFontMetrics(f), text, Qt::ElideMiddle, std::max(0, r.width() - tail));
         const int tw = QFontMetrics(f).horizontalAdvance(shown);
         p->setPen(Theme::muted());
         p->drawText(r, Qt::AlignLeft | Qt::AlignVCenter, shown);

@@ -56,7 +56,9 @@ QVariant DnsRecordModel::data(const QModelIndex& index, int role) const
         switch (index.column()) {
         case Type: return r.type;
         case Name: return r.name;
-        case Content: return r.content.toString(); // decoded per row drawn: the table is paged
+        // The part a cell shows, decoded per row drawn (the table is paged);
+        // copying takes the whole record's content (DnsModel::copyContent).
+        case Content: return r.content.shown(Qt::ElideMiddle);
         case Proxy: return proxiable ? (r.isProxied() ? QStringLiteral("Proxied") : QStringLiteral("DNS only")) : QStringLiteral("\u2014");
         case Ttl: return DnsRules::ttlLabel(r.ttlOrAuto());
         case Edit: return QStringLiteral("Edit");
@@ -66,7 +68,7 @@ QVariant DnsRecordModel::data(const QModelIndex& index, int role) const
     case Qt::AccessibleTextRole:
         switch (index.column()) {
         case Content: {
-            QString t = r.content.toString();
+            QString t = r.content.shown(Qt::ElideRight);
             if (r.type == QLatin1String("MX") && r.priority)
                 t += QStringLiteral(", priority ") + QString::number(*r.priority);
             return t + QStringLiteral(" (press Return to copy)");

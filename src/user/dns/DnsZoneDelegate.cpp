@@ -2,6 +2,7 @@
 
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
+#include "kit/ShownText.h"
 #include "kit/Theme.h"
 #include "user/dns/DnsZoneModel.h"
 
@@ -32,7 +33,7 @@ void DnsZoneDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, con
     const QRect text = r.adjusted(11 + 8, 0, -(6 + 8), 0);
     const QFont nameFont = PGFont::system(12.5, active ? QFont::Medium : QFont::Normal);
     const QVariant account = index.data(DnsZoneModel::AccountRole);
-    const QString name = QFontMetrics(nameFont).elidedText(index.data().toString(), Qt::ElideRight, text.width());
+    const QString name = ShownText::elided(QFontMetrics(nameFont), index.data().toString(), Qt::ElideRight, text.width());
     p->setFont(nameFont);
     p->setPen(active ? Theme::text() : Theme::alpha(Theme::text(), 0.8));
     if (account.isValid()) {
@@ -41,7 +42,7 @@ void DnsZoneDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, con
         p->setFont(small);
         p->setPen(Theme::faint());
         p->drawText(QRect(text.left(), row.top() + 22, text.width(), 13), Qt::AlignLeft | Qt::AlignVCenter,
-                    QFontMetrics(small).elidedText(account.toString(), Qt::ElideRight, text.width()));
+                    ShownText::elided(QFontMetrics(small), account.toString(), Qt::ElideRight, text.width()));
     } else {
         p->drawText(text, Qt::AlignLeft | Qt::AlignVCenter, name);
     }

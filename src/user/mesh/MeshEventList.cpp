@@ -4,6 +4,7 @@
 #include "core/mesh/MeshActivity.h"
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
+#include "kit/ShownText.h"
 #include "kit/Theme.h"
 #include "kit/ThemeTone.h"
 
@@ -46,7 +47,7 @@ int MeshEventList::rowHeightAt(int row, int width) const
 {
     const int textW = std::max(40, width - 2 * kPadX - kTile - 2 * kGap - timeWidth(row));
     const int textH = QFontMetrics(summaryFont())
-                          .boundingRect(QRect(0, 0, textW, 100000), Qt::TextWordWrap, m_events.at(row).summary)
+                          .boundingRect(QRect(0, 0, textW, 100000), Qt::TextWordWrap, ShownText::lines(m_events.at(row).summary, 16))
                           .height();
     return 2 * kPadY + std::max(kTile, textH) + 1; // + the hairline
 }
@@ -90,7 +91,7 @@ void MeshEventList::paintRow(QPainter& p, int row, const QRect& rect)
     p.setFont(summaryFont());
     p.setPen(Theme::alpha(Theme::text(), 0.9));
     p.drawText(QRect(textX, rect.top() + kPadY + 4, textW, rect.height() - 2 * kPadY), Qt::TextWordWrap | Qt::AlignLeft,
-               ev.summary);
+               ShownText::lines(ev.summary, 16));
     p.setFont(timeFont());
     p.setPen(Theme::muted());
     p.drawText(QRect(rect.width() - kPadX - tw, rect.top() + kPadY + 5, tw, kTile), Qt::AlignRight | Qt::AlignTop,

@@ -3,6 +3,7 @@
 #include "core/Text.h"
 #include "kit/ItemTrigger.h"
 #include "kit/PGFont.h"
+#include "kit/ShownText.h"
 #include "kit/Theme.h"
 #include "kit/controls/PGButton.h"
 #include "kit/controls/PGField.h"
@@ -35,7 +36,7 @@ public:
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override
     {
         const MeshRuleModel::Opt& o = m_model->shown().at(index.row());
-        const int text = QFontMetrics(chipFont(o)).horizontalAdvance(o.label);
+        const int text = ShownText::advance(QFontMetrics(chipFont(o)), o.label);
         return {text + 14 + (m_model->isSelected(index.row()) ? 12 : 0) + 5, 24 + 5};
     }
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override

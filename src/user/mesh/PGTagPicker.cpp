@@ -2,6 +2,7 @@
 
 #include "core/mesh/MeshDevices.h"
 #include "kit/PGFont.h"
+#include "kit/ShownText.h"
 #include "kit/Theme.h"
 #include "kit/ThemeGreys.h"
 #include "kit/controls/Label.h"
@@ -31,7 +32,7 @@ public:
     QSize sizeHint() const override
     {
         const int mark = isChecked() ? 12 : 0;
-        return {QFontMetrics(font()).horizontalAdvance(text()) + 14 + mark, 22};
+        return {ShownText::advance(QFontMetrics(font()), text()) + 14 + mark, 22};
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
 

@@ -5,6 +5,7 @@
 #include "core/monitoring/MonitoringMath.h"
 #include "kit/PGFont.h"
 #include "kit/PaintedItems.h"
+#include "kit/ShownText.h"
 #include "kit/Theme.h"
 #include "kit/ThemeGreys.h"
 #include "kit/controls/Label.h"
@@ -95,7 +96,7 @@ protected:
             p.setFont(nameFont);
             p.setPen(Theme::text());
             p.drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
-                       QFontMetrics(nameFont).elidedText(r.name, Qt::ElideRight, nameRect.width()));
+                       ShownText::elided(QFontMetrics(nameFont), r.name, Qt::ElideRight, nameRect.width()));
             // The share bar under the name.
             const QRectF track(left + 22, line.bottom() + 1 + 6, std::max(0, right - left - 22), 5);
             p.setPen(Qt::NoPen);

@@ -4,6 +4,7 @@
 #include "core/monitoring/MonitoringMath.h"
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
+#include "kit/ShownText.h"
 #include "kit/Theme.h"
 #include "kit/ThemeGreys.h"
 #include "kit/controls/PGChip.h"
@@ -65,7 +66,7 @@ void tag(QPainter& p, int x, int centerY, const QString& text, const QColor& col
          const QColor& stroke)
 {
     const QFontMetrics fm(tagFont());
-    const QRect box(x, centerY - (fm.height() + 2) / 2, fm.horizontalAdvance(text) + 10, fm.height() + 2);
+    const QRect box(x, centerY - (fm.height() + 2) / 2, ShownText::advance(fm, text) + 10, fm.height() + 2);
     Theme::drawRounded(p, QRectF(box), 3, fill, stroke);
     p.setFont(tagFont());
     p.setPen(color);
@@ -86,7 +87,7 @@ void text(QPainter& p, const QRect& r, int align, const QFont& f, const QColor& 
     p.setPen(c);
     const QFontMetrics fm(f);
     p.drawText(r, align | Qt::TextSingleLine,
-               fm.horizontalAdvance(s) <= r.width() ? s : fm.elidedText(s, Qt::ElideRight, r.width()));
+               ShownText::advance(fm, s) <= r.width() ? s : ShownText::elided(fm, s, Qt::ElideRight, r.width()));
 }
 
 } // namespace
@@ -251,7 +252,7 @@ QList<PaintedRows::Part> MonitoringTable::partsOf(int row, int width) const
         const int textsTop = LinePad + (std::max(Avatar, nameLine + 1 + m_countLine) - (nameLine + 1 + m_countLine)) / 2;
         const QSize chip = PGChip::chipSize(transfer->text, false);
         const int room = std::max(0, c.textsRight - c.texts - chip.width() - 6);
-        const int nameW = std::min(fm.horizontalAdvance(p.projectName), room);
+        const int nameW = std::min(ShownText::advance(fm, p.projectName), room);
         Part tag;
         tag.rect = QRect(QPoint(c.texts + nameW + 6, textsTop + (nameLine - chip.height()) / 2), chip);
         tag.role = QAccessible::StaticText;
@@ -365,7 +366,7 @@ void MonitoringTable::paintRow(QPainter& p, int row, const QRect& rect)
     const QFontMetrics fm(nameFont());
     const int room = c.textsRight - c.texts;
     const QSize chip = transfer ? PGChip::chipSize(transfer->text, false) : QSize();
-    const int nameW = std::min(fm.horizontalAdvance(project.projectName), std::max(0, transfer ? room - chip.width() - 6 : room));
+    const int nameW = std::min(ShownText::advance(fm, project.projectName), std::max(0, transfer ? room - chip.width() - 6 : room));
     text(p, QRect(c.texts, textsTop, nameW, nameLine), Qt::AlignLeft | Qt::AlignVCenter, nameFont(), Theme::text(),
          project.projectName);
     if (transfer)

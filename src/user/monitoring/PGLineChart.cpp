@@ -3,6 +3,7 @@
 #include "core/Fmt.h"
 #include "core/PGMon.h"
 #include "kit/PGFont.h"
+#include "kit/ShownText.h"
 #include "kit/Theme.h"
 #include "kit/ThemeGreys.h"
 
@@ -229,9 +230,9 @@ void PGLineChart::paintEvent(QPaintEvent* e)
     const QFontMetricsF fb(body), fm(mono);
     const QString title = tipTitle(*h);
     const QList<TipRow> rows = tipRows(*h);
-    qreal w = fb.horizontalAdvance(title);
+    qreal w = ShownText::advance(fb, title);
     for (const TipRow& r : rows)
-        w = std::max(w, 5 + 6 + fb.horizontalAdvance(r.id) + 10 + fm.horizontalAdvance(r.value));
+        w = std::max(w, 5 + 6 + ShownText::advance(fb, r.id) + 10 + fm.horizontalAdvance(r.value));
     const qreal lineH = std::max(fb.height(), fm.height());
     const qreal h0 = fb.height() + rows.size() * (lineH + TipSpacing);
     QRectF box(0, 0, w + 2 * TipPadX, h0 + 2 * TipPadY);

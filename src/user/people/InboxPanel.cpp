@@ -4,6 +4,7 @@
 #include "core/people/PeopleRules.h"
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
+#include "kit/ShownText.h"
 #include "kit/Theme.h"
 #include "kit/ThemeGreys.h"
 #include "kit/controls/Label.h"
@@ -140,7 +141,7 @@ protected:
         }
         const QFont f = PGFont::system(12, QFont::Medium);
         const QFontMetrics fm(f);
-        const int tw = fm.horizontalAdvance(m_title);
+        const int tw = ShownText::advance(fm, m_title);
         const int total = 10 + 5 + tw;
         int x = (width() - total) / 2;
         const bool spin = m_busy && m_spinner;

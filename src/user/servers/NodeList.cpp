@@ -3,6 +3,7 @@
 #include "core/servers/OwnNodesModel.h"
 #include "core/servers/ServersRules.h"
 #include "kit/PGFont.h"
+#include "kit/ShownText.h"
 #include "kit/Theme.h"
 #include "kit/controls/PGSwitch.h"
 #include "kit/feedback/PlainTip.h"
@@ -130,7 +131,7 @@ void NodeList::showSelectable(int row, int warning)
         // The built-in texts with their inline formatting; the server's
         // update error as plain text.
         m_selectable->setTextFormat(w.markdown.isEmpty() ? Qt::PlainText : Qt::MarkdownText);
-        m_selectable->setText(w.markdown.isEmpty() ? w.plain : w.markdown);
+        m_selectable->setText(w.markdown.isEmpty() ? ShownText::lines(w.plain, 16) : w.markdown);
         Theme::setRole(m_selectable, QPalette::WindowText,
                        w.updateError ? Theme::alpha(Theme::warn(), 0.85) : Theme::muted());
         Theme::setRole(m_selectable, QPalette::Text, w.updateError ? Theme::alpha(Theme::warn(), 0.85) : Theme::muted());
@@ -223,14 +224,14 @@ NodeList::Geometry NodeList::geometry(const PGOwnNode& node, int width) const
     if (node.isConnected()) {
         g.toggle = QRect(right - PGSwitch::trackWidth, mid - PGSwitch::trackHeight / 2, PGSwitch::trackWidth,
                          PGSwitch::trackHeight);
-        const int aw = QFontMetrics(monoSmall()).horizontalAdvance(agentLine(node));
+        const int aw = ShownText::advance(QFontMetrics(monoSmall()), agentLine(node));
         g.agent = QRect(g.toggle.left() - 6 - aw, mid - 8, aw, 16);
         right = g.agent.left() - 14;
     }
-    const int cw = QFontMetrics(countsFont()).horizontalAdvance(ServersRules::countsLine(node));
+    const int cw = ShownText::advance(QFontMetrics(countsFont()), ServersRules::countsLine(node));
     g.counts = QRect(right - cw, mid - 8, cw, 16);
     right = g.counts.left() - 14;
-    const int rw = QFontMetrics(monoSmall()).horizontalAdvance(ServersRules::resourcesLine(node));
+    const int rw = ShownText::advance(QFontMetrics(monoSmall()), ServersRules::resourcesLine(node));
     g.resources = QRect(right - rw, mid - 8, rw, 16);
     right = g.resources.left() - 14;
     const int nameLeft = kSide + 7 + 10;
@@ -253,7 +254,7 @@ NodeList::Geometry NodeList::geometry(const PGOwnNode& node, int width) const
         y += 6;
         const int textW = w.updateError ? warnW - 14 : warnW;
         const int h = w.markdown.isEmpty()
-                          ? fmWarn.boundingRect(QRect(0, 0, textW, 4000), Qt::TextWordWrap, w.plain).height()
+                          ? ShownText::wrappedRect(fmWarn, QRect(0, 0, textW, 4000), Qt::TextWordWrap, w.plain).height()
                           : int(std::ceil(markdown(w.markdown, textW)->size().height()));
         g.warnings << QRect(kSide + kWarnInset, y, warnW, h);
         y += h;
@@ -353,11 +354,11 @@ void NodeList::paintRow(QPainter& p, int row, const QRect& rect)
     p.drawEllipse(g.dot);
     p.setFont(nodeNameFont());
     p.setPen(Theme::text());
-    p.drawText(g.name, Qt::AlignLeft | Qt::AlignVCenter, fmName.elidedText(node.name, Qt::ElideRight, g.name.width()));
+    p.drawText(g.name, Qt::AlignLeft | Qt::AlignVCenter, ShownText::elided(fmName, node.name, Qt::ElideRight, g.name.width()));
     p.setFont(monoSmall());
     p.setPen(Theme::faint());
     p.drawText(g.host, Qt::AlignLeft | Qt::AlignVCenter,
-               fmMono.elidedText(ServersRules::hostLine(node), Qt::ElideRight, g.host.width()));
+               ShownText::elided(fmMono, ServersRules::hostLine(node), Qt::ElideRight, g.host.width()));
     if (!g.resources.isNull()) {
         p.setPen(Theme::muted());
         p.drawText(g.resources, Qt::AlignLeft | Qt::AlignVCenter, ServersRules::resourcesLine(node));
@@ -396,7 +397,7 @@ void NodeList::paintRow(QPainter& p, int row, const QRect& rect)
             r.setLeft(r.left() + 14);
             p.setPen(tone);
             if (drawText)
-                p.drawText(r, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, w.plain);
+                p.drawText(r, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, ShownText::lines(w.plain, 16));
         } else if (!drawText) {
             continue;
         } else if (!w.markdown.isEmpty()) {
@@ -410,7 +411,7 @@ void NodeList::paintRow(QPainter& p, int row, const QRect& rect)
             p.restore();
         } else {
             p.setPen(Theme::muted());
-            p.drawText(r, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, w.plain);
+            p.drawText(r, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, ShownText::lines(w.plain, 16));
         }
     }
     p.fillRect(QRect(0, g.height - 1, rect.width(), 1), Theme::alpha(Theme::border(), 0.7));

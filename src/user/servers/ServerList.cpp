@@ -5,6 +5,7 @@
 #include "core/servers/ServersRules.h"
 #include "kit/Confirmer.h"
 #include "kit/PGFont.h"
+#include "kit/ShownText.h"
 #include "kit/Theme.h"
 #include "kit/feedback/PlainTip.h"
 #include "user/servers/TaskBlock.h"
@@ -38,7 +39,7 @@ QSize testSize()
     return s;
 }
 
-int toggleWidth(const QString& name) { return std::max(kToggleMin, nameMetrics().horizontalAdvance(name) + 38); }
+int toggleWidth(const QString& name) { return std::max(kToggleMin, ShownText::advance(nameMetrics(), name) + 38); }
 
 // The parts of a header line `width` wide, in the row's coordinates.
 struct Header {
@@ -146,7 +147,7 @@ int ServerList::bannerHeight(int width, const QString& serverId) const
     if (!r)
         return 0;
     const int textW = std::max(40, width - 2 * kPad - 20 - 22);
-    const QRect msg = QFontMetrics(bannerFont()).boundingRect(QRect(0, 0, textW, 4000), Qt::TextWordWrap,
+    const QRect msg = ShownText::wrappedRect(QFontMetrics(bannerFont()), QRect(0, 0, textW, 4000), Qt::TextWordWrap,
                                                                r->message.value_or(QString()));
     return 10 + QFontMetrics(bannerTitleFont()).height() + 2 + msg.height() + 10 + 10;
 }
@@ -287,7 +288,7 @@ void ServerList::paintRow(QPainter& p, int i, const QRect& rect)
     p.setFont(nameFont());
     p.setPen(Theme::text());
     p.drawText(QRect(textX, nameTop, nameW, fmName.height()), Qt::AlignLeft | Qt::AlignVCenter,
-               fmName.elidedText(s.name, Qt::ElideRight, nameW));
+               ShownText::elided(fmName, s.name, Qt::ElideRight, nameW));
     p.setFont(idFont());
     p.setPen(Theme::faint());
     p.drawText(QRect(textX, nameTop + fmName.height() + 1, nameW, fmId.height()), Qt::AlignLeft | Qt::AlignVCenter,
@@ -300,7 +301,7 @@ void ServerList::paintRow(QPainter& p, int i, const QRect& rect)
     p.setFont(endpointFont());
     p.setPen(Theme::muted());
     p.drawText(QRect(endX, endTop, endW, fmEnd.height()), Qt::AlignLeft | Qt::AlignVCenter,
-               fmEnd.elidedText(s.endpoint(), Qt::ElideMiddle, endW));
+               ShownText::elided(fmEnd, s.endpoint(), Qt::ElideMiddle, endW));
     p.setFont(smallFont());
     p.setPen(Theme::faint());
     int x = endX;
@@ -310,7 +311,7 @@ void ServerList::paintRow(QPainter& p, int i, const QRect& rect)
             return;
         paintSymbol(p, QRect(x, lineY, 10, fmSmall.height()), symbol, Theme::faint(), 10);
         x += 13;
-        const int w = std::min(fmSmall.horizontalAdvance(text), std::max(0, endX + endW - x));
+        const int w = std::min(ShownText::advance(fmSmall, text), std::max(0, endX + endW - x));
         p.drawText(QRect(x, lineY, w, fmSmall.height()), Qt::AlignLeft | Qt::AlignVCenter, text);
         x += w + 10;
     };
@@ -341,7 +342,8 @@ void ServerList::paintRow(QPainter& p, int i, const QRect& rect)
         p.setFont(bannerFont());
         p.setPen(Theme::muted());
         p.drawText(QRect(tx, banner.top() + 10 + fmTitle.height() + 2, tw, banner.height()),
-                   Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, row.testResult->message.value_or(QString()));
+                   Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
+                   ShownText::lines(row.testResult->message.value_or(QString()), 16));
     }
     p.fillRect(QRect(0, y + total, rect.width(), 1), Theme::alpha(Theme::border(), 0.7));
 }

@@ -7,6 +7,7 @@
 #include "kit/Confirmer.h"
 #include "kit/PGFont.h"
 #include "kit/TableCells.h"
+#include "kit/ShownText.h"
 #include "kit/Theme.h"
 #include "kit/controls/PGCopyButton.h"
 #include "kit/feedback/PlainTip.h"
@@ -125,7 +126,7 @@ QString TaskList::shownCwd(const QString& cwd, int room)
     // Measured with the pixel that whole-pixel advances may lack, so a
     // directory that fits is never cut.
     const int cw = std::min(TableCells::advance(cwdFont(), cwd), room);
-    return QFontMetrics(cwdFont()).elidedText(cwd, Qt::ElideLeft, cw);
+    return ShownText::elided(QFontMetrics(cwdFont()), cwd, Qt::ElideLeft, cw);
 }
 
 TaskList::StepLine TaskList::stepLine(const QString& taskId, const QList<PGStep>& steps, int k, int top, int width) const
@@ -345,7 +346,7 @@ void TaskList::paintRow(QPainter& p, int i, const QRect& rect)
     const int top = y + (HeaderHeight - fmName.height() - 2 - fmSmall.height()) / 2;
     p.setFont(taskNameFont());
     p.setPen(Theme::text());
-    const QString name = fmName.elidedText(t.name, Qt::ElideRight, textW);
+    const QString name = ShownText::elided(fmName, t.name, Qt::ElideRight, textW);
     p.drawText(QRect(textX, top, textW, fmName.height()), Qt::AlignLeft | Qt::AlignVCenter, name);
     if (state.ok && !state.running) {
         const bool good = *state.ok;
@@ -367,7 +368,7 @@ void TaskList::paintRow(QPainter& p, int i, const QRect& rect)
     if (!steps.isEmpty() && cmdX < textX + textW) {
         p.setFont(smallMono());
         p.drawText(QRect(cmdX, line2, textX + textW - cmdX, fmSmall.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                   fmMono.elidedText(shownCommand(steps.first().command), Qt::ElideRight, textX + textW - cmdX));
+                   ShownText::elided(fmMono, shownCommand(steps.first().command), Qt::ElideRight, textX + textW - cmdX));
     }
 
     const int detail = detailHeight(i);

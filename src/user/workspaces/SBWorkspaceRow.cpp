@@ -4,6 +4,7 @@
 #include "core/workspaces/WorkspaceRules.h"
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
+#include "kit/ShownText.h"
 #include "kit/Theme.h"
 #include "kit/ThemeGreys.h"
 #include "kit/feedback/PlainTip.h"
@@ -34,7 +35,7 @@ void roundedFill(QPainter* p, const QRectF& r, qreal radius, const QColor& c)
 int wrappedHeight(const QFont& font, const QString& text, int width)
 {
     return QFontMetrics(font)
-        .boundingRect(QRect(0, 0, std::max(1, width), 100000), Qt::AlignHCenter | Qt::TextWordWrap, text)
+        .boundingRect(QRect(0, 0, std::max(1, width), 100000), Qt::AlignHCenter | Qt::TextWordWrap, ShownText::lines(text, 16))
         .height();
 }
 
@@ -153,12 +154,12 @@ void SBWorkspaceRow::paint(QPainter* p, const QStyleOptionViewItem& option, cons
     case K::NoMatch:
         p->setFont(lineFont());
         p->setPen(kDim);
-        p->drawText(r.adjusted(0, 36, 0, -36), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, e->text);
+        p->drawText(r.adjusted(0, 36, 0, -36), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, ShownText::lines(e->text, 16));
         break;
     case K::Error:
         p->setFont(lineFont());
         p->setPen(Theme::bad());
-        p->drawText(r.adjusted(0, 24, 0, -24), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, e->text);
+        p->drawText(r.adjusted(0, 24, 0, -24), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, ShownText::lines(e->text, 16));
         break;
     case K::Spacer:
         break;
@@ -206,12 +207,12 @@ void SBWorkspaceRow::paintRow(QPainter* p, const QRect& item, const WorkspaceRow
     p->setFont(nf);
     p->setPen(e.active ? Theme::text() : kRowText);
     p->drawText(QRect(textLeft, top, textWidth, nm.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                nm.elidedText(e.workspace.name, Qt::ElideRight, textWidth));
+                ShownText::elided(nm, e.workspace.name, Qt::ElideRight, textWidth));
     p->setFont(rf);
     p->setPen(kDim);
     p->drawText(QRect(textLeft, top + nm.height() + 1, textWidth, rm.height()),
                 Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                rm.elidedText(SBRole::describe(e.workspace), Qt::ElideRight, textWidth));
+                ShownText::elided(rm, SBRole::describe(e.workspace), Qt::ElideRight, textWidth));
 
     // Pin: brand while pinned; otherwise faint and shown only under the pointer.
     const QRect pin = pinRect(item);

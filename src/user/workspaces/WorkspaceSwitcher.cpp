@@ -7,6 +7,7 @@
 #include "kit/Icons.h"
 #include "core/Nav.h"
 #include "kit/PGFont.h"
+#include "kit/ShownText.h"
 #include "kit/feedback/PlainTip.h"
 #include "kit/panel/SBCapWidth.h"
 #include "user/workspaces/SBCreateSheet.h"
@@ -317,7 +318,7 @@ QSize WorkspaceSwitcher::sizeHint() const
 {
     const QFontMetrics fm(titleFont());
     // One pixel of slack: eliding measures a little differently from advancing.
-    const int natural = kLeading + fm.horizontalAdvance(title()) + 1 + kGap + kGlyphPx + kTrailing;
+    const int natural = kLeading + ShownText::advance(fm, title()) + 1 + kGap + kGlyphPx + kTrailing;
     const SBCapWidth cap(maxWidth);
     // The block takes what it needs, up to what it is offered (the title is
     // cut when it does not fit).
@@ -365,7 +366,7 @@ void WorkspaceSwitcher::paintEvent(QPaintEvent*)
     p.setPen(Theme::black());
     const int glyphX = width() - kTrailing - kGlyphPx;
     const int textWidth = std::max(0, glyphX - kGap - kLeading);
-    const QString shown = QFontMetrics(font).elidedText(title(), Qt::ElideRight, textWidth);
+    const QString shown = ShownText::elided(QFontMetrics(font), title(), Qt::ElideRight, textWidth);
     p.drawText(QRect(kLeading, 0, textWidth, height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
 
     QColor ink = Theme::black();

@@ -4,6 +4,7 @@
 #include "core/database/DBBackupText.h"
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
+#include "kit/ShownText.h"
 #include "kit/Theme.h"
 #include "kit/feedback/PlainTip.h"
 #include "user/tabs/dbbackups/DBBar.h"
@@ -92,7 +93,7 @@ void drawText(QPainter& p, const QRect& r, int align, const QFont& f, const QCol
     p.setPen(c);
     const QFontMetrics fm(f);
     p.drawText(r, align | Qt::TextSingleLine,
-               fm.horizontalAdvance(s) <= r.width() ? s : fm.elidedText(s, Qt::ElideRight, std::max(0, r.width())));
+               ShownText::advance(fm, s) <= r.width() ? s : ShownText::elided(fm, s, Qt::ElideRight, std::max(0, r.width())));
 }
 
 void drawBar(QPainter& p, const QRectF& track, std::optional<double> fraction)
@@ -246,8 +247,8 @@ DBBackupRow::Geometry DBBackupRow::geometry(int width) const
     if (m_lineKind == QLatin1String("details")) {
         lineH = QFontMetrics(PGFont::system(11)).height();
         if (m_error) {
-            const QRect wrapped = small.boundingRect(QRect(0, 0, std::max(1, g.textRight - TextX), 10000),
-                                                     Qt::TextWordWrap, *m_error);
+            const QRect wrapped = ShownText::wrappedRect(small, QRect(0, 0, std::max(1, g.textRight - TextX), 10000),
+                                                     Qt::TextWordWrap, *m_error, 2);
             g.errorHeight = std::min(wrapped.height(), 2 * small.lineSpacing() + 2);
             lineH += 3 + g.errorHeight;
         }
@@ -336,7 +337,7 @@ void DBBackupRow::paint(QPainter& p, const QRect& rect, qreal dpr) const
         const QFontMetrics fm(f);
         int x = TextX;
         const auto piece = [&](const QString& s, const QColor& c) {
-            const int w = std::min(fm.horizontalAdvance(s), std::max(0, g.textRight - x));
+            const int w = std::min(ShownText::advance(fm, s), std::max(0, g.textRight - x));
             drawText(p, QRect(x, g.lineTop, w, fm.height()), Qt::AlignLeft | Qt::AlignVCenter, f, c, s);
             x += w + 5;
         };
@@ -353,7 +354,7 @@ void DBBackupRow::paint(QPainter& p, const QRect& rect, qreal dpr) const
             const QRect box(TextX, g.lineTop + fm.height() + 3, textW, g.errorHeight);
             p.save();
             p.setClipRect(box);
-            p.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, *m_error);
+            p.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, ShownText::lines(*m_error, 2));
             p.restore();
         }
     } else {

@@ -1,6 +1,7 @@
 #include "user/tabs/dbbackups/DBCloneColumns.h"
 
 #include "kit/PGFont.h"
+#include "kit/ShownText.h"
 #include "kit/Theme.h"
 #include "kit/feedback/PlainTip.h"
 
@@ -115,7 +116,7 @@ void DBCloneColumnDelegate::paint(QPainter* p, const QStyleOptionViewItem& optio
         const QFontMetrics fm(font);
         const QString table = index.data(DBCloneColumns::TableRole).toString() + QLatin1Char('.');
         const QString column = index.data(DBCloneColumns::ColumnRole).toString();
-        const QString whole = fm.elidedText(table + column, Qt::ElideMiddle, r.width());
+        const QString whole = ShownText::elided(fm, table + column, Qt::ElideMiddle, r.width());
         const bool elided = whole != table + column;
         if (elided) {
             p->setPen(index.data(Qt::ForegroundRole).value<QColor>());
@@ -139,7 +140,7 @@ void DBCloneColumnDelegate::paint(QPainter* p, const QStyleOptionViewItem& optio
         } else {
             p->setPen(Theme::faint());
             p->drawText(r, Qt::AlignRight | Qt::AlignVCenter,
-                        option.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, r.width()));
+                        ShownText::elided(option.fontMetrics, index.data(Qt::DisplayRole).toString(), Qt::ElideRight, r.width()));
         }
     }
     p->setPen(Theme::alpha(Theme::border(), 0.4));

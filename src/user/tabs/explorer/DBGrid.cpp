@@ -3,6 +3,7 @@
 #include "kit/Clipboard.h"
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
+#include "kit/ShownText.h"
 #include "kit/Theme.h"
 #include "user/tabs/explorer/DBEditCell.h"
 #include "user/tabs/explorer/DBGridModel.h"
@@ -68,17 +69,17 @@ protected:
         const QFontMetrics nm(nameFont);
         const QFontMetrics tm(typeFont);
         const int avail = std::max(0, right - x);
-        const int nameWidth = std::min(nm.horizontalAdvance(name), avail);
+        const int nameWidth = std::min(ShownText::advance(nm, name), avail);
         p->setFont(nameFont);
         p->setPen(Theme::text());
         p->drawText(QRect(x, rect.top(), nameWidth, rect.height() - 1), Qt::AlignLeft | Qt::AlignVCenter,
-                    nm.elidedText(name, Qt::ElideRight, avail));
+                    ShownText::elided(nm, name, Qt::ElideRight, avail));
         x += nameWidth + 4;
         if (!type.isEmpty() && x < right) {
             p->setFont(typeFont);
             p->setPen(Theme::faint());
             p->drawText(QRect(x, rect.top(), right - x, rect.height() - 1), Qt::AlignLeft | Qt::AlignVCenter,
-                        tm.elidedText(type, Qt::ElideRight, right - x));
+                        ShownText::elided(tm, type, Qt::ElideRight, right - x));
         }
         p->restore();
     }
@@ -111,7 +112,7 @@ public:
         QString text = index.data(Qt::DisplayRole).toString();
         // One line: line breaks show as spaces.
         text.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
-        p->drawText(r, Qt::AlignLeft | Qt::AlignVCenter, QFontMetrics(f).elidedText(text, Qt::ElideRight, r.width()));
+        p->drawText(r, Qt::AlignLeft | Qt::AlignVCenter, ShownText::elided(QFontMetrics(f), text, Qt::ElideRight, r.width()));
         p->restore();
     }
 

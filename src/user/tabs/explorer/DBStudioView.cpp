@@ -4,6 +4,7 @@
 #include "core/database/DBStudioModel.h"
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
+#include "kit/ShownText.h"
 #include "kit/Theme.h"
 #include "kit/ThemeGreys.h"
 #include "kit/controls/GhostButton.h"
@@ -67,7 +68,7 @@ public:
         p->setFont(nameFont);
         p->setPen(tone);
         p->drawText(QRect(left, r.top(), width, r.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                    QFontMetrics(nameFont).elidedText(name, Qt::ElideMiddle, width));
+                    ShownText::elided(QFontMetrics(nameFont), name, Qt::ElideMiddle, width));
         p->restore();
     }
 

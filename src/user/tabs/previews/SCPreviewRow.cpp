@@ -3,6 +3,7 @@
 #include "core/Fmt.h"
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
+#include "kit/ShownText.h"
 #include "kit/Theme.h"
 #include "kit/ThemeTone.h"
 #include "kit/controls/PGMiniButton.h"
@@ -129,7 +130,7 @@ SCPreviewRow::Geometry SCPreviewRow::geometry(int width) const
     const QFontMetrics bfm(tagFont());
     const QSize badge(bfm.horizontalAdvance(m_badge) + 10, bfm.height() + 4);
     const int lineH = std::max(PaintedRows::labelHeight(titleFont()), badge.height());
-    const int titleW = std::min(tfm.horizontalAdvance(m_title), std::max(0, textW - 6 - badge.width()));
+    const int titleW = std::min(ShownText::advance(tfm, m_title), std::max(0, textW - 6 - badge.width()));
     g.title = QRect(TextX, y, titleW, lineH);
     g.badge = QRect(QPoint(TextX + titleW + 6, y + (lineH - badge.height()) / 2), badge);
     y += lineH + TextGap;
@@ -137,8 +138,8 @@ SCPreviewRow::Geometry SCPreviewRow::geometry(int width) const
     if (m_prTitle) {
         const QFontMetrics fm(prTitleFont());
         const QString line = oneLine(*m_prTitle);
-        g.prTitleElided = fm.horizontalAdvance(line) > textW;
-        g.prTitleShown = g.prTitleElided ? fm.elidedText(line, Qt::ElideRight, textW) : line;
+        g.prTitleElided = ShownText::advance(fm, line) > textW;
+        g.prTitleShown = g.prTitleElided ? ShownText::elided(fm, line, Qt::ElideRight, textW) : line;
         g.prTitle = QRect(TextX, y, textW, fm.height());
         y += fm.height() + TextGap;
     }
@@ -150,7 +151,7 @@ SCPreviewRow::Geometry SCPreviewRow::geometry(int width) const
     const int sourceH = std::max(branchH, m_commit ? PaintedRows::labelHeight(commitFont()) : 0);
     const int branchTop = y + (sourceH - branchH) / 2;
     g.branchIcon = QRect(TextX, branchTop + (branchH - 9) / 2, 9, 9);
-    g.branch = QRect(TextX + 9 + 3, branchTop, sfm.horizontalAdvance(m_branch), branchH);
+    g.branch = QRect(TextX + 9 + 3, branchTop, ShownText::advance(sfm, m_branch), branchH);
     if (m_commit)
         g.commit = QRect(g.branch.right() + 1 + 10, y, cfm.horizontalAdvance(*m_commit), sourceH);
     y += sourceH;
@@ -160,7 +161,7 @@ SCPreviewRow::Geometry SCPreviewRow::geometry(int width) const
     const QFontMetrics ifm(itemFont());
     for (const Item& i : m_items) {
         if (i.key == ExpiryKey)
-            sizes.append({7 + 10 + 4 + ifm.horizontalAdvance(i.label) + 7, ItemHeight});
+            sizes.append({7 + 10 + 4 + ShownText::advance(ifm, i.label) + 7, ItemHeight});
         else if (i.label.isEmpty())
             sizes.append({7 + 10 + 7, ItemHeight});
         else

@@ -8,6 +8,7 @@
 #include "kit/Clipboard.h"
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
+#include "kit/ShownText.h"
 #include "kit/Theme.h"
 #include "kit/controls/Label.h"
 #include "kit/controls/PGButton.h"
@@ -112,7 +113,7 @@ public:
             p->setFont(font);
             p->setPen(color);
             const QFontMetrics fm(font);
-            const QString shown = fm.elidedText(text, Qt::ElideRight, std::max(0, maxWidth));
+            const QString shown = ShownText::elided(fm, text, Qt::ElideRight, std::max(0, maxWidth));
             p->drawText(QPoint(x, y + fm.ascent()), shown);
             x += fm.horizontalAdvance(shown) + 6;
         };

@@ -2,6 +2,7 @@
 
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
+#include "kit/ShownText.h"
 #include "kit/Theme.h"
 #include "kit/ThemeTone.h"
 #include "kit/controls/Label.h"
@@ -139,8 +140,8 @@ SCDeploymentRow::Geometry SCDeploymentRow::geometry(int width) const
     const int textW = std::max(0, g.badge.left() - Gap - 6 - Gap - TextX);
     const QFontMetrics mfm(messageFont());
     g.message = QRect(TextX, PadTop, textW, mfm.height());
-    g.messageElided = mfm.horizontalAdvance(m_message) > textW;
-    g.messageShown = g.messageElided ? mfm.elidedText(m_message, Qt::ElideRight, textW) : m_message;
+    g.messageElided = ShownText::advance(mfm, m_message) > textW;
+    g.messageShown = g.messageElided ? ShownText::elided(mfm, m_message, Qt::ElideRight, textW) : m_message;
     g.facts = QRect(TextX, PadTop + mfm.height() + 2, textW, factsHeight());
     return g;
 }
@@ -243,8 +244,9 @@ void SCDeploymentRow::paint(QPainter& p, const QRect& rect, qreal dpr) const
     int x = g.facts.left();
     const auto text = [&](const QFont& f, const QString& s) {
         p.setFont(f);
-        const int w = QFontMetrics(f).horizontalAdvance(s);
-        p.drawText(QRect(x, g.facts.top(), w, g.facts.height()), Qt::AlignLeft | Qt::AlignVCenter, s);
+        const QString shown = ShownText::slice(s);
+        const int w = QFontMetrics(f).horizontalAdvance(shown);
+        p.drawText(QRect(x, g.facts.top(), w, g.facts.height()), Qt::AlignLeft | Qt::AlignVCenter, shown);
         x += w + Gap;
     };
     const auto symbol = [&](const QString& name) {

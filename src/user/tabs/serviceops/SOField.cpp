@@ -1,6 +1,7 @@
 #include "user/tabs/serviceops/SOField.h"
 
 #include "kit/PGFont.h"
+#include "kit/ShownText.h"
 #include "kit/Theme.h"
 #include "kit/controls/PGCopyButton.h"
 #include "kit/controls/PGIcon.h"
@@ -70,7 +71,7 @@ void SOField::refresh()
 {
     const QString shown = shownText();
     const int w = qMax(20, m_text->width());
-    m_text->setText(m_text->fontMetrics().elidedText(shown, Qt::ElideMiddle, w));
+    m_text->setText(ShownText::elided(m_text->fontMetrics(), shown, Qt::ElideMiddle, w));
     if (auto* eye = qobject_cast<PGIcon*>(m_eye)) {
         eye->setName(m_revealed ? QStringLiteral("eye.slash") : QStringLiteral("eye"));
         eye->setHelp(m_revealed ? QStringLiteral("Hide") : QStringLiteral("Show"));

@@ -1,6 +1,7 @@
 #include "user/tabs/serviceops/SOHistoryView.h"
 
 #include "kit/PGFont.h"
+#include "kit/ShownText.h"
 #include "kit/Theme.h"
 #include "kit/ThemeGreys.h"
 #include "user/tabs/serviceops/SOFmt.h"
@@ -10,6 +11,9 @@
 #include <QTextLayout>
 
 namespace {
+
+// A message of megabytes draws (and scrolls to) the start of it: 4,000 characters.
+constexpr int HistorySlices = 4;
 bool isErr(const SOLogLine& l) { return l.stream == QLatin1String("stderr"); }
 }
 
@@ -66,7 +70,7 @@ void SOHistoryView::paintRow(QPainter& p, qsizetype row, const QRect& rect)
                err ? QStringLiteral("err") : QStringLiteral("out"));
     x += m_tagWidth + 8;
 
-    const QString message = SOAnsi::strip(l.message);
+    const QString message = ShownText::lines(SOAnsi::strip(l.message), HistorySlices);
     const QColor base = err ? Theme::alpha(QColor(254, 202, 202), 0.9) : Theme::grey(Theme::Grey::zinc300);
     const QList<SOAnsi::Range> ranges = m_highlighter.ranges(message);
     // Line breaks inside a message are shown as spaces: one row, one line.
@@ -100,5 +104,5 @@ void SOHistoryView::paintRow(QPainter& p, qsizetype row, const QRect& rect)
 int SOHistoryView::rowWidth(qsizetype row) const
 {
     const SOLogLine& l = m_lines->at(row);
-    return 10 + m_timeWidth + 8 + m_tagWidth + 8 + fontMetrics().horizontalAdvance(SOAnsi::strip(l.message)) + 12;
+    return 10 + m_timeWidth + 8 + m_tagWidth + 8 + fontMetrics().horizontalAdvance(ShownText::lines(SOAnsi::strip(l.message), HistorySlices)) + 12;
 }

@@ -2,12 +2,18 @@
 
 #include "core/serviceops/SOLogStore.h"
 #include "kit/PGFont.h"
+#include "kit/ShownText.h"
 #include "kit/Theme.h"
 #include "kit/ThemeGreys.h"
 
 #include <QPainter>
 
 #include <algorithm>
+
+namespace {
+// A line of megabytes draws (and scrolls to) the start of it: 4,000 characters.
+constexpr int LineSlices = 4;
+} // namespace
 
 QColor SOLogPanelView::levelColor(SOLevel level)
 {
@@ -62,10 +68,10 @@ void SOLogPanelView::paintRow(QPainter& p, qsizetype row, const QRect& rect)
     p.drawText(number, Qt::AlignRight | Qt::AlignVCenter, QString::number(m_store->firstNumber() + at + 1));
     p.setPen(levelColor(m_store->level(at)));
     const QRect text(x + m_gutter + 10, rect.y(), 1 << 20, rect.height());
-    p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_store->line(at));
+    p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, ShownText::lines(m_store->line(at), LineSlices));
 }
 
 int SOLogPanelView::rowWidth(qsizetype row) const
 {
-    return 6 + m_gutter + 10 + fontMetrics().horizontalAdvance(m_store->line(storeRow(row))) + 12;
+    return 6 + m_gutter + 10 + fontMetrics().horizontalAdvance(ShownText::lines(m_store->line(storeRow(row)), LineSlices)) + 12;
 }

@@ -9,6 +9,7 @@
 #include "kit/FileChooser.h"
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
+#include "kit/ShownText.h"
 #include "kit/Theme.h"
 #include "kit/ThemeGreys.h"
 #include "kit/controls/Label.h"
@@ -145,9 +146,9 @@ public:
         p->setPen(Theme::text());
         const QRect nameRect(x, r.top(), std::max(0, nameRight - x), r.height());
         p->drawText(nameRect, Qt::AlignVCenter | Qt::AlignLeft,
-                    QFontMetrics(nameFont).elidedText(e.name, Qt::ElideMiddle, nameRect.width()));
+                    ShownText::elided(QFontMetrics(nameFont), e.name, Qt::ElideMiddle, nameRect.width()));
         if (busy) {
-            const int w = std::min(QFontMetrics(nameFont).horizontalAdvance(e.name), nameRect.width());
+            const int w = std::min(ShownText::advance(QFontMetrics(nameFont), e.name), nameRect.width());
             p->drawPixmap(QRect(x + w + 6, cy - 5, 10, 10), Icons::pixmap(QStringLiteral("hourglass"), Theme::muted(), 10, dpr));
         }
         p->setFont(PGFont::system(11));

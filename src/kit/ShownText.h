@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <Qt>
+
+class QFontMetrics;
+class QFontMetricsF;
+class QRect;
+
+// What a widget does with a server text it shows: measure it, elide it, wrap
+// it, hand it to assistive technology. Qt shapes the whole of a string for
+// each of these, and a text of megabytes would freeze every paint; so each
+// takes a bounded slice of the text first (Text::shownSlice: the first, the
+// last, or the first and the last thousand characters, the cut marked "…").
+// A text within the bound is used as it is, so a short text shows exactly as
+// without these. Copying, saving, exporting and editing use the whole text.
+namespace ShownText {
+
+// The slice of `text` shown with an elide `mode` (Qt::ElideNone: the start).
+QString slice(const QString& text, Qt::TextElideMode mode = Qt::ElideRight);
+// The slice of `text` that wraps onto at most `lines` lines.
+QString lines(const QString& text, int lines);
+// The name or description told to assistive technology for `text`: the
+// middle slice (its start and its end).
+QString spoken(const QString& text);
+
+// fm.elidedText() of the slice of `text` for `mode`.
+QString elided(const QFontMetrics& fm, const QString& text, Qt::TextElideMode mode, int width);
+QString elided(const QFontMetricsF& fm, const QString& text, Qt::TextElideMode mode, qreal width);
+// fm.horizontalAdvance() of the slice of `text` (the start of it).
+int advance(const QFontMetrics& fm, const QString& text);
+qreal advance(const QFontMetricsF& fm, const QString& text);
+// fm.boundingRect(rect, flags, ...) of the slice of `text` that wraps onto at
+// most `maxLines` lines: the room a wrapped text takes.
+QRect wrappedRect(const QFontMetrics& fm, const QRect& rect, int flags, const QString& text, int maxLines = 16);
+
+} // namespace ShownText
