@@ -1,6 +1,7 @@
 #include "kit/ActionTable.h"
 
 #include "kit/Clipboard.h"
+#include "kit/ShownText.h"
 #include "kit/TableCells.h"
 #include "kit/Theme.h"
 
@@ -328,10 +329,11 @@ QString ActionTable::spoken(const QString& text)
 
 QString ActionTable::cellName(const QModelIndex& index)
 {
+    // A bounded slice first: a cell of megabytes is read by its start and end.
     const QVariant own = index.data(Qt::AccessibleTextRole);
     if (own.isValid())
-        return actionTableOneLine(own.toString());
-    return spoken(index.data(Qt::DisplayRole).toString());
+        return actionTableOneLine(ShownText::spoken(own.toString()));
+    return spoken(ShownText::spoken(index.data(Qt::DisplayRole).toString()));
 }
 
 QAccessibleInterface* ActionTable::cellInterface(const QModelIndex& index)
