@@ -81,6 +81,15 @@ class TestDomainsPage : public QObject {
         const DnsModel::State& s = p.model()->state();
         return !s.loading && s.zonesLoading == 0 && s.recordsLoading == 0;
     }
+    // Opens zone `zoneId` and waits until its records are shown.
+    static bool openZone(DomainsPage& p, const QString& zoneId)
+    {
+        DnsModel* m = p.model();
+        for (const PGCFZone& z : m->state().zones)
+            if (z.id == zoneId)
+                m->selectZone(z);
+        return waitUntil([&] { return idle(p) && m->state().activeZone && m->state().activeZone->id == zoneId; });
+    }
     static QModelIndex cell(DomainsPage& p, const QString& recordId, int column)
     {
         DnsRecordModel* m = p.recordPane()->recordModel();
@@ -471,11 +480,7 @@ private slots:
         const QJsonObject record = records.at(1).toJson();
         auto p = loaded();
         QVERIFY(p);
-        DnsModel* m = p->model();
-        for (const PGCFZone& z : m->state().zones)
-            if (z.id == zoneId)
-                m->selectZone(z);
-        QVERIFY(waitUntil([&] { return idle(*p) && m->state().activeZone && m->state().activeZone->id == zoneId; }));
+        QVERIFY(openZone(*p, zoneId));
         const QModelIndex name = cell(*p, record.value(QStringLiteral("id")).toString(), DnsRecordModel::Name);
         QVERIFY(name.isValid());
         QCOMPARE(shownTip(name.data(Qt::ToolTipRole).toString()), hostileName());
@@ -509,11 +514,7 @@ private slots:
         const QString id = records.at(0).id;
         auto p = loaded();
         QVERIFY(p);
-        DnsModel* m = p->model();
-        for (const PGCFZone& z : m->state().zones)
-            if (z.id == zoneId)
-                m->selectZone(z);
-        QVERIFY(waitUntil([&] { return idle(*p) && m->state().activeZone && m->state().activeZone->id == zoneId; }));
+        QVERIFY(openZone(*p, zoneId));
         DnsRecordTable* table = p->recordPane()->table();
         const QModelIndex shown = cell(*p, id, DnsRecordModel::Content);
         QVERIFY(shown.isValid());
