@@ -99,6 +99,29 @@ QStringList paintedText(QWidget* w)
     return catcher.texts;
 }
 
+// `text` without the words that are only marks (a state's dot, a cloud, a
+// tick), blanks folded: what both sides of the comparison keep. A cell's
+// own name keeps the server's characters, so this is the test's own fold.
+QString unmarked(const QString& text)
+{
+    const auto mark = [](QChar c) {
+        switch (c.category()) {
+        case QChar::Symbol_Math:
+        case QChar::Symbol_Currency:
+        case QChar::Symbol_Modifier:
+        case QChar::Symbol_Other:
+            return true;
+        default:
+            return false;
+        }
+    };
+    QStringList words;
+    for (const QString& w : text.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        if (!std::all_of(w.begin(), w.end(), mark))
+            words << w;
+    return words.join(QLatin1Char(' '));
+}
+
 // What a reader compares: the pieces an elided text keeps around its
 // ellipses, blanks folded, any case.
 QStringList comparable(const QString& painted)
@@ -106,7 +129,7 @@ QStringList comparable(const QString& painted)
     QStringList out;
     for (QString piece : painted.split(QChar(0x2026), Qt::SkipEmptyParts)) {
         // Marks drawn between words (a state's dot) are not read.
-        piece = ActionTable::spoken(piece);
+        piece = unmarked(piece);
         // Arrows, plus signs and stops around a text decorate it.
         while (!piece.isEmpty() && !piece.back().isLetterOrNumber() && piece.back() != QLatin1Char(')'))
             piece.chop(1);
@@ -243,7 +266,7 @@ void unreadable(QWidget* w, QStringList* problems)
     QString exposed;
     int budget = 4000;
     exposedText(QAccessible::queryAccessibleInterface(owner), &exposed, &budget);
-    exposed = ActionTable::spoken(exposed); // marks are not read on either side
+    exposed = unmarked(exposed); // marks are not read on either side
     QStringList missing;
     for (const QString& t : std::as_const(painted)) {
         const QStringList pieces = comparable(t);
