@@ -77,8 +77,9 @@ PGDevicesPanel::PGDevicesPanel(Session* session, Args args, QWidget* parent)
     m_waitingCol->setContentsMargins(0, 0, 0, 0);
     m_waitingCol->setSpacing(0);
     m_waitingItems = new MeshWaitingItems(this);
-    m_waitingTable = new MeshListView(m_waitingItems, QStringLiteral("Devices waiting for approval"), 48, 4, waitingBox);
-    m_waitingTable->setWrapping(true); // a row grows to the lines its device has
+    // Rows of one height: the list may hold thousands, and measuring each
+    // row's wrapped lines on arrival holds the window.
+    m_waitingTable = new MeshListView(m_waitingItems, QStringLiteral("Devices waiting for approval"), 74, 4, waitingBox);
     m_waitingTable->horizontalHeader()->setStretchLastSection(true);
     m_waitingCol->addWidget(m_waitingTable);
     m_waitingCol->addWidget(new PGRule(waitingBox));
