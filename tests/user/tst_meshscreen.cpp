@@ -73,6 +73,16 @@ PGMeshStatus record(const QString& status, std::optional<QString> reason = std::
 
 class TestMeshScreen : public QObject {
     Q_OBJECT
+    // The fourth person of the sample workspace blocked (with `reason`), with
+    // one device of their own.
+    static void blockFourthPerson(SignedIn& s, const std::optional<QString>& reason)
+    {
+        lp::MeshPerson& blocked = s.platform().state().meshPolicy.workspaces[QStringLiteral("acme")].people[3];
+        blocked.blocked = lp::MeshPerson::Block{QStringLiteral("2026-12-01T10:00:00.000Z"), reason, 2};
+        blocked.devices = {lp::MeshPersonDevice{QStringLiteral("n-77"), QStringLiteral("priya-phone"), std::nullopt, true,
+                                                std::nullopt, true, std::nullopt}};
+    }
+
 private slots:
     void init()
     {
@@ -298,11 +308,7 @@ private slots:
     {
         SignedIn s;
         QVERIFY(s.ready());
-        lp::MeshPolicyWorkspace& w = s.platform().state().meshPolicy.workspaces[QStringLiteral("acme")];
-        lp::MeshPerson& blocked = w.people[3];
-        blocked.blocked = lp::MeshPerson::Block{QStringLiteral("2026-12-01T10:00:00.000Z"), std::nullopt, 2};
-        blocked.devices = {lp::MeshPersonDevice{QStringLiteral("n-77"), QStringLiteral("priya-phone"), std::nullopt, true,
-                                                std::nullopt, true, std::nullopt}};
+        blockFourthPerson(s, std::nullopt);
         PGPeoplePanel p(s.session.get(), {QStringLiteral("acme"), QString(), true, std::nullopt, true});
         p.resize(1000, 1400);
         p.show();
@@ -358,11 +364,7 @@ private slots:
     {
         SignedIn s;
         QVERIFY(s.ready());
-        lp::MeshPolicyWorkspace& w = s.platform().state().meshPolicy.workspaces[QStringLiteral("acme")];
-        lp::MeshPerson& blocked = w.people[3];
-        blocked.blocked = lp::MeshPerson::Block{QStringLiteral("2026-12-01T10:00:00.000Z"), QStringLiteral("lost laptop"), 2};
-        blocked.devices = {lp::MeshPersonDevice{QStringLiteral("n-77"), QStringLiteral("priya-phone"), std::nullopt, true,
-                                                std::nullopt, true, std::nullopt}};
+        blockFourthPerson(s, QStringLiteral("lost laptop"));
         PGPeoplePanel p(s.session.get(), {QStringLiteral("acme"), QString(), true, std::nullopt, true});
         p.resize(1000, 1400);
         p.show();
