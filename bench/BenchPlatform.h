@@ -192,7 +192,9 @@ private:
 
 // Timed steps: each runs its action, spins until `done` and the redraw after
 // it, and prints "<name> <ms> ms, longest stall <ms> ms, peak RSS <MiB>"
-// with "within" or "OVER" against the budget (100 ms, 150 MiB).
+// with "within" or "OVER" against the budget: 100 ms, and a peak RSS under
+// 150 MiB, or, after overStart(), under 150 MiB over the RSS the case started
+// from (a case that holds texts of megabytes by design).
 class Steps {
 public:
     explicit Steps(QTextStream& out) : m_out(out) {}
@@ -205,26 +207,39 @@ public:
         const bool ok = spinUntil(done);
         QCoreApplication::processEvents(); // the redraw after the last change
         const qint64 ms = t.elapsed();
+        const double peak = statusMiB("VmHWM");
         m_worst = std::max(m_worst, m_probe.worstMs());
-        m_peak = std::max(m_peak, statusMiB("VmHWM"));
-        const bool within = m_probe.worstMs() < 100 && statusMiB("VmHWM") < 150;
-        m_out << QString::asprintf("%-34s %6lld ms, longest stall %4lld ms, peak RSS %6.1f MiB -> %s%s\n",
-                                   qPrintable(name), ms, m_probe.worstMs(), statusMiB("VmHWM"),
-                                   within ? "within" : "OVER", ok ? "" : "  (DID NOT FINISH)");
+        m_peak = std::max(m_peak, peak);
+        const bool memoryWithin = peak - m_base < 150;
+        m_memoryWithin = m_memoryWithin && memoryWithin;
+        const QString over = m_base > 0 ? QString::asprintf(" (+%.1f)", peak - m_base) : QString();
+        m_out << QString::asprintf("%-34s %6lld ms, longest stall %4lld ms, peak RSS %6.1f MiB%s -> %s%s\n",
+                                   qPrintable(name), ms, m_probe.worstMs(), peak, qPrintable(over),
+                                   m_probe.worstMs() < 100 && memoryWithin ? "within" : "OVER",
+                                   ok ? "" : "  (DID NOT FINISH)");
         m_out.flush();
     }
+    // The steps from here on count their peak over `startMiB` (call
+    // bench::resetPeak() first); 0 returns to the plain budget.
+    void overStart(double startMiB) { m_base = startMiB; }
     qint64 worstMs() const { return m_worst; }
     // The highest peak RSS seen at the end of a step (bench::resetPeak()
     // between cases starts each case's peak afresh; this keeps the highest).
     double peakMiB() const { return m_peak; }
-    // The closing line: the longest stall and the highest peak of all steps.
-    bool verdict() const { return bench::verdict(m_out, m_worst, m_peak); }
+    // The closing line: the longest stall and the highest peak of all steps,
+    // within when every step was.
+    bool verdict() const
+    {
+        return bench::verdict(m_out, m_worst, m_peak, m_memoryWithin);
+    }
 
 private:
     QTextStream& m_out;
     StallProbe m_probe;
     qint64 m_worst = 0;
     double m_peak = 0;
+    double m_base = 0;
+    bool m_memoryWithin = true;
 };
 
 } // namespace bench

@@ -125,4 +125,16 @@ inline bool verdict(QTextStream& out, qint64 worstMs, double peak = statusMiB("V
     return within;
 }
 
+// The same where some steps count their memory over their case's start
+// (Steps::overStart): `memoryWithin` says whether every step's did.
+inline bool verdict(QTextStream& out, qint64 worstMs, double peak, bool memoryWithin)
+{
+    const bool within = memoryWithin && worstMs < 100;
+    out << "longest stall " << worstMs << " ms, peak RSS " << QString::number(peak, 'f', 1)
+        << " MiB (budget: 100 ms, 150 MiB or 150 MiB over the case's start) -> " << (within ? "within" : "OVER")
+        << "\n";
+    out.flush();
+    return within;
+}
+
 } // namespace bench

@@ -128,7 +128,9 @@ int main(int argc, char** argv)
 
     panel.reset();
 
+    // Names of megabytes in all: the budget is counted over the case's start.
     bench::resetPeak();
+    steps.overStart(bench::statusMiB("VmRSS"));
     out << QString::asprintf("%d devices named with 512 KiB, from %.1f MiB:\n", LongCount, bench::statusMiB("VmRSS"));
     args.slug = QStringLiteral("wide");
     steps.run("open the Devices tab", [&] {

@@ -89,6 +89,37 @@ struct TextRecord {
     static TextRecord read(const dec::Obj& o) { return {o.req<Utf8Text>("t"), o.req<QString>("t")}; }
 };
 
+// The same read by Qt's parser alone.
+struct PlainTextRecord {
+    Utf8Text kept;
+    QString text;
+    static PlainTextRecord read(const dec::Obj& o) { return {o.req<Utf8Text>("t"), o.req<QString>("t")}; }
+};
+
+// Records of a list read a batch at a time with their long strings taken
+// out read as Qt's parser alone reads them.
+void listedLongTexts(const QByteArray& body)
+{
+    const QLatin1StringView key("records");
+    QList<TextRecord> lifted;
+    const bool liftedRead = dec::eachListedAs<TextRecord>(body, key, [&](TextRecord&& r) {
+        lifted.append(std::move(r));
+        return true;
+    });
+    QList<PlainTextRecord> plain;
+    const bool plainRead = dec::eachListedAs<PlainTextRecord>(body, key, [&](PlainTextRecord&& r) {
+        plain.append(std::move(r));
+        return true;
+    });
+    FUZZ_REQUIRE(liftedRead == plainRead, "a list's long texts taken out change what is accepted");
+    if (!liftedRead)
+        return;
+    FUZZ_REQUIRE(lifted.size() == plain.size(), "a list's long texts taken out change its records");
+    for (qsizetype i = 0; i < lifted.size(); ++i)
+        FUZZ_REQUIRE(lifted.at(i).kept == plain.at(i).kept && lifted.at(i).text == plain.at(i).text,
+                     "a long text taken out of a list reads as another");
+}
+
 void textsExact(const QByteArray& body)
 {
     if (const auto l = dec::parse<QList<QString>>(body)) {
@@ -129,6 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     integersInRange(body);
     listedAsWhole(body);
     textsExact(body);
+    listedLongTexts(body);
     (void)dec::parse<QMap<QString, double>>(body);
     (void)dec::parse<QMap<QString, QList<bool>>>(body);
     (void)dec::parse<QList<std::optional<QString>>>(body);

@@ -353,9 +353,9 @@ bool unescape(QByteArrayView raw, QByteArray* out)
 
 namespace detail {
 
-bool liftLongStrings(const QByteArray& body, Lifted* out)
+bool liftLongStrings(QByteArrayView body, Lifted* out)
 {
-    const char* p = body.constData();
+    const char* p = body.data();
     const qsizetype n = body.size();
     qsizetype copied = 0; // body[0, copied) is in out->json
     qsizetype i = 0;
@@ -415,11 +415,19 @@ ReplyScope::ReplyScope(const QByteArray& body, const Lifted* lifted)
     currentReply = this;
 }
 
+ReplyScope::ReplyScope(const Lifted* lifted)
+    : m_body(currentReply->m_body), m_lifted(lifted), m_outer(currentReply), m_part(true)
+{
+    currentReply = this;
+}
+
 ReplyScope::~ReplyScope() { currentReply = m_outer; }
 
 bool bigIntegersExact()
 {
     ReplyScope* r = currentReply;
+    while (r && r->m_part)
+        r = r->m_outer;
     if (!r)
         return false;
     if (r->m_exact < 0)
@@ -429,14 +437,18 @@ bool bigIntegersExact()
 
 } // namespace detail
 
-bool eachListed(const QByteArray& body, QLatin1StringView key, const std::function<bool(const QJsonValue&)>& each)
+bool detail::eachListed(const QByteArray& body, QLatin1StringView key, bool liftLong,
+                        const std::function<bool(const QJsonValue&)>& each)
 {
     const detail::ReplyScope reply(body);
     const std::optional<ListedSpans> spans = findListed(body, key);
     if (!spans) {
         // Not the plain shape: the whole document, as parse() reads it.
+        detail::Lifted lifted;
+        const bool liftedAny = liftLong && detail::liftLongStrings(body, &lifted);
+        const detail::ReplyScope part(liftedAny ? &lifted : nullptr);
         QJsonValue v;
-        if (!parseJson(body, &v) || !v.isObject())
+        if (!parseJson(liftedAny ? lifted.json : body, &v) || !v.isObject())
             return false;
         const QJsonValue list = v.toObject().value(key);
         if (!list.isArray())
@@ -463,26 +475,37 @@ bool eachListed(const QByteArray& body, QLatin1StringView key, const std::functi
     // The elements, a batch of them (and the commas between) at a time,
     // parsed two lists deep: at the depth they have in the body (an object,
     // then the list), so that Qt's nesting limit falls where it does for the
-    // whole document.
+    // whole document. Taken out, a long string is copied once (as UTF-8),
+    // not into the batch, Qt's tree and its 16-bit text besides.
     constexpr qsizetype BatchBytes = 256 * 1024;
     ListedBatches batches(body, *spans, BatchBytes);
     qsizetype from = 0, to = 0, count = 0;
     while (batches.next(&from, &to, &count)) {
-        QByteArray batch;
-        batch.reserve(to - from + 4);
-        batch += "[[";
-        batch += QByteArrayView(body).sliced(from, to - from);
-        batch += "]]";
+        const QByteArrayView text = QByteArrayView(body).sliced(from, to - from);
+        detail::Lifted lifted;
+        lifted.json += "[[";
+        const bool liftedAny = liftLong && detail::liftLongStrings(text, &lifted);
+        if (!liftedAny) {
+            lifted.json.reserve(text.size() + 4);
+            lifted.json += text;
+        }
+        lifted.json += "]]";
         QJsonParseError err{};
-        const QJsonArray elements = QJsonDocument::fromJson(batch, &err).array().at(0).toArray();
+        const QJsonArray elements = QJsonDocument::fromJson(lifted.json, &err).array().at(0).toArray();
         if (err.error != QJsonParseError::NoError || elements.size() != count)
             return false;
-        batch = QByteArray();
+        lifted.json = QByteArray();
+        const detail::ReplyScope part(liftedAny ? &lifted : nullptr);
         for (const QJsonValue& e : elements)
             if (!each(e))
                 return false;
     }
     return !batches.failed();
+}
+
+bool eachListed(const QByteArray& body, QLatin1StringView key, const std::function<bool(const QJsonValue&)>& each)
+{
+    return detail::eachListed(body, key, false, each);
 }
 
 } // namespace dec

@@ -203,14 +203,19 @@ struct Lifted {
     QList<QByteArray> texts;
 };
 inline constexpr qsizetype LiftBytes = 64 * 1024;
-// False when the body holds no such string (nothing is copied then).
-bool liftLongStrings(const QByteArray& body, Lifted* out);
+// Appends `text` to out->json with its long strings taken out; false when it
+// holds no such string (nothing is appended or copied then).
+bool liftLongStrings(QByteArrayView text, Lifted* out);
 
 // Makes `body` the reply that bigIntegersExact() answers for, and `lifted`
 // the strings taken out of it, until the scope ends (scopes nest).
 class ReplyScope {
 public:
     explicit ReplyScope(const QByteArray& body, const Lifted* lifted = nullptr);
+    // A part of the reply of the scope around it (a batch of its list): the
+    // strings taken out of that part; its integers are judged against the
+    // whole reply.
+    explicit ReplyScope(const Lifted* lifted);
     ~ReplyScope();
     ReplyScope(const ReplyScope&) = delete;
     ReplyScope& operator=(const ReplyScope&) = delete;
@@ -222,6 +227,7 @@ private:
     const Lifted* m_lifted;
     int m_exact = -1; // not read yet
     ReplyScope* m_outer;
+    bool m_part = false;
 };
 
 template <class T>
@@ -362,6 +368,14 @@ bool parseJson(const QByteArray& body, QJsonValue* out);
 // the whole body, as in parse().
 bool eachListed(const QByteArray& body, QLatin1StringView key, const std::function<bool(const QJsonValue&)>& each);
 
+namespace detail {
+// eachListed; with `liftLong`, each batch's long strings are taken out as
+// parse() takes them out for a record that ReadsLongText (`each` must read
+// its element through the kit's codecs while it is called).
+bool eachListed(const QByteArray& body, QLatin1StringView key, bool liftLong,
+                const std::function<bool(const QJsonValue&)>& each);
+} // namespace detail
+
 // Decodes a whole reply body into T. T may be std::optional<R>: the body
 // `null` then gives an empty optional. Any failure gives std::nullopt. For a
 // record that ReadsLongText, the body is let go once its long strings are
@@ -406,6 +420,20 @@ std::optional<T> from(const QJsonValue& v)
     } catch (const Failure&) {
         return std::nullopt;
     }
+}
+
+// The list under `key`, read as eachListed() reads it, each element decoded
+// into R and handed to `each`. A long string of a record that ReadsLongText
+// comes straight as UTF-8, as in parse(): a list of one element of tens of
+// megabytes never holds Qt's copy of it. False as for eachListed(), or when
+// an element is no R.
+template <class R>
+bool eachListedAs(const QByteArray& body, QLatin1StringView key, const std::function<bool(R&&)>& each)
+{
+    return detail::eachListed(body, key, detail::ReadsLongText<R>, [&](const QJsonValue& e) {
+        std::optional<R> r = from<R>(e);
+        return r && each(std::move(*r));
+    });
 }
 
 } // namespace dec

@@ -488,6 +488,56 @@ private slots:
         }
     }
 
+    // The same records as elements of a list read a batch at a time: a
+    // record that ReadsLongText gets its long strings from the kit (Qt's
+    // tree holds a short stand-in, not a copy of megabytes), and reads
+    // exactly as Qt alone reads it, in the list's plain shape and in any
+    // other (read as a whole document), across batches, its integers judged
+    // against the whole body.
+    void eachListedAsReadsLongStrings_data() { longStringsReadAsQtReadsThem_data(); }
+    void eachListedAsReadsLongStrings()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(bool, ok);
+        QFETCH(bool, lifted);
+        struct PlainList {
+            QList<Plain> items;
+            static PlainList read(const dec::Obj& o) { return {o.req<QList<Plain>>("items")}; }
+        };
+        // Five copies: past one batch.
+        const QByteArray elements = json + ',' + json + ",\n" + json + ',' + json + ',' + json;
+        for (const QByteArray& key : {QByteArray("items"), QByteArray("it\\u0065ms")}) {
+            const QByteArray body = "{\"" + key + "\":[" + elements + "],\"n\":1}";
+            const std::optional<PlainList> plain = dec::parse<PlainList>(body);
+            QCOMPARE(plain.has_value(), ok);
+            QList<Long> read;
+            const bool readOk = dec::eachListedAs<Long>(body, QLatin1String("items"), [&](Long&& r) {
+                read.append(std::move(r));
+                return true;
+            });
+            QCOMPARE(readOk, ok);
+            if (!ok)
+                continue;
+            QCOMPARE(read.size(), plain->items.size());
+            for (qsizetype i = 0; i < read.size(); ++i) {
+                QCOMPARE(read.at(i).name, plain->items.at(i).name);
+                QCOMPARE(read.at(i).notes, plain->items.at(i).notes);
+                QCOMPARE(read.at(i).n, plain->items.at(i).n);
+                QCOMPARE(read.at(i).output.has_value(), plain->items.at(i).output.has_value());
+                if (read.at(i).output)
+                    QCOMPARE(read.at(i).output->utf8(), plain->items.at(i).output->utf8());
+            }
+            // What Qt's tree holds of the output while the record is read.
+            qsizetype longest = 0;
+            QVERIFY(dec::detail::eachListed(body, QLatin1String("items"), true, [&](const QJsonValue& e) {
+                longest = std::max(longest, e.toObject().value(QLatin1String("output")).toString().size());
+                return dec::from<Long>(e).has_value();
+            }));
+            if (lifted)
+                QVERIFY2(longest < 100, QByteArray::number(longest).constData());
+        }
+    }
+
     void utf8Text_data()
     {
         QTest::addColumn<QByteArray>("value"); // the JSON text under "t"

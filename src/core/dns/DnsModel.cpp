@@ -323,18 +323,15 @@ DnsModel::RecordsRead DnsModel::readRecords(const QString& path, HttpResult r, c
         const QByteArray body = std::move(r.value().body);
         r = HttpReply{};
         // Each element as the list's decoder reads it: one that fails fails the reply.
-        read = dec::eachListed(body, QLatin1String("records"), [&](const QJsonValue& e) {
-            std::optional<PGDNSRecord> rec = dec::from<PGDNSRecord>(e);
-            if (!rec)
-                return false;
-            const qsizetype at = before.value(rec->id, -1);
+        read = dec::eachListedAs<PGDNSRecord>(body, QLatin1String("records"), [&](PGDNSRecord&& rec) {
+            const qsizetype at = before.value(rec.id, -1);
             if (at >= 0) {
                 const PGDNSRecord& old = kept.records.at(at);
-                share(rec->name, old.name);
-                share(rec->content, old.content);
-                share(rec->type, old.type);
+                share(rec.name, old.name);
+                share(rec.content, old.content);
+                share(rec.type, old.type);
             }
-            records.append(std::move(*rec));
+            records.append(std::move(rec));
             keptAt.append(at);
             return true;
         });

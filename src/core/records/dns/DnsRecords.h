@@ -62,8 +62,9 @@ struct PGCFZoneList {
     static PGCFZoneList read(const dec::Obj& o) { return {o.req<QList<PGCFZone>>("zones")}; }
 };
 
-// One DNS record of a zone.
+// One DNS record of a zone (a TXT content can run to megabytes).
 struct PGDNSRecord {
+    static constexpr bool ReadsLongText = true;
     QString id;
     QString type;
     QString name;
