@@ -167,7 +167,8 @@ int main(int argc, char** argv)
                              view->table()->verticalScrollBar()->value() == scrolled ? "yes" : "NO");
     view.reset();
 
-    out << "watchlist, " << Rows << " flags:\n";
+    bench::resetPeak();
+    out << "watchlist, " << Rows << " flags, from " << QString::number(bench::statusMiB("VmRSS"), 'f', 1) << " MiB:\n";
     window = std::make_unique<bench::Window>(QSize(1000, 800));
     std::unique_ptr<WatchlistView> watch;
     steps.run("open the view", [&] {

@@ -274,12 +274,25 @@ void TableCells::paintCell(QPainter* p, const QRect& full, const Cell& c)
 
 void TableCells::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
 {
+    // The style lays out (and measures, for sizeHint) the text it is given:
+    // displayText() gives it the slice shown.
+    m_wraps = index.data(ActionTable::WrapRole).toBool();
+    m_elides = option->textElideMode;
     QStyledItemDelegate::initStyleOption(option, index);
-    const bool wrap = index.data(ActionTable::WrapRole).toBool();
-    if (wrap)
+    if (m_wraps)
         option->features |= QStyleOptionViewItem::WrapText;
-    // The style lays out (and measures, for sizeHint) the text it is given.
-    option->text = wrap ? ShownText::lines(option->text, 16) : ShownText::slice(option->text, option->textElideMode);
+}
+
+QString TableCells::displayText(const QVariant& value, const QLocale& locale) const
+{
+    // Qt writes a text's line breaks as line separators in a copy of the
+    // whole text: the slice is taken first (a break is one character either
+    // way, so the slice is the same).
+    if (value.typeId() != QMetaType::QString)
+        return QStyledItemDelegate::displayText(value, locale);
+    const QString text = value.toString();
+    return QStyledItemDelegate::displayText(m_wraps ? ShownText::lines(text, 16) : ShownText::slice(text, m_elides),
+                                            locale);
 }
 
 void TableCells::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const

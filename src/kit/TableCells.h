@@ -96,10 +96,17 @@ public:
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // The slice of a text the cell shows (see initStyleOption), its line
+    // breaks as line separators.
+    QString displayText(const QVariant& value, const QLocale& locale) const override;
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 
 private:
     int m_inset;
+    // How the cell being set up shows its text: set by initStyleOption for
+    // the displayText() it calls.
+    mutable bool m_wraps = false;
+    mutable Qt::TextElideMode m_elides = Qt::ElideRight;
 };

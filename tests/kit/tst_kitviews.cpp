@@ -272,6 +272,17 @@ private slots:
         for (const QString& t : device.texts())
             drawn += t.size();
         QVERIFY(drawn <= 16 * Text::ShownEnd + 1);
+        // The text the style is given is the slice from the start (Qt's own
+        // step over the text, its line breaks, never sees the whole).
+        QStyleOptionViewItem styled = option;
+        struct Opened : TableCells {
+            using TableCells::TableCells;
+            using TableCells::initStyleOption;
+        } opened(nullptr, 8);
+        opened.initStyleOption(&styled, model.index(0, 0));
+        const QString slice = maxLines > 1 ? ShownText::lines(line.text, 16) : ShownText::slice(line.text, elide);
+        QCOMPARE(styled.text, slice);
+        QCOMPARE(opened.displayText(line.text, QLocale()), slice);
     }
 
     // A label given 1 MiB shows, measures and tips a slice of it, and still

@@ -6,6 +6,7 @@
 #include "TipText.h"
 #include "Wait.h"
 #include "core/Session.h"
+#include "core/Text.h"
 #include "core/Timers.h"
 #include "core/mesh/MeshDevices.h"
 #include "kit/Clipboard.h"
@@ -788,6 +789,36 @@ private slots:
         QCOMPARE(m.index(0, MeshDeviceItems::Name).data(Qt::ForegroundRole).value<QColor>(), Theme::text());
         QVERIFY(m.index(0, MeshDeviceItems::Owner).data(Qt::ForegroundRole).value<QColor>() != Theme::warn());
         QVERIFY(!m.cellText(0, MeshDeviceItems::Name).contains(QLatin1Char('[')));
+    }
+
+    // A device named with 512 KiB (its host name too): every text its row
+    // hands a view (cell texts, the DNS name piece, what is read aloud)
+    // holds the names' first and last characters, never the whole; the
+    // device keeps the whole name.
+    void longNameCellsHoldASlice()
+    {
+        PGMeshNode n;
+        n.id = QStringLiteral("n-long");
+        n.name = QStringLiteral("a").repeated(512 * 1024 - 1) + QStringLiteral("z");
+        n.hostname = QStringLiteral("h").repeated(512 * 1024);
+        n.ipv4 = QStringLiteral("100.64.0.9");
+        MeshDeviceItems m;
+        m.setRows({n}, {0}, {}, QStringLiteral("tag:bremlo-pending"), QStringLiteral("acme-net.mesh.internal"), true);
+        const qsizetype bound = 4 * Text::ShownEnd + 200; // the name and the host name it calls itself
+        for (const int column : {int(MeshDeviceItems::Name), int(MeshDeviceItems::Address)}) {
+            const QModelIndex index = m.index(0, column);
+            const QString text = index.data(Qt::DisplayRole).toString();
+            QVERIFY2(text.size() <= bound, qPrintable(QString::number(text.size())));
+            QVERIFY(text.startsWith(QStringLiteral("aaa")) || text.contains(QStringLiteral("\naaa")));
+            QVERIFY(text.contains(QStringLiteral("z")));
+            QVERIFY(index.data(Qt::AccessibleTextRole).toString().size() <= bound);
+        }
+        QVERIFY(m.cellText(0, MeshDeviceItems::Name).contains(QStringLiteral("\nCalls itself hhh")));
+        const QList<MeshRowsModel::Piece> address = MeshRowsModel::pieces(m.index(0, MeshDeviceItems::Address));
+        QCOMPARE(address.size(), 2);
+        QVERIFY(address.at(1).cell.lines.value(0).text.size() <= bound);
+        QVERIFY(address.at(1).cell.lines.value(0).text.endsWith(QStringLiteral("z.acme-net.mesh.internal")));
+        QCOMPARE(m.node(0).name.size(), 512 * 1024);
     }
 
     // A waiting device shows its status dot after its name, and only its

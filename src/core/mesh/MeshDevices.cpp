@@ -99,7 +99,7 @@ std::optional<QString> callsItself(const PGMeshNode& node)
 {
     if (!node.hostname || node.hostname->isEmpty() || *node.hostname == node.name)
         return std::nullopt;
-    return QStringLiteral("Calls itself ") + *node.hostname;
+    return QStringLiteral("Calls itself ") + Text::shownSlice(*node.hostname, Qt::ElideMiddle);
 }
 
 QString waitingSubtitle(int waiting)

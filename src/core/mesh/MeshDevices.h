@@ -39,7 +39,8 @@ std::optional<QString> memberName(const QList<PGMeshMember>& members, const std:
 QString expiryText(const PGMeshNode& node, const QDateTime& now);
 // "Key", "Sign-in link", "Single sign-on"; another word unchanged; none "—".
 QString methodLabel(const std::optional<QString>& method);
-// "Calls itself <host>" when the host name is given and differs from the name.
+// "Calls itself <host>" when the host name is given and differs from the name
+// (a long host name by its first and last characters: a shown text).
 std::optional<QString> callsItself(const PGMeshNode& node);
 
 QString waitingSubtitle(int waiting);

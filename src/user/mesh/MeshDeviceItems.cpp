@@ -2,6 +2,7 @@
 
 #include "core/KeptRows.h"
 #include "core/PG.h"
+#include "core/Text.h"
 #include "core/Timers.h"
 #include "core/mesh/MeshDevices.h"
 #include "kit/Icons.h"
@@ -111,12 +112,17 @@ void MeshDeviceItems::setCopied(const QString& nodeId)
 int MeshDeviceItems::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
 int MeshDeviceItems::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
 
+// The device's name as a cell shows it, within a longer text: its first and
+// last characters when it is long (every paint asks for the cells' texts,
+// and a name can run to megabytes).
+QString MeshDeviceItems::shownName(const PGMeshNode& n) { return Text::shownSlice(n.name, Qt::ElideMiddle); }
+
 QString MeshDeviceItems::cellText(int row, int column) const
 {
     const PGMeshNode& n = node(row);
     switch (column) {
     case Name: {
-        QString top = n.name;
+        QString top = shownName(n);
         if (const auto chip = chipText(n))
             top += Dot + *chip;
         if (const auto calls = MeshDeviceText::callsItself(n))
@@ -132,7 +138,7 @@ QString MeshDeviceItems::cellText(int row, int column) const
         return parts.isEmpty() ? QStringLiteral("—") : parts.join(QStringLiteral("  "));
     }
     case Address:
-        return n.ipv4.value_or(QStringLiteral("—")) + QLatin1Char('\n') + n.name + QLatin1Char('.') + m_suffix;
+        return n.ipv4.value_or(QStringLiteral("—")) + QLatin1Char('\n') + shownName(n) + QLatin1Char('.') + m_suffix;
     case SignIn: {
         QString s = MeshDeviceText::methodLabel(n.registerMethod) + QLatin1Char('\n')
                     + MeshDeviceText::expiryText(n, Timers::current()->now());
@@ -252,7 +258,7 @@ QList<MeshRowsModel::Piece> MeshDeviceItems::pieces(const PGMeshNode& n, int col
         out << (n.ipv4 ? piece(*n.ipv4, PGFont::mono(11), Theme::alpha(Theme::text(), 0.85))
                        : piece(QStringLiteral("—"), PGFont::system(11), Theme::faint()));
         // The DNS name keeps both ends when it is cut.
-        Piece dns = piece(n.name + QLatin1Char('.') + m_suffix, PGFont::mono(10), Theme::faint(), 2, true);
+        Piece dns = piece(shownName(n) + QLatin1Char('.') + m_suffix, PGFont::mono(10), Theme::faint(), 2, true);
         dns.cell.elideMiddle = true;
         out << dns;
         break;

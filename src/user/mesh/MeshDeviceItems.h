@@ -38,6 +38,7 @@ public:
     QString copied() const { return m_copied; }
 
 private:
+    static QString shownName(const PGMeshNode& n);
     // "Cut off" or "Waiting": the chip beside a device's name.
     static std::optional<QString> chipText(const PGMeshNode& node);
     // The pieces a cell draws (MeshRowsModel::PiecesRole).
