@@ -2,8 +2,9 @@
 // of 20,000 records of 1.5 KB each (30 MB), then a zone whose reply is a
 // list of 16.7 million zeros just under the 32 MiB cap (no record: refused,
 // its memory that of the batched reader alone), a zone of 25 TXT records of
-// 1 MiB each, a zone of one record of 30 MiB, then one reply body read up
-// to the 32 MiB cap. The local platform runs in a process of its own, so only the
+// 1 MiB each, a zone of one record of 30 MiB, a record named with 1 MiB and
+// the question its Delete cell asks, then one reply body read up to the
+// 32 MiB cap. The local platform runs in a process of its own, so only the
 // client's work counts: loading and decoding the zone, filtering as the user
 // types, paging through it and reading it again. The large bodies
 // are made a piece at a time as the client reads them (never held whole by
@@ -19,7 +20,12 @@
 #include "core/dns/DnsModel.h"
 #include "core/paths/DnsPaths.h"
 #include "kit/Theme.h"
+#include "user/dns/DnsRecordModel.h"
+#include "user/dns/DnsRecordPane.h"
+#include "user/dns/DnsRecordTable.h"
 #include "user/dns/DomainsPage.h"
+
+#include <QDialog>
 
 #include <QApplication>
 #include <QJsonObject>
@@ -61,6 +67,23 @@ QByteArray hugeRecord(int i)
 // A zone of `count` TXT records whose content is `each` characters of a key
 // (the name and the rest are short), made a record at a time as it is read.
 constexpr qint64 MiB = 1024 * 1024;
+// One record named with `chars` characters.
+lp::Stream longNamedRecord(qint64 chars)
+{
+    return bench::pieces("{\"records\":[{\"id\":\"named-00\",\"type\":\"TXT\",\"ttl\":1,\"content\":\"v=spf1 -all\","
+                         "\"name\":\"",
+                         chars, 1, [](qint64 i) { return QByteArray(1, "abcdefghij-klmnopqrst."[i % 22]); }, "\"}]}");
+}
+
+// The dialog shown over the page (a question or a sheet), if any.
+QDialog* shownDnsDialog()
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QDialog*>(top); d && d->isVisible())
+            return d;
+    return nullptr;
+}
+
 lp::Stream longRecords(int count, qint64 each)
 {
     const QByteArray head = "{\"id\":\"long-00\",\"type\":\"TXT\",\"name\":\"long00.long-records.example\","
@@ -120,6 +143,11 @@ int main(int argc, char** argv)
             p.server().scriptStream("GET", QStringLiteral("/api") + DnsPaths::records(QStringLiteral("cfa-acme"), id),
                                     longRecords(count, each), 2);
         }
+        p.state().dns.zones.append(lp::DnsZone{QStringLiteral("zn-named"), QStringLiteral("named-records.example"),
+                                               QStringLiteral("active"), false, QStringLiteral("cfa-acme"),
+                                               QStringLiteral("Acme production")});
+        p.server().scriptStream("GET", QStringLiteral("/api") + DnsPaths::records(QStringLiteral("cfa-acme"), QStringLiteral("zn-named")),
+                                longNamedRecord(MiB), 1);
         // A body just under the cap, of one byte repeated (read, not decoded).
         p.server().scriptStream("GET", QStringLiteral("/api/bench/body"),
                                 bench::pieces("\"", CapBody - 2, 1, [](qint64) { return QByteArray("x"); }, "\""), 1);
@@ -224,6 +252,31 @@ int main(int argc, char** argv)
         out << QString::asprintf("  records %lld, content of the first %lld characters\n",
                                  qlonglong(m->state().records.size()),
                                  qlonglong(m->state().records.isEmpty() ? 0 : m->state().records.first().content.size()));
+        m->selectZone(m->state().zones.first());
+        bench::spinUntil([&] { return m->state().recordsLoading == 0; });
+    }
+
+    {
+        // A record named with 1 MiB: the question its Delete cell asks holds a slice of the name.
+        PGCFZone zone;
+        for (const PGCFZone& z : m->state().zones)
+            if (z.id == QLatin1String("zn-named"))
+                zone = z;
+        bench::resetPeak();
+        steps.overStart(bench::statusMiB("VmRSS"));
+        out << QString::asprintf("a record named with 1 MiB, from %.1f MiB:\n", bench::statusMiB("VmRSS"));
+        steps.run("load a record of a 1 MiB name", [&] { m->selectZone(zone); },
+                  [&] { return m->state().recordsLoading == 0 && !m->state().records.isEmpty(); });
+        DnsRecordTable* table = page.recordPane()->table();
+        QDialog* question = nullptr;
+        steps.run("press Delete and show the question", [&] {
+            emit table->cellAction(table->model()->index(0, DnsRecordModel::Delete));
+        }, [&] {
+            question = shownDnsDialog();
+            return question != nullptr;
+        });
+        steps.run("paint the question", [&] { question->grab(); }, [] { return true; });
+        steps.run("close the question", [&] { question->reject(); }, [] { return shownDnsDialog() == nullptr; });
         m->selectZone(m->state().zones.first());
         bench::spinUntil([&] { return m->state().recordsLoading == 0; });
     }

@@ -1,6 +1,8 @@
 // bench_meshdevices: the Devices tab of a Mesh network with 10,000 devices
 // (a tenth of them waiting for approval), then a network of 20 devices each
-// named with 512 KiB (shown on arrival and again at each reload). The local platform runs in a
+// named with 512 KiB (shown on arrival and again at each reload), then a
+// device named with 1 MiB and the questions and sheets its row opens (Sign
+// out, Cut off, Rename, Remove), each opened and shown. The local platform runs in a
 // process of its own, so only the client's work counts: loading and decoding
 // the list, the table, searching as the user types, the filters and a
 // reload. Prints the time of each step, the longest stall of the GUI thread
@@ -16,6 +18,7 @@
 #include "user/mesh/PGDevicesPanel.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QJsonArray>
 #include <QTextStream>
 #include <QTimer>
@@ -63,6 +66,15 @@ QList<lp::MeshDevice> longNamed(int n, int chars)
     return out;
 }
 
+// The dialog shown over the panel (a question or a sheet), if any.
+QDialog* shownDialog()
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QDialog*>(top); d && d->isVisible())
+            return d;
+    return nullptr;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -80,6 +92,7 @@ int main(int argc, char** argv)
     if (!platform.start([](lp::Platform& p) {
             p.state().meshDevices.networks[QStringLiteral("acme")].nodes = devices(Count);
             p.state().meshDevices.networks[QStringLiteral("wide")].nodes = longNamed(LongCount, LongChars);
+            p.state().meshDevices.networks[QStringLiteral("named")].nodes = longNamed(1, 1024 * 1024);
         })) {
         out << "local platform did not start\n";
         return 1;
@@ -148,6 +161,37 @@ int main(int argc, char** argv)
         emit session.meshChanged();
     }, [&] { return loads > 0; });
     out << QString::asprintf("  rows %d\n", panel->items()->rowCount());
+
+    panel.reset();
+
+    // A device named with 1 MiB: what its row opens holds a slice of the name.
+    bench::resetPeak();
+    steps.overStart(bench::statusMiB("VmRSS"));
+    out << QString::asprintf("a device named with 1 MiB, from %.1f MiB:\n", bench::statusMiB("VmRSS"));
+    args.slug = QStringLiteral("named");
+    steps.run("open the Devices tab", [&] {
+        panel = std::make_unique<PGDevicesPanel>(&session, args);
+        window.open(panel.get());
+    }, [] { return true; });
+    steps.run("load a device of a 1 MiB name", [] {},
+              [&] { return panel->model()->nodes() && panel->model()->nodes()->size() == 1; });
+    const PGMeshNode named = panel->model()->nodes()->first();
+    for (const auto& [open, what] : {std::pair{MeshDevicesModel::Open::SignOut, "Sign out"},
+                                     std::pair{MeshDevicesModel::Open::Quarantine, "Cut off"},
+                                     std::pair{MeshDevicesModel::Open::Rename, "Rename"},
+                                     std::pair{MeshDevicesModel::Open::Remove, "Remove"}}) {
+        QDialog* dialog = nullptr;
+        steps.run(QStringLiteral("open %1 and show it").arg(QLatin1String(what)),
+                  [&, open = open] { panel->model()->setOpen(open, named); },
+                  [&] {
+                      dialog = shownDialog();
+                      return dialog != nullptr;
+                  });
+        steps.run(QStringLiteral("paint %1").arg(QLatin1String(what)), [&] { dialog->grab(); }, [] { return true; });
+        steps.run(QStringLiteral("close %1").arg(QLatin1String(what)), [&] { dialog->reject(); },
+                  [] { return shownDialog() == nullptr; });
+        panel->model()->close();
+    }
 
     steps.verdict();
 

@@ -3,7 +3,72 @@
 #include "SampleData.h"
 #include "routes/Routes.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+
 namespace lp {
+
+namespace {
+
+// The keys whose strings are texts the server chooses for people to read, as
+// opposed to identifiers, states and times the client matches on.
+const QSet<QString>& longTextKeys()
+{
+    static const QSet<QString> keys{
+        QStringLiteral("name"),        QStringLiteral("title"),        QStringLiteral("message"),
+        QStringLiteral("description"), QStringLiteral("error"),        QStringLiteral("displayName"),
+        QStringLiteral("label"),       QStringLiteral("summary"),      QStringLiteral("note"),
+        QStringLiteral("subject"),     QStringLiteral("reason"),       QStringLiteral("lastError"),
+        QStringLiteral("fullName"),    QStringLiteral("projectName"),  QStringLiteral("prTitle"),
+        QStringLiteral("accountLabel"), QStringLiteral("hostname"),    QStringLiteral("nodeName"),
+        QStringLiteral("detail"),      QStringLiteral("details"),      QStringLiteral("body"),
+    };
+    return keys;
+}
+
+// `text` made `length` long: itself, then words up to the length.
+QString lengthenedText(const QString& text, qsizetype length)
+{
+    if (text.size() >= length)
+        return text;
+    QString out;
+    out.reserve(length);
+    out += text;
+    static const QString filler = QStringLiteral(" lengthened by the server");
+    while (out.size() < length)
+        out += filler;
+    out.truncate(length);
+    return out;
+}
+
+QJsonValue lengthenTexts(const QJsonValue& v, qsizetype length, int* left)
+{
+    if (*left <= 0)
+        return v;
+    if (v.isArray()) {
+        QJsonArray out;
+        for (const QJsonValue& e : v.toArray())
+            out.append(lengthenTexts(e, length, left));
+        return out;
+    }
+    if (!v.isObject())
+        return v;
+    QJsonObject o = v.toObject();
+    for (auto it = o.begin(); it != o.end(); ++it) {
+        const QJsonValue value = it.value();
+        if (value.isString() && !value.toString().isEmpty() && longTextKeys().contains(it.key()) && *left > 0) {
+            it.value() = lengthenedText(value.toString(), length);
+            --*left;
+        } else if (value.isObject() || value.isArray()) {
+            it.value() = lengthenTexts(value, length, left);
+        }
+    }
+    return o;
+}
+
+} // namespace
 
 Platform::Platform(QObject* parent) : QObject(parent)
 {
@@ -39,6 +104,30 @@ QSslCertificate Platform::caCertificate() const
 State& Platform::state()
 {
     return m_state;
+}
+
+void Platform::setLongTexts(qsizetype length, int perReply)
+{
+    if (length <= 0) {
+        m_server.setReplyFilter({});
+        return;
+    }
+    m_server.setReplyFilter([length, perReply, served = m_longTextsServed](const Request&, Reply& reply) {
+        if (reply.body.isEmpty() || reply.stream)
+            return;
+        QJsonParseError error{};
+        const QJsonDocument doc = QJsonDocument::fromJson(reply.body, &error);
+        if (error.error != QJsonParseError::NoError || doc.isNull())
+            return;
+        int left = perReply;
+        const QJsonValue root = doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
+        const QJsonValue out = lengthenTexts(root, length, &left);
+        if (left == perReply)
+            return;
+        *served += perReply - left;
+        reply.body = out.isArray() ? QJsonDocument(out.toArray()).toJson(QJsonDocument::Compact)
+                                   : QJsonDocument(out.toObject()).toJson(QJsonDocument::Compact);
+    });
 }
 
 void Platform::setPendingPolls(int n)

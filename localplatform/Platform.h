@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "Server.h"
 #include "State.h"
 
@@ -27,6 +29,14 @@ public:
     void setSignInExpiresIn(int seconds); // lifetime of an offer (default 600; 0 = expired at once)
     void setSignInInterval(int seconds);  // poll interval the offer asks for (default 1)
 
+    // The long-text form: every text the server chooses (names, titles,
+    // messages, descriptions, errors...) in a JSON answer is made `length`
+    // characters long, its own text first, at most `perReply` texts an answer
+    // (so that a long list stays a size a test can hold). 0 turns it off.
+    void setLongTexts(qsizetype length, int perReply = 12);
+    // How many texts the long-text form has lengthened so far.
+    int longTextsServed() const { return *m_longTextsServed; }
+
     // Tokens without the browser dance.
     QString issueToken(bool admin = false);
     void revokeToken(const QString& token);
@@ -37,6 +47,7 @@ public:
 private:
     State m_state;   // declared first: the routes of m_server refer to it
     Server m_server;
+    std::shared_ptr<int> m_longTextsServed = std::make_shared<int>(0);
 };
 
 } // namespace lp

@@ -277,7 +277,21 @@ Intake Server::openIntake(const Request& r)
     return h(r, bestParams);
 }
 
+void Server::setReplyFilter(ReplyFilter filter)
+{
+    m_replyFilter = std::move(filter);
+}
+
 Server::Dispatch Server::dispatch(const Request& r, bool upgradeable)
+{
+    Dispatch d = dispatchUnfiltered(r, upgradeable);
+    if (m_replyFilter && d.kind == Dispatch::Answered)
+        if (Reply* reply = std::get_if<Reply>(&d.answer))
+            m_replyFilter(r, *reply);
+    return d;
+}
+
+Server::Dispatch Server::dispatchUnfiltered(const Request& r, bool upgradeable)
 {
     m_journal.append(r);
     emit requestReceived(r);

@@ -69,6 +69,11 @@ public:
     void scriptStream(const QByteArray& method, const QString& pattern, const Stream& s, int times = 1);
     void clearScripts();
 
+    // Rewrites every plain answer (a route's or a script's) before it goes
+    // out; none by default. The platform's long-text form is one.
+    using ReplyFilter = std::function<void(const Request&, Reply&)>;
+    void setReplyFilter(ReplyFilter filter);
+
     // The patterns of the plain (not streamed, not WebSocket) routes of a
     // method, in the order they were registered.
     QStringList routePatterns(const QByteArray& method) const;
@@ -127,6 +132,7 @@ private:
     // Records the request and decides how to answer it (called by a connection).
     // upgradeable: a bodiless GET asking for a WebSocket.
     Dispatch dispatch(const Request& r, bool upgradeable);
+    Dispatch dispatchUnfiltered(const Request& r, bool upgradeable);
     // Whether the request's body goes to an intake route (no script answers it).
     bool takesIntake(const Request& r) const;
     // Records the request (body still to come) and opens its intake.
@@ -140,6 +146,7 @@ private:
     QString m_error;
     QList<Route> m_routes;
     QList<Script> m_scripts; // newest first
+    ReplyFilter m_replyFilter;
     QList<Request> m_journal;
     quint64 m_connections = 0;
     struct PendingSocket {

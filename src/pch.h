@@ -34,7 +34,7 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
-#include <QLabel>
+#include "kit/controls/Label.h"
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>

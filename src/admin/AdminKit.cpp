@@ -1,4 +1,5 @@
 #include "admin/AdminKit.h"
+#include "kit/ShownText.h"
 
 #include "admin/AdminCellDelegate.h"
 #include "admin/AdminTable.h"
@@ -48,7 +49,7 @@ Card* listCard(const std::optional<QString>& title, QList<Admin::Row> rows, cons
     }
     auto* t = new AdminTable(card);
     if (title)
-        t->setAccessibleName(*title);
+        ShownText::setAccessibleName(t, *title);
     t->setMaxVisibleRows(maxVisibleRows);
     t->setRows(std::move(rows));
     card->addContent(t);

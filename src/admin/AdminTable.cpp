@@ -4,7 +4,7 @@
 #include "kit/Theme.h"
 
 #include <QHeaderView>
-#include <QLabel>
+#include "kit/controls/Label.h"
 #include <QMouseEvent>
 #include <QScopedValueRollback>
 
@@ -30,7 +30,7 @@ AdminTable::AdminTable(QWidget* parent) : ActionTable(parent), m_rows(new Admin:
     Theme::setRole(viewport(), QPalette::Base, Qt::transparent);
     viewport()->setAutoFillBackground(false);
     setBaseRowHeight(34);
-    m_selectable = new QLabel(viewport());
+    m_selectable = new Label(viewport());
     m_selectable->setObjectName(QStringLiteral("selectableLine"));
     m_selectable->setTextFormat(Qt::PlainText);
     m_selectable->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -9,7 +9,7 @@
 
 #include <optional>
 
-class QLabel;
+class Label;
 
 // Every list of the console: the kit's action table over Admin::Rows, one
 // row per record, drawn by AdminCellDelegate (text lines, tags, icons,
@@ -32,7 +32,7 @@ public:
     Action actionOf(const QModelIndex& index) const override;
 
     // The label over the selectable line under the pointer (hidden: none).
-    QLabel* selectableLine() const { return m_selectable; }
+    Label* selectableLine() const { return m_selectable; }
     // The box of line `line` of the cell at `index`, in the viewport.
     QRect lineRect(const QModelIndex& index, int line) const;
 
@@ -77,7 +77,7 @@ private:
     quint64 m_pass = 0; // the measuring under way
     int m_next = 0;     // its next row
     int m_content = 0;  // the tallest content it has found
-    QLabel* m_selectable = nullptr;
+    Label* m_selectable = nullptr;
     QPersistentModelIndex m_selectableAt; // the cell and line it is over
     int m_selectableLine = -1;
 };

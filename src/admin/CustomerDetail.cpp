@@ -16,7 +16,6 @@
 #include "kit/frames/Screen.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QVBoxLayout>
 
 CustomerDetail::CustomerDetail(Session* session, const QString& userId, QWidget* parent)

@@ -1,4 +1,5 @@
 #include "admin/CustomersView.h"
+#include "kit/ShownText.h"
 
 #include "admin/AdminTable.h"
 #include "admin/CustomerDetail.h"
@@ -17,7 +18,6 @@
 #include "kit/frames/Splitter.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -50,14 +50,14 @@ CustomersView::CustomersView(Session* session, Nav* nav, QWidget* parent)
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(10, 0, 10, 0);
     row->setSpacing(6);
-    auto* glass = new QLabel(bar);
+    auto* glass = new Label(bar);
     glass->setPixmap(Icons::get(QStringLiteral("magnifyingglass"), Theme::faint()).pixmap(11, 11));
     row->addWidget(glass);
     m_field = new QLineEdit(bar);
     m_field->setObjectName(QStringLiteral("customerSearch"));
     m_field->setFrame(false);
-    m_field->setPlaceholderText(QStringLiteral("Email, name or GitHub"));
-    m_field->setAccessibleName(QStringLiteral("Search customers"));
+    ShownText::setPlaceholder(m_field, QStringLiteral("Email, name or GitHub"));
+    ShownText::setAccessibleName(m_field, QStringLiteral("Search customers"));
     m_field->setFont(PGFont::system(12));
     Theme::setRole(m_field, QPalette::Base, Qt::transparent);
     Theme::setTextColor(m_field, Theme::text());
@@ -84,7 +84,7 @@ CustomersView::CustomersView(Session* session, Nav* nav, QWidget* parent)
 
     m_table = new AdminTable(left);
     m_table->setObjectName(QStringLiteral("customerTable"));
-    m_table->setAccessibleName(QStringLiteral("Customers"));
+    ShownText::setAccessibleName(m_table, QStringLiteral("Customers"));
     m_table->setMaxVisibleRows(-1);
     col->addWidget(m_table, 1);
     connect(m_table, &AdminTable::rowActivated, this, [this](int, const std::optional<QString>& id) {

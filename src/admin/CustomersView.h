@@ -9,7 +9,7 @@
 #include <QWidget>
 
 class Nav;
-class QLabel;
+class Label;
 class QLineEdit;
 class QStackedLayout;
 class Session;
@@ -28,9 +28,9 @@ public:
     AdminTable* table() const { return m_table; }
     Loader<UserList>* list() const { return m_list; }
     CustomerDetail* detail() const { return m_detail; }
-    QLabel* countLine() const { return m_count; }
-    QLabel* errorLine() const { return m_error; }
-    QLabel* placeholder() const { return m_pick; }
+    Label* countLine() const { return m_count; }
+    Label* errorLine() const { return m_error; }
+    Label* placeholder() const { return m_pick; }
 
     // Searches for the text in the field.
     void search();
@@ -47,10 +47,10 @@ private:
     quint64 m_builds = 0;
     QLineEdit* m_field;
     Spinner* m_spinner;
-    QLabel* m_count;
-    QLabel* m_error;
+    Label* m_count;
+    Label* m_error;
     AdminTable* m_table;
     QStackedLayout* m_right;
-    QLabel* m_pick;
+    Label* m_pick;
     QPointer<CustomerDetail> m_detail;
 };

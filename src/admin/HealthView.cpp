@@ -1,4 +1,5 @@
 #include "admin/HealthView.h"
+#include "kit/ShownText.h"
 
 #include "admin/AdminKit.h"
 #include "core/Fmt.h"
@@ -17,7 +18,6 @@
 #include "kit/frames/Screen.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QToolButton>
@@ -53,7 +53,7 @@ QWidget* errorLog(const QList<QString>& lines, bool* open, QWidget* parent)
     text->setPlainText(AdminFigures::errorLogText(lines));
     text->setFont(PGFont::mono(10));
     text->setFrameShape(QFrame::NoFrame);
-    text->setAccessibleName(QStringLiteral("Last error lines"));
+    ShownText::setAccessibleName(text, QStringLiteral("Last error lines"));
     Theme::setRole(text, QPalette::Base, Theme::canvas());
     Theme::setTextColor(text, Theme::muted());
     text->document()->setDocumentMargin(8);

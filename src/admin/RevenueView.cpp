@@ -13,7 +13,6 @@
 #include "kit/frames/Card.h"
 #include "kit/frames/Screen.h"
 
-#include <QLabel>
 #include <QStringList>
 #include <QVBoxLayout>
 

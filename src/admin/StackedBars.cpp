@@ -1,4 +1,5 @@
 #include "admin/StackedBars.h"
+#include "kit/ShownText.h"
 
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
@@ -100,7 +101,7 @@ void StackedBars::setData(const QStringList& categories, const QList<Series>& se
     QStringList names;
     for (const Series& one : series)
         names << one.name;
-    m_view->setAccessibleDescription(names.join(QStringLiteral(", ")) + QStringLiteral(" by ")
+    ShownText::setAccessibleDescription(m_view, names.join(QStringLiteral(", ")) + QStringLiteral(" by ")
                                      + categories.join(QStringLiteral(", ")));
     QChart* c = m_view->chart();
     c->removeAllSeries();

@@ -1,4 +1,6 @@
 #include "admin/WatchlistView.h"
+#include "kit/controls/Menu.h"
+#include "kit/ShownText.h"
 
 #include "admin/AdminTable.h"
 #include "core/admin/AdminFigures.h"
@@ -45,7 +47,7 @@ WatchlistView::WatchlistView(Session* session, AdminKit::OpenCustomer openCustom
     m_listCard = new Card(std::nullopt, 14, box);
     m_table = new AdminTable(m_listCard);
     m_table->setObjectName(QStringLiteral("watchlistTable"));
-    m_table->setAccessibleName(QStringLiteral("Flags"));
+    ShownText::setAccessibleName(m_table, QStringLiteral("Flags"));
     m_table->setMaxVisibleRows(VisibleFlags);
     m_listCard->addContent(m_table);
     content->addWidget(m_listCard);
@@ -81,7 +83,7 @@ void WatchlistView::rebuildFilter()
     }
     m_filter = new PGSegmented(options, m_model->status(), this);
     m_filter->setObjectName(QStringLiteral("watchlistFilter"));
-    m_filter->setAccessibleName(QStringLiteral("Status"));
+    ShownText::setAccessibleName(m_filter, QStringLiteral("Status"));
     m_filter->setMaximumWidth(440);
     connect(m_filter, &PGSegmented::picked, m_model, [this](const QVariant& v) { m_model->setStatus(v.toString()); });
     m_filterBox->addWidget(m_filter);
@@ -108,7 +110,7 @@ QMenu* WatchlistView::menuFor(int row)
     if (row < 0 || row >= flags.size())
         return nullptr;
     const Watchlist::Flag flag = flags.at(row);
-    auto* menu = new QMenu(this);
+    auto* menu = new Menu(this);
     menu->setObjectName(QStringLiteral("markAsMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setTitle(QStringLiteral("Mark as"));

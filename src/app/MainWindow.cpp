@@ -1,4 +1,5 @@
 #include "app/MainWindow.h"
+#include "kit/ShownText.h"
 
 #include "app/AppMenus.h"
 #include "app/Root.h"
@@ -9,7 +10,7 @@
 
 MainWindow::MainWindow(Session* session, Nav* nav, QWidget* parent) : QMainWindow(parent)
 {
-    setWindowTitle(QStringLiteral("Bremlo"));
+    ShownText::setWindowTitle(this, QStringLiteral("Bremlo"));
     setMinimumSize(MinimumWidth, MinimumHeight);
     resize(1280, 820);
     Theme::setBackground(this, Theme::canvas());

@@ -1,4 +1,5 @@
 #include "app/Root.h"
+#include "kit/ShownText.h"
 
 #include "app/AdminConsole.h"
 #include "shell/AppShell.h"
@@ -38,7 +39,7 @@ void Root::rebuild()
         next->setObjectName(QStringLiteral("checking"));
         auto* grid = new QGridLayout(next);
         auto* spinner = new PGBusy(next);
-        spinner->setAccessibleName(QStringLiteral("Checking the sign-in"));
+        ShownText::setAccessibleName(spinner, QStringLiteral("Checking the sign-in"));
         grid->addWidget(spinner, 0, 0, Qt::AlignCenter);
         break;
     }

@@ -1,4 +1,5 @@
 #include "app/SignInShell.h"
+#include "kit/ShownText.h"
 
 #include "kit/Icons.h"
 #include "kit/Images.h"
@@ -7,7 +8,7 @@
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
-#include <QLabel>
+#include "kit/controls/Label.h"
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -42,10 +43,10 @@ QPixmap withOpacity(const QPixmap& src, qreal opacity)
     return out;
 }
 
-QLabel* wordmark(QWidget* parent)
+Label* wordmark(QWidget* parent)
 {
     constexpr int height = 22;
-    auto* label = new QLabel(parent);
+    auto* label = new Label(parent);
     const qreal dpr = parent->devicePixelRatioF();
     QPixmap pic = Images::bundled(QStringLiteral("wordmark-white"));
     if (!pic.isNull()) {
@@ -56,7 +57,7 @@ QLabel* wordmark(QWidget* parent)
     }
     label->setPixmap(withOpacity(pic, 0.92));
     label->setFixedHeight(height);
-    label->setAccessibleName(QStringLiteral("Bremlo"));
+    ShownText::setAccessibleName(label, QStringLiteral("Bremlo"));
     return label;
 }
 
@@ -94,7 +95,7 @@ SignInShell::SignInShell(QWidget* parent) : QWidget(parent)
 
     column->addStretch(1);
 
-    auto* footer = new QLabel(QStringLiteral("Signs in with your Bremlo account, like bremlo login"), this);
+    auto* footer = new Label(QStringLiteral("Signs in with your Bremlo account, like bremlo login"), this);
     footer->setTextFormat(Qt::PlainText);
     QFont f = font();
     f.setPixelSize(11);

@@ -10,7 +10,6 @@
 #include "kit/PGFont.h"
 #include "kit/controls/Label.h"
 
-#include <QLabel>
 #include <QPainter>
 #include <QShortcut>
 #include <QVBoxLayout>

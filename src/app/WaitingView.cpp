@@ -1,5 +1,7 @@
 #include "app/WaitingView.h"
 
+#include "kit/ShownText.h"
+
 #include "kit/controls/GhostButton.h"
 #include "core/Session.h"
 #include "app/SignInShell.h"
@@ -11,7 +13,6 @@
 #include "kit/feedback/LoadingRow.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -59,7 +60,7 @@ WaitingView::WaitingView(Session* session, const QString& code, const QUrl& url,
     heading.textWeight = QFont::DemiBold;
     heading.textColor = Theme::text();
     auto* top = new LoadingRow(heading, QStringLiteral("Waiting for approval in your browser"), this);
-    top->spinner()->setAccessibleName(QStringLiteral("Waiting"));
+    ShownText::setAccessibleName(top->spinner(), QStringLiteral("Waiting"));
     card->addWidget(top);
 
     // 2. The code.

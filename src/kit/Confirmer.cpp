@@ -1,8 +1,28 @@
 #include "kit/Confirmer.h"
 
+#include "kit/ShownText.h"
+
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+
+namespace {
+
+// A message box holds the slices of its texts, as every kit text holder does:
+// a title or message that names something of megabytes is laid out, wrapped
+// and read aloud at the cost of a short one.
+void setConfirmerTexts(QMessageBox* box, const QString& title, const QString& message)
+{
+    const QString heldTitle = ShownText::held(title);
+    box->setWindowTitle(heldTitle);
+    box->setText(heldTitle);
+    box->setInformativeText(ShownText::held(message));
+}
+
+// A button's label from a caller's text: held, and "&" shown as written.
+QString confirmerButtonText(const QString& text) { return ShownText::held(text).replace(QLatin1Char('&'), QStringLiteral("&&")); }
+
+} // namespace
 
 void plainMessageTexts(QMessageBox* box)
 {
@@ -23,15 +43,11 @@ public:
         auto* box = new QMessageBox(parent);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setIcon(QMessageBox::NoIcon);
-        box->setWindowTitle(c.title);
-        box->setText(c.title);
-        box->setInformativeText(c.message);
+        setConfirmerTexts(box, c.title, c.message);
         plainMessageTexts(box);
-        QString label = c.confirm;
-        label.replace(QLatin1Char('&'), QStringLiteral("&&"));
         QPushButton* yes =
-            box->addButton(label, c.destructive ? QMessageBox::DestructiveRole : QMessageBox::AcceptRole);
-        QPushButton* no = box->addButton(QString(c.cancel).replace(QLatin1Char('&'), QStringLiteral("&&")), QMessageBox::RejectRole);
+            box->addButton(confirmerButtonText(c.confirm), c.destructive ? QMessageBox::DestructiveRole : QMessageBox::AcceptRole);
+        QPushButton* no = box->addButton(confirmerButtonText(c.cancel), QMessageBox::RejectRole);
         // Return takes the named button, unless it destroys something.
         box->setDefaultButton(c.destructive ? no : yes);
         box->setEscapeButton(no);
@@ -54,9 +70,7 @@ public:
         auto* box = new QMessageBox(parent);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setIcon(QMessageBox::NoIcon);
-        box->setWindowTitle(a.title);
-        box->setText(a.title);
-        box->setInformativeText(a.message);
+        setConfirmerTexts(box, a.title, a.message);
         plainMessageTexts(box);
         QPushButton* ok = box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
         box->setDefaultButton(ok);

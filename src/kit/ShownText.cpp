@@ -3,7 +3,10 @@
 #include "core/Text.h"
 
 #include <QFontMetrics>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRect>
+#include <QTextEdit>
 
 QString ShownText::slice(const QString& text, Qt::TextElideMode mode) { return Text::shownSlice(text, mode); }
 
@@ -12,6 +15,23 @@ QString ShownText::lines(const QString& text, int lines) { return Text::shownLin
 // Its start and its end: a name that ends with what to do ("press Return to
 // copy") keeps it.
 QString ShownText::spoken(const QString& text) { return Text::shownSlice(text, Qt::ElideMiddle); }
+
+QString ShownText::held(const QString& text) { return Text::shownSlice(text, Qt::ElideMiddle); }
+
+void ShownText::setWindowTitle(QWidget* window, const QString& title) { window->setWindowTitle(held(title)); }
+
+void ShownText::setAccessibleName(QWidget* widget, const QString& name) { widget->setAccessibleName(held(name)); }
+
+void ShownText::setAccessibleDescription(QWidget* widget, const QString& description)
+{
+    widget->setAccessibleDescription(held(description));
+}
+
+void ShownText::setPlaceholder(QLineEdit* field, const QString& text) { field->setPlaceholderText(held(text)); }
+
+void ShownText::setPlaceholder(QPlainTextEdit* field, const QString& text) { field->setPlaceholderText(held(text)); }
+
+void ShownText::setPlaceholder(QTextEdit* field, const QString& text) { field->setPlaceholderText(held(text)); }
 
 QString ShownText::elided(const QFontMetrics& fm, const QString& text, Qt::TextElideMode mode, int width)
 {

@@ -1,11 +1,17 @@
 #pragma once
 
+#include "core/Text.h"
+
 #include <QString>
 #include <Qt>
 
 class QFontMetrics;
 class QFontMetricsF;
+class QLineEdit;
+class QPlainTextEdit;
 class QRect;
+class QTextEdit;
+class QWidget;
 
 // What a widget does with a server text it shows: measure it, elide it, wrap
 // it, hand it to assistive technology. Qt shapes the whole of a string for
@@ -23,6 +29,23 @@ QString lines(const QString& text, int lines);
 // The name or description told to assistive technology for `text`: the
 // middle slice (its start and its end).
 QString spoken(const QString& text);
+// The slice a widget holds of a text it was handed to show (a label, a
+// dialog's title or message, a window title, a placeholder): its start and
+// its end, so a message that ends with what to do keeps it.
+QString held(const QString& text);
+// The most characters held() gives: the first and the last ShownEnd and the
+// "…" between.
+inline constexpr qsizetype HeldMost = 2 * Text::ShownEnd + 1;
+
+// A window's title, a field's placeholder, a widget's accessible name and
+// description: set from the held slice. Outside the kit these are the only
+// ways to set them (the layer check refuses the Qt setters there).
+void setWindowTitle(QWidget* window, const QString& title);
+void setAccessibleName(QWidget* widget, const QString& name);
+void setAccessibleDescription(QWidget* widget, const QString& description);
+void setPlaceholder(QLineEdit* field, const QString& text);
+void setPlaceholder(QPlainTextEdit* field, const QString& text);
+void setPlaceholder(QTextEdit* field, const QString& text);
 
 // fm.elidedText() of the slice of `text` for `mode`.
 QString elided(const QFontMetrics& fm, const QString& text, Qt::TextElideMode mode, int width);

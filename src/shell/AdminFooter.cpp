@@ -1,4 +1,6 @@
 #include "shell/AdminFooter.h"
+#include "kit/controls/Menu.h"
+#include "kit/ShownText.h"
 
 #include "kit/PGFont.h"
 #include "kit/controls/ElideLabel.h"
@@ -64,7 +66,7 @@ AdminFooter::AdminFooter(Session* session, QWidget* parent) : QWidget(parent), m
     col->addWidget(m_email);
     row->addLayout(col, 1);
 
-    m_menu = new QMenu(this);
+    m_menu = new Menu(this);
     QPointer<Session> s = session;
     m_menu->addAction(QStringLiteral("Sign Out"), this, [s] {
         if (s)
@@ -77,7 +79,7 @@ AdminFooter::AdminFooter(Session* session, QWidget* parent) : QWidget(parent), m
     m_button->setPopupMode(QToolButton::InstantPopup);
     m_button->setMenu(m_menu);
     m_button->setToolTip(plainTip(QStringLiteral("Account")));
-    m_button->setAccessibleName(QStringLiteral("Account"));
+    ShownText::setAccessibleName(m_button, QStringLiteral("Account"));
     BareToolButton::apply(m_button, 2, false);
     row->addWidget(m_button, 0, Qt::AlignVCenter);
 

@@ -1,4 +1,5 @@
 #include "shell/AdminToggle.h"
+#include "kit/ShownText.h"
 
 #include "core/Nav.h"
 #include "kit/controls/PGSwitch.h"
@@ -9,7 +10,7 @@
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
-#include <QLabel>
+#include "kit/controls/Label.h"
 
 AdminToggle::AdminToggle(Session* session, Nav* nav, QWidget* parent)
     : QWidget(parent), m_session(session), m_nav(nav)
@@ -22,7 +23,7 @@ AdminToggle::AdminToggle(Session* session, Nav* nav, QWidget* parent)
     m_spinner->setVisible(false);
     row->addWidget(m_spinner, 0, Qt::AlignVCenter);
 
-    m_label = new QLabel(QStringLiteral("Admin"), this);
+    m_label = new Label(QStringLiteral("Admin"), this);
     m_label->setTextFormat(Qt::PlainText);
     QFont f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     f.setPixelSize(11);
@@ -31,7 +32,7 @@ AdminToggle::AdminToggle(Session* session, Nav* nav, QWidget* parent)
     row->addWidget(m_label, 0, Qt::AlignVCenter);
 
     m_switch = new PGSwitch(session && session->adminMode(), false, {}, this);
-    m_switch->setAccessibleName(QStringLiteral("Admin"));
+    ShownText::setAccessibleName(m_switch, QStringLiteral("Admin"));
     connect(m_switch, &PGSwitch::setRequested, this, &AdminToggle::flip);
     row->addWidget(m_switch, 0, Qt::AlignVCenter);
 

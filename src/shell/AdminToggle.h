@@ -5,7 +5,7 @@
 
 class Nav;
 class PGSwitch;
-class QLabel;
+class Label;
 class Session;
 class Spinner;
 
@@ -21,7 +21,7 @@ public:
 
     bool isBusy() const { return m_busy; }
     PGSwitch* switchButton() const { return m_switch; }
-    QLabel* label() const { return m_label; }
+    Label* label() const { return m_label; }
     Spinner* spinner() const { return m_spinner; }
 
     // What flipping the switch to `on` does (ignored while busy).
@@ -35,6 +35,6 @@ private:
     QPointer<Nav> m_nav;
     bool m_busy = false;
     Spinner* m_spinner = nullptr;
-    QLabel* m_label = nullptr;
+    Label* m_label = nullptr;
     PGSwitch* m_switch = nullptr;
 };

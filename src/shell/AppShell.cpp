@@ -1,4 +1,5 @@
 #include "shell/AppShell.h"
+#include "kit/ShownText.h"
 
 #include "shell/AdminFooter.h"
 #include "shell/AdminToggle.h"
@@ -17,7 +18,7 @@
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
-#include <QLabel>
+#include "kit/controls/Label.h"
 #include <QScrollArea>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -188,7 +189,7 @@ QWidget* AppShell::buildHeader(bool admin)
     if (admin) {
         row->setContentsMargins(16, 4, 16, 12);
         row->setSpacing(8);
-        auto* mark = new QLabel(header);
+        auto* mark = new Label(header);
         mark->setFixedSize(18, 18);
         const QPixmap pm = Images::bundled(QStringLiteral("mark-white"));
         const qreal dpr = devicePixelRatioF();
@@ -201,7 +202,7 @@ QWidget* AppShell::buildHeader(bool admin)
         }
         mark->setAlignment(Qt::AlignCenter);
         row->addWidget(mark, 0, Qt::AlignVCenter);
-        auto* title = new QLabel(QStringLiteral("Admin"), header);
+        auto* title = new Label(QStringLiteral("Admin"), header);
         title->setTextFormat(Qt::PlainText);
         title->setFont(PGFont::system(13, QFont::DemiBold));
         Theme::setTextColor(title, Theme::text());
@@ -210,7 +211,7 @@ QWidget* AppShell::buildHeader(bool admin)
     } else {
         row->setContentsMargins(18, 4, 14, 10);
         row->setSpacing(10);
-        auto* wordmark = new QLabel(header);
+        auto* wordmark = new Label(header);
         const QPixmap pm = Images::bundled(QStringLiteral("wordmark-white"));
         if (!pm.isNull()) {
             const qreal dpr = devicePixelRatioF();
@@ -220,7 +221,7 @@ QWidget* AppShell::buildHeader(bool admin)
             scaled.setDevicePixelRatio(dpr);
             wordmark->setPixmap(scaled);
             wordmark->setFixedSize(w, h);
-            wordmark->setAccessibleName(QStringLiteral("Bremlo"));
+            ShownText::setAccessibleName(wordmark, QStringLiteral("Bremlo"));
         } else {
             wordmark->setTextFormat(Qt::PlainText);
             wordmark->setText(QStringLiteral("bremlo.example"));

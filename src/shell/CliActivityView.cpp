@@ -18,7 +18,7 @@
 #include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QKeyEvent>
-#include <QLabel>
+#include "kit/controls/Label.h"
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegularExpression>
@@ -63,7 +63,7 @@ public:
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setMouseTracking(true);
         setFocusPolicy(Qt::TabFocus);
-        setAccessibleName(QStringLiteral("CLI activity"));
+        ShownText::setAccessibleName(this, QStringLiteral("CLI activity"));
     }
 
     void setData(const QList<CliActivityView::Entry>& items, const std::optional<QString>& fresh)
@@ -219,7 +219,7 @@ CliActivityView::CliActivityView(Session* session, QWidget* parent) : QWidget(pa
     auto* hrow = new QHBoxLayout(heading);
     hrow->setContentsMargins(PadX, 0, PadX, 4);
     hrow->setSpacing(0);
-    auto* title = new QLabel(QStringLiteral("CLI ACTIVITY"), heading);
+    auto* title = new Label(QStringLiteral("CLI ACTIVITY"), heading);
     QFont tf = uiFont(10, QFont::DemiBold);
     tf.setLetterSpacing(QFont::AbsoluteSpacing, 1.4);
     title->setFont(tf);
@@ -232,7 +232,7 @@ CliActivityView::CliActivityView(Session* session, QWidget* parent) : QWidget(pa
     mrow->setContentsMargins(0, 0, 0, 0);
     mrow->setSpacing(5);
     m_liveDot = new ColorDot(6, Off, m_liveMark);
-    m_liveText = new QLabel(m_liveMark);
+    m_liveText = new Label(m_liveMark);
     m_liveText->setFont(uiFont(10));
     Theme::setTextColor(m_liveText, Dim);
     mrow->addWidget(m_liveDot, 0, Qt::AlignVCenter);
@@ -241,7 +241,7 @@ CliActivityView::CliActivityView(Session* session, QWidget* parent) : QWidget(pa
     col->addWidget(heading);
 
     // Empty state: one wrapping sentence with the tool's name in monospace.
-    m_empty = new QLabel(this);
+    m_empty = new Label(this);
     m_empty->setTextFormat(Qt::RichText);
     m_empty->setWordWrap(true);
     m_empty->setFont(uiFont(11));

@@ -12,7 +12,7 @@
 
 #include <optional>
 
-class QLabel;
+class Label;
 class Session;
 class SseConnection;
 
@@ -75,8 +75,8 @@ private:
     bool m_live = false;
 
     QWidget* m_liveDot = nullptr;
-    QLabel* m_liveText = nullptr;
+    Label* m_liveText = nullptr;
     QWidget* m_liveMark = nullptr;
-    QLabel* m_empty = nullptr;
+    Label* m_empty = nullptr;
     QWidget* m_list = nullptr;
 };

@@ -8,7 +8,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QLabel>
+#include "kit/controls/Label.h"
 #include <QPainter>
 #include <QPainterPath>
 
@@ -18,7 +18,7 @@ ShellToast::ShellToast(Session* session, QWidget* parent) : QWidget(parent), m_s
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 7, 12, 7);
-    m_label = new QLabel(this);
+    m_label = new Label(this);
     m_label->setTextFormat(Qt::PlainText);
     m_label->setWordWrap(true);
     m_label->setFont(PGFont::system(12));

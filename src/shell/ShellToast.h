@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
-class QLabel;
+class Label;
 class Session;
 
 // The toast of the signed-in window: the session's notice in a capsule that
@@ -33,7 +33,7 @@ private:
     void place();
 
     QPointer<Session> m_session;
-    QLabel* m_label = nullptr;
+    Label* m_label = nullptr;
     QObject* m_timer = nullptr; // alive while the 4 seconds run; deleting it cancels them
     bool m_showing = false;
 };

@@ -1,4 +1,5 @@
 #include "shell/SpendRow.h"
+#include "kit/ShownText.h"
 
 #include "kit/PGFont.h"
 #include "kit/Icons.h"
@@ -23,7 +24,7 @@ SpendRow::SpendRow(QWidget* parent) : QAbstractButton(parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
     setToolTip(plainTip(QStringLiteral("Billing & usage")));
-    setAccessibleName(QStringLiteral("Billing & usage"));
+    ShownText::setAccessibleName(this, QStringLiteral("Billing & usage"));
     setAttribute(Qt::WA_Hover);
 }
 
@@ -32,7 +33,7 @@ void SpendRow::setFigures(double usedUsd, double budgetUsd, double pct)
     m_used = usedUsd;
     m_budget = budgetUsd;
     m_pct = pct;
-    setAccessibleDescription(amountsText() + QLatin1Char(' ') + pctText());
+    ShownText::setAccessibleDescription(this, amountsText() + QLatin1Char(' ') + pctText());
     updateGeometry();
     update();
 }

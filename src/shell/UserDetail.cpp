@@ -14,7 +14,7 @@
 #include "kit/PGFont.h"
 #include "user/workspaces/WorkspaceSwitcher.h"
 
-#include <QLabel>
+#include "kit/controls/Label.h"
 #include <QVBoxLayout>
 
 UserDetail::UserDetail(Session* session, Nav* nav, QWidget* parent)
@@ -109,7 +109,7 @@ QWidget* UserDetail::build(UserPane pane)
             });
             return failure;
         } else {
-            auto* pick = new QLabel(QStringLiteral("Pick a workspace"), this);
+            auto* pick = new Label(QStringLiteral("Pick a workspace"), this);
             pick->setTextFormat(Qt::PlainText);
             pick->setAlignment(Qt::AlignCenter);
             pick->setFont(PGFont::system(12));

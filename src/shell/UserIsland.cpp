@@ -1,4 +1,5 @@
 #include "shell/UserIsland.h"
+#include "kit/controls/Menu.h"
 
 #include "core/paths/BillingPaths.h"
 #include "core/Fmt.h"
@@ -119,7 +120,7 @@ QString UserIsland::shownInitial() const { return m_user->initial(); }
 
 QMenu* UserIsland::makeMenu(QWidget* parent)
 {
-    auto* menu = new QMenu(parent);
+    auto* menu = new Menu(parent);
     QPointer<Nav> nav = m_nav;
     QPointer<Session> session = m_session;
     menu->addAction(QStringLiteral("Account settings"), menu, [nav] {

@@ -1,4 +1,5 @@
 #include "shell/UserRow.h"
+#include "kit/ShownText.h"
 
 #include "kit/PGFont.h"
 #include "kit/controls/ElideLabel.h"
@@ -110,7 +111,7 @@ UserRow::UserRow(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
     setToolTip(plainTip(QStringLiteral("Account settings")));
-    setAccessibleName(toolTip());
+    ShownText::setAccessibleName(this, toolTip());
     setFocusPolicy(Qt::TabFocus);
 
     auto* row = new QHBoxLayout(this);

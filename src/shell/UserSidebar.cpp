@@ -15,13 +15,13 @@
 #include "kit/PGFont.h"
 #include "kit/controls/BoxedLabel.h"
 
-#include <QLabel>
+#include "kit/controls/Label.h"
 #include <QVBoxLayout>
 
 
 namespace {
 
-QLabel* makeBadge(QWidget* parent)
+Label* makeBadge(QWidget* parent)
 {
     auto* b = new BoxedLabel(QString(), PGFont::system(10, QFont::Bold), Qt::black,
                              BoxedLabel::filled(Theme::warn(), 8, 5, 0), parent);
@@ -30,7 +30,7 @@ QLabel* makeBadge(QWidget* parent)
     return b;
 }
 
-QLabel* makePreviewTag(QWidget* parent)
+Label* makePreviewTag(QWidget* parent)
 {
     QFont f = PGFont::system(8.5, QFont::DemiBold);
     f.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);

@@ -13,7 +13,7 @@
 
 class CliActivityView;
 class Nav;
-class QLabel;
+class Label;
 class RequestScope;
 class Session;
 class SideRow;
@@ -49,7 +49,7 @@ public:
     SideRow* cliRow() const { return m_cli; }
     SideRow* statusRow() const { return m_status; }
     SideRow* academyRow() const { return m_academy; }
-    QLabel* meshBadge() const { return m_badge; }
+    Label* meshBadge() const { return m_badge; }
     CliActivityView* feed() const { return m_feed; }
 
     // Reads the Mesh list (and the status) again, replacing a running read.
@@ -76,6 +76,6 @@ private:
     SideRow* m_cli = nullptr;
     SideRow* m_status = nullptr;
     SideRow* m_academy = nullptr;
-    QLabel* m_badge = nullptr;
+    Label* m_badge = nullptr;
     CliActivityView* m_feed = nullptr;
 };

@@ -32,7 +32,7 @@ private slots:
 
         SingleInstance second(QStringLiteral("bremlo-test-a"));
         QVERIFY(second.forward());
-        QVERIFY(activated.wait(5000));
+        QVERIFY(activated.wait(kWaitMs));
         QCOMPARE(activated.count(), 1);
         // The second copy would end here; it must not take over.
         QVERIFY(!second.listen());
@@ -51,7 +51,7 @@ private slots:
         s.disconnectFromServer();
         SingleInstance second(QStringLiteral("bremlo-test-b"));
         QVERIFY(second.forward());
-        QVERIFY(activated.wait(5000));
+        QVERIFY(activated.wait(kWaitMs));
         QCOMPARE(activated.count(), 1);
     }
 

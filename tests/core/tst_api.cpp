@@ -84,7 +84,7 @@ private slots:
                                            ranOn = QThread::currentThread();
                                        });
         QVERIFY(!got); // not within the call
-        QTRY_VERIFY_WITH_TIMEOUT(got.has_value(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(got.has_value(), kWaitMs);
         QCOMPARE(ranOn, QThread::currentThread());
         QVERIFY(got->ok());
         QCOMPARE(got->value(), big);
@@ -107,7 +107,7 @@ private slots:
         API::decodeAside<QList<QString>>(QStringLiteral("/v1/x?page=2"), HttpResult(HttpReply{200, broken, {}}),
                                        ErrorRule::Client, &context,
                                        [&](const Result<QList<QString>>& r) { got = r; });
-        QTRY_VERIFY_WITH_TIMEOUT(got.has_value(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(got.has_value(), kWaitMs);
         QVERIFY(!got->ok());
         QCOMPARE(got->error().text(), QStringLiteral("Unexpected response from /v1/x."));
 
@@ -721,7 +721,7 @@ private slots:
         Call* call = API().send(ApiPath::fromText("/slow"), &owner);
         std::optional<HttpResult> got;
         call->then(&owner, [&](const HttpResult& r) { got = r; });
-        QTRY_COMPARE_WITH_TIMEOUT(w.server().journal().size(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(w.server().journal().size(), 1, kWaitMs);
         call->cancel();
         QVERIFY(got);
         QVERIFY(got->isCancelled());
@@ -737,7 +737,7 @@ private slots:
         auto* owner = new QObject;
         QPointer<Call> call = API().send(ApiPath::fromText("/slow"), owner);
         call->then(owner, [&](const HttpResult&) { ran = true; });
-        QTRY_COMPARE_WITH_TIMEOUT(hold->waiting(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(hold->waiting(), 1, kWaitMs);
         delete owner;
         QVERIFY(!call); // the handler went with its call
         // The slow answer is let go, then a later request is answered: the
@@ -820,7 +820,7 @@ private slots:
         std::optional<Result<Rec>> got, posted;
         API().get<Rec>(ApiPath::fromText("/rec"), &owner, [&](const Result<Rec>& r) { got = r; });
         API().post<Rec>(ApiPath::fromText("/rec"), QJsonObject{{"a", 1}}, &owner, [&](const Result<Rec>& r) { posted = r; });
-        QTRY_VERIFY_WITH_TIMEOUT(got && posted, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(got && posted, kWaitMs);
         QVERIFY(got->ok());
         QCOMPARE(got->value().id, QStringLiteral("z"));
         QVERIFY(!posted->ok());

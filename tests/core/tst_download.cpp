@@ -80,7 +80,7 @@ class TestDownload : public QObject {
     Error finish(Transfer* d)
     {
         QSignalSpy done(d, &Transfer::finished);
-        if (!done.wait(20000))
+        if (!done.wait(kWaitMs))
             return APIError::transport(QStringLiteral("no report"));
         return done.first().at(0).value<Error>();
     }

@@ -380,7 +380,7 @@ private slots:
         });
         connect(c, &SseConnection::ended, c, [&] { endedAt = int(got.size()); });
         c->start();
-        QTRY_COMPARE_WITH_TIMEOUT(got.size(), count, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(got.size(), count, kWaitMs);
         QTRY_VERIFY(!markerQueued);
         for (int i = 0; i < count; ++i)
             QCOMPARE(got.at(i), 100000 + i);

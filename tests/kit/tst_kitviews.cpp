@@ -22,6 +22,12 @@
 #include "kit/feedback/Pill.h"
 #include "kit/feedback/Tag.h"
 #include "kit/controls/PrimaryButton.h"
+#include "kit/controls/Label.h"
+#include "kit/controls/PGButton.h"
+#include "kit/controls/PGFieldLabel.h"
+#include "kit/feedback/PGBanner.h"
+#include "kit/frames/PGSheet.h"
+#include "kit/frames/PGTypeToConfirmSheet.h"
 #include "kit/frames/Screen.h"
 #include "kit/feedback/Spinner.h"
 #include "kit/feedback/Stat.h"
@@ -1157,6 +1163,149 @@ private slots:
         QCOMPARE(texts, 2);
         QCOMPARE(box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))->text(), message);
         box->close();
+    }
+
+    // Every kit widget that holds a text it was handed holds its slice: the
+    // start and the end of a mebibyte, so laying it out, wrapping it and
+    // reading it aloud costs what a short text does. A short text is held as
+    // it is.
+    void textHoldersHoldASlice_data()
+    {
+        QTest::addColumn<QString>("holder");
+        for (const char* h : {"label constructed", "label set", "plain label", "wrapped label", "banner text",
+                              "banner title", "sheet title", "sheet window title", "window title", "placeholder",
+                              "plain text placeholder", "accessible name", "accessible description", "button",
+                              "field caption"})
+            QTest::newRow(h) << QString::fromLatin1(h);
+    }
+    void textHoldersHoldASlice()
+    {
+        QFETCH(QString, holder);
+        const auto held = [&](const QString& text) -> QString {
+            QWidget host;
+            if (holder == QLatin1String("label constructed"))
+                return Label(text, &host).text();
+            if (holder == QLatin1String("label set")) {
+                Label l(&host);
+                l.setText(text);
+                return l.text();
+            }
+            if (holder == QLatin1String("plain label"))
+                return Label::plain(text, PGFont::system(12), Qt::white, &host)->text();
+            if (holder == QLatin1String("wrapped label"))
+                return Label::wrapped(text, PGFont::system(12), Qt::white, &host)->text();
+            if (holder == QLatin1String("banner text"))
+                return PGBanner(text, Qt::red, QStringLiteral("xmark"), std::nullopt, {}, &host).textLabel()->text();
+            if (holder == QLatin1String("banner title"))
+                return PGBanner(QStringLiteral("x"), Qt::red, QStringLiteral("xmark"), text, {}, &host).titleLabel()->text();
+            if (holder == QLatin1String("sheet title") || holder == QLatin1String("sheet window title")) {
+                PGSheet sheet(text, std::nullopt, 400, &host);
+                sheet.resize(400, 300);
+                return holder == QLatin1String("sheet title") ? sheet.titleLabel()->text() : sheet.windowTitle();
+            }
+            if (holder == QLatin1String("window title")) {
+                ShownText::setWindowTitle(&host, text);
+                return host.windowTitle();
+            }
+            if (holder == QLatin1String("placeholder")) {
+                QLineEdit e(&host);
+                ShownText::setPlaceholder(&e, text);
+                return e.placeholderText();
+            }
+            if (holder == QLatin1String("plain text placeholder")) {
+                QPlainTextEdit e(&host);
+                ShownText::setPlaceholder(&e, text);
+                return e.placeholderText();
+            }
+            if (holder == QLatin1String("accessible name")) {
+                ShownText::setAccessibleName(&host, text);
+                return host.accessibleName();
+            }
+            if (holder == QLatin1String("accessible description")) {
+                ShownText::setAccessibleDescription(&host, text);
+                return host.accessibleDescription();
+            }
+            if (holder == QLatin1String("button"))
+                return PGButton(text, PGButton::Kind::Ghost, &host).text();
+            if (holder == QLatin1String("field caption")) {
+                QLineEdit e(&host);
+                return PGFieldLabel(text, &e, std::nullopt, Qt::white, &host).captionLabel()->text();
+            }
+            return QString();
+        };
+        const QString whole = words(1 << 20) + QStringLiteral(" ends here?");
+        const QString slice = held(whole);
+        QVERIFY2(slice.size() <= ShownText::HeldMost, qPrintable(QString::number(slice.size())));
+        QVERIFY(slice.startsWith(whole.left(Text::ShownEnd - 1)));
+        QVERIFY(slice.endsWith(QStringLiteral(" ends here?")));
+        QVERIFY(slice.contains(QChar(0x2026)));
+        const QString name = QStringLiteral("db.acme.internal");
+        QCOMPARE(held(name), name);
+    }
+
+    // A question about something of a mebibyte holds slices of its title,
+    // message and buttons (title, window title, text, informative text),
+    // each with both ends.
+    void confirmerHoldsSlices_data()
+    {
+        QTest::addColumn<bool>("question");
+        QTest::newRow("ask") << true;
+        QTest::newRow("tell") << false;
+    }
+    void confirmerHoldsSlices()
+    {
+        QFETCH(bool, question);
+        const QString name = words(1 << 20);
+        const QString title = QStringLiteral("Sign out ") + name + QLatin1Char('?');
+        const QString message = name + QStringLiteral(" loses its connection.");
+        Confirmer::install(nullptr);
+        QWidget host;
+        if (question)
+            Confirmer::confirm(&host, Confirmation{title, message, name, true, name}, &host, [] {});
+        else
+            Confirmer::acknowledge(&host, Acknowledgement{title, message}, &host);
+        auto* box = host.findChild<QMessageBox*>();
+        QVERIFY(box);
+        for (const QString& t : {box->windowTitle(), box->text(), box->informativeText()})
+            QVERIFY2(t.size() <= ShownText::HeldMost, qPrintable(QString::number(t.size())));
+        QVERIFY(box->text().startsWith(QStringLiteral("Sign out ")) && box->text().endsWith(QLatin1Char('?')));
+        QVERIFY(box->informativeText().endsWith(QStringLiteral(" loses its connection.")));
+        for (QAbstractButton* b : box->buttons())
+            QVERIFY2(b->text().size() <= ShownText::HeldMost + 16, qPrintable(QString::number(b->text().size())));
+        for (QLabel* label : box->findChildren<QLabel*>())
+            QVERIFY(label->text().size() <= ShownText::HeldMost);
+        box->close();
+    }
+
+    // Typing to confirm compares against the whole name: the sheet's caption
+    // and placeholder hold its slice, and typing that slice is not the name.
+    // (20,000 characters: past the bound, within what a field takes.)
+    void typeToConfirmComparesTheWholeName()
+    {
+        const QString name = words(20000);
+        QWidget host;
+        QString confirmed;
+        PGTypeToConfirmSheet sheet(QStringLiteral("Remove ") + name + QLatin1Char('?'), QStringLiteral("Gone for good."),
+                                   name, QStringLiteral("Remove device"), [] {},
+                                   [&](const QString& typed) { confirmed = typed; }, &host);
+        auto* field = sheet.findChild<QLineEdit*>();
+        QVERIFY(field);
+        QVERIFY(field->placeholderText().size() <= ShownText::HeldMost);
+        QVERIFY(sheet.windowTitle().size() <= ShownText::HeldMost);
+        for (QLabel* l : sheet.findChildren<QLabel*>())
+            QVERIFY2(l->text().size() <= ShownText::HeldMost, qPrintable(QString::number(l->text().size())));
+        PGButton* confirm = nullptr;
+        for (PGButton* b : sheet.findChildren<PGButton*>())
+            if (b->text() == QLatin1String("Remove device"))
+                confirm = b;
+        QVERIFY(confirm);
+        field->setText(field->placeholderText());
+        QVERIFY(!confirm->isEnabled());
+        field->setText(name);
+        QVERIFY(confirm->isEnabled());
+        confirm->click();
+        QCOMPARE(confirmed.size(), name.size());
+        QCOMPARE(confirmed, name);
     }
 
     void spinnerStopsWhenHidden()

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kWait = 5000;
+constexpr int kWait = kWaitMs;
 
 struct Fetched {
     int status = 0;

@@ -311,7 +311,7 @@ private slots:
         clock.start();
         for (qsizetype i = 0; i < waits.size(); ++i)
             Timers::current()->after(waits.at(i), &context, [&, i] { took[i] = clock.elapsed(); });
-        QVERIFY(waitUntil([&] { return !took.contains(-1); }, 10000));
+        QVERIFY(waitUntil([&] { return !took.contains(-1); }));
         for (qsizetype i = 0; i < waits.size(); ++i)
             QVERIFY2(took.at(i) >= waits.at(i),
                      qPrintable(QStringLiteral("%1 ms came after %2 ms").arg(waits.at(i)).arg(took.at(i))));

@@ -52,12 +52,12 @@ struct ModelFixture : SignedIn {
 
 // Waits until `spy` has recorded a signal whose first argument is `key`
 // (at most timeoutMs; long transfers pass a longer time).
-[[nodiscard]] bool waitKey(QSignalSpy& spy, const QString& key, int timeoutMs = 20000);
+[[nodiscard]] bool waitKey(QSignalSpy& spy, const QString& key, int timeoutMs = kWaitMs);
 
 // Waits until `view` reports the end of its action `key` (actionFinished):
 // a model, a tab, or any object with the same signal.
 template <class View>
-[[nodiscard]] bool waitAction(View* view, const QString& key, int timeoutMs = 20000)
+[[nodiscard]] bool waitAction(View* view, const QString& key, int timeoutMs = kWaitMs)
 {
     QSignalSpy spy(view, &View::actionFinished);
     return waitKey(spy, key, timeoutMs);

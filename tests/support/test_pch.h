@@ -30,3 +30,5 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
+// Every wait of the tests has one time-out (and QTRY_ takes it too).
+#include "Wait.h"

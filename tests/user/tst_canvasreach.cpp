@@ -97,7 +97,7 @@ class TestCanvasReach : public QObject {
         s->window.resize(1200, 800);
         QSignalSpy stats(s->view, &CanvasView::statsChanged);
         s->window.show();
-        if (!stats.wait(10000))
+        if (!stats.wait(kWaitMs))
             qWarning("the first stats pass did not finish");
         return s;
     }
@@ -159,7 +159,7 @@ private slots:
         QVERIFY(canvas);
         QSignalSpy stats(canvas, &CanvasView::statsChanged);
         detail.show();
-        QVERIFY(stats.wait(10000));
+        QVERIFY(stats.wait(kWaitMs));
         canvas->selectNode(QStringLiteral("svc-api"), true);
         QVERIFY(canvas->drawer());
         QPointer<TabView> tab = canvas->drawer()->content();
@@ -188,7 +188,7 @@ private slots:
         const int before = server().count("GET", QStringLiteral("/api/projects/acme/services"));
         QSignalSpy stats(s->view, &CanvasView::statsChanged);
         QTest::keyClick(s->field, Qt::Key_R, Qt::ControlModifier);
-        QVERIFY(stats.wait(10000)); // the lists, then one stats pass
+        QVERIFY(stats.wait(kWaitMs)); // the lists, then one stats pass
         QCOMPARE(server().count("GET", QStringLiteral("/api/projects/acme/services")), before + 1);
         QVERIFY(s->field->hasFocus());
     }

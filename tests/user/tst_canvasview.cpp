@@ -95,7 +95,7 @@ class TestCanvasView : public QObject {
         view->resize(size);
         QSignalSpy stats(view.get(), &CanvasView::statsChanged);
         view->show();
-        if (!stats.wait(10000))
+        if (!stats.wait(kWaitMs))
             qWarning("the first stats pass did not finish");
         return view;
     }
@@ -163,7 +163,7 @@ private slots:
         m_timers.advance(9999);
         QCOMPARE(requests("GET", "/api/projects/acme/services/stats"), 1);
         m_timers.advance(1);
-        QVERIFY(passes.wait(10000));
+        QVERIFY(passes.wait(kWaitMs));
         QCOMPARE(requests("GET", "/api/projects/acme/services/stats"), 2);
         QCOMPARE(requests("GET", "/api/projects/acme/services"), 1); // the lists are not polled
         QCOMPARE(m_timers.requested(), (QList<int>{10000, 10000}));
@@ -172,7 +172,7 @@ private slots:
         QSignalSpy landed(v.get(), &CanvasView::statsChanged);
         m_timers.advance(10000);
         v->hide();
-        QVERIFY(landed.wait(10000)); // the pass in flight still lands...
+        QVERIFY(landed.wait(kWaitMs)); // the pass in flight still lands...
         QCOMPARE(requests("GET", "/api/projects/acme/databases/stats"), 3);
         QCOMPARE(m_timers.requested().size(), 2); // ...but schedules nothing
         QCOMPARE(m_timers.pendingCount(), 0);
@@ -213,7 +213,7 @@ private slots:
         answer(QStringLiteral("/api/projects/acme/databases/stats"), databases);
         QSignalSpy passes(v.get(), &CanvasView::statsChanged);
         v->loadStats();
-        QVERIFY(passes.wait(10000));
+        QVERIFY(passes.wait(kWaitMs));
         QStringList got = v->stats().keys();
         got.sort();
         QCOMPARE(got, ids);
@@ -232,7 +232,7 @@ private slots:
         QCOMPARE(v->databaseStatsPath(), QStringLiteral("/projects/a%20b%2F%C3%BC/databases/stats"));
         QSignalSpy stats(v.get(), &CanvasView::statsChanged);
         v->show();
-        QVERIFY(stats.wait(10000));
+        QVERIFY(stats.wait(kWaitMs));
         QStringList paths;
         for (const lp::Request& r : server().journal())
             paths << QString::fromLatin1(r.path);
@@ -259,7 +259,7 @@ private slots:
         QTest::keyClick(v.get(), Qt::Key_R, Qt::ControlModifier);
         QVERIFY(v->header()->spinnerShown()); // while loading
         QCOMPARE(v->header()->counts(), QStringLiteral("1 services · 0 databases")); // the last counts stay
-        QVERIFY(nodes.wait(10000));
+        QVERIFY(nodes.wait(kWaitMs));
         QCOMPARE(v->header()->errorText(), QStringLiteral("services down"));
         QCOMPARE(v->nodes().size(), 1); // the last good list stays
         QCOMPARE(requests("GET", "/api/projects/t/services/stats"), 2);
@@ -269,7 +269,7 @@ private slots:
         server().script("GET", "/api/projects/t/databases", lp::Reply::message(502, QStringLiteral("databases down")));
         QSignalSpy again(v.get(), &CanvasView::statsChanged);
         v->header()->refreshButton()->click();
-        QVERIFY(again.wait(10000));
+        QVERIFY(again.wait(kWaitMs));
         QCOMPARE(v->header()->errorText(), QStringLiteral("databases down"));
         QCOMPARE(v->header()->refreshButton()->toolTip(), QStringLiteral("Refresh (Ctrl+R)"));
     }
@@ -282,7 +282,7 @@ private slots:
         QSignalSpy firstPass(v.get(), &CanvasView::statsChanged);
         v->show();
         QVERIFY(!v->emptyStateShown()); // both lists loading
-        QVERIFY(firstPass.wait(10000)); // the lists, then the first stats pass
+        QVERIFY(firstPass.wait(kWaitMs)); // the lists, then the first stats pass
         QVERIFY(v->emptyStateShown());
         v->onRightClick(QPointF(100, 100));
         QVERIFY(!v->emptyStateShown());
@@ -293,13 +293,13 @@ private slots:
         server().script("GET", "/api/projects/t/services", lp::Reply::message(500, QStringLiteral("x")));
         QSignalSpy done(v.get(), &CanvasView::statsChanged);
         v->refresh();
-        QVERIFY(done.wait(10000));
+        QVERIFY(done.wait(kWaitMs));
         QCOMPARE(v->header()->errorText(), QStringLiteral("x"));
         QVERIFY(!v->emptyStateShown());
         // The next good pass shows it again.
         QSignalSpy good(v.get(), &CanvasView::statsChanged);
         v->refresh();
-        QVERIFY(good.wait(10000));
+        QVERIFY(good.wait(kWaitMs));
         QVERIFY(v->emptyStateShown());
     }
 
@@ -311,7 +311,7 @@ private slots:
         v->resize(900, 600);
         QSignalSpy firstPass(v.get(), &CanvasView::statsChanged);
         v->show();
-        QVERIFY(firstPass.wait(10000));
+        QVERIFY(firstPass.wait(kWaitMs));
         QCOMPARE(v->header()->errorText(), QStringLiteral("services down"));
         QVERIFY(!v->emptyStateShown());
     }
@@ -427,7 +427,7 @@ private slots:
         v->nodeCreated(QStringLiteral("s2"), at);
         QVERIFY(!v->createMenu());
         QVERIFY(!v->model().selected()); // only once the reload is in
-        QVERIFY(selection.wait(10000));
+        QVERIFY(selection.wait(kWaitMs));
         QCOMPARE(v->model().selected(), std::optional<QString>("s2"));
         QVERIFY(v->drawer());
         QCOMPARE(v->cardRect(*v->node("s2")).topLeft(), QPointF(300, 250));
@@ -447,17 +447,17 @@ private slots:
         // (Waits for the record itself: the canvas's own stats can change
         // its nodes before this reload is in.)
         v->load();
-        QTRY_VERIFY_WITH_TIMEOUT(v->drawer() && v->drawer()->statusWord() == QStringLiteral("stopped"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(v->drawer() && v->drawer()->statusWord() == QStringLiteral("stopped"), kWaitMs);
         QCOMPARE(v->drawer(), first.data());
 
         // A reload that no longer lists it removes the drawer, the selection stays.
         canvasState().projects[QStringLiteral("t")].services.removeAt(1);
         v->load();
-        QTRY_VERIFY_WITH_TIMEOUT(!v->drawer(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!v->drawer(), kWaitMs);
         QCOMPARE(v->model().selected(), std::optional<QString>("s2"));
         canvasState().projects[QStringLiteral("t")].services.append(fresh);
         v->load();
-        QTRY_VERIFY_WITH_TIMEOUT(v->drawer() != nullptr, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(v->drawer() != nullptr, kWaitMs);
         QVERIFY(v->drawer() != first.data()); // a new drawer
 
         // Escape closes it.
@@ -522,7 +522,7 @@ private slots:
                         lp::Reply::json(QJsonObject{{"stats", QJsonArray{hot}}}), -1);
         QSignalSpy pass(v.get(), &CanvasView::statsChanged);
         v->loadStats();
-        QVERIFY(pass.wait(10000));
+        QVERIFY(pass.wait(kWaitMs));
         const QImage settled = picture(*v);
         QVERIFY(settled != atStart);
 

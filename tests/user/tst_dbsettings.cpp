@@ -112,8 +112,8 @@ class TestDbSettings : public QObject {
         QSignalSpy card(tab->resourcesCard(), &DBResourcesCard::loaded);
         tab->show();
         [&] {
-            QVERIFY(loaded.wait(10000));
-            QVERIFY(card.count() > 0 || card.wait(10000));
+            QVERIFY(loaded.wait(kWaitMs));
+            QVERIFY(card.count() > 0 || card.wait(kWaitMs));
         }();
         fx.server().clearJournal();
         return tab;
@@ -716,7 +716,7 @@ private slots:
         auto tab = std::make_unique<DbSettingsTab>(fx.context(CanvasNode(mainDb())), fx.session.get());
         QSignalSpy loaded(tab->model(), &DBSettingsModel::loaded);
         tab->show();
-        QVERIFY(loaded.wait(10000));
+        QVERIFY(loaded.wait(kWaitMs));
         QCOMPARE(tab->general()->nameField()->text(), QStringLiteral("main-db")); // the node's name
         QVERIFY(tab->general()->privateSwitch()->isEnabled());
         QVERIFY(!tab->general()->privateSwitch()->isOn());
@@ -1091,7 +1091,7 @@ private slots:
         QSignalSpy saved(card, &DBResourcesCard::saved);
         QVERIFY(fx.confirmer.answer(true));
         QVERIFY(card->saveButton()->isBusy());
-        QVERIFY(saved.wait(10000));
+        QVERIFY(saved.wait(kWaitMs));
         QCOMPARE(bodyOf(fx.sent("POST", base + "/resources").first()),
                  QJsonObject({{"memoryLimitMB", 4096}, {"cpuLimit", 2}}));
         QCOMPARE(card->notes(), QStringList{QStringLiteral("Applied — database recreated with new limits.")});
@@ -1104,7 +1104,7 @@ private slots:
                            lp::Reply::message(500, QStringLiteral("Scheduler busy")));
         card->askSave();
         QVERIFY(fx.confirmer.answer(true));
-        QVERIFY(saved.wait(10000));
+        QVERIFY(saved.wait(kWaitMs));
         QCOMPARE(card->notes(), QStringList{QStringLiteral("Scheduler busy")});
         QCOMPARE(card->state().memIdx, 0);
         QCOMPARE(card->state().curMem, qint64(4096));
@@ -1150,7 +1150,7 @@ private slots:
         card.pickCpu(3);
         QVERIFY(!card.saveButton()->isEnabled()); // changed, but the plan is not known yet
         hold->release();
-        QVERIFY(loaded.wait(10000));
+        QVERIFY(loaded.wait(kWaitMs));
         // The load selected the current limits again.
         QCOMPARE(card.state().cpuIdx, 1);
         QVERIFY(!card.saveButton()->isEnabled());

@@ -170,7 +170,7 @@ private slots:
                     return z;
             return PGCFZone{};
         }());
-        QVERIFY(waitUntil([&] { return idle(*p) && m->state().records.size() == 20000; }, 90000));
+        QVERIFY(waitUntil([&] { return idle(*p) && m->state().records.size() == 20000; }));
         DnsRecordTable* table = p->recordPane()->table();
         QCOMPARE(table->model()->rowCount(), 25);
         QCOMPARE(p->recordPane()->rangeLabel()->text(), QStringLiteral("1\u201325 of 20000"));

@@ -266,7 +266,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(d.get()));
         QSignalSpy checked(d.get(), &NodeDrawer::meshChecked);
         if (node.isService()) // a service's strip settles once Mesh is checked
-            QVERIFY(checked.wait(10000));
+            QVERIFY(checked.wait(kWaitMs));
         const QList<QAbstractButton*> buttons = d->tabButtons();
         QStringList shown;
         for (QAbstractButton* b : buttons)
@@ -502,7 +502,7 @@ private slots:
         QCOMPARE(d->tab(), DrawerTab(DrawerTab::overview));
         d->setTab(DrawerTab::domains);
         QSignalSpy checked(d.get(), &NodeDrawer::meshChecked);
-        QVERIFY(checked.wait(10000));
+        QVERIFY(checked.wait(kWaitMs));
         QCOMPARE(d->meshOn(), meshOn);
         QCOMPARE(names(d->tabs()), meshOn ? OrdinaryMesh : Ordinary);
         QCOMPARE(d->tabButtons().size(), d->tabs().size());
@@ -519,7 +519,7 @@ private slots:
         server().script("GET", "/api/mesh/workspaces", lp::Reply::message(500, QStringLiteral("no")), -1);
         auto d = drawer(serviceNode());
         QSignalSpy checked(d.get(), &NodeDrawer::meshChecked);
-        QVERIFY(checked.wait(10000));
+        QVERIFY(checked.wait(kWaitMs));
         QVERIFY(!d->meshOn());
         QCOMPARE(names(d->tabs()), Ordinary);
 
@@ -595,7 +595,7 @@ private slots:
         QVERIFY(!d->pending());
         QVERIFY(d->working());
         QVERIFY(d->spinner()->isVisibleTo(d.get()));
-        QTRY_VERIFY_WITH_TIMEOUT(!d->working(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!d->working(), kWaitMs);
         // The tab on show sends its own GETs; the operation is the one POST.
         lp::Request r;
         for (const lp::Request& x : server().journal())
@@ -623,7 +623,7 @@ private slots:
                         lp::Reply::message(402, QStringLiteral("Add a payment method to deploy.")));
         d->ask(NodeDrawer::Action::deploy);
         answer(*d, QStringLiteral("Deploy now"));
-        QTRY_VERIFY_WITH_TIMEOUT(!d->working(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!d->working(), kWaitMs);
         QCOMPARE(d->actionError(), std::optional<QString>("Add a payment method to deploy."));
         QVERIFY(!d->actionDone());
         QVERIFY(d->statusLine()->isShowingError());
@@ -636,7 +636,7 @@ private slots:
         d->ask(NodeDrawer::Action::restart);
         answer(*d, QStringLiteral("Restart"));
         QVERIFY(!d->actionError()); // cleared when the next operation starts
-        QTRY_VERIFY_WITH_TIMEOUT(!d->working(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!d->working(), kWaitMs);
         QCOMPARE(d->actionError(), std::optional<QString>("Request failed (402)."));
     }
 
@@ -650,7 +650,7 @@ private slots:
         answer(*d, QStringLiteral("Stop"));
         d.reset(); // the drawer closes while the request runs
         hold->release();
-        QTRY_COMPARE_WITH_TIMEOUT(m_changed, 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_changed, 1, kWaitMs);
     }
 
     void operationControls_data()
@@ -779,7 +779,7 @@ private slots:
                         lp::Reply::json(QJsonObject{{"workspaces", QJsonArray{QJsonObject{{"slug", "acme"}}}}}), -1);
         auto d = drawer(serviceNode());
         QSignalSpy checked(d.get(), &NodeDrawer::meshChecked);
-        QVERIFY(checked.wait(10000));
+        QVERIFY(checked.wait(kWaitMs));
         emit AppEvents::instance()->openDrawerTab(QStringLiteral("Mesh"), QStringLiteral("svc-api"));
         QCOMPARE(d->tab(), DrawerTab(DrawerTab::mesh));
     }

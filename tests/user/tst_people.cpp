@@ -576,7 +576,7 @@ private slots:
         QVERIFY(members);
         // The popover grows with the loaded list.
         QVERIFY(waitUntil([&] { return !members->isLoading(); }));
-        QVERIFY(waitUntil([&] { return sw.popover()->height() >= members->frame()->sizeHint().height(); }, 2000));
+        QVERIFY(waitUntil([&] { return sw.popover()->height() >= members->frame()->sizeHint().height(); }));
         timers.advance(3000);
         QCOMPARE(sw.panel(), std::optional<SBPanel>(SBPanel::members));
         QVERIFY(qobject_cast<SBMembersPanel*>(sw.popover()->panelView()));

@@ -40,7 +40,7 @@ class TestSecurityMesh : public QObject {
         tab->resize(640, 900);
         QSignalSpy spy(tab.get(), &Tab::loadFinished);
         tab->show();
-        [&] { QVERIFY(spy.wait(10000)); }();
+        [&] { QVERIFY(spy.wait(kWaitMs)); }();
         return tab;
     }
 
@@ -73,7 +73,7 @@ private slots:
         QSignalSpy saved(tab.get(), &SecurityTab::saveFinished);
         tab->save();
         QVERIFY(tab->isSaving());
-        QVERIFY(saved.wait(10000));
+        QVERIFY(saved.wait(kWaitMs));
         QVERIFY(!tab->problem());
         QVERIFY(tab->isSaved());
         QVERIFY(tab->savedMark()->isVisible());
@@ -92,7 +92,7 @@ private slots:
         tab->setIpText(QStringLiteral("10.1.1.1\n10.2.0.0/16"));
         QSignalSpy saved(tab.get(), &SecurityTab::saveFinished);
         tab->save();
-        QVERIFY(saved.wait(10000));
+        QVERIFY(saved.wait(kWaitMs));
         QVERIFY(!tab->problem());
         QVERIFY(tab->isSaved());
         QCOMPARE(tab->form().ipText, QStringLiteral("10.1.1.1\n10.2.0.0/16"));
@@ -106,7 +106,7 @@ private slots:
         tab->setCountriesText(QStringLiteral("de"));
         QSignalSpy saved(tab.get(), &SecurityTab::saveFinished);
         tab->save();
-        QVERIFY(saved.wait(10000));
+        QVERIFY(saved.wait(kWaitMs));
         QCOMPARE(tab->problem(), std::optional<QString>(QStringLiteral("Edge protection needs the Pro plan.")));
         QVERIFY(!tab->isSaved());
         QCOMPARE(tab->form().countriesText, QStringLiteral("de"));
@@ -221,12 +221,12 @@ private slots:
         fx.timers.advance(MeshTab::pollMs - 1);
         QCOMPARE(fx.count("GET", "/api/projects/acme/mesh/services"), 1);
         fx.timers.advance(1);
-        QVERIFY(spy.wait(10000));
+        QVERIFY(spy.wait(kWaitMs));
         QCOMPARE(fx.count("GET", "/api/projects/acme/mesh/services"), 2);
         // A later failure changes nothing on screen.
         fx.server().script("GET", QStringLiteral("/api/projects/acme/mesh/services"), lp::Reply::message(500, "down"), 1);
         fx.timers.advance(MeshTab::pollMs);
-        QVERIFY(spy.wait(10000));
+        QVERIFY(spy.wait(kWaitMs));
         QVERIFY(tab->current().row);
         QVERIFY(tab->findChild<QWidget*>(QStringLiteral("turn-off")));
     }
@@ -240,7 +240,7 @@ private slots:
         lpState().meshRoles["acme"] = QStringLiteral("developer");
         QSignalSpy spy(tab.get(), &MeshTab::loadFinished);
         tab->load();
-        QVERIFY(spy.wait(10000));
+        QVERIFY(spy.wait(kWaitMs));
         lpState().meshRoles["acme"] = QStringLiteral("owner");
         QVERIFY(!tab->current().problem);
         QVERIFY(!tab->current().canAct);
@@ -272,7 +272,7 @@ private slots:
                  QStringLiteral("The app restarts once, without downtime. It joins the network as api with tag:internal."));
         QVERIFY(fx.confirmer.answer(true));
         QVERIFY(tab->current().busy);
-        QVERIFY(done.wait(10000));
+        QVERIFY(done.wait(kWaitMs));
         QVERIFY(!tab->current().busy);
         QCOMPARE(tab->current().note->text,
                  QStringLiteral("Mesh is on. The app restarts without downtime; the device joins in a minute or two."));
@@ -280,14 +280,14 @@ private slots:
         QCOMPARE(lpState().meshAgents.value("acme/api").tag, QStringLiteral("tag:internal"));
 
         tab->checkNow();
-        QVERIFY(done.wait(10000));
+        QVERIFY(done.wait(kWaitMs));
         QCOMPARE(tab->current().note,
                  std::optional<SFMsg>(SFMsg{false, QStringLiteral("Something does not answer: The device is still starting.")}));
 
         fx.server().script("PUT", QStringLiteral("/api/projects/acme/mesh/services/api"), lp::Reply::empty(200), 1);
         tab->ask(MeshTab::Ask::TurnOff);
         QVERIFY(fx.confirmer.answer(true));
-        QVERIFY(done.wait(10000));
+        QVERIFY(done.wait(kWaitMs));
         // An empty reply counts as {}.
         QCOMPARE(tab->current().note, std::optional<SFMsg>(SFMsg{true, QStringLiteral("Mesh is off for this service.")}));
         lpState().meshAgents.remove("acme/api");
@@ -301,7 +301,7 @@ private slots:
                         lp::Reply::json(QJsonObject{}), 1);
         fx.server().clearJournal();
         tab->checkNow();
-        QVERIFY(done.wait(10000));
+        QVERIFY(done.wait(kWaitMs));
         QCOMPARE(tab->current().note->text,
                  QStringLiteral("The check did not run: Unexpected response from /projects/acme/mesh/services/storefront/check."));
         QCOMPARE(fx.count("GET", "/api/projects/acme/mesh/services"), 0); // no reload

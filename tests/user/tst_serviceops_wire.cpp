@@ -79,7 +79,7 @@ class TestServiceOpsWire : public QObject {
         h->resize(900, 600);
         h->show();
         QSignalSpy searched(h.get(), &SOLogHistory::searched);
-        if (!searched.wait(10000))
+        if (!searched.wait(kWaitMs))
             qWarning("the first search did not finish");
         return h;
     }
@@ -110,7 +110,7 @@ private slots:
         QCOMPARE(v.shown(), QStringLiteral("spinner"));
         QVERIFY(!v.refreshButton()->isEnabled());
         QSignalSpy loaded(&v, &SODatabaseLogs::loaded);
-        QVERIFY(loaded.wait(10000));
+        QVERIFY(loaded.wait(kWaitMs));
         QCOMPARE(v.shown(), QStringLiteral("text"));
         QCOMPARE(v.logs().count(QLatin1Char('\n')), 99);
         QVERIFY(v.copyButton()->isVisibleTo(&v));
@@ -122,14 +122,14 @@ private slots:
         v.refreshButton()->click();
         QCOMPARE(v.shown(), QStringLiteral("text"));
         QVERIFY(!v.refreshButton()->isEnabled());
-        QVERIFY(loaded.wait(10000));
+        QVERIFY(loaded.wait(kWaitMs));
         QCOMPARE(v.logs(), QStringLiteral("Failed to load logs"));
         QVERIFY(v.refreshButton()->isEnabled());
 
         fx.server().script("GET", QStringLiteral("/api/projects/{ws}/databases/{db}/logs"),
                         lp::Reply::json(QJsonObject{{"logs", QJsonValue::Null}}));
         v.load();
-        QVERIFY(loaded.wait(10000));
+        QVERIFY(loaded.wait(kWaitMs));
         QCOMPARE(v.shown(), QStringLiteral("empty"));
         QVERIFY(!v.copyButton()->isVisibleTo(&v));
     }
@@ -141,10 +141,10 @@ private slots:
         SOServiceLogs v(serviceCtx(QStringLiteral("api")), fx.session.get());
         QSignalSpy deps(&v, &SOServiceLogs::depsLoaded);
         QSignalSpy log(&v, &SOServiceLogs::logLoaded);
-        QVERIFY(deps.wait(10000));
+        QVERIFY(deps.wait(kWaitMs));
         QCOMPARE(v.deps().size(), 8);
         QCOMPARE(v.selId(), v.deps().first().id);
-        QTRY_VERIFY_WITH_TIMEOUT(!v.isLoading() && v.rows().size() > 10, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!v.isLoading() && v.rows().size() > 10, kWaitMs);
         QVERIFY(v.raw().startsWith(QStringLiteral("[SUCCESS] Cloned repository")));
         QCOMPARE(v.rows().level(0), SOLevel::Success);
         QVERIFY(v.countLine().contains(QStringLiteral(" lines \u00b7 ")));
@@ -155,7 +155,7 @@ private slots:
         const QString cancelled = v.deps().at(5).id;
         log.clear();
         v.select(cancelled);
-        QVERIFY(log.wait(10000));
+        QVERIFY(log.wait(kWaitMs));
         QCOMPARE(v.raw(), QStringLiteral("Deployment cancelled by dana"));
 
         // A failed read keeps the fixed line and also says why (F8).
@@ -163,7 +163,7 @@ private slots:
                         lp::Reply::message(500, QStringLiteral("storage offline")));
         log.clear();
         v.select(v.deps().at(1).id);
-        QVERIFY(log.wait(10000));
+        QVERIFY(log.wait(kWaitMs));
         QCOMPARE(v.raw(), QStringLiteral("No build log for this run."));
         QCOMPARE(v.loadError(), QStringLiteral("The build log could not be loaded: storage offline"));
 
@@ -185,11 +185,11 @@ private slots:
         SOServiceLogs v(serviceCtx(QStringLiteral("api")), fx.session.get());
         QSignalSpy log(&v, &SOServiceLogs::logLoaded);
         v.setMode(SOLogMode::Runtime);
-        QTRY_VERIFY_WITH_TIMEOUT(!v.isLoading() && v.rows().size() == 500, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!v.isLoading() && v.rows().size() == 500, kWaitMs);
         QCOMPARE(requests(QStringLiteral("/api/projects/{ws}/services/{svc}/logs")).last().target,
                  QByteArray("/api/projects/acme/services/api/logs?lines=500"));
         v.setRuntimeLines(1000);
-        QTRY_VERIFY_WITH_TIMEOUT(!v.isLoading() && v.rows().size() == 1000, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!v.isLoading() && v.rows().size() == 1000, kWaitMs);
 
         // Filters and "Scroll to error".
         v.setLevel(SOLevel::Warn);
@@ -205,7 +205,7 @@ private slots:
                         lp::Reply::message(402, QStringLiteral("Upgrade to see runtime logs")));
         log.clear();
         v.setRuntimeLines(200);
-        QVERIFY(log.wait(10000));
+        QVERIFY(log.wait(kWaitMs));
         QCOMPARE(v.raw(), QString());
         QCOMPARE(v.rows().size(), 1);
         QCOMPARE(v.loadError(), QStringLiteral("Runtime logs could not be loaded: Upgrade to see runtime logs"));
@@ -217,7 +217,7 @@ private slots:
         SOServiceLogs v(serviceCtx(QStringLiteral("api"), QStringLiteral("https://me:ghp_x@github.com/acme/api.git")),
                         fx.session.get());
         QSignalSpy deps(&v, &SOServiceLogs::depsLoaded);
-        QVERIFY(deps.wait(10000));
+        QVERIFY(deps.wait(kWaitMs));
         v.compare();
         QCOMPARE(opened.size(), 1);
         QCOMPARE(opened.first().userInfo(), QString());
@@ -235,7 +235,7 @@ private slots:
         auto h = std::make_unique<SOLogHistory>(serviceCtx(QStringLiteral("storefront")), fx.session.get());
         QCOMPARE(h->shown(), QStringLiteral("spinner"));
         QSignalSpy status(h.get(), &SOLogHistory::statusLoaded);
-        QVERIFY(status.wait(10000));
+        QVERIFY(status.wait(kWaitMs));
         QCOMPARE(h->shown(), QStringLiteral("unavailable"));
         QVERIFY(h->unavailableText().startsWith(QStringLiteral("Log history is part of the Pro plan. History keeps 7 days")));
         QCOMPARE(requests(QStringLiteral("/api/projects/{ws}/services/{svc}/logs/search")).size(), 0);
@@ -253,7 +253,7 @@ private slots:
 
         QSignalSpy searched(h.get(), &SOLogHistory::searched);
         h->loadOlder();
-        QVERIFY(searched.wait(10000));
+        QVERIFY(searched.wait(kWaitMs));
         QCOMPARE(h->lines().size(), 515); // 1h holds 515 lines, 7 s apart
         QVERIFY(!h->more());
         QVERIFY(requests(QStringLiteral("/api/projects/{ws}/services/{svc}/logs/search")).last().target.contains("&to=k500&"));
@@ -261,7 +261,7 @@ private slots:
         // Typing starts nothing; Return applies the trimmed query.
         const int before = requests(QStringLiteral("/api/projects/{ws}/services/{svc}/logs/search")).size();
         h->submit(QStringLiteral("  error  "));
-        QVERIFY(searched.wait(10000));
+        QVERIFY(searched.wait(kWaitMs));
         QCOMPARE(requests(QStringLiteral("/api/projects/{ws}/services/{svc}/logs/search")).size(), before + 1);
         QCOMPARE(requests(QStringLiteral("/api/projects/{ws}/services/{svc}/logs/search")).last().target,
                  QByteArray("/api/projects/acme/services/api/logs/search?q=error&from=1h&limit=500"));
@@ -272,7 +272,7 @@ private slots:
         fx.server().script("GET", QStringLiteral("/api/projects/{ws}/services/{svc}/logs/search"),
                         lp::Reply::message(503, QStringLiteral("Search is busy")));
         h->setRange(QStringLiteral("6h"));
-        QVERIFY(searched.wait(10000));
+        QVERIFY(searched.wait(kWaitMs));
         QCOMPARE(h->err(), QStringLiteral("Search is busy"));
         QCOMPARE(h->lines().size(), kept);
     }
@@ -288,13 +288,13 @@ private slots:
         h->loadOlder();                      // older page of "1h", answered late
         QVERIFY(waitUntil([&] { return requests(pattern).last().target.contains("to=k500"); }));
         h->setRange(QStringLiteral("6h"));   // a new query before it lands
-        QVERIFY(searched.wait(10000));       // the 6h search
+        QVERIFY(searched.wait(kWaitMs));       // the 6h search
         QCOMPARE(h->range(), QStringLiteral("6h"));
         hold->release(); // the stale page lands now, after the new query
         fx.server().script("GET", pattern, lp::Reply::raw(200, searchReply(QStringLiteral("LATER"), 2, false)));
         QVERIFY(h->more());
         h->loadOlder();
-        QTRY_VERIFY_WITH_TIMEOUT(h->lines().size() > 0 && h->lines().lines().back().message == QLatin1String("LATER"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(h->lines().size() > 0 && h->lines().lines().back().message == QLatin1String("LATER"), kWaitMs);
         for (const SOLogLine& l : h->lines().lines())
             QVERIFY(l.message != QLatin1String("STALE"));
     }
@@ -309,18 +309,18 @@ private slots:
         h->goLive();
         QCOMPARE(h->summary(), QStringLiteral("Connecting\u2026"));
         QCOMPARE(h->lines().size(), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(h->liveOpen() == true, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(h->liveOpen() == true, kWaitMs);
         const lp::Request r = requests(QStringLiteral("/api/projects/{ws}/services/{svc}/logs/live")).last();
         QCOMPARE(r.target, QByteArray("/api/projects/acme/services/api/logs/live?backlog=200"));
         QCOMPARE(r.header("Accept"), QByteArray("text/event-stream"));
         QVERIFY(r.header("Authorization").startsWith("Bearer "));
-        QTRY_VERIFY_WITH_TIMEOUT(h->lines().size() >= 200, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(h->lines().size() >= 200, kWaitMs);
         QCOMPARE(h->summary(), QStringLiteral("Following new lines"));
 
         h->togglePause();
         const qsizetype shown = h->lines().size();
         const QString top = h->lines().at(0).t;
-        QTRY_VERIFY_WITH_TIMEOUT(h->lines().queuedCount() >= 5, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(h->lines().queuedCount() >= 5, kWaitMs);
         QCOMPARE(h->lines().size(), shown);
         QCOMPARE(h->pauseTitle(), QStringLiteral("Resume (%1)").arg(h->lines().queuedCount()));
         const qint64 queued = h->lines().queuedCount();
@@ -331,19 +331,19 @@ private slots:
 
         // The server closes the stream: the tail stays live with its lines,
         // reads "Connecting…", and makes no new connection.
-        QTRY_VERIFY_WITH_TIMEOUT(!h->liveOpen().has_value(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!h->liveOpen().has_value(), kWaitMs);
         QCOMPARE(h->summary(), QStringLiteral("Connecting\u2026"));
         QVERIFY(h->isLive());
         QCOMPARE(h->lines().size(), 600);
         h->setStream(QStringLiteral("stderr")); // a filter change opens a new stream
-        QTRY_VERIFY_WITH_TIMEOUT(requests(QStringLiteral("/api/projects/{ws}/services/{svc}/logs/live")).size() == 2, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(!h->liveOpen().has_value(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(requests(QStringLiteral("/api/projects/{ws}/services/{svc}/logs/live")).size() == 2, kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!h->liveOpen().has_value(), kWaitMs);
         for (const SOLogLine& l : h->lines().lines())
             QCOMPARE(l.stream, QStringLiteral("stderr"));
 
         h->stopLive();
         QSignalSpy searched(h.get(), &SOLogHistory::searched);
-        QVERIFY(searched.wait(10000));
+        QVERIFY(searched.wait(kWaitMs));
         QVERIFY(!h->isLive());
         QVERIFY(requests(QStringLiteral("/api/projects/{ws}/services/{svc}/logs/search")).last().target.endsWith(
             "&stream=stderr&limit=500"));
@@ -368,8 +368,8 @@ private slots:
             s.chunks.append({0, "{\"message\":\"no\"}"});
         fx.server().scriptStream("GET", QStringLiteral("/api/projects/{ws}/services/{svc}/logs/live"), s);
         h->goLive();
-        QTRY_COMPARE_WITH_TIMEOUT(h->err(), std::optional<QString>(text), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(!h->liveOpen().has_value(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(h->err(), std::optional<QString>(text), kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!h->liveOpen().has_value(), kWaitMs);
         QVERIFY(h->isLive());
         QCOMPARE(h->summary(), QStringLiteral("Connecting\u2026"));
         QCOMPARE(h->view()->placeholder(), QStringLiteral("Waiting for the next line\u2026"));
@@ -390,7 +390,7 @@ private slots:
         fx.server().scriptStream("GET", QStringLiteral("/api/projects/{ws}/services/{svc}/logs/live"), s);
         h->goLive();
         QVERIFY(h->liveOpen().has_value());
-        QTRY_VERIFY_WITH_TIMEOUT(!h->liveOpen().has_value(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!h->liveOpen().has_value(), kWaitMs);
         QCOMPARE(h->lines().size(), 3);
         QCOMPARE(h->lines().at(0).message, QStringLiteral("three"));
         QCOMPARE(h->lines().at(1).message, QStringLiteral("two"));

@@ -60,9 +60,9 @@ class TestSettingsTab : public QObject {
         QSignalSpy loaded(tab->model(), &SettingsModel::loadedChanged);
         tab->show();
         if (waitAll)
-            [&] { QVERIFY(done.wait(10000)); }();
+            [&] { QVERIFY(done.wait(kWaitMs)); }();
         else
-            [&] { QVERIFY(loaded.wait(10000)); }();
+            [&] { QVERIFY(loaded.wait(kWaitMs)); }();
         return tab;
     }
 
@@ -383,7 +383,7 @@ private slots:
         auto tab = std::make_unique<SettingsTab>(ctx, fx.session.get());
         QSignalSpy loaded(tab->model(), &SettingsModel::loadedChanged);
         tab->show();
-        QVERIFY(loaded.wait(10000));
+        QVERIFY(loaded.wait(kWaitMs));
         QCOMPARE(tab->form().problem, std::optional<QString>(QStringLiteral("Invalid name")));
         tab->model()->askDelete();
         QVERIFY(fx.confirmer.answer(true));
@@ -511,7 +511,7 @@ private slots:
         card->request(false);
         QCOMPARE(fx.confirmer.asked().last().title, QStringLiteral("Turn off private networking for Acme?"));
         QVERIFY(fx.confirmer.answer(true));
-        QVERIFY(changed.wait(10000));
+        QVERIFY(changed.wait(kWaitMs));
         QCOMPARE(card->enabled(), std::optional<bool>(false));
         QVERIFY(!card->message());
     }
@@ -586,7 +586,7 @@ private slots:
         fx.server().script("POST", QStringLiteral("/api/projects/acme/services/api/security/scan"), lp::Reply::empty(500));
         QSignalSpy changed(card, &SFScanCard::changed);
         card->rescan();
-        QVERIFY(changed.wait(10000));
+        QVERIFY(changed.wait(kWaitMs));
         QCOMPARE(card->error(), std::optional<QString>(QStringLiteral("Request failed (500).")));
         QVERIFY(card->scan().has_value()); // the previous scan stays
 

@@ -391,7 +391,7 @@ private slots:
         auto b = openBrowser();
         QSignalSpy listed(b.get(), &SFFileBrowser::listed);
         b->load(QStringLiteral("exports"));
-        QVERIFY(listed.wait(10000));
+        QVERIFY(listed.wait(kWaitMs));
         SFFileEntry big;
         for (const auto& e : b->entries())
             if (e.name == QLatin1String("big-dataset.bin"))
@@ -488,7 +488,7 @@ private slots:
             auto b = openBrowser();
             QSignalSpy listed(b.get(), &SFFileBrowser::listed);
             b->load(QStringLiteral("avatars"));
-            QVERIFY(listed.wait(10000));
+            QVERIFY(listed.wait(kWaitMs));
             b->upload({one, two});
         }
         QVERIFY(waitUntil([&] { return files().contains(QStringLiteral("avatars/second.txt")); }));
@@ -502,7 +502,7 @@ private slots:
         auto* batch = new SFUploadBatch(fx.session->api(), {}, &owner);
         QSignalSpy done(batch, &SFUploadBatch::finished);
         batch->start();
-        QVERIFY(done.wait(5000));
+        QVERIFY(done.wait(kWaitMs));
         QVERIFY(!done.first().at(0).value<Error>());
     }
 

@@ -59,7 +59,7 @@ class TestStorageFiles : public QObject {
     {
         QSignalSpy listed(b, &SFFileBrowser::listed);
         b->load(folder);
-        return listed.wait(10000);
+        return listed.wait(kWaitMs);
     }
 
     SFFileEntry entry(SFFileBrowser* b, const QString& name)
@@ -221,7 +221,7 @@ private slots:
         b->beginRename(csv);
         QVERIFY(waitUntil([&] { return hold->waiting() == 1; }));
         hold->release();
-        QVERIFY(listed.wait(10000));
+        QVERIFY(listed.wait(kWaitMs));
         QCOMPARE(b->path(), QStringLiteral("exports/2026-11"));
         b->submitPrompt(QStringLiteral("orders-renamed.csv"));
         QVERIFY(waitAction(b.get(), QStringLiteral("rename")));
@@ -329,7 +329,7 @@ private slots:
         bool tooLarge = false;
         connect(t, &SFTransfer::finished, this, [&tooLarge, t] { tooLarge = t->isTooLarge(); });
         QSignalSpy done(t, &SFTransfer::finished);
-        QVERIFY(done.wait(10000));
+        QVERIFY(done.wait(kWaitMs));
         QVERIFY(done.first().at(0).value<std::optional<APIError>>());
         QVERIFY(tooLarge);
         // Within the cap the body arrives whole.
@@ -338,7 +338,7 @@ private slots:
         QByteArray body;
         connect(ok, &SFTransfer::finished, this, [&body, ok] { body = ok->body(); });
         QSignalSpy okDone(ok, &SFTransfer::finished);
-        QVERIFY(okDone.wait(10000));
+        QVERIFY(okDone.wait(kWaitMs));
         QVERIFY(!okDone.first().at(0).value<std::optional<APIError>>());
         QCOMPARE(body.size(), 90000);
     }

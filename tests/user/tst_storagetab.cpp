@@ -232,11 +232,11 @@ private slots:
         fx.server().script("GET", volumes, lp::Reply::message(500, QStringLiteral("Disk service down")));
         QSignalSpy done(tab.get(), &StorageTab::loadFinished);
         tab->model()->load();
-        QVERIFY(done.wait(10000));
+        QVERIFY(done.wait(kWaitMs));
         QCOMPARE(tab->problem(), std::optional<QString>(QStringLiteral("Disk service down")));
         QCOMPARE(int(tab->volumes().size()), before);
         tab->model()->load();
-        QVERIFY(done.wait(10000));
+        QVERIFY(done.wait(kWaitMs));
         QVERIFY(!tab->problem());
     }
 
@@ -278,7 +278,7 @@ private slots:
         QVERIFY(!tab->model()->isCreating());
         QVERIFY(tab->model()->isAddShown());
         tab->model()->load();
-        QVERIFY(QSignalSpy(tab.get(), &StorageTab::loadFinished).wait(10000));
+        QVERIFY(QSignalSpy(tab.get(), &StorageTab::loadFinished).wait(kWaitMs));
         QVERIFY(fx.sent("POST", volumes).isEmpty());
     }
 
@@ -395,7 +395,7 @@ private slots:
         tab->ask({StorageTab::Ask::Kind::DeleteVolume, tab->volumes().first(), std::nullopt});
         QVERIFY(fx.confirmer.answer(false));
         tab->model()->load();
-        QVERIFY(QSignalSpy(tab.get(), &StorageTab::loadFinished).wait(10000));
+        QVERIFY(QSignalSpy(tab.get(), &StorageTab::loadFinished).wait(kWaitMs));
         for (const auto& r : fx.server().journal())
             QVERIFY(r.method != "DELETE");
     }
@@ -646,7 +646,7 @@ private slots:
         tab->downloadSnapshot(v, s);
         QVERIFY(!tab->snapBusy());
         tab->model()->load();
-        QVERIFY(QSignalSpy(tab.get(), &StorageTab::loadFinished).wait(10000));
+        QVERIFY(QSignalSpy(tab.get(), &StorageTab::loadFinished).wait(kWaitMs));
         for (const auto& q : fx.server().journal())
             QVERIFY(!q.path.endsWith("/download"));
     }
@@ -681,7 +681,7 @@ private slots:
         QObject owner;
         auto* t = SFTransfer::download(fx.session->api(), path, dest, &owner);
         QSignalSpy done(t, &SFTransfer::finished);
-        QVERIFY(done.wait(10000));
+        QVERIFY(done.wait(kWaitMs));
         const auto e = done.first().at(0).value<std::optional<APIError>>();
         QVERIFY(e);
         QCOMPARE(e->text(), text);
@@ -727,7 +727,7 @@ private slots:
         QObject owner;
         auto* t = SFTransfer::upload(fx.session->api(), path, src, &owner);
         QSignalSpy done(t, &SFTransfer::finished);
-        QVERIFY(done.wait(10000));
+        QVERIFY(done.wait(kWaitMs));
         QVERIFY(!done.first().at(0).value<std::optional<APIError>>());
         const auto posts = fx.sent("POST", QStringLiteral("/api/projects/acme/services/api/volumes/x/files/upload"));
         QCOMPARE(posts.size(), 1);
@@ -747,7 +747,7 @@ private slots:
         API api(QStringLiteral("stale-token"));
         auto* t = SFTransfer::download(api, path, m_dir.filePath(QStringLiteral("x.bin")), &owner);
         QSignalSpy done(t, &SFTransfer::finished);
-        QVERIFY(done.wait(10000));
+        QVERIFY(done.wait(kWaitMs));
         QCOMPARE(done.first().at(0).value<std::optional<APIError>>()->text(), QStringLiteral("Your session has ended. Sign in again."));
         QCOMPARE(ended.size(), 1);
         QCOMPARE(ended.first().at(0).toString(), QStringLiteral("stale-token"));

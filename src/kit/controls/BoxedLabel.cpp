@@ -15,7 +15,7 @@ BoxedLabel::Box BoxedLabel::filled(const QColor& fill, qreal radius, int padX, i
 }
 
 BoxedLabel::BoxedLabel(const QString& text, const QFont& font, const QColor& color, const Box& box, QWidget* parent)
-    : QLabel(parent)
+    : Label(parent)
 {
     setTextFormat(Qt::PlainText);
     setFont(font);
@@ -28,7 +28,7 @@ void BoxedLabel::setBox(const Box& box)
 {
     m_box = box;
     setContentsMargins(box.padding);
-    // As QLabel sets in the text of a label with a frame: by half an "x" on
+    // As Label sets in the text of a label with a frame: by half an "x" on
     // the side it is aligned to (and it measures such a label a whole "x"
     // wider).
     const bool framed = (box.stroke.isValid() && box.stroke.alpha() > 0) || !box.padding.isNull();
@@ -44,9 +44,9 @@ int BoxedLabel::extraWidth() const
     return alignment() & (Qt::AlignLeft | Qt::AlignRight) ? m_extraWidth : 0;
 }
 
-QSize BoxedLabel::sizeHint() const { return QLabel::sizeHint() + QSize(extraWidth(), 0); }
+QSize BoxedLabel::sizeHint() const { return Label::sizeHint() + QSize(extraWidth(), 0); }
 
-QSize BoxedLabel::minimumSizeHint() const { return QLabel::minimumSizeHint() + QSize(extraWidth(), 0); }
+QSize BoxedLabel::minimumSizeHint() const { return Label::minimumSizeHint() + QSize(extraWidth(), 0); }
 
 void BoxedLabel::paintEvent(QPaintEvent* event)
 {
@@ -55,5 +55,5 @@ void BoxedLabel::paintEvent(QPaintEvent* event)
         const QRectF r(rect());
         Theme::drawRounded(p, r, m_box.radius < 0 ? r.height() / 2 : m_box.radius, m_box.fill, m_box.stroke);
     }
-    QLabel::paintEvent(event);
+    Label::paintEvent(event);
 }

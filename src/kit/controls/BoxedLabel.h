@@ -1,23 +1,23 @@
 #pragma once
 
 #include <QColor>
-#include <QLabel>
+#include "kit/controls/Label.h"
 #include <QMargins>
 
 class QFont;
 
 // A label in a rounded box: the box (a fill and a 1 px hairline inside its
 // shape, Theme::drawRounded) is painted behind what the label lays out, so
-// the label keeps everything a QLabel does (wrapping, selection, stretching,
+// the label keeps everything a Label does (wrapping, selection, stretching,
 // a pixmap). The text is always plain. The padding runs from the box's edge
 // to the text, the hairline included. A box with a hairline or padding is a
-// frame to QLabel: text aligned to a side is set in by half an "x" more and
+// frame to Label: text aligned to a side is set in by half an "x" more and
 // the label measured a whole "x" wider (the font given when the box is set
 // decides it).
 //
 // Tag is the small tinted tag that lists paint too; this is the box for
 // values, notes and badges that a layout sizes.
-class BoxedLabel : public QLabel {
+class BoxedLabel : public Label {
     Q_OBJECT
 public:
     struct Box {

@@ -1,5 +1,7 @@
 #include "kit/controls/ElideLabel.h"
 
+#include "kit/controls/Menu.h"
+
 #include "kit/ShownText.h"
 #include "kit/feedback/PlainTip.h"
 
@@ -31,7 +33,7 @@ void scaleFont(QFont& f, const QFont& base, qreal scale)
 }
 } // namespace
 
-ElideLabel::ElideLabel(Qt::TextElideMode mode, QWidget* parent) : QLabel(parent), m_base(font()), m_mode(mode)
+ElideLabel::ElideLabel(Qt::TextElideMode mode, QWidget* parent) : Label(parent), m_base(font()), m_mode(mode)
 {
     setTextFormat(Qt::PlainText);
     setWordWrap(false);
@@ -50,7 +52,7 @@ void ElideLabel::setFullText(const QString& text)
 void ElideLabel::setBaseFont(const QFont& font)
 {
     m_base = font;
-    QLabel::setFont(font);
+    Label::setFont(font);
     updateGeometry();
     refit();
 }
@@ -85,7 +87,7 @@ QSize ElideLabel::minimumSizeHint() const
 
 void ElideLabel::resizeEvent(QResizeEvent* e)
 {
-    QLabel::resizeEvent(e);
+    Label::resizeEvent(e);
     refit();
 }
 
@@ -108,12 +110,12 @@ void ElideLabel::refit()
         }
     }
     if (font() != f)
-        QLabel::setFont(f);
+        Label::setFont(f);
     const bool elide = need > avail;
     const QString shown = elide ? QFontMetrics(f).elidedText(line, m_mode, avail) : line;
     m_elided = elide || cut;
-    if (QLabel::text() != shown)
-        QLabel::setText(shown);
+    if (Label::text() != shown)
+        Label::setText(shown);
     // Rich text is never wanted here: show the full value literally.
     setToolTip(m_elided ? plainTip(m_full) : QString());
 }
@@ -121,10 +123,10 @@ void ElideLabel::refit()
 void ElideLabel::contextMenuEvent(QContextMenuEvent* e)
 {
     if (!m_elided) {
-        QLabel::contextMenuEvent(e);
+        Label::contextMenuEvent(e);
         return;
     }
-    auto* menu = new QMenu(this);
+    auto* menu = new Menu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     const QString full = m_full;
     menu->addAction(tr("Copy"), menu, [full] { QGuiApplication::clipboard()->setText(full); });

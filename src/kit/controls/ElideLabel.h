@@ -1,14 +1,14 @@
 #pragma once
 
 #include <QFont>
-#include <QLabel>
+#include "kit/controls/Label.h"
 
 // A one-line plain-text label that fits its text to the width it is given:
 // first by shrinking the font (down to `minimumScale` of its size), then by
 // eliding (in the middle, at the end, ...). It re-fits on every resize. When
 // the text is shortened the full text is in the tooltip, and the context
 // menu copies the full text.
-class ElideLabel : public QLabel {
+class ElideLabel : public Label {
     Q_OBJECT
 public:
     explicit ElideLabel(Qt::TextElideMode mode = Qt::ElideRight, QWidget* parent = nullptr);

@@ -1,4 +1,5 @@
 #include "kit/controls/GhostButton.h"
+#include "kit/ShownText.h"
 
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
@@ -20,7 +21,7 @@ bool GhostButton::event(QEvent* e)
     // An explicit name wins; otherwise the tooltip names an icon-only button.
     if (e->type() == QEvent::ToolTipChange && text().isEmpty()) {
         if (accessibleName().isEmpty() || accessibleName() == m_nameFromTip) {
-            m_nameFromTip = toolTip();
+            m_nameFromTip = ShownText::spoken(toolTip());
             setAccessibleName(m_nameFromTip);
         }
     }

@@ -1,12 +1,17 @@
 #include "kit/controls/Label.h"
 
+#include "kit/ShownText.h"
 #include "kit/Theme.h"
 
-#include <QLabel>
+Label::Label(QWidget* parent, Qt::WindowFlags f) : QLabel(parent, f) {}
 
-QLabel* Label::plain(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
+Label::Label(const QString& text, QWidget* parent, Qt::WindowFlags f) : QLabel(ShownText::held(text), parent, f) {}
+
+void Label::setText(const QString& text) { QLabel::setText(ShownText::held(text)); }
+
+Label* Label::plain(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
 {
-    auto* l = new QLabel(parent);
+    auto* l = new Label(parent);
     l->setTextFormat(Qt::PlainText);
     l->setFont(font);
     Theme::setTextColor(l, color);
@@ -14,9 +19,9 @@ QLabel* Label::plain(const QString& text, const QFont& font, const QColor& color
     return l;
 }
 
-QLabel* Label::wrapped(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
+Label* Label::wrapped(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
 {
-    QLabel* l = plain(text, font, color, parent);
+    Label* l = plain(text, font, color, parent);
     l->setWordWrap(true);
     return l;
 }

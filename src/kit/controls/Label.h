@@ -2,15 +2,30 @@
 
 #include <QColor>
 #include <QFont>
+#include <QLabel>
 #include <QString>
 
-class QLabel;
-class QWidget;
+// The one text label. It holds a bounded slice of every text it is handed
+// (ShownText::held: the first and the last thousand characters, the cut
+// marked "…"), so a name of megabytes put into a heading, a banner or a
+// dialog costs what a short one costs to lay out, wrap and read aloud; a text
+// within the bound is held as it is. Outside the kit every label is one of
+// these (the layer check refuses QLabel there), so no call site has to
+// remember the bound. A label is not where a whole text is kept: copying,
+// comparing and sending use the caller's own text.
+class Label : public QLabel {
+    Q_OBJECT
+public:
+    explicit Label(QWidget* parent = nullptr, Qt::WindowFlags f = {});
+    explicit Label(const QString& text, QWidget* parent = nullptr, Qt::WindowFlags f = {});
 
-// The one factory of text labels: plain text always (server and user text is
-// never read as markup), in the given font and colour.
-namespace Label {
-QLabel* plain(const QString& text, const QFont& font, const QColor& color, QWidget* parent);
-// The same, wrapping at word boundaries.
-QLabel* wrapped(const QString& text, const QFont& font, const QColor& color, QWidget* parent);
-} // namespace Label
+    // The factories of text labels: plain text always (server and user text
+    // is never read as markup), in the given font and colour.
+    static Label* plain(const QString& text, const QFont& font, const QColor& color, QWidget* parent);
+    // The same, wrapping at word boundaries.
+    static Label* wrapped(const QString& text, const QFont& font, const QColor& color, QWidget* parent);
+
+public slots:
+    // QLabel::setText of the slice of `text` the label holds.
+    void setText(const QString& text);
+};

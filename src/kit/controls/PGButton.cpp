@@ -1,4 +1,5 @@
 #include "kit/controls/PGButton.h"
+#include "kit/ShownText.h"
 
 #include "kit/Icons.h"
 #include "kit/feedback/PGBusy.h"
@@ -30,7 +31,7 @@ QString visibleText(const QString& text)
 
 PGButton::PGButton(const QString& text, Kind kind, QWidget* parent) : QAbstractButton(parent), m_kind(kind)
 {
-    setText(text);
+    setText(ShownText::held(text));
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setFont(PGButtonBody::font(kind));
@@ -108,7 +109,7 @@ void PGButton::placeBusy()
 bool PGButton::event(QEvent* event)
 {
     if (event->type() == QEvent::ToolTipChange && text().isEmpty())
-        setAccessibleName(toolTip());
+        setAccessibleName(ShownText::spoken(toolTip()));
     return QAbstractButton::event(event);
 }
 

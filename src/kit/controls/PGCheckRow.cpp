@@ -1,4 +1,5 @@
 #include "kit/controls/PGCheckRow.h"
+#include "kit/ShownText.h"
 
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
@@ -13,7 +14,7 @@ PGCheckRow::PGCheckRow(const QString& label, const std::optional<QString>& icon,
     : QAbstractButton(parent), m_icon(icon), m_iconColor(iconColor)
 {
     setCheckable(true);
-    setText(label);
+    setText(ShownText::held(label));
     setFont(PGFont::system(11));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);

@@ -42,13 +42,13 @@ PGCopyButton::PGCopyButton(Look look, const QString& value, const std::optional<
         if (m_label)
             setText(escapedMnemonic(*m_label));
         else
-            setAccessibleName(help); // the symbol alone says nothing to a screen reader
+            setAccessibleName(ShownText::spoken(help)); // the symbol alone says nothing to a screen reader
     } else if (m_label) {
         setFont(PGButtonBody::font(PGButton::Kind::Ghost));
         setText(escapedMnemonic(*m_label));
     } else {
         setFixedSize(side, side);
-        setAccessibleName(help); // the symbol alone says nothing to a screen reader
+        setAccessibleName(ShownText::spoken(help)); // the symbol alone says nothing to a screen reader
     }
     connect(this, &QAbstractButton::clicked, this, &PGCopyButton::copy);
 }

@@ -1,4 +1,5 @@
 #include "kit/controls/PGField.h"
+#include "kit/ShownText.h"
 
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
@@ -22,7 +23,7 @@ void PGField::compact(QLineEdit* edit, bool mono)
     edit->setFrame(false);
     frame(edit, Theme::canvas(), Theme::border(), 6, 8);
     if (edit->accessibleName().isEmpty() && !edit->placeholderText().isEmpty())
-        edit->setAccessibleName(edit->placeholderText());
+        edit->setAccessibleName(ShownText::spoken(edit->placeholderText()));
 }
 
 void PGField::bare(QLineEdit* edit)

@@ -1,11 +1,12 @@
 #include "kit/controls/PGFieldLabel.h"
+#include "kit/ShownText.h"
 
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
-#include <QLabel>
+#include "kit/controls/Label.h"
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -57,7 +58,7 @@ PGFieldLabel::PGFieldLabel(const QString& label, QWidget* content, const std::op
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(5);
 
-    m_caption = new QLabel(this);
+    m_caption = new Label(this);
     m_caption->setTextFormat(Qt::PlainText);
     QFont f = PGFont::system(9.5, QFont::DemiBold);
     f.setLetterSpacing(QFont::AbsoluteSpacing, 0.9);
@@ -71,7 +72,7 @@ PGFieldLabel::PGFieldLabel(const QString& label, QWidget* content, const std::op
     if (m_input)
         m_caption->setBuddy(m_input);
 
-    m_hint = new QLabel(this);
+    m_hint = new Label(this);
     m_hint->setTextFormat(Qt::PlainText);
     m_hint->setWordWrap(true);
     m_hint->setFont(PGFont::system(11));
@@ -95,7 +96,7 @@ void PGFieldLabel::setLabel(const QString& label)
     if (m_input) {
         const QString current = m_input->accessibleName();
         if (current.isEmpty() || current == m_label || current == placeholderOf(m_input))
-            m_input->setAccessibleName(label);
+            m_input->setAccessibleName(ShownText::spoken(label));
     }
     m_label = label;
 }

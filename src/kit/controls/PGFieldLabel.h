@@ -7,7 +7,7 @@
 
 #include <optional>
 
-class QLabel;
+class Label;
 
 // A form field: the caption in small capitals above, the field, and an
 // optional hint below (a given hint shows its line even when empty).
@@ -22,13 +22,13 @@ public:
     void setHintTone(const QColor& tone);
 
     QWidget* content() const { return m_content; }
-    QLabel* captionLabel() const { return m_caption; }
-    QLabel* hintLabel() const { return m_hint; }
+    Label* captionLabel() const { return m_caption; }
+    Label* hintLabel() const { return m_hint; }
 
 private:
-    QLabel* m_caption;
+    Label* m_caption;
     QWidget* m_content;
-    QLabel* m_hint;
+    Label* m_hint;
     QString m_label;
     QWidget* m_input = nullptr; // the one input of the content, named by the caption
 };

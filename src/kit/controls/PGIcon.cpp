@@ -1,4 +1,5 @@
 #include "kit/controls/PGIcon.h"
+#include "kit/ShownText.h"
 
 #include "kit/Icons.h"
 #include "kit/controls/PGAnyButtonStyle.h"
@@ -34,7 +35,7 @@ void PGIcon::setTone(const QColor& tone)
 void PGIcon::setHelp(const QString& help)
 {
     setToolTip(plainTip(help));
-    setAccessibleName(help);
+    setAccessibleName(ShownText::spoken(help));
 }
 
 void PGIcon::paintEvent(QPaintEvent*)

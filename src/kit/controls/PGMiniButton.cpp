@@ -1,4 +1,5 @@
 #include "kit/controls/PGMiniButton.h"
+#include "kit/ShownText.h"
 
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
@@ -12,7 +13,7 @@ PGMiniButton::PGMiniButton(const QString& text, const QColor& tone, const QStrin
 {
     QString label = text;
     label.replace(QLatin1Char('&'), QStringLiteral("&&"));
-    setText(label);
+    setText(ShownText::held(label));
     setFont(PGFont::system(10.5, QFont::Medium));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setFocusPolicy(Qt::StrongFocus);

@@ -1,4 +1,5 @@
 #include "kit/controls/PGPlainButton.h"
+#include "kit/ShownText.h"
 
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
@@ -20,7 +21,7 @@ PGPlainButton::PGPlainButton(const QString& text, const QColor& color, const QFo
 {
     QString label = text;
     label.replace(QLatin1Char('&'), QStringLiteral("&&"));
-    setText(label);
+    setText(ShownText::held(label));
     setFont(font);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setFocusPolicy(Qt::StrongFocus);

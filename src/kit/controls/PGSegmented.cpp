@@ -1,4 +1,5 @@
 #include "kit/controls/PGSegmented.h"
+#include "kit/ShownText.h"
 
 #include "kit/ClickToggle.h"
 #include "kit/PGFont.h"
@@ -17,7 +18,7 @@ class Segment : public QAbstractButton {
 public:
     Segment(const QString& label, PGSegmented::Look look, QWidget* parent) : QAbstractButton(parent), m_look(look)
     {
-        setText(label);
+        setText(ShownText::held(label));
         setFont(look == Look::Small ? PGFont::system(10) : PGFont::system(11, QFont::Medium));
         setFocusPolicy(look == Look::Small ? Qt::StrongFocus : Qt::TabFocus);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

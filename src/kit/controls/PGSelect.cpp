@@ -1,6 +1,7 @@
 #include "kit/controls/PGSelect.h"
 
 #include "kit/PGFont.h"
+#include "kit/ShownText.h"
 
 PGSelect::PGSelect(const QList<Option>& options, const QVariant& value, std::optional<int> width, QWidget* parent)
     : QComboBox(parent), m_options(options)
@@ -8,7 +9,7 @@ PGSelect::PGSelect(const QList<Option>& options, const QVariant& value, std::opt
     setFont(PGFont::system(11));
     setFocusPolicy(Qt::TabFocus);
     for (const auto& [v, label] : options)
-        addItem(label, v);
+        addItem(ShownText::held(label), v); // the options keep the whole label
     if (width) {
         setFixedWidth(std::max(0, *width));
     } else {

@@ -9,7 +9,6 @@
 #include <QFontMetrics>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMap>
 #include <QMimeData>
 #include <QScrollBar>

@@ -3,7 +3,7 @@
 #include <QPlainTextEdit>
 #include <QSet>
 
-class QLabel;
+class Label;
 
 #include <optional>
 #include <utility>
@@ -108,7 +108,7 @@ private:
     bool m_mono = false;
     bool m_editable = true;
     std::optional<QString> m_held; // a text with a line past longestLine()
-    QLabel* m_notice = nullptr;
+    Label* m_notice = nullptr;
     bool m_applying = false;
     QSet<int> m_warn;
     QSet<int> m_error;

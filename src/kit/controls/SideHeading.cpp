@@ -4,7 +4,7 @@
 #include "kit/PGFont.h"
 
 
-SideHeading::SideHeading(const QString& text, QWidget* parent) : QLabel(parent)
+SideHeading::SideHeading(const QString& text, QWidget* parent) : Label(parent)
 {
     setTextFormat(Qt::PlainText);
     setText(text.toUpper());

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QLabel>
+#include "kit/controls/Label.h"
 
 // A section heading of a sidebar: the text upper-cased, small
 // and faint.
-class SideHeading : public QLabel {
+class SideHeading : public Label {
     Q_OBJECT
 public:
     explicit SideHeading(const QString& text, QWidget* parent = nullptr);

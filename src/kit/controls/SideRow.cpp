@@ -25,7 +25,7 @@ const QColor TitleRest(212, 212, 216);
 SideRow::SideRow(const QString& title, const QString& icon, QWidget* parent)
     : QAbstractButton(parent), m_title(title), m_icon(icon)
 {
-    setText(QString(title).replace(QLatin1Char('&'), QLatin1String("&&")));
+    setText(ShownText::held(title).replace(QLatin1Char('&'), QLatin1String("&&")));
     setFont(PGFont::system(13, QFont::Medium));
     setFixedHeight(Height);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

@@ -3,7 +3,7 @@
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 
-Empty::Empty(const QString& text, QWidget* parent) : QLabel(parent)
+Empty::Empty(const QString& text, QWidget* parent) : Label(parent)
 {
     setTextFormat(Qt::PlainText);
     setWordWrap(true);

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QLabel>
+#include "kit/controls/Label.h"
 
 // A centred empty-state line in the faint colour.
-class Empty : public QLabel {
+class Empty : public Label {
     Q_OBJECT
 public:
     explicit Empty(const QString& text = {}, QWidget* parent = nullptr);

@@ -2,7 +2,7 @@
 
 #include "kit/Theme.h"
 
-#include <QLabel>
+#include "kit/controls/Label.h"
 
 ErrorBanner::ErrorBanner(const QString& text, QWidget* parent)
     : PGBanner(Look::Error, text, Theme::bad(), QStringLiteral("exclamationmark.triangle.fill"), std::nullopt, {},

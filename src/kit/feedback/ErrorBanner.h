@@ -11,5 +11,5 @@ public:
     explicit ErrorBanner(const QString& text = {}, QWidget* parent = nullptr);
 
     QString text() const;
-    QLabel* label() const { return textLabel(); }
+    Label* label() const { return textLabel(); }
 };

@@ -6,7 +6,6 @@
 #include "kit/feedback/Spinner.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 
 LoadingRow::Look LoadingRow::busy(const QMargins& margins)
 {

@@ -9,7 +9,7 @@
 
 #include <optional>
 
-class QLabel;
+class Label;
 
 // What a page shows in place of content that is still loading: a small
 // spinner and, when given, a line of text (12 px unless the look says), centred
@@ -41,11 +41,11 @@ public:
     LoadingRow(const Look& look, const std::optional<QString>& text, QWidget* parent = nullptr);
 
     std::optional<QString> text() const { return m_text; }
-    QLabel* label() const { return m_label; } // nullptr without text
+    Label* label() const { return m_label; } // nullptr without text
     Spinner* spinner() const { return m_spinner; }
 
 private:
     std::optional<QString> m_text;
-    QLabel* m_label = nullptr;
+    Label* m_label = nullptr;
     Spinner* m_spinner = nullptr;
 };

@@ -7,7 +7,6 @@
 #include "kit/Theme.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -55,7 +54,7 @@ PGBanner::PGBanner(Look look, const QString& text, const QColor& tone, const QSt
     row->setContentsMargins(10, 10, 10, 10);
     row->setSpacing(8);
 
-    m_icon = new QLabel(this);
+    m_icon = new Label(this);
     if (look == Look::Message) {
         m_icon->setContentsMargins(0, 1, 0, 0);
         m_icon->setAlignment(Qt::AlignTop | Qt::AlignHCenter);

@@ -7,7 +7,7 @@
 #include <optional>
 
 class PGIcon;
-class QLabel;
+class Label;
 
 // A message banner: a symbol in the tone, an optional bold title, the message
 // (plain text, wrapping, selectable) and, when the caller gives onClose, a
@@ -35,8 +35,8 @@ public:
     void setTone(const QColor& tone);
     void setIcon(const QString& icon);
 
-    QLabel* textLabel() const { return m_text; }
-    QLabel* titleLabel() const { return m_title; }
+    Label* textLabel() const { return m_text; }
+    Label* titleLabel() const { return m_title; }
     PGIcon* closeButton() const { return m_close; } // nullptr without onClose
 
 protected:
@@ -48,8 +48,8 @@ private:
     Look m_look = Look::Message;
     QColor m_tone;
     QString m_iconName;
-    QLabel* m_icon;
-    QLabel* m_title;
-    QLabel* m_text;
+    Label* m_icon;
+    Label* m_title;
+    Label* m_text;
     PGIcon* m_close = nullptr;
 };

@@ -4,7 +4,7 @@
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 
-#include <QLabel>
+#include "kit/controls/Label.h"
 #include <QVBoxLayout>
 
 Stat::Stat(const QString& label, const QString& value, const std::optional<QString>& sub,
@@ -15,7 +15,7 @@ Stat::Stat(const QString& label, const QString& value, const std::optional<QStri
     col->setContentsMargins(14, 12, 14, 12);
     col->setSpacing(4);
 
-    m_labelView = new QLabel(this);
+    m_labelView = new Label(this);
     m_labelView->setTextFormat(Qt::PlainText);
     QFont lf = PGFont::system(10, QFont::DemiBold);
     lf.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
@@ -30,7 +30,7 @@ Stat::Stat(const QString& label, const QString& value, const std::optional<QStri
     m_value->setMinimumScale(0.6);
     col->addWidget(m_value);
 
-    m_sub = new QLabel(this);
+    m_sub = new Label(this);
     m_sub->setObjectName(QStringLiteral("statSub"));
     m_sub->setTextFormat(Qt::PlainText);
     m_sub->setFont(PGFont::system(11));

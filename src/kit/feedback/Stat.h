@@ -7,7 +7,7 @@
 #include <optional>
 
 class ElideLabel;
-class QLabel;
+class Label;
 
 // A metric tile: a small upper-case label, a large one-line value (shrinking
 // to 60 % of its size before it is cut short) and an optional line beneath.
@@ -30,7 +30,7 @@ public:
 
 private:
     QString m_label;
-    QLabel* m_labelView;
+    Label* m_labelView;
     ElideLabel* m_value;
-    QLabel* m_sub;
+    Label* m_sub;
 };

@@ -3,7 +3,7 @@
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 
-StatusLine::StatusLine(QWidget* parent) : QLabel(parent)
+StatusLine::StatusLine(QWidget* parent) : Label(parent)
 {
     setTextFormat(Qt::PlainText);
     setWordWrap(true);
@@ -38,15 +38,15 @@ void StatusLine::refresh()
     if (m_error) {
         Theme::setTextColor(this, Theme::bad());
         setTextInteractionFlags(Qt::TextSelectableByMouse);
-        QLabel::setText(*m_error);
+        Label::setText(*m_error);
         show();
     } else if (m_done) {
         Theme::setTextColor(this, Theme::ok());
         setTextInteractionFlags(Qt::NoTextInteraction);
-        QLabel::setText(*m_done);
+        Label::setText(*m_done);
         show();
     } else {
-        QLabel::clear();
+        Label::clear();
         hide();
     }
 }

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QLabel>
+#include "kit/controls/Label.h"
 
 #include <optional>
 
 // The one-line result of an action: an error in the bad tone (wrapped in
 // full and selectable), else a done message in the ok tone, else nothing at
 // all (the line takes no room). An empty error still counts as an error.
-class StatusLine : public QLabel {
+class StatusLine : public Label {
     Q_OBJECT
 public:
     explicit StatusLine(QWidget* parent = nullptr);

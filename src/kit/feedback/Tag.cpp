@@ -26,7 +26,7 @@ Tag::Look Tag::chip(bool mono)
 
 Tag::Look Tag::dotted() { return {PGFont::system(11, QFont::Medium), 7, 2, 5, 0.12, 0, true, false}; }
 
-Tag::Tag(const QString& text, const QColor& tone, const Look& look, QWidget* parent) : QLabel(parent), m_look(look)
+Tag::Tag(const QString& text, const QColor& tone, const Look& look, QWidget* parent) : Label(parent), m_look(look)
 {
     setTextFormat(Qt::PlainText);
     setWordWrap(false);

@@ -2,7 +2,7 @@
 
 #include <QColor>
 #include <QFont>
-#include <QLabel>
+#include "kit/controls/Label.h"
 
 class QPainter;
 
@@ -11,7 +11,7 @@ class QPainter;
 // elides). The text shows unchanged, as plain text. What differs between
 // the tags of the app is only the Look; the families (Pill, PGTag, PGChip,
 // the network status pill) are looks of this one class.
-class Tag : public QLabel {
+class Tag : public Label {
     Q_OBJECT
 public:
     struct Look {

@@ -4,7 +4,7 @@
 #include "kit/Theme.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
+#include "kit/controls/Label.h"
 #include <QVBoxLayout>
 
 Card::Card(const std::optional<QString>& title, int padding, QWidget* parent) : RoundedFrame(parent)
@@ -16,7 +16,7 @@ Card::Card(const std::optional<QString>& title, int padding, QWidget* parent) : 
     m_header = new QWidget(this);
     m_headerRow = new QHBoxLayout(m_header);
     m_headerRow->setContentsMargins(0, 0, 0, 0);
-    m_titleLabel = new QLabel(m_header);
+    m_titleLabel = new Label(m_header);
     m_titleLabel->setObjectName(QStringLiteral("cardTitle"));
     m_titleLabel->setTextFormat(Qt::PlainText);
     QFont f = PGFont::system(10, QFont::DemiBold);

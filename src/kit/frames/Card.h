@@ -5,7 +5,7 @@
 #include <optional>
 
 class QHBoxLayout;
-class QLabel;
+class Label;
 class QVBoxLayout;
 
 // A titled panel: an optional header (the title in small capitals, then the
@@ -37,7 +37,7 @@ private:
     QVBoxLayout* m_outer;
     QWidget* m_header;
     QHBoxLayout* m_headerRow;
-    QLabel* m_titleLabel;
+    Label* m_titleLabel;
     QWidget* m_accessory = nullptr;
     QVBoxLayout* m_body;
 };

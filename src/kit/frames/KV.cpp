@@ -5,11 +5,11 @@
 #include "kit/Theme.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
+#include "kit/controls/Label.h"
 
 KV::KV(const QString& k, const QString& v, bool mono, QWidget* parent) : Row(parent)
 {
-    m_key = new QLabel(this);
+    m_key = new Label(this);
     m_key->setObjectName(QStringLiteral("kvKey"));
     m_key->setTextFormat(Qt::PlainText);
     m_key->setFont(PGFont::system(12));

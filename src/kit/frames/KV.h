@@ -3,7 +3,7 @@
 #include "kit/frames/Row.h"
 
 class ElideLabel;
-class QLabel;
+class Label;
 
 // A key and value row: the key in the muted colour at the leading edge, the
 // value at the trailing edge on one line, shortened in the middle when it
@@ -21,11 +21,11 @@ public:
     QString value() const;
     bool isMono() const { return m_mono; }
 
-    QLabel* keyLabel() const { return m_key; }
+    Label* keyLabel() const { return m_key; }
     ElideLabel* valueLabel() const { return m_value; }
 
 private:
-    QLabel* m_key;
+    Label* m_key;
     ElideLabel* m_value;
     bool m_mono = false;
 };

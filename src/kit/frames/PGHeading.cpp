@@ -5,12 +5,12 @@
 #include "kit/controls/PGSymbol.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
+#include "kit/controls/Label.h"
 #include <QVBoxLayout>
 
 PGHeading::PGHeading(const QString& title, const std::optional<QString>& icon, const QColor& color,
                      const std::optional<QString>& sub, QWidget* parent)
-    : QWidget(parent), m_title(new QLabel(title, this))
+    : QWidget(parent), m_title(new Label(title, this))
 {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
@@ -26,7 +26,7 @@ PGHeading::PGHeading(const QString& title, const std::optional<QString>& icon, c
     row->addStretch(1);
     col->addLayout(row);
     if (sub) {
-        auto* s = new QLabel(*sub, this);
+        auto* s = new Label(*sub, this);
         s->setTextFormat(Qt::PlainText);
         s->setFont(PGFont::system(11));
         Theme::setTextColor(s, Theme::faint());

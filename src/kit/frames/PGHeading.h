@@ -5,7 +5,7 @@
 
 #include <optional>
 
-class QLabel;
+class Label;
 class PGSymbol;
 
 // A section heading: the icon (11 px) and a semibold 13 px title, with an
@@ -19,5 +19,5 @@ public:
     QString title() const;
 
 private:
-    QLabel* m_title;
+    Label* m_title;
 };

@@ -6,7 +6,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QLabel>
+#include "kit/controls/Label.h"
 #include <QPainterPath>
 #include <QVBoxLayout>
 
@@ -30,11 +30,11 @@ PGPanel::PGPanel(const QString& title, const QString& sub, QWidget* parent)
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->setContentsMargins(0, 0, 0, 0);
-    m_title = new QLabel(header);
+    m_title = new Label(header);
     m_title->setTextFormat(Qt::PlainText);
     m_title->setFont(PGFont::system(13, QFont::DemiBold));
     Theme::setTextColor(m_title, Theme::text());
-    m_sub = new QLabel(header);
+    m_sub = new Label(header);
     m_sub->setTextFormat(Qt::PlainText);
     m_sub->setWordWrap(true);
     m_sub->setFont(PGFont::system(11));

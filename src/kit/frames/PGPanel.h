@@ -5,7 +5,7 @@
 #include <QString>
 
 class QHBoxLayout;
-class QLabel;
+class Label;
 class QVBoxLayout;
 
 // A titled panel: a header with the title, an optional sub line and an
@@ -26,8 +26,8 @@ public:
     QWidget* accessory() const { return m_accessory; }
     QWidget* content() const { return m_content; }
 
-    QLabel* titleLabel() const { return m_title; }
-    QLabel* subLabel() const { return m_sub; }
+    Label* titleLabel() const { return m_title; }
+    Label* subLabel() const { return m_sub; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -36,8 +36,8 @@ protected:
 private:
     void updateClip();
 
-    QLabel* m_title;
-    QLabel* m_sub;
+    Label* m_title;
+    Label* m_sub;
     QHBoxLayout* m_header;
     QWidget* m_body;       // holds the content, clipped to the panel's shape
     QVBoxLayout* m_bodyLayout;

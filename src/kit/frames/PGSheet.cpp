@@ -8,16 +8,16 @@
 #include <QAbstractButton>
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QLabel>
+#include "kit/controls/Label.h"
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
 // A one-line label that ends in "…" when its text does not fit.
-class OneLine : public QLabel {
+class OneLine : public Label {
 public:
-    explicit OneLine(QWidget* parent) : QLabel(parent)
+    explicit OneLine(QWidget* parent) : Label(parent)
     {
         setTextFormat(Qt::PlainText);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -35,7 +35,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override
     {
-        QLabel::resizeEvent(event);
+        Label::resizeEvent(event);
         elide();
     }
 
@@ -75,7 +75,7 @@ private:
     int m_width;
 };
 
-void colour(QLabel* label, const QColor& c)
+void colour(Label* label, const QColor& c)
 {
     Theme::setTextColor(label, c);
 }
@@ -85,7 +85,7 @@ PGSheet::PGSheet(const QString& title, const std::optional<QString>& subtitle, i
     : QDialog(parent)
 {
     width = std::max(1, width);
-    setWindowTitle(title);
+    ShownText::setWindowTitle(this, title);
     setModal(false);
     Theme::setBackground(this, Theme::surface());
 
@@ -158,7 +158,7 @@ void PGSheet::setSheetWidth(int width)
 void PGSheet::setTitle(const QString& title)
 {
     static_cast<OneLine*>(m_title)->setFullText(title);
-    setWindowTitle(title);
+    ShownText::setWindowTitle(this, title);
 }
 
 void PGSheet::setSubtitle(const std::optional<QString>& subtitle)

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-class QLabel;
+class Label;
 class QHBoxLayout;
 class QScrollArea;
 class QVBoxLayout;
@@ -48,8 +48,8 @@ public:
     void dismiss(); // hides the sheet and deletes it later
 
     QScrollArea* scrollArea() const { return m_scroll; }
-    QLabel* titleLabel() const { return m_title; }
-    QLabel* subtitleLabel() const { return m_subtitle; }
+    Label* titleLabel() const { return m_title; }
+    Label* subtitleLabel() const { return m_subtitle; }
 
     void reject() override;
 
@@ -60,8 +60,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QLabel* m_title;
-    QLabel* m_subtitle;
+    Label* m_title;
+    Label* m_subtitle;
     QScrollArea* m_scroll;
     QWidget* m_contentWidget;
     QVBoxLayout* m_content;

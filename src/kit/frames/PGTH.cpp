@@ -3,7 +3,7 @@
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 
-PGTH::PGTH(const QString& text, std::optional<int> width, bool trailing, QWidget* parent) : QLabel(parent)
+PGTH::PGTH(const QString& text, std::optional<int> width, bool trailing, QWidget* parent) : Label(parent)
 {
     setTextFormat(Qt::PlainText);
     QFont f = PGFont::system(9.5, QFont::DemiBold);

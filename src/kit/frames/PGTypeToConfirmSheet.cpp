@@ -1,4 +1,5 @@
 #include "kit/frames/PGTypeToConfirmSheet.h"
+#include "kit/ShownText.h"
 
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
@@ -7,7 +8,6 @@
 #include "kit/controls/PGField.h"
 #include "kit/controls/PGFieldLabel.h"
 
-#include <QLabel>
 #include <QLineEdit>
 
 PGTypeToConfirmSheet::PGTypeToConfirmSheet(const QString& title, const QString& text, const QString& want,
@@ -15,12 +15,12 @@ PGTypeToConfirmSheet::PGTypeToConfirmSheet(const QString& title, const QString& 
                                            std::function<void(const QString&)> onConfirm, QWidget* parent, Same same)
     : PGSheet(title, std::nullopt, Width, parent), m_want(want), m_same(std::move(same))
 {
-    QLabel* t = Label::plain(text, PGFont::system(12), Theme::muted(), this);
+    Label* t = Label::plain(text, PGFont::system(12), Theme::muted(), this);
     t->setWordWrap(true);
     addContent(t);
     m_field = new QLineEdit(this);
     PGField::apply(m_field, true, 28);
-    m_field->setPlaceholderText(want);
+    ShownText::setPlaceholder(m_field, want);
     connect(m_field, &QLineEdit::textChanged, this, [this] { render(); });
     auto* label = new PGFieldLabel(QStringLiteral("Type ") + want + QStringLiteral(" to confirm"), m_field,
                                    std::nullopt, Theme::faint(), this);

@@ -11,7 +11,7 @@
 #include "core/Poller.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
+#include "kit/controls/Label.h"
 #include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -41,13 +41,13 @@ Screen::Screen(const QString& title, QWidget* parent) : QWidget(parent), m_redra
     header->setSpacing(8);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    m_title = new QLabel(page);
+    m_title = new Label(page);
     m_title->setObjectName(QStringLiteral("screenTitle"));
     m_title->setTextFormat(Qt::PlainText);
     m_title->setFont(PGFont::system(18, QFont::DemiBold));
     Theme::setTextColor(m_title, Theme::text());
     titles->addWidget(m_title);
-    m_subtitle = new QLabel(page);
+    m_subtitle = new Label(page);
     m_subtitle->setObjectName(QStringLiteral("screenSubtitle"));
     m_subtitle->setTextFormat(Qt::PlainText);
     m_subtitle->setWordWrap(true);
@@ -69,7 +69,7 @@ Screen::Screen(const QString& title, QWidget* parent) : QWidget(parent), m_redra
     spinnerBox->addStretch(1);
     header->addLayout(spinnerBox);
 
-    m_updated = new QLabel(page);
+    m_updated = new Label(page);
     m_updated->setObjectName(QStringLiteral("screenUpdated"));
     m_updated->setTextFormat(Qt::PlainText);
     m_updated->setFont(PGFont::system(11));

@@ -8,7 +8,7 @@
 class ErrorBanner;
 class Poller;
 class GhostButton;
-class QLabel;
+class Label;
 class QScrollArea;
 class QShortcut;
 class QVBoxLayout;
@@ -75,10 +75,10 @@ private:
 
     QScrollArea* m_scroll;
     QVBoxLayout* m_column;
-    QLabel* m_title;
-    QLabel* m_subtitle;
+    Label* m_title;
+    Label* m_subtitle;
     Spinner* m_spinner;
-    QLabel* m_updated;
+    Label* m_updated;
     GhostButton* m_refresh;
     QShortcut* m_shortcut;
     ErrorBanner* m_banner;

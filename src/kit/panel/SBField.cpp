@@ -1,4 +1,5 @@
 #include "kit/panel/SBField.h"
+#include "kit/ShownText.h"
 
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
@@ -8,7 +9,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QLabel>
+#include "kit/controls/Label.h"
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
@@ -24,7 +25,7 @@ SBField::SBField(const QString& placeholder, const std::optional<QString>& icon,
     m_row->setSpacing(8);
 
     if (icon) {
-        m_icon = new QLabel(this);
+        m_icon = new Label(this);
         m_icon->setPixmap(Icons::pixmap(*icon, Theme::faint(), 11, devicePixelRatioF()));
         m_icon->setFixedSize(11, 11);
         m_row->addWidget(m_icon, 0, Qt::AlignVCenter);
@@ -32,8 +33,8 @@ SBField::SBField(const QString& placeholder, const std::optional<QString>& icon,
 
     m_edit = new QLineEdit(this);
     m_edit->setFrame(false);
-    m_edit->setPlaceholderText(placeholder);
-    m_edit->setAccessibleName(placeholder);
+    ShownText::setPlaceholder(m_edit, placeholder);
+    m_edit->setAccessibleName(ShownText::spoken(placeholder));
     m_edit->setFont(mono ? PGFont::mono(13, QFont::Medium) : PGFont::system(13));
     m_edit->setAttribute(Qt::WA_MacShowFocusRect, false);
     Theme::setRole(m_edit, QPalette::Base, Qt::transparent);

@@ -8,7 +8,7 @@
 
 #include <optional>
 
-class QLabel;
+class Label;
 class QLineEdit;
 class QHBoxLayout;
 
@@ -52,7 +52,7 @@ protected:
 
 private:
     QLineEdit* m_edit;
-    QLabel* m_icon = nullptr;
+    Label* m_icon = nullptr;
     QHBoxLayout* m_row;
     QColor m_tone;
     bool m_focused = false;

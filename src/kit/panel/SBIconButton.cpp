@@ -1,4 +1,5 @@
 #include "kit/panel/SBIconButton.h"
+#include "kit/ShownText.h"
 
 #include "kit/feedback/PlainTip.h"
 
@@ -32,7 +33,7 @@ void SBIconButton::setIcon(const QString& icon)
 void SBIconButton::setHelp(const QString& help)
 {
     setToolTip(plainTip(help)); // may carry a name from the server
-    setAccessibleName(help);
+    setAccessibleName(ShownText::spoken(help));
 }
 
 void SBIconButton::setTone(const QColor& tone)

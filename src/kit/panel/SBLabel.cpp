@@ -3,7 +3,7 @@
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 
-SBLabel::SBLabel(const QString& text, QWidget* parent) : QLabel(parent)
+SBLabel::SBLabel(const QString& text, QWidget* parent) : Label(parent)
 {
     setTextFormat(Qt::PlainText);
     setFont(labelFont());

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QLabel>
+#include "kit/controls/Label.h"
 
 // A small section label: the text in capitals, 9.5 px semibold with wide
 // letter spacing, in the faint colour.
-class SBLabel : public QLabel {
+class SBLabel : public Label {
     Q_OBJECT
 public:
     explicit SBLabel(const QString& text, QWidget* parent = nullptr);

@@ -5,7 +5,7 @@
 #include "kit/Theme.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
+#include "kit/controls/Label.h"
 
 SBNote::SBNote(const QString& text, const QColor& tone, const QString& icon, QWidget* parent)
     : QWidget(parent), m_tone(tone)
@@ -14,7 +14,7 @@ SBNote::SBNote(const QString& text, const QColor& tone, const QString& icon, QWi
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(5);
 
-    m_text = new QLabel(this);
+    m_text = new Label(this);
     m_text->setTextFormat(Qt::PlainText);
     m_text->setWordWrap(true);
     m_text->setFont(PGFont::system(12));
@@ -24,7 +24,7 @@ SBNote::SBNote(const QString& text, const QColor& tone, const QString& icon, QWi
     m_text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
 
     // The symbol sits on the first line: centred on that line's height.
-    m_symbol = new QLabel(this);
+    m_symbol = new Label(this);
     const int lineHeight = m_text->fontMetrics().height();
     m_symbol->setFixedSize(10, lineHeight);
     m_symbol->setAlignment(Qt::AlignCenter);

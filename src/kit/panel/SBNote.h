@@ -6,7 +6,7 @@
 #include <optional>
 
 class QBoxLayout;
-class QLabel;
+class Label;
 
 // A status or error line: a small symbol and a text that wraps onto as many
 // lines as it needs, both in `tone`.
@@ -25,7 +25,7 @@ public:
     static void showError(SBNote*& note, const std::optional<QString>& error, QWidget* parent, QBoxLayout* layout);
 
 private:
-    QLabel* m_symbol;
-    QLabel* m_text;
+    Label* m_symbol;
+    Label* m_text;
     QColor m_tone;
 };

@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-class QLabel;
+class Label;
 class QScrollArea;
 class SBIconButton;
 
@@ -42,9 +42,9 @@ private:
     void fitBody();
 
     std::function<void()> m_onClose;
-    QLabel* m_title;
-    QLabel* m_subtitle = nullptr;
-    QLabel* m_hint;
+    Label* m_title;
+    Label* m_subtitle = nullptr;
+    Label* m_hint;
     SBIconButton* m_close;
     QScrollArea* m_scroll;
     QWidget* m_content;

@@ -6,14 +6,13 @@
 #include "kit/controls/Label.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 
 AccountMsgLine::AccountMsgLine(QWidget* parent) : QWidget(parent)
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(5);
-    m_icon = new QLabel(this);
+    m_icon = new Label(this);
     m_icon->setFixedSize(12, 12);
     m_text = Label::plain(QString(), PGFont::system(12), Theme::ok(), this);
     m_text->setWordWrap(true);

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-class QLabel;
+class Label;
 
 // The result line of an Account card: a check mark and the text in the ok
 // colour, or a circled exclamation mark and the text in the bad colour; no
@@ -21,6 +21,6 @@ public:
 
 private:
     std::optional<AccountText::Line> m_line;
-    QLabel* m_icon;
-    QLabel* m_text;
+    Label* m_icon;
+    Label* m_text;
 };

@@ -1,4 +1,5 @@
 #include "user/account/AccountPage.h"
+#include "kit/ShownText.h"
 
 #include "core/Nav.h"
 #include "core/Session.h"
@@ -19,7 +20,6 @@
 #include "user/account/PGTwoFactor.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -38,7 +38,7 @@ QLineEdit* passwordField(const QString& placeholder, QWidget* parent)
 {
     auto* e = new QLineEdit(parent);
     e->setEchoMode(QLineEdit::Password);
-    e->setPlaceholderText(placeholder);
+    ShownText::setPlaceholder(e, placeholder);
     e->setContextMenuPolicy(Qt::NoContextMenu);
     e->setDragEnabled(false);
     PGField::apply(e, false, 32);
@@ -102,7 +102,7 @@ QWidget* AccountPage::buildIdentity()
 {
     Card* card = plainCard(14, nullptr);
     m_name = new QLineEdit(card);
-    m_name->setPlaceholderText(QStringLiteral("Your name"));
+    ShownText::setPlaceholder(m_name, QStringLiteral("Your name"));
     PGField::apply(m_name, false, 32);
     m_name->setText(m_model->name());
     connect(m_name, &QLineEdit::textEdited, m_model, &AccountModel::setName);
@@ -131,13 +131,13 @@ QWidget* AccountPage::buildIdentity()
     return card;
 }
 
-QWidget* AccountPage::methodRow(const QString& icon, const QString& titleText, QLabel** sub, Pill** pill)
+QWidget* AccountPage::methodRow(const QString& icon, const QString& titleText, Label** sub, Pill** pill)
 {
     auto* w = new QWidget;
     auto* row = new QHBoxLayout(w);
     row->setContentsMargins(0, 8, 0, 8);
     row->setSpacing(10);
-    auto* glyph = new QLabel(w);
+    auto* glyph = new Label(w);
     glyph->setPixmap(Icons::pixmap(icon, Theme::muted(), 13, devicePixelRatioF()));
     glyph->setFixedWidth(18);
     glyph->setAlignment(Qt::AlignCenter);
@@ -156,7 +156,7 @@ QWidget* AccountPage::methodRow(const QString& icon, const QString& titleText, Q
 QWidget* AccountPage::buildMethods()
 {
     Card* card = plainCard(0, nullptr);
-    QLabel* heading
+    Label* heading
         = Label::plain(QStringLiteral("Sign-in methods"), PGFont::system(13, QFont::DemiBold), Theme::text(), card);
     heading->setContentsMargins(0, 0, 0, 8);
     card->addContent(heading);
@@ -209,7 +209,7 @@ QWidget* AccountPage::buildPassword()
 
     auto* note = new QHBoxLayout;
     note->setSpacing(5);
-    auto* shield = new QLabel(card);
+    auto* shield = new Label(card);
     shield->setPixmap(Icons::pixmap(QStringLiteral("checkmark.shield"), Theme::faint(), 11, devicePixelRatioF()));
     note->addWidget(shield, 0, Qt::AlignTop);
     note->addWidget(

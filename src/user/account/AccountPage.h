@@ -9,7 +9,7 @@ class Nav;
 class PGButton;
 class PGTwoFactor;
 class Pill;
-class QLabel;
+class Label;
 class QLineEdit;
 class QVBoxLayout;
 class Screen;
@@ -46,7 +46,7 @@ private:
     QWidget* buildMethods();
     QWidget* buildPassword();
     QWidget* buildConsent();
-    QWidget* methodRow(const QString& icon, const QString& title, QLabel** sub, Pill** pill);
+    QWidget* methodRow(const QString& icon, const QString& title, Label** sub, Pill** pill);
     void refresh();
 
     QPointer<Session> m_session;
@@ -56,18 +56,18 @@ private:
     bool m_built = false;
 
     QLineEdit* m_name = nullptr;
-    QLabel* m_email = nullptr;
+    Label* m_email = nullptr;
     PGButton* m_save = nullptr;
     AccountMsgLine* m_profileMsg = nullptr;
 
-    QLabel* m_githubSub = nullptr;
+    Label* m_githubSub = nullptr;
     Pill* m_githubPill = nullptr;
-    QLabel* m_passwordSub = nullptr;
+    Label* m_passwordSub = nullptr;
     Pill* m_passwordPill = nullptr;
 
     QWidget* m_passwordCard = nullptr;
-    QLabel* m_passwordTitle = nullptr;
-    QLabel* m_passwordText = nullptr;
+    Label* m_passwordTitle = nullptr;
+    Label* m_passwordText = nullptr;
     QWidget* m_currentField = nullptr;
     QLineEdit* m_current = nullptr;
     QLineEdit* m_new = nullptr;
@@ -75,7 +75,7 @@ private:
     PGButton* m_passwordButton = nullptr;
     AccountMsgLine* m_passwordMsg = nullptr;
 
-    QLabel* m_adsText = nullptr;
+    Label* m_adsText = nullptr;
     PGButton* m_adsButton = nullptr;
 
     PGTwoFactor* m_twoFactor = nullptr;

@@ -1,4 +1,5 @@
 #include "user/account/PGCodesView.h"
+#include "kit/ShownText.h"
 
 #include "core/account/AccountText.h"
 #include "kit/PGFont.h"
@@ -10,7 +11,6 @@
 #include "kit/frames/ViewFrame.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QListView>
 #include <QPointer>
 #include <QStringListModel>
@@ -29,7 +29,7 @@ PGCodesView::PGCodesView(const QList<QString>& codes, const std::optional<QStrin
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(12);
 
-    auto* explain = new QLabel(this);
+    auto* explain = new Label(this);
     explain->setTextFormat(Qt::RichText); // built-in text only: two colours in one paragraph
     explain->setWordWrap(true);
     explain->setFont(PGFont::system(12));
@@ -44,7 +44,7 @@ PGCodesView::PGCodesView(const QList<QString>& codes, const std::optional<QStrin
     m_model = new QStringListModel(this);
     m_grid = new QListView(this);
     m_grid->setModel(m_model);
-    m_grid->setAccessibleName(QStringLiteral("Recovery codes"));
+    ShownText::setAccessibleName(m_grid, QStringLiteral("Recovery codes"));
     m_grid->setFlow(QListView::LeftToRight);
     m_grid->setWrapping(true);
     m_grid->setResizeMode(QListView::Adjust);
@@ -66,7 +66,7 @@ PGCodesView::PGCodesView(const QList<QString>& codes, const std::optional<QStrin
     col->addWidget(m_grid);
 
     if (note) {
-        QLabel* n = Label::plain(*note, PGFont::system(11), Theme::warn(), this);
+        Label* n = Label::plain(*note, PGFont::system(11), Theme::warn(), this);
         n->setWordWrap(true);
         col->addWidget(n);
     }

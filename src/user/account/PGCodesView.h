@@ -9,7 +9,7 @@
 
 class PGButton;
 class PGCopyButton;
-class QLabel;
+class Label;
 class QListView;
 class QStringListModel;
 
@@ -48,7 +48,7 @@ private:
     std::optional<QString> m_error;
     QStringListModel* m_model;
     QListView* m_grid;
-    QLabel* m_errorLabel;
+    Label* m_errorLabel;
     PGButton* m_revealButton;
     PGCopyButton* m_copy;
     PGButton* m_download;

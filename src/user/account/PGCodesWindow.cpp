@@ -1,4 +1,5 @@
 #include "user/account/PGCodesWindow.h"
+#include "kit/ShownText.h"
 
 #include "kit/Theme.h"
 #include "user/account/PGCodesView.h"
@@ -39,7 +40,7 @@ PGCodesWindow::PGCodesWindow(const QList<QString>& codes, std::function<void()> 
       m_onDone(std::move(onDone))
 {
     setAttribute(Qt::WA_DeleteOnClose, true);
-    setWindowTitle(QStringLiteral("Your recovery codes"));
+    ShownText::setWindowTitle(this, QStringLiteral("Your recovery codes"));
     setAutoFillBackground(true);
     Theme::setBackground(this, Theme::surface());
     auto* col = new QVBoxLayout(this);

@@ -1,4 +1,5 @@
 #include "user/account/PGTwoFactor.h"
+#include "kit/ShownText.h"
 
 #include "core/Session.h"
 #include "core/account/AccountText.h"
@@ -21,7 +22,6 @@
 #include "user/account/PGCodesWindow.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -29,16 +29,16 @@ using Content = TwoFactorModel::Content;
 
 namespace {
 
-QLabel* symbol(const QString& name, QWidget* parent)
+Label* symbol(const QString& name, QWidget* parent)
 {
-    auto* l = new QLabel(parent);
+    auto* l = new Label(parent);
     l->setPixmap(Icons::pixmap(name, Theme::muted(), 14, parent->devicePixelRatioF()));
     l->setFixedSize(18, 18);
     return l;
 }
 
 // A header row: the symbol, then the title over the text.
-QWidget* header(const QString& icon, const QString& title, QLabel* sub, QWidget* trailing, QWidget* parent)
+QWidget* header(const QString& icon, const QString& title, Label* sub, QWidget* trailing, QWidget* parent)
 {
     auto* w = new QWidget(parent);
     auto* row = new QHBoxLayout(w);
@@ -172,7 +172,7 @@ void PGTwoFactor::refresh()
             const QString& secret = m_model->setupKey().secret;
             m_keyText->setText(m_model->revealSecret() ? AccountText::groupedSecret(secret)
                                                        : AccountText::maskedSecret(secret));
-            m_keyText->setAccessibleDescription(m_keyText->text()); // the key itself, after its name
+            ShownText::setAccessibleDescription(m_keyText, m_keyText->text()); // the key itself, after its name
             m_keyReveal->setText(m_model->revealSecret() ? QStringLiteral("Hide") : QStringLiteral("Reveal"));
         }
         break;
@@ -313,7 +313,7 @@ QWidget* PGTwoFactor::buildSetup()
     side->addLayout(scan);
     if (!key.account.isEmpty()) {
         // Built-in words around the label; the label is escaped, never markup.
-        auto* appears = new QLabel(w);
+        auto* appears = new Label(w);
         appears->setTextFormat(Qt::RichText);
         appears->setWordWrap(true);
         appears->setFont(PGFont::system(12));
@@ -335,7 +335,7 @@ QWidget* PGTwoFactor::buildSetup()
     boxRow->setContentsMargins(10, 8, 10, 8);
     boxRow->setSpacing(6);
     m_keyText = Label::plain(QString(), PGFont::mono(12), Theme::text(), box);
-    m_keyText->setAccessibleName(QStringLiteral("Setup key"));
+    ShownText::setAccessibleName(m_keyText, QStringLiteral("Setup key"));
     boxRow->addWidget(m_keyText, 1);
     m_keyReveal = new PGButton(QStringLiteral("Reveal"), PGButton::Kind::Quiet, [this] { m_model->toggleRevealSecret(); },
                                box);
@@ -347,7 +347,7 @@ QWidget* PGTwoFactor::buildSetup()
     col->addLayout(top);
 
     m_codeEdit = new QLineEdit(w);
-    m_codeEdit->setPlaceholderText(QStringLiteral("000000"));
+    ShownText::setPlaceholder(m_codeEdit, QStringLiteral("000000"));
     PGField::apply(m_codeEdit, true, 32);
     m_codeEdit->setFixedWidth(180);
     connect(m_codeEdit, &QLineEdit::textEdited, this, [this](const QString& t) { takeCode(t); });
@@ -364,7 +364,7 @@ QWidget* PGTwoFactor::buildSetup()
     buttons->addStretch(1);
     col->addLayout(buttons);
 
-    auto* note = new QLabel(w);
+    auto* note = new Label(w);
     note->setTextFormat(Qt::MarkdownText); // a built-in text with a command in code style
     note->setWordWrap(true);
     note->setFont(PGFont::system(11));
@@ -383,7 +383,7 @@ QWidget* PGTwoFactor::buildConfirm()
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(10);
     m_codeEdit = secretField(w);
-    m_codeEdit->setPlaceholderText(QStringLiteral("6-digit code or a recovery code"));
+    ShownText::setPlaceholder(m_codeEdit, QStringLiteral("6-digit code or a recovery code"));
     PGField::apply(m_codeEdit, true, 32);
     m_codeEdit->setFixedWidth(280);
     connect(m_codeEdit, &QLineEdit::textEdited, this, [this](const QString& t) { takeCode(t); });

@@ -7,7 +7,7 @@ class AccountMsgLine;
 class Card;
 class Pill;
 class QHBoxLayout;
-class QLabel;
+class Label;
 class QLineEdit;
 class QVBoxLayout;
 class PGButton;
@@ -45,7 +45,7 @@ private:
     bool m_loaded = false;
 
     // First card.
-    QLabel* m_subtitle;
+    Label* m_subtitle;
     Pill* m_pill;
     QVBoxLayout* m_contentSlot;
     QWidget* m_content = nullptr;
@@ -54,9 +54,9 @@ private:
     // Pieces of the content on screen (null when not shown).
     QPointer<QLineEdit> m_codeEdit;
     QPointer<PGButton> m_primary;   // Set up / Turn on / confirm / Try again
-    QPointer<QLabel> m_keyText;
+    QPointer<Label> m_keyText;
     QPointer<PGButton> m_keyReveal;
-    QPointer<QLabel> m_count;
+    QPointer<Label> m_count;
     QPointer<PGButton> m_newCodes;
     QPointer<PGButton> m_turnOff;
 

@@ -13,7 +13,7 @@
 #include "user/billing/BillingParts.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
+#include "kit/controls/Label.h"
 #include <QVBoxLayout>
 
 BillingHistory::BillingHistory(BillingModel* model, QWidget* parent)
@@ -46,7 +46,7 @@ BillingHistory::BillingHistory(BillingModel* model, QWidget* parent)
     } else if (list.isEmpty() && err) {
         // The error above says why there is nothing to list.
     } else if (list.isEmpty()) {
-        QLabel* empty = P::text(QStringLiteral("No ") + state.txTab + QStringLiteral(" charges yet."), PGFont::system(12),
+        Label* empty = P::text(QStringLiteral("No ") + state.txTab + QStringLiteral(" charges yet."), PGFont::system(12),
                              Theme::faint(), "txEmpty");
         empty->setAlignment(Qt::AlignCenter);
         empty->setContentsMargins(0, 30, 0, 30);
@@ -63,7 +63,7 @@ BillingHistory::BillingHistory(BillingModel* model, QWidget* parent)
             icon->setFixedSize(26, 26);
             auto* il = new QHBoxLayout(icon);
             il->setContentsMargins(0, 0, 0, 0);
-            QLabel* sym = P::symbol(BillingFmt::txIcon(t.type), 11, Theme::muted());
+            Label* sym = P::symbol(BillingFmt::txIcon(t.type), 11, Theme::muted());
             sym->setObjectName(QStringLiteral("txIcon"));
             sym->setProperty("symbol", BillingFmt::txIcon(t.type));
             il->addWidget(sym, 0, Qt::AlignCenter);
@@ -75,11 +75,11 @@ BillingHistory::BillingHistory(BillingModel* model, QWidget* parent)
             l->addLayout(words, 1);
             auto* amounts = new QVBoxLayout;
             amounts->setSpacing(1);
-            QLabel* amount = P::text(t.amountFormatted.value_or(QString()), PGFont::mono(11.5),
+            Label* amount = P::text(t.amountFormatted.value_or(QString()), PGFont::mono(11.5),
                                   t.amount >= 0 ? Theme::brand() : Theme::alpha(Theme::text(), 0.9), "txAmount");
             amount->setAlignment(Qt::AlignRight);
             amounts->addWidget(amount);
-            QLabel* bal = P::text(QStringLiteral("bal ") + t.balanceAfterFormatted.value_or(QString()), PGFont::mono(10),
+            Label* bal = P::text(QStringLiteral("bal ") + t.balanceAfterFormatted.value_or(QString()), PGFont::mono(10),
                                Theme::faint());
             bal->setAlignment(Qt::AlignRight);
             amounts->addWidget(bal);

@@ -6,7 +6,7 @@
 #include "user/billing/BillingParts.h"
 #include "user/billing/InvoiceList.h"
 
-#include <QLabel>
+#include "kit/controls/Label.h"
 #include <QScrollArea>
 
 BillingInvoices::BillingInvoices(BillingModel* model, QWidget* parent)
@@ -27,7 +27,7 @@ BillingInvoices::BillingInvoices(BillingModel* model, QWidget* parent)
         return;
     }
     if (list.isEmpty()) {
-        QLabel* empty = P::text(QStringLiteral("Invoices appear here after your first payment."), PGFont::system(12),
+        Label* empty = P::text(QStringLiteral("Invoices appear here after your first payment."), PGFont::system(12),
                              Theme::faint(), "invoicesEmpty");
         empty->setAlignment(Qt::AlignCenter);
         empty->setContentsMargins(0, 30, 0, 30);

@@ -8,7 +8,7 @@
 #include "user/billing/PGUsageBar.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
+#include "kit/controls/Label.h"
 #include <QVBoxLayout>
 
 namespace {

@@ -8,12 +8,11 @@
 #include "kit/frames/RoundedFrame.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QVBoxLayout>
 
-QLabel* BillingParts::text(const QString& s, const QFont& f, const QColor& c, const char* name)
+Label* BillingParts::text(const QString& s, const QFont& f, const QColor& c, const char* name)
 {
-    QLabel* l = Label::plain(s, f, c, nullptr);
+    Label* l = Label::plain(s, f, c, nullptr);
     if (name)
         l->setObjectName(QLatin1String(name));
     return l;
@@ -21,16 +20,16 @@ QLabel* BillingParts::text(const QString& s, const QFont& f, const QColor& c, co
 
 QFont BillingParts::tabular(qreal px, QFont::Weight w) { return PGFont::system(px, w); }
 
-QLabel* BillingParts::symbol(const QString& name, int px, const QColor& color)
+Label* BillingParts::symbol(const QString& name, int px, const QColor& color)
 {
-    auto* l = new QLabel;
+    auto* l = new Label;
     l->setPixmap(Icons::pixmap(name, color, px, 2.0));
     l->setFixedSize(px, px);
     l->setScaledContents(true);
     return l;
 }
 
-QLabel* BillingParts::caption(const QString& title)
+Label* BillingParts::caption(const QString& title)
 {
     QFont f = PGFont::system(9.5, QFont::Medium);
     f.setLetterSpacing(QFont::AbsoluteSpacing, 1.1);
@@ -79,7 +78,7 @@ QWidget* BillingParts::loadError(const QString& why, const char* name, std::func
     auto* l = new QHBoxLayout(box);
     l->setContentsMargins(14, 12, 14, 12);
     l->setSpacing(10);
-    QLabel* label = text(why, PGFont::system(12), Theme::bad(), "loadErrorText");
+    Label* label = text(why, PGFont::system(12), Theme::bad(), "loadErrorText");
     label->setWordWrap(true);
     l->addWidget(label, 1);
     auto* button = new PGButton(QStringLiteral("Retry"), PGButton::Kind::Quiet, std::move(retry));

@@ -7,7 +7,7 @@
 #include <functional>
 
 class QHBoxLayout;
-class QLabel;
+class Label;
 class QVBoxLayout;
 class QWidget;
 class RoundedFrame;
@@ -15,14 +15,14 @@ class RoundedFrame;
 // The small pieces the billing pane's sections are drawn with.
 struct BillingParts {
     // A plain label; `name` is its object name when given.
-    static QLabel* text(const QString& s, const QFont& f, const QColor& c, const char* name = nullptr);
+    static Label* text(const QString& s, const QFont& f, const QColor& c, const char* name = nullptr);
     // Lines of figures that should not jitter: the system font's digits are of
     // equal width.
     static QFont tabular(qreal px, QFont::Weight w = QFont::Normal);
     // A symbol drawn at `px` in `color`, as a label.
-    static QLabel* symbol(const QString& name, int px, const QColor& color);
+    static Label* symbol(const QString& name, int px, const QColor& color);
     // A cell's caption: the title upper-cased in small faint letters.
-    static QLabel* caption(const QString& title);
+    static Label* caption(const QString& title);
     // A caption, a flexible space and a symbol.
     static QHBoxLayout* cellHeader(const QString& title, const QString& sym);
     // A column with the cell's padding; content at the top left.

@@ -1,4 +1,5 @@
 #include "user/billing/BillingPayCell.h"
+#include "kit/ShownText.h"
 
 #include "core/PG.h"
 #include "core/billing/BillingModel.h"
@@ -12,7 +13,7 @@
 #include "user/billing/BillingParts.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
+#include "kit/controls/Label.h"
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -29,7 +30,7 @@ public:
     {
         setFixedSize(46, 30);
         setObjectName(QStringLiteral("cardBrand"));
-        setAccessibleName(brand);
+        ShownText::setAccessibleName(this, brand);
     }
     QString brand() const { return m_brand; }
 
@@ -73,7 +74,7 @@ BillingPayCell::BillingPayCell(BillingModel* model, std::function<void()> askRem
     const PGPay pay = *state.pay;
     if (!pay.hasCard) {
         col->addSpacing(8);
-        QLabel* none = P::text(QStringLiteral("No saved card. Your first top-up saves one, and auto top-up can use it after that."),
+        Label* none = P::text(QStringLiteral("No saved card. Your first top-up saves one, and auto top-up can use it after that."),
                                PGFont::system(12), Theme::muted(), "noCard");
         none->setWordWrap(true);
         col->addWidget(none);
@@ -121,7 +122,7 @@ BillingPayCell::BillingPayCell(BillingModel* model, std::function<void()> askRem
         options.append({QVariant(pay.amountUsd), QStringLiteral("+$") + PG::num(pay.amountUsd)});
     auto* amount = new PGSelect(options, QVariant(pay.amountUsd), 80);
     amount->setObjectName(QStringLiteral("autoAmount"));
-    amount->setAccessibleName(QStringLiteral("Auto top-up amount"));
+    ShownText::setAccessibleName(amount, QStringLiteral("Auto top-up amount"));
     amount->setEnabled(pay.autoChargeEnabled);
     connect(amount, &PGSelect::picked, this,
             [model](const QVariant& v) { model->setAuto(QJsonObject{{"amountUsd", v.toDouble()}}); });
@@ -129,7 +130,7 @@ BillingPayCell::BillingPayCell(BillingModel* model, std::function<void()> askRem
 
     auto* sw = new PGSwitch(pay.autoChargeEnabled, state.autoBusy, [model](bool on) { model->switchAuto(on); });
     sw->setObjectName(QStringLiteral("autoSwitch"));
-    sw->setAccessibleName(QStringLiteral("Auto top-up"));
+    ShownText::setAccessibleName(sw, QStringLiteral("Auto top-up"));
     bl->addWidget(sw);
     col->addWidget(box);
     col->addStretch(1);

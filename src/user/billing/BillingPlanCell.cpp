@@ -11,7 +11,7 @@
 #include "user/billing/PGUsageBar.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
+#include "kit/controls/Label.h"
 #include <QVBoxLayout>
 
 BillingPlanCell::BillingPlanCell(BillingModel* model, std::function<void()> askCancel, QWidget* parent)
@@ -49,7 +49,7 @@ BillingPlanCell::BillingPlanCell(BillingModel* model, std::function<void()> askC
     col->addSpacing(10);
 
     if (!sub) {
-        QLabel* none = P::text(QStringLiteral("No subscription. Pick a plan below to get monthly credits."),
+        Label* none = P::text(QStringLiteral("No subscription. Pick a plan below to get monthly credits."),
                                PGFont::system(11), Theme::muted(), "noSubscription");
         none->setWordWrap(true);
         col->addWidget(none);

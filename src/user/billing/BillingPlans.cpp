@@ -1,4 +1,5 @@
 #include "user/billing/BillingPlans.h"
+#include "kit/ShownText.h"
 
 #include "core/PG.h"
 #include "core/billing/BillingFmt.h"
@@ -15,7 +16,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLabel>
+#include "kit/controls/Label.h"
 #include <QVBoxLayout>
 
 #include <array>
@@ -114,7 +115,7 @@ QWidget* planCard(BillingModel* model, const PGPlans::Plan& p)
                            [model, id] { model->subscribe(id); });
     b->setObjectName(QStringLiteral("planButton"));
     if (!current)
-        b->setAccessibleName(QStringLiteral("Switch to ") + p.name);
+        ShownText::setAccessibleName(b, QStringLiteral("Switch to ") + p.name);
     b->setBusy(mine);
     b->setEnabled(!current && !state.subscribing);
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

@@ -8,7 +8,7 @@
 #include "user/billing/BillingParts.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
+#include "kit/controls/Label.h"
 #include <QVBoxLayout>
 
 BillingTrialCard::BillingTrialCard(BillingModel* model, QWidget* parent)
@@ -26,13 +26,13 @@ BillingTrialCard::BillingTrialCard(BillingModel* model, QWidget* parent)
     lines->setSpacing(3);
     lines->addWidget(P::text(QStringLiteral("Get $") + PG::num(t.amountUsd) + QStringLiteral(" of trial credit"),
                           PGFont::system(13, QFont::DemiBold), Theme::text(), "trialTitle"));
-    QLabel* info = P::text(QStringLiteral("Verify a debit or credit card with Stripe. Nothing is charged; your bank may ask "
+    Label* info = P::text(QStringLiteral("Verify a debit or credit card with Stripe. Nothing is charged; your bank may ask "
                                        "you to confirm. One trial per card."),
                         PGFont::system(11), Theme::muted());
     info->setWordWrap(true);
     lines->addWidget(info);
     if (t.state == QStringLiteral("rejected") && t.reason) {
-        QLabel* reason = P::text(*t.reason, PGFont::system(11), Theme::warn(), "trialReason");
+        Label* reason = P::text(*t.reason, PGFont::system(11), Theme::warn(), "trialReason");
         reason->setWordWrap(true);
         lines->addWidget(reason);
     }

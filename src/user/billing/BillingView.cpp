@@ -25,7 +25,6 @@
 #include "user/billing/PGAddonsSection.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -55,7 +54,7 @@ QWidget* tips()
         auto* words = new QVBoxLayout;
         words->setSpacing(4);
         words->addWidget(Label::plain(title, PGFont::system(13, QFont::DemiBold), Theme::text(), nullptr));
-        QLabel* t = Label::plain(body, PGFont::system(12), Theme::muted(), nullptr);
+        Label* t = Label::plain(body, PGFont::system(12), Theme::muted(), nullptr);
         t->setWordWrap(true);
         words->addWidget(t);
         words->addStretch(1);
@@ -203,7 +202,7 @@ QWidget* BillingView::buildContent()
         col->addWidget(new BillingLimits(*state.limits));
     col->addWidget(tips());
 
-    QLabel* foot = BillingParts::text(
+    Label* foot = BillingParts::text(
         QStringLiteral("Payments open in your browser on Stripe's checkout. The app never handles card details."),
         PGFont::system(11), Theme::faint(), "footnote");
     foot->setWordWrap(true);

@@ -1,4 +1,5 @@
 #include "user/billing/BillingWalletCell.h"
+#include "kit/ShownText.h"
 
 #include "core/billing/BillingFmt.h"
 #include "core/billing/BillingModel.h"
@@ -14,7 +15,7 @@
 #include "user/billing/TopupChip.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
+#include "kit/controls/Label.h"
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -81,8 +82,8 @@ BillingWalletCell::BillingWalletCell(BillingModel* model, QWidget* parent) : QWi
     fl->addWidget(P::text(QStringLiteral("$"), PGFont::mono(12), Theme::faint()));
     auto* field = new QLineEdit(state.topupAmount);
     field->setObjectName(QStringLiteral("amount"));
-    field->setPlaceholderText(QStringLiteral("Amount"));
-    field->setAccessibleName(QStringLiteral("Amount"));
+    ShownText::setPlaceholder(field, QStringLiteral("Amount"));
+    ShownText::setAccessibleName(field, QStringLiteral("Amount"));
     field->setFont(PGFont::mono(12));
     field->setFrame(false);
     Theme::setRole(field, QPalette::Base, Theme::canvas());

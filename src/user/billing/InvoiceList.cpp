@@ -18,7 +18,7 @@ InvoiceList::InvoiceList(std::function<void(const PGInvoices::I&)> download, QWi
     : PaintedRows(parent), m_download(std::move(download))
 {
     setObjectName(QStringLiteral("invoiceList"));
-    setAccessibleName(QStringLiteral("Invoices"));
+    ShownText::setAccessibleName(this, QStringLiteral("Invoices"));
 }
 
 void InvoiceList::setInvoices(const QList<PGInvoices::I>& invoices)

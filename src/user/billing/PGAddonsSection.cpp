@@ -1,4 +1,5 @@
 #include "user/billing/PGAddonsSection.h"
+#include "kit/ShownText.h"
 
 #include "core/AppEvents.h"
 #include "core/PG.h"
@@ -18,7 +19,6 @@
 #include "kit/frames/PGRule.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -181,7 +181,7 @@ void PGAddonsSection::rebuild()
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
     if (m_error) {
-        QLabel* e = Label::plain(*m_error, PGFont::system(11), Theme::bad(), content);
+        Label* e = Label::plain(*m_error, PGFont::system(11), Theme::bad(), content);
         e->setObjectName(QStringLiteral("addonError"));
         e->setWordWrap(true);
         e->setContentsMargins(14, 10, 14, 0);
@@ -230,13 +230,13 @@ QWidget* PGAddonsSection::row(const PGAddons::Available& a)
     }
     nameLine->addStretch(1);
     text->addLayout(nameLine);
-    QLabel* blurb = Label::plain(a.blurb.value_or(QString()), PGFont::system(12), Theme::muted(), w);
+    Label* blurb = Label::plain(a.blurb.value_or(QString()), PGFont::system(12), Theme::muted(), w);
     blurb->setWordWrap(true);
     text->addWidget(blurb);
     l->addLayout(text, 1);
 
     if (held) {
-        QLabel* line = Label::plain(holdingLine(*held), PGFont::mono(11.5), Theme::muted(), w);
+        Label* line = Label::plain(holdingLine(*held), PGFont::mono(11.5), Theme::muted(), w);
         line->setObjectName(QStringLiteral("holding"));
         l->addWidget(line);
         if (!held->cancelledAt) {
@@ -244,7 +244,7 @@ QWidget* PGAddonsSection::row(const PGAddons::Available& a)
             auto* b = new PGButton(busy ? QString() : QStringLiteral("Cancel"), PGButton::Kind::Ghost,
                                    [this, kind] { cancel(kind); });
             b->setObjectName(QStringLiteral("addonCancel"));
-            b->setAccessibleName(QStringLiteral("Cancel ") + a.name);
+            ShownText::setAccessibleName(b, QStringLiteral("Cancel ") + a.name);
             b->setBusy(busy);
             b->setEnabled(!busy);
             l->addWidget(b);
@@ -253,7 +253,7 @@ QWidget* PGAddonsSection::row(const PGAddons::Available& a)
         const double price = yearly ? a.yearlyUsd : a.monthlyUsd;
         auto* priceBox = new QHBoxLayout;
         priceBox->setSpacing(2);
-        QLabel* amount = Label::plain(QStringLiteral("$") + PG::num(price), PGFont::mono(16, QFont::DemiBold), Theme::text(), w);
+        Label* amount = Label::plain(QStringLiteral("$") + PG::num(price), PGFont::mono(16, QFont::DemiBold), Theme::text(), w);
         amount->setObjectName(QStringLiteral("addonPrice"));
         priceBox->addWidget(amount, 0, Qt::AlignBaseline);
         priceBox->addWidget(Label::plain(yearly ? QStringLiteral("/yr") : QStringLiteral("/mo"), PGFont::system(12),
@@ -270,7 +270,7 @@ QWidget* PGAddonsSection::row(const PGAddons::Available& a)
         const QString kind = a.kind;
         auto* b = new PGButton(busy ? QString() : QStringLiteral("Add →"), PGButton::Kind::Solid, [this, kind] { buy(kind); });
         b->setObjectName(QStringLiteral("addonAdd"));
-        b->setAccessibleName(QStringLiteral("Add ") + a.name);
+        ShownText::setAccessibleName(b, QStringLiteral("Add ") + a.name);
         b->setBusy(busy);
         b->setEnabled(!busy);
         l->addWidget(b);

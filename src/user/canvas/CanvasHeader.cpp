@@ -1,4 +1,5 @@
 #include "user/canvas/CanvasHeader.h"
+#include "kit/ShownText.h"
 
 #include "kit/controls/GhostButton.h"
 #include "kit/Icons.h"
@@ -8,15 +9,15 @@
 #include "kit/Theme.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
+#include "kit/controls/Label.h"
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
-QLabel* label(const QFont& font, const QColor& color, QWidget* parent)
+Label* label(const QFont& font, const QColor& color, QWidget* parent)
 {
-    auto* l = new QLabel(parent);
+    auto* l = new Label(parent);
     l->setTextFormat(Qt::PlainText);
     l->setFont(font);
     Theme::setTextColor(l, color);
@@ -40,7 +41,7 @@ CanvasHeader::CanvasHeader(const QString& workspaceName, QWidget* parent)
 
     m_refresh->setIcon(Icons::get(QStringLiteral("arrow.clockwise"), Theme::text()));
     m_refresh->setToolTip(plainTip(QStringLiteral("Refresh (Ctrl+R)")));
-    m_refresh->setAccessibleName(QStringLiteral("Refresh"));
+    ShownText::setAccessibleName(m_refresh, QStringLiteral("Refresh"));
     connect(m_refresh, &QAbstractButton::clicked, this, &CanvasHeader::refreshRequested);
 
     auto* column = new QVBoxLayout;

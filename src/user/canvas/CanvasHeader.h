@@ -3,7 +3,7 @@
 #include <QWidget>
 
 class GhostButton;
-class QLabel;
+class Label;
 class Spinner;
 
 // The band along the top of the canvas: the workspace's name and counts, a
@@ -34,9 +34,9 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
 
 private:
-    QLabel* m_name;
-    QLabel* m_counts;
+    Label* m_name;
+    Label* m_counts;
     Spinner* m_spinner;
-    QLabel* m_error;
+    Label* m_error;
     GhostButton* m_refresh;
 };

@@ -1,4 +1,6 @@
 #include "user/canvas/CanvasView.h"
+#include "kit/controls/Menu.h"
+#include "kit/ShownText.h"
 
 #include "core/Join.h"
 #include "core/paths/CanvasPaths.h"
@@ -129,7 +131,7 @@ CanvasView::CanvasView(Session* session, const Workspace& workspace, QWidget* pa
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setMinimumSize(320, 240);
-    setAccessibleName(QStringLiteral("Canvas"));
+    ShownText::setAccessibleName(this, QStringLiteral("Canvas"));
 
     m_header = new CanvasHeader(workspace.name, this);
     connect(m_header, &CanvasHeader::refreshRequested, this, &CanvasView::refresh);
@@ -609,7 +611,7 @@ void CanvasView::copyToClipboard(const QString& text) { Clipboard::setText(text)
 
 QMenu* CanvasView::cardMenu(const QString& id)
 {
-    auto* menu = new QMenu(this);
+    auto* menu = new Menu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     const std::optional<CanvasNode> n = node(id);
     const QString slug = n ? n->slug() : QString();

@@ -24,7 +24,7 @@ class NodeDrawer;
 class Poller;
 class RequestScope;
 class ZoomBar;
-class QLabel;
+class Label;
 class QMenu;
 class QPainter;
 class QShortcut;

@@ -1,4 +1,5 @@
 #include "user/canvas/NodeDrawer.h"
+#include "kit/controls/Menu.h"
 
 #include "core/API.h"
 #include "core/paths/DatabasePaths.h"
@@ -28,7 +29,7 @@
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
+#include "kit/controls/Label.h"
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -98,9 +99,9 @@ protected:
     }
 };
 
-QLabel* plainLabel(const QFont& font, const QColor& color, QWidget* parent)
+Label* plainLabel(const QFont& font, const QColor& color, QWidget* parent)
 {
-    auto* l = new QLabel(parent);
+    auto* l = new Label(parent);
     l->setTextFormat(Qt::PlainText);
     l->setFont(font);
     Theme::setTextColor(l, color);
@@ -148,8 +149,8 @@ NodeDrawer::NodeDrawer(Session* session, const Workspace& workspace, const Canva
     m_more = new QToolButton(this);
     m_more->setIcon(Icons::get(QStringLiteral("ellipsis"), Theme::text()));
     m_more->setAutoRaise(true);
-    m_more->setAccessibleName(QStringLiteral("More"));
-    m_moreMenu = new QMenu(m_more);
+    ShownText::setAccessibleName(m_more, QStringLiteral("More"));
+    m_moreMenu = new Menu(m_more);
     // The menu opens from the button's click, so the mouse, the keyboard and
     // the accessibility Press action open it alike (and without a nested
     // event loop, which a tool button's own menu runs).
@@ -157,7 +158,7 @@ NodeDrawer::NodeDrawer(Session* session, const Workspace& workspace, const Canva
         m_moreMenu->popup(m_more->mapToGlobal(QPoint(0, m_more->height())));
     });
     m_close = new SymbolButton(QStringLiteral("xmark"), 11, QSize(26, 26), Theme::muted(), this);
-    m_close->setAccessibleName(QStringLiteral("Close"));
+    ShownText::setAccessibleName(m_close, QStringLiteral("Close"));
 
     connect(m_restartDb, &QAbstractButton::clicked, this, [this] { ask(Action::restartDb); });
     connect(m_deploy, &QAbstractButton::clicked, this, [this] { ask(Action::deploy); });
@@ -216,11 +217,11 @@ NodeDrawer::NodeDrawer(Session* session, const Workspace& workspace, const Canva
     // every tab at the strip's end (the keyboard reaches them by Tab and the
     // arrow keys, the strip scrolling to the focused one).
     m_moreTabs = new SymbolButton(QStringLiteral("chevron.down"), 10, QSize(28, 30), Theme::muted(), this);
-    m_moreTabs->setAccessibleName(QStringLiteral("More tabs"));
+    ShownText::setAccessibleName(m_moreTabs, QStringLiteral("More tabs"));
     m_moreTabs->setToolTip(plainTip(QStringLiteral("More tabs")));
     m_moreTabs->setFocusPolicy(Qt::TabFocus);
     m_moreTabs->hide();
-    m_moreTabsMenu = new QMenu(m_moreTabs);
+    m_moreTabsMenu = new Menu(m_moreTabs);
     connect(m_moreTabs, &QAbstractButton::clicked, this, [this] {
         m_moreTabsMenu->clear();
         for (const DrawerTab t : std::as_const(m_shownTabs)) {
@@ -378,7 +379,7 @@ void NodeDrawer::refreshOperations()
     m_open->setVisible(url.has_value());
     if (url) {
         m_open->setToolTip(plainTip(QStringLiteral("Open ") + *s->domain));
-        m_open->setAccessibleName(QStringLiteral("Open ") + *s->domain);
+        ShownText::setAccessibleName(m_open, QStringLiteral("Open ") + *s->domain);
     }
     m_deploy->setVisible(s && offersDeploy(*s));
     m_deploy->setEnabled(!m_working);

@@ -21,7 +21,7 @@ class GhostButton;
 class QButtonGroup;
 class Pill;
 class QHBoxLayout;
-class QLabel;
+class Label;
 class QMenu;
 class QScrollArea;
 class QToolButton;
@@ -153,9 +153,9 @@ private:
 
     // header
     QWidget* m_tile;
-    QLabel* m_name;
+    Label* m_name;
     Pill* m_pill;
-    QLabel* m_path;
+    Label* m_path;
     Spinner* m_spinner;
     GhostButton* m_restartDb;
     GhostButton* m_open;

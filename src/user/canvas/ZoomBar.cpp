@@ -1,4 +1,5 @@
 #include "user/canvas/ZoomBar.h"
+#include "kit/ShownText.h"
 
 #include "kit/PGFont.h"
 #include "kit/feedback/PlainTip.h"
@@ -6,7 +7,7 @@
 #include "kit/Theme.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
+#include "kit/controls/Label.h"
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -20,14 +21,14 @@ SymbolButton* zoomButton(const QString& symbol, QWidget* parent)
 ZoomBar::ZoomBar(QWidget* parent)
     : QWidget(parent),
       m_out(zoomButton(QStringLiteral("minus"), this)),
-      m_label(new QLabel(this)),
+      m_label(new Label(this)),
       m_in(zoomButton(QStringLiteral("plus"), this)),
       m_reset(zoomButton(QStringLiteral("arrow.counterclockwise"), this))
 {
-    m_out->setAccessibleName(QStringLiteral("Zoom out"));
-    m_in->setAccessibleName(QStringLiteral("Zoom in"));
+    ShownText::setAccessibleName(m_out, QStringLiteral("Zoom out"));
+    ShownText::setAccessibleName(m_in, QStringLiteral("Zoom in"));
     m_reset->setToolTip(plainTip(QStringLiteral("Reset layout")));
-    m_reset->setAccessibleName(QStringLiteral("Reset layout"));
+    ShownText::setAccessibleName(m_reset, QStringLiteral("Reset layout"));
 
     m_label->setTextFormat(Qt::PlainText);
     m_label->setFont(PGFont::mono(10));

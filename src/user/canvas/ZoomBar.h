@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-class QLabel;
+class Label;
 class SymbolButton;
 
 // The canvas's zoom bar in the bottom-left corner: zoom out, the zoom label,
@@ -29,7 +29,7 @@ protected:
 
 private:
     SymbolButton* m_out;
-    QLabel* m_label;
+    Label* m_label;
     SymbolButton* m_in;
     SymbolButton* m_reset;
 };

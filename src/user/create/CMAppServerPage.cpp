@@ -9,7 +9,7 @@
 #include "user/create/CMSymbol.h"
 #include "user/create/CMText.h"
 
-#include <QLabel>
+#include "kit/controls/Label.h"
 #include <QVBoxLayout>
 
 CMAppServerPage::CMAppServerPage(CreateMenuModel* model, QWidget* parent) : CMPage(model, parent)

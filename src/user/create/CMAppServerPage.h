@@ -5,7 +5,7 @@
 class CMHeader;
 class CMLocationRows;
 class CMScroll;
-class QLabel;
+class Label;
 
 // "<app> · where?": the locations; a click installs the chosen app there.
 // The app's first-run note, when it has one, sits below the list.
@@ -25,5 +25,5 @@ private:
     CMLocationRows* m_list;
     CMScroll* m_scroll;
     QWidget* m_noteBox;
-    QLabel* m_note;
+    Label* m_note;
 };

@@ -1,4 +1,5 @@
 #include "user/create/CMAppsPage.h"
+#include "kit/ShownText.h"
 
 #include "core/create/CreateMenuModel.h"
 #include "kit/PGFont.h"
@@ -15,7 +16,7 @@
 #include "user/create/CMText.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
+#include "kit/controls/Label.h"
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -68,7 +69,7 @@ void CMAppsPage::rebuild()
     QWidget* content = m_scroll->widget();
     for (const CMTemplate& t : std::as_const(m_model->templates)) {
         auto* row = new CMRowButton(10, content);
-        row->setAccessibleName(t.name);
+        ShownText::setAccessibleName(row, t.name);
         QHBoxLayout* h = row->content();
         auto* tileBox = new QVBoxLayout;
         tileBox->setContentsMargins(0, 2, 0, 0);
@@ -81,7 +82,7 @@ void CMAppsPage::rebuild()
         head->setSpacing(8);
         head->addWidget(CMText::label(t.name, 13, CMColor::zinc200(), row, QFont::DemiBold));
         if (t.category) {
-            QLabel* cat = CMText::label(t.category->toUpper(), 9, CMColor::zinc600(), row);
+            Label* cat = CMText::label(t.category->toUpper(), 9, CMColor::zinc600(), row);
             QFont f = cat->font();
             f.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
             cat->setFont(f);

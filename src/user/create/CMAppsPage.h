@@ -4,7 +4,7 @@
 
 class CMRowButton;
 class CMScroll;
-class QLabel;
+class Label;
 class QVBoxLayout;
 
 // "Apps": the marketplace templates of the workspace; a click leads to the
@@ -25,7 +25,7 @@ private:
     CMScroll* m_scroll;
     QVBoxLayout* m_list;
     QWidget* m_spinner;
-    QLabel* m_nothing;
+    Label* m_nothing;
     QList<CMRowButton*> m_rows;
     quint64 m_revision = quint64(-1);
 };

@@ -1,4 +1,5 @@
 #include "user/create/CMBackButton.h"
+#include "kit/ShownText.h"
 
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
@@ -16,7 +17,7 @@ CMBackButton::CMBackButton(QWidget* parent) : QAbstractButton(parent)
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setToolTip(plainTip(QStringLiteral("Back")));
-    setAccessibleName(QStringLiteral("Back"));
+    ShownText::setAccessibleName(this, QStringLiteral("Back"));
 }
 
 void CMBackButton::paintEvent(QPaintEvent*)

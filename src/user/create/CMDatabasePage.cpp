@@ -1,4 +1,5 @@
 #include "user/create/CMDatabasePage.h"
+#include "kit/ShownText.h"
 
 #include "core/create/CreateMenuModel.h"
 #include "kit/Theme.h"
@@ -24,7 +25,7 @@ CMDatabasePage::CMDatabasePage(CreateMenuModel* model, QWidget* parent) : CMPage
     list->setSpacing(2);
     for (const CMDbOption& engine : CMDbOption::all()) {
         auto* row = new CMRowButton(10, this);
-        row->setAccessibleName(engine.name);
+        ShownText::setAccessibleName(row, engine.name);
         QHBoxLayout* h = row->content();
         auto* icon = new CMIconBox(engine.icon, engine.tint, 36, QColor(), row);
         icon->setOutline(Theme::alpha(Theme::white(), 0.05));

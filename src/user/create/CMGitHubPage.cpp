@@ -1,4 +1,5 @@
 #include "user/create/CMGitHubPage.h"
+#include "kit/ShownText.h"
 
 #include "core/Nav.h"
 #include "core/create/CreateMenuModel.h"
@@ -24,7 +25,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QLabel>
+#include "kit/controls/Label.h"
 #include <QLineEdit>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -80,8 +81,8 @@ CMGitHubPage::CMGitHubPage(CreateMenuModel* model, QWidget* parent) : CMPage(mod
     sr->addWidget(box->glass);
     m_field = new QLineEdit(box);
     m_field->setFrame(false);
-    m_field->setPlaceholderText(QStringLiteral("Search repositories..."));
-    m_field->setAccessibleName(QStringLiteral("Search repositories..."));
+    ShownText::setPlaceholder(m_field, QStringLiteral("Search repositories..."));
+    ShownText::setAccessibleName(m_field, QStringLiteral("Search repositories..."));
     m_field->setFont(PGFont::system(13));
     Theme::setRole(m_field, QPalette::Base, Qt::transparent);
     Theme::setRole(m_field, QPalette::Text, Theme::white());
@@ -170,7 +171,7 @@ void CMGitHubPage::rebuildRows()
     for (const CMRepo& repo : std::as_const(m_model->repos)) {
         auto* row = new CMRowButton(8, content);
         // A private repository says so (its mark is a coloured dot).
-        row->setAccessibleName(repo.isPrivate.value_or(false) ? repo.name + QStringLiteral(", Private") : repo.name);
+        ShownText::setAccessibleName(row, repo.isPrivate.value_or(false) ? repo.name + QStringLiteral(", Private") : repo.name);
         QHBoxLayout* h = row->content();
         h->setContentsMargins(10, 8, 10, 8);
         auto* icon = new CMIconBox(QStringLiteral("chevron.left.forwardslash.chevron.right"), Theme::white(), 32,
@@ -186,7 +187,7 @@ void CMGitHubPage::rebuildRows()
         if (repo.isPrivate.value_or(false)) {
             auto* dot = new ColorDot(6, Theme::warn(), row);
             dot->setToolTip(plainTip(QStringLiteral("Private")));
-            dot->setAccessibleName(QStringLiteral("Private"));
+            ShownText::setAccessibleName(dot, QStringLiteral("Private"));
             dot->setAttribute(Qt::WA_TransparentForMouseEvents, false); // for its tooltip
             h->addWidget(dot);
         }

@@ -7,7 +7,7 @@ class CMRowButton;
 class CMScroll;
 class GhostButton;
 class PGBusy;
-class QLabel;
+class Label;
 class QLineEdit;
 class QVBoxLayout;
 
@@ -41,9 +41,9 @@ private:
     QWidget* m_loading;
     QWidget* m_empty;
     GhostButton* m_connect;
-    QLabel* m_connectNote;
+    Label* m_connectNote;
     QWidget* m_footer;
-    QLabel* m_footerText;
+    Label* m_footerText;
     QList<CMRowButton*> m_rows;
     quint64 m_revision = quint64(-1);
 };

@@ -7,7 +7,7 @@
 #include "user/create/CMColor.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
+#include "kit/controls/Label.h"
 #include <QPainter>
 
 CMHeader::CMHeader(const QString& title, std::function<void()> back, QWidget* icon, QWidget* parent) : QWidget(parent)
@@ -25,7 +25,7 @@ CMHeader::CMHeader(const QString& title, std::function<void()> back, QWidget* ic
         icon->setParent(this);
         row->addWidget(icon);
     }
-    m_title = new QLabel(this);
+    m_title = new Label(this);
     m_title->setTextFormat(Qt::PlainText);
     m_title->setFont(PGFont::system(12, QFont::Bold));
     Theme::setTextColor(m_title, CMColor::zinc200());

@@ -5,7 +5,7 @@
 #include <functional>
 
 class CMBackButton;
-class QLabel;
+class Label;
 
 // The first line of every page but the main one: Back, an optional icon and
 // the title, on the raised colour with a hairline along the bottom.
@@ -23,5 +23,5 @@ protected:
 
 private:
     CMBackButton* m_back;
-    QLabel* m_title;
+    Label* m_title;
 };

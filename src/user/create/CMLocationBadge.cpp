@@ -1,4 +1,5 @@
 #include "user/create/CMLocationBadge.h"
+#include "kit/ShownText.h"
 
 #include "kit/FlagMark.h"
 #include "kit/Icons.h"
@@ -20,7 +21,7 @@ CMLocationBadge::CMLocationBadge(const std::optional<QString>& code, int width, 
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFixedSize(sizeHint());
     // The country the flag or its letters stand for ("EU" where no country is given).
-    setAccessibleName(isServer() ? *m_code : FlagMark::letters(flag(m_code)));
+    ShownText::setAccessibleName(this, isServer() ? *m_code : FlagMark::letters(flag(m_code)));
 }
 
 QString CMLocationBadge::flag(const std::optional<QString>& code)

@@ -1,4 +1,5 @@
 #include "user/create/CMLocationRows.h"
+#include "kit/ShownText.h"
 
 #include "core/create/CreateMenuModel.h"
 #include "kit/PGFont.h"
@@ -14,7 +15,7 @@
 #include "user/create/CMText.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
+#include "kit/controls/Label.h"
 #include <QVBoxLayout>
 
 CMLocationRows::CMLocationRows(CreateMenuModel* model, Form form, QWidget* parent)
@@ -51,7 +52,7 @@ void CMLocationRows::rebuild()
         Row r;
         r.location = loc;
         r.button = new CMRowButton(m_form == Form::Region ? 8 : 10, this);
-        r.button->setAccessibleName(loc.name);
+        ShownText::setAccessibleName(r.button, loc.name);
         QHBoxLayout* row = r.button->content();
         if (m_form == Form::Region)
             row->setContentsMargins(10, 8, 10, 8);

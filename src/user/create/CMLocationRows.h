@@ -9,7 +9,7 @@ class CMRowButton;
 class CMRadio;
 class CreateMenuModel;
 class PGBusy;
-class QLabel;
+class Label;
 class QVBoxLayout;
 
 // The server locations of the menu's model as rows: in the database form a
@@ -32,7 +32,7 @@ private:
     struct Row {
         CMRowButton* button = nullptr;
         CMRadio* radio = nullptr;
-        QLabel* name = nullptr;
+        Label* name = nullptr;
         PGBusy* busy = nullptr;
         CMLocation location;
     };

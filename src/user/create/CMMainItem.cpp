@@ -1,4 +1,5 @@
 #include "user/create/CMMainItem.h"
+#include "kit/ShownText.h"
 
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
@@ -7,7 +8,7 @@
 #include "user/create/CMSymbol.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
+#include "kit/controls/Label.h"
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -20,7 +21,7 @@ public:
     {
         setFont(PGFont::system(10, QFont::DemiBold));
         setFixedSize(sizeHint());
-        setAccessibleName(text); // painted: read as its text
+        ShownText::setAccessibleName(this, text); // painted: read as its text
     }
     QSize sizeHint() const override
     {
@@ -54,8 +55,8 @@ CMMainItem::CMMainItem(const QString& title, const std::optional<QString>& badge
     : CMRowButton(10, parent), m_title(title), m_badge(badge)
 {
     // The badge is part of what the row says ("Windows VM, Admin").
-    setAccessibleName(badge ? title + QStringLiteral(", ") + *badge : title);
-    setAccessibleDescription(subtitle);
+    ShownText::setAccessibleName(this, badge ? title + QStringLiteral(", ") + *badge : title);
+    ShownText::setAccessibleDescription(this, subtitle);
     QHBoxLayout* row = content();
     row->setContentsMargins(12, 12, 12, 12);
     row->setSpacing(14);
@@ -66,7 +67,7 @@ CMMainItem::CMMainItem(const QString& title, const std::optional<QString>& badge
     texts->setSpacing(2);
     auto* head = new QHBoxLayout;
     head->setSpacing(6);
-    auto* name = new QLabel(title, this);
+    auto* name = new Label(title, this);
     name->setTextFormat(Qt::PlainText);
     name->setFont(PGFont::system(13.5, QFont::DemiBold));
     Theme::setTextColor(name, CMColor::zinc200());
@@ -75,7 +76,7 @@ CMMainItem::CMMainItem(const QString& title, const std::optional<QString>& badge
         head->addWidget(new Badge(*badge, this));
     head->addStretch(1);
     texts->addLayout(head);
-    auto* sub = new QLabel(subtitle, this);
+    auto* sub = new Label(subtitle, this);
     sub->setTextFormat(Qt::PlainText);
     sub->setWordWrap(true);
     sub->setFont(PGFont::system(11.5));

@@ -11,7 +11,7 @@
 #include "user/create/CMWindowsMark.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
+#include "kit/controls/Label.h"
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -36,7 +36,7 @@ CMMainPage::CMMainPage(CreateMenuModel* model, QWidget* parent) : CMPage(model, 
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(8, 8, 8, 8);
     col->setSpacing(4);
-    auto* heading = new QLabel(QStringLiteral("DEPLOY SERVICE"), this);
+    auto* heading = new Label(QStringLiteral("DEPLOY SERVICE"), this);
     heading->setTextFormat(Qt::PlainText);
     QFont hf = PGFont::system(10.5, QFont::Bold);
     hf.setLetterSpacing(QFont::AbsoluteSpacing, 1.6);

@@ -1,4 +1,5 @@
 #include "user/create/CMOsPage.h"
+#include "kit/ShownText.h"
 
 #include "core/create/CreateMenuModel.h"
 #include "kit/PGFont.h"
@@ -15,7 +16,7 @@
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
-#include <QLabel>
+#include "kit/controls/Label.h"
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -94,10 +95,10 @@ CMOsPage::CMOsPage(CreateMenuModel* model, Kind kind, QWidget* parent) : CMPage(
     list->setContentsMargins(8, 8, 8, 8);
     list->setSpacing(2);
 
-    auto addRow = [&](const QString& label, bool isDefault, QWidget* picture, QLabel* detail, const QString& busyKind,
+    auto addRow = [&](const QString& label, bool isDefault, QWidget* picture, Label* detail, const QString& busyKind,
                       std::function<void()> action) {
         auto* row = new CMRowButton(10, content);
-        row->setAccessibleName(label);
+        ShownText::setAccessibleName(row, label);
         QHBoxLayout* h = row->content();
         picture->setParent(row);
         h->addWidget(picture);
@@ -122,18 +123,18 @@ CMOsPage::CMOsPage(CreateMenuModel* model, Kind kind, QWidget* parent) : CMPage(
     };
     if (isLinux) {
         for (const CMBlankOS& os : CMBlankOS::all()) {
-            QLabel* detail = CMText::line(os.image, PGFont::mono(11), CMColor::zinc500(), nullptr);
+            Label* detail = CMText::line(os.image, PGFont::mono(11), CMColor::zinc500(), nullptr);
             addRow(os.label, os.isDefault, new Picture(os.emoji, os.label, nullptr), detail,
                    QStringLiteral("blank:") + os.id, [this, os] { m_model->createBlank(os); });
         }
     } else {
         for (const CMWinOS& os : CMWinOS::all()) {
-            QLabel* detail = CMText::label(windowsDetail(os.free), 11, CMColor::zinc500(), nullptr);
+            Label* detail = CMText::label(windowsDetail(os.free), 11, CMColor::zinc500(), nullptr);
             addRow(os.label, os.isDefault, new Picture(nullptr), detail, QStringLiteral("win:") + os.id,
                    [this, os] { m_model->createWindows(os); });
         }
     }
-    m_note = new QLabel(content);
+    m_note = new Label(content);
     m_note->setTextFormat(Qt::RichText);
     m_note->setWordWrap(true);
     m_note->setFont(PGFont::system(11));

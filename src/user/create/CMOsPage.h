@@ -4,7 +4,7 @@
 
 class CMRowButton;
 class PGBusy;
-class QLabel;
+class Label;
 
 // The Linux box page ("Choose an operating system") and the Windows page
 // ("Choose a Windows version"): one row per entry of the fixed table, a
@@ -33,5 +33,5 @@ private:
     };
     Kind m_kind;
     QList<Row> m_rows;
-    QLabel* m_note;
+    Label* m_note;
 };

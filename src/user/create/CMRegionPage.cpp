@@ -1,4 +1,6 @@
 #include "user/create/CMRegionPage.h"
+#include "kit/controls/Menu.h"
+#include "kit/ShownText.h"
 
 #include "core/create/CreateMenuModel.h"
 #include "kit/PGFont.h"
@@ -16,7 +18,7 @@
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
-#include <QLabel>
+#include "kit/controls/Label.h"
 #include <QMenu>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -31,7 +33,7 @@ public:
     {
         setFocusPolicy(Qt::StrongFocus);
         setToolTip(plainTip(QStringLiteral("Branch to deploy")));
-        setAccessibleName(QStringLiteral("Branch to deploy"));
+        ShownText::setAccessibleName(this, QStringLiteral("Branch to deploy"));
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(4);
@@ -134,7 +136,7 @@ CMRegionPage::CMRegionPage(CreateMenuModel* model, QWidget* parent) : CMPage(mod
 
 QMenu* CMRegionPage::branchMenu()
 {
-    auto* menu = new QMenu(this);
+    auto* menu = new Menu(this);
     const QString current = m_model->currentBranch();
     const QStringList names = m_model->branches.isEmpty() ? QStringList{current} : m_model->branches;
     for (const QString& name : names) {

@@ -6,7 +6,7 @@ class CMHeader;
 class CMLocationRows;
 class CMScroll;
 class QAbstractButton;
-class QLabel;
+class Label;
 class QMenu;
 
 // "Select Region": the chosen repository with its branch menu, and the
@@ -32,7 +32,7 @@ protected:
 private:
     CMHeader* m_header;
     QWidget* m_strip;
-    QLabel* m_repoName;
+    Label* m_repoName;
     QAbstractButton* m_branchButton;
     CMLocationRows* m_list;
     CMScroll* m_scroll;

@@ -4,7 +4,7 @@
 #include "kit/PGFont.h"
 
 CMSymbol::CMSymbol(const QString& symbol, const QColor& color, double points, QWidget* parent)
-    : QLabel(parent), m_symbol(symbol), m_color(color), m_points(points)
+    : Label(parent), m_symbol(symbol), m_color(color), m_points(points)
 {
     setAlignment(Qt::AlignCenter);
     setAttribute(Qt::WA_TransparentForMouseEvents);

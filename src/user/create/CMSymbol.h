@@ -1,11 +1,11 @@
 #pragma once
 
 #include <QColor>
-#include <QLabel>
+#include "kit/controls/Label.h"
 
 // A symbol drawn as text of `points` would be, in one colour, as a label
 // (so it lines up in rows of text).
-class CMSymbol : public QLabel {
+class CMSymbol : public Label {
     Q_OBJECT
 public:
     CMSymbol(const QString& symbol, const QColor& color, double points, QWidget* parent = nullptr);

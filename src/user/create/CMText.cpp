@@ -4,12 +4,12 @@
 #include "kit/Theme.h"
 #include "kit/controls/ElideLabel.h"
 
-#include <QLabel>
+#include "kit/controls/Label.h"
 
-QLabel* CMText::label(const QString& text, double points, const QColor& color, QWidget* parent, QFont::Weight weight,
+Label* CMText::label(const QString& text, double points, const QColor& color, QWidget* parent, QFont::Weight weight,
                       bool wrap)
 {
-    auto* l = new QLabel(parent);
+    auto* l = new Label(parent);
     l->setTextFormat(Qt::PlainText);
     l->setText(text);
     l->setFont(PGFont::system(points, weight));

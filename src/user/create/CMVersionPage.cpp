@@ -1,4 +1,5 @@
 #include "user/create/CMVersionPage.h"
+#include "kit/ShownText.h"
 
 #include "core/create/CreateMenuModel.h"
 #include "kit/Theme.h"
@@ -14,7 +15,7 @@
 #include "user/create/CMWhiteButton.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
+#include "kit/controls/Label.h"
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -85,7 +86,7 @@ void CMVersionPage::rebuild()
     m_headerBox->addWidget(m_header);
     for (const CMDbOption::Version& v : e->versions) {
         auto* row = new CMRowButton(10, m_body);
-        row->setAccessibleName(v.label);
+        ShownText::setAccessibleName(row, v.label);
         row->setRadio();
         QHBoxLayout* h = row->content();
         h->addWidget(new CMRadio(false, row));
@@ -112,7 +113,7 @@ void CMVersionPage::refresh()
         const bool on = m_model->dbVersion == versions.at(i).value;
         m_rows.at(i)->setSelected(on);
         m_rows.at(i)->findChild<CMRadio*>()->setOn(on);
-        Theme::setTextColor(m_rows.at(i)->findChild<QLabel*>(), on ? Theme::white() : CMColor::zinc300());
+        Theme::setTextColor(m_rows.at(i)->findChild<Label*>(), on ? Theme::white() : CMColor::zinc300());
     }
     m_next->setEnabled(!m_model->dbVersion.isEmpty());
 }

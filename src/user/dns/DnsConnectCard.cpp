@@ -12,7 +12,6 @@
 #include "user/dns/DnsFields.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -45,7 +44,7 @@ DnsConnectCard::DnsConnectCard(DnsModel* model, QWidget* parent)
     openRow->addWidget(link);
     openRow->addStretch(1);
     stripRow->addWidget(step(QStringLiteral("1"), open), 1);
-    auto* allow = new QLabel;
+    auto* allow = new Label;
     allow->setTextFormat(Qt::RichText); // fixed text of our own, never server text
     allow->setFont(PGFont::system(12));
     allow->setText(QStringLiteral("<span style='color:%1'>Allow </span><span style='color:%2'>DNS Edit</span>"

@@ -7,7 +7,7 @@
 class DnsModel;
 class PGButton;
 class PGIcon;
-class QLabel;
+class Label;
 class QLineEdit;
 
 // Connecting a Cloudflare account: three guide steps, an optional label and
@@ -27,7 +27,7 @@ public:
     QLineEdit* labelField() const { return m_label; }
     QLineEdit* tokenField() const { return m_token; }
     PGButton* connectButton() const { return m_connect; }
-    QLabel* errorLabel() const { return m_error; }
+    Label* errorLabel() const { return m_error; }
 
 private:
     QWidget* step(const QString& number, QWidget* content);
@@ -36,6 +36,6 @@ private:
     QLineEdit* m_label;
     QLineEdit* m_token;
     PGButton* m_connect;
-    QLabel* m_error;
+    Label* m_error;
     bool m_closable = false;
 };

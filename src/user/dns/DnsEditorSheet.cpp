@@ -2,6 +2,7 @@
 
 #include "core/dns/DnsModel.h"
 #include "core/dns/DnsRules.h"
+#include "kit/ShownText.h"
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
@@ -13,7 +14,6 @@
 #include "user/dns/DnsFields.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -46,7 +46,7 @@ DnsEditorSheet::DnsEditorSheet(DnsModel* model, QWidget* parent)
     topRow->setContentsMargins(0, 0, 0, 0);
     topRow->setSpacing(8);
     m_type = new PGSelect(typeOptions(), QStringLiteral("A"), 100, top);
-    m_type->setAccessibleName(QStringLiteral("Type"));
+    ShownText::setAccessibleName(m_type, QStringLiteral("Type"));
     topRow->addWidget(new PGFieldLabel(QStringLiteral("Type"), m_type, std::nullopt, Theme::faint(), top), 0, Qt::AlignTop);
     m_name = DnsFields::line(QStringLiteral("Name"), QStringLiteral("name"), false, 28, top);
     topRow->addWidget(new PGFieldLabel(QStringLiteral("Name"), m_name, std::nullopt, Theme::faint(), top), 1, Qt::AlignTop);
@@ -61,7 +61,7 @@ DnsEditorSheet::DnsEditorSheet(DnsModel* model, QWidget* parent)
     thirdRow->setContentsMargins(0, 0, 0, 0);
     thirdRow->setSpacing(8);
     m_ttl = new PGSelect(ttlOptions(), qint64(1), 120, third);
-    m_ttl->setAccessibleName(QStringLiteral("TTL"));
+    ShownText::setAccessibleName(m_ttl, QStringLiteral("TTL"));
     thirdRow->addWidget(new PGFieldLabel(QStringLiteral("TTL"), m_ttl, std::nullopt, Theme::faint(), third), 0, Qt::AlignTop);
     m_priority = DnsFields::line(QStringLiteral("Priority"), QString(), false, 28, third);
     m_priorityBox = new PGFieldLabel(QStringLiteral("Priority"), m_priority, std::nullopt, Theme::faint(), third);
@@ -80,11 +80,11 @@ DnsEditorSheet::DnsEditorSheet(DnsModel* model, QWidget* parent)
     auto* warnRow = new QHBoxLayout(m_warning);
     warnRow->setContentsMargins(0, 0, 0, 0);
     warnRow->setSpacing(6);
-    auto* warnIcon = new QLabel(m_warning);
+    auto* warnIcon = new Label(m_warning);
     warnIcon->setPixmap(Icons::pixmap(QStringLiteral("exclamationmark.circle"), Theme::alpha(Theme::warn(), 0.85), 11,
                                       devicePixelRatioF()));
     warnRow->addWidget(warnIcon, 0, Qt::AlignTop);
-    QLabel* warnText = Label::plain(QStringLiteral("Proxied records can block Let's Encrypt HTTP validation. Keep "
+    Label* warnText = Label::plain(QStringLiteral("Proxied records can block Let's Encrypt HTTP validation. Keep "
                                                    "DNS-only until the certificate is issued."),
                                     PGFont::system(11), Theme::alpha(Theme::warn(), 0.85), m_warning);
     warnText->setWordWrap(true);
@@ -135,13 +135,13 @@ void DnsEditorSheet::render()
     setSubtitle(s.activeZone ? std::optional(s.activeZone->name) : std::nullopt);
     m_type->setValue(f.type);
     DnsFields::setText(m_name, f.name);
-    m_name->setPlaceholderText(s.activeZone ? QStringLiteral("api.") + s.activeZone->name + QStringLiteral(" or @")
-                                            : QStringLiteral("name"));
+    ShownText::setPlaceholder(m_name, s.activeZone ? QStringLiteral("api.") + s.activeZone->name + QStringLiteral(" or @")
+                                                   : QStringLiteral("name"));
     m_contentLabel->setLabel(PGDNSForm::contentLabel(f.type));
     DnsFields::setText(m_content, f.content);
-    m_content->setPlaceholderText(f.type == QLatin1String("A")       ? QStringLiteral("203.0.113.10")
-                                  : f.type == QLatin1String("CNAME") ? QStringLiteral("target.example.com")
-                                                                     : QStringLiteral("value"));
+    ShownText::setPlaceholder(m_content, f.type == QLatin1String("A")       ? QStringLiteral("203.0.113.10")
+                                         : f.type == QLatin1String("CNAME") ? QStringLiteral("target.example.com")
+                                                                            : QStringLiteral("value"));
     m_ttl->setValue(f.ttl);
     const bool mx = f.type == QLatin1String("MX");
     const bool proxiable = !mx && DnsRules::proxyable(f.type);
@@ -162,7 +162,7 @@ void DnsEditorSheet::render()
     toggle.padding = QMargins(9, 0, 9, 0);
     toggle.textAtStart = true;
     ButtonLook::apply(m_proxy, toggle);
-    m_proxy->setAccessibleName(QStringLiteral("Cloudflare proxy: ") + m_proxy->text());
+    ShownText::setAccessibleName(m_proxy, QStringLiteral("Cloudflare proxy: ") + m_proxy->text());
     // A type that cannot be proxied is sent DNS only, so it shows no warning.
     m_warning->setVisible(f.showsProxyWarning());
     m_error->setVisible(s.err.has_value());

@@ -9,7 +9,7 @@ class PGButton;
 class PGFieldLabel;
 class PGSelect;
 class QAbstractButton;
-class QLabel;
+class Label;
 class QLineEdit;
 class QWidget;
 
@@ -30,7 +30,7 @@ public:
     PGSelect* ttlSelect() const { return m_ttl; }
     QAbstractButton* proxyButton() const { return m_proxy; }
     PGButton* saveButton() const { return m_save; }
-    QLabel* errorLabel() const { return m_error; }
+    Label* errorLabel() const { return m_error; }
     QWidget* warning() const { return m_warning; }
 
 private:
@@ -46,6 +46,6 @@ private:
     QAbstractButton* m_proxy;
     QWidget* m_spacer;
     QWidget* m_warning;
-    QLabel* m_error;
+    Label* m_error;
     PGButton* m_save;
 };

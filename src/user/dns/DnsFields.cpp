@@ -1,18 +1,18 @@
 #include "user/dns/DnsFields.h"
+#include "kit/ShownText.h"
 
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 #include "kit/controls/Label.h"
 #include "kit/controls/PGField.h"
 
-#include <QLabel>
 #include <QLineEdit>
 
 QLineEdit* DnsFields::line(const QString& name, const QString& placeholder, bool mono, int height, QWidget* parent)
 {
     auto* field = new QLineEdit(parent);
-    field->setAccessibleName(name);
-    field->setPlaceholderText(placeholder);
+    ShownText::setAccessibleName(field, name);
+    ShownText::setPlaceholder(field, placeholder);
     PGField::apply(field, mono, height);
     return field;
 }
@@ -23,9 +23,9 @@ void DnsFields::setText(QLineEdit* field, const QString& text)
         field->setText(text);
 }
 
-QLabel* DnsFields::errorLine(int px, QWidget* parent)
+Label* DnsFields::errorLine(int px, QWidget* parent)
 {
-    QLabel* l = Label::plain(QString(), PGFont::system(px), Theme::bad(), parent);
+    Label* l = Label::plain(QString(), PGFont::system(px), Theme::bad(), parent);
     l->setWordWrap(true);
     l->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return l;

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class QLabel;
+class Label;
 class QLineEdit;
 class QWidget;
 
@@ -14,5 +14,5 @@ QLineEdit* line(const QString& name, const QString& placeholder, bool mono, int 
 // Sets a field's text only when it differs (the caret stays where it is).
 void setText(QLineEdit* field, const QString& text);
 // A wrapping line of `px` text in the bad colour (an error under a form).
-QLabel* errorLine(int px, QWidget* parent = nullptr);
+Label* errorLine(int px, QWidget* parent = nullptr);
 } // namespace DnsFields

@@ -1,4 +1,5 @@
 #include "user/dns/DnsImportSheet.h"
+#include "kit/ShownText.h"
 
 #include "core/dns/DnsModel.h"
 #include "kit/PGFont.h"
@@ -10,7 +11,6 @@
 #include "user/dns/DnsFields.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 
 DnsImportSheet::DnsImportSheet(DnsModel* model, QWidget* parent)
     : PGSheet(QStringLiteral("Import records"), std::nullopt, 480, parent), m_model(model)
@@ -27,7 +27,7 @@ DnsImportSheet::DnsImportSheet(DnsModel* model, QWidget* parent)
     addContent(help);
 
     m_text = new PGTextArea(this);
-    m_text->setAccessibleName(QStringLiteral("Records to import"));
+    ShownText::setAccessibleName(m_text, QStringLiteral("Records to import"));
     m_text->setMono(true);
     m_text->setFixedHeight(160);
     ViewFrame::apply(m_text, ViewFrame::framed());

@@ -7,7 +7,7 @@
 class DnsModel;
 class PGButton;
 class PGTextArea;
-class QLabel;
+class Label;
 
 // The bulk import: pasted "TYPE NAME CONTENT" lines, created one by one in
 // the active zone. Lines that could not be read, and the lines after a
@@ -20,14 +20,14 @@ public:
 
     PGTextArea* textArea() const { return m_text; }
     PGButton* importButton() const { return m_import; }
-    QLabel* noteLabel() const { return m_note; }
-    QLabel* errorLabel() const { return m_error; }
+    Label* noteLabel() const { return m_note; }
+    Label* errorLabel() const { return m_error; }
 
 private:
     QPointer<DnsModel> m_model;
     PGTextArea* m_text;
-    QLabel* m_example;
-    QLabel* m_note;
-    QLabel* m_error;
+    Label* m_example;
+    Label* m_note;
+    Label* m_error;
     PGButton* m_import;
 };

@@ -1,4 +1,6 @@
 #include "user/dns/DnsRecordPane.h"
+#include "kit/controls/Menu.h"
+#include "kit/ShownText.h"
 
 #include "core/Text.h"
 #include "core/dns/DnsModel.h"
@@ -24,7 +26,6 @@
 #include "user/dns/DnsRecordTable.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
@@ -78,13 +79,13 @@ DnsRecordPane::DnsRecordPane(DnsModel* model, QWidget* parent)
     auto* fr = new QHBoxLayout(filterBox);
     fr->setContentsMargins(8, 0, 8, 0);
     fr->setSpacing(4);
-    auto* glass = new QLabel(filterBox);
+    auto* glass = new Label(filterBox);
     glass->setPixmap(Icons::pixmap(QStringLiteral("magnifyingglass"), Theme::faint(), 10, devicePixelRatioF()));
     fr->addWidget(glass);
     m_filter = new QLineEdit(filterBox);
     m_filter->setObjectName(QStringLiteral("recordFilter"));
-    m_filter->setAccessibleName(QStringLiteral("Filter"));
-    m_filter->setPlaceholderText(QStringLiteral("Filter"));
+    ShownText::setAccessibleName(m_filter, QStringLiteral("Filter"));
+    ShownText::setPlaceholder(m_filter, QStringLiteral("Filter"));
     m_filter->setFrame(false);
     m_filter->setFont(PGFont::system(12));
     m_filter->setFixedWidth(120);
@@ -105,12 +106,12 @@ DnsRecordPane::DnsRecordPane(DnsModel* model, QWidget* parent)
 
     m_menuButton = new QToolButton(header);
     m_menuButton->setObjectName(QStringLiteral("recordMenu"));
-    m_menuButton->setAccessibleName(QStringLiteral("More"));
+    ShownText::setAccessibleName(m_menuButton, QStringLiteral("More"));
     m_menuButton->setToolTip(plainTip(QStringLiteral("More")));
     m_menuButton->setAutoRaise(true);
     m_menuButton->setPopupMode(QToolButton::InstantPopup);
     BareToolButton::apply(m_menuButton, 0, false);
-    m_menu = new QMenu(m_menuButton);
+    m_menu = new Menu(m_menuButton);
     m_menu->addAction(QStringLiteral("Refresh"), this, [this] {
         if (m_model)
             m_model->refreshRecords();
@@ -152,7 +153,7 @@ DnsRecordPane::DnsRecordPane(DnsModel* model, QWidget* parent)
     pr->addWidget(m_range);
     pr->addStretch(1);
     m_perPage = new PGSelect(sizeOptions(), 25, 110, m_pager);
-    m_perPage->setAccessibleName(QStringLiteral("Rows per page"));
+    ShownText::setAccessibleName(m_perPage, QStringLiteral("Rows per page"));
     connect(m_perPage, &PGSelect::picked, this, [this](const QVariant& v) {
         if (m_model)
             m_model->setPerPage(v.toInt());
@@ -239,7 +240,7 @@ void DnsRecordPane::render()
     m_menuButton->setIcon(Icons::get(s.copied == QLatin1String(DnsModel::ExportKey) ? QStringLiteral("checkmark")
                                                                                     : QStringLiteral("ellipsis"),
                                      s.copied == QLatin1String(DnsModel::ExportKey) ? Theme::brand() : Theme::muted()));
-    m_menuButton->setAccessibleDescription(s.copied == QLatin1String(DnsModel::ExportKey) ? QStringLiteral("Copied")
+    ShownText::setAccessibleDescription(m_menuButton, s.copied == QLatin1String(DnsModel::ExportKey) ? QStringLiteral("Copied")
                                                                                           : QString());
     const bool loading = s.recordsLoading > 0;
     const bool rows = m_rows->rowCount() > 0;

@@ -11,7 +11,7 @@ class PGIcon;
 class PGSelect;
 class PrimaryButton;
 class QAbstractButton;
-class QLabel;
+class Label;
 class QLineEdit;
 class QMenu;
 class QToolButton;
@@ -32,11 +32,11 @@ public:
     QLineEdit* filterField() const { return m_filter; }
     QAbstractButton* addButton() const;
     QMenu* menu() const { return m_menu; }
-    QLabel* titleLabel() const { return m_title; }
-    QLabel* countsLabel() const { return m_counts; }
-    QLabel* emptyLabel() const { return m_empty; }
-    QLabel* rangeLabel() const { return m_range; }
-    QLabel* positionLabel() const { return m_position; }
+    Label* titleLabel() const { return m_title; }
+    Label* countsLabel() const { return m_counts; }
+    Label* emptyLabel() const { return m_empty; }
+    Label* rangeLabel() const { return m_range; }
+    Label* positionLabel() const { return m_position; }
     PGSelect* pageSizeSelect() const { return m_perPage; }
     PGIcon* previousButton() const { return m_prev; }
     PGIcon* nextButton() const { return m_next; }
@@ -47,20 +47,20 @@ private:
 
     QPointer<DnsModel> m_model;
     DnsRecordModel* m_rows;
-    QLabel* m_title;
+    Label* m_title;
     PGChip* m_chip;
-    QLabel* m_counts;
+    Label* m_counts;
     QLineEdit* m_filter;
     PrimaryButton* m_add;
     QToolButton* m_menuButton;
     QMenu* m_menu;
     DnsRecordTable* m_table;
     QWidget* m_busy;
-    QLabel* m_empty;
+    Label* m_empty;
     QWidget* m_pager;
-    QLabel* m_range;
+    Label* m_range;
     PGSelect* m_perPage;
     PGIcon* m_prev;
-    QLabel* m_position;
+    Label* m_position;
     PGIcon* m_next;
 };

@@ -1,4 +1,5 @@
 #include "user/dns/DnsRecordTable.h"
+#include "kit/ShownText.h"
 
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
@@ -14,7 +15,7 @@ DnsRecordTable::DnsRecordTable(DnsRecordModel* model, QWidget* parent)
 {
     setItemDelegate(m_delegate);
     setModel(model);
-    setAccessibleName(QStringLiteral("DNS records"));
+    ShownText::setAccessibleName(this, QStringLiteral("DNS records"));
     setSelectionMode(QAbstractItemView::NoSelection);
     setBottomGap(2);
     QHeaderView* h = horizontalHeader();

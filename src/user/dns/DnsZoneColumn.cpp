@@ -1,4 +1,5 @@
 #include "user/dns/DnsZoneColumn.h"
+#include "kit/ShownText.h"
 
 #include "core/dns/DnsModel.h"
 #include "kit/Icons.h"
@@ -16,7 +17,6 @@
 #include "user/dns/DnsZoneModel.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QVBoxLayout>
@@ -35,12 +35,12 @@ DnsZoneColumn::DnsZoneColumn(DnsModel* model, QWidget* parent)
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(10, 0, 10, 0);
     row->setSpacing(4);
-    auto* glass = new QLabel(header);
+    auto* glass = new Label(header);
     glass->setPixmap(Icons::pixmap(QStringLiteral("magnifyingglass"), Theme::faint(), 11, devicePixelRatioF()));
     row->addWidget(glass);
     m_filter = new QLineEdit(header);
     m_filter->setObjectName(QStringLiteral("zoneFilter"));
-    m_filter->setAccessibleName(QStringLiteral("Filter zones"));
+    ShownText::setAccessibleName(m_filter, QStringLiteral("Filter zones"));
     m_filter->setFrame(false);
     m_filter->setFont(PGFont::system(12));
     PGField::bare(m_filter);
@@ -63,7 +63,7 @@ DnsZoneColumn::DnsZoneColumn(DnsModel* model, QWidget* parent)
 
     m_list = new QListView(this);
     m_list->setObjectName(QStringLiteral("zones"));
-    m_list->setAccessibleName(QStringLiteral("Zones"));
+    ShownText::setAccessibleName(m_list, QStringLiteral("Zones"));
     m_list->setModel(m_zones);
     m_list->setItemDelegate(new DnsZoneDelegate(m_list));
     m_list->setFrameShape(QFrame::NoFrame);
@@ -99,7 +99,7 @@ void DnsZoneColumn::render()
     if (!m_model)
         return;
     const DnsModel::State& s = m_model->state();
-    m_filter->setPlaceholderText(QString::number(s.zones.size()) + QStringLiteral(" zones"));
+    ShownText::setPlaceholder(m_filter, QString::number(s.zones.size()) + QStringLiteral(" zones"));
     DnsFields::setText(m_filter, s.zoneFilter);
     m_zones->reload();
     const bool busy = s.zonesLoading > 0 && s.zones.isEmpty();

@@ -6,7 +6,7 @@
 class DnsModel;
 class DnsZoneModel;
 class PGBusy;
-class QLabel;
+class Label;
 class QLineEdit;
 class QListView;
 
@@ -25,7 +25,7 @@ public:
     QLineEdit* filterField() const { return m_filter; }
     QListView* list() const { return m_list; }
     DnsZoneModel* zoneModel() const { return m_zones; }
-    QLabel* emptyLabel() const { return m_empty; }
+    Label* emptyLabel() const { return m_empty; }
 
 private:
     QPointer<DnsModel> m_model;
@@ -33,5 +33,5 @@ private:
     QLineEdit* m_filter;
     QWidget* m_busy;
     QListView* m_list;
-    QLabel* m_empty;
+    Label* m_empty;
 };

@@ -1,5 +1,7 @@
 #include "user/dns/DnsZoneModel.h"
 
+#include "kit/ShownText.h"
+
 #include "core/dns/DnsModel.h"
 #include "kit/feedback/PlainTip.h"
 
@@ -45,7 +47,7 @@ QVariant DnsZoneModel::data(const QModelIndex& index, int role) const
         t += QStringLiteral(", ") + z.status.value_or(QStringLiteral("no status"));
         if (m_activeId == z.id)
             t += QStringLiteral(", selected");
-        return t;
+        return ShownText::spoken(t);
     }
     case Qt::ToolTipRole: return plainTip(z.status.value_or(QString()));
     case ActiveRole: return m_activeId == z.id;

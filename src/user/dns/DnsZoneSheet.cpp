@@ -1,4 +1,5 @@
 #include "user/dns/DnsZoneSheet.h"
+#include "kit/ShownText.h"
 
 #include "core/dns/DnsModel.h"
 #include "kit/Clipboard.h"
@@ -16,7 +17,6 @@
 #include "user/dns/DnsFields.h"
 
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QShortcut>
@@ -31,7 +31,7 @@ DnsZoneSheet::DnsZoneSheet(DnsModel* model, QWidget* parent)
     form->setContentsMargins(0, 0, 0, 0);
     form->setSpacing(12);
     m_account = new PGSelect({}, QString(), std::nullopt, m_form);
-    m_account->setAccessibleName(QStringLiteral("Account"));
+    ShownText::setAccessibleName(m_account, QStringLiteral("Account"));
     m_accountBox = new PGFieldLabel(QStringLiteral("Account"), m_account, std::nullopt, Theme::faint(), m_form);
     form->addWidget(m_accountBox);
     m_domain = DnsFields::line(QStringLiteral("Domain"), QStringLiteral("example.com"), true, 28, m_form);
@@ -52,7 +52,7 @@ DnsZoneSheet::DnsZoneSheet(DnsModel* model, QWidget* parent)
     m_nsEmpty->setWordWrap(true);
     result->addWidget(m_nsEmpty);
     m_nsList = new QListWidget(m_result);
-    m_nsList->setAccessibleName(QStringLiteral("Nameservers"));
+    ShownText::setAccessibleName(m_nsList, QStringLiteral("Nameservers"));
     m_nsList->setFont(PGFont::mono(12));
     m_nsList->setLayoutDirection(Qt::LeftToRight);
     m_nsList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -135,7 +135,7 @@ void DnsZoneSheet::render()
         for (const PGCFAccount& a : s.accounts)
             options.append({a.id, a.label});
         auto* fresh = new PGSelect(options, s.zoneAcct, std::nullopt, this);
-        fresh->setAccessibleName(QStringLiteral("Account"));
+        ShownText::setAccessibleName(fresh, QStringLiteral("Account"));
         connect(fresh, &PGSelect::picked, this, [this](const QVariant& v) {
             if (m_model)
                 m_model->setZoneAcct(v.toString());

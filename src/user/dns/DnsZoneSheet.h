@@ -8,7 +8,7 @@ class DnsModel;
 class PGButton;
 class PGFieldLabel;
 class PGSelect;
-class QLabel;
+class Label;
 class QLineEdit;
 class QListWidget;
 class QShortcut;
@@ -27,7 +27,7 @@ public:
     PGSelect* accountSelect() const { return m_account; }
     PGButton* createButton() const { return m_create; }
     PGButton* doneButton() const { return m_done; }
-    QLabel* errorLabel() const { return m_error; }
+    Label* errorLabel() const { return m_error; }
     // The nameservers, one row each; a click (or Return) on a row copies it.
     QListWidget* nameServerList() const { return m_nsList; }
 
@@ -38,9 +38,9 @@ private:
     PGFieldLabel* m_accountBox;
     PGSelect* m_account;
     QLineEdit* m_domain;
-    QLabel* m_error;
+    Label* m_error;
     QWidget* m_result;
-    QLabel* m_nsEmpty;
+    Label* m_nsEmpty;
     QListWidget* m_nsList;
     std::optional<QList<QString>> m_shownNs;
     QList<QString> m_accountIds;

@@ -1,4 +1,6 @@
 #include "user/dns/DomainsPage.h"
+#include "kit/controls/Menu.h"
+#include "kit/ShownText.h"
 
 #include "core/Nav.h"
 #include "core/Session.h"
@@ -78,7 +80,7 @@ DomainsPage::DomainsPage(Session* session, Nav* nav, QWidget* parent)
     raised.padding = QMargins(8, 0, 8, 0);
     raised.menuArrow = false;
     ButtonLook::apply(m_accounts, raised);
-    m_accounts->setMenu(new QMenu(m_accounts));
+    m_accounts->setMenu(new Menu(m_accounts));
     row->addWidget(m_accounts);
     row->addWidget(new PGIcon(QStringLiteral("arrow.up.right.square"), Theme::muted(), QStringLiteral("Documentation"),
                               [] { UrlOpener::openHttps(documentationUrl()); }, header));
@@ -124,7 +126,7 @@ void DomainsPage::renderAccounts()
     if (s.accounts.size() >= 2)
         text += QStringLiteral("  +") + QString::number(s.accounts.size() - 1);
     m_accounts->setText(text);
-    m_accounts->setAccessibleName(QStringLiteral("Cloudflare accounts: ") + text);
+    ShownText::setAccessibleName(m_accounts, QStringLiteral("Cloudflare accounts: ") + text);
     QStringList key;
     for (const PGCFAccount& a : s.accounts)
         key << a.id << DnsRules::accountMenuTitle(a);

@@ -1,4 +1,5 @@
 #include "user/mesh/MeshListView.h"
+#include "kit/ShownText.h"
 
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
@@ -18,7 +19,7 @@ MeshListView::MeshListView(QAbstractItemModel* model, const QString& name, int r
     setItemDelegate(new MeshPieceCells(this, look == Look::Panel ? PanelInset : 0));
     setModel(model);
     if (!name.isEmpty())
-        setAccessibleName(name);
+        ShownText::setAccessibleName(this, name);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setTextElideMode(Qt::ElideRight);

@@ -1,4 +1,5 @@
 #include "user/mesh/PGAccessPanel.h"
+#include "kit/ShownText.h"
 
 #include "core/mesh/MeshAccessModel.h"
 #include "kit/PGFont.h"
@@ -17,24 +18,23 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLabel>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace {
 
-QLabel* caption(QWidget* parent)
+Label* caption(QWidget* parent)
 {
     QFont f = PGFont::system(9.5, QFont::DemiBold);
     f.setLetterSpacing(QFont::AbsoluteSpacing, 0.9);
-    QLabel* l = Label::plain(QString(), f, Theme::faint(), parent);
+    Label* l = Label::plain(QString(), f, Theme::faint(), parent);
     l->setContentsMargins(14, 10, 14, 0);
     return l;
 }
 
-QLabel* emptyLine(const QString& text, QWidget* parent)
+Label* emptyLine(const QString& text, QWidget* parent)
 {
-    QLabel* l = Label::plain(text, PGFont::system(12), Theme::faint(), parent);
+    Label* l = Label::plain(text, PGFont::system(12), Theme::faint(), parent);
     l->setAlignment(Qt::AlignCenter);
     l->setContentsMargins(0, 18, 0, 18);
     return l;
@@ -92,7 +92,7 @@ MeshTable* pathTable(QWidget* parent)
     auto* t = new MeshTable({QStringLiteral("From"), QString(), QStringLiteral("Reaches"), QStringLiteral("Ports"),
                              QStringLiteral("Because of")},
                             {0, 24, 0, 140, 150}, parent);
-    t->setAccessibleName(QStringLiteral("Paths"));
+    ShownText::setAccessibleName(t, QStringLiteral("Paths"));
     return t;
 }
 
@@ -123,7 +123,7 @@ PGAccessPanel::PGAccessPanel(Session* session, QString slug, bool canAct, std::f
     ah->setContentsMargins(0, 0, 0, 0);
     ah->setSpacing(6);
     m_picker = new PGSelect({{QString(), QStringLiteral("Every device")}}, QString(), 200, acc);
-    m_picker->setAccessibleName(QStringLiteral("Device"));
+    ShownText::setAccessibleName(m_picker, QStringLiteral("Device"));
     ah->addWidget(m_picker);
     connect(m_picker, &PGSelect::picked, this, [this](const QVariant& v) { m_model->setDevice(v.toString()); });
     auto* refresh = new PGButton(QStringLiteral("Refresh"), PGButton::Kind::Ghost, [this] { m_model->load(); }, acc);
@@ -192,7 +192,7 @@ PGAccessPanel::PGAccessPanel(Session* session, QString slug, bool canAct, std::f
     m_noRules->setContentsMargins(14, 14, 14, 14);
     rv->addWidget(m_noRules);
     m_ruleRows = new MeshTable({QString(), QString(), QString()}, {84, 0, 150}, rbody);
-    m_ruleRows->setAccessibleName(QStringLiteral("Rules"));
+    ShownText::setAccessibleName(m_ruleRows, QStringLiteral("Rules"));
     m_ruleRows->verticalHeader()->setDefaultSectionSize(40); // the rule, and a worked-out rule's note
     rv->addWidget(m_ruleRows);
     rules->setContent(rbody);
@@ -231,7 +231,7 @@ void PGAccessPanel::render()
         options.append({d.id, d.name});
     if (options != m_picker->options()) {
         auto* fresh = new PGSelect(options, m_model->device(), 200, m_picker->parentWidget());
-        fresh->setAccessibleName(QStringLiteral("Device"));
+        ShownText::setAccessibleName(fresh, QStringLiteral("Device"));
         swapWidget(m_picker->parentWidget()->layout(), m_picker, fresh);
         m_picker = fresh;
         connect(m_picker, &PGSelect::picked, this, [this](const QVariant& v) { m_model->setDevice(v.toString()); });

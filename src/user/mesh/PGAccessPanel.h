@@ -10,7 +10,7 @@ class PGBanner;
 class PGButton;
 class PGPanel;
 class PGSelect;
-class QLabel;
+class Label;
 class QStackedLayout;
 class Session;
 
@@ -30,15 +30,15 @@ public:
     PGSelect* picker() const { return m_picker; }
     PGButton* verifyButton() const { return m_verify; }
     QWidget* verifyBox() const { return m_verifyBox; }
-    QLabel* verifyTitle() const { return m_verifyTitle; }
-    QLabel* verifyDetail() const { return m_verifyDetail; }
-    QLabel* notWorkedOut() const { return m_notWorked; }
+    Label* verifyTitle() const { return m_verifyTitle; }
+    Label* verifyDetail() const { return m_verifyDetail; }
+    Label* notWorkedOut() const { return m_notWorked; }
     MeshTable* fromRows() const { return m_fromRows; }
     MeshTable* toRows() const { return m_toRows; }
-    QLabel* fromEmpty() const { return m_fromEmpty; }
-    QLabel* toEmpty() const { return m_toEmpty; }
-    QLabel* fromCaption() const { return m_fromCaption; }
-    QLabel* toCaption() const { return m_toCaption; }
+    Label* fromEmpty() const { return m_fromEmpty; }
+    Label* toEmpty() const { return m_toEmpty; }
+    Label* fromCaption() const { return m_fromCaption; }
+    Label* toCaption() const { return m_toCaption; }
     MeshTable* ruleRows() const { return m_ruleRows; }
 
 protected:
@@ -57,17 +57,17 @@ private:
     PGSelect* m_picker;
     PGButton* m_verify = nullptr;
     QWidget* m_verifyBox;
-    QLabel* m_verifyTitle;
-    QLabel* m_verifyDetail;
-    QLabel* m_verifySelf;
+    Label* m_verifyTitle;
+    Label* m_verifyDetail;
+    Label* m_verifySelf;
     QWidget* m_notWorkedBox;
-    QLabel* m_notWorked;
-    QLabel* m_fromCaption;
+    Label* m_notWorked;
+    Label* m_fromCaption;
     MeshTable* m_fromRows;
-    QLabel* m_fromEmpty;
-    QLabel* m_toCaption;
+    Label* m_fromEmpty;
+    Label* m_toCaption;
     MeshTable* m_toRows;
-    QLabel* m_toEmpty;
-    QLabel* m_noRules;
+    Label* m_toEmpty;
+    Label* m_noRules;
     MeshTable* m_ruleRows;
 };

@@ -11,7 +11,6 @@
 #include "user/mesh/MeshEventList.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QVBoxLayout>
 
 PGActivityPanel::PGActivityPanel(Session* session, const QString& slug, QWidget* parent)

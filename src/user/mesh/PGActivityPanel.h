@@ -7,7 +7,7 @@ class MeshActivityModel;
 class MeshEventList;
 class PGBanner;
 class PGPanel;
-class QLabel;
+class Label;
 class QAbstractButton;
 class Session;
 class Spinner;
@@ -22,7 +22,7 @@ public:
     MeshActivityModel* model() const { return m_model; }
     MeshEventList* list() const { return m_list; }
     PGBanner* banner() const { return m_banner; }
-    QLabel* emptyLabel() const { return m_empty; }
+    Label* emptyLabel() const { return m_empty; }
     QAbstractButton* refreshButton() const { return m_refresh; }
     bool isSpinning() const;
 
@@ -32,7 +32,7 @@ private:
     MeshActivityModel* m_model;
     PGBanner* m_banner;
     PGPanel* m_panel;
-    QLabel* m_empty;
+    Label* m_empty;
     MeshEventList* m_list;
     QAbstractButton* m_refresh;
     QWidget* m_spinnerBox;

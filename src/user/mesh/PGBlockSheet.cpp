@@ -1,4 +1,5 @@
 #include "user/mesh/PGBlockSheet.h"
+#include "kit/ShownText.h"
 
 #include "core/Text.h"
 #include "core/mesh/MeshPeopleModel.h"
@@ -9,7 +10,6 @@
 #include "kit/controls/PGField.h"
 #include "kit/controls/PGFieldLabel.h"
 
-#include <QLabel>
 #include <QLineEdit>
 
 QString PGBlockSheet::explanation(const PGPerson& person)
@@ -26,17 +26,17 @@ PGBlockSheet::PGBlockSheet(const PGPerson& person, std::function<void()> onClose
     : PGSheet(QStringLiteral("Block ") + PeopleText::name(person) + QLatin1Char('?'), std::nullopt, 460, parent)
 {
     setObjectName(QStringLiteral("meshBlockSheet"));
-    QLabel* a = Label::plain(explanation(person), PGFont::system(12), Theme::muted(), this);
+    Label* a = Label::plain(explanation(person), PGFont::system(12), Theme::muted(), this);
     a->setWordWrap(true);
     addContent(a);
-    QLabel* b = Label::plain(QStringLiteral("Their Bremlo account and their role in the workspace don't change; this is "
+    Label* b = Label::plain(QStringLiteral("Their Bremlo account and their role in the workspace don't change; this is "
                                             "about the network only."),
                              PGFont::system(12), Theme::muted(), this);
     b->setWordWrap(true);
     addContent(b);
     m_reason = new QLineEdit(this);
     PGField::apply(m_reason, false, 28);
-    m_reason->setPlaceholderText(QStringLiteral("e.g. lost laptop"));
+    ShownText::setPlaceholder(m_reason, QStringLiteral("e.g. lost laptop"));
     auto* field = new PGFieldLabel(QStringLiteral("Why (optional, shown to admins)"), m_reason, std::nullopt, Theme::faint(), this);
     field->captionLabel()->setBuddy(m_reason);
     addContent(field);

@@ -163,8 +163,8 @@ PGChooser::PGChooser(const QString& placeholder, std::function<void(const QStrin
     auto* row = new QHBoxLayout;
     row->setSpacing(6);
     PGField::apply(m_field, true, 28);
-    m_field->setPlaceholderText(placeholder);
-    m_field->setAccessibleName(placeholder);
+    ShownText::setPlaceholder(m_field, placeholder);
+    ShownText::setAccessibleName(m_field, placeholder);
     row->addWidget(m_field, 1);
     m_add->setSymbol(QStringLiteral("plus"));
     row->addWidget(m_add);

@@ -7,7 +7,6 @@
 #include "kit/controls/PGCode.h"
 #include "kit/controls/PGSegmented.h"
 
-#include <QLabel>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -97,7 +96,7 @@ void PGConnectSteps::render()
     col->setSpacing(8);
     const QStringList lines = stepLines();
     auto line = [&](int i) {
-        QLabel* l = Label::plain(lines.at(i), PGFont::system(12), Theme::muted(), m_steps);
+        Label* l = Label::plain(lines.at(i), PGFont::system(12), Theme::muted(), m_steps);
         l->setWordWrap(true);
         col->addWidget(l);
     };

@@ -10,7 +10,6 @@
 #include "kit/feedback/PGBanner.h"
 #include "user/mesh/PGTagPicker.h"
 
-#include <QLabel>
 #include <QLineEdit>
 
 namespace {
@@ -40,7 +39,7 @@ PGTagsSheet::PGTagsSheet(const PGMeshNode& node, const QStringList& options, con
     : PGSheet(QStringLiteral("Tags for ") + node.name, std::nullopt, Width, parent), m_options(options),
       m_tags(MeshDeviceText::startTags(node, pendingTag))
 {
-    QLabel* t = Label::plain(QStringLiteral("Tags decide what the device may reach, through the rules in the policy."),
+    Label* t = Label::plain(QStringLiteral("Tags decide what the device may reach, through the rules in the policy."),
                              PGFont::system(12), Theme::muted(), this);
     t->setWordWrap(true);
     addContent(t);

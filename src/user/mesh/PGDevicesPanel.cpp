@@ -1,4 +1,6 @@
 #include "user/mesh/PGDevicesPanel.h"
+#include "kit/controls/Menu.h"
+#include "kit/ShownText.h"
 
 #include "core/PG.h"
 #include "core/Timers.h"
@@ -24,7 +26,6 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QVBoxLayout>
@@ -64,7 +65,7 @@ PGDevicesPanel::PGDevicesPanel(Session* session, Args args, QWidget* parent)
     auto* wc = new QVBoxLayout(waitingContent);
     wc->setContentsMargins(0, 0, 0, 0);
     wc->setSpacing(0);
-    QLabel* nothing = Label::plain(QStringLiteral("Devices that join with a key that needs approval wait here. They "
+    Label* nothing = Label::plain(QStringLiteral("Devices that join with a key that needs approval wait here. They "
                                                   "stay cut off until someone approves them and gives them tags."),
                                    PGFont::system(12), Theme::muted(), waitingContent);
     nothing->setWordWrap(true);
@@ -98,8 +99,8 @@ PGDevicesPanel::PGDevicesPanel(Session* session, Args args, QWidget* parent)
     m_search = new QLineEdit(accessory);
     PGField::apply(m_search, false, 28);
     m_search->setFixedWidth(210);
-    m_search->setPlaceholderText(QStringLiteral("Name, tag, owner or address"));
-    m_search->setAccessibleName(QStringLiteral("Search devices"));
+    ShownText::setPlaceholder(m_search, QStringLiteral("Name, tag, owner or address"));
+    ShownText::setAccessibleName(m_search, QStringLiteral("Search devices"));
     connect(m_search, &QLineEdit::textChanged, this, &PGDevicesPanel::setSearch);
     ah->addWidget(m_search);
     m_devicesPanel->setAccessory(accessory);
@@ -111,8 +112,8 @@ PGDevicesPanel::PGDevicesPanel(Session* session, Args args, QWidget* parent)
     auto* ec = new QVBoxLayout(m_empty);
     ec->setContentsMargins(0, 26, 0, 26);
     ec->setSpacing(5);
-    QLabel* e1 = Label::plain(QStringLiteral("No devices yet"), PGFont::system(13), Theme::text(), m_empty);
-    QLabel* e2 = Label::plain(QStringLiteral("Create a key, then sign a device in with the free Tailscale app."),
+    Label* e1 = Label::plain(QStringLiteral("No devices yet"), PGFont::system(13), Theme::text(), m_empty);
+    Label* e2 = Label::plain(QStringLiteral("Create a key, then sign a device in with the free Tailscale app."),
                               PGFont::system(12), Theme::muted(), m_empty);
     e1->setAlignment(Qt::AlignCenter);
     e2->setAlignment(Qt::AlignCenter);
@@ -234,7 +235,7 @@ void PGDevicesPanel::render()
                                       {int(Filter::Waiting), key},
                                       {int(Filter::Offline), QStringLiteral("Offline > 7 days")}},
                                      int(m_filter), m_devicesPanel->accessory());
-        next->setAccessibleName(QStringLiteral("Show devices"));
+        ShownText::setAccessibleName(next, QStringLiteral("Show devices"));
         connect(next, &PGSegmented::picked, this, [this](const QVariant& v) { setFilter(Filter(v.toInt())); });
         auto* ah = static_cast<QHBoxLayout*>(m_devicesPanel->accessory()->layout());
         if (m_filterRow) {
@@ -299,7 +300,7 @@ void PGDevicesPanel::renderPending()
 
 QMenu* PGDevicesPanel::actionMenu(const PGMeshNode& n)
 {
-    auto* menu = new QMenu(this);
+    auto* menu = new Menu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     const bool waiting = n.pending == true;
     auto open = [this, n](MeshDevicesModel::Open o) { return [this, n, o] { m_model->setOpen(o, n); }; };

@@ -17,7 +17,7 @@ class PGLinkSignIn;
 class PGPanel;
 class PGPendingRow;
 class PGSegmented;
-class QLabel;
+class Label;
 class QLineEdit;
 class QMenu;
 class QVBoxLayout;
@@ -55,7 +55,7 @@ public:
     PGLinkSignIn* linkSignIn() const { return m_link; }
     PGSegmented* filterRow() const { return m_filterRow; }
     QLineEdit* searchField() const { return m_search; }
-    QLabel* noMatch() const { return m_noMatch; }
+    Label* noMatch() const { return m_noMatch; }
     QWidget* emptyState() const { return m_empty; }
     PGSheet* sheet() const { return m_sheet; }
     bool isShowingContent() const;
@@ -101,7 +101,7 @@ private:
     QWidget* m_empty;
     MeshDeviceItems* m_items;
     MeshListView* m_table;
-    QLabel* m_noMatch;
+    Label* m_noMatch;
     PGLinkSignIn* m_link = nullptr;
     QPointer<PGSheet> m_sheet;
     QString m_filterKey;

@@ -1,4 +1,5 @@
 #include "user/mesh/PGDiffView.h"
+#include "kit/ShownText.h"
 
 #include "kit/ActionTable.h"
 #include "kit/Clipboard.h"
@@ -80,7 +81,7 @@ PGDiffView::PGDiffView(const QString& left, const QString& right, QWidget* paren
     look.cellPadding = QMargins(6, 1, 6, 1);
     look.cellGap = 1;
     ActionTable::applyLook(this, look);
-    setAccessibleName(QStringLiteral("Comparison"));
+    ShownText::setAccessibleName(this, QStringLiteral("Comparison"));
 }
 
 QString PGDiffView::selectedText() const

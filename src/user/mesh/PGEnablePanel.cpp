@@ -1,4 +1,5 @@
 #include "user/mesh/PGEnablePanel.h"
+#include "kit/ShownText.h"
 
 #include "core/Session.h"
 #include "core/mesh/MeshEnable.h"
@@ -13,7 +14,6 @@
 #include "kit/frames/Card.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -23,9 +23,9 @@ namespace {
 const QString DefaultHint = QStringLiteral("Lowercase letters, digits and dashes, 3–32 characters.");
 
 // The 32-point tile behind the introduction's symbol.
-class SymbolTile : public QLabel {
+class SymbolTile : public Label {
 public:
-    explicit SymbolTile(QWidget* parent) : QLabel(parent)
+    explicit SymbolTile(QWidget* parent) : Label(parent)
     {
         setFixedSize(32, 32);
         setAlignment(Qt::AlignCenter);
@@ -40,14 +40,14 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         Theme::drawRounded(p, QRectF(rect()), 7, Theme::alpha(Qt::white, 0.05), Qt::transparent);
         p.end();
-        QLabel::paintEvent(e);
+        Label::paintEvent(e);
     }
 };
 
 // The address preview's dark box.
-class PreviewBox : public QLabel {
+class PreviewBox : public Label {
 public:
-    explicit PreviewBox(QWidget* parent) : QLabel(parent)
+    explicit PreviewBox(QWidget* parent) : Label(parent)
     {
         setTextFormat(Qt::PlainText);
         setFont(PGFont::mono(12));
@@ -63,7 +63,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         Theme::drawRounded(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, QColor(13, 13, 13), Theme::border());
         p.end();
-        QLabel::paintEvent(e);
+        Label::paintEvent(e);
     }
 };
 
@@ -73,7 +73,7 @@ QWidget* point(const QString& symbol, const QString& t, QWidget* parent)
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(9);
-    auto* icon = new QLabel(row);
+    auto* icon = new Label(row);
     icon->setFixedWidth(16);
     icon->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     icon->setPixmap(Icons::pixmap(symbol, Theme::faint(), 12, row->devicePixelRatioF()));
@@ -159,7 +159,7 @@ PGEnablePanel::PGEnablePanel(Session* session, Args args, QWidget* parent)
         action->addContent(plans);
     } else if (m_args.pro && m_args.isOwner) {
         m_field = new QLineEdit(action);
-        m_field->setPlaceholderText(QStringLiteral("my-network"));
+        ShownText::setPlaceholder(m_field, QStringLiteral("my-network"));
         m_field->setFont(PGFont::mono(12));
         m_field->setFixedHeight(30);
         m_field->setTextMargins(6, 0, 6, 0);
@@ -168,7 +168,7 @@ PGEnablePanel::PGEnablePanel(Session* session, Args args, QWidget* parent)
         Theme::setRole(m_field, QPalette::PlaceholderText, Theme::faint());
         m_fieldLabel = new PGFieldLabel(QStringLiteral("Network name"), m_field, DefaultHint, Theme::faint(), action);
         m_fieldLabel->captionLabel()->setBuddy(m_field);
-        m_field->setAccessibleName(QStringLiteral("Network name"));
+        ShownText::setAccessibleName(m_field, QStringLiteral("Network name"));
         connect(m_field, &QLineEdit::textEdited, this, [this](const QString& typed) {
             const QString kept = MeshEnable::filter(typed);
             if (kept != typed) {
@@ -191,12 +191,12 @@ PGEnablePanel::PGEnablePanel(Session* session, Args args, QWidget* parent)
         action->addContent(m_banner);
 
         auto* button = new PrimaryButton(QString(), action);
-        button->setAccessibleName(QStringLiteral("Turn on Mesh"));
+        ShownText::setAccessibleName(button, QStringLiteral("Turn on Mesh"));
         auto* bl = new QHBoxLayout(button);
         bl->setContentsMargins(12, 0, 12, 0);
         bl->setSpacing(6);
         m_turnOnBusy = new PGBusy(button);
-        m_turnOnMark = new QLabel(button);
+        m_turnOnMark = new Label(button);
         m_turnOnMark->setPixmap(Icons::pixmap(QStringLiteral("power"), Qt::black, 12, devicePixelRatioF()));
         m_turnOnText = Label::plain(QStringLiteral("Turn on Mesh"), PGFont::system(12, QFont::DemiBold), Qt::black,
                                     button);
@@ -242,7 +242,7 @@ void PGEnablePanel::render()
     m_turnOnBusy->setVisible(m_busy);
     m_turnOnMark->setVisible(!m_busy);
     m_turnOnText->setText(m_busy ? QStringLiteral("Turning on… this can take a minute") : QStringLiteral("Turn on Mesh"));
-    m_turnOn->setAccessibleName(m_turnOnText->text());
+    ShownText::setAccessibleName(m_turnOn, m_turnOnText->text());
 }
 
 void PGEnablePanel::turnOn()

@@ -10,7 +10,7 @@
 class PGBanner;
 class PGFieldLabel;
 class QAbstractButton;
-class QLabel;
+class Label;
 class QLineEdit;
 class Session;
 
@@ -36,9 +36,9 @@ public:
     std::optional<QString> error() const { return m_error; }
     QLineEdit* field() const { return m_field; }
     QAbstractButton* turnOnButton() const { return m_turnOn; }
-    QLabel* preview() const { return m_preview; }
+    Label* preview() const { return m_preview; }
     PGFieldLabel* fieldLabel() const { return m_fieldLabel; }
-    QLabel* titleLabel() const { return m_title; }
+    Label* titleLabel() const { return m_title; }
 
     // Sends the turn-on request when the name is valid.
     void turnOn();
@@ -52,13 +52,13 @@ private:
     QString m_label;
     bool m_busy = false;
     std::optional<QString> m_error;
-    QLabel* m_title = nullptr;
+    Label* m_title = nullptr;
     QLineEdit* m_field = nullptr;
     PGFieldLabel* m_fieldLabel = nullptr;
-    QLabel* m_preview = nullptr;
+    Label* m_preview = nullptr;
     PGBanner* m_banner = nullptr;
     QAbstractButton* m_turnOn = nullptr;
-    QLabel* m_turnOnMark = nullptr;
-    QLabel* m_turnOnText = nullptr;
+    Label* m_turnOnMark = nullptr;
+    Label* m_turnOnText = nullptr;
     QWidget* m_turnOnBusy = nullptr;
 };

@@ -1,4 +1,5 @@
 #include "user/mesh/PGKeyWizard.h"
+#include "kit/ShownText.h"
 
 #include "core/mesh/MeshLinkSignIn.h"
 #include "kit/Icons.h"
@@ -23,7 +24,6 @@
 #include "user/mesh/PGTagPicker.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -38,8 +38,8 @@ public:
     TemplateCard(const KeyWizardModel::Template& t, QWidget* parent) : QAbstractButton(parent)
     {
         setText(t.title);
-        setAccessibleName(t.title);
-        setAccessibleDescription(t.text + QLatin1Char(' ') + t.facts);
+        ShownText::setAccessibleName(this, t.title);
+        ShownText::setAccessibleDescription(this, t.text + QLatin1Char(' ') + t.facts);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
         auto* frame = new RoundedFrame(8, Theme::alpha(Theme::white(), 0.02), Theme::border(), this);
@@ -54,7 +54,7 @@ public:
         tile->setFixedSize(30, 30);
         auto* tl = new QVBoxLayout(tile);
         tl->setContentsMargins(0, 0, 0, 0);
-        auto* icon = new QLabel(tile);
+        auto* icon = new Label(tile);
         icon->setAlignment(Qt::AlignCenter);
         icon->setPixmap(Icons::pixmap(t.icon, Theme::text(), 14, devicePixelRatioF()));
         tl->addWidget(icon);
@@ -174,7 +174,7 @@ void PGKeyWizard::buildForm(QWidget* box)
     col->setSpacing(14);
     m_label = new QLineEdit(box);
     PGField::apply(m_label, false, 28);
-    m_label->setPlaceholderText(m_model->tpl().title + QStringLiteral(" key"));
+    ShownText::setPlaceholder(m_label, m_model->tpl().title + QStringLiteral(" key"));
     m_label->setText(m_model->label());
     connect(m_label, &QLineEdit::textEdited, m_model, [this](const QString& t) {
         m_model->setLabel(t);
@@ -226,7 +226,7 @@ void PGKeyWizard::buildForm(QWidget* box)
     PGField::apply(m_days, false, 28);
     m_days->setFixedWidth(80);
     m_days->setText(QString::number(m_model->days()));
-    m_days->setAccessibleName(QStringLiteral("Valid for, in days"));
+    ShownText::setAccessibleName(m_days, QStringLiteral("Valid for, in days"));
     connect(m_days, &QLineEdit::textEdited, m_model, [this](const QString& t) {
         const int d = m_model->setDaysText(t);
         m_days->setText(QString::number(d)); // the field shows the result
@@ -237,7 +237,7 @@ void PGKeyWizard::buildForm(QWidget* box)
     m_stepper->setValue(m_model->days());
     m_stepper->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
     m_stepper->setFixedWidth(18);
-    m_stepper->setAccessibleName(QStringLiteral("Days"));
+    ShownText::setAccessibleName(m_stepper, QStringLiteral("Days"));
     connect(m_stepper, &QSpinBox::valueChanged, m_model, [this](int v) {
         if (v != m_model->days())
             m_model->setDays(v);
@@ -292,9 +292,9 @@ void PGKeyWizard::buildDone(QWidget* box)
     auto* right = new QVBoxLayout;
     right->setSpacing(5);
     m_qr = new QrCode(k.key, 148, box);
-    m_qr->setAccessibleName(QStringLiteral("QR code of the key"));
+    ShownText::setAccessibleName(m_qr, QStringLiteral("QR code of the key"));
     right->addWidget(m_qr, 0, Qt::AlignHCenter);
-    QLabel* scan =
+    Label* scan =
         Label::wrapped(QStringLiteral("Scan to paste the key on a phone"), PGFont::system(10), Theme::faint(), box);
     scan->setAlignment(Qt::AlignCenter);
     right->addWidget(scan);
@@ -360,7 +360,7 @@ void PGKeyWizard::render()
             for (const PGMeshMember& mm : m_model->members())
                 options.append({mm.userId, MeshLinkSignIn::memberTitle(mm)});
             auto* next = new PGSelect(options, m_model->forUserId(), std::nullopt, m_member->parentWidget());
-            next->setAccessibleName(QStringLiteral("Whose device"));
+            ShownText::setAccessibleName(next, QStringLiteral("Whose device"));
             connect(next, &PGSelect::picked, m_model, [this](const QVariant& v) { m_model->setForUserId(v.toString()); });
             auto* field = qobject_cast<PGFieldLabel*>(m_member->parentWidget());
             swapWidget(field ? field->layout() : nullptr, m_member, next);

@@ -11,7 +11,7 @@ class PGCheck;
 class PGConnectSteps;
 class PGSelect;
 class PGTagPicker;
-class QLabel;
+class Label;
 class QLineEdit;
 class QSpinBox;
 class QrCode;
@@ -43,7 +43,7 @@ public:
     PGButton* doneButton() const { return m_done; }
     PGButton* revealButton() const { return m_reveal; }
     QAbstractButton* copyButton() const { return m_copy; }
-    QLabel* keyLabel() const { return m_key; }
+    Label* keyLabel() const { return m_key; }
     QrCode* qrCode() const { return m_qr; }
     PGConnectSteps* connectSteps() const { return m_steps; }
     PGCheck* savedBox() const { return m_saved; }
@@ -67,7 +67,7 @@ private:
     QLineEdit* m_days = nullptr;
     QSpinBox* m_stepper = nullptr;
     PGTagPicker* m_picker = nullptr;
-    QLabel* m_loadingTags = nullptr;
+    Label* m_loadingTags = nullptr;
     PGSelect* m_member = nullptr;
     int m_memberCount = -1;
     PGCheck* m_approval = nullptr;
@@ -78,7 +78,7 @@ private:
     PGButton* m_done;
     PGButton* m_reveal = nullptr;
     QAbstractButton* m_copy = nullptr;
-    QLabel* m_key = nullptr;
+    Label* m_key = nullptr;
     QrCode* m_qr = nullptr;
     PGConnectSteps* m_steps = nullptr;
     PGCheck* m_saved = nullptr;

@@ -15,7 +15,6 @@
 #include "user/mesh/MeshListView.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QVBoxLayout>
 
 MeshKeyItems::MeshKeyItems(QObject* parent) : QAbstractTableModel(parent) {}
@@ -164,7 +163,7 @@ PGKeysPanel::PGKeysPanel(Session* session, const QString& slug, bool canAct, std
     auto* ec = new QVBoxLayout(empty);
     ec->setContentsMargins(0, 26, 0, 26);
     ec->setSpacing(5);
-    for (QLabel* l : {Label::plain(QStringLiteral("No keys yet"), PGFont::system(13), Theme::text(), empty),
+    for (::Label* l : {Label::plain(QStringLiteral("No keys yet"), PGFont::system(13), Theme::text(), empty),
                       Label::plain(QStringLiteral("Make a key for a warehouse device, a server or someone's own laptop "
                                                   "or phone."),
                                    PGFont::system(12), Theme::muted(), empty)}) {

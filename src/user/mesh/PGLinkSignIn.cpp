@@ -1,4 +1,5 @@
 #include "user/mesh/PGLinkSignIn.h"
+#include "kit/ShownText.h"
 
 #include "core/mesh/MeshLinkSignIn.h"
 #include "kit/Theme.h"
@@ -9,7 +10,7 @@
 #include "kit/frames/SwapWidget.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
+#include "kit/controls/Label.h"
 #include <QLineEdit>
 
 PGLinkSignIn::PGLinkSignIn(Session* session, const QString& slug, std::function<void()> onDone, QWidget* parent)
@@ -26,7 +27,7 @@ PGLinkSignIn::PGLinkSignIn(Session* session, const QString& slug, std::function<
     row->setSpacing(10);
     m_url = new QLineEdit(body);
     PGField::apply(m_url, true, 28);
-    m_url->setPlaceholderText(QStringLiteral("https://…/register/…"));
+    ShownText::setPlaceholder(m_url, QStringLiteral("https://…/register/…"));
     auto* urlField = new PGFieldLabel(QStringLiteral("Link from the device"), m_url, std::nullopt, Theme::faint(), body);
     urlField->captionLabel()->setBuddy(m_url);
     row->addWidget(urlField, 1, Qt::AlignBottom);

@@ -8,7 +8,6 @@
 #include "kit/feedback/PGBusy.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 
 QString PGMeshNotRunning::message(const PGMeshStatus& status)
 {
@@ -36,7 +35,7 @@ PGMeshNotRunning::PGMeshNotRunning(const PGMeshStatus& status, bool isOwner, std
     if (word == QLatin1String("provisioning")) {
         row->addWidget(new PGBusy(this), 0, Qt::AlignVCenter);
     } else {
-        auto* mark = new QLabel(this);
+        auto* mark = new Label(this);
         const QColor tone = word == QLatin1String("suspended") ? Theme::warn() : Theme::bad();
         mark->setPixmap(Icons::pixmap(QStringLiteral("exclamationmark.triangle"), tone, 14, devicePixelRatioF()));
         row->addWidget(mark, 0, Qt::AlignVCenter);

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-class QLabel;
+class Label;
 class QWidget;
 
 // The one-row notice under the tab row while the network is on but not
@@ -18,10 +18,10 @@ public:
 
     // The message for a status record.
     static QString message(const PGMeshStatus& status);
-    QLabel* messageLabel() const { return m_message; }
+    Label* messageLabel() const { return m_message; }
     QWidget* action() const { return m_action; } // nullptr: none
 
 private:
-    QLabel* m_message;
+    Label* m_message;
     QWidget* m_action = nullptr;
 };

@@ -1,4 +1,5 @@
 #include "user/mesh/PGMeshScreen.h"
+#include "kit/ShownText.h"
 
 #include "core/Nav.h"
 #include "core/Session.h"
@@ -30,7 +31,6 @@
 #include "user/mesh/PGRoutesCard.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QVBoxLayout>
 
 const QString PGMeshScreen::Subtitle = QStringLiteral("A private network for this workspace's devices and services.");
@@ -128,15 +128,15 @@ QWidget* PGMeshScreen::notice(const QString& title, const QString& text)
     auto* col = new QVBoxLayout(box);
     col->setContentsMargins(16, 36, 16, 36);
     col->setSpacing(8);
-    auto* icon = new QLabel(box);
+    auto* icon = new Label(box);
     icon->setAlignment(Qt::AlignCenter);
     icon->setPixmap(Icons::pixmap(QStringLiteral("point.3.connected.trianglepath.dotted"), Theme::muted(), 18,
                                   devicePixelRatioF()));
     col->addWidget(icon);
-    QLabel* t = Label::plain(title, PGFont::system(13, QFont::Medium), Theme::text(), box);
+    Label* t = Label::plain(title, PGFont::system(13, QFont::Medium), Theme::text(), box);
     t->setAlignment(Qt::AlignCenter);
     col->addWidget(t);
-    QLabel* body = Label::plain(text, PGFont::system(12), Theme::muted(), box);
+    Label* body = Label::plain(text, PGFont::system(12), Theme::muted(), box);
     body->setAlignment(Qt::AlignCenter);
     body->setWordWrap(true);
     body->setMaximumWidth(420);
@@ -208,7 +208,7 @@ void PGMeshScreen::renderMain()
         h->setContentsMargins(0, 0, 0, 0);
         h->setSpacing(8);
         h->addWidget(new PGMeshStatusPill(word, on->statusReason, m_header));
-        QLabel* url = Label::plain(on->url.value_or(QString()), PGFont::mono(11.5), Theme::muted(), m_header);
+        Label* url = Label::plain(on->url.value_or(QString()), PGFont::mono(11.5), Theme::muted(), m_header);
         url->setTextInteractionFlags(Qt::TextSelectableByMouse);
         h->addWidget(url);
         h->addWidget(new PGCopyButton(on->url.value_or(QString()), std::nullopt,
@@ -242,10 +242,10 @@ void PGMeshScreen::renderMain()
         auto* h = new QHBoxLayout(plan);
         h->setContentsMargins(12, 12, 12, 12);
         h->setSpacing(10);
-        auto* mark = new QLabel(plan);
+        auto* mark = new Label(plan);
         mark->setPixmap(Icons::pixmap(QStringLiteral("exclamationmark.triangle"), Theme::warn(), 14, devicePixelRatioF()));
         h->addWidget(mark, 0, Qt::AlignVCenter);
-        QLabel* t = Label::plain(QStringLiteral("The owner's plan is no longer Pro. The network keeps running and devices "
+        Label* t = Label::plain(QStringLiteral("The owner's plan is no longer Pro. The network keeps running and devices "
                                                 "stay connected, but Mesh can't be turned on for more services, or back "
                                                 "on once it is off."),
                                  PGFont::system(12), Theme::alpha(Theme::text(), 0.85), plan);
@@ -299,7 +299,7 @@ void PGMeshScreen::renderTabs(const PGMeshStatus& on)
     if (key != m_tabRowKey) {
         drop(m_mainCol, m_tabRow);
         m_tabRow = new PGSegmented(options, PGMeshTabs::value(m_model->tab()), m_body);
-        m_tabRow->setAccessibleName(QStringLiteral("Mesh tabs"));
+        ShownText::setAccessibleName(m_tabRow, QStringLiteral("Mesh tabs"));
         connect(m_tabRow, &PGSegmented::picked, this, [this](const QVariant& v) {
             if (const auto t = PGMeshTabs::fromValue(v.toString()))
                 m_model->setTab(*t);

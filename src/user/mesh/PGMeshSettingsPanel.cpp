@@ -21,7 +21,6 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QVBoxLayout>
 
 namespace {
@@ -43,7 +42,7 @@ void addRow(QVBoxLayout* col, const QString& label, QWidget* value)
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(14, 8, 14, 8);
     h->setSpacing(0);
-    QLabel* l = Label::plain(label, PGFont::system(12), Theme::muted(), row);
+    Label* l = Label::plain(label, PGFont::system(12), Theme::muted(), row);
     l->setFixedWidth(140);
     h->addWidget(l, 0, Qt::AlignTop);
     value->setParent(row);
@@ -53,9 +52,9 @@ void addRow(QVBoxLayout* col, const QString& label, QWidget* value)
 }
 
 // A time label: the relative time, or "Not yet"; the full date as help.
-QLabel* ago(const std::optional<QString>& at)
+Label* ago(const std::optional<QString>& at)
 {
-    QLabel* l = at ? Label::plain(PG::rel(at), PGFont::system(12), Theme::alpha(Theme::text(), 0.9), nullptr)
+    Label* l = at ? Label::plain(PG::rel(at), PGFont::system(12), Theme::alpha(Theme::text(), 0.9), nullptr)
                    : Label::plain(QStringLiteral("Not yet"), PGFont::system(12), Theme::faint(), nullptr);
     l->setToolTip(plainTip(PG::full(at)));
     return l;
@@ -178,7 +177,7 @@ void PGMeshSettingsPanel::renderFacts()
     auto* ah = new QHBoxLayout(address);
     ah->setContentsMargins(0, 0, 0, 0);
     ah->setSpacing(6);
-    QLabel* url = Label::plain(s.url.value_or(QString()), PGFont::mono(12), Theme::alpha(Theme::text(), 0.9), address);
+    Label* url = Label::plain(s.url.value_or(QString()), PGFont::mono(12), Theme::alpha(Theme::text(), 0.9), address);
     url->setTextInteractionFlags(Qt::TextSelectableByMouse);
     ah->addWidget(url);
     ah->addWidget(new PGCopyButton(s.url.value_or(QString()), std::nullopt, QStringLiteral("Copy"), address));

@@ -9,7 +9,6 @@
 #include "user/mesh/PGTagPicker.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QVBoxLayout>
 
 PGPendingRow::PGPendingRow(const PGMeshNode& node, bool canAct, const QStringList& tagOptions,

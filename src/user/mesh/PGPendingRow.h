@@ -11,7 +11,7 @@
 class PGButton;
 class PGCheck;
 class PGTagPicker;
-class QLabel;
+class Label;
 
 // The decision about one waiting device: the tags it gets, whether its key
 // expiry is turned off, Remove and Approve. The decision itself lives in

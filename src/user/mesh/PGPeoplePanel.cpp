@@ -1,4 +1,6 @@
 #include "user/mesh/PGPeoplePanel.h"
+#include "kit/controls/Menu.h"
+#include "kit/ShownText.h"
 
 #include "core/PG.h"
 #include "core/Session.h"
@@ -20,16 +22,15 @@
 #include "user/mesh/PGBlockSheet.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QMenu>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace {
 
-QLabel* muted(const QString& text, QWidget* parent, qreal px = 12)
+Label* muted(const QString& text, QWidget* parent, qreal px = 12)
 {
-    QLabel* l = Label::plain(text, PGFont::system(px), Theme::muted(), parent);
+    Label* l = Label::plain(text, PGFont::system(px), Theme::muted(), parent);
     l->setWordWrap(true);
     return l;
 }
@@ -96,7 +97,7 @@ PGPeoplePanel::PGPeoplePanel(Session* session, Args args, QWidget* parent)
     m_nothing->setContentsMargins(14, 14, 14, 14);
     wv->addWidget(m_nothing);
     m_waitingRows = new MeshTable({QString(), QString(), QString(), QString()}, {0, 0, 100, 110}, wbody);
-    m_waitingRows->setAccessibleName(QStringLiteral("Waiting sign-ins"));
+    ShownText::setAccessibleName(m_waitingRows, QStringLiteral("Waiting sign-ins"));
     wv->addWidget(m_waitingRows);
     m_waiting->setContent(wbody);
     connect(m_waitingRows, &MeshTable::pressed, this, [this](int row, int column) {
@@ -117,7 +118,7 @@ PGPeoplePanel::PGPeoplePanel(Session* session, Args args, QWidget* parent)
     m_peopleRows = new MeshTable({QStringLiteral("Person"), QStringLiteral("Role"), QStringLiteral("Name in policies"),
                                   QStringLiteral("Their devices"), QStringLiteral("State"), QString()},
                                  {0, 110, 140, 0, 150, 26}, pbody);
-    m_peopleRows->setAccessibleName(QStringLiteral("People"));
+    ShownText::setAccessibleName(m_peopleRows, QStringLiteral("People"));
     m_peopleRows->setBaseRowHeight(40);
     pv->addWidget(m_peopleRows);
     // The "⋯" cell, a right click, the menu key: the row's menu, at the row
@@ -172,7 +173,7 @@ PGPeoplePanel::PGPeoplePanel(Session* session, Args args, QWidget* parent)
     m_noRecent->setContentsMargins(14, 14, 14, 14);
     rv->addWidget(m_noRecent);
     m_recentRows = new MeshTable({QString(), QString(), QString()}, {0, 130, 64}, rbody);
-    m_recentRows->setAccessibleName(QStringLiteral("Recent sign-ins"));
+    ShownText::setAccessibleName(m_recentRows, QStringLiteral("Recent sign-ins"));
     rv->addWidget(m_recentRows);
     recent->setContent(rbody);
     bottom->addWidget(recent, 1, Qt::AlignTop);
@@ -210,7 +211,7 @@ QMenu* PGPeoplePanel::menuFor(int row)
     if (row < 0 || row >= n + d.former.size())
         return nullptr;
     const PGPerson person = row < n ? d.people.at(row) : d.former.at(row - n);
-    auto* menu = new QMenu(this);
+    auto* menu = new Menu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     using K = MeshPeopleModel::Kind;
     QPointer<MeshPeopleModel> model(m_model);

@@ -13,7 +13,7 @@ class MeshTable;
 class PGBanner;
 class PGCode;
 class PGPanel;
-class QLabel;
+class Label;
 class QMenu;
 class QStackedLayout;
 class Session;
@@ -38,11 +38,11 @@ public:
     PGBanner* banner() const { return m_banner; }
     PGPanel* waitingPanel() const { return m_waiting; }
     MeshTable* waitingRows() const { return m_waitingRows; }
-    QLabel* nothingWaiting() const { return m_nothing; }
+    Label* nothingWaiting() const { return m_nothing; }
     MeshTable* peopleRows() const { return m_peopleRows; }
-    QLabel* unlinkedNote() const { return m_unlinked; }
+    Label* unlinkedNote() const { return m_unlinked; }
     PGCode* command() const { return m_command; }
-    QLabel* helpNote() const { return m_helpNote; }
+    Label* helpNote() const { return m_helpNote; }
     MeshTable* recentRows() const { return m_recentRows; }
     PGBlockSheet* blockSheet() const { return m_block; }
     PGTypeToConfirmSheet* removeSheet() const { return m_remove; }
@@ -66,15 +66,15 @@ private:
     QWidget* m_body;
     PGBanner* m_banner;
     PGPanel* m_waiting;
-    QLabel* m_nothing;
+    Label* m_nothing;
     MeshTable* m_waitingRows;
     MeshTable* m_peopleRows;
-    QLabel* m_noOne;
-    QLabel* m_unlinked;
+    Label* m_noOne;
+    Label* m_unlinked;
     PGCode* m_command = nullptr;
-    QLabel* m_addressOnly = nullptr;
-    QLabel* m_helpNote;
-    QLabel* m_noRecent;
+    Label* m_addressOnly = nullptr;
+    Label* m_helpNote;
+    Label* m_noRecent;
     MeshTable* m_recentRows;
     QPointer<PGBlockSheet> m_block;
     QPointer<PGTypeToConfirmSheet> m_remove;

@@ -1,4 +1,5 @@
 #include "user/mesh/PGPolicyPanel.h"
+#include "kit/ShownText.h"
 
 #include "core/PG.h"
 #include "core/Session.h"
@@ -29,7 +30,6 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
 #include <QShortcut>
 #include <QStackedLayout>
@@ -40,9 +40,9 @@ namespace {
 // A check result wraps over as many lines as it takes, up to this many.
 constexpr int ResultLines = 40;
 
-QLabel* wrapped(const QString& text, qreal px, const QColor& c, QWidget* parent, QFont::Weight w = QFont::Normal)
+Label* wrapped(const QString& text, qreal px, const QColor& c, QWidget* parent, QFont::Weight w = QFont::Normal)
 {
-    QLabel* l = Label::plain(text, PGFont::system(px, w), c, parent);
+    Label* l = Label::plain(text, PGFont::system(px, w), c, parent);
     l->setWordWrap(true);
     return l;
 }
@@ -58,7 +58,7 @@ QWidget* toneBox(const QColor& tone, double fill, double stroke, QWidget* parent
     return box;
 }
 
-QLabel* caps(const QString& text, QWidget* parent)
+Label* caps(const QString& text, QWidget* parent)
 {
     QFont f = PGFont::system(9.5, QFont::DemiBold);
     f.setLetterSpacing(QFont::AbsoluteSpacing, 0.9);
@@ -122,7 +122,7 @@ QWidget* PGPolicyPanel::buildContent()
                            12, Theme::alpha(Theme::text(), 0.85), m_isolation));
     m_isolationRows = new MeshTable({QString()}, {0}, m_isolation);
     m_isolationRows->setMaxRows(8);
-    m_isolationRows->setAccessibleName(QStringLiteral("Isolation problems"));
+    ShownText::setAccessibleName(m_isolationRows, QStringLiteral("Isolation problems"));
     iso->addWidget(m_isolationRows);
     connect(m_isolationRows, &MeshTable::pressed, this, [this](int r, int) {
         const auto& iso = m_model->live()->isolation;
@@ -153,7 +153,7 @@ QWidget* PGPolicyPanel::buildContent()
     auto* head = new QHBoxLayout;
     head->setContentsMargins(14, 9, 14, 9);
     head->setSpacing(8);
-    auto* icon = new QLabel(m_card);
+    auto* icon = new Label(m_card);
     icon->setPixmap(Icons::pixmap(QStringLiteral("doc.text"), Theme::muted(), 12, devicePixelRatioF()));
     head->addWidget(icon);
     head->addWidget(Label::plain(QStringLiteral("Policy"), PGFont::system(13, QFont::DemiBold), Theme::text(), m_card));
@@ -186,8 +186,8 @@ QWidget* PGPolicyPanel::buildContent()
     th->setSpacing(8);
     m_note = new QLineEdit(tools);
     PGField::apply(m_note, false, 28);
-    m_note->setPlaceholderText(QStringLiteral("What changed? (optional)"));
-    m_note->setAccessibleName(QStringLiteral("What changed? (optional)"));
+    ShownText::setPlaceholder(m_note, QStringLiteral("What changed? (optional)"));
+    ShownText::setAccessibleName(m_note, QStringLiteral("What changed? (optional)"));
     th->addWidget(m_note, 1);
     m_save = new PGButton(QStringLiteral("Save"), PGButton::Kind::Solid, [this] { saveNow(); }, tools);
     m_save->setSymbol(QStringLiteral("square.and.arrow.down"));
@@ -207,14 +207,14 @@ QWidget* PGPolicyPanel::buildContent()
     });
     card->addWidget(new PGRule(m_card));
     if (!m_canEdit) {
-        QLabel* ro = Label::plain(QStringLiteral("Read only. Admins of this workspace can change the policy."),
+        Label* ro = Label::plain(QStringLiteral("Read only. Admins of this workspace can change the policy."),
                                   PGFont::system(11), Theme::muted(), m_card);
         ro->setContentsMargins(14, 7, 14, 7);
         card->addWidget(ro);
         card->addWidget(new PGRule(m_card));
     }
     m_editor = new PGTextArea(m_card);
-    m_editor->setAccessibleName(QStringLiteral("Policy"));
+    ShownText::setAccessibleName(m_editor, QStringLiteral("Policy"));
     m_editor->setFixedHeight(440);
     m_editor->setFrameShape(QFrame::NoFrame);
     card->addWidget(m_editor);
@@ -228,7 +228,7 @@ QWidget* PGPolicyPanel::buildContent()
     m_results = new PGPanel(QStringLiteral("Check results"), QString(), left);
     m_resultRows = new MeshTable({QString(), QString()}, {0, 90}, m_results);
     m_resultRows->setMaxRows(12);
-    m_resultRows->setAccessibleName(QStringLiteral("Check results"));
+    ShownText::setAccessibleName(m_resultRows, QStringLiteral("Check results"));
     m_results->setContent(m_resultRows);
     connect(m_resultRows, &MeshTable::pressed, this, [this](int r, int) {
         const auto& problems = m_model->problems();
@@ -255,7 +255,7 @@ QWidget* PGPolicyPanel::buildContent()
     m_historyRows = new MeshTable({QString()}, {0}, hist);
     m_historyRows->setMaxRows(11); // 520 pt, then it scrolls
     m_historyRows->setBaseRowHeight(34); // one line; a row grows to its three
-    m_historyRows->setAccessibleName(QStringLiteral("Versions"));
+    ShownText::setAccessibleName(m_historyRows, QStringLiteral("Versions"));
     hv->addWidget(m_historyRows);
     m_history->setContent(hist);
     connect(m_historyRows, &MeshTable::pressed, this, [this](int r, int) {

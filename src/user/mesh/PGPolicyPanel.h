@@ -16,7 +16,7 @@ class PGButton;
 class PGChip;
 class PGPanel;
 class PGTextArea;
-class QLabel;
+class Label;
 class QLineEdit;
 class QShortcut;
 class QStackedLayout;
@@ -41,13 +41,13 @@ public:
     PGButton* checkButton() const { return m_check; }
     PGButton* discardButton() const { return m_discard; }
     PGButton* addRuleButton() const { return m_addRule; }
-    QLabel* stateLabel() const { return m_state; }
+    Label* stateLabel() const { return m_state; }
     PGChip* versionChip() const { return m_chip; }
     PGBanner* banner() const { return m_banner; }
     QWidget* isolationBox() const { return m_isolation; }
     MeshTable* isolationRows() const { return m_isolationRows; }
     QWidget* skippedBox() const { return m_skipped; }
-    QLabel* skippedTitle() const { return m_skippedTitle; }
+    Label* skippedTitle() const { return m_skippedTitle; }
     PGPanel* resultsPanel() const { return m_results; }
     MeshTable* resultRows() const { return m_resultRows; }
     PGPanel* historyPanel() const { return m_history; }
@@ -85,12 +85,12 @@ private:
     QWidget* m_isolation = nullptr;
     MeshTable* m_isolationRows = nullptr;
     QWidget* m_skipped = nullptr;
-    QLabel* m_skippedTitle = nullptr;
-    QLabel* m_skippedLines = nullptr;
+    Label* m_skippedTitle = nullptr;
+    Label* m_skippedLines = nullptr;
     QWidget* m_card = nullptr;
     PGChip* m_chip = nullptr;
     QWidget* m_dirtyDot = nullptr;
-    QLabel* m_state = nullptr;
+    Label* m_state = nullptr;
     PGButton* m_addRule = nullptr;
     PGButton* m_discard = nullptr;
     PGButton* m_check = nullptr;
@@ -101,7 +101,7 @@ private:
     PGPanel* m_results = nullptr;
     MeshTable* m_resultRows = nullptr;
     PGPanel* m_history = nullptr;
-    QLabel* m_noVersions = nullptr;
+    Label* m_noVersions = nullptr;
     MeshTable* m_historyRows = nullptr;
 
     QPointer<PGSheet> m_conflictSheet;

@@ -1,4 +1,5 @@
 #include "user/mesh/PGRuleSheet.h"
+#include "kit/ShownText.h"
 
 #include "core/mesh/MeshRuleModel.h"
 #include "kit/PGFont.h"
@@ -13,7 +14,6 @@
 #include "user/mesh/PGChooser.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSyntaxHighlighter>
@@ -61,7 +61,7 @@ PGRuleSheet::PGRuleSheet(Session* session, const QString& slug, const QString& c
     setObjectName(QStringLiteral("meshRuleSheet"));
     m_templates = new MeshTable({QString(), QString()}, {220, 0}, this);
     m_templates->setMaxRows(4);
-    m_templates->setAccessibleName(QStringLiteral("Start from"));
+    ShownText::setAccessibleName(m_templates, QStringLiteral("Start from"));
     m_templatesBox = new PGFieldLabel(QStringLiteral("Start from"), m_templates, std::nullopt, Theme::faint(), this);
     addContent(m_templatesBox);
     // The table's one rule for a cell that acts: a click, Return, Enter or
@@ -89,12 +89,12 @@ PGRuleSheet::PGRuleSheet(Session* session, const QString& slug, const QString& c
                               {QStringLiteral("all"), QStringLiteral("All ports")},
                               {QStringLiteral("custom"), QStringLiteral("These")}},
                              QStringLiteral("https"), ports);
-    m_mode->setAccessibleName(QStringLiteral("On ports"));
+    ShownText::setAccessibleName(m_mode, QStringLiteral("On ports"));
     ph->addWidget(m_mode);
     m_custom = new QLineEdit(ports);
     PGField::apply(m_custom, true, 28);
-    m_custom->setPlaceholderText(QStringLiteral("80,443 or 9100 or 8000-8100"));
-    m_custom->setAccessibleName(QStringLiteral("Ports"));
+    ShownText::setPlaceholder(m_custom, QStringLiteral("80,443 or 9100 or 8000-8100"));
+    ShownText::setAccessibleName(m_custom, QStringLiteral("Ports"));
     m_custom->setFixedWidth(200);
     ph->addWidget(m_custom);
     ph->addStretch(1);
@@ -109,7 +109,7 @@ PGRuleSheet::PGRuleSheet(Session* session, const QString& slug, const QString& c
 
     m_note = new QLineEdit(this);
     PGField::apply(m_note, false, 28);
-    m_note->setPlaceholderText(QStringLiteral("e.g. handhelds open the warehouse app"));
+    ShownText::setPlaceholder(m_note, QStringLiteral("e.g. handhelds open the warehouse app"));
     auto* noteBox = new PGFieldLabel(QStringLiteral("Why (optional)"), m_note,
                                      QStringLiteral("Goes into the comment above the rule and the history."),
                                      Theme::faint(), this);
@@ -131,7 +131,7 @@ PGRuleSheet::PGRuleSheet(Session* session, const QString& slug, const QString& c
     pv->addWidget(m_summary);
     m_diff = new QPlainTextEdit(m_previewBox);
     m_diff->setReadOnly(true);
-    m_diff->setAccessibleName(QStringLiteral("Preview"));
+    ShownText::setAccessibleName(m_diff, QStringLiteral("Preview"));
     m_diff->setFont(PGFont::mono(11));
     m_diff->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_diff->setMaximumHeight(260);

@@ -10,7 +10,7 @@ class MeshTable;
 class PGButton;
 class PGChooser;
 class PGSegmented;
-class QLabel;
+class Label;
 class QLineEdit;
 class QPlainTextEdit;
 class Session;
@@ -31,9 +31,9 @@ public:
     PGSegmented* portMode() const { return m_mode; }
     QLineEdit* customPorts() const { return m_custom; }
     QLineEdit* noteField() const { return m_note; }
-    QLabel* summary() const { return m_summary; }
+    Label* summary() const { return m_summary; }
     QPlainTextEdit* diffBox() const { return m_diff; }
-    QLabel* errorLabel() const { return m_error; }
+    Label* errorLabel() const { return m_error; }
     PGButton* primary() const { return m_primary; }
 
 private:
@@ -48,9 +48,9 @@ private:
     QLineEdit* m_custom;
     QLineEdit* m_note;
     QWidget* m_previewBox;
-    QLabel* m_summary;
+    Label* m_summary;
     QPlainTextEdit* m_diff;
-    QLabel* m_error;
+    Label* m_error;
     PGButton* m_cancel;
     PGButton* m_primary;
 };

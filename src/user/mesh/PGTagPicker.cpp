@@ -122,7 +122,7 @@ void PGTagPicker::render()
     }
     m_chips.clear();
     if (m_options.isEmpty()) {
-        QLabel* hint = Label::plain(EmptyText, PGFont::system(11), Theme::muted(), this);
+        Label* hint = Label::plain(EmptyText, PGFont::system(11), Theme::muted(), this);
         hint->setWordWrap(true);
         m_flow->addWidget(hint);
         return;
@@ -130,7 +130,7 @@ void PGTagPicker::render()
     for (const QString& tag : m_options) {
         auto* chip = new TagChip(tag, m_value.contains(tag), this);
         chip->setEnabled(!m_locked);
-        chip->setAccessibleName(tag);
+        ShownText::setAccessibleName(chip, tag);
         connect(chip, &QAbstractButton::clicked, this, [this, tag] {
             if (m_locked)
                 return;

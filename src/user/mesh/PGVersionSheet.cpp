@@ -14,7 +14,6 @@
 #include "user/mesh/PGPolicySource.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 

@@ -7,7 +7,7 @@
 
 class MeshVersionModel;
 class PGButton;
-class QLabel;
+class Label;
 class QStackedLayout;
 class Session;
 
@@ -34,7 +34,7 @@ public:
     MeshVersionModel* model() const { return m_model; }
     PGButton* openButton() const { return m_open; }
     PGButton* rollbackButton() const { return m_rollback; }
-    QLabel* dirtyNote() const { return m_dirtyNote; }
+    Label* dirtyNote() const { return m_dirtyNote; }
     QWidget* box() const { return m_box; }
 
 private:
@@ -45,15 +45,15 @@ private:
     bool m_dirty = false;
     bool m_busy = false;
     QWidget* m_header;
-    QLabel* m_meta;
-    QLabel* m_drift;
-    QLabel* m_skipped;
+    Label* m_meta;
+    Label* m_drift;
+    Label* m_skipped;
     QWidget* m_heads;
-    QLabel* m_liveNote;
+    Label* m_liveNote;
     QWidget* m_box;
     QStackedLayout* m_stack;
     QWidget* m_diffHolder = nullptr;
-    QLabel* m_dirtyNote;
+    Label* m_dirtyNote;
     PGButton* m_close;
     PGButton* m_open;
     PGButton* m_rollback;

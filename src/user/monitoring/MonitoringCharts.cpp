@@ -18,7 +18,6 @@
 #include "user/monitoring/PGMonColors.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -52,7 +51,7 @@ public:
         // Exposed before it is named: naming makes Qt build and keep a plain
         // interface for the widget, which would hide the painted rows.
         PaintedItems::expose(this, this, QAccessible::List);
-        setAccessibleName(QStringLiteral("Top consumers"));
+        ShownText::setAccessibleName(this, QStringLiteral("Top consumers"));
     }
 
     int paintedCount() const override { return int(m_rows.size()); }
@@ -174,7 +173,7 @@ QWidget* MonitoringCharts::resourceCell()
     col->addLayout(header);
     m_resChart = new PGLineChart({}, {}, false, ChartHeight, cell);
     m_resChart->setObjectName(QStringLiteral("resourceChart"));
-    m_resChart->setAccessibleName(QStringLiteral("Resource usage"));
+    ShownText::setAccessibleName(m_resChart, QStringLiteral("Resource usage"));
     col->addWidget(m_resChart);
     col->addStretch(1);
     return cell;
@@ -216,7 +215,7 @@ QWidget* MonitoringCharts::costCell(const PGMonitor::Totals& totals)
     col->addLayout(header);
     m_costChart = new PGLineChart({}, {}, true, ChartHeight, cell);
     m_costChart->setObjectName(QStringLiteral("costChart"));
-    m_costChart->setAccessibleName(QStringLiteral("Cost"));
+    ShownText::setAccessibleName(m_costChart, QStringLiteral("Cost"));
     col->addWidget(m_costChart);
     col->addStretch(1);
     return cell;

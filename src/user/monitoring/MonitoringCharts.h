@@ -9,7 +9,7 @@ class MonitoringRowButton;
 class MonitoringView;
 class PGLineChart;
 class PGSegmented;
-class QLabel;
+class Label;
 
 // The pane's second row: the cumulative resource-usage chart and the
 // cumulative cost chart with the projection, each over the last 7, 15 or 30
@@ -45,8 +45,8 @@ private:
     PGLineChart* m_costChart = nullptr;
     PGSegmented* m_resChips = nullptr;
     PGSegmented* m_costChips = nullptr;
-    QLabel* m_soFar = nullptr;
-    QLabel* m_projectedLabel = nullptr;
+    Label* m_soFar = nullptr;
+    Label* m_projectedLabel = nullptr;
     QStringList m_consumerTexts;
     MonitoringRowButton* m_viewProjects = nullptr;
 };

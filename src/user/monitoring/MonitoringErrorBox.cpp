@@ -7,7 +7,6 @@
 #include "kit/controls/PGButton.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 
 MonitoringErrorBox::MonitoringErrorBox(QWidget* parent)
     : RoundedFrame(8, Theme::alpha(Theme::bad(), 0.06), Theme::alpha(Theme::bad(), 0.2), parent),
@@ -17,7 +16,7 @@ MonitoringErrorBox::MonitoringErrorBox(QWidget* parent)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 12, 12, 12);
     row->setSpacing(8);
-    auto* icon = new QLabel(this);
+    auto* icon = new Label(this);
     icon->setPixmap(Icons::pixmap(QStringLiteral("exclamationmark.circle"), Theme::bad(), 14, devicePixelRatioF()));
     row->addWidget(icon);
     row->addWidget(Label::plain(text(), PGFont::system(12), Theme::text(), this));

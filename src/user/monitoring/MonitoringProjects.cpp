@@ -1,4 +1,5 @@
 #include "user/monitoring/MonitoringProjects.h"
+#include "kit/ShownText.h"
 
 #include "core/PGMon.h"
 #include "core/monitoring/MonitoringMath.h"
@@ -18,7 +19,6 @@
 #include "user/monitoring/MonitoringView.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -51,14 +51,14 @@ MonitoringProjects::MonitoringProjects(MonitoringView* pane, const PGMonitor& re
     auto* searchRow = new QHBoxLayout(searchBox);
     searchRow->setContentsMargins(8, 0, 8, 0);
     searchRow->setSpacing(5);
-    auto* glass = new QLabel(searchBox);
+    auto* glass = new Label(searchBox);
     glass->setPixmap(Icons::pixmap(QStringLiteral("magnifyingglass"), Theme::faint(), 10, devicePixelRatioF()));
     searchRow->addWidget(glass);
     m_search = new QLineEdit(searchBox);
     m_search->setObjectName(QStringLiteral("projectsSearch"));
     m_search->setFrame(false);
-    m_search->setPlaceholderText(QStringLiteral("Search"));
-    m_search->setAccessibleName(QStringLiteral("Search"));
+    ShownText::setPlaceholder(m_search, QStringLiteral("Search"));
+    ShownText::setAccessibleName(m_search, QStringLiteral("Search"));
     m_search->setFont(PGFont::system(12));
     m_search->setFixedWidth(130);
     m_search->setText(m_pane->query());

@@ -10,7 +10,7 @@ class MonitoringTable;
 class MonitoringView;
 class PGButton;
 class PGSegmented;
-class QLabel;
+class Label;
 class QLineEdit;
 class QVBoxLayout;
 
@@ -46,7 +46,7 @@ private:
     MonitoringView* m_pane;
     QList<PGMonitor::Project> m_all;
     double m_total = 0;
-    QLabel* m_count;
+    Label* m_count;
     QLineEdit* m_search;
     PGSegmented* m_filter;
     PGButton* m_sort;

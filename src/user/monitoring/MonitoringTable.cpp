@@ -113,7 +113,7 @@ struct MonitoringTable::Columns {
 MonitoringTable::MonitoringTable(MonitoringView* pane, QWidget* parent) : PaintedRows(parent), m_pane(pane)
 {
     setObjectName(QStringLiteral("projectRows"));
-    setAccessibleName(QStringLiteral("Projects"));
+    ShownText::setAccessibleName(this, QStringLiteral("Projects"));
     m_nameLine = QFontMetrics(nameFont()).height();
     m_countLine = QFontMetrics(PGFont::system(11)).height();
     m_chipHeight = PGChip::chipSize(QStringLiteral("T"), false).height();

@@ -1,4 +1,5 @@
 #include "user/monitoring/MonitoringTiles.h"
+#include "kit/ShownText.h"
 
 #include "core/PGMon.h"
 #include "core/monitoring/MonitoringMath.h"
@@ -10,7 +11,6 @@
 #include "user/monitoring/PGSpark.h"
 
 #include <QGridLayout>
-#include <QLabel>
 #include <QVBoxLayout>
 
 MonitoringTiles::MonitoringTiles(const PGMonitor& reply, const PGMonitor::Totals& totals, QWidget* parent)
@@ -52,7 +52,7 @@ QWidget* MonitoringTiles::kpi(const Tile& tile, QWidget* parent)
 {
     auto* cell = new QWidget(parent);
     cell->setObjectName(QStringLiteral("kpi"));
-    cell->setAccessibleName(tile.label);
+    ShownText::setAccessibleName(cell, tile.label);
     Theme::setBackground(cell, Theme::surface());
     cell->setMinimumHeight(112);
     auto* outer = new QVBoxLayout(cell);

@@ -30,7 +30,7 @@ PGLineChart::PGLineChart(const QList<QDate>& dates, const QList<PGSeries>& serie
     setFocusPolicy(Qt::StrongFocus);
     setGridColor(Theme::alpha(Theme::white(), 0.05));
     setFont(PGFont::mono(9));
-    setAccessibleName(tr("Chart"));
+    ShownText::setAccessibleName(this, tr("Chart"));
     setData(dates, series);
 }
 
@@ -69,7 +69,7 @@ void PGLineChart::describeHover()
         text += (text.isEmpty() ? QString() : QStringLiteral(". ")) + parts.join(QStringLiteral(", "));
     }
     if (accessibleDescription() != text)
-        setAccessibleDescription(text);
+        ShownText::setAccessibleDescription(this, text);
 }
 
 std::optional<qsizetype> PGLineChart::hoverIndex(const QList<QDate>& dates, std::optional<double> hover)

@@ -1,4 +1,5 @@
 #include "user/people/InboxBell.h"
+#include "kit/ShownText.h"
 
 #include "core/API.h"
 #include "core/AppEvents.h"
@@ -64,7 +65,7 @@ void InboxBell::refresh()
 {
     const QString tip = PeopleRules::bellTip(total());
     setToolTip(plainTip(tip));
-    setAccessibleName(tip);
+    ShownText::setAccessibleName(this, tip);
     update();
     emit changed();
 }

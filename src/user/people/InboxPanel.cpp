@@ -18,7 +18,6 @@
 #include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -44,7 +43,7 @@ public:
     {
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
-        setAccessibleName(item.title);
+        ShownText::setAccessibleName(this, item.title);
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(10, 10, 10, 10);
         row->setSpacing(8);
@@ -72,7 +71,7 @@ public:
             PeopleRules::alertTime(item.createdAt, item.isResolved(), Timers::current()->now()), PGFont::system(10),
             PeopleStyle::dimColor(), this));
         row->addLayout(col, 1);
-        for (QLabel* l : findChildren<QLabel*>())
+        for (Label* l : findChildren<Label*>())
             l->setAttribute(Qt::WA_TransparentForMouseEvents);
         if (item.isResolved()) {
             auto* fade = new QGraphicsOpacityEffect(this);
@@ -400,7 +399,7 @@ QWidget* card(QColor stroke, const QString& icon, QColor iconTone, const QString
     auto* top = new QHBoxLayout;
     top->setContentsMargins(0, 0, 0, 0);
     top->setSpacing(6);
-    auto* symbol = new QLabel(c);
+    auto* symbol = new Label(c);
     symbol->setPixmap(Icons::pixmap(icon, iconTone, 12, c->devicePixelRatioF()));
     top->addWidget(symbol);
     auto* who = Label::plain(name, PGFont::system(12, QFont::Medium), PeopleStyle::lightColor(), c);

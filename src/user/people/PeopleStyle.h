@@ -4,7 +4,7 @@
 
 #include <QColor>
 #include <QFont>
-#include <QLabel>
+#include "kit/controls/Label.h"
 #include <QString>
 
 // The greys the people panels and the inbox draw names and secondary text

@@ -1,4 +1,5 @@
 #include "user/people/SBMembersPanel.h"
+#include "kit/ShownText.h"
 
 #include "core/API.h"
 #include "core/RequestScope.h"
@@ -23,7 +24,6 @@
 #include "user/people/SBSwitch.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -393,7 +393,7 @@ QWidget* SBMembersPanel::securityRow(QWidget* parent)
         sw->setObjectName(QStringLiteral("require2faSwitch"));
         sw->setEnabled(!m_saving2fa);
         sw->setToolTip(plainTip(QStringLiteral("Require two-factor authentication")));
-        sw->setAccessibleName(sw->toolTip());
+        ShownText::setAccessibleName(sw, sw->toolTip());
         connect(sw, &PGSwitch::setRequested, this, [this] { setRequire2fa(!m_require2fa); });
         auto* holder = new QVBoxLayout;
         holder->setContentsMargins(0, 5, 0, 0);

@@ -10,7 +10,6 @@
 #include "user/people/PeopleStyle.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -100,7 +99,7 @@ SBPersonRow::SBPersonRow(const QString& name, const std::optional<QString>& meta
             auto* b = new QHBoxLayout(badge);
             b->setContentsMargins(0, 0, 0, 0);
             b->setSpacing(3);
-            auto* icon = new QLabel(badge);
+            auto* icon = new Label(badge);
             icon->setPixmap(Icons::pixmap(on ? QStringLiteral("checkmark.shield") : QStringLiteral("shield.slash"),
                                           on ? Theme::brand() : PeopleStyle::dimColor(), 9, devicePixelRatioF()));
             b->addWidget(icon);

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-class QLabel;
+class Label;
 
 // One person in the members panel: a square avatar with the initial, the name
 // (with "you" for the signed-in user), a second line with the meta text and

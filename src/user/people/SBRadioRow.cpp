@@ -1,4 +1,5 @@
 #include "user/people/SBRadioRow.h"
+#include "kit/ShownText.h"
 
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
@@ -6,7 +7,6 @@
 #include "kit/controls/Label.h"
 #include "user/people/PeopleStyle.h"
 
-#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -20,14 +20,14 @@ SBRadioRow::SBRadioRow(const QString& title, const QString& hint, bool on, QWidg
 {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
-    setAccessibleName(title);
+    ShownText::setAccessibleName(this, title);
     // Read as one of a group of radio buttons, checked when on; the panel
     // decides which one is on.
     setCheckable(true);
     setAutoExclusive(true);
     setChecked(on);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    m_title = new QLabel(this);
+    m_title = new Label(this);
     m_title->setTextFormat(Qt::PlainText);
     m_title->setText(title);
     m_title->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -2,7 +2,7 @@
 
 #include <QAbstractButton>
 
-class QLabel;
+class Label;
 
 // A selectable row of the invite panel's role choice: a radio circle, the
 // title and a wrapping hint. It shows `on` as told; a click emits clicked().
@@ -32,8 +32,8 @@ private:
     void restyle();
 
     QString m_titleText;
-    QLabel* m_title;
-    QLabel* m_hint;
+    Label* m_title;
+    Label* m_hint;
     bool m_on;
     bool m_hover = false;
 };

@@ -1,4 +1,6 @@
 #include "user/people/SBRoleChip.h"
+#include "kit/controls/Menu.h"
+#include "kit/ShownText.h"
 
 #include "core/SBRole.h"
 #include "core/people/PeopleRules.h"
@@ -24,9 +26,9 @@ SBRoleChip::SBRoleChip(const std::optional<QString>& role, const QStringList& ch
     setFont(PGFont::system(12));
     const QString hint = role ? SBRole::hint().value(*role) : QString();
     setToolTip(plainTip(hint.isEmpty() ? QStringLiteral("Role for ") + rowName : hint));
-    setAccessibleName(m_text);
+    ShownText::setAccessibleName(this, m_text);
 
-    m_menu = new QMenu(this);
+    m_menu = new Menu(this);
     const QString current = role.value_or(QStringLiteral("developer"));
     for (const QString& choice : choices) {
         QAction* a = m_menu->addAction(PeopleRules::labelOr(choice).replace(QLatin1Char('&'), QLatin1String("&&")));

@@ -1,4 +1,5 @@
 #include "user/people/SBRunsText.h"
+#include "kit/ShownText.h"
 
 #include <QPainter>
 #include <QTextLayout>
@@ -49,7 +50,7 @@ SBRunsText::SBRunsText(QList<Run> runs, QWidget* parent) : QWidget(parent), m_ru
     QSizePolicy sp(QSizePolicy::Preferred, QSizePolicy::Preferred);
     sp.setHeightForWidth(true);
     setSizePolicy(sp);
-    setAccessibleName(text());
+    ShownText::setAccessibleName(this, text());
 }
 
 QString SBRunsText::text() const

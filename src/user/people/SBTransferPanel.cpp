@@ -6,7 +6,7 @@
 #include "kit/Theme.h"
 #include "core/paths/PeoplePaths.h"
 
-#include <QLabel>
+#include "kit/controls/Label.h"
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -21,7 +21,7 @@ public:
     {
         auto* l = new QVBoxLayout(this);
         l->setContentsMargins(12, 10, 12, 10);
-        auto* text = new QLabel(this);
+        auto* text = new Label(this);
         // Fixed text of our own, with one part in semibold.
         text->setTextFormat(Qt::RichText);
         text->setWordWrap(true);

@@ -1,3 +1,4 @@
+#include "kit/ShownText.h"
 #include "user/people/SBUsernamePanel.h"
 
 #include "core/API.h"
@@ -30,7 +31,7 @@ void SBUsernamePanel::addField(QVBoxLayout* body, QWidget* content, const QStrin
 {
     body->addWidget(new SBLabel(label, content));
     m_field = new SBField(QStringLiteral("octocat"), QStringLiteral("at"), false, tint, content);
-    m_field->edit()->setAccessibleName(label);
+    ShownText::setAccessibleName(m_field->edit(), label);
     body->addWidget(m_field);
     body->addWidget(Label::plain(QStringLiteral("They need a Bremlo account signed in with GitHub."),
                                        PGFont::system(11), PeopleStyle::dimColor(), content));

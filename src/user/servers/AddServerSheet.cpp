@@ -1,4 +1,5 @@
 #include "user/servers/AddServerSheet.h"
+#include "kit/ShownText.h"
 
 #include "core/API.h"
 #include "core/Call.h"
@@ -19,7 +20,6 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -56,7 +56,7 @@ AddServerSheet::AddServerSheet(Session* session, std::function<void()> onClose, 
 
     m_auth = new PGSegmented({{QStringLiteral("password"), QStringLiteral("Password")}, {QStringLiteral("key"), QStringLiteral("Private key")}},
                              m_form.authType);
-    m_auth->setAccessibleName(QStringLiteral("Authentication"));
+    ShownText::setAccessibleName(m_auth, QStringLiteral("Authentication"));
     connect(m_auth, &PGSegmented::picked, this, [this](const QVariant& v) {
         m_form.authType = v.toString(); // the secret and passphrase stay
         render();
@@ -79,7 +79,7 @@ AddServerSheet::AddServerSheet(Session* session, std::function<void()> onClose, 
     m_keyEditor = new PGTextArea(m_keyBox);
     m_keyEditor->setMono(true);
     m_keyEditor->setFixedHeight(110);
-    m_keyEditor->setAccessibleName(QStringLiteral("Private key (PEM)"));
+    ShownText::setAccessibleName(m_keyEditor, QStringLiteral("Private key (PEM)"));
     connect(m_keyEditor, &PGTextArea::textEdited, this, [this](const QString& t) { m_form.secret = t; render(); });
     kc->addWidget(m_keyEditor);
     m_keyHint = Label::plain(QStringLiteral("-----BEGIN OPENSSH PRIVATE KEY-----"), PGFont::mono(11), Theme::faint(), m_keyEditor);
@@ -126,7 +126,7 @@ AddServerSheet::AddServerSheet(Session* session, std::function<void()> onClose, 
     auto* nr = new QHBoxLayout(note);
     nr->setContentsMargins(0, 0, 0, 0);
     nr->setSpacing(4);
-    auto* shield = new QLabel(note);
+    auto* shield = new Label(note);
     shield->setPixmap(Icons::pixmap(QStringLiteral("checkmark.shield"), Theme::faint(), 11, m_sheet->devicePixelRatioF()));
     nr->addWidget(shield);
     nr->addWidget(Label::plain(QStringLiteral("Secret values are never shown again"), PGFont::system(10.5), Theme::faint(), note));

@@ -14,7 +14,7 @@ class PGFieldLabel;
 class PGSegmented;
 class PGSheet;
 class PGTextArea;
-class QLabel;
+class Label;
 class QLineEdit;
 class QWidget;
 class Session;
@@ -42,7 +42,7 @@ public:
     PGSegmented* authPicker() const { return m_auth; }
     PGButton* registerButton() const { return m_register; }
     PGButton* pasteButton() const { return m_paste; }
-    QLabel* keyStatus() const { return m_keyStatus; }
+    Label* keyStatus() const { return m_keyStatus; }
 
 private:
     void render();
@@ -66,9 +66,9 @@ private:
     QLineEdit* m_password;
     QWidget* m_keyBox;
     PGTextArea* m_keyEditor;
-    QLabel* m_keyHint;
+    Label* m_keyHint;
     QWidget* m_keyRow;
-    QLabel* m_keyStatus;
+    Label* m_keyStatus;
     PGButton* m_paste;
     PGButton* m_reveal;
     PGButton* m_clear;

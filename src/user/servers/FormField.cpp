@@ -1,4 +1,5 @@
 #include "user/servers/FormField.h"
+#include "kit/ShownText.h"
 
 #include "kit/controls/PGField.h"
 
@@ -7,8 +8,8 @@
 QLineEdit* formField(const QString& accessibleName, const QString& placeholder, bool mono, QWidget* parent)
 {
     auto* field = new QLineEdit(parent);
-    field->setAccessibleName(accessibleName);
-    field->setPlaceholderText(placeholder);
+    ShownText::setAccessibleName(field, accessibleName);
+    ShownText::setPlaceholder(field, placeholder);
     PGField::apply(field, mono, 28);
     return field;
 }

@@ -12,7 +12,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetrics>
 #include <QHash>
-#include <QLabel>
+#include "kit/controls/Label.h"
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTextDocument>
@@ -79,8 +79,8 @@ const QString NodeList::UpgradeCommand =
 NodeList::NodeList(OwnNodesModel* model, QWidget* parent) : PaintedRows(parent), m_model(model)
 {
     setObjectName(QStringLiteral("nodeList"));
-    setAccessibleName(QStringLiteral("Own servers"));
-    m_selectable = new QLabel(this);
+    ShownText::setAccessibleName(this, QStringLiteral("Own servers"));
+    m_selectable = new Label(this);
     m_selectable->setObjectName(QStringLiteral("nodeWarning"));
     m_selectable->setWordWrap(true);
     m_selectable->setAlignment(Qt::AlignLeft | Qt::AlignTop);

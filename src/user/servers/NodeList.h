@@ -4,7 +4,7 @@
 #include "kit/PaintedRows.h"
 
 class OwnNodesModel;
-class QLabel;
+class Label;
 
 // The user's own machines as painted rows: status dot, name and address,
 // resources and counts, the agent version with its auto-update switch, the
@@ -26,7 +26,7 @@ public:
     static QStringList warnings(const PGOwnNode& node);
     // The selectable label laid over the warning under the pointer (hidden
     // while the pointer has not been over one).
-    QLabel* selectableWarning() const { return m_selectable; }
+    Label* selectableWarning() const { return m_selectable; }
 
 protected:
     int rowCount() const override;
@@ -62,7 +62,7 @@ private:
     void placeSelectable();
 
     OwnNodesModel* m_model;
-    QLabel* m_selectable = nullptr;
+    Label* m_selectable = nullptr;
     QString m_overNode; // the node and warning the label is over
     int m_overWarning = -1;
 };

@@ -20,7 +20,6 @@
 #include "user/servers/NodeList.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -93,7 +92,7 @@ OwnNodesSection::OwnNodesSection(Session* session, Nav* nav, QWidget* parent)
     auto* pc = new QVBoxLayout(pairing);
     pc->setContentsMargins(14, 10, 14, 10);
     pc->setSpacing(8);
-    QLabel* intro = Label::plain(QStringLiteral("Run this on the server as root. It installs the agent, connects it to your "
+    Label* intro = Label::plain(QStringLiteral("Run this on the server as root. It installs the agent, connects it to your "
                                                 "account and starts it under systemd."),
                                  PGFont::system(12), Theme::muted(), pairing);
     intro->setWordWrap(true);
@@ -142,7 +141,7 @@ OwnNodesSection::OwnNodesSection(Session* session, Nav* nav, QWidget* parent)
     auto* ec = new QVBoxLayout(m_empty);
     ec->setContentsMargins(0, 20, 0, 20);
     ec->setSpacing(5);
-    auto* rack = new QLabel(m_empty);
+    auto* rack = new Label(m_empty);
     rack->setPixmap(Icons::pixmap(QStringLiteral("server.rack"), Theme::faint(), 16, devicePixelRatioF()));
     ec->addWidget(rack, 0, Qt::AlignHCenter);
     ec->addWidget(Label::plain(QStringLiteral("No servers connected yet."), PGFont::system(12), Theme::muted(), m_empty), 0,

@@ -9,7 +9,7 @@ class OwnNodesModel;
 class PGButton;
 class PGCode;
 class PGPanel;
-class QLabel;
+class Label;
 class QLineEdit;
 class Session;
 
@@ -31,7 +31,7 @@ public:
     PGCode* pairingCode() const { return m_code; }
     PGButton* showCodeButton() const { return m_showCode; }
     PGCode* cleanupCode() const { return m_cleanupCode; }
-    QLabel* errorLabel() const { return m_error; }
+    Label* errorLabel() const { return m_error; }
     NodeList* list() const { return m_list; }
     QWidget* emptyState() const { return m_empty; }
 
@@ -48,12 +48,12 @@ private:
     PGButton* m_continue;
     QWidget* m_pairingPanel;
     PGCode* m_code;
-    QLabel* m_expiry;
+    Label* m_expiry;
     PGButton* m_showCode;
     QWidget* m_cleanup;
-    QLabel* m_cleanupText;
+    Label* m_cleanupText;
     PGCode* m_cleanupCode;
-    QLabel* m_error;
+    Label* m_error;
     QWidget* m_spinner;
     QWidget* m_empty;
     QWidget* m_addonLine;

@@ -66,7 +66,7 @@ ServerList::ServerList(Session* session, ServersModel* model, QWidget* parent)
     : PaintedRows(parent), m_session(session), m_model(model)
 {
     setObjectName(QStringLiteral("serverList"));
-    setAccessibleName(QStringLiteral("SSH runners"));
+    ShownText::setAccessibleName(this, QStringLiteral("SSH runners"));
     refresh();
 }
 

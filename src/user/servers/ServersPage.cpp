@@ -17,7 +17,6 @@
 #include "user/servers/ServerList.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QVBoxLayout>
 
 ServersPage::ServersPage(Session* session, Nav* nav, QWidget* parent)
@@ -81,7 +80,7 @@ ServersPage::ServersPage(Session* session, Nav* nav, QWidget* parent)
     auto* ec = new QVBoxLayout(m_empty);
     ec->setContentsMargins(0, 24, 0, 24);
     ec->setSpacing(6);
-    auto* rack = new QLabel(m_empty);
+    auto* rack = new Label(m_empty);
     rack->setPixmap(Icons::pixmap(QStringLiteral("server.rack"), Theme::faint(), 16, devicePixelRatioF()));
     ec->addWidget(rack, 0, Qt::AlignHCenter);
     ec->addWidget(Label::plain(QStringLiteral("No SSH targets yet"), PGFont::system(12, QFont::Medium), Theme::text(), m_empty), 0,

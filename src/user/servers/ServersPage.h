@@ -9,7 +9,7 @@ class Nav;
 class OwnNodesSection;
 class PGButton;
 class PGPanel;
-class QLabel;
+class Label;
 class Screen;
 class ServerList;
 class ServersModel;
@@ -29,7 +29,7 @@ public:
     ServerList* serverList() const { return m_list; }
     OwnNodesSection* ownServers() const { return m_own; }
     AddServerSheet* addSheet() const { return m_sheet; }
-    QLabel* errorLabel() const { return m_errorText; }
+    Label* errorLabel() const { return m_errorText; }
     QWidget* emptyState() const { return m_empty; }
     void openAddSheet();
 
@@ -43,7 +43,7 @@ private:
     OwnNodesSection* m_own;
     PGPanel* m_runners;
     QWidget* m_errorLine;
-    QLabel* m_errorText;
+    Label* m_errorText;
     QWidget* m_spinner;
     ServerList* m_list;
     QWidget* m_empty;

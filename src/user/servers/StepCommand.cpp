@@ -1,4 +1,5 @@
 #include "user/servers/StepCommand.h"
+#include "kit/ShownText.h"
 
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
@@ -18,7 +19,7 @@ StepCommand::StepCommand(QWidget* parent) : LineView(parent)
     setFont(PGFont::mono(10.5));
     setRowHeight(fontMetrics().height());
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setAccessibleName(QStringLiteral("Command"));
+    ShownText::setAccessibleName(this, QStringLiteral("Command"));
     // Transparent over the painted step line.
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);

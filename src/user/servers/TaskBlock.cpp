@@ -14,7 +14,6 @@
 #include <QAbstractButton>
 #include <QFontMetrics>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -60,7 +59,7 @@ TaskBlock::TaskBlock(Session*, ServersModel* model, const QString& serverId, QWi
     titles->setSpacing(2);
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(5);
-    auto* symbol = new QLabel(this);
+    auto* symbol = new Label(this);
     symbol->setPixmap(Icons::pixmap(QStringLiteral("terminal"), Theme::text(), 12, devicePixelRatioF()));
     titleRow->addWidget(symbol);
     titleRow->addWidget(Label::plain(QStringLiteral("Deploy tasks"), PGFont::system(12, QFont::DemiBold), Theme::text(), this));

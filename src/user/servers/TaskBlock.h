@@ -5,7 +5,7 @@
 
 class PGButton;
 class PGIcon;
-class QLabel;
+class Label;
 class ServersModel;
 class Session;
 class TaskForm;
@@ -23,7 +23,7 @@ public:
     TaskForm* form() const { return m_form; }
     TaskList* list() const { return m_list; }
     PGIcon* refreshButton() const { return m_refresh; }
-    QLabel* errorLabel() const { return m_errorText; }
+    Label* errorLabel() const { return m_errorText; }
     QWidget* emptyState() const { return m_empty; }
 
 protected:
@@ -36,7 +36,7 @@ private:
     TaskForm* m_form = nullptr;
     QWidget* m_formSlot;
     QWidget* m_errorLine;
-    QLabel* m_errorText;
+    Label* m_errorText;
     QWidget* m_spinner;
     TaskList* m_list;
     QWidget* m_empty;

@@ -14,7 +14,6 @@
 #include "user/servers/PresetSheet.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -107,7 +106,7 @@ void TaskForm::rebuildSteps()
         auto* row = new QHBoxLayout(line);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(6);
-        QLabel* number = Label::plain(ServersRules::stepNumber(i), PGFont::mono(10), Theme::faint(), line);
+        Label* number = Label::plain(ServersRules::stepNumber(i), PGFont::mono(10), Theme::faint(), line);
         number->setFixedWidth(24);
         number->setAlignment(Qt::AlignCenter);
         row->addWidget(number);

@@ -57,7 +57,7 @@ TaskList::TaskList(ServersModel* model, const QString& serverId, QWidget* parent
     : PaintedRows(parent), m_model(model), m_serverId(serverId)
 {
     setObjectName(QStringLiteral("taskList"));
-    setAccessibleName(QStringLiteral("Deploy tasks"));
+    ShownText::setAccessibleName(this, QStringLiteral("Deploy tasks"));
     refresh();
 }
 
@@ -117,7 +117,7 @@ void TaskList::syncCommands(const QString& taskId, const QList<PGStep>& steps)
     }
     for (int k = 0; k < steps.size(); ++k) {
         views.at(k)->setCommand(steps.at(k).command);
-        views.at(k)->setAccessibleName(QStringLiteral("Command ") + ServersRules::stepNumber(k));
+        ShownText::setAccessibleName(views.at(k), QStringLiteral("Command ") + ServersRules::stepNumber(k));
     }
 }
 

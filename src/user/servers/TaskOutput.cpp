@@ -1,4 +1,5 @@
 #include "user/servers/TaskOutput.h"
+#include "kit/ShownText.h"
 
 #include "kit/Icons.h"
 #include "kit/LineView.h"
@@ -9,7 +10,6 @@
 #include "kit/frames/PGRule.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -33,7 +33,7 @@ public:
         setRowHeight(fontMetrics().height() + 2);
         setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         setViewportMargins(0, kOutputPad, 0, kOutputPad);
-        setAccessibleName(QStringLiteral("Execution output"));
+        ShownText::setAccessibleName(this, QStringLiteral("Execution output"));
         Theme::setRole(this, QPalette::Base, panelColor());
         Theme::setBackground(this, panelColor());
         Theme::setBackground(viewport(), panelColor());
@@ -88,7 +88,7 @@ TaskOutput::TaskOutput(QWidget* parent) : QWidget(parent)
     auto* head = new QHBoxLayout;
     head->setContentsMargins(10, 5, 10, 5);
     head->setSpacing(5);
-    m_symbol = new QLabel(this);
+    m_symbol = new Label(this);
     head->addWidget(m_symbol);
     head->addWidget(Label::plain(QStringLiteral("EXECUTION OUTPUT"), PGFont::system(9.5, QFont::DemiBold), Theme::faint(), this));
     head->addStretch(1);

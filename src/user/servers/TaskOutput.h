@@ -5,7 +5,7 @@
 #include <QWidget>
 
 class PGCopyButton;
-class QLabel;
+class Label;
 class LineView;
 class TaskOutputLines;
 
@@ -35,7 +35,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QLabel* m_symbol;
+    Label* m_symbol;
     PGCopyButton* m_copy;
     TaskOutputLines* m_lines;
 };

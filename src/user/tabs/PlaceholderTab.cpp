@@ -4,7 +4,6 @@
 #include "kit/Theme.h"
 #include "kit/controls/Label.h"
 
-#include <QLabel>
 #include <QVBoxLayout>
 
 PlaceholderTab::PlaceholderTab(const QString& title, const QString& notOffered, const TabContext& context,

@@ -2,7 +2,7 @@
 
 #include "user/drawer/TabView.h"
 
-class QLabel;
+class Label;
 
 // A drawer tab the app does not offer: its name and one sentence saying so.
 class PlaceholderTab : public TabView {
@@ -12,9 +12,9 @@ public:
                    QWidget* parent = nullptr);
 
     QString title() const { return m_title; }
-    QLabel* message() const { return m_message; }
+    Label* message() const { return m_message; }
 
 private:
     QString m_title;
-    QLabel* m_message;
+    Label* m_message;
 };

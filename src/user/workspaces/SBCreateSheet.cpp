@@ -13,7 +13,7 @@
 #include "kit/Theme.h"
 #include "core/Timers.h"
 
-#include <QLabel>
+#include "kit/controls/Label.h"
 #include <QVBoxLayout>
 
 SBCreateSheet::SBCreateSheet(Session* session, Nav* nav, std::function<void()> onCreated, QWidget* parent)
@@ -24,7 +24,7 @@ SBCreateSheet::SBCreateSheet(Session* session, Nav* nav, std::function<void()> o
     m_form = new QVBoxLayout(form);
     m_form->setContentsMargins(0, 0, 0, 0);
     m_form->setSpacing(8);
-    auto* label = new QLabel(form);
+    auto* label = new Label(form);
     label->setTextFormat(Qt::PlainText);
     QFont lf = PGFont::system(11, QFont::Medium);
     lf.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);

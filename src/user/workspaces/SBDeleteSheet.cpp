@@ -1,4 +1,5 @@
 #include "user/workspaces/SBDeleteSheet.h"
+#include "kit/ShownText.h"
 
 #include "core/API.h"
 #include "core/Nav.h"
@@ -24,7 +25,6 @@
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -44,7 +44,7 @@ SBDeleteSheet::SBDeleteSheet(const Workspace& target, const QList<Workspace>& wo
     : QDialog(parent), m_target(target), m_workspaces(workspaces), m_session(session), m_nav(nav),
       m_onDeleted(std::move(onDeleted))
 {
-    setWindowTitle(QStringLiteral("Delete Workspace"));
+    ShownText::setWindowTitle(this, QStringLiteral("Delete Workspace"));
     setFixedWidth(440);
     Theme::setBackground(this, Theme::surface());
 

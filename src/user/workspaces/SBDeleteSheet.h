@@ -11,7 +11,7 @@
 #include <optional>
 
 class Nav;
-class QLabel;
+class Label;
 class QVBoxLayout;
 class SBField;
 class SBIconButton;
@@ -51,10 +51,10 @@ public:
     SBSolidButton* deleteButton() const { return m_delete; }
     SBTextButton* cancelButton() const { return m_cancel; }
     SBIconButton* closeButton() const { return m_close; }
-    QLabel* errorLabel() const { return m_errorLabel; }
-    QLabel* codeChip() const { return m_chip; }
-    QLabel* databaseLine() const { return m_databases; }
-    QLabel* serviceLine() const { return m_services; }
+    Label* errorLabel() const { return m_errorLabel; }
+    Label* codeChip() const { return m_chip; }
+    Label* databaseLine() const { return m_databases; }
+    Label* serviceLine() const { return m_services; }
 
 public slots:
     void reject() override;
@@ -84,11 +84,11 @@ private:
     QWidget* m_spinnerBox;
     QWidget* m_ready;
     QWidget* m_counts;
-    QLabel* m_databases;
-    QLabel* m_services;
-    QLabel* m_chip;
+    Label* m_databases;
+    Label* m_services;
+    Label* m_chip;
     SBField* m_field;
-    QLabel* m_errorLabel;
+    Label* m_errorLabel;
     SBSolidButton* m_delete;
     SBTextButton* m_cancel;
     SBIconButton* m_close;

@@ -17,7 +17,7 @@
 #include "core/Timers.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
+#include "kit/controls/Label.h"
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -33,7 +33,7 @@ SBRenamePanel::SBRenamePanel(const Workspace& target, Session* session, Nav* nav
     m_body->addWidget(new SBLabel(QStringLiteral("Name"), content));
     m_field = new SBField(QStringLiteral("Workspace name"), std::nullopt, false, Theme::alpha(Theme::white(), 0.2), content);
     m_body->addWidget(m_field);
-    auto* explain = new QLabel(content);
+    auto* explain = new Label(content);
     explain->setTextFormat(Qt::PlainText);
     explain->setFont(PGFont::system(11));
     explain->setWordWrap(true);

@@ -1,4 +1,5 @@
 #include "user/workspaces/SBWorkspaceList.h"
+#include "kit/ShownText.h"
 
 #include "core/Nav.h"
 #include "core/SBRole.h"
@@ -19,7 +20,6 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QKeyEvent>
 #include <QListView>
@@ -122,7 +122,7 @@ SBWorkspaceList::SBWorkspaceList(WorkspaceSwitcher* owner, QWidget* parent) : QW
     m_rows->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_rows->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_rows->setMouseTracking(true);
-    m_rows->setAccessibleName(QStringLiteral("Workspaces"));
+    ShownText::setAccessibleName(m_rows, QStringLiteral("Workspaces"));
     Theme::setRole(m_rows, QPalette::Base, Theme::surface());
     m_rows->viewport()->installEventFilter(this);
     m_rows->installEventFilter(this);

@@ -13,7 +13,7 @@
 
 class PGBusy;
 class QKeyEvent;
-class QLabel;
+class Label;
 class QListView;
 class QVBoxLayout;
 class SBField;
@@ -48,7 +48,7 @@ public:
 
     SBField* searchField() const { return m_search; }
     PGBusy* spinner() const { return m_spinner; }
-    QLabel* countLabel() const { return m_count; }
+    Label* countLabel() const { return m_count; }
     SBSolidButton* newButton() const { return m_new; }
     SBIconButton* closeButton() const { return m_close; }
     QWidget* currentCard() const { return m_card; }
@@ -87,7 +87,7 @@ private:
 
     WorkspaceSwitcher* m_owner;
     QVBoxLayout* m_column;
-    QLabel* m_count;
+    Label* m_count;
     SBSolidButton* m_new;
     SBIconButton* m_close;
     QWidget* m_cardHost;

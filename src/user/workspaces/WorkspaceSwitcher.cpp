@@ -307,8 +307,8 @@ QFont WorkspaceSwitcher::titleFont() const { return PGFont::system(12, QFont::Bo
 void WorkspaceSwitcher::refreshControl()
 {
     setToolTip(plainTip(tip()));
-    setAccessibleName(tip());
-    setAccessibleDescription(m_nav && m_nav->workspace() ? m_nav->workspace()->name : QString());
+    ShownText::setAccessibleName(this, tip());
+    ShownText::setAccessibleDescription(this, m_nav && m_nav->workspace() ? m_nav->workspace()->name : QString());
     setText(QString(title()).replace(QLatin1Char('&'), QLatin1String("&&")));
     updateGeometry();
     update();

@@ -9,7 +9,6 @@
 #include "user/tabs/database/DBEyeButton.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 
 DBEnvRow::DBEnvRow(const QString& key, const QString& value, bool secret, QWidget* parent)
     : QWidget(parent), m_key(key), m_value(value), m_secret(secret)

@@ -1,4 +1,5 @@
 #include "user/tabs/database/DBEyeButton.h"
+#include "kit/ShownText.h"
 
 #include "kit/Icons.h"
 #include "kit/Theme.h"
@@ -19,7 +20,7 @@ void DBEyeButton::setRevealed(bool revealed)
     m_revealed = revealed;
     const QString tip = revealed ? QStringLiteral("Hide") : QStringLiteral("Reveal");
     setToolTip(plainTip(tip));
-    setAccessibleName(tip);
+    ShownText::setAccessibleName(this, tip);
     update();
 }
 

@@ -3,7 +3,7 @@
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 
-DBHeader::DBHeader(const QString& text, const QColor& tone, QWidget* parent) : QLabel(parent)
+DBHeader::DBHeader(const QString& text, const QColor& tone, QWidget* parent) : Label(parent)
 {
     setTextFormat(Qt::PlainText);
     QFont f = PGFont::system(10, QFont::DemiBold);

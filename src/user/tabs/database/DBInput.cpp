@@ -1,4 +1,5 @@
 #include "user/tabs/database/DBInput.h"
+#include "kit/ShownText.h"
 
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
@@ -6,9 +7,9 @@
 
 DBInput::DBInput(bool mono, const QString& placeholder, QWidget* parent) : QLineEdit(parent)
 {
-    setPlaceholderText(placeholder);
+    ShownText::setPlaceholder(this, placeholder);
     if (!placeholder.isEmpty())
-        setAccessibleName(placeholder);
+        ShownText::setAccessibleName(this, placeholder);
     setFrame(false);
     setFont(mono ? PGFont::mono(12) : PGFont::system(12));
     PGField::frame(this, fill(), Theme::border(), 6, 7);

@@ -6,7 +6,6 @@
 #include "kit/controls/Label.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QVBoxLayout>
 
 DBNote::DBNote(const QString& text, const std::optional<QString>& title, const QColor& tone, const QString& icon,
@@ -17,7 +16,7 @@ DBNote::DBNote(const QString& text, const std::optional<QString>& title, const Q
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 10, 10, 10);
     row->setSpacing(8);
-    auto* symbol = new QLabel(this);
+    auto* symbol = new Label(this);
     const int px = PGFont::symbolPx(11);
     symbol->setPixmap(Icons::pixmap(icon, tone, px, devicePixelRatioF()));
     symbol->setFixedSize(px, px + 1);
@@ -27,7 +26,7 @@ DBNote::DBNote(const QString& text, const std::optional<QString>& title, const Q
     column->setSpacing(3);
     if (title)
         column->addWidget(Label::plain(*title, PGFont::system(12, QFont::Medium), Theme::text(), this));
-    QLabel* body = Label::plain(text, PGFont::system(11), Theme::muted(), this);
+    Label* body = Label::plain(text, PGFont::system(11), Theme::muted(), this);
     body->setWordWrap(true);
     column->addWidget(body);
     row->addLayout(column, 1);

@@ -22,7 +22,6 @@
 #include "user/tabs/database/DBValueField.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QVBoxLayout>
 
 namespace {
@@ -44,9 +43,9 @@ public:
     explicit UserRow(QWidget* parent) : RoundedFrame(8, Theme::alpha(Theme::canvas(), 0.5), Theme::border(), parent) {}
 };
 
-QLabel* symbolLabel(const QString& name, const QColor& tone, qreal px, QWidget* parent)
+Label* symbolLabel(const QString& name, const QColor& tone, qreal px, QWidget* parent)
 {
-    auto* l = new QLabel(parent);
+    auto* l = new Label(parent);
     const int size = PGFont::symbolPx(px);
     l->setPixmap(Icons::pixmap(name, tone, size, parent->devicePixelRatioF()));
     l->setFixedSize(size, size);
@@ -68,7 +67,7 @@ DBReadonlyUsers::DBReadonlyUsers(Session* session, const ApiPath& base, QWidget*
     head->setSpacing(6);
     head->addWidget(symbolLabel(QStringLiteral("checkmark.shield"), Theme::ok(), 12, this));
     head->addWidget(Label::plain(QStringLiteral("Read-only users"), PGFont::system(13, QFont::DemiBold), Theme::text(), this));
-    QLabel* sub = Label::plain(QStringLiteral("SELECT-only logins, safe to share"), PGFont::system(11), Theme::faint(), this);
+    Label* sub = Label::plain(QStringLiteral("SELECT-only logins, safe to share"), PGFont::system(11), Theme::faint(), this);
     sub->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     head->addWidget(sub, 1);
     m_new = new GhostButton(QStringLiteral("New"), this);
@@ -278,7 +277,7 @@ QWidget* DBReadonlyUsers::makeRow(const DBUserInfo& user)
     auto* line = new QHBoxLayout;
     line->setSpacing(6);
     line->addWidget(symbolLabel(QStringLiteral("eye"), Theme::ok(), 10, row));
-    QLabel* name = Label::plain(user.username, PGFont::mono(11), Theme::text(), row);
+    Label* name = Label::plain(user.username, PGFont::mono(11), Theme::text(), row);
     name->setTextInteractionFlags(Qt::TextSelectableByMouse);
     line->addWidget(name);
     if (user.label && !user.label->isEmpty())

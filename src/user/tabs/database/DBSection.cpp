@@ -5,7 +5,6 @@
 #include "kit/controls/Label.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QVBoxLayout>
 
 DBSection::DBSection(const QString& title, const std::optional<QString>& sub, QWidget* accessory, QWidget* content,
@@ -24,7 +23,7 @@ DBSection::DBSection(const QString& title, const std::optional<QString>& sub, QW
     titles->setSpacing(2);
     titles->addWidget(Label::plain(title, PGFont::system(13, QFont::DemiBold), Theme::text(), this));
     if (sub) {
-        QLabel* s = Label::plain(*sub, PGFont::system(11), Theme::muted(), this);
+        Label* s = Label::plain(*sub, PGFont::system(11), Theme::muted(), this);
         s->setWordWrap(true);
         s->setObjectName(QLatin1String(subtitleName));
         titles->addWidget(s);

@@ -22,7 +22,6 @@
 #include "user/tabs/database/DBSpinner.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>

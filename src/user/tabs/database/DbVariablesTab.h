@@ -9,7 +9,7 @@
 
 class DBSegmented;
 class GhostButton;
-class QLabel;
+class Label;
 class QScrollArea;
 class StatusLine;
 class TabScroll;
@@ -54,7 +54,7 @@ public:
     // The rows of the Simple view, in order.
     QList<QWidget*> rows() const { return m_rows; }
     // The Raw view's text label, reveal button and "Copy all".
-    QLabel* rawLabel() const { return m_rawLabel; }
+    Label* rawLabel() const { return m_rawLabel; }
     GhostButton* rawRevealButton() const { return m_rawReveal; }
     QWidget* copyAllButton() const { return m_copyAll; }
 
@@ -71,7 +71,7 @@ private:
     StatusLine* m_status = nullptr;
     QWidget* m_content = nullptr;
     QList<QWidget*> m_rows;
-    QLabel* m_rawLabel = nullptr;
+    Label* m_rawLabel = nullptr;
     GhostButton* m_rawReveal = nullptr;
     QWidget* m_copyAll = nullptr;
 };

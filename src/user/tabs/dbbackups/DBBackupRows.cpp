@@ -1,4 +1,5 @@
 #include "user/tabs/dbbackups/DBBackupRows.h"
+#include "kit/ShownText.h"
 
 #include "kit/Theme.h"
 
@@ -8,7 +9,7 @@
 DBBackupRows::DBBackupRows(QWidget* parent) : PaintedRows(parent)
 {
     setObjectName(QStringLiteral("backupList"));
-    setAccessibleName(QStringLiteral("Backups"));
+    ShownText::setAccessibleName(this, QStringLiteral("Backups"));
 }
 
 void DBBackupRows::setRows(QList<DBBackupRow> rows)

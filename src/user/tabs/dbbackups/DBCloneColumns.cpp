@@ -159,7 +159,7 @@ QWidget* DBCloneColumnDelegate::createEditor(QWidget* parent, const QStyleOption
     if (!model || index.column() != DBCloneColumns::Strategy)
         return nullptr;
     auto* box = new QComboBox(parent);
-    box->setAccessibleName(QStringLiteral("Strategy for ") + index.data(Qt::DisplayRole).toString());
+    ShownText::setAccessibleName(box, QStringLiteral("Strategy for ") + index.data(Qt::DisplayRole).toString());
     for (const DBCloneRules::Strategy& s : DBCloneRules::offered(model->columnAt(index.row())))
         box->addItem(s.label, s.value);
     // A suggestion the column is not offered stays its rule and shows as such.

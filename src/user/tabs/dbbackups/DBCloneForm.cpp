@@ -1,4 +1,5 @@
 #include "user/tabs/dbbackups/DBCloneForm.h"
+#include "kit/ShownText.h"
 
 #include "core/API.h"
 #include "core/Session.h"
@@ -20,7 +21,6 @@
 #include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QTableView>
@@ -36,24 +36,24 @@ public:
         setCheckable(false);
         setFocusPolicy(Qt::StrongFocus);
         setCursor(Qt::PointingHandCursor);
-        setAccessibleName(QStringLiteral("Anonymise personal data in the copy"));
+        ShownText::setAccessibleName(this, QStringLiteral("Anonymise personal data in the copy"));
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(8);
-        m_box = new QLabel(this);
+        m_box = new Label(this);
         m_box->setFixedSize(14, 14);
         row->addWidget(m_box, 0, Qt::AlignTop);
         auto* lines = new QVBoxLayout;
         lines->setSpacing(2);
         lines->addWidget(Label::plain(QStringLiteral("Anonymise personal data in the copy"),
                                       PGFont::system(12, QFont::Medium), Theme::text(), this));
-        QLabel* sub = Label::plain(QStringLiteral("Rewrites the columns you pick in the new database only. Likely "
+        Label* sub = Label::plain(QStringLiteral("Rewrites the columns you pick in the new database only. Likely "
                                                   "personal columns are selected for you."),
                                    PGFont::system(11), Theme::faint(), this);
         sub->setWordWrap(true);
         lines->addWidget(sub);
         row->addLayout(lines, 1);
-        for (QLabel* l : findChildren<QLabel*>())
+        for (Label* l : findChildren<Label*>())
             l->setAttribute(Qt::WA_TransparentForMouseEvents);
         setOn(false);
     }
@@ -75,7 +75,7 @@ protected:
     }
 
 private:
-    QLabel* m_box;
+    Label* m_box;
     bool m_on = false;
 };
 
@@ -104,7 +104,7 @@ DBCloneForm::DBCloneForm(Session* session, DBBackupsModel* model, const QString&
     nameBlock->addWidget(Label::plain(QStringLiteral("Name of the new database"), PGFont::system(11, QFont::Medium),
                                       Theme::faint(), this));
     m_name = new DBInput(false, QString(), this);
-    m_name->setAccessibleName(QStringLiteral("Name of the new database"));
+    ShownText::setAccessibleName(m_name, QStringLiteral("Name of the new database"));
     m_name->setMaximumWidth(320);
     m_name->setText(m_state.name);
     connect(m_name, &QLineEdit::textEdited, this, &DBCloneForm::setName);
@@ -130,13 +130,13 @@ DBCloneForm::DBCloneForm(Session* session, DBBackupsModel* model, const QString&
         auto* headRow = new QHBoxLayout(head);
         headRow->setContentsMargins(10, 0, 10, 0);
         headRow->setSpacing(6);
-        auto* glass = new QLabel(head);
+        auto* glass = new Label(head);
         glass->setPixmap(Icons::pixmap(QStringLiteral("magnifyingglass"), Theme::faint(), 10, devicePixelRatioF()));
         headRow->addWidget(glass);
         auto* filter = new QLineEdit(head);
         filter->setFrame(false);
-        filter->setPlaceholderText(QStringLiteral("Filter columns"));
-        filter->setAccessibleName(QStringLiteral("Filter columns"));
+        ShownText::setPlaceholder(filter, QStringLiteral("Filter columns"));
+        ShownText::setAccessibleName(filter, QStringLiteral("Filter columns"));
         filter->setFont(PGFont::system(11));
         Theme::setRole(filter, QPalette::Base, Qt::transparent);
         connect(filter, &QLineEdit::textEdited, this, &DBCloneForm::setFilter);
@@ -164,7 +164,7 @@ DBCloneForm::DBCloneForm(Session* session, DBBackupsModel* model, const QString&
         m_view->setSelectionMode(QAbstractItemView::NoSelection);
         m_view->setEditTriggers(QAbstractItemView::AllEditTriggers);
         m_view->setMaximumHeight(260);
-        m_view->setAccessibleName(QStringLiteral("Columns"));
+        ShownText::setAccessibleName(m_view, QStringLiteral("Columns"));
         Theme::setRole(m_view, QPalette::Base, Theme::surface());
         connect(m_columns, &DBCloneColumns::rulesChanged, this, &DBCloneForm::refresh);
         pick->addWidget(m_view);
@@ -173,7 +173,7 @@ DBCloneForm::DBCloneForm(Session* session, DBBackupsModel* model, const QString&
 
     auto* footer = new QHBoxLayout;
     footer->setSpacing(8);
-    QLabel* note = Label::plain(QStringLiteral("The source is only read. The copy is a new database with its own "
+    Label* note = Label::plain(QStringLiteral("The source is only read. The copy is a new database with its own "
                                                "credentials and billing."),
                                 PGFont::system(11), Theme::faint(), this);
     note->setWordWrap(true);

@@ -19,7 +19,6 @@
 #include "user/tabs/dbbackups/DBCloneForm.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -46,7 +45,7 @@ public:
         if (j.isRunning()) {
             row->addWidget(new Spinner(9, this));
         } else {
-            auto* icon = new QLabel(this);
+            auto* icon = new Label(this);
             icon->setPixmap(Icons::pixmap(j.status == QLatin1String("done") ? QStringLiteral("checkmark")
                                                                             : QStringLiteral("xmark"),
                                           m_tone, 8, devicePixelRatioF()));
@@ -128,7 +127,7 @@ QList<QStringList> DBCopiesCard::jobTexts() const
     QList<QStringList> out;
     for (QWidget* row : m_jobRows) {
         QStringList texts;
-        for (QLabel* l : row->findChildren<QLabel*>())
+        for (Label* l : row->findChildren<Label*>())
             if (!l->text().isEmpty())
                 texts << l->text();
         out << texts;
@@ -150,7 +149,7 @@ QWidget* DBCopiesCard::jobRow(const DBCopyJob& j, QWidget* parent) const
     first->setSpacing(5);
     const QString source = j.source && j.source->name ? *j.source->name : QStringLiteral("deleted database");
     first->addWidget(Label::plain(source, PGFont::system(12), Theme::muted(), row));
-    auto* arrow = new QLabel(row);
+    auto* arrow = new Label(row);
     arrow->setPixmap(Icons::pixmap(QStringLiteral("arrow.right"), Theme::faint(), 9, row->devicePixelRatioF()));
     first->addWidget(arrow);
     QString target = j.target && j.target->name ? *j.target->name
@@ -158,7 +157,7 @@ QWidget* DBCopiesCard::jobRow(const DBCopyJob& j, QWidget* parent) const
     const bool here = j.target && j.target->slug == m_dbSlug;
     first->addWidget(Label::plain(target, PGFont::system(12), here ? Theme::text() : Theme::muted(), row));
     if (j.anonymizedFields && *j.anonymizedFields >= 1) {
-        auto* shield = new QLabel(row);
+        auto* shield = new Label(row);
         shield->setPixmap(Icons::pixmap(QStringLiteral("checkmark.shield"), Theme::brand(), 10, row->devicePixelRatioF()));
         first->addWidget(shield);
         first->addWidget(Label::plain(anonymised(*j.anonymizedFields), PGFont::system(10), Theme::brand(), row));
@@ -178,7 +177,7 @@ QWidget* DBCopiesCard::jobRow(const DBCopyJob& j, QWidget* parent) const
     } else {
         second = DBFmt::bytes(j.bytes) + QStringLiteral(" \u00B7 ") + DBFmt::when(j.finishedAt ? j.finishedAt : j.startedAt);
     }
-    QLabel* secondLabel = Label::plain(second, PGFont::system(11), secondTone, row);
+    Label* secondLabel = Label::plain(second, PGFont::system(11), secondTone, row);
     secondLabel->setMinimumWidth(1);
     lines->addWidget(secondLabel);
     h->addLayout(lines, 1);
@@ -211,7 +210,7 @@ void DBCopiesCard::rebuild()
         col->setSpacing(0);
         if (copies->unsupported) {
             col->addWidget(new DBRule(false, content));
-            QLabel* msg = Label::plain(*copies->unsupported, PGFont::system(11), Theme::faint(), content);
+            Label* msg = Label::plain(*copies->unsupported, PGFont::system(11), Theme::faint(), content);
             msg->setWordWrap(true);
             msg->setContentsMargins(12, 12, 12, 12);
             col->addWidget(msg);
@@ -246,7 +245,7 @@ void DBCopiesCard::rebuild()
             }
         } else if (!copies->unsupported) {
             col->addWidget(new DBRule(false, content));
-            QLabel* empty = Label::plain(
+            Label* empty = Label::plain(
                 QStringLiteral("No copies yet. Clone this database, or use \u201CRestore\u201D on a backup below."),
                 PGFont::system(11), Theme::faint(), content);
             empty->setWordWrap(true);

@@ -1,4 +1,5 @@
 #include "user/tabs/dbbackups/DBPitrCard.h"
+#include "kit/ShownText.h"
 
 #include "core/API.h"
 #include "core/Fmt.h"
@@ -22,7 +23,6 @@
 
 #include <QDateTimeEdit>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QStringList>
 #include <QVBoxLayout>
 
@@ -223,7 +223,7 @@ QString DBPitrCard::shape() const
 void DBPitrCard::updateFigures()
 {
     const DBPitr& p = *m_state.p;
-    if (auto* subtitle = m_section->findChild<QLabel*>(DBSection::subtitleName))
+    if (auto* subtitle = m_section->findChild<Label*>(DBSection::subtitleName))
         subtitle->setText(sub(p));
     if (m_foot)
         m_foot->setText(footText(p));
@@ -274,7 +274,7 @@ void DBPitrCard::rebuild()
             col->addLayout(wrap);
         }
         if (p.error && p.enabled) {
-            QLabel* warn = Label::plain(*p.error, PGFont::system(11), Theme::warn(), content);
+            Label* warn = Label::plain(*p.error, PGFont::system(11), Theme::warn(), content);
             warn->setWordWrap(true);
             warn->setContentsMargins(12, 0, 12, 8);
             col->addWidget(warn);
@@ -291,7 +291,7 @@ void DBPitrCard::rebuild()
             auto* picker = new QDateTimeEdit(content);
             picker->setTimeSpec(Qt::LocalTime);
             picker->setDisplayFormat(QStringLiteral("d MMM yyyy, HH:mm"));
-            picker->setAccessibleName(QStringLiteral("Restore the state at"));
+            ShownText::setAccessibleName(picker, QStringLiteral("Restore the state at"));
             const bool ranged = w.ready() && *w.from <= *w.to;
             if (ranged) {
                 picker->setDateTimeRange(w.from->toLocalTime(), w.to->toLocalTime());
@@ -322,7 +322,7 @@ void DBPitrCard::rebuild()
             rows->addLayout(restoreRow);
             m_restore = restore;
 
-            QLabel* foot = Label::plain(footText(p), PGFont::system(11), Theme::faint(), content);
+            Label* foot = Label::plain(footText(p), PGFont::system(11), Theme::faint(), content);
             foot->setWordWrap(true);
             rows->addWidget(foot);
             m_foot = foot;

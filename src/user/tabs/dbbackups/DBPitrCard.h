@@ -13,7 +13,7 @@
 class DBBackupsModel;
 class Poller;
 class QDateTimeEdit;
-class QLabel;
+class Label;
 class QVBoxLayout;
 class Session;
 
@@ -77,6 +77,6 @@ private:
     QDateTimeEdit* m_picker = nullptr;
     QWidget* m_toggle = nullptr;
     QWidget* m_restore = nullptr;
-    QLabel* m_foot = nullptr;
+    Label* m_foot = nullptr;
     QString m_shape; // shape() when the card was last built
 };

@@ -1,4 +1,5 @@
 #include "user/tabs/dbbackups/DBScheduleCard.h"
+#include "kit/ShownText.h"
 
 #include "core/Session.h"
 #include "core/database/DBFmt.h"
@@ -15,7 +16,6 @@
 #include "user/tabs/database/DBSegmented.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QVBoxLayout>
 
 DBScheduleCard::DBScheduleCard(Session* session, const ApiPath& base, QWidget* parent)
@@ -166,7 +166,7 @@ void DBScheduleCard::rebuild()
         }
         if (supported && s.planLacksIt() && !s.isOn()) {
             col->addWidget(new DBRule(false, content));
-            QLabel* note = Label::plain(QStringLiteral("Automatic backups, clones and restores are part of the Pro plan."),
+            Label* note = Label::plain(QStringLiteral("Automatic backups, clones and restores are part of the Pro plan."),
                                         PGFont::system(11), Theme::faint(), content);
             note->setWordWrap(true);
             note->setContentsMargins(12, 12, 12, 12);
@@ -188,7 +188,7 @@ void DBScheduleCard::rebuild()
                 group->addWidget(Label::plain(QStringLiteral("Run at"), PGFont::system(12), Theme::muted(), content));
                 auto* hour = new PGSelect(hours, QVariant::fromValue(int(s.hourUtc)), std::nullopt, content);
                 hour->setObjectName(QStringLiteral("hour"));
-                hour->setAccessibleName(QStringLiteral("Run at"));
+                ShownText::setAccessibleName(hour, QStringLiteral("Run at"));
                 hour->setEnabled(!m_state.saving);
                 connect(hour, &PGSelect::picked, this, [this](const QVariant& v) { save(QStringLiteral("hourUtc"), v.toLongLong()); });
                 group->addWidget(hour);
@@ -202,14 +202,14 @@ void DBScheduleCard::rebuild()
             group->addWidget(Label::plain(QStringLiteral("Keep"), PGFont::system(12), Theme::muted(), content));
             auto* keep = new PGSelect(keeps, QVariant::fromValue(s.retention), std::nullopt, content);
             keep->setObjectName(QStringLiteral("keep"));
-            keep->setAccessibleName(QStringLiteral("Keep"));
+            ShownText::setAccessibleName(keep, QStringLiteral("Keep"));
             keep->setEnabled(!m_state.saving);
             connect(keep, &PGSelect::picked, this, [this](const QVariant& v) { save(QStringLiteral("retention"), v.toLongLong()); });
             group->addWidget(keep);
             pickers->addLayout(group);
             pickers->addStretch(1);
             rows->addLayout(pickers);
-            QLabel* foot = Label::plain(QStringLiteral("Stored encrypted off-site. Manual backups are never pruned."),
+            Label* foot = Label::plain(QStringLiteral("Stored encrypted off-site. Manual backups are never pruned."),
                                         PGFont::system(11), Theme::faint(), content);
             foot->setWordWrap(true);
             rows->addWidget(foot);

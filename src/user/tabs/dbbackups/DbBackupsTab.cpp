@@ -26,7 +26,6 @@
 #include "user/tabs/dbbackups/DBScheduleCard.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -40,7 +39,7 @@ public:
         auto* col = new QVBoxLayout(this);
         col->setContentsMargins(0, 26, 0, 26);
         col->setSpacing(6);
-        auto* icon = new QLabel(this);
+        auto* icon = new Label(this);
         icon->setPixmap(Icons::pixmap(QStringLiteral("shield"), Theme::faint(), 26, devicePixelRatioF()));
         col->addWidget(icon, 0, Qt::AlignHCenter);
         col->addWidget(Label::plain(QStringLiteral("No backups yet"), PGFont::system(12), Theme::muted(), this), 0,

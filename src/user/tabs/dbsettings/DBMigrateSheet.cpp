@@ -1,4 +1,5 @@
 #include "user/tabs/dbsettings/DBMigrateSheet.h"
+#include "kit/ShownText.h"
 
 #include "core/database/DBSettingsForm.h"
 #include "kit/Icons.h"
@@ -14,7 +15,6 @@
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -56,7 +56,7 @@ DBLocationRow::DBLocationRow(const DBLocation& location, bool selected, QWidget*
     : QAbstractButton(parent), m_key(DBLocationKey::of(location)), m_selected(selected)
 {
     setText(location.name);
-    setAccessibleName(location.name);
+    ShownText::setAccessibleName(this, location.name);
     setCheckable(false);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);

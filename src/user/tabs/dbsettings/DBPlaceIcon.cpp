@@ -1,4 +1,5 @@
 #include "user/tabs/dbsettings/DBPlaceIcon.h"
+#include "kit/ShownText.h"
 
 #include "core/database/DBFmt.h"
 #include "kit/FlagMark.h"
@@ -19,7 +20,7 @@ void DBPlaceIcon::setCountry(const std::optional<QString>& countryCode)
 {
     m_own = m_rackForOwn && countryCode == QStringLiteral("own");
     m_flag = m_own ? std::nullopt : DBFmt::flag(countryCode);
-    setAccessibleName(m_own ? QString() : countryCode.value_or(QString())); // what the flag stands for
+    ShownText::setAccessibleName(this, m_own ? QString() : countryCode.value_or(QString())); // what the flag stands for
     update();
 }
 

@@ -1,4 +1,5 @@
 #include "user/tabs/dbsettings/DBResourceStepper.h"
+#include "kit/ShownText.h"
 
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
@@ -7,7 +8,6 @@
 #include "kit/feedback/PlainTip.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -24,7 +24,7 @@ public:
         setFixedSize(18, 18);
         setCursor(Qt::PointingHandCursor);
         setToolTip(plainTip(name));
-        setAccessibleName(name);
+        ShownText::setAccessibleName(this, name);
         setFocusPolicy(Qt::TabFocus);
     }
 
@@ -57,7 +57,7 @@ public:
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::NoFocus);
-        setAccessibleName(name);
+        ShownText::setAccessibleName(this, name);
     }
     void setLit(bool lit)
     {
@@ -97,7 +97,7 @@ DBResourceStepper::DBResourceStepper(const QString& icon, const QString& label, 
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
-    auto* symbol = new QLabel(this);
+    auto* symbol = new Label(this);
     symbol->setPixmap(Icons::pixmap(icon, Theme::muted(), 11, devicePixelRatioF()));
     row->addWidget(symbol);
     row->addWidget(Label::plain(label, PGFont::system(11), Theme::muted(), this));
@@ -134,7 +134,7 @@ DBResourceStepper::DBResourceStepper(const QString& icon, const QString& label, 
         if (m_index < m_count - 1 && m_onPick)
             m_onPick(m_index + 1);
     });
-    setAccessibleName(label);
+    ShownText::setAccessibleName(this, label);
 }
 
 void DBResourceStepper::setIndex(int index, const QString& valueText)

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-class QLabel;
+class Label;
 
 // One size picker of the resources card: a row with the symbol and label,
 // a minus button, the value (12 px semibold, at least 64 px, right-aligned)
@@ -38,6 +38,6 @@ private:
     std::function<void(int)> m_onPick;
     QAbstractButton* m_minus;
     QAbstractButton* m_plus;
-    QLabel* m_value;
+    Label* m_value;
     QList<QAbstractButton*> m_segments;
 };

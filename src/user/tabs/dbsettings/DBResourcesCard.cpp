@@ -21,7 +21,6 @@
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QPointer>
 #include <QShowEvent>
@@ -38,7 +37,7 @@ public:
         auto* h = new QHBoxLayout(this);
         h->setContentsMargins(5, 2, 5, 2);
         h->setSpacing(3);
-        auto* lock = new QLabel(this);
+        auto* lock = new Label(this);
         lock->setPixmap(Icons::pixmap(QStringLiteral("lock.fill"), Theme::warn(), 9, devicePixelRatioF()));
         h->addWidget(lock);
         h->addWidget(Label::plain(QStringLiteral("PRO"), PGFont::system(9, QFont::DemiBold), Theme::warn(), this));
@@ -66,7 +65,7 @@ DBResourcesCard::DBResourcesCard(Session* session, const ApiPath& base, QWidget*
 
     auto* head = new QHBoxLayout;
     head->setSpacing(6);
-    auto* cpuIcon = new QLabel(this);
+    auto* cpuIcon = new Label(this);
     cpuIcon->setPixmap(Icons::pixmap(QStringLiteral("cpu"), Theme::info(), 12, devicePixelRatioF()));
     head->addWidget(cpuIcon);
     head->addWidget(Label::plain(QStringLiteral("Resources"), PGFont::system(13, QFont::DemiBold), Theme::text(), this));

@@ -8,7 +8,7 @@
 
 class DBResourceStepper;
 class PGButton;
-class QLabel;
+class Label;
 class QVBoxLayout;
 class RequestScope;
 class Session;
@@ -65,7 +65,7 @@ private:
     QWidget* m_steppers = nullptr;
     DBResourceStepper* m_cpu = nullptr;
     DBResourceStepper* m_mem = nullptr;
-    QLabel* m_estimate = nullptr;
+    Label* m_estimate = nullptr;
     PGButton* m_save = nullptr;
     QVBoxLayout* m_notes = nullptr;
     QString m_notesKey;

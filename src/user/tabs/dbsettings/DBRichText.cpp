@@ -3,7 +3,7 @@
 #include "kit/Theme.h"
 
 #include <QFont>
-#include <QLabel>
+#include "kit/controls/Label.h"
 
 QString DBRichText::span(const QString& text, const QColor& color)
 {
@@ -22,9 +22,9 @@ QString DBRichText::span(const QString& text, const QColor& color, const QFont& 
 
 QString DBRichText::plain(const QString& text) { return text.toHtmlEscaped(); }
 
-QLabel* DBRichText::label(const QString& html, const QFont& font, const QColor& color)
+Label* DBRichText::label(const QString& html, const QFont& font, const QColor& color)
 {
-    auto* l = new QLabel;
+    auto* l = new Label;
     l->setTextFormat(Qt::RichText);
     l->setWordWrap(true);
     l->setOpenExternalLinks(false);

@@ -3,7 +3,7 @@
 #include <QColor>
 #include <QString>
 
-class QLabel;
+class Label;
 class QFont;
 
 // Lines of fixed text with a part in another colour or font: a wrapping
@@ -16,5 +16,5 @@ QString span(const QString& text, const QColor& color, const QFont& font);
 // Plain text escaped for a rich-text label.
 QString plain(const QString& text);
 // A wrapping label of `html` in `font` and `color`; links are not followed.
-QLabel* label(const QString& html, const QFont& font, const QColor& color);
+Label* label(const QString& html, const QFont& font, const QColor& color);
 } // namespace DBRichText

@@ -18,7 +18,7 @@
 #include "user/tabs/dbsettings/DbSettingsParts.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
+#include "kit/controls/Label.h"
 #include <QVBoxLayout>
 
 DbSettingsDanger::DbSettingsDanger(DBSettingsModel* model, QWidget* parent) : QWidget(parent), m(model)

@@ -6,7 +6,7 @@ class DBInput;
 class DBSettingsModel;
 class DBTintButton;
 class PGButton;
-class QLabel;
+class Label;
 class Spinner;
 class StatusLine;
 
@@ -37,7 +37,7 @@ private:
     Spinner* m_restartSpin;
     DBTintButton* m_delete;
     QWidget* m_deletePanel;
-    QLabel* m_deleteInstruction = nullptr;
+    Label* m_deleteInstruction = nullptr;
     DBInput* m_deleteField = nullptr;
     DBTintButton* m_confirmDelete = nullptr;
     StatusLine* m_dangerLine;

@@ -1,4 +1,5 @@
 #include "user/tabs/dbsettings/DbSettingsGeneral.h"
+#include "kit/ShownText.h"
 
 #include "core/database/DBSettingsModel.h"
 #include "kit/PGFont.h"
@@ -14,7 +15,6 @@
 #include "user/tabs/dbsettings/DBRichText.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QVBoxLayout>
 
 DbSettingsGeneral::DbSettingsGeneral(DBSettingsModel* model, QWidget* parent) : QWidget(parent), m(model)
@@ -31,7 +31,7 @@ DbSettingsGeneral::DbSettingsGeneral(DBSettingsModel* model, QWidget* parent) : 
     auto* nameRow = new QHBoxLayout;
     nameRow->setSpacing(8);
     m_nameField = new DBInput(false, QString(), w);
-    m_nameField->setAccessibleName(QStringLiteral("Database Name"));
+    ShownText::setAccessibleName(m_nameField, QStringLiteral("Database Name"));
     connect(m_nameField, &QLineEdit::textEdited, this, [this](const QString& t) { m->setName(t); });
     connect(m_nameField, &QLineEdit::returnPressed, this, [this] { m->rename(); });
     nameRow->addWidget(m_nameField, 1);
@@ -69,7 +69,7 @@ DbSettingsGeneral::DbSettingsGeneral(DBSettingsModel* model, QWidget* parent) : 
     m_privateSpin = new Spinner(12, privateBox);
     ph->addWidget(m_privateSpin, 0, Qt::AlignTop);
     m_private = new DBSwitch(false, true, [this] { m->confirmPrivate(); }, privateBox);
-    m_private->setAccessibleName(QStringLiteral("Private-only access"));
+    ShownText::setAccessibleName(m_private, QStringLiteral("Private-only access"));
     ph->addWidget(m_private, 0, Qt::AlignTop);
     col->addWidget(privateBox);
 

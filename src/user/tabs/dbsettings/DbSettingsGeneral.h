@@ -6,7 +6,7 @@ class DBInput;
 class DBSettingsModel;
 class DBSwitch;
 class PGButton;
-class QLabel;
+class Label;
 class Spinner;
 class StatusLine;
 
@@ -29,8 +29,8 @@ private:
     DBSettingsModel* m;
     DBInput* m_nameField;
     PGButton* m_saveName;
-    QLabel* m_type;
-    QLabel* m_privateNote;
+    Label* m_type;
+    Label* m_privateNote;
     Spinner* m_privateSpin;
     DBSwitch* m_private;
     StatusLine* m_general;

@@ -10,7 +10,6 @@
 #include "user/tabs/dbsettings/DBPlaceIcon.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QVBoxLayout>
 
 DbSettingsLocation::DbSettingsLocation(DBSettingsModel* model, QWidget* parent) : QWidget(parent), m(model)

@@ -5,7 +5,7 @@
 class DBPlaceIcon;
 class DBSettingsModel;
 class PGButton;
-class QLabel;
+class Label;
 class StatusLine;
 
 // The location of a database's Settings tab: where it runs and the button
@@ -25,7 +25,7 @@ public:
 private:
     DBSettingsModel* m;
     DBPlaceIcon* m_place;
-    QLabel* m_locationName;
+    Label* m_locationName;
     PGButton* m_migrate;
     StatusLine* m_locationLine;
 };

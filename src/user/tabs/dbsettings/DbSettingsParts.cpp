@@ -4,7 +4,6 @@
 #include "kit/Theme.h"
 #include "kit/controls/Label.h"
 
-#include <QLabel>
 #include <QVBoxLayout>
 
 QVBoxLayout* DbSettingsParts::titled(const QString& title, const QString& sub, QWidget* parent)

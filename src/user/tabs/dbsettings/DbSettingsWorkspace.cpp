@@ -1,4 +1,5 @@
 #include "user/tabs/dbsettings/DbSettingsWorkspace.h"
+#include "kit/ShownText.h"
 
 #include "core/database/DBSettingsModel.h"
 #include "kit/Theme.h"
@@ -75,7 +76,7 @@ void DbSettingsWorkspace::refreshTargets()
             options.append({w.slug, w.name});
         auto* picker = new PGSelect(options, f.transferTarget, std::nullopt, m_pickerRow);
         picker->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        picker->setAccessibleName(QStringLiteral("Target workspace"));
+        ShownText::setAccessibleName(picker, QStringLiteral("Target workspace"));
         connect(picker, &PGSelect::picked, this, [this](const QVariant& v) { m->setTransferTarget(v.toString()); });
         auto* row = static_cast<QHBoxLayout*>(m_pickerRow->layout());
         if (m_target) {

@@ -1,4 +1,5 @@
 #include "user/tabs/explorer/DBEditCell.h"
+#include "kit/ShownText.h"
 
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
@@ -12,7 +13,7 @@ DBEditCell::DBEditCell(const QString& value, QWidget* parent) : QLineEdit(value,
     setFrame(false);
     setFont(PGFont::mono(11));
     setTextMargins(8, 0, 8, 0); // 4 outside the frame, 4 inside
-    setAccessibleName(QStringLiteral("Cell value"));
+    ShownText::setAccessibleName(this, QStringLiteral("Cell value"));
     Theme::setTextColor(this, Theme::text());
     Theme::setRole(this, QPalette::Base, Qt::transparent);
     setAttribute(Qt::WA_TranslucentBackground);

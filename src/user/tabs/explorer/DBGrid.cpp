@@ -1,4 +1,5 @@
 #include "user/tabs/explorer/DBGrid.h"
+#include "kit/controls/Menu.h"
 
 #include "kit/Clipboard.h"
 #include "kit/Icons.h"
@@ -142,7 +143,7 @@ DBGrid::DBGrid(QWidget* parent) : QTableView(parent), m_model(new DBGridModel(th
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
-    setAccessibleName(QStringLiteral("Rows"));
+    ShownText::setAccessibleName(this, QStringLiteral("Rows"));
     Theme::setRole(this, QPalette::Base, Qt::transparent);
     Theme::setRole(viewport(), QPalette::Base, Qt::transparent);
     viewport()->setAutoFillBackground(false);
@@ -252,7 +253,7 @@ void DBGrid::showMenu(const QPoint& pos)
     const QModelIndex index = indexAt(pos);
     if (!index.isValid() || index.data(DBGridModel::GutterRole).toBool())
         return;
-    auto* menu = new QMenu(this);
+    auto* menu = new Menu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     const int row = index.row();
     const int col = index.column();

@@ -1,4 +1,5 @@
 #include "user/tabs/explorer/DBGridArea.h"
+#include "kit/ShownText.h"
 
 #include "core/Fmt.h"
 #include "core/Session.h"
@@ -16,7 +17,6 @@
 #include "user/tabs/explorer/DBGrid.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPointer>
 #include <QStackedLayout>
 #include <QToolButton>
@@ -40,7 +40,7 @@ QToolButton* chevron(const QString& symbol, const QString& name, QWidget* parent
     b->setIcon(Icons::get(symbol, Theme::muted()));
     b->setIconSize(QSize(11, 11));
     b->setToolTip(plainTip(name));
-    b->setAccessibleName(name);
+    ShownText::setAccessibleName(b, name);
     b->setCursor(Qt::PointingHandCursor);
     BareToolButton::apply(b, 2);
     return b;

@@ -1,4 +1,5 @@
 #include "user/tabs/explorer/DBInsertSheet.h"
+#include "kit/ShownText.h"
 
 #include "core/Session.h"
 #include "core/database/DBStudioModel.h"
@@ -12,7 +13,6 @@
 #include "kit/feedback/PlainTip.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -53,7 +53,7 @@ DBInsertSheet::DBInsertSheet(DBStudioModel* model, Session* session, QWidget* pa
         auto* label = new QHBoxLayout;
         label->setSpacing(4);
         if (c.primaryKey()) {
-            auto* key = new QLabel(block);
+            auto* key = new Label(block);
             key->setPixmap(Icons::pixmap(QStringLiteral("key.fill"), Theme::warn(), 9, devicePixelRatioF()));
             key->setToolTip(plainTip(QStringLiteral("Primary key")));
             label->addWidget(key);
@@ -68,8 +68,8 @@ DBInsertSheet::DBInsertSheet(DBStudioModel* model, Session* session, QWidget* pa
         blockColumn->addLayout(label);
         auto* edit = new QLineEdit(block);
         styleInput(edit);
-        edit->setPlaceholderText(placeholder(c));
-        edit->setAccessibleName(c.name);
+        ShownText::setPlaceholder(edit, placeholder(c));
+        ShownText::setAccessibleName(edit, c.name);
         edit->setText(model->newRow().value(c.name));
         const QString name = c.name;
         connect(edit, &QLineEdit::textChanged, this, [this, name](const QString& t) { m_model->setNewValue(name, t); });

@@ -1,4 +1,5 @@
 #include "user/tabs/explorer/DBQueryEditor.h"
+#include "kit/ShownText.h"
 
 #include "core/Fmt.h"
 #include "core/Session.h"
@@ -16,7 +17,6 @@
 #include "user/tabs/explorer/DBGrid.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollArea>
@@ -92,8 +92,8 @@ DBQueryEditor::DBQueryEditor(DBStudioModel* model, Session* session, bool fullsc
     m_editor->setFont(PGFont::mono(12));
     m_editor->setFrameShape(QFrame::NoFrame);
     m_editor->setFixedHeight(fullscreen ? 200 : 130);
-    m_editor->setPlaceholderText(mongo ? QString::fromLatin1(MongoPlaceholder) : QStringLiteral("SELECT * FROM ..."));
-    m_editor->setAccessibleName(mongo ? QStringLiteral("Query") : QStringLiteral("SQL"));
+    ShownText::setPlaceholder(m_editor, mongo ? QString::fromLatin1(MongoPlaceholder) : QStringLiteral("SELECT * FROM ..."));
+    ShownText::setAccessibleName(m_editor, mongo ? QStringLiteral("Query") : QStringLiteral("SQL"));
     m_editor->setTabChangesFocus(true);
     m_editor->document()->setDocumentMargin(6);
     Theme::setTextColor(m_editor, Theme::text());
@@ -241,7 +241,7 @@ void DBQueryEditor::showChips()
         chip->setText(QString(t.name).replace(QLatin1Char('&'), QStringLiteral("&&")));
         chip->setFont(PGFont::mono(10));
         chip->setToolTip(plainTip(QStringLiteral("Insert a find() on ") + t.name));
-        chip->setAccessibleName(t.name);
+        ShownText::setAccessibleName(chip, t.name);
         chip->setCursor(Qt::PointingHandCursor);
         ButtonLook::apply(chip, chipLook);
         const QString name = t.name;

@@ -19,7 +19,6 @@
 
 #include <QKeyEvent>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QAction>
 #include <QLineEdit>
 #include <QListWidget>
@@ -131,8 +130,8 @@ DBStudioView::DBStudioView(DBStudioModel* model, Session* session, bool fullscre
     scol->setContentsMargins(0, 0, 0, 0);
     scol->setSpacing(0);
     m_search = new QLineEdit(side);
-    m_search->setPlaceholderText(mongo ? QStringLiteral("Search collections") : QStringLiteral("Search tables"));
-    m_search->setAccessibleName(m_search->placeholderText());
+    ShownText::setPlaceholder(m_search, mongo ? QStringLiteral("Search collections") : QStringLiteral("Search tables"));
+    ShownText::setAccessibleName(m_search, m_search->placeholderText());
     m_search->setFont(PGFont::system(11));
     m_search->setFixedHeight(26);
     QAction* searchMark = m_search->addAction(Icons::get(QStringLiteral("magnifyingglass"), Theme::faint()),
@@ -152,7 +151,7 @@ DBStudioView::DBStudioView(DBStudioModel* model, Session* session, bool fullscre
     m_list->setMouseTracking(true);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setAccessibleName(mongo ? QStringLiteral("Collections") : QStringLiteral("Tables"));
+    ShownText::setAccessibleName(m_list, mongo ? QStringLiteral("Collections") : QStringLiteral("Tables"));
     m_list->setContentsMargins(0, 4, 0, 4);
     Theme::setRole(m_list, QPalette::Base, Qt::transparent);
     m_list->viewport()->setAutoFillBackground(false);

@@ -7,7 +7,7 @@ class DBQueryEditor;
 class DBStudioModel;
 class GhostButton;
 class DBSegmented;
-class QLabel;
+class Label;
 class QLineEdit;
 class QListWidget;
 class QStackedLayout;
@@ -55,7 +55,7 @@ private:
     QStackedLayout* m_stack;
     QLineEdit* m_search;
     QListWidget* m_list;
-    QLabel* m_note;
+    Label* m_note;
     DBGridArea* m_grid;
     DBQueryEditor* m_query;
 };

@@ -1,4 +1,5 @@
 #include "user/tabs/explorer/ExplorerTab.h"
+#include "kit/ShownText.h"
 
 #include "core/Session.h"
 #include "core/database/DBEngine.h"
@@ -87,7 +88,7 @@ void ExplorerTab::setFullscreen(bool on)
         return;
     }
     auto* sheet = new FullscreenSheet([this] { setFullscreen(false); }, window());
-    sheet->setWindowTitle(QStringLiteral("Data Explorer"));
+    ShownText::setWindowTitle(sheet, QStringLiteral("Data Explorer"));
     sheet->setWindowModality(Qt::WindowModal);
     sheet->setMinimumSize(1000, 640);
     sheet->resize(1200, 760);

@@ -31,7 +31,6 @@
 #include "user/tabs/servicecore/SCSpinner.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -45,7 +44,7 @@ QWidget* emptyBox(const QString& title, const QString& subtitle, QWidget* parent
     auto* col = new QVBoxLayout(box);
     col->setContentsMargins(0, 36, 0, 36);
     col->setSpacing(6);
-    auto* icon = new QLabel(box);
+    auto* icon = new Label(box);
     icon->setPixmap(Icons::pixmap(QStringLiteral("arrow.triangle.pull"), Theme::alpha(Theme::faint(), 0.6), 26,
                                   box->devicePixelRatioF()));
     col->addWidget(icon, 0, Qt::AlignHCenter);

@@ -13,7 +13,7 @@
 
 class Card;
 class QAbstractButton;
-class QLabel;
+class Label;
 class QVBoxLayout;
 class SCBranchPicker;
 class PGMiniButton;
@@ -61,7 +61,7 @@ public:
 
     // What tests and screenshots look at.
     SCPreviewDbCard* dbCard() const { return m_dbCard; }
-    QLabel* subtitle() const { return m_subtitle; }
+    Label* subtitle() const { return m_subtitle; }
     PGMiniButton* syncButton() const { return m_sync; }
     PGMiniButton* deployBranchButton() const { return m_deployBranch; }
     PGMiniButton* refreshButton() const { return m_refresh; }
@@ -93,7 +93,7 @@ private:
 
     TabScroll* m_scroll;
     SCPreviewDbCard* m_dbCard;
-    QLabel* m_subtitle;
+    Label* m_subtitle;
     QWidget* m_buttons;
     PGMiniButton* m_sync;
     PGMiniButton* m_deployBranch;

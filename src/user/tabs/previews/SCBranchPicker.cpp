@@ -1,4 +1,6 @@
 #include "user/tabs/previews/SCBranchPicker.h"
+#include "kit/controls/Menu.h"
+#include "kit/ShownText.h"
 
 #include "kit/Icons.h"
 #include "kit/Theme.h"
@@ -28,8 +30,8 @@ SCBranchPicker::SCBranchPicker(Actions actions, QWidget* parent) : QWidget(paren
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
     m_field = new QLineEdit(this);
-    m_field->setPlaceholderText(QStringLiteral("branch name (e.g. feature/login)"));
-    m_field->setAccessibleName(QStringLiteral("Branch name"));
+    ShownText::setPlaceholder(m_field, QStringLiteral("branch name (e.g. feature/login)"));
+    ShownText::setAccessibleName(m_field, QStringLiteral("Branch name"));
     PGField::compact(m_field, true);
     // Return only ends the edit: deploying is the button's alone.
     connect(m_field, &QLineEdit::textEdited, this, [this](const QString& t) {
@@ -42,10 +44,10 @@ SCBranchPicker::SCBranchPicker(Actions actions, QWidget* parent) : QWidget(paren
     m_menu->setAutoRaise(true);
     m_menu->setIcon(Icons::get(QStringLiteral("chevron.down"), Theme::muted()));
     m_menu->setToolTip(plainTip(QStringLiteral("Pick a branch")));
-    m_menu->setAccessibleName(QStringLiteral("Pick a branch"));
+    ShownText::setAccessibleName(m_menu, QStringLiteral("Pick a branch"));
     m_menu->setPopupMode(QToolButton::InstantPopup);
     BareToolButton::apply(m_menu, 2, false);
-    m_menu->setMenu(new QMenu(m_menu));
+    m_menu->setMenu(new Menu(m_menu));
     m_menu->hide();
     row->addWidget(m_menu);
 

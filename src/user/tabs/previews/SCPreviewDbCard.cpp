@@ -1,4 +1,5 @@
 #include "user/tabs/previews/SCPreviewDbCard.h"
+#include "kit/ShownText.h"
 
 #include "core/API.h"
 #include "core/Call.h"
@@ -15,7 +16,6 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -113,7 +113,7 @@ SCPreviewDbCard::SCPreviewDbCard(const ApiPath& serviceBase, Session* session, Q
     line->addWidget(new PGSymbol(QStringLiteral("cylinder.split.1x2"), Theme::faint(), 11, m_source));
     line->addWidget(Label::plain(QStringLiteral("Database"), PGFont::system(11.5), Theme::muted(), m_source));
     m_menu = new QComboBox(m_source);
-    m_menu->setAccessibleName(QStringLiteral("Database"));
+    ShownText::setAccessibleName(m_menu, QStringLiteral("Database"));
     m_menu->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     connect(m_menu, &QComboBox::activated, this, [this](int i) {
         if (i >= 0 && i < m_menuIds.size())

@@ -13,7 +13,7 @@
 class Card;
 class QAbstractButton;
 class QComboBox;
-class QLabel;
+class Label;
 class Session;
 class Spinner;
 class StatusLine;
@@ -55,7 +55,7 @@ public:
     bool isCardShown() const;
     QAbstractButton* modeCell(const QString& mode) const;
     QComboBox* sourceMenu() const { return m_menu; }
-    QLabel* cloneNote() const { return m_cloneNote; }
+    Label* cloneNote() const { return m_cloneNote; }
 
 private:
     void load();
@@ -80,6 +80,6 @@ private:
     QWidget* m_sourceRule;
     QWidget* m_source;
     QComboBox* m_menu;
-    QLabel* m_cloneNote;
+    Label* m_cloneNote;
     QList<QString> m_menuIds;
 };

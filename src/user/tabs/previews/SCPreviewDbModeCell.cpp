@@ -1,4 +1,5 @@
 #include "user/tabs/previews/SCPreviewDbModeCell.h"
+#include "kit/ShownText.h"
 
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
@@ -6,7 +7,7 @@
 #include "kit/controls/PGSymbol.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
+#include "kit/controls/Label.h"
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -20,7 +21,7 @@ SCPreviewDbModeCell::SCPreviewDbModeCell(const QString& icon, const QColor& icon
     : QAbstractButton(parent)
 {
     setText(title);
-    setAccessibleName(title);
+    ShownText::setAccessibleName(this, title);
     setCheckable(false);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
@@ -32,14 +33,14 @@ SCPreviewDbModeCell::SCPreviewDbModeCell(const QString& icon, const QColor& icon
     top->setSpacing(6);
     auto* sym = new PGSymbol(icon, iconColor, 11, this);
     top->addWidget(sym, 0, Qt::AlignVCenter);
-    m_title = new QLabel(title, this);
+    m_title = new Label(title, this);
     m_title->setTextFormat(Qt::PlainText);
     m_title->setFont(PGFont::system(11.5, QFont::DemiBold));
     top->addWidget(m_title, 0, Qt::AlignVCenter);
     top->addStretch(1);
     top->addSpacing(Radio); // the radio mark is painted here
     col->addLayout(top);
-    m_body = new QLabel(this);
+    m_body = new Label(this);
     m_body->setTextFormat(Qt::PlainText);
     m_body->setWordWrap(true);
     m_body->setFont(PGFont::system(10.5));
@@ -61,7 +62,7 @@ void SCPreviewDbModeCell::setSelected(bool selected)
 void SCPreviewDbModeCell::setBody(const QString& body)
 {
     m_body->setText(body);
-    setAccessibleDescription(body);
+    ShownText::setAccessibleDescription(this, body);
 }
 
 QString SCPreviewDbModeCell::body() const { return m_body->text(); }

@@ -2,7 +2,7 @@
 
 #include <QAbstractButton>
 
-class QLabel;
+class Label;
 class PGSymbol;
 
 // One choice of the preview database card: the mode's icon and title with a
@@ -24,6 +24,6 @@ protected:
 
 private:
     bool m_selected = false;
-    QLabel* m_title;
-    QLabel* m_body;
+    Label* m_title;
+    Label* m_body;
 };

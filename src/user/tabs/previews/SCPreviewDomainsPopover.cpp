@@ -1,4 +1,5 @@
 #include "user/tabs/previews/SCPreviewDomainsPopover.h"
+#include "kit/ShownText.h"
 
 #include "core/Call.h"
 #include "core/paths/PreviewPaths.h"
@@ -17,7 +18,6 @@
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
@@ -30,7 +30,7 @@ PGPlainButton* iconButton(const QString& symbol, const QString& name, QWidget* p
 {
     auto* b = new PGPlainButton(QString(), Theme::muted(), 11, symbol, parent);
     b->setToolTip(plainTip(name));
-    b->setAccessibleName(name);
+    ShownText::setAccessibleName(b, name);
     return b;
 }
 
@@ -54,7 +54,7 @@ SCPreviewDomainsPopover::SCPreviewDomainsPopover(const API& api, const ApiPath& 
     headRow->addWidget(m_count);
     headRow->addStretch(1);
     auto* add = new PGPlainButton(QStringLiteral("Add"), Theme::ok(), 10.5, QStringLiteral("plus"), head);
-    add->setAccessibleName(QStringLiteral("Add domain"));
+    ShownText::setAccessibleName(add, QStringLiteral("Add domain"));
     connect(add, &QAbstractButton::clicked, this, [this] {
         if (m_onAdd)
             m_onAdd();

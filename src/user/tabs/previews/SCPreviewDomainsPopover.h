@@ -10,7 +10,7 @@
 #include <optional>
 
 class QAbstractButton;
-class QLabel;
+class Label;
 class QScrollArea;
 class QVBoxLayout;
 class SCSpinner;
@@ -73,7 +73,7 @@ private:
     std::optional<QString> m_err;
     QSet<QString> m_deleting; // ids whose delete runs
 
-    QLabel* m_count;
+    Label* m_count;
     QAbstractButton* m_add;
     SCSpinner* m_spinner;
     QScrollArea* m_scroll;

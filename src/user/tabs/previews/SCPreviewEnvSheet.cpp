@@ -1,4 +1,5 @@
 #include "user/tabs/previews/SCPreviewEnvSheet.h"
+#include "kit/ShownText.h"
 
 #include "core/Call.h"
 #include "core/paths/PreviewPaths.h"
@@ -24,7 +25,6 @@
 #include "user/tabs/servicecore/SCSpinner.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -84,7 +84,7 @@ SCPreviewEnvSheet::SCPreviewEnvSheet(const API& api, const ApiPath& preview, qin
     : QDialog(parent), m_api(api), m_preview(preview), m_owner(owner), m_close(std::move(close))
 {
     const QString title = QStringLiteral("Environment Variables - PR #") + QString::number(prNumber);
-    setWindowTitle(title);
+    ShownText::setWindowTitle(this, title);
     setWindowModality(Qt::WindowModal);
     setFixedSize(560, 520);
     setAutoFillBackground(true);
@@ -139,14 +139,14 @@ SCPreviewEnvSheet::SCPreviewEnvSheet(const API& api, const ApiPath& preview, qin
         auto* fields = new QHBoxLayout;
         fields->setSpacing(8);
         m_key = new QLineEdit(m_listPage);
-        m_key->setPlaceholderText(QStringLiteral("KEY"));
-        m_key->setAccessibleName(QStringLiteral("Key"));
+        ShownText::setPlaceholder(m_key, QStringLiteral("KEY"));
+        ShownText::setAccessibleName(m_key, QStringLiteral("Key"));
         PGField::compact(m_key, true);
         connect(m_key, &QLineEdit::textEdited, this, [this](const QString& t) { setNewKey(t); });
         fields->addWidget(m_key, 1);
         m_value = new QLineEdit(m_listPage);
-        m_value->setPlaceholderText(QStringLiteral("value"));
-        m_value->setAccessibleName(QStringLiteral("Value"));
+        ShownText::setPlaceholder(m_value, QStringLiteral("value"));
+        ShownText::setAccessibleName(m_value, QStringLiteral("Value"));
         PGField::compact(m_value, true);
         connect(m_value, &QLineEdit::textChanged, this, [this] { redraw(); });
         fields->addWidget(m_value, 1);
@@ -180,7 +180,7 @@ SCPreviewEnvSheet::SCPreviewEnvSheet(const API& api, const ApiPath& preview, qin
                              PGFont::system(11), Theme::faint(), m_rawPage));
         m_editor = new QPlainTextEdit(m_rawPage);
         m_editor->setObjectName(QStringLiteral("rawEditor"));
-        m_editor->setAccessibleName(QStringLiteral("Variables as text"));
+        ShownText::setAccessibleName(m_editor, QStringLiteral("Variables as text"));
         m_editor->setFont(PGFont::mono(11.5));
         m_editor->setMinimumHeight(200);
         m_editor->setTabChangesFocus(true);
@@ -433,7 +433,7 @@ QWidget* SCPreviewEnvSheet::row(const SCPreviewEnv& v, QWidget* parent)
         auto* eye = new PGPlainButton(QString(), Theme::muted(), 10,
                                       revealed ? QStringLiteral("eye.slash") : QStringLiteral("eye"), box);
         eye->setObjectName(QStringLiteral("eye"));
-        eye->setAccessibleName(revealed ? QStringLiteral("Hide value") : QStringLiteral("Show value"));
+        ShownText::setAccessibleName(eye, revealed ? QStringLiteral("Hide value") : QStringLiteral("Show value"));
         eye->setToolTip(plainTip(eye->accessibleName()));
         const QString id = v.id;
         connect(eye, &QAbstractButton::clicked, this, [this, id] { toggleShown(id); });
@@ -446,7 +446,7 @@ QWidget* SCPreviewEnvSheet::row(const SCPreviewEnv& v, QWidget* parent)
         line->addWidget(new PGTag(QStringLiteral("Secret"), Theme::warn(), box));
     auto* del = new PGPlainButton(QString(), Theme::muted(), 11, QStringLiteral("trash"), box);
     del->setObjectName(QStringLiteral("delete"));
-    del->setAccessibleName(QStringLiteral("Delete ") + v.key);
+    ShownText::setAccessibleName(del, QStringLiteral("Delete ") + v.key);
     del->setToolTip(plainTip(QStringLiteral("Delete")));
     const bool busy = m_deleting.contains(v.id);
     del->setEnabled(!busy);

@@ -1,4 +1,5 @@
 #include "user/tabs/previews/SCPreviewRows.h"
+#include "kit/ShownText.h"
 
 #include "core/Timers.h"
 #include "kit/Theme.h"
@@ -9,7 +10,7 @@
 SCPreviewRows::SCPreviewRows(QWidget* parent) : PaintedRows(parent)
 {
     setObjectName(QStringLiteral("previewList"));
-    setAccessibleName(QStringLiteral("Previews"));
+    ShownText::setAccessibleName(this, QStringLiteral("Previews"));
     Timers::current()->after(RedrawMs, this, [this] { tick(); });
 }
 

@@ -1,4 +1,5 @@
 #include "user/tabs/serviceconfig/MeshTab.h"
+#include "kit/ShownText.h"
 
 #include "core/Fmt.h"
 #include "core/Join.h"
@@ -23,7 +24,6 @@
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
@@ -33,7 +33,7 @@
 namespace {
 
 // A wrapping text with monospaced runs; `parts` alternate plain and mono.
-QLabel* mixedText(const QStringList& parts, qreal px, qreal monoPx, const QColor& color, const QColor& monoColor)
+Label* mixedText(const QStringList& parts, qreal px, qreal monoPx, const QColor& color, const QColor& monoColor)
 {
     QString html;
     for (qsizetype i = 0; i < parts.size(); ++i) {
@@ -46,7 +46,7 @@ QLabel* mixedText(const QStringList& parts, qreal px, qreal monoPx, const QColor
         else
             html += t;
     }
-    auto* l = new QLabel(html);
+    auto* l = new Label(html);
     l->setTextFormat(Qt::RichText); // every run escaped above
     l->setFont(PGFont::system(px));
     Theme::setTextColor(l, color);
@@ -591,7 +591,7 @@ QWidget* MeshTab::offView()
     fields->setLayout(fl);
     m_nameInput = new SFInput(QString(), true);
     m_nameInput->setText(s.hostname);
-    m_nameInput->setAccessibleName(QStringLiteral("Name in the network"));
+    ShownText::setAccessibleName(m_nameInput, QStringLiteral("Name in the network"));
     connect(m_nameInput, &QLineEdit::textEdited, this, [this](const QString& t) { setHostname(t); });
     auto* nameCol = new QWidget;
     auto* nc = new QVBoxLayout(nameCol);
@@ -606,7 +606,7 @@ QWidget* MeshTab::offView()
         options.append({t, t});
     auto* picker = new PGSelect(options, s.tag);
     picker->setFixedHeight(28);
-    picker->setAccessibleName(QStringLiteral("Tag"));
+    ShownText::setAccessibleName(picker, QStringLiteral("Tag"));
     connect(picker, &PGSelect::picked, this, [this](const QVariant& v) { setTag(v.toString()); });
     fl->addWidget(new SFField(QStringLiteral("Tag"), picker, QStringLiteral("Rules in the policy decide who reaches it.")),
                   1, Qt::AlignTop);

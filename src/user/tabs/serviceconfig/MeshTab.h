@@ -15,7 +15,7 @@
 
 class API;
 class Poller;
-class QLabel;
+class Label;
 class QVBoxLayout;
 class RequestScope;
 class TabScroll;
@@ -92,7 +92,7 @@ public:
 
     QWidget* content() const { return m_content; }
     PGButton* turnOnButton() const { return m_turnOn; }
-    QLabel* nameHint() const { return m_nameHint; }
+    Label* nameHint() const { return m_nameHint; }
 
 signals:
     void loadFinished();
@@ -122,6 +122,6 @@ private:
     QVBoxLayout* m_column = nullptr;
     QWidget* m_content = nullptr;
     PGButton* m_turnOn = nullptr;
-    QLabel* m_nameHint = nullptr;
+    Label* m_nameHint = nullptr;
     SFInput* m_nameInput = nullptr;
 };

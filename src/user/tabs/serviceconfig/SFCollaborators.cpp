@@ -1,4 +1,5 @@
 #include "user/tabs/serviceconfig/SFCollaborators.h"
+#include "kit/ShownText.h"
 
 #include "core/Text.h"
 #include "core/paths/GitHubPaths.h"
@@ -21,7 +22,6 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPointer>
-#include <QLabel>
 #include <QVBoxLayout>
 
 const QStringList& SFCollaborators::permissions()
@@ -54,7 +54,7 @@ SFCollaborators::SFCollaborators(const API& api, const QString& repoUrl, QWidget
     for (const QString& p : permissions())
         options.append({p, p});
     m_permPicker = new PGSelect(options, m_perm, 100);
-    m_permPicker->setAccessibleName(QStringLiteral("Permission"));
+    ShownText::setAccessibleName(m_permPicker, QStringLiteral("Permission"));
     connect(m_permPicker, &PGSelect::picked, this, [this](const QVariant& v) { m_perm = v.toString(); });
     inviteRow->addWidget(m_permPicker);
     m_invite = new PGButton(QStringLiteral("Invite"), PGButton::Kind::Ghost, [this] { invite(); });
@@ -176,7 +176,7 @@ void SFCollaborators::rebuildRows()
     for (const QString& login : m_invites) {
         auto* h = new QHBoxLayout;
         h->setSpacing(6);
-        auto* clock = new QLabel;
+        auto* clock = new Label;
         clock->setPixmap(Icons::pixmap(QStringLiteral("clock"), Theme::warn(), 10, 2.0));
         h->addWidget(clock);
         h->addWidget(Label::plain(login, PGFont::system(12), Theme::text(), nullptr));

@@ -5,7 +5,7 @@
 #include "kit/Theme.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
+#include "kit/controls/Label.h"
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -44,13 +44,13 @@ SFHead::SFHead(const QString& icon, const QString& title, const std::optional<QS
     row->addWidget(new Tile(icon, tone, this), 0, Qt::AlignTop);
     auto* col = new QVBoxLayout;
     col->setSpacing(2);
-    m_title = new QLabel(title, this);
+    m_title = new Label(title, this);
     m_title->setTextFormat(Qt::PlainText);
     m_title->setFont(PGFont::system(13, QFont::DemiBold));
     Theme::setTextColor(m_title, Theme::text());
     col->addWidget(m_title);
     if (sub) {
-        m_sub = new QLabel(*sub, this);
+        m_sub = new Label(*sub, this);
         m_sub->setTextFormat(Qt::PlainText);
         m_sub->setWordWrap(true);
         m_sub->setFont(PGFont::system(11));

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-class QLabel;
+class Label;
 
 // A section heading: the symbol in `tone` on a 26 px raised tile, the title
 // (13 px semibold) and, when given, a wrapping sub line in the muted colour.
@@ -15,11 +15,11 @@ public:
     SFHead(const QString& icon, const QString& title, const std::optional<QString>& sub, const QColor& tone,
            QWidget* parent = nullptr);
 
-    QLabel* titleLabel() const { return m_title; }
-    QLabel* subLabel() const { return m_sub; } // nullptr without a sub line
+    Label* titleLabel() const { return m_title; }
+    Label* subLabel() const { return m_sub; } // nullptr without a sub line
     void setTitle(const QString& title);
 
 private:
-    QLabel* m_title;
-    QLabel* m_sub = nullptr;
+    Label* m_title;
+    Label* m_sub = nullptr;
 };

@@ -1,4 +1,5 @@
 #include "user/tabs/serviceconfig/SFInput.h"
+#include "kit/ShownText.h"
 
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
@@ -8,9 +9,9 @@
 
 SFInput::SFInput(const QString& placeholder, bool mono, QWidget* parent) : QLineEdit(parent)
 {
-    setPlaceholderText(placeholder);
+    ShownText::setPlaceholder(this, placeholder);
     if (!placeholder.isEmpty())
-        setAccessibleName(placeholder);
+        ShownText::setAccessibleName(this, placeholder);
     setFrame(false);
     setFont(mono ? PGFont::mono(11.5) : PGFont::system(12));
     // The field frame: canvas fill, rounded 6 px, a 1 px border inside it.

@@ -1,4 +1,5 @@
 #include "user/tabs/serviceconfig/SFPrivateNetCard.h"
+#include "kit/ShownText.h"
 
 #include "core/paths/WorkspacePaths.h"
 #include "core/records/serviceconfig/SFCardRecords.h"
@@ -14,7 +15,6 @@
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPointer>
 
 SFPrivateNetCard::SFPrivateNetCard(const API& api, const Workspace& workspace, QWidget* parent)
@@ -22,7 +22,7 @@ SFPrivateNetCard::SFPrivateNetCard(const API& api, const Workspace& workspace, Q
 {
     auto* head = new QHBoxLayout;
     head->setSpacing(6);
-    auto* icon = new QLabel;
+    auto* icon = new Label;
     icon->setPixmap(Icons::pixmap(QStringLiteral("network"), Theme::info(), 12, 2.0));
     head->addWidget(icon);
     head->addWidget(Label::plain(QStringLiteral("Private networking"), PGFont::system(13, QFont::DemiBold),
@@ -32,12 +32,12 @@ SFPrivateNetCard::SFPrivateNetCard(const API& api, const Workspace& workspace, Q
     m_spinner = new PGBusy;
     head->addWidget(m_spinner);
     m_switch = new SFSwitch(false, [this](bool on) { request(on); });
-    m_switch->setAccessibleName(QStringLiteral("Private networking"));
+    ShownText::setAccessibleName(m_switch, QStringLiteral("Private networking"));
     head->addWidget(m_switch);
     body()->addLayout(head);
 
     // Fixed text of our own; "<slug>.internal" is shown literally.
-    auto* explain = new QLabel;
+    auto* explain = new Label;
     explain->setTextFormat(Qt::RichText);
     explain->setWordWrap(true);
     explain->setFont(PGFont::system(11));

@@ -7,7 +7,7 @@
 #include <optional>
 
 class PGBusy;
-class QLabel;
+class Label;
 class SFSwitch;
 
 // The workspace's private networking, shown and switched from a service's
@@ -22,7 +22,7 @@ public:
     bool isBusy() const { return m_busy; }
     std::optional<QString> message() const { return m_msg; }
     SFSwitch* toggleSwitch() const { return m_switch; }
-    QLabel* messageLabel() const { return m_msgLabel; }
+    Label* messageLabel() const { return m_msgLabel; }
 
     void load();
     // Asks for the change (the switch does this), then sends it when confirmed.
@@ -43,6 +43,6 @@ private:
     bool m_loadStarted = false;
     SFSwitch* m_switch;
     PGBusy* m_spinner;
-    QLabel* m_applying;
-    QLabel* m_msgLabel;
+    Label* m_applying;
+    Label* m_msgLabel;
 };

@@ -7,7 +7,7 @@
 #include "kit/controls/PGIcon.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
+#include "kit/controls/Label.h"
 
 QString SFRevealRow::mask() { return QString(20, QChar(0x2022)); }
 
@@ -17,7 +17,7 @@ SFRevealRow::SFRevealRow(const QString& label, const QString& value, QWidget* pa
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 4, 10, 4);
     row->setSpacing(8);
-    auto* l = new QLabel(label, this);
+    auto* l = new Label(label, this);
     l->setTextFormat(Qt::PlainText);
     l->setFont(PGFont::system(11));
     l->setFixedWidth(80);

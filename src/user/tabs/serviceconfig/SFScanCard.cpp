@@ -24,7 +24,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLabel>
 #include <QListView>
 #include <QPainter>
 #include <QPointer>
@@ -201,7 +200,7 @@ SFScanCard::SFScanCard(const API& api, const ApiPath& base, QWidget* parent)
     auto* h = new QHBoxLayout(m_header);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(6);
-    m_shield = new QLabel;
+    m_shield = new Label;
     h->addWidget(m_shield);
     h->addWidget(Label::plain(QStringLiteral("Security"), PGFont::system(13, QFont::DemiBold), Theme::text(), nullptr));
     m_grade = new Pill;
@@ -337,13 +336,13 @@ void SFScanCard::rebuildDetails()
         auto* lines = new QVBoxLayout(tile);
         lines->setContentsMargins(1, 8, 1, 8);
         lines->setSpacing(0);
-        QLabel* count = Label::plain(QString::number(n), PGFont::system(17, QFont::Bold),
+        Label* count = Label::plain(QString::number(n), PGFont::system(17, QFont::Bold),
                                      n < 1 ? Theme::faint() : row.tone, tile);
         count->setAlignment(Qt::AlignCenter);
         lines->addWidget(count);
         QFont caption = tile->font();
         caption.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
-        QLabel* name = Label::plain(QString::fromLatin1(row.label).toUpper(), caption, Theme::faint(), tile);
+        Label* name = Label::plain(QString::fromLatin1(row.label).toUpper(), caption, Theme::faint(), tile);
         name->setAlignment(Qt::AlignCenter);
         lines->addWidget(name);
         tiles->addWidget(tile, 1);

@@ -10,7 +10,7 @@
 
 class PGButton;
 class Pill;
-class QLabel;
+class Label;
 class QListView;
 class QStandardItemModel;
 class QVBoxLayout;
@@ -68,12 +68,12 @@ private:
 
     QWidget* m_loadingRow;
     QWidget* m_header;
-    QLabel* m_shield;
+    Label* m_shield;
     Pill* m_grade;
     PGButton* m_copy;
     PGButton* m_rescan;
     StatusLine* m_errLine;
-    QLabel* m_none;
+    Label* m_none;
     QWidget* m_details = nullptr;
     QVBoxLayout* m_detailsSlot;
 };

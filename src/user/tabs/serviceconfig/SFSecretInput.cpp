@@ -1,4 +1,5 @@
 #include "user/tabs/serviceconfig/SFSecretInput.h"
+#include "kit/ShownText.h"
 
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
@@ -50,8 +51,8 @@ void SFSecretInput::setPlaceholder(const QString& placeholder)
     // Named by the placeholder unless something else (its caption) named it.
     const QString name = m_edit->accessibleName();
     if (name.isEmpty() || name == m_edit->placeholderText())
-        m_edit->setAccessibleName(placeholder);
-    m_edit->setPlaceholderText(placeholder);
+        ShownText::setAccessibleName(m_edit, placeholder);
+    ShownText::setPlaceholder(m_edit, placeholder);
 }
 
 void SFSecretInput::setShown(bool shown)
@@ -61,7 +62,7 @@ void SFSecretInput::setShown(bool shown)
     m_eye->setIcon(Icons::get(shown ? QStringLiteral("eye.slash") : QStringLiteral("eye"), Theme::muted()));
     const QString tip = shown ? QStringLiteral("Hide") : QStringLiteral("Show");
     m_eye->setToolTip(plainTip(tip));
-    m_eye->setAccessibleName(tip);
+    ShownText::setAccessibleName(m_eye, tip);
 }
 
 QSize SFSecretInput::sizeHint() const { return {140, SFFieldFrame::height}; }

@@ -1,4 +1,5 @@
 #include "user/tabs/serviceconfig/SecurityTab.h"
+#include "kit/ShownText.h"
 
 #include "core/RequestScope.h"
 #include "core/Session.h"
@@ -16,7 +17,6 @@
 #include <QAbstractButton>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -44,7 +44,7 @@ QWidget* switchRow(const QString& label, SFSwitch* sw)
     h->setContentsMargins(0, 0, 0, 0);
     h->addWidget(Label::plain(label, PGFont::system(12), Theme::text(), nullptr));
     h->addStretch(1);
-    sw->setAccessibleName(label); // the switch is named by the row's text
+    ShownText::setAccessibleName(sw, label); // the switch is named by the row's text
     h->addWidget(sw);
     return w;
 }
@@ -73,7 +73,7 @@ public:
     explicit MethodChip(const QString& method, QWidget* parent = nullptr) : QAbstractButton(parent)
     {
         setText(method);
-        setAccessibleName(method);
+        ShownText::setAccessibleName(this, method);
         setCheckable(false);
         setFocusPolicy(Qt::StrongFocus);
         setCursor(Qt::PointingHandCursor);
@@ -82,7 +82,7 @@ public:
     void setOn(bool on)
     {
         m_on = on;
-        setAccessibleDescription(on ? QStringLiteral("allowed") : QStringLiteral("not marked"));
+        ShownText::setAccessibleDescription(this, on ? QStringLiteral("allowed") : QStringLiteral("not marked"));
         update();
     }
     bool isOn() const { return m_on; }
@@ -170,7 +170,7 @@ void SecurityTab::build()
                              Theme::ok()),
                   1);
     m_enabled = new SFSwitch(false, [this](bool on) { setFlag(SecurityForm::Flag::Enabled, on); });
-    m_enabled->setAccessibleName(QStringLiteral("Edge Protection"));
+    ShownText::setAccessibleName(m_enabled, QStringLiteral("Edge Protection"));
     mh->addWidget(m_enabled);
     master->body()->addLayout(mh);
     ed->addWidget(master);
@@ -184,7 +184,7 @@ void SecurityTab::build()
     col->addWidget(new SFHead(QStringLiteral("eye.slash"), QStringLiteral("Hide from search engines"), std::nullopt, Theme::info()));
     const QString mono = QStringLiteral("<span style=\"font-family:'%1'; font-size:10.5px; color:%2;\">%3</span>")
                              .arg(PGFont::mono(10.5).family().toHtmlEscaped(), Theme::text().name());
-    auto* explain = new QLabel(
+    auto* explain = new Label(
         QStringLiteral("Adds ") + mono.arg(QStringLiteral("X-Robots-Tag: noindex"))
         + QStringLiteral(" to the bremlo service URL (") + mono.arg((QStringLiteral("*.") + serviceDomain()).toHtmlEscaped())
         + QStringLiteral(") only — your custom domain stays indexable. Ideal for staging / to avoid duplicate content. "
@@ -197,7 +197,7 @@ void SecurityTab::build()
     col->addWidget(explain);
     sh->addLayout(col, 1);
     m_noindex = new SFSwitch(false, [this](bool on) { setFlag(SecurityForm::Flag::Noindex, on); });
-    m_noindex->setAccessibleName(QStringLiteral("Hide from search engines"));
+    ShownText::setAccessibleName(m_noindex, QStringLiteral("Hide from search engines"));
     sh->addWidget(m_noindex, 0, Qt::AlignTop);
     seo->body()->addLayout(sh);
     ed->addWidget(seo);
@@ -271,7 +271,7 @@ void SecurityTab::build()
     hard->body()->addWidget(switchRow(QStringLiteral("Block bad bots & scanners"), m_bots));
     m_headers = new SFSwitch(false, [this](bool on) { setFlag(SecurityForm::Flag::Headers, on); });
     hard->body()->addWidget(switchRow(QStringLiteral("Security headers (HSTS, nosniff…)"), m_headers));
-    auto* caption = new QLabel(QStringLiteral("<b>ALLOWED HTTP METHODS </b>(none = all)"));
+    auto* caption = new Label(QStringLiteral("<b>ALLOWED HTTP METHODS </b>(none = all)"));
     caption->setTextFormat(Qt::RichText); // fixed text
     QFont cf = PGFont::system(9.5);
     cf.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);

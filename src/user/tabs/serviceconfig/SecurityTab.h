@@ -13,7 +13,7 @@ class PGButton;
 class PGSegmented;
 class PGTextArea;
 class QAbstractButton;
-class QLabel;
+class Label;
 class RequestScope;
 class SFInput;
 class SFIntInput;
@@ -51,9 +51,9 @@ public:
     QWidget* editor() const { return m_editor; }
     QWidget* sections() const { return m_sections; }
     PGButton* saveButton() const { return m_save; }
-    QLabel* savedMark() const { return m_savedMark; }
+    Label* savedMark() const { return m_savedMark; }
     PGBanner* geoBanner() const { return m_geoBanner; }
-    QLabel* stateText() const { return m_stateText; }
+    Label* stateText() const { return m_stateText; }
 
 signals:
     void loadFinished();
@@ -77,7 +77,7 @@ private:
 
     TabScroll* m_scroll = nullptr;
     QWidget* m_spinner = nullptr;
-    QLabel* m_stateText = nullptr;
+    Label* m_stateText = nullptr;
     QWidget* m_editor = nullptr;
     QWidget* m_sections = nullptr;
     SFSwitch* m_enabled = nullptr;
@@ -97,7 +97,7 @@ private:
     SFSwitch* m_headers = nullptr;
     QList<QAbstractButton*> m_chips;
     PGBanner* m_problemBanner = nullptr;
-    QLabel* m_savedMark = nullptr;
+    Label* m_savedMark = nullptr;
     PGButton* m_save = nullptr;
     SFScanCard* m_scan = nullptr;
 };

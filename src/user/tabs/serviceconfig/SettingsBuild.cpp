@@ -1,4 +1,5 @@
 #include "user/tabs/serviceconfig/SettingsBuild.h"
+#include "kit/ShownText.h"
 
 #include "core/serviceconfig/SettingsModel.h"
 #include "kit/PGFont.h"
@@ -43,7 +44,7 @@ SettingsBuild::SettingsBuild(SettingsModel* model, SettingsParts& parts, QWidget
         auto* h = new QHBoxLayout(w);
         h->setContentsMargins(0, 0, 0, 0);
         h->setSpacing(8);
-        sw->setAccessibleName(title);
+        ShownText::setAccessibleName(sw, title);
         h->addWidget(sw, 0, Qt::AlignVCenter);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(0);
@@ -78,7 +79,7 @@ void SettingsBuild::refresh()
         auto* fresh = new PGSelect(options, f.branch, std::nullopt, m_branch->parentWidget());
         fresh->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         fresh->setFixedHeight(28);
-        fresh->setAccessibleName(QStringLiteral("Deployment Branch"));
+        ShownText::setAccessibleName(fresh, QStringLiteral("Deployment Branch"));
         connect(fresh, &PGSelect::picked, this, [this](const QVariant& v) { m->setBranch(v.toString()); });
         swapWidget(m_branch->parentWidget()->layout(), m_branch, fresh);
         m_branch = fresh;

@@ -11,7 +11,6 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -43,7 +42,7 @@ SettingsChips::SettingsChips(const SettingsModel* model, QWidget* parent) : QWid
         auto* h = new QHBoxLayout(frame);
         h->setContentsMargins(8, 8, 8, 8);
         h->setSpacing(8);
-        auto* icon = new QLabel;
+        auto* icon = new Label;
         icon->setPixmap(Icons::pixmap(chips.at(i).first, Theme::muted(), 12, 2.0));
         icon->setFixedWidth(16);
         icon->setAlignment(Qt::AlignCenter);

@@ -12,14 +12,13 @@
 #include "user/tabs/serviceconfig/SettingsParts.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QVBoxLayout>
 
 namespace {
 
 QWidget* iconLabel(const QString& symbol, const QColor& tone, int px = 12)
 {
-    auto* l = new QLabel;
+    auto* l = new Label;
     l->setPixmap(Icons::pixmap(symbol, tone, px, 2.0));
     l->setFixedWidth(16);
     l->setAlignment(Qt::AlignCenter);

@@ -1,4 +1,5 @@
 #include "user/tabs/serviceconfig/SettingsGeneral.h"
+#include "kit/ShownText.h"
 
 #include "core/serviceconfig/SettingsModel.h"
 #include "kit/PGFont.h"
@@ -9,7 +10,7 @@
 #include "user/tabs/serviceconfig/SFControls.h"
 #include "user/tabs/serviceconfig/SettingsParts.h"
 
-#include <QLabel>
+#include "kit/controls/Label.h"
 
 SettingsGeneral::SettingsGeneral(SettingsModel* model, SettingsParts& parts, QWidget* parent)
     : SFSection(QStringLiteral("gearshape"), QStringLiteral("General Settings"),
@@ -18,7 +19,7 @@ SettingsGeneral::SettingsGeneral(SettingsModel* model, SettingsParts& parts, QWi
 {
     setTrailing(parts.button(QStringLiteral("general"), QStringLiteral("Save"), [model] { model->saveGeneral(); }));
     m_name = new SFInput(QString(), false);
-    m_name->setAccessibleName(QStringLiteral("Service Name"));
+    ShownText::setAccessibleName(m_name, QStringLiteral("Service Name"));
     connect(m_name, &QLineEdit::textEdited, this, [this](const QString& t) { m->setField(QStringLiteral("name"), t); });
     QColor slugFill = Theme::canvas();
     slugFill.setAlpha(128);

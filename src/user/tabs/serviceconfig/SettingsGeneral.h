@@ -2,7 +2,7 @@
 
 #include "user/tabs/serviceconfig/SFSection.h"
 
-class QLabel;
+class Label;
 class SFInput;
 class SettingsModel;
 class SettingsParts;
@@ -19,6 +19,6 @@ public:
 private:
     SettingsModel* m;
     SFInput* m_name;
-    QLabel* m_slug;
+    Label* m_slug;
     SFInput* m_desc;
 };

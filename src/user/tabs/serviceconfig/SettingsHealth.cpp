@@ -1,4 +1,5 @@
 #include "user/tabs/serviceconfig/SettingsHealth.h"
+#include "kit/ShownText.h"
 
 #include "core/serviceconfig/SettingsModel.h"
 #include "kit/PGFont.h"
@@ -10,7 +11,6 @@
 #include "user/tabs/serviceconfig/SettingsParts.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 
 SettingsHealth::SettingsHealth(SettingsModel* model, SettingsParts& parts, QWidget* parent)
     : SFSection(QStringLiteral("heart.text.square"), QStringLiteral("Health Check"),
@@ -22,11 +22,11 @@ SettingsHealth::SettingsHealth(SettingsModel* model, SettingsParts& parts, QWidg
     m_hcPath = new SFInput(QStringLiteral("/health"), true);
     connect(m_hcPath, &QLineEdit::textEdited, this, [this](const QString& t) { m->setField(QStringLiteral("hcPath"), t); });
     m_hcInt = new SFIntInput(f.hcInt, 1, 60);
-    m_hcInt->setAccessibleName(QStringLiteral("Interval (s)"));
+    ShownText::setAccessibleName(m_hcInt, QStringLiteral("Interval (s)"));
     m_hcTo = new SFIntInput(f.hcTo, 1, 60);
-    m_hcTo->setAccessibleName(QStringLiteral("Timeout (s)"));
+    ShownText::setAccessibleName(m_hcTo, QStringLiteral("Timeout (s)"));
     m_hcRetry = new SFIntInput(f.hcRetry, 1, 30);
-    m_hcRetry->setAccessibleName(QStringLiteral("Retries"));
+    ShownText::setAccessibleName(m_hcRetry, QStringLiteral("Retries"));
     connect(m_hcInt, &SFIntInput::committed, this, [this](qint64 v) { m->setHealthNumber(QStringLiteral("hcInt"), v); });
     connect(m_hcTo, &SFIntInput::committed, this, [this](qint64 v) { m->setHealthNumber(QStringLiteral("hcTo"), v); });
     connect(m_hcRetry, &SFIntInput::committed, this,

@@ -1,4 +1,5 @@
 #include "user/tabs/serviceconfig/SettingsLocation.h"
+#include "kit/ShownText.h"
 
 #include "core/serviceconfig/SettingsModel.h"
 #include "kit/Icons.h"
@@ -12,7 +13,6 @@
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -44,14 +44,14 @@ public:
     TargetRow(const SFLocation& loc, bool busy, QWidget* parent = nullptr) : QAbstractButton(parent)
     {
         setText(loc.name);
-        setAccessibleName(loc.name);
+        ShownText::setAccessibleName(this, loc.name);
         setFixedHeight(26);
         setCursor(Qt::PointingHandCursor);
         auto* h = new QHBoxLayout(this);
         h->setContentsMargins(9, 0, 9, 0);
         h->setSpacing(6);
         if (loc.isOwn()) {
-            auto* icon = new QLabel(this);
+            auto* icon = new Label(this);
             icon->setPixmap(Icons::pixmap(QStringLiteral("server.rack"), Theme::ok(), 10, 2.0));
             h->addWidget(icon);
         }
@@ -136,7 +136,7 @@ void SettingsLocation::refresh()
         auto group = [&](const QString& title, const QList<SFLocation>& list) {
             if (list.isEmpty())
                 return;
-            QLabel* t = Label::plain(title.toUpper(), PGFont::system(9.5, QFont::DemiBold), Theme::faint(), nullptr);
+            Label* t = Label::plain(title.toUpper(), PGFont::system(9.5, QFont::DemiBold), Theme::faint(), nullptr);
             QFont font = t->font();
             font.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
             t->setFont(font);
@@ -156,7 +156,7 @@ void SettingsLocation::refresh()
         else if (regions.isEmpty() && own.isEmpty())
             empty = QStringLiteral("No other server is online.");
         if (empty) {
-            QLabel* e = Label::plain(*empty, PGFont::system(10.5), Theme::faint(), nullptr);
+            Label* e = Label::plain(*empty, PGFont::system(10.5), Theme::faint(), nullptr);
             e->setAlignment(Qt::AlignCenter);
             v->addWidget(e);
         }
@@ -172,11 +172,11 @@ void SettingsLocation::refresh()
             auto* h = new QHBoxLayout;
             h->setSpacing(4);
             if (i > 0) {
-                auto* icon = new QLabel;
+                auto* icon = new Label;
                 icon->setPixmap(Icons::pixmap(QStringLiteral("exclamationmark.triangle"), Theme::warn(), 10, 2.0));
                 h->addWidget(icon, 0, Qt::AlignTop);
             }
-            QLabel* line = Label::plain(f.migNotes->lines.at(i), PGFont::system(11),
+            Label* line = Label::plain(f.migNotes->lines.at(i), PGFont::system(11),
                                         f.migNotes->ok ? Theme::text() : Theme::bad(), nullptr);
             line->setWordWrap(true);
             line->setTextInteractionFlags(Qt::TextSelectableByMouse);

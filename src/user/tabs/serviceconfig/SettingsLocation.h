@@ -3,7 +3,7 @@
 #include "kit/frames/Card.h"
 
 class PGBanner;
-class QLabel;
+class Label;
 class SettingsModel;
 
 // The Location card of the Settings tab: where the service runs, the targets
@@ -19,7 +19,7 @@ public:
 
 private:
     SettingsModel* m;
-    QLabel* m_region;
+    Label* m_region;
     PGBanner* m_migBanner;
     QWidget* m_migList = nullptr;
     QWidget* m_migNotes = nullptr;

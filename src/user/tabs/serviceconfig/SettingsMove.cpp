@@ -1,4 +1,5 @@
 #include "user/tabs/serviceconfig/SettingsMove.h"
+#include "kit/ShownText.h"
 
 #include "core/serviceconfig/SettingsModel.h"
 #include "kit/PGFont.h"
@@ -11,7 +12,6 @@
 #include "kit/panel/SBTextButton.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 
 SettingsMove::SettingsMove(SettingsModel* model, QWidget* parent)
     : SFSection(QStringLiteral("folder.badge.gearshape"), QStringLiteral("Workspace"),
@@ -31,7 +31,7 @@ SettingsMove::SettingsMove(SettingsModel* model, QWidget* parent)
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(8);
     m_moveTarget = new PGSelect({{QString(), QStringLiteral("Choose a workspace…")}}, QString(), std::nullopt);
-    m_moveTarget->setAccessibleName(QStringLiteral("Target workspace"));
+    ShownText::setAccessibleName(m_moveTarget, QStringLiteral("Target workspace"));
     h->addWidget(m_moveTarget);
     m_moveGo = new PGButton(QStringLiteral("Move"), PGButton::Kind::Ghost, [model] { model->pickMove(); });
     h->addWidget(m_moveGo);
@@ -55,7 +55,7 @@ void SettingsMove::refresh()
         for (const auto& [slug, name] : f.mvOptions)
             options.append({slug, name});
         auto* fresh = new PGSelect(options, f.mvTarget, std::nullopt, m_movePanel);
-        fresh->setAccessibleName(QStringLiteral("Target workspace"));
+        ShownText::setAccessibleName(fresh, QStringLiteral("Target workspace"));
         connect(fresh, &PGSelect::picked, this, [this](const QVariant& v) { m->setMoveTarget(v.toString()); });
         swapWidget(m_movePanel->layout(), m_moveTarget, fresh);
         m_moveTarget = fresh;

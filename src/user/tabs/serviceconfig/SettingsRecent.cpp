@@ -9,7 +9,6 @@
 #include "user/tabs/serviceconfig/SFHead.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QVBoxLayout>
 
 namespace {

@@ -1,4 +1,5 @@
 #include "user/tabs/serviceconfig/SettingsRegistry.h"
+#include "kit/ShownText.h"
 
 #include "core/serviceconfig/SettingsModel.h"
 #include "kit/Theme.h"
@@ -15,7 +16,7 @@ SettingsRegistry::SettingsRegistry(SettingsModel* model, SettingsParts& parts, Q
     setTrailing(
         parts.button(QStringLiteral("registry"), QStringLiteral("Save"), [model] { model->saveRegistryPressed(); }));
     m_regUrl = new SFInput(QStringLiteral("ghcr.io"), true);
-    m_regUrl->setAccessibleName(QStringLiteral("Registry"));
+    ShownText::setAccessibleName(m_regUrl, QStringLiteral("Registry"));
     connect(m_regUrl, &QLineEdit::textEdited, this, [this](const QString& t) { m->setField(QStringLiteral("regUrl"), t); });
     m_regUser = new SFInput(QStringLiteral("org-or-user"), false);
     connect(m_regUser, &QLineEdit::textEdited, this, [this](const QString& t) { m->setField(QStringLiteral("regUser"), t); });

@@ -1,4 +1,5 @@
 #include "user/tabs/serviceconfig/SettingsResources.h"
+#include "kit/ShownText.h"
 
 #include "core/Fmt.h"
 #include "core/serviceconfig/SettingsModel.h"
@@ -10,7 +11,6 @@
 #include "user/tabs/serviceconfig/SettingsParts.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -21,7 +21,7 @@ SettingsResources::SettingsResources(SettingsModel* model, SettingsParts& parts,
 {
     setTrailing(parts.button(QStringLiteral("resources"), QStringLiteral("Save"), [model] { model->askResources(); }));
 
-    auto sliderRow = [](const QString& caption, QSlider*& slider, QLabel*& value, int max) {
+    auto sliderRow = [](const QString& caption, QSlider*& slider, Label*& value, int max) {
         auto* w = new QWidget;
         auto* h = new QHBoxLayout(w);
         h->setContentsMargins(0, 0, 0, 0);
@@ -33,7 +33,7 @@ SettingsResources::SettingsResources(SettingsModel* model, SettingsParts& parts,
         slider->setRange(0, max);
         slider->setSingleStep(1);
         slider->setPageStep(1);
-        slider->setAccessibleName(caption);
+        ShownText::setAccessibleName(slider, caption);
         Theme::setRole(slider, QPalette::Highlight, Theme::ok());
         h->addWidget(slider, 1);
         value = Label::plain(QString(), PGFont::system(12, QFont::DemiBold), Theme::text(), nullptr);

@@ -2,7 +2,7 @@
 
 #include "user/tabs/serviceconfig/SFSection.h"
 
-class QLabel;
+class Label;
 class QSlider;
 class SettingsModel;
 class SettingsParts;
@@ -20,8 +20,8 @@ private:
     SettingsModel* m;
     QSlider* m_cpu = nullptr;
     QSlider* m_mem = nullptr;
-    QLabel* m_cpuLabel = nullptr;
-    QLabel* m_memLabel = nullptr;
-    QLabel* m_costMain = nullptr;
-    QLabel* m_costFull = nullptr;
+    Label* m_cpuLabel = nullptr;
+    Label* m_memLabel = nullptr;
+    Label* m_costMain = nullptr;
+    Label* m_costFull = nullptr;
 };

@@ -26,7 +26,6 @@
 #include "user/tabs/serviceconfig/SettingsResources.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -126,7 +125,7 @@ QWidget* SettingsTab::buildConfigAsCode()
     docs->setSymbol(QStringLiteral("arrow.up.right.square"));
     s->setTrailing(docs);
     // Fixed text of our own: the two commands in the monospaced font.
-    auto* p = new QLabel;
+    auto* p = new Label;
     p->setTextFormat(Qt::RichText);
     p->setWordWrap(true);
     p->setFont(PGFont::system(11));
@@ -153,7 +152,7 @@ QWidget* SettingsTab::buildTips()
         auto* h = new QHBoxLayout;
         h->setSpacing(6);
         h->addWidget(Label::plain(QStringLiteral("✓"), PGFont::system(11), Theme::ok(), nullptr), 0, Qt::AlignTop);
-        QLabel* t = Label::plain(tip, PGFont::system(11), Theme::muted(), nullptr);
+        Label* t = Label::plain(tip, PGFont::system(11), Theme::muted(), nullptr);
         t->setWordWrap(true);
         h->addWidget(t, 1);
         card->body()->addLayout(h);

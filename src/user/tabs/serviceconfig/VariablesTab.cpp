@@ -1,4 +1,5 @@
 #include "user/tabs/serviceconfig/VariablesTab.h"
+#include "kit/ShownText.h"
 
 #include "core/RequestScope.h"
 #include "core/Session.h"
@@ -20,7 +21,6 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QJsonObject>
-#include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -220,7 +220,7 @@ void VariablesTab::build()
     rl->setContentsMargins(10, 6, 10, 6);
     rl->setSpacing(8);
     rl->addWidget(new ColorDot(7, Theme::warn()));
-    m_redeployText = new QLabel;
+    m_redeployText = new Label;
     m_redeployText->setTextFormat(Qt::RichText); // the name is escaped below
     m_redeployText->setFont(PGFont::system(12));
     Theme::setTextColor(m_redeployText, Theme::text());
@@ -298,7 +298,7 @@ void VariablesTab::build()
     fl->setContentsMargins(6, 6, 6, 6);
     m_raw = new SFCodeEditor;
     m_raw->setMono(true);
-    m_raw->setAccessibleName(QStringLiteral("Raw variables"));
+    ShownText::setAccessibleName(m_raw, QStringLiteral("Raw variables"));
     m_raw->setMinimumHeight(280);
     connect(m_raw, &PGTextArea::textEdited, this, [this](const QString& t) { setRawText(t); });
     fl->addWidget(m_raw);

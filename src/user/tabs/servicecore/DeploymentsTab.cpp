@@ -1,4 +1,5 @@
 #include "user/tabs/servicecore/DeploymentsTab.h"
+#include "kit/ShownText.h"
 
 #include "core/API.h"
 #include "core/Poller.h"
@@ -39,7 +40,6 @@
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -78,8 +78,8 @@ DeploymentsTab::DeploymentsTab(const TabContext& context, Session* session, QWid
     sb->addWidget(new PGSymbol(QStringLiteral("magnifyingglass"), Theme::faint(), 11, searchBox));
     m_search = new QLineEdit(searchBox);
     m_search->setFrame(false);
-    m_search->setPlaceholderText(QStringLiteral("Search deployments…"));
-    m_search->setAccessibleName(QStringLiteral("Search deployments…"));
+    ShownText::setPlaceholder(m_search, QStringLiteral("Search deployments…"));
+    ShownText::setAccessibleName(m_search, QStringLiteral("Search deployments…"));
     m_search->setFont(PGFont::system(12));
     PGField::bare(m_search);
     Theme::setTextColor(m_search, Theme::text());
@@ -102,7 +102,7 @@ DeploymentsTab::DeploymentsTab(const TabContext& context, Session* session, QWid
                               {QStringLiteral("production"), QStringLiteral("Production")},
                               {QStringLiteral("staging"), QStringLiteral("Staging")}},
                              QStringLiteral("all"), std::nullopt, m_filterRow);
-    m_envMenu->setAccessibleName(QStringLiteral("Environment"));
+    ShownText::setAccessibleName(m_envMenu, QStringLiteral("Environment"));
     row2->addWidget(m_envMenu);
     row2->addStretch(1);
     QList<PGSegmented::Option> statuses;
@@ -144,7 +144,7 @@ DeploymentsTab::DeploymentsTab(const TabContext& context, Session* session, QWid
     head->addWidget(m_headSpinner);
     auto* refreshButton = new PGPlainButton(QString(), Theme::muted(), 11, QStringLiteral("arrow.clockwise"), m_historyHead);
     refreshButton->setToolTip(plainTip(QStringLiteral("Refresh")));
-    refreshButton->setAccessibleName(QStringLiteral("Refresh"));
+    ShownText::setAccessibleName(refreshButton, QStringLiteral("Refresh"));
     connect(refreshButton, &QAbstractButton::clicked, this, [this] { refresh(); });
     head->addWidget(refreshButton);
     m_cardCol->addWidget(m_historyHead);
@@ -446,7 +446,7 @@ void DeploymentsTab::rebuildBranchMenu()
     for (const QString& n : names)
         options.append({n, n});
     auto* menu = new PGSelect(options, m_filter.branch, std::nullopt, m_filterRow);
-    menu->setAccessibleName(QStringLiteral("Branch"));
+    ShownText::setAccessibleName(menu, QStringLiteral("Branch"));
     connect(menu, &PGSelect::picked, this, [this](const QVariant& v) { setBranch(v.toString()); });
     auto* row = static_cast<QHBoxLayout*>(m_filterRow->layout());
     if (m_branchMenu) {
@@ -471,7 +471,7 @@ void DeploymentsTab::redraw()
     m_tiles->setTiles(SCDeploymentsModel::tiles(m_summary));
     rebuildBranchMenu();
     m_headSpinner->setVisible(m_loading);
-    static_cast<QLabel*>(m_countLabel)->setText(QString::number(m_list.size()) + QStringLiteral(" results"));
+    static_cast<Label*>(m_countLabel)->setText(QString::number(m_list.size()) + QStringLiteral(" results"));
     redrawList();
 }
 

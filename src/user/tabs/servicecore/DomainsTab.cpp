@@ -1,4 +1,5 @@
 #include "user/tabs/servicecore/DomainsTab.h"
+#include "kit/ShownText.h"
 
 #include "core/API.h"
 #include "core/Call.h"
@@ -40,7 +41,6 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -64,7 +64,7 @@ PGMiniButton* iconButton(const QString& symbol, const QString& tip, const QColor
 {
     auto* b = new PGMiniButton(QString(), tone, symbol, parent);
     b->setToolTip(plainTip(tip));
-    b->setAccessibleName(tip);
+    ShownText::setAccessibleName(b, tip);
     return b;
 }
 
@@ -121,7 +121,7 @@ DomainsTab::DomainsTab(const TabContext& context, Session* session, QWidget* par
         row->addStretch(1);
         auto* addPort = new GhostButton(QStringLiteral("Add Port"), head);
         addPort->setText(QStringLiteral("+  Add Port"));
-        addPort->setAccessibleName(QStringLiteral("Add Port"));
+        ShownText::setAccessibleName(addPort, QStringLiteral("Add Port"));
         connect(addPort, &QAbstractButton::clicked, this, [this] { openAddPort(); });
         row->addWidget(addPort, 0, Qt::AlignTop);
         m_pubCard->addContent(head);
@@ -167,8 +167,8 @@ DomainsTab::DomainsTab(const TabContext& context, Session* session, QWidget* par
         dcol->setSpacing(4);
         dcol->addWidget(Label::plain(QStringLiteral("Domain"), PGFont::system(10), Theme::faint(), form));
         m_domainField = new QLineEdit(form);
-        m_domainField->setPlaceholderText(QStringLiteral("e.g. app.example.com"));
-        m_domainField->setAccessibleName(QStringLiteral("Domain"));
+        ShownText::setPlaceholder(m_domainField, QStringLiteral("e.g. app.example.com"));
+        ShownText::setAccessibleName(m_domainField, QStringLiteral("Domain"));
         PGField::compact(m_domainField, true);
         dcol->addWidget(m_domainField);
         line->addLayout(dcol, 1);
@@ -176,7 +176,7 @@ DomainsTab::DomainsTab(const TabContext& context, Session* session, QWidget* par
         pcol->setSpacing(4);
         pcol->addWidget(Label::plain(QStringLiteral("Port"), PGFont::system(10), Theme::faint(), form));
         m_portMenu = new QComboBox(form);
-        m_portMenu->setAccessibleName(QStringLiteral("Port"));
+        ShownText::setAccessibleName(m_portMenu, QStringLiteral("Port"));
         m_portMenu->setFixedHeight(28);
         pcol->addWidget(m_portMenu);
         line->addLayout(pcol);
@@ -184,7 +184,7 @@ DomainsTab::DomainsTab(const TabContext& context, Session* session, QWidget* par
         m_addSpinner->hide();
         line->addWidget(m_addSpinner, 0, Qt::AlignBottom);
         m_addButton = new PrimaryButton(QStringLiteral("+  Add Domain"), form);
-        m_addButton->setAccessibleName(QStringLiteral("Add Domain"));
+        ShownText::setAccessibleName(m_addButton, QStringLiteral("Add Domain"));
         line->addWidget(m_addButton, 0, Qt::AlignBottom);
         fcol->addLayout(line);
         m_cfCheck = new PGCheckRow(QStringLiteral("Auto-create the DNS record via my Cloudflare account"),
@@ -251,7 +251,7 @@ DomainsTab::DomainsTab(const TabContext& context, Session* session, QWidget* par
             srow->setContentsMargins(0, 0, 0, 0);
             srow->setSpacing(6);
             srow->addWidget(new PGSymbol(QStringLiteral("checkmark.circle.fill"), Theme::ok(), 11, step), 0, Qt::AlignTop);
-            auto* l = new QLabel(s, step); // fixed texts of our own, no server data
+            auto* l = new Label(s, step); // fixed texts of our own, no server data
             l->setTextFormat(Qt::RichText);
             l->setFont(PGFont::system(11));
             Theme::setTextColor(l, Theme::muted());
@@ -459,7 +459,7 @@ QWidget* DomainsTab::publicRow(const SCPortDomain& d, QWidget* parent)
     line->addWidget(new PGSymbol(QStringLiteral("globe"), Theme::faint(), 10, left));
     if (editing) {
         auto* field = new QLineEdit(left);
-        field->setAccessibleName(QStringLiteral("Subdomain"));
+        ShownText::setAccessibleName(field, QStringLiteral("Subdomain"));
         PGField::compact(field, true);
         field->setFixedWidth(130);
         field->setText(m.editPrefix);
@@ -478,14 +478,14 @@ QWidget* DomainsTab::publicRow(const SCPortDomain& d, QWidget* parent)
         line->addWidget(Label::plain(QStringLiteral(".") + SCDomainsModel::splitDomain(d.domain).second, PGFont::mono(10.5),
                              Theme::faint(), left));
         auto* ok = new PGPlainButton(QString(), Theme::ok(), 11, QStringLiteral("checkmark"), left);
-        ok->setAccessibleName(QStringLiteral("Save subdomain"));
+        ShownText::setAccessibleName(ok, QStringLiteral("Save subdomain"));
         ok->setToolTip(plainTip(QStringLiteral("Save")));
         ok->setBusy(m.savingEdit);
         ok->setEnabled(!m.savingEdit);
         connect(ok, &QAbstractButton::clicked, this, [this, d] { saveEdit(d); });
         line->addWidget(ok);
         auto* no = new PGPlainButton(QString(), Theme::muted(), 11, QStringLiteral("xmark"), left);
-        no->setAccessibleName(QStringLiteral("Cancel editing"));
+        ShownText::setAccessibleName(no, QStringLiteral("Cancel editing"));
         no->setToolTip(plainTip(QStringLiteral("Cancel")));
         connect(no, &QAbstractButton::clicked, this, [this] { cancelEdit(); });
         auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), field);

@@ -13,7 +13,7 @@ class Card;
 class Poller;
 class PrimaryButton;
 class QComboBox;
-class QLabel;
+class Label;
 
 class QVBoxLayout;
 
@@ -65,9 +65,9 @@ public:
     QComboBox* portMenu() const { return m_portMenu; }
     PrimaryButton* addButton() const { return m_addButton; }
     PGCheckRow* cloudflareCheck() const { return m_cfCheck; }
-    QLabel* cloudflareTip() const { return m_cfTip; }
+    Label* cloudflareTip() const { return m_cfTip; }
     QLineEdit* editField() const;
-    QLabel* dnsTargetLabel() const { return m_dnsTarget; }
+    Label* dnsTargetLabel() const { return m_dnsTarget; }
     QWidget* dnsCopyButton() const { return m_dnsCopy; }
     SCAddPortSheet* addPortSheet() const { return m_sheet; }
     SCLine* healthLine(int i) const;
@@ -103,8 +103,8 @@ private:
     PrimaryButton* m_addButton;
     Spinner* m_addSpinner;
     PGCheckRow* m_cfCheck;
-    QLabel* m_cfTip;
-    QLabel* m_dnsTarget;
+    Label* m_cfTip;
+    Label* m_dnsTarget;
     QWidget* m_dnsCopy;
     QList<SCLine*> m_health;
     QList<SCLine*> m_routing;

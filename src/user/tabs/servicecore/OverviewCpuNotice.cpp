@@ -8,11 +8,11 @@
 #include "kit/controls/PGSymbol.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
+#include "kit/controls/Label.h"
 #include <QPainter>
 #include <QVBoxLayout>
 
-OverviewCpuNotice::OverviewCpuNotice(const TabContext& ctx, std::function<void(DrawerTab)> open, QWidget* parent) : QWidget(parent), m_text(new QLabel(this))
+OverviewCpuNotice::OverviewCpuNotice(const TabContext& ctx, std::function<void(DrawerTab)> open, QWidget* parent) : QWidget(parent), m_text(new Label(this))
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 12, 12, 12);
@@ -21,7 +21,7 @@ OverviewCpuNotice::OverviewCpuNotice(const TabContext& ctx, std::function<void(D
     row->addWidget(sym, 0, Qt::AlignTop);
     auto* col = new QVBoxLayout;
     col->setSpacing(3);
-    auto* title = new QLabel(QStringLiteral("This service is at its CPU limit"), this);
+    auto* title = new Label(QStringLiteral("This service is at its CPU limit"), this);
     title->setTextFormat(Qt::PlainText);
     title->setFont(PGFont::system(12.5, QFont::Medium));
     Theme::setTextColor(title, Theme::text());

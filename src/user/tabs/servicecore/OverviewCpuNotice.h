@@ -7,7 +7,7 @@
 
 #include <functional>
 
-class QLabel;
+class Label;
 class PGMiniButton;
 struct SCOverviewModel;
 
@@ -26,6 +26,6 @@ protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
-    QLabel* m_text;
+    Label* m_text;
     PGMiniButton* m_add = nullptr;
 };

@@ -14,7 +14,7 @@
 #include "kit/controls/PGPlainButton.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
+#include "kit/controls/Label.h"
 #include <QVBoxLayout>
 
 OverviewDeploymentsCard::OverviewDeploymentsCard(const TabContext& ctx, std::function<void(DrawerTab)> open,
@@ -60,7 +60,7 @@ void OverviewDeploymentsCard::show(const SCOverviewModel& m)
         Theme::setTextColor(msg, Theme::text());
         msg->setFullText(d.commitMessage.value_or(QStringLiteral("Deployment")).split(QLatin1Char('\n')).first());
         text->addWidget(msg);
-        auto* hash = new QLabel(SCOverviewModel::shortHash(d.commitHash), row);
+        auto* hash = new Label(SCOverviewModel::shortHash(d.commitHash), row);
         hash->setTextFormat(Qt::PlainText);
         hash->setFont(PGFont::mono(10));
         Theme::setTextColor(hash, Theme::faint());
@@ -74,13 +74,13 @@ void OverviewDeploymentsCard::show(const SCOverviewModel& m)
         auto* tcol = new QVBoxLayout(times);
         tcol->setContentsMargins(0, 0, 0, 0);
         tcol->setSpacing(1);
-        auto* when = new QLabel(SC::time(d.createdAt), times);
+        auto* when = new Label(SC::time(d.createdAt), times);
         when->setFont(PGFont::system(10));
         Theme::setTextColor(when, Theme::muted());
-        auto* took = new QLabel(SC::durBetween(d.startedAt, d.completedAt), times);
+        auto* took = new Label(SC::durBetween(d.startedAt, d.completedAt), times);
         took->setFont(PGFont::system(10));
         Theme::setTextColor(took, Theme::faint());
-        for (QLabel* l : {when, took}) {
+        for (Label* l : {when, took}) {
             l->setTextFormat(Qt::PlainText);
             l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             tcol->addWidget(l);

@@ -17,7 +17,6 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QVBoxLayout>
 
 namespace {
@@ -80,7 +79,7 @@ QWidget* OverviewInfoGrid::previewsCell(const TabContext& ctx, const std::functi
     texts->setSpacing(3);
     texts->addWidget(Label::plain(QStringLiteral("PR Previews are disabled"), PGFont::system(11.5, QFont::Medium),
                                   Theme::text(), m_disabled));
-    QLabel* hint = Label::plain(QStringLiteral("Enable PR Previews in Settings to see previews here."),
+    Label* hint = Label::plain(QStringLiteral("Enable PR Previews in Settings to see previews here."),
                                 PGFont::system(11), Theme::faint(), m_disabled);
     hint->setWordWrap(true);
     texts->addWidget(hint);
@@ -174,7 +173,7 @@ QWidget* OverviewInfoGrid::billingCell(const std::function<void()>& refresh)
     left->addWidget(m_accrued);
     auto* right = new QVBoxLayout;
     right->setSpacing(1);
-    QLabel* proj = Label::plain(QStringLiteral("Projected EOM"), PGFont::system(10), Theme::faint(), c);
+    Label* proj = Label::plain(QStringLiteral("Projected EOM"), PGFont::system(10), Theme::faint(), c);
     proj->setAlignment(Qt::AlignRight);
     right->addWidget(proj);
     m_projected = Label::plain(QString(), PGFont::system(12.5), Theme::text(), c);

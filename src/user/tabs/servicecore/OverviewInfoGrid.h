@@ -7,7 +7,7 @@
 #include <functional>
 
 class GhostButton;
-class QLabel;
+class Label;
 class QWidget;
 class SCLine;
 class PGMiniButton;
@@ -59,8 +59,8 @@ private:
     SCLine* m_used = nullptr;
     QWidget* m_envButtons = nullptr;
     QWidget* m_storageButtons = nullptr;
-    QLabel* m_accrued = nullptr;
-    QLabel* m_projected = nullptr;
+    Label* m_accrued = nullptr;
+    Label* m_projected = nullptr;
     SCLine* m_compute = nullptr;
     SCLine* m_memory = nullptr;
     SCLine* m_disk = nullptr;

@@ -14,7 +14,6 @@
 #include "core/servicecore/SCOverviewModel.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -66,7 +65,7 @@ OverviewNetworkCard::OverviewNetworkCard(const TabContext& ctx, std::function<vo
     auto* portBox = new FieldBox(this);
     auto* portRow = new QHBoxLayout(portBox);
     portRow->setContentsMargins(10, 0, 10, 0);
-    m_port = new QLabel(portBox);
+    m_port = new Label(portBox);
     m_port->setTextFormat(Qt::PlainText);
     m_port->setFont(PGFont::mono(11.5));
     Theme::setTextColor(m_port, Theme::brand());

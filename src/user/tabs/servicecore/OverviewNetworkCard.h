@@ -10,7 +10,7 @@
 class ElideLabel;
 class GhostButton;
 class PGIcon;
-class QLabel;
+class Label;
 struct SCOverviewModel;
 
 // "Public Networking": the public address with copy and open, the port, and
@@ -31,7 +31,7 @@ public:
 private:
     std::optional<QString> m_domain;
     ElideLabel* m_endpoint;
-    QLabel* m_port;
+    Label* m_port;
     PGIcon* m_copy;
     PGIcon* m_open;
     GhostButton* m_addPort = nullptr;

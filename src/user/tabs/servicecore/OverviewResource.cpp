@@ -6,20 +6,20 @@
 #include "user/tabs/servicecore/SCSpark.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
+#include "kit/controls/Label.h"
 #include <QVBoxLayout>
 
 #include <cmath>
 
 OverviewResource::OverviewResource(const QString& label, const QColor& color, QWidget* parent)
-    : QWidget(parent), m_value(new QLabel(this)), m_sub(new QLabel(this)), m_bar(new Meter(0, color, 5, this)),
+    : QWidget(parent), m_value(new Label(this)), m_sub(new Label(this)), m_bar(new Meter(0, color, 5, this)),
       m_spark(new SCSpark({}, color, this))
 {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(2);
     auto* top = new QHBoxLayout;
-    auto* l = new QLabel(label, this);
+    auto* l = new Label(label, this);
     l->setTextFormat(Qt::PlainText);
     l->setFont(PGFont::system(11.5));
     Theme::setTextColor(l, Theme::muted());

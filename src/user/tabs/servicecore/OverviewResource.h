@@ -4,7 +4,7 @@
 #include <QList>
 #include <QWidget>
 
-class QLabel;
+class Label;
 class Meter;
 class SCSpark;
 
@@ -22,8 +22,8 @@ public:
     SCSpark* spark() const { return m_spark; }
 
 private:
-    QLabel* m_value;
-    QLabel* m_sub;
+    Label* m_value;
+    Label* m_sub;
     Meter* m_bar;
     SCSpark* m_spark;
 };

@@ -10,7 +10,7 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QLabel>
+#include "kit/controls/Label.h"
 #include <QVBoxLayout>
 
 namespace {
@@ -32,7 +32,7 @@ OverviewRuntimeCard::OverviewRuntimeCard(QWidget* parent)
     head->addWidget(new PGHeading(QStringLiteral("Runtime Overview"), QStringLiteral("waveform.path.ecg"), Theme::ok(),
                                   std::nullopt, this));
     head->addStretch(1);
-    auto* last = new QLabel(QStringLiteral("Last 24 hours"), this);
+    auto* last = new Label(QStringLiteral("Last 24 hours"), this);
     last->setFont(PGFont::system(11));
     Theme::setTextColor(last, Theme::faint());
     head->addWidget(last);

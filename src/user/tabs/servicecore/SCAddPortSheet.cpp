@@ -1,4 +1,5 @@
 #include "user/tabs/servicecore/SCAddPortSheet.h"
+#include "kit/ShownText.h"
 
 #include "core/Call.h"
 #include "core/Text.h"
@@ -13,7 +14,6 @@
 #include "kit/controls/PGField.h"
 
 #include <QJsonObject>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -30,8 +30,8 @@ SCAddPortSheet::SCAddPortSheet(const Captions& c, const API& api, const ApiPath&
     portColumn->setSpacing(5);
     portColumn->addWidget(Label::plain(c.portLabel, PGFont::system(11), Theme::muted(), portBlock));
     m_port = new QLineEdit(portBlock);
-    m_port->setPlaceholderText(c.portPlaceholder);
-    m_port->setAccessibleName(c.portLabel);
+    ShownText::setPlaceholder(m_port, c.portPlaceholder);
+    ShownText::setAccessibleName(m_port, c.portLabel);
     PGField::compact(m_port, true);
     portColumn->addWidget(m_port);
     portColumn->addWidget(Label::plain(QStringLiteral("The port your app listens on inside the container"),
@@ -44,8 +44,8 @@ SCAddPortSheet::SCAddPortSheet(const Captions& c, const API& api, const ApiPath&
     labelColumn->setSpacing(5);
     labelColumn->addWidget(Label::plain(c.labelLabel, PGFont::system(11), Theme::muted(), labelBlock));
     m_name = new QLineEdit(labelBlock);
-    m_name->setPlaceholderText(c.labelPlaceholder);
-    m_name->setAccessibleName(c.labelLabel);
+    ShownText::setPlaceholder(m_name, c.labelPlaceholder);
+    ShownText::setAccessibleName(m_name, c.labelLabel);
     PGField::compact(m_name, false);
     labelColumn->addWidget(m_name);
     addContent(labelBlock);

@@ -5,11 +5,11 @@
 #include "kit/controls/PGSymbol.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
+#include "kit/controls/Label.h"
 
 SCCompactLabel::SCCompactLabel(const QString& icon, const QString& title, const QColor& color, qreal fontPx,
                                QWidget* parent)
-    : QWidget(parent), m_title(new QLabel(title, this))
+    : QWidget(parent), m_title(new Label(title, this))
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

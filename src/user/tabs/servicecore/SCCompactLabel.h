@@ -3,7 +3,7 @@
 #include <QColor>
 #include <QWidget>
 
-class QLabel;
+class Label;
 
 // A label with its icon (9 px) and title side by side, 3 px apart, on one line.
 class SCCompactLabel : public QWidget {
@@ -15,5 +15,5 @@ public:
     QString title() const;
 
 private:
-    QLabel* m_title;
+    Label* m_title;
 };

@@ -19,7 +19,6 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -86,7 +85,7 @@ SCDatabaseUsage::SCDatabaseUsage(const TabContext& ctx, Session* session, QWidge
     auto* col = new QVBoxLayout(m_content);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(12);
-    auto keep = [this](const QString& name, QLabel* l) {
+    auto keep = [this](const QString& name, Label* l) {
         m_labels.insert(name, l);
         return l;
     };
@@ -178,11 +177,11 @@ SCDatabaseUsage::SCDatabaseUsage(const TabContext& ctx, Session* session, QWidge
     right->setSpacing(2);
     for (auto [name, f, c] : {std::tuple{QStringLiteral("minutes"), PGFont::system(10, QFont::Bold), Theme::faint()},
                               std::tuple{QStringLiteral("projection"), PGFont::mono(16), Theme::muted()}}) {
-        QLabel* l = keep(name, Label::plain({}, f, c, card));
+        Label* l = keep(name, Label::plain({}, f, c, card));
         l->setAlignment(Qt::AlignRight);
         right->addWidget(l);
     }
-    QLabel* eom = Label::plain(QStringLiteral("Projected EOM"), PGFont::system(10), Theme::faint(), card);
+    Label* eom = Label::plain(QStringLiteral("Projected EOM"), PGFont::system(10), Theme::faint(), card);
     eom->setAlignment(Qt::AlignRight);
     right->addWidget(eom);
     totals->addLayout(left);
@@ -206,7 +205,7 @@ SCDatabaseUsage::SCDatabaseUsage(const TabContext& ctx, Session* session, QWidge
     auto* footer = new Footer(card);
     auto* fl = new QHBoxLayout(footer);
     fl->setContentsMargins(10, 10, 10, 10);
-    QLabel* ft = keep(QStringLiteral("footer"), Label::plain({}, PGFont::system(10), Theme::faint(), footer));
+    Label* ft = keep(QStringLiteral("footer"), Label::plain({}, PGFont::system(10), Theme::faint(), footer));
     ft->setAlignment(Qt::AlignCenter);
     fl->addWidget(ft);
     cv->addWidget(footer);
@@ -268,7 +267,7 @@ void SCDatabaseUsage::redraw()
 
 QString SCDatabaseUsage::shown(const QString& name) const
 {
-    QLabel* l = m_labels.value(name);
+    Label* l = m_labels.value(name);
     return l ? l->text() : QString();
 }
 

@@ -11,7 +11,7 @@
 
 #include <optional>
 
-class QLabel;
+class Label;
 class Meter;
 class PGPlainButton;
 class SCSpinner;
@@ -55,7 +55,7 @@ private:
     SCSpinner* m_spinner;
     QWidget* m_content;
     PGPlainButton* m_refresh = nullptr;
-    QHash<QString, QLabel*> m_labels;
+    QHash<QString, Label*> m_labels;
     Meter* m_cpuBar = nullptr;
     Meter* m_memBar = nullptr;
 };

@@ -1,4 +1,5 @@
 #include "user/tabs/servicecore/SCDeploymentRows.h"
+#include "kit/ShownText.h"
 
 #include "kit/feedback/Spinner.h"
 
@@ -7,7 +8,7 @@
 SCDeploymentRows::SCDeploymentRows(QWidget* parent) : PaintedRows(parent)
 {
     setObjectName(QStringLiteral("deploymentList"));
-    setAccessibleName(QStringLiteral("Deployments"));
+    ShownText::setAccessibleName(this, QStringLiteral("Deployments"));
 }
 
 void SCDeploymentRows::setRows(QList<SCDeploymentRow> rows)

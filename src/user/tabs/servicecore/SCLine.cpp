@@ -5,10 +5,10 @@
 #include "kit/controls/ElideLabel.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
+#include "kit/controls/Label.h"
 
 SCLine::SCLine(const QString& k, const QString& v, bool mono, const QColor& tone, QWidget* parent)
-    : QWidget(parent), m_key(new QLabel(k, this)), m_value(new ElideLabel(Qt::ElideMiddle, this))
+    : QWidget(parent), m_key(new Label(k, this)), m_value(new ElideLabel(Qt::ElideMiddle, this))
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 3, 0, 3);

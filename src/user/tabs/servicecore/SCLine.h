@@ -4,7 +4,7 @@
 #include <QWidget>
 
 class ElideLabel;
-class QLabel;
+class Label;
 
 // A key and value row: the faint key, a gap of at least 8 px, the value in
 // `tone` (monospaced 11 px, or 11.5 px) on one line, shortened in the middle,
@@ -19,6 +19,6 @@ public:
     QString value() const;
 
 private:
-    QLabel* m_key;
+    Label* m_key;
     ElideLabel* m_value;
 };

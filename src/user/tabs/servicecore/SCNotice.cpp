@@ -1,6 +1,6 @@
 #include "user/tabs/servicecore/SCNotice.h"
 
-#include <QLabel>
+#include "kit/controls/Label.h"
 
 SCNotice::SCNotice(const QString& text, const QString& icon, const QColor& tone, QWidget* parent)
     : PGBanner(Look::Notice, text, tone, icon, std::nullopt, {}, parent)

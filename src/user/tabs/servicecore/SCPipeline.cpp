@@ -5,7 +5,7 @@
 #include "kit/controls/PGSymbol.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
+#include "kit/controls/Label.h"
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -71,12 +71,12 @@ QWidget* node(const SCDeploymentsModel::Stage& s, QWidget* parent)
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(3);
     col->addWidget(new StageDisc(s.done, w), 0, Qt::AlignHCenter);
-    auto* name = new QLabel(s.name, w);
+    auto* name = new Label(s.name, w);
     name->setTextFormat(Qt::PlainText);
     name->setFont(PGFont::system(10));
     Theme::setTextColor(name, Theme::muted());
     col->addWidget(name, 0, Qt::AlignHCenter);
-    auto* second = new QLabel(s.second, w);
+    auto* second = new Label(s.second, w);
     second->setTextFormat(Qt::PlainText);
     second->setFont(PGFont::system(9));
     Theme::setTextColor(second, Theme::faint());

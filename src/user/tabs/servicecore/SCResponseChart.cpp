@@ -6,7 +6,7 @@
 #include "user/tabs/servicecore/SCLineChart.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
+#include "kit/controls/Label.h"
 #include <QPainter>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -22,11 +22,11 @@ QWidget* legend(const QString& label, const QColor& color, bool dashed, QWidget*
     auto* row = new QHBoxLayout(w);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
-    auto* bar = new QLabel(w);
+    auto* bar = new Label(w);
     bar->setFixedSize(12, dashed ? 1 : 2);
     Theme::setBackground(bar, dashed ? Theme::alpha(color, 0.8) : color);
     row->addWidget(bar, 0, Qt::AlignVCenter);
-    auto* text = new QLabel(label, w);
+    auto* text = new Label(label, w);
     text->setTextFormat(Qt::PlainText);
     text->setFont(PGFont::system(11));
     Theme::setTextColor(text, color);
@@ -37,15 +37,15 @@ QWidget* legend(const QString& label, const QColor& color, bool dashed, QWidget*
 } // namespace
 
 SCResponseChart::SCResponseChart(QWidget* parent)
-    : QWidget(parent), m_avg(new QLabel(this)), m_p95(new QLabel(this)), m_plot(new SCLineChart(this)),
-      m_empty(new QLabel(QStringLiteral("No response samples yet"), this))
+    : QWidget(parent), m_avg(new Label(this)), m_p95(new Label(this)), m_plot(new SCLineChart(this)),
+      m_empty(new Label(QStringLiteral("No response samples yet"), this))
 {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(6);
     auto* head = new QHBoxLayout;
     head->setSpacing(12);
-    auto* title = new QLabel(QStringLiteral("Response Time (ms)"), this);
+    auto* title = new Label(QStringLiteral("Response Time (ms)"), this);
     title->setTextFormat(Qt::PlainText);
     title->setFont(PGFont::system(11));
     Theme::setTextColor(title, Theme::muted());
@@ -53,7 +53,7 @@ SCResponseChart::SCResponseChart(QWidget* parent)
     head->addWidget(legend(QStringLiteral("Avg"), Theme::ok(), false, this));
     head->addWidget(legend(QStringLiteral("P95"), SC::violet(), true, this));
     head->addStretch(1);
-    for (QLabel* l : {m_avg, m_p95}) {
+    for (Label* l : {m_avg, m_p95}) {
         l->setTextFormat(Qt::PlainText);
         l->setFont(PGFont::mono(10));
         head->addWidget(l);

@@ -5,7 +5,7 @@
 
 #include <QWidget>
 
-class QLabel;
+class Label;
 class QStackedLayout;
 class SCLineChart;
 
@@ -26,9 +26,9 @@ public:
 
 private:
     QList<SCChartMath::Bucket> m_buckets;
-    QLabel* m_avg;
-    QLabel* m_p95;
+    Label* m_avg;
+    Label* m_p95;
     QStackedLayout* m_stack;
     SCLineChart* m_plot;
-    QLabel* m_empty;
+    Label* m_empty;
 };

@@ -8,12 +8,12 @@
 #include "kit/controls/PGSymbol.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
+#include "kit/controls/Label.h"
 #include <QVBoxLayout>
 
 SCTileCell::SCTileCell(const SCTile& tile, bool big, QWidget* parent)
-    : SCCell(10, parent), m_icon(new PGSymbol(QString(), QColor(), 11, this)), m_label(new QLabel(this)),
-      m_value(new ElideLabel(Qt::ElideRight, this)), m_sub(new QLabel(this)), m_bar(new Meter(0, Theme::ok(), 4, this))
+    : SCCell(10, parent), m_icon(new PGSymbol(QString(), QColor(), 11, this)), m_label(new Label(this)),
+      m_value(new ElideLabel(Qt::ElideRight, this)), m_sub(new Label(this)), m_bar(new Meter(0, Theme::ok(), 4, this))
 {
     column()->setSpacing(4);
     auto* top = new QHBoxLayout;

@@ -4,7 +4,7 @@
 #include "core/servicecore/SCTile.h"
 
 class ElideLabel;
-class QLabel;
+class Label;
 class Meter;
 class PGSymbol;
 
@@ -25,8 +25,8 @@ public:
 private:
     SCTile m_tile;
     PGSymbol* m_icon;
-    QLabel* m_label;
+    Label* m_label;
     ElideLabel* m_value;
-    QLabel* m_sub;
+    Label* m_sub;
     Meter* m_bar;
 };

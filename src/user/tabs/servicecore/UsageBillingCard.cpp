@@ -8,7 +8,6 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QVBoxLayout>
 
 namespace {
@@ -25,7 +24,7 @@ UsageBillingCard::UsageBillingCard(QWidget* parent)
     body()->addLayout(head);
 
     QFont amount = PGFont::system(16, QFont::Bold);
-    auto column = [&](const QString& caption, QLabel*& value, const QString& note) {
+    auto column = [&](const QString& caption, Label*& value, const QString& note) {
         auto* col = new QVBoxLayout;
         col->setSpacing(1);
         col->addWidget(Label::plain(caption, PGFont::system(10), Theme::faint(), this));
@@ -62,7 +61,7 @@ void UsageBillingCard::show(const SCUsageDashboard& d)
     const QStringList header{QStringLiteral("Item"), QStringLiteral("Usage"), QStringLiteral("Unit Price"),
                              QStringLiteral("Amount")};
     for (int c = 0; c < header.size(); ++c) {
-        QLabel* h = Label::plain(header.at(c), PGFont::system(10.5), Theme::faint(), m_items);
+        Label* h = Label::plain(header.at(c), PGFont::system(10.5), Theme::faint(), m_items);
         m_grid->addWidget(h, 0, c, c == 3 ? Qt::AlignRight : Qt::AlignLeft);
     }
     const QList<SCUsageDashboard::Item> items = b.items.value_or(QList<SCUsageDashboard::Item>{});
@@ -97,6 +96,6 @@ QString UsageBillingCard::cellText(int row, int column) const
     // Grid rows: 0 header, then a rule and a line per item.
     const int gridRow = row == 0 ? 0 : row * 2;
     QLayoutItem* item = m_grid ? m_grid->itemAtPosition(gridRow, column) : nullptr;
-    auto* l = item ? qobject_cast<QLabel*>(item->widget()) : nullptr;
+    auto* l = item ? qobject_cast<Label*>(item->widget()) : nullptr;
     return l ? l->text() : QString();
 }

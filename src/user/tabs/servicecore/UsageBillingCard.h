@@ -4,7 +4,7 @@
 #include "kit/frames/Card.h"
 
 class QGridLayout;
-class QLabel;
+class Label;
 
 // "Billing & Cost Breakdown": the period's totals and the server's line items.
 class UsageBillingCard : public Card {
@@ -21,9 +21,9 @@ public:
     QString cellText(int row, int column) const;
 
 private:
-    QLabel* m_minutes;
-    QLabel* m_accrued;
-    QLabel* m_projected;
+    Label* m_minutes;
+    Label* m_accrued;
+    Label* m_projected;
     QWidget* m_items = nullptr;
     QGridLayout* m_grid = nullptr;
     int m_itemRows = 0;

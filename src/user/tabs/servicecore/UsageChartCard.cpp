@@ -7,7 +7,7 @@
 #include "user/tabs/servicecore/SCRangePills.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
+#include "kit/controls/Label.h"
 #include <QStackedLayout>
 
 namespace {
@@ -18,11 +18,11 @@ QWidget* usageLegend(const QString& label, const QColor& color, QWidget* parent)
     auto* row = new QHBoxLayout(w);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
-    auto* bar = new QLabel(w);
+    auto* bar = new Label(w);
     bar->setFixedSize(10, 2);
     Theme::setBackground(bar, color);
     row->addWidget(bar, 0, Qt::AlignVCenter);
-    auto* l = new QLabel(label, w);
+    auto* l = new Label(label, w);
     l->setTextFormat(Qt::PlainText);
     l->setFont(PGFont::system(10));
     Theme::setTextColor(l, color);
@@ -34,11 +34,11 @@ QWidget* usageLegend(const QString& label, const QColor& color, QWidget* parent)
 
 UsageChartCard::UsageChartCard(Kind kind, int hours, QWidget* parent)
     : Card(std::nullopt, 14, parent), m_kind(kind), m_pills(new SCRangePills(hours, this)),
-      m_chart(new SCLineChart(this)), m_collecting(new QLabel(QStringLiteral("Collecting data") + QChar(0x2026), this))
+      m_chart(new SCLineChart(this)), m_collecting(new Label(QStringLiteral("Collecting data") + QChar(0x2026), this))
 {
     auto* head = new QHBoxLayout;
     head->setSpacing(10);
-    auto* title = new QLabel(kind == Kind::compute ? QStringLiteral("Compute Usage") : QStringLiteral("Cost Trend"), this);
+    auto* title = new Label(kind == Kind::compute ? QStringLiteral("Compute Usage") : QStringLiteral("Cost Trend"), this);
     title->setFont(PGFont::system(13, QFont::DemiBold));
     Theme::setTextColor(title, Theme::text());
     head->addWidget(title);

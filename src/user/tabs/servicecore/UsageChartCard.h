@@ -7,7 +7,7 @@
 #include <QList>
 #include <QPair>
 
-class QLabel;
+class Label;
 class QStackedLayout;
 class SCLineChart;
 class SCRangePills;
@@ -34,5 +34,5 @@ private:
     SCRangePills* m_pills;
     QStackedLayout* m_stack;
     SCLineChart* m_chart;
-    QLabel* m_collecting;
+    Label* m_collecting;
 };

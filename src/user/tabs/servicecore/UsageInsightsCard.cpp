@@ -7,12 +7,12 @@
 #include "core/servicecore/SCUsageModel.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
+#include "kit/controls/Label.h"
 #include <QVBoxLayout>
 
 UsageInsightsCard::UsageInsightsCard(QWidget* parent) : Card(std::nullopt, 14, parent)
 {
-    auto* title = new QLabel(QStringLiteral("Insights & Recommendations"), this);
+    auto* title = new Label(QStringLiteral("Insights & Recommendations"), this);
     title->setFont(PGFont::system(13, QFont::DemiBold));
     Theme::setTextColor(title, Theme::text());
     body()->addWidget(title);
@@ -41,11 +41,11 @@ void UsageInsightsCard::show(const SCUsageDashboard& d)
         row->addLayout(symBox);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(1);
-        auto* t = new QLabel(in.title, m_rows);
+        auto* t = new Label(in.title, m_rows);
         t->setTextFormat(Qt::PlainText);
         t->setFont(PGFont::system(12));
         Theme::setTextColor(t, Theme::text());
-        auto* x = new QLabel(in.text, m_rows);
+        auto* x = new Label(in.text, m_rows);
         x->setTextFormat(Qt::PlainText);
         x->setWordWrap(true);
         x->setFont(PGFont::system(11));

@@ -9,12 +9,12 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLabel>
+#include "kit/controls/Label.h"
 
 UsageStorageCard::UsageStorageCard(QWidget* parent)
-    : Card(std::nullopt, 14, parent), m_group(new SCGroup(this)), m_egress(new QLabel(this))
+    : Card(std::nullopt, 14, parent), m_group(new SCGroup(this)), m_egress(new Label(this))
 {
-    auto* title = new QLabel(QStringLiteral("Storage & I/O"), this);
+    auto* title = new Label(QStringLiteral("Storage & I/O"), this);
     title->setFont(PGFont::system(13, QFont::DemiBold));
     Theme::setTextColor(title, Theme::text());
     body()->addWidget(title);
@@ -28,13 +28,13 @@ UsageStorageCard::UsageStorageCard(QWidget* parent)
         c->column()->setSpacing(5);
         c->addWidget(new SCCompactLabel(cells.at(i).symbol, cells.at(i).label, Theme::faint(), 10));
         auto* row = new QHBoxLayout;
-        auto* v = new QLabel(c);
+        auto* v = new Label(c);
         v->setTextFormat(Qt::PlainText);
         v->setFont(PGFont::system(12.5, QFont::DemiBold));
         Theme::setTextColor(v, Theme::text());
         row->addWidget(v, 0, Qt::AlignBaseline);
         row->addStretch(1);
-        auto* s = new QLabel(c);
+        auto* s = new Label(c);
         s->setTextFormat(Qt::PlainText);
         s->setFont(PGFont::system(10));
         Theme::setTextColor(s, Theme::faint());
@@ -71,7 +71,7 @@ void UsageStorageCard::show(const SCUsageDashboard& d)
 QStringList UsageStorageCard::values() const
 {
     QStringList out;
-    for (QLabel* l : m_values)
+    for (Label* l : m_values)
         out.append(l->text());
     return out;
 }

@@ -3,7 +3,7 @@
 #include "core/records/servicecore/SCUsageDashboard.h"
 #include "kit/frames/Card.h"
 
-class QLabel;
+class Label;
 class SCGroup;
 
 // "Storage & I/O": disk, persistent storage, read and write operations and
@@ -19,7 +19,7 @@ public:
 
 private:
     SCGroup* m_group;
-    QLabel* m_egress;
-    QList<QLabel*> m_values;
-    QList<QLabel*> m_subs;
+    Label* m_egress;
+    QList<Label*> m_values;
+    QList<Label*> m_subs;
 };

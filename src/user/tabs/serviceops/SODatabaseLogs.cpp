@@ -13,7 +13,7 @@
 #include "user/tabs/serviceops/SOSpinner.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
+#include "kit/controls/Label.h"
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -25,7 +25,7 @@ SODatabaseLogs::SODatabaseLogs(const ApiPath& base, Session* session, QWidget* p
     col->setSpacing(10);
 
     auto* head = new QHBoxLayout;
-    auto* title = new QLabel(QStringLiteral("DATABASE LOGS"), this);
+    auto* title = new Label(QStringLiteral("DATABASE LOGS"), this);
     QFont f = PGFont::system(10, QFont::DemiBold);
     f.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
     title->setFont(f);

@@ -8,7 +8,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QLabel>
+#include "kit/controls/Label.h"
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -22,7 +22,7 @@ SOField::SOField(const QString& label, const QString& value, bool mono, bool sec
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(4);
-    auto* l = new QLabel(label, this);
+    auto* l = new Label(label, this);
     l->setTextFormat(Qt::PlainText);
     l->setFont(PGFont::system(11));
     Theme::setTextColor(l, Theme::muted());
@@ -34,7 +34,7 @@ SOField::SOField(const QString& label, const QString& value, bool mono, bool sec
     auto* row = new QHBoxLayout(m_box);
     row->setContentsMargins(10, 0, 10, 0);
     row->setSpacing(8);
-    m_text = new QLabel(m_box);
+    m_text = new Label(m_box);
     m_text->setTextFormat(Qt::PlainText);
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_text->setFont(mono ? PGFont::mono(12) : PGFont::system(12));

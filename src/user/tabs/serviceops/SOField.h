@@ -3,7 +3,7 @@
 #include <QWidget>
 
 class QAbstractButton;
-class QLabel;
+class Label;
 
 // A labelled read-only value in an input-styled box: "—" for an empty value,
 // the twelve-bullet mask for a secret that is not revealed, an eye button
@@ -35,7 +35,7 @@ private:
     bool m_secret;
     bool m_revealed = false;
     QWidget* m_box;
-    QLabel* m_text;
+    Label* m_text;
     QAbstractButton* m_eye = nullptr;
     QAbstractButton* m_copy = nullptr;
 };

@@ -1,4 +1,5 @@
 #include "user/tabs/serviceops/SOHeader.h"
+#include "kit/ShownText.h"
 
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
@@ -7,7 +8,7 @@
 #include "kit/feedback/PlainTip.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
+#include "kit/controls/Label.h"
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -43,11 +44,11 @@ SOHeader::SOHeader(const QString& symbol, const QString& title, const QString& s
     row->addWidget(new Tile(symbol, this));
     auto* col = new QVBoxLayout;
     col->setSpacing(2);
-    auto* t = new QLabel(title, this);
+    auto* t = new Label(title, this);
     t->setTextFormat(Qt::PlainText);
     t->setFont(PGFont::system(14, QFont::DemiBold));
     Theme::setTextColor(t, Theme::text());
-    auto* s = new QLabel(sub, this);
+    auto* s = new Label(sub, this);
     s->setTextFormat(Qt::PlainText);
     s->setWordWrap(true);
     s->setFont(PGFont::system(12));
@@ -59,7 +60,7 @@ SOHeader::SOHeader(const QString& symbol, const QString& title, const QString& s
         auto* b = new GhostButton(QString(), this);
         b->setIcon(Icons::get(QStringLiteral("arrow.clockwise"), Theme::text()));
         b->setToolTip(plainTip(QStringLiteral("Refresh")));
-        b->setAccessibleName(QStringLiteral("Refresh"));
+        ShownText::setAccessibleName(b, QStringLiteral("Refresh"));
         connect(b, &QAbstractButton::clicked, this, [refresh] { refresh(); });
         row->addWidget(b);
         m_refresh = b;

@@ -5,7 +5,7 @@
 #include <functional>
 
 class QAbstractButton;
-class QLabel;
+class Label;
 
 // A section header: a 38 px symbol tile, the title over a wrapped muted sub
 // line, and a refresh button ("Refresh") only when a refresh action is given.

@@ -24,7 +24,7 @@ SOHistoryView::SOHistoryView(const SOHistoryLines* lines, QWidget* parent) : Lin
     setFont(PGFont::mono(11));
     setRowHeight(fontMetrics().height() + 3);
     fontChanged();
-    setAccessibleName(QStringLiteral("Log history lines"));
+    ShownText::setAccessibleName(this, QStringLiteral("Log history lines"));
 }
 
 void SOHistoryView::setQuery(const QString& applied, bool regex)

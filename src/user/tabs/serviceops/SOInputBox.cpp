@@ -1,4 +1,5 @@
 #include "user/tabs/serviceops/SOInputBox.h"
+#include "kit/ShownText.h"
 
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
@@ -6,7 +7,7 @@
 #include "kit/controls/PGField.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
+#include "kit/controls/Label.h"
 #include <QLineEdit>
 #include <QPainter>
 
@@ -18,13 +19,13 @@ SOInputBox::SOInputBox(const QString& placeholder, bool mono, const QString& sym
     m_row->setContentsMargins(9, 0, 9, 0);
     m_row->setSpacing(6);
     if (!symbol.isEmpty()) {
-        auto* icon = new QLabel(this);
+        auto* icon = new Label(this);
         icon->setPixmap(Icons::pixmap(symbol, Theme::faint(), 11, devicePixelRatioF()));
         m_row->addWidget(icon);
     }
     m_edit = new QLineEdit(this);
-    m_edit->setPlaceholderText(placeholder);
-    m_edit->setAccessibleName(placeholder);
+    ShownText::setPlaceholder(m_edit, placeholder);
+    ShownText::setAccessibleName(m_edit, placeholder);
     style(m_edit, mono);
     m_row->addWidget(m_edit, 1);
 }

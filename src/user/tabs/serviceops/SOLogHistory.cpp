@@ -6,6 +6,7 @@
 #include "core/SseConnection.h"
 #include "core/Text.h"
 #include "core/paths/LogsPaths.h"
+#include "kit/ShownText.h"
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
@@ -28,7 +29,6 @@
 #include "user/tabs/serviceops/SOSpinner.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QStackedLayout>
@@ -44,7 +44,7 @@ public:
         setCheckable(true);
         setFixedSize(22, 20);
         setToolTip(plainTip(QStringLiteral("Regular expression")));
-        setAccessibleName(QStringLiteral("Regular expression"));
+        ShownText::setAccessibleName(this, QStringLiteral("Regular expression"));
         setCursor(Qt::PointingHandCursor);
     }
 
@@ -180,7 +180,7 @@ SOLogHistory::SOLogHistory(const TabContext& ctx, Session* session, QWidget* par
                               {QStringLiteral("stdout"), QStringLiteral("stdout")},
                               {QStringLiteral("stderr"), QStringLiteral("stderr")}},
                              QString(), std::nullopt, m_content);
-    m_streams->setAccessibleName(QStringLiteral("Stream"));
+    ShownText::setAccessibleName(m_streams, QStringLiteral("Stream"));
     connect(m_streams, &PGSelect::picked, this, [this](const QVariant& v) { setStream(v.toString()); });
     bar->addWidget(m_streams);
     bar->addStretch(1);
@@ -530,9 +530,9 @@ void SOLogHistory::refresh()
                                                                   : m_content);
     m_unavailableText->setText(unavailableText());
     m_errLine->setError(m_err);
-    m_q->setPlaceholderText(m_regex ? QStringLiteral("Regular expression, e.g. timeout|ECONNRESET")
-                                    : QStringLiteral("Search all stored logs \u2014 press Enter"));
-    m_q->setAccessibleName(m_q->placeholderText());
+    ShownText::setPlaceholder(m_q, m_regex ? QStringLiteral("Regular expression, e.g. timeout|ECONNRESET")
+                                           : QStringLiteral("Search all stored logs \u2014 press Enter"));
+    ShownText::setAccessibleName(m_q, m_q->placeholderText());
     m_regexButton->setChecked(m_regex);
     m_ranges->setVisible(!m_live);
     m_goLive->setVisible(!m_live);

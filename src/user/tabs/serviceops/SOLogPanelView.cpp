@@ -31,7 +31,7 @@ SOLogPanelView::SOLogPanelView(const SOLogStore* store, QWidget* parent) : LineV
     Theme::setBackground(viewport(), background());
     setFont(PGFont::mono(11));
     setRowHeight(fontMetrics().height() + 2);
-    setAccessibleName(QStringLiteral("Log lines"));
+    ShownText::setAccessibleName(this, QStringLiteral("Log lines"));
 }
 
 void SOLogPanelView::setFilter(SOLevel level, const QString& search)

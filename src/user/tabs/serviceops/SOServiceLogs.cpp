@@ -1,4 +1,5 @@
 #include "user/tabs/serviceops/SOServiceLogs.h"
+#include "kit/ShownText.h"
 
 #include "core/API.h"
 #include "core/Fmt.h"
@@ -33,7 +34,6 @@
 #include <QAbstractButton>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QStackedLayout>
@@ -79,9 +79,9 @@ protected:
     }
 };
 
-QLabel* symbol(const QString& name, const QColor& color, int px, QWidget* parent)
+Label* symbol(const QString& name, const QColor& color, int px, QWidget* parent)
 {
-    auto* l = new QLabel(parent);
+    auto* l = new Label(parent);
     l->setPixmap(Icons::pixmap(name, color, px, parent->devicePixelRatioF()));
     l->setAttribute(Qt::WA_TransparentForMouseEvents);
     return l;
@@ -222,7 +222,7 @@ QWidget* SOServiceLogs::buildToolbar(PGSegmented*& modes)
     first->addWidget(download);
     m_refresh = new GhostButton(QString(), bar);
     m_refresh->setToolTip(plainTip(QStringLiteral("Refresh")));
-    m_refresh->setAccessibleName(QStringLiteral("Refresh"));
+    ShownText::setAccessibleName(m_refresh, QStringLiteral("Refresh"));
     m_refresh->setIcon(Icons::get(QStringLiteral("arrow.clockwise"), Theme::text()));
     auto* spinBox = new QHBoxLayout(m_refresh);
     spinBox->setContentsMargins(0, 0, 0, 0);
@@ -244,14 +244,14 @@ QWidget* SOServiceLogs::buildToolbar(PGSegmented*& modes)
     for (SOLevel l : SOLevels::all)
         levels.append({int(l), SOLevels::label(l)});
     m_levelPick = new PGSelect(levels, int(m_level), std::nullopt, bar);
-    m_levelPick->setAccessibleName(QStringLiteral("Level"));
+    ShownText::setAccessibleName(m_levelPick, QStringLiteral("Level"));
     connect(m_levelPick, &PGSelect::picked, this, [this](const QVariant& v) { setLevel(SOLevel(v.toInt())); });
     second->addWidget(m_levelPick);
     QList<PGSelect::Option> counts;
     for (int n : {200, 500, 1000})
         counts.append({n, QStringLiteral("Last %1").arg(n)});
     m_linesPick = new PGSelect(counts, m_runtimeLines, std::nullopt, bar);
-    m_linesPick->setAccessibleName(QStringLiteral("Lines"));
+    ShownText::setAccessibleName(m_linesPick, QStringLiteral("Lines"));
     connect(m_linesPick, &PGSelect::picked, this, [this](const QVariant& v) { setRuntimeLines(v.toInt()); });
     second->addWidget(m_linesPick);
     col->addLayout(second);
@@ -295,7 +295,7 @@ QWidget* SOServiceLogs::buildChips()
     for (SOLevel l : {SOLevel::Error, SOLevel::Warn, SOLevel::Success, SOLevel::Info}) {
         auto* chip = new PlainRow(box);
         chip->setObjectName(SOLevels::rawValue(l));
-        chip->setAccessibleName(SOLevels::label(l)); // its count is the label beside it
+        ShownText::setAccessibleName(chip, SOLevels::label(l)); // its count is the label beside it
         chip->setFixedHeight(22);
         auto* inner = new QHBoxLayout(chip);
         inner->setContentsMargins(8, 0, 8, 0);
@@ -323,7 +323,7 @@ QWidget* SOServiceLogs::buildShortcuts()
     col->setSpacing(0);
     const auto make = [box](const QString& icon, const QString& title, const QString& sub) {
         auto* r = new PlainRow(box);
-        r->setAccessibleName(title);
+        ShownText::setAccessibleName(r, title);
         auto* row = new QHBoxLayout(r);
         row->setContentsMargins(0, 6, 0, 6);
         row->setSpacing(10);
@@ -720,7 +720,7 @@ void SOServiceLogs::rebuildRuns()
         const SODep& d = m_deps.at(i);
         auto* r = new PlainRow(m_runsCard);
         r->setObjectName(QStringLiteral("run-") + d.id);
-        r->setAccessibleName(firstChars(d.commitHash, 7));
+        ShownText::setAccessibleName(r, firstChars(d.commitHash, 7));
         r->setFixedHeight(26);
         if (m_selId == d.id)
             r->fill = Theme::alpha(Theme::white(), 0.08);
@@ -752,7 +752,7 @@ void SOServiceLogs::updateChips()
     for (QWidget* w : std::as_const(m_chips)) {
         auto* chip = static_cast<PlainRow*>(w);
         const SOLevel l = *SOLevels::fromRaw(chip->objectName());
-        if (auto* count = chip->findChild<QLabel*>(QStringLiteral("count")))
+        if (auto* count = chip->findChild<Label*>(QStringLiteral("count")))
             count->setText(Fmt::integer(m_rows.count(l)));
         chip->stroke = m_level == l ? Theme::alpha(Theme::white(), 0.3) : QColor();
         chip->update();

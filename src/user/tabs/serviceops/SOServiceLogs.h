@@ -13,7 +13,7 @@
 class GhostButton;
 class PGSegmented;
 class PGSelect;
-class QLabel;
+class Label;
 class QLineEdit;
 class QStackedLayout;
 class QVBoxLayout;
@@ -135,7 +135,7 @@ private:
     StatusLine* m_errorLine;
     QVBoxLayout* m_bannerSlot;
     QPointer<QWidget> m_banner;
-    QLabel* m_countLabel;
+    Label* m_countLabel;
     SOLogPanelView* m_panel;
     QWidget* m_detailsCard;
     QVBoxLayout* m_detailsBody;

@@ -2,7 +2,7 @@
 
 #include "kit/Theme.h"
 
-#include <QLabel>
+#include "kit/controls/Label.h"
 
 SOWarn::SOWarn(const QString& text, const QString& symbol, QWidget* parent)
     : PGBanner(Look::Warning, text, Theme::warn(), symbol, std::nullopt, {}, parent)

@@ -1,4 +1,5 @@
 #include "user/tabs/storage/SFFileBrowser.h"
+#include "kit/controls/Menu.h"
 
 #include "core/Fmt.h"
 #include "core/RequestScope.h"
@@ -29,7 +30,6 @@
 #include <QImageReader>
 #include <QInputDialog>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QListView>
 #include <QMenu>
 #include <QMimeData>
@@ -293,7 +293,7 @@ QStringList SFFileBrowser::droppedFiles(const QList<QUrl>& urls)
 SFFileBrowser::SFFileBrowser(const API& api, const ApiPath& base, const SFVolume& volume, QObject* longLived, QWidget* parent)
     : QDialog(parent), m_api(api), m_base(base), m_volume(volume), m_longLived(longLived), m_listScope(new RequestScope(this))
 {
-    setWindowTitle(volume.name);
+    ShownText::setWindowTitle(this, volume.name);
     setWindowModality(Qt::WindowModal);
     setFixedSize(700, 540);
     setAcceptDrops(true);
@@ -314,7 +314,7 @@ void SFFileBrowser::build()
     auto* head = new QHBoxLayout;
     head->setContentsMargins(Pad, 10, Pad, 10);
     head->setSpacing(8);
-    auto* folderIcon = new QLabel;
+    auto* folderIcon = new Label;
     folderIcon->setPixmap(Icons::pixmap(QStringLiteral("folder.fill"), Theme::ok(), 14, devicePixelRatioF()));
     head->addWidget(folderIcon);
     head->addWidget(Label::plain(m_volume.name, PGFont::system(13, QFont::DemiBold), Theme::text(), nullptr));
@@ -370,7 +370,7 @@ void SFFileBrowser::build()
     auto* el = new QVBoxLayout(empty);
     el->setContentsMargins(0, 40, 0, 40);
     el->setSpacing(4);
-    auto* emptyIcon = new QLabel;
+    auto* emptyIcon = new Label;
     emptyIcon->setPixmap(Icons::pixmap(QStringLiteral("folder"), Theme::faint(), 24, devicePixelRatioF()));
     el->addWidget(emptyIcon, 0, Qt::AlignHCenter);
     el->addWidget(Label::plain(QStringLiteral("Empty folder"), PGFont::system(13), Theme::muted(), nullptr), 0,
@@ -387,7 +387,7 @@ void SFFileBrowser::build()
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setMouseTracking(true);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_list->setAccessibleName(QStringLiteral("Files"));
+    ShownText::setAccessibleName(m_list, QStringLiteral("Files"));
     m_list->setItemDelegate(new FileDelegate(m_model, [this](const QModelIndex& i, int a) { rowAction(i, a); }, m_list));
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     m_list->viewport()->setAutoFillBackground(false);
@@ -401,7 +401,7 @@ void SFFileBrowser::build()
         }
         if (!i.isValid())
             return;
-        auto* menu = new QMenu(this);
+        auto* menu = new Menu(this);
         menu->setAttribute(Qt::WA_DeleteOnClose);
         const bool dir = m_model->entries.at(i.row()).isDir();
         menu->addAction(QStringLiteral("Open"), this, [this, i] { rowAction(i, OpenAction); });
@@ -438,7 +438,7 @@ void SFFileBrowser::build()
     auto* ol = new QVBoxLayout(overlay);
     ol->setContentsMargins(30, 30, 30, 30);
     ol->setSpacing(8);
-    m_overlayImage = new QLabel;
+    m_overlayImage = new Label;
     m_overlayImage->setAlignment(Qt::AlignCenter);
     m_overlayImage->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     ol->addWidget(m_overlayImage, 1);
@@ -501,7 +501,7 @@ void SFFileBrowser::refreshCrumbs()
     m_crumbs->addWidget(new SFIconButton(QStringLiteral("house"), Theme::muted(), QStringLiteral("Home"), [this] { goToSegment(-1); }));
     const QStringList segs = segments(m_path);
     for (int i = 0; i < segs.size(); ++i) {
-        auto* chevron = new QLabel;
+        auto* chevron = new Label;
         chevron->setPixmap(Icons::pixmap(QStringLiteral("chevron.right"), Theme::faint(), 9, devicePixelRatioF()));
         m_crumbs->addWidget(chevron);
         QString title = segs.at(i);
@@ -594,7 +594,7 @@ void SFFileBrowser::showPromptDialog()
     auto* d = new QInputDialog(this);
     d->setAttribute(Qt::WA_DeleteOnClose);
     const bool rename = m_prompt->kind == Prompt::Kind::Rename;
-    d->setWindowTitle(rename ? QStringLiteral("Rename") : QStringLiteral("New folder"));
+    ShownText::setWindowTitle(d, rename ? QStringLiteral("Rename") : QStringLiteral("New folder"));
     d->setLabelText(rename ? QStringLiteral("Rename to:") : QStringLiteral("New folder name:"));
     d->setOkButtonText(rename ? QStringLiteral("Rename") : QStringLiteral("Create"));
     d->setTextValue(rename ? m_prompt->entry->name : QString());

@@ -7,7 +7,7 @@
 #include "user/tabs/serviceconfig/SFControls.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
+#include "kit/controls/Label.h"
 
 StorageAddForm::StorageAddForm(StorageModel* model, QWidget* parent)
     : Card(QStringLiteral("New Volume"), 14, parent), m(model)
@@ -39,7 +39,7 @@ StorageAddForm::StorageAddForm(StorageModel* model, QWidget* parent)
     auto* bottom = new QWidget;
     auto* bl = new QHBoxLayout(bottom);
     bl->setContentsMargins(0, 0, 0, 0);
-    m_estimate = new QLabel;
+    m_estimate = new Label;
     m_estimate->setTextFormat(Qt::RichText);
     m_estimate->setFont(PGFont::system(11));
     bl->addWidget(m_estimate);

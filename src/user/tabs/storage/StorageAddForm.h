@@ -3,7 +3,7 @@
 #include "kit/frames/Card.h"
 
 class PGButton;
-class QLabel;
+class Label;
 class SFInput;
 class SFIntInput;
 class StorageModel;
@@ -23,6 +23,6 @@ private:
     SFIntInput* m_sizeInput;
     SFInput* m_mountInput;
     SFInput* m_ownerInput;
-    QLabel* m_estimate;
+    Label* m_estimate;
     PGButton* m_createButton;
 };

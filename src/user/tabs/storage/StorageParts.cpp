@@ -2,11 +2,11 @@
 
 #include "kit/Icons.h"
 
-#include <QLabel>
+#include "kit/controls/Label.h"
 
-QLabel* StorageParts::symbol(const QString& name, int px, const QColor& tone)
+Label* StorageParts::symbol(const QString& name, int px, const QColor& tone)
 {
-    auto* l = new QLabel;
+    auto* l = new Label;
     l->setPixmap(Icons::pixmap(name, tone, px, l->devicePixelRatioF()));
     l->setFixedSize(px, px);
     return l;

@@ -3,10 +3,10 @@
 #include <QColor>
 #include <QString>
 
-class QLabel;
+class Label;
 
 // The small pieces the Storage tab's sections are drawn with.
 struct StorageParts {
     // A symbol drawn at `px` in `tone`, as a label.
-    static QLabel* symbol(const QString& name, int px, const QColor& tone);
+    static Label* symbol(const QString& name, int px, const QColor& tone);
 };

@@ -11,7 +11,6 @@
 #include "user/tabs/storage/StorageParts.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QVBoxLayout>
 
 StorageRail::StorageRail(StorageModel* model, QWidget* parent) : QWidget(parent), m(model)

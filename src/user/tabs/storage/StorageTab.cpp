@@ -24,7 +24,6 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -156,7 +155,7 @@ QWidget* StorageTab::buildHeader()
     left->setSpacing(2);
     left->addWidget(
         Label::plain(QStringLiteral("Storage"), PGFont::system(14, QFont::DemiBold), Theme::text(), nullptr));
-    auto* sub = new QLabel;
+    auto* sub = new Label;
     sub->setTextFormat(Qt::RichText);
     sub->setFont(PGFont::system(11));
     sub->setText(QStringLiteral("<span style='color:%1'>Persistent volumes survive redeploys. Billed at </span>"

@@ -1,4 +1,5 @@
 #include "user/tabs/storage/StorageVolumeCard.h"
+#include "kit/ShownText.h"
 
 #include "core/Fmt.h"
 #include "kit/PGFont.h"
@@ -15,7 +16,6 @@
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -288,7 +288,7 @@ QWidget* StorageVolumeCard::snapshotsBlock(const SFVolume& v)
     head->addStretch(1);
     auto* sw = new SFSwitch(daily, [this, v](bool on) { m->setDaily(v, on); });
     sw->setToolTip(plainTip(QStringLiteral("Daily automatic snapshots")));
-    sw->setAccessibleName(QStringLiteral("Daily automatic snapshots"));
+    ShownText::setAccessibleName(sw, QStringLiteral("Daily automatic snapshots"));
     sw->setObjectName(QStringLiteral("daily"));
     head->addWidget(sw);
     head->addWidget(Label::plain(QStringLiteral("daily"), PGFont::system(10.5), Theme::muted(), nullptr));
