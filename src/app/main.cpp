@@ -28,12 +28,20 @@ int main(int argc, char** argv)
     single.listen();
 
     SecretStoreTokenStore store;
-    Session session(&store);
-    Nav nav;
-    nav.follow(&session);
+    int code = 0;
+    {
+        Session session(&store);
+        Nav nav;
+        nav.follow(&session);
 
-    MainWindow window(&session, &nav);
-    QObject::connect(&single, &SingleInstance::activateRequested, &window, &MainWindow::bringToFront);
-    window.show();
-    return app.exec();
+        MainWindow window(&session, &nav);
+        QObject::connect(&single, &SingleInstance::activateRequested, &window, &MainWindow::bringToFront);
+        window.show();
+        code = app.exec();
+    }
+    // The window and the session are gone; the token of a sign-in made just
+    // before the quit, or a sign-out's removal, may still be on its way to the
+    // keyring.
+    store.finishPending(TokenStore::QuitWaitMs);
+    return code;
 }

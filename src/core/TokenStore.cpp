@@ -1,8 +1,15 @@
 #include "core/TokenStore.h"
 
+#include <QEventLoop>
+#include <QLoggingCategory>
 #include <QStringDecoder>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace {
+Q_LOGGING_CATEGORY(lcTokenStoreQuit, "bremlo.tokenstore")
+
 // Runs fn unless the caller gave a context that has gone since.
 template <class F>
 void deliverTo(bool hadContext, const QPointer<QObject>& context, F&& fn)
@@ -83,10 +90,38 @@ void TokenStore::enqueue(Op op)
         pump();
 }
 
+bool TokenStore::finishPending(int timeoutMs)
+{
+    if (!isBusy())
+        return true;
+    // Not a nested loop: the application's own has ended. No window is left
+    // to take input, and the keyring's answers arrive through this loop.
+    QEventLoop loop;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.setTimerType(Qt::PreciseTimer);
+    connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(this, &TokenStore::idle, &loop, [this, &loop] {
+        if (!isBusy())
+            loop.quit();
+    });
+    deadline.start(std::max(timeoutMs, 0));
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!isBusy())
+        return true;
+    qCWarning(lcTokenStoreQuit) << "the keyring did not finish within" << timeoutMs
+                                << "ms; the last sign-in or sign-out may not be kept";
+    return false;
+}
+
 void TokenStore::pump()
 {
-    if (m_running || m_queue.isEmpty() || m_dead)
+    if (m_running || m_dead)
         return;
+    if (m_queue.isEmpty()) {
+        emit idle();
+        return;
+    }
     m_running = true;
     Op op = m_queue.takeFirst();
     QPointer<TokenStore> self(this);

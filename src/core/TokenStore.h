@@ -14,13 +14,19 @@
 // receiver (it is skipped once the context is gone; a null context means the
 // caller does not care to be told). Operations run one at a time in the order
 // they were asked for, so a sign-out's removal always lands before the next
-// sign-in's write.
+// sign-in's write. A keyring answers over the bus, possibly after the
+// application's event loop has ended: the process lets what is still pending
+// finish before it exits (finishPending).
 class TokenStore : public QObject {
     Q_OBJECT
 public:
     using ReadDone = std::function<void(std::optional<QString> token)>;
     using WriteDone = std::function<void(bool saved)>;
     using Done = std::function<void()>;
+
+    // How long the process waits for the keyring once its event loop has
+    // returned.
+    static constexpr int QuitWaitMs = 5000;
 
     explicit TokenStore(QObject* parent = nullptr) : QObject(parent) {}
     ~TokenStore() override;
@@ -37,8 +43,21 @@ public:
     // True while an operation runs or waits.
     bool isBusy() const { return m_running || !m_queue.isEmpty(); }
 
+    // For the end of the process only, once the application's event loop has
+    // returned: turns the event loop until every queued operation has
+    // finished, or for at most timeoutMs (a keyring that does not answer must
+    // not keep the process alive). True when none is left; an operation cut
+    // off by the time-out reports nothing. Callbacks whose context has gone
+    // are skipped as always: the process destroys the window and the session
+    // first, so nothing but the keyring's work runs meanwhile.
+    bool finishPending(int timeoutMs);
+
     // The UTF-8 text of the bytes, or none when they are not valid UTF-8.
     static std::optional<QString> decodeUtf8(const QByteArray& bytes);
+
+signals:
+    // The last queued operation has finished and no other waits.
+    void idle();
 
 protected:
     // The backend's three operations. Each must call `finish` exactly once,

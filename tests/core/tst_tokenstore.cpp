@@ -1,10 +1,33 @@
 // The token store's contract, on the in-memory store: queued operations in
-// order, UTF-8 checking, a failed write leaving no item, gone contexts.
+// order, UTF-8 checking, a failed write leaving no item, gone contexts, and
+// the wait for pending operations at the end of the process.
 #include "Wait.h"
 #include "core/MemoryTokenStore.h"
 
 #include <QtTest>
 
+namespace {
+// An in-memory store whose writes finish only when the test lets them, as a
+// keyring that has not answered yet.
+class HeldWriteStore : public MemoryTokenStore {
+public:
+    void release()
+    {
+        if (auto go = std::exchange(m_held, {}))
+            go();
+    }
+    bool holding() const { return bool(m_held); }
+
+protected:
+    void startWrite(const QByteArray& utf8, std::function<void(bool)> finish) override
+    {
+        m_held = [this, utf8, finish] { MemoryTokenStore::startWrite(utf8, finish); };
+    }
+
+private:
+    std::function<void()> m_held;
+};
+} // namespace
 
 class TestTokenStore : public QObject {
     Q_OBJECT
@@ -67,6 +90,70 @@ private slots:
         store.read(&store, [&](std::optional<QString> t) { got = t; });
         QVERIFY(waitUntil([&] { return got.has_value(); }));
         QVERIFY(!got->has_value());
+    }
+
+    // At quit the application's event loop has returned and the owner of the
+    // operations (the session) is gone: finishPending alone turns the loop
+    // until every operation has run, in order, and tells no gone owner.
+    void finishPendingAtQuit_data()
+    {
+        QTest::addColumn<QStringList>("ops"); // "write:<token>" or "remove", in order
+        QTest::addColumn<QString>("stored");  // what a read finds afterwards ("" for none)
+        QTest::newRow("sign-in") << QStringList{"write:new"} << QStringLiteral("new");
+        QTest::newRow("sign-out") << QStringList{"remove"} << QString();
+        QTest::newRow("sign-in, sign-out") << QStringList{"write:new", "remove"} << QString();
+        QTest::newRow("sign-out, sign-in") << QStringList{"remove", "write:next"} << QStringLiteral("next");
+    }
+    void finishPendingAtQuit()
+    {
+        QFETCH(QStringList, ops);
+        QFETCH(QString, stored);
+        MemoryTokenStore store;
+        store.setToken(QStringLiteral("old"));
+        int ownerTold = 0;
+        {
+            QObject owner;
+            for (const QString& op : ops) {
+                if (op == QLatin1String("remove"))
+                    store.remove(&owner, [&] { ++ownerTold; });
+                else
+                    store.write(op.section(QLatin1Char(':'), 1), &owner, [&](bool) { ++ownerTold; });
+            }
+        }
+        // Asked last, by a caller that is still there: told what the others left.
+        std::optional<std::optional<QString>> read;
+        store.read(&store, [&](std::optional<QString> t) { read = t; });
+        QCOMPARE(store.item(), std::optional<QByteArray>("old")); // nothing has run yet
+
+        QVERIFY(store.finishPending(TokenStore::QuitWaitMs));
+        QVERIFY(!store.isBusy());
+        QCOMPARE(ownerTold, 0);
+        QVERIFY(read.has_value());
+        QCOMPARE(read->value_or(QString()), stored);
+        QCOMPARE(store.item().has_value(), !stored.isEmpty());
+        // With nothing left, it returns at once.
+        QVERIFY(store.finishPending(0));
+    }
+
+    // A keyring that does not answer in time: the wait ends, and the write is
+    // not reported as done until it is.
+    void finishPendingTimesOut()
+    {
+        HeldWriteStore store;
+        store.setToken(QStringLiteral("old"));
+        std::optional<bool> saved;
+        store.write(QStringLiteral("new"), &store, [&](bool ok) { saved = ok; });
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^the keyring did not finish within 10 ms"));
+        QVERIFY(!store.finishPending(10));
+        QVERIFY(store.holding()); // the old item went, the write itself waits
+        QVERIFY(store.isBusy());
+        QVERIFY(!saved.has_value());
+        QVERIFY(!store.item());
+
+        store.release();
+        QVERIFY(store.finishPending(TokenStore::QuitWaitMs));
+        QCOMPARE(saved, std::optional<bool>(true));
+        QCOMPARE(store.item(), std::optional<QByteArray>("new"));
     }
 
     void goneContextIsNotCalled()

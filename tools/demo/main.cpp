@@ -111,18 +111,24 @@ int main(int argc, char** argv)
     });
 
     SecretStoreTokenStore store(QStringLiteral("org.bremlo.mac.demo"), QStringLiteral("session"));
-    Session session(&store);
-    Nav nav;
-    nav.follow(&session);
-    QObject::connect(&session, &Session::stateChanged, &platform, [&] {
-        if (session.state().kind == Session::State::Kind::SignedIn)
-            saveTokens(platform);
-    });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &platform, [&] { saveTokens(platform); });
+    int code = 0;
+    {
+        Session session(&store);
+        Nav nav;
+        nav.follow(&session);
+        QObject::connect(&session, &Session::stateChanged, &platform, [&] {
+            if (session.state().kind == Session::State::Kind::SignedIn)
+                saveTokens(platform);
+        });
 
-    MainWindow window(&session, &nav);
-    window.setWindowTitle(QStringLiteral("Bremlo (demo)"));
-    QObject::connect(&single, &SingleInstance::activateRequested, &window, &MainWindow::bringToFront);
-    window.show();
-    return app.exec();
+        MainWindow window(&session, &nav);
+        window.setWindowTitle(QStringLiteral("Bremlo (demo)"));
+        QObject::connect(&single, &SingleInstance::activateRequested, &window, &MainWindow::bringToFront);
+        window.show();
+        code = app.exec();
+    }
+    // As the app does: what the session asked of the keyring finishes first.
+    store.finishPending(TokenStore::QuitWaitMs);
+    return code;
 }
