@@ -88,7 +88,12 @@ void walkAccessible(QAccessibleInterface* iface, Sweep* s, const QWidget* top, i
             at = static_cast<const QWidget*>(o);
     const QString what = iface->object() ? QStringLiteral("an accessible %1") : QStringLiteral("a painted item's accessible %1");
     s->check(what.arg(QStringLiteral("name")), iface->text(QAccessible::Name), at ? at : top);
-    s->check(what.arg(QStringLiteral("description")), iface->text(QAccessible::Description), at ? at : top);
+    // Without a description of its own a widget is described by its tooltip,
+    // which holds up to the tooltip's bound.
+    const QString description = iface->text(QAccessible::Description);
+    const bool tip = iface->object() == at && at && description == at->toolTip();
+    s->check(what.arg(QStringLiteral("description")), description, at ? at : top,
+             tip ? kScreenBoundsTip : kScreenBoundsHeld);
     const int n = iface->childCount();
     for (int i = 0; i < n; ++i)
         walkAccessible(iface->child(i), s, top, budget, depth + 1);
