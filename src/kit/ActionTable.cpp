@@ -222,8 +222,12 @@ void ActionTable::keyPressEvent(QKeyEvent* event)
 {
     QModelIndex at = currentIndex();
     if (event->matches(QKeySequence::Copy)) {
-        if (at.isValid())
-            Clipboard::setText(at.data(Qt::DisplayRole).toString());
+        if (at.isValid()) {
+            // The whole value the cell stands for, where the model gives it;
+            // else what the cell says.
+            const QVariant value = at.data(CopyRole);
+            Clipboard::setText(value.isValid() ? value.toString() : at.data(Qt::DisplayRole).toString());
+        }
         event->accept();
         return;
     }

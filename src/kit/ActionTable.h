@@ -13,7 +13,8 @@
 // technology's Press action all run the same activate(). The menu key,
 // Shift+F10 and a right click open the row's menu when the table has row
 // menus: from the keyboard at the current row, from the mouse at the
-// pointer. Ctrl+C copies the current cell's text.
+// pointer. Ctrl+C copies the current cell: what the model gives it to copy
+// (CopyRole), else its text.
 //
 // Each cell is an item for assistive technology (kit/PaintedItems) in a
 // table of rows and columns under the column headers (the table and table
@@ -35,6 +36,12 @@ public:
     static constexpr int ActionRole = Qt::UserRole + 0x4B00;
     // A model may ask a cell's text to wrap (bool); the row then grows to it.
     static constexpr int WrapRole = Qt::UserRole + 0x4B01;
+    // What Ctrl+C copies from a cell (a QString), where its text is not the
+    // whole value it stands for: a cut slice of a long server text, or the
+    // value with marks or lines joined to it (a dot, "Calls itself …"). It
+    // is the whole value, the same text the cell's own copy control copies.
+    // A cell that gives none copies its DisplayRole text.
+    static constexpr int CopyRole = Qt::UserRole + 0x4B02;
 
     // How a table looks beyond its cells: its fill, the cells' text and
     // selection colours, the cells' padding and the hairline under each row,

@@ -1414,6 +1414,57 @@ private slots:
         QCOMPARE(copied, QStringList{QStringLiteral("row 1")});
     }
 
+    // Ctrl+C copies the value the model gives the current cell to copy (the
+    // whole text behind a cut slice, a name without the marks and lines
+    // drawn with it), else the cell's text; a value given empty is copied
+    // empty, never replaced by the text.
+    void actionTableCopiesTheCellsValue_data()
+    {
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("copied");
+        const QString whole = words(5000);
+        const QString slice = Text::shownSlice(whole, Qt::ElideMiddle);
+        QTest::newRow("text alone") << QStringLiteral("row 1") << QVariant() << QStringLiteral("row 1");
+        QTest::newRow("long text alone") << whole << QVariant() << whole;
+        QTest::newRow("slice of a long value") << slice << QVariant(whole) << whole;
+        QTest::newRow("marks and a second line") << QStringLiteral("\u25CF ada-laptop\nCalls itself Adas-MacBook-Pro")
+                                                 << QVariant(QStringLiteral("ada-laptop")) << QStringLiteral("ada-laptop");
+        QTest::newRow("empty value") << QStringLiteral("\u22EF") << QVariant(QString()) << QString();
+    }
+    void actionTableCopiesTheCellsValue()
+    {
+        QFETCH(QString, shown);
+        QFETCH(QVariant, value);
+        QFETCH(QString, copied);
+        QStandardItemModel model(2, 2);
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 2; ++c) {
+                // The other cells give values of their own: only the current
+                // cell's is copied.
+                model.setData(model.index(r, c), QStringLiteral("cell %1 %2").arg(r).arg(c));
+                model.setData(model.index(r, c), QStringLiteral("value %1 %2").arg(r).arg(c), ActionTable::CopyRole);
+            }
+        model.setData(model.index(1, 1), shown);
+        model.setData(model.index(1, 1), value, ActionTable::CopyRole);
+        QCOMPARE(model.index(1, 1).data(ActionTable::CopyRole).isValid(), value.isValid());
+        ActionTable t;
+        t.setModel(&model);
+        t.resize(400, t.height());
+        t.show();
+        QStringList clipboard;
+        Clipboard::install([&](const QString& text) { clipboard << text; });
+        t.setCurrentIndex(model.index(1, 1));
+        QTest::keyClick(&t, Qt::Key_C, Qt::ControlModifier);
+        t.setCurrentIndex(model.index(0, 1));
+        QTest::keyClick(&t, Qt::Key_C, Qt::ControlModifier);
+        Clipboard::install({});
+        QCOMPARE(clipboard.size(), 2);
+        QCOMPARE(clipboard.at(0).size(), copied.size());
+        QCOMPARE(clipboard.at(0), copied);
+        QCOMPARE(clipboard.at(1), QStringLiteral("value 0 1"));
+    }
+
     void actionTableSpokenNames_data()
     {
         QTest::addColumn<QString>("text");

@@ -552,6 +552,53 @@ private slots:
         QCOMPARE(m_copied.last(), content);
     }
 
+    // Ctrl+C on a record's cell copies the whole text the cell stands for,
+    // never the slice it shows: the whole content (what a click on the
+    // content, its own copy, copies) and the whole name.
+    void ctrlCCopiesTheWholeText_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<bool>("clickCopies");
+        QTest::newRow("content") << int(DnsRecordModel::Content) << true;
+        QTest::newRow("name") << int(DnsRecordModel::Name) << false;
+    }
+    void ctrlCCopiesTheWholeText()
+    {
+        QFETCH(int, column);
+        QFETCH(bool, clickCopies);
+        const QString zoneId = dns().zones.at(0).id;
+        QList<lp::DnsRecord>& records = dns().recordsOf(zoneId);
+        // 5,000 characters whose middle differs from both ends.
+        QString content = QStringLiteral("v=DKIM1; k=rsa; p=");
+        for (int i = 0; content.size() < 4996; ++i)
+            content += QChar(u'A' + i % 26);
+        content += QStringLiteral(" end");
+        const QString name = QString(5000 - 13, QLatin1Char('n')) + QStringLiteral(".acme.example");
+        QCOMPARE(content.size(), 5000);
+        QCOMPARE(name.size(), 5000);
+        records[0].type = QStringLiteral("TXT");
+        records[0].content = content;
+        records[0].name = name;
+        const QString id = records.at(0).id;
+        auto p = loaded();
+        QVERIFY(p);
+        QVERIFY(openZone(*p, zoneId));
+        DnsRecordTable* table = p->recordPane()->table();
+        const QModelIndex at = cell(*p, id, column);
+        QVERIFY(at.isValid());
+        const QString whole = column == DnsRecordModel::Content ? content : name;
+        QVERIFY(cell(*p, id, DnsRecordModel::Content).data(Qt::DisplayRole).toString().size() < content.size());
+        table->setFocus();
+        table->setCurrentIndex(at);
+        QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(m_copied.size(), 1);
+        QCOMPARE(m_copied.last().size(), whole.size());
+        QCOMPARE(m_copied.last(), whole);
+        click(table, at);
+        QCOMPARE(m_copied.size(), clickCopies ? 2 : 1);
+        QCOMPARE(m_copied.last(), whole); // the cell's own copy gives the same text
+    }
+
     void zoneColumn()
     {
         auto p = loaded();

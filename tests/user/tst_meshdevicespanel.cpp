@@ -432,6 +432,71 @@ private slots:
         }
     }
 
+    // Ctrl+C on a device's cell copies the whole value the cell stands for,
+    // not the text it shows: a name of 5,000 characters whole and without
+    // what the device calls itself, the address as the copy button copies
+    // it, the state without its dot, a waiting device's whole name.
+    void ctrlCCopiesTheWholeValue_data()
+    {
+        QTest::addColumn<bool>("waiting");
+        QTest::addColumn<QString>("nodeId");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("value"); // "name", "ipv4", or the very text
+        QTest::newRow("name") << false << "n-1" << int(MeshDeviceItems::Name) << "name";
+        QTest::newRow("name of a waiting device") << false << "n-5" << int(MeshDeviceItems::Name) << "name";
+        QTest::newRow("address") << false << "n-1" << int(MeshDeviceItems::Address) << "ipv4";
+        QTest::newRow("copy button") << false << "n-1" << int(MeshDeviceItems::Copy) << "ipv4";
+        QTest::newRow("last seen") << false << "n-1" << int(MeshDeviceItems::LastSeen) << "Online";
+        QTest::newRow("waiting list") << true << "n-5" << 0 << "name";
+    }
+    void ctrlCCopiesTheWholeValue()
+    {
+        QFETCH(bool, waiting);
+        QFETCH(QString, nodeId);
+        QFETCH(int, column);
+        QFETCH(QString, value);
+        SignedIn s;
+        QVERIFY(s.ready());
+        for (lp::MeshDevice& d : s.platform().state().meshDevices.networks[QStringLiteral("acme")].nodes) {
+            if (d.id != QLatin1String("n-1") && d.id != QLatin1String("n-5"))
+                continue;
+            d.name = d.id + QStringLiteral("-") + QStringLiteral("a").repeated(5000 - 5) + QStringLiteral("z");
+            d.hostname = QStringLiteral("h").repeated(5000);
+        }
+        PGDevicesPanel p(s.session.get(), {QStringLiteral("acme"), true, QStringLiteral("acme-net.mesh.internal"), {}});
+        p.resize(1200, 900);
+        p.show();
+        QVERIFY(waitUntil([&] { return p.model()->nodes().has_value(); }));
+        MeshListView* table = waiting ? p.waitingTable() : p.table();
+        auto* waitingItems = qobject_cast<MeshWaitingItems*>(p.waitingTable()->model());
+        QVERIFY(waitingItems);
+        int row = -1;
+        const int rows = table->model()->rowCount();
+        for (int r = 0; r < rows && row < 0; ++r)
+            if ((waiting ? waitingItems->node(r) : p.items()->node(r)).id == nodeId)
+                row = r;
+        QVERIFY(row >= 0);
+        const PGMeshNode n = waiting ? waitingItems->node(row) : p.items()->node(row);
+        QCOMPARE(n.name.size(), 5000);
+        const QString whole = value == QLatin1String("name") ? n.name : value == QLatin1String("ipv4") ? n.ipv4.value_or(QString()) : value;
+        QVERIFY(!whole.isEmpty());
+        const QModelIndex at = table->model()->index(row, column);
+        QVERIFY(at.data(Qt::DisplayRole).toString() != whole); // the cell shows more, or less, than the value
+        table->setFocus();
+        table->setCurrentIndex(at);
+        QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(m_copied.size(), 1);
+        QCOMPARE(m_copied.last().size(), whole.size());
+        QCOMPARE(m_copied.last(), whole);
+        if (value == QLatin1String("ipv4")) {
+            // The row's copy button copies the same text.
+            const QModelIndex button = p.items()->index(row, MeshDeviceItems::Copy);
+            QTest::mouseClick(p.table()->viewport(), Qt::LeftButton, {}, p.table()->visualRect(button).center());
+            QCOMPARE(m_copied.size(), 2);
+            QCOMPARE(m_copied.last(), m_copied.first());
+        }
+    }
+
     void viewerHasNoActions()
     {
         SignedIn s;
@@ -676,6 +741,49 @@ private slots:
         QVERIFY(waitUntil([&] { return viewer.model()->visible(); }));
         for (int i = 0; i < viewer.items()->rowCount(); ++i)
             QVERIFY(!viewer.items()->line(i).ask);
+    }
+
+    // Ctrl+C on a line of the routes card or the key list copies the value
+    // without what is drawn with it: a device's name without its house, dot
+    // and note, a route or the exit node without the indent and circle, a
+    // key's label without the line under it, its tags without the approval
+    // line.
+    void routeAndKeyCellsCopyTheirValue_data()
+    {
+        QTest::addColumn<bool>("keys");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("copied");
+        QTest::newRow("device offering routes") << false << 0 << int(MeshRouteItems::Line) << "build-runner-2";
+        QTest::newRow("route") << false << 1 << int(MeshRouteItems::Line) << "10.20.0.0/16";
+        QTest::newRow("exit node") << false << 3 << int(MeshRouteItems::Line) << "Exit node (the internet)";
+        QTest::newRow("key label") << true << 0 << int(MeshKeyItems::Label) << "Warehouse scanners";
+        QTest::newRow("key tags") << true << 0 << int(MeshKeyItems::Tags) << "tag:warehouse";
+    }
+    void routeAndKeyCellsCopyTheirValue()
+    {
+        QFETCH(bool, keys);
+        QFETCH(int, row);
+        QFETCH(int, column);
+        QFETCH(QString, copied);
+        SignedIn s;
+        QVERIFY(s.ready());
+        PGRoutesCard card(s.session.get(), QStringLiteral("acme"), true);
+        PGKeysPanel panel(s.session.get(), QStringLiteral("acme"), true, [] {});
+        QWidget& shown = keys ? static_cast<QWidget&>(panel) : static_cast<QWidget&>(card);
+        shown.resize(1100, 600);
+        shown.show();
+        QVERIFY(waitUntil([&] { return keys ? panel.model()->keys().has_value() && !panel.model()->members().isEmpty()
+                                            : card.model()->visible(); }));
+        MeshListView* table = keys ? panel.table() : card.table();
+        QVERIFY(row < table->model()->rowCount());
+        const QModelIndex at = table->model()->index(row, column);
+        QVERIFY(at.data(Qt::DisplayRole).toString() != copied);
+        QVERIFY(at.data(Qt::DisplayRole).toString().contains(copied));
+        table->setFocus();
+        table->setCurrentIndex(at);
+        QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(m_copied, QStringList{copied});
     }
 
     // Server text in a Mesh tooltip shows as written: a name that is markup,

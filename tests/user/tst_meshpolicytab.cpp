@@ -7,6 +7,7 @@
 #include "core/Session.h"
 #include "core/Timers.h"
 #include "core/mesh/MeshPolicyModel.h"
+#include "kit/Clipboard.h"
 #include "kit/controls/PGButton.h"
 #include "kit/controls/PGTextArea.h"
 #include "kit/PGFont.h"
@@ -366,6 +367,48 @@ private slots:
         const MeshPieceCells::Placed placed = MeshPieceCells::place(rows->rows()->cell(0, 1)->pieces, rows->columnWidth(1) - 20);
         QVERIFY(placed.height > QFontMetrics(PGFont::mono(11)).height());
         QVERIFY(rows->rowHeight(0) >= placed.height + 2 * TableCells::PadY);
+    }
+
+    // Ctrl+C on a path's end copies the device's name, without the dot and
+    // the tags or user drawn after it.
+    void pathEndsCopyTheDeviceName_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("from") << 0 << "ada-laptop";
+        QTest::newRow("reaches") << 2 << "db-1";
+    }
+    void pathEndsCopyTheDeviceName()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, name);
+        SignedIn s;
+        QVERIFY(s.ready());
+        const QJsonArray devices{
+            QJsonObject{{"id", "d-1"}, {"name", "ada-laptop"}, {"tags", QJsonArray{"tag:dev"}}, {"online", true}},
+            QJsonObject{{"id", "d-2"}, {"name", "db-1"}, {"user", "grace"}, {"online", false}}};
+        const QJsonObject path{{"from", "d-1"}, {"to", "d-2"}, {"ports", QJsonArray{"5432"}}, {"rules", QJsonArray{"grants[0]"}}};
+        s.server().script("GET", QStringLiteral("/api/projects/acme/mesh/access"),
+                          lp::Reply::json(QJsonObject{{"devices", devices},
+                                                      {"rules", QJsonArray{}},
+                                                      {"paths", QJsonArray{path}},
+                                                      {"notEvaluated", QJsonArray{}}}),
+                          100);
+        PGAccessPanel panel(s.session.get(), QStringLiteral("acme"), true, {});
+        panel.resize(1000, 800);
+        panel.show();
+        MeshTable* rows = panel.fromRows();
+        QVERIFY(waitUntil([&] { return rows->rows()->rowCount() == 1; }));
+        const QModelIndex at = rows->rows()->index(0, column);
+        QVERIFY(at.data(Qt::DisplayRole).toString().contains(name));
+        QVERIFY(at.data(Qt::DisplayRole).toString() != name);
+        QStringList copied;
+        Clipboard::install([&](const QString& text) { copied << text; });
+        rows->setFocus();
+        rows->setCurrentIndex(at);
+        QTest::keyClick(rows, Qt::Key_C, Qt::ControlModifier);
+        Clipboard::install({});
+        QCOMPARE(copied, QStringList{name});
     }
 
     // The chips wrap into as many rows as they need and the area grows with

@@ -11,6 +11,7 @@
 #include "core/mesh/MeshPeopleModel.h"
 #include "core/mesh/MeshScreenModel.h"
 #include "core/mesh/MeshSettings.h"
+#include "kit/Clipboard.h"
 #include "kit/Confirmer.h"
 #include "kit/controls/ElideLabel.h"
 #include "kit/controls/PGButton.h"
@@ -517,6 +518,45 @@ private slots:
                 QVERIFY(!waiting->rows()->cell(r, c)->pressable);
         QVERIFY(waitUntil([&] { return !p.model()->busy().has_value(); }));
         QVERIFY(!waiting->isSpinning());
+    }
+
+    // Ctrl+C on a cell of the people lists copies its value without the
+    // marks drawn with it: a waiting sign-in's person without the clock, a
+    // person's devices by their names without the dots.
+    void peopleCellsCopyTheirValue_data()
+    {
+        QTest::addColumn<bool>("waitingList");
+        QTest::addColumn<int>("column");
+        QTest::newRow("waiting sign-in") << true << 0;
+        QTest::newRow("devices") << false << 3;
+    }
+    void peopleCellsCopyTheirValue()
+    {
+        QFETCH(bool, waitingList);
+        QFETCH(int, column);
+        SignedIn s;
+        QVERIFY(s.ready());
+        lp::MeshPolicyWorkspace& w = s.platform().state().meshPolicy.workspaces[QStringLiteral("acme")];
+        w.people[0].devices = {lp::MeshPersonDevice{QStringLiteral("n-1"), QStringLiteral("dana-laptop"), std::nullopt, true,
+                                                    std::nullopt, true, std::nullopt},
+                               lp::MeshPersonDevice{QStringLiteral("n-2"), QStringLiteral("dana-phone"), std::nullopt,
+                                                    std::nullopt, std::nullopt, false, std::nullopt}};
+        PGPeoplePanel p(s.session.get(), {QStringLiteral("acme"), QString(), true, std::nullopt, true});
+        p.resize(1000, 1400);
+        p.show();
+        QVERIFY(waitUntil([&] { return p.model()->data().has_value(); }));
+        QVERIFY(!p.model()->waiting().isEmpty());
+        const QString value = waitingList ? PeopleText::who(p.model()->waiting().at(0)) : QStringLiteral("dana-laptop, dana-phone");
+        MeshTable* table = waitingList ? p.waitingRows() : p.peopleRows();
+        const QModelIndex at = table->rows()->index(0, column);
+        QVERIFY(at.data(Qt::DisplayRole).toString() != value);
+        QStringList copied;
+        Clipboard::install([&](const QString& text) { copied << text; });
+        table->setFocus();
+        table->setCurrentIndex(at);
+        QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+        Clipboard::install({});
+        QCOMPARE(copied, QStringList{value});
     }
 
 private:

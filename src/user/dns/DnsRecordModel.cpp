@@ -2,6 +2,7 @@
 
 #include "core/dns/DnsModel.h"
 #include "core/dns/DnsRules.h"
+#include "kit/ActionTable.h"
 #include "kit/Theme.h"
 #include "kit/feedback/PlainTip.h"
 
@@ -93,6 +94,14 @@ QVariant DnsRecordModel::data(const QModelIndex& index, int role) const
             return plainTip(QStringLiteral("Toggle Cloudflare proxy"));
         case Edit: return plainTip(QStringLiteral("Edit"));
         case Delete: return plainTip(QStringLiteral("Delete"));
+        }
+        return {};
+    case ActionTable::CopyRole:
+        // Ctrl+C copies the whole text, as the content's own copy does
+        // (DnsModel::copyContent), never the slice a cell shows.
+        switch (index.column()) {
+        case Name: return r.name;
+        case Content: return r.content.toString();
         }
         return {};
     case ProxiableRole: return proxiable;

@@ -11,7 +11,8 @@ class DnsModel;
 // The rows of the record table's current page as a table model: type, name,
 // content, proxy, TTL, and one cell each for the Edit and Delete actions.
 // Every cell carries its text for assistive technology; the delegate paints
-// them. The rows keep the server's order.
+// them. The name and content cells give their whole text to copy
+// (ActionTable::CopyRole). The rows keep the server's order.
 class DnsRecordModel : public QAbstractTableModel {
     Q_OBJECT
 public:

@@ -166,6 +166,8 @@ QVariant MeshDeviceItems::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         return cellText(index.row(), c);
+    case ActionTable::CopyRole:
+        return copyValue(n, c);
     case MeshRowsModel::PiecesRole: {
         const QList<Piece> p = pieces(n, c);
         return p.isEmpty() ? QVariant() : QVariant::fromValue(p);
@@ -218,6 +220,26 @@ QVariant MeshDeviceItems::data(const QModelIndex& index, int role) const
         if (c == Address && n.ipv6)
             return QStringLiteral("IPv6 ") + *n.ipv6;
         return {};
+    }
+    return {};
+}
+
+// The value a cell stands for, without what its text joins to it (the
+// chip, what the device calls itself, the DNS name under the address, the
+// dot) and with the name whole where the text holds only its ends.
+QVariant MeshDeviceItems::copyValue(const PGMeshNode& n, int column) const
+{
+    switch (column) {
+    case Name:
+        return n.name;
+    case Address:
+        // The address the copy button copies; a device without one has its
+        // DNS name.
+        return n.ipv4 ? *n.ipv4 : n.name + QLatin1Char('.') + m_suffix;
+    case Copy:
+        return n.ipv4 ? QVariant(*n.ipv4) : QVariant();
+    case LastSeen:
+        return n.online == true ? QStringLiteral("Online") : PG::rel(n.lastSeen);
     }
     return {};
 }
@@ -394,6 +416,8 @@ QVariant MeshWaitingItems::data(const QModelIndex& index, int role) const
         return QVariant::fromValue(pieces(n, owner));
     case ActionTable::WrapRole: // the row grows to its lines
         return true;
+    case ActionTable::CopyRole: // the device, without the clock and the lines under its name
+        return n.name;
     case Qt::ForegroundRole:
         return Theme::text();
     case Qt::FontRole:

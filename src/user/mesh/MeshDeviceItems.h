@@ -9,7 +9,8 @@
 // button, sign-in, last seen and the action column ("…" for those who may
 // act). Every cell carries its hover help and the row's accessible text;
 // the cells with chips, a dot or lines of their own colours hand them as
-// pieces (MeshRowsModel::PiecesRole).
+// pieces (MeshRowsModel::PiecesRole). What Ctrl+C copies from a cell is the
+// value it stands for (ActionTable::CopyRole, copyValue()).
 class MeshDeviceItems : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -39,6 +40,8 @@ public:
 
 private:
     static QString shownName(const PGMeshNode& n);
+    // What Ctrl+C copies from a cell of `n` (none: its text).
+    QVariant copyValue(const PGMeshNode& n, int column) const;
     // "Cut off" or "Waiting": the chip beside a device's name.
     static std::optional<QString> chipText(const PGMeshNode& node);
     // The pieces a cell draws (MeshRowsModel::PiecesRole).

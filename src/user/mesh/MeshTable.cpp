@@ -204,6 +204,8 @@ QVariant MeshRowsModel::data(const QModelIndex& index, int role) const
         return int(c.menu ? ActionTable::Action::Menu : c.pressable ? ActionTable::Action::Press : ActionTable::Action::None);
     case ActionTable::WrapRole:
         return c.wrap || !c.pieces.isEmpty(); // pieces may take more than one line
+    case ActionTable::CopyRole:
+        return c.copy ? QVariant(*c.copy) : QVariant();
     case PiecesRole:
         return c.pieces.isEmpty() ? QVariant() : QVariant::fromValue(c.pieces);
     case Qt::ForegroundRole:

@@ -26,8 +26,10 @@ class QTimer;
 // piece stands at its line's end, a Busy piece is the kit's turning spinner,
 // a dot piece the status dot. A text piece whose line may wrap (maxLines > 1)
 // stays on its line, takes the rest of the width and grows down. Its text stays what it is read
-// and copied by. Any model of a Mesh list may hand such pieces for a cell
-// (PiecesRole); MeshPieceCells draws them.
+// by, and what Ctrl+C copies unless the cell gives the value to copy
+// (`copy`: the value without the marks around it, ActionTable::CopyRole).
+// Any model of a Mesh list may hand such pieces for a cell (PiecesRole);
+// MeshPieceCells draws them.
 class MeshRowsModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -56,6 +58,7 @@ public:
         bool wrap = false; // the text wraps and the row grows to it
         QString spoken;      // what assistive technology reads instead of the text (a symbol's meaning)
         QString description; // what assistive technology reads besides the text
+        std::optional<QString> copy; // what Ctrl+C copies instead of the text (the value without its marks)
         QList<Piece> pieces;  // drawn instead of the text (see above)
     };
     using Row = QList<Cell>;

@@ -53,6 +53,7 @@ MeshRowsModel::Cell end(const std::optional<PGAccessDevice>& d, const std::optio
         MeshRowsModel::Cell c{t, Theme::text()};
         c.size = 12.5;
         c.tip = t;
+        c.copy = d->name;
         return c;
     }
     MeshRowsModel::Cell c{address == QStringLiteral("*") ? QStringLiteral("any address") : address.value_or(QString()),

@@ -80,6 +80,14 @@ QVariant MeshKeyItems::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         return cellText(index.row(), c);
+    case ActionTable::CopyRole:
+        // The label without the line under it, the tags without the
+        // approval line.
+        if (c == Label)
+            return k.label;
+        if (c == Tags && k.tags && !k.tags->isEmpty())
+            return k.tags->join(QStringLiteral("  "));
+        return {};
     case Qt::AccessibleTextRole:
         if (c == Revoke) // without the button's mark
             return canRevoke(index.row()) ? QStringLiteral("Revoke") : QString();

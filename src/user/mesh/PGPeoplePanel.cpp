@@ -269,6 +269,7 @@ void PGPeoplePanel::render()
     for (const PGSignIn& s : waiting) {
         MeshRowsModel::Cell who{QStringLiteral("◷  ") + PeopleText::who(s), Theme::text()};
         who.size = 12.5;
+        who.copy = PeopleText::who(s);
         QString second = s.person && s.person->email ? *s.person->email : QString();
         second += QStringLiteral(" · asked ") + PG::rel(s.createdAt);
         if (s.expiresAt)
@@ -318,6 +319,7 @@ void PGPeoplePanel::render()
         QStringList devices;
         QStringList spokenDevices;
         QStringList deviceNames;
+        QStringList names; // as written, what Ctrl+C copies
         QStringList tips;
         QList<Piece> pieces;
         bool anySignedIn = false;
@@ -327,6 +329,7 @@ void PGPeoplePanel::render()
             devices << (online ? QStringLiteral("● ") : QStringLiteral("○ ")) + deviceText(d);
             spokenDevices << deviceText(d) + (online ? QStringLiteral(" online") : QStringLiteral(" offline"));
             deviceNames << deviceText(d);
+            names << d.name;
             tips << d.name + QStringLiteral(": ") + deviceTip(d);
             anySignedIn = anySignedIn || signedIn;
             // Each device: its dot, its name (faint and struck through once
@@ -345,6 +348,8 @@ void PGPeoplePanel::render()
         dev.description = spokenDevices.join(QStringLiteral(", "));
         // Read without the dots between the names (the description says them).
         dev.spoken = deviceNames.join(QStringLiteral(", "));
+        if (!names.isEmpty())
+            dev.copy = names.join(QStringLiteral(", "));
         dev.tip = tips.join(QLatin1Char('\n'));
         // The "Blocked" chip, or the former member's "Signing out…"; then
         // what the block has not done yet, in warn, wrapping.

@@ -34,6 +34,10 @@ QVariant MeshRouteItems::data(const QModelIndex& index, int role) const
                                                     : QString());
     if (role == Qt::AccessibleTextRole && c == Action)
         return !l.ask ? QString() : l.ask->approve ? QStringLiteral("Approve") : QStringLiteral("Remove");
+    // Ctrl+C copies the device, exit node or route a line names, without
+    // its marks, indent and note.
+    if (role == ActionTable::CopyRole)
+        return c == Line ? QVariant(l.label) : QVariant();
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
         switch (c) {
         case Line:
