@@ -21,7 +21,7 @@ const QSet<QString>& longTextKeys()
         QStringLiteral("description"), QStringLiteral("error"),        QStringLiteral("displayName"),
         QStringLiteral("label"),       QStringLiteral("summary"),      QStringLiteral("note"),
         QStringLiteral("subject"),     QStringLiteral("reason"),       QStringLiteral("lastError"),
-        QStringLiteral("fullName"),    QStringLiteral("projectName"),  QStringLiteral("prTitle"),
+        QStringLiteral("projectName"),  QStringLiteral("prTitle"),
         QStringLiteral("accountLabel"), QStringLiteral("hostname"),    QStringLiteral("nodeName"),
         QStringLiteral("detail"),      QStringLiteral("details"),      QStringLiteral("body"),
     };

@@ -1,4 +1,5 @@
 #include "user/tabs/explorer/DBGridModel.h"
+#include "kit/ShownText.h"
 
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
@@ -84,8 +85,9 @@ QVariant DBGridModel::data(const QModelIndex& index, int role) const
     const DBCell cell = cellAt(index.row(), index.column());
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::AccessibleTextRole:
         return displayText(cell);
+    case Qt::AccessibleTextRole:
+        return ShownText::spoken(displayText(cell));
     case NullRole:
         return cell.isNull();
     case CopyRole:
@@ -120,7 +122,7 @@ QVariant DBGridModel::headerData(int section, Qt::Orientation orientation, int r
             text += QStringLiteral(", primary key");
         if (c && c->type)
             text += QStringLiteral(", ") + *c->type;
-        return text;
+        return ShownText::spoken(text);
     }
     case TypeRole:
         return c && c->type ? *c->type : QString();

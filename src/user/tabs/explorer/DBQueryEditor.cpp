@@ -238,7 +238,7 @@ void DBQueryEditor::showChips()
     chipLook.padding = QMargins(6, 2, 6, 2);
     for (const DBTable& t : m_model->tables()) {
         auto* chip = new QToolButton(m_chipBar);
-        chip->setText(QString(t.name).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        chip->setText(ShownText::held(t.name).replace(QLatin1Char('&'), QStringLiteral("&&")));
         chip->setFont(PGFont::mono(10));
         chip->setToolTip(plainTip(QStringLiteral("Insert a find() on ") + t.name));
         ShownText::setAccessibleName(chip, t.name);

@@ -31,6 +31,8 @@
 namespace {
 
 constexpr int CountRole = Qt::UserRole + 1;
+// The table's whole name (the item shows its slice).
+constexpr int NameRole = Qt::UserRole + 2;
 
 // One table row: symbol, name (cut in the middle), column count; the open
 // table on the raised colour in the text colour.
@@ -181,7 +183,7 @@ DBStudioView::DBStudioView(DBStudioModel* model, Session* session, bool fullscre
     connect(m_search, &QLineEdit::textEdited, this, [this](const QString& t) { m_model->setFilter(t); });
     // Clicks open a table, and so do Return and Enter on the current one.
     m_list->installEventFilter(this);
-    connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { openTable(item->text()); });
+    connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { openTable(item->data(NameRole).toString()); });
     connect(model, &DBStudioModel::modeChanged, this, &DBStudioView::showMode);
     connect(model, &DBStudioModel::tablesChanged, this, &DBStudioView::showTables);
     connect(model, &DBStudioModel::filterChanged, this, [this] {
@@ -200,7 +202,7 @@ bool DBStudioView::eventFilter(QObject* watched, QEvent* e)
     if (watched == m_list && e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_list->currentItem()) {
-            openTable(m_list->currentItem()->text());
+            openTable(m_list->currentItem()->data(NameRole).toString());
             return true;
         }
     }
@@ -221,7 +223,7 @@ QStringList DBStudioView::listedTables() const
 {
     QStringList out;
     for (int i = 0; i < m_list->count(); ++i)
-        out.append(m_list->item(i)->text() + QLatin1Char(' ') + m_list->item(i)->data(CountRole).toString());
+        out.append(m_list->item(i)->data(NameRole).toString() + QLatin1Char(' ') + m_list->item(i)->data(CountRole).toString());
     return out;
 }
 
@@ -236,7 +238,8 @@ void DBStudioView::showTables()
     const QList<DBTable> tables = m_model->filteredTables();
     m_list->clear();
     for (const DBTable& t : tables) {
-        auto* item = new QListWidgetItem(t.name, m_list);
+        auto* item = new QListWidgetItem(ShownText::held(t.name), m_list);
+        item->setData(NameRole, t.name);
         item->setData(CountRole, QString::number(t.columnCount.value_or(0)));
         item->setToolTip(plainTip(t.name));
     }

@@ -380,7 +380,7 @@ void SFScanCard::rebuildDetails()
                 item->setData(fi.target.value_or(QString()), Target);
                 item->setData(fi.fix.value_or(QString()), Fix);
                 item->setData(fi.fix.has_value(), HasFix);
-                item->setData(fi.title.value_or(QString()), Qt::AccessibleTextRole);
+                item->setData(ShownText::spoken(fi.title.value_or(QString())), Qt::AccessibleTextRole);
                 item->setEditable(false);
                 model->appendRow(item);
             }

@@ -43,7 +43,7 @@ class TargetRow : public QAbstractButton {
 public:
     TargetRow(const SFLocation& loc, bool busy, QWidget* parent = nullptr) : QAbstractButton(parent)
     {
-        setText(loc.name);
+        setText(ShownText::held(loc.name));
         ShownText::setAccessibleName(this, loc.name);
         setFixedHeight(26);
         setCursor(Qt::PointingHandCursor);
