@@ -5,6 +5,7 @@
 // charts' legends stand at the trailing edge, the health error log keeps its
 // state across a refresh, and long operation errors and flag details wrap.
 #include "Accessible.h"
+#include "kit/controls/Label.h"
 #include "PoolHold.h"
 #include "SignedIn.h"
 

@@ -278,9 +278,9 @@ QSet<QString>& pressedOnce()
     return keys;
 }
 
-// Presses each opener of the screen, walks what it opened (and the screen,
-// which a press may change), and closes it again. A menu's items are each
-// triggered from a fresh menu.
+// Presses each opener of the screen, walks what it opened and closes it
+// again; then walks the screen once more (a press may have changed it: an
+// inline form, a banner). A menu's items are each triggered from a fresh menu.
 void pressAll(QWidget* screen, Sweep* s)
 {
     const QPointer<QWidget> alive(screen);
@@ -297,8 +297,6 @@ void pressAll(QWidget* screen, Sweep* s)
         if (!menu) {
             for (QWidget* top : opened(before))
                 walk(top, s);
-            if (alive)
-                walk(alive->window(), s);
             closeOpened(before);
             continue;
         }
@@ -324,20 +322,22 @@ void pressAll(QWidget* screen, Sweep* s)
             closeOpened(again);
         }
     }
+    if (alive)
+        walk(alive->window(), s);
 }
 
-QWidget* buildLong(const QString& name, lp::Platform& platform, ShotEnv& env)
+// Builds screen `name` against `platform` and waits until it has loaded, as
+// the screenshot tool does. A screen whose own steps pick something by a name
+// the long-text form has changed (a row chosen by its name) does not get to
+// the state it waits for: it is walked as far as it got.
+QWidget* buildLong(const QString& name, lp::Platform& platform, ShotEnv& env, bool* loaded)
 {
     const ShotEntry& entry = shotRegistry().at(name);
     env.platform = &platform;
     env.token = platform.issueToken(true);
     QWidget* w = entry.make(env);
-    if (!w)
-        return nullptr;
-    if (!showShot(w, entry.size, env, ShotWait{200, 400, 90000})) {
-        delete w;
-        return nullptr;
-    }
+    if (w)
+        *loaded = showShot(w, entry.size, env, ShotWait{200, 400, 30000});
     return w;
 }
 
@@ -389,9 +389,11 @@ private slots:
         const QList<QWidget*> before = QApplication::topLevelWidgets();
 
         ShotEnv env;
-        QPointer<QWidget> w = buildLong(name, platform, env);
-        if (!w)
-            QSKIP("the screen does not load with texts this long");
+        bool loaded = false;
+        QPointer<QWidget> w = buildLong(name, platform, env, &loaded);
+        QVERIFY2(w, qPrintable(QStringLiteral("the screen %1 was not built").arg(name)));
+        if (!loaded)
+            qInfo("%s: walked as far as it loaded", qPrintable(name));
 
         Sweep s;
         for (QWidget* top : QApplication::topLevelWidgets())

@@ -1,4 +1,5 @@
 #include "shell/AdminToggle.h"
+#include "kit/controls/Label.h"
 #include "app/AdminConsole.h"
 #include "shell/AppShell.h"
 #include "kit/controls/PGSwitch.h"

@@ -3,6 +3,7 @@
 // three-stage load, every action's request and texts, the return from a
 // checkout page, the trial watch and the add-ons.
 #include "Platform.h"
+#include "kit/controls/Label.h"
 #include "Server.h"
 #include "SignedIn.h"
 #include "Wait.h"

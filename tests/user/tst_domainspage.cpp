@@ -4,6 +4,7 @@
 // Press on a cell runs its action), the confirmations, the JSON export copied,
 // and the sheets.
 #include "Accessible.h"
+#include "kit/controls/Label.h"
 #include "DrawnText.h"
 #include "Platform.h"
 #include "Server.h"

@@ -69,8 +69,11 @@ private:
             } else if (key == QLatin1String("page")) {
                 if (m_mode == Mode::Insert && m->beginInsert()) {
                     if (DBInsertSheet* sheet = t->insertSheet()) {
-                        sheet->field(QStringLiteral("email"))->setText(QStringLiteral("alan@acme.dev"));
-                        sheet->field(QStringLiteral("name"))->setText(QStringLiteral("Alan Turing"));
+                        // Columns of other names (a server's long texts) are left empty.
+                        if (QLineEdit* email = sheet->field(QStringLiteral("email")))
+                            email->setText(QStringLiteral("alan@acme.dev"));
+                        if (QLineEdit* name = sheet->field(QStringLiteral("name")))
+                            name->setText(QStringLiteral("Alan Turing"));
                     }
                 }
                 m_ready = true;

@@ -161,11 +161,11 @@ QWidget* DBCloneColumnDelegate::createEditor(QWidget* parent, const QStyleOption
     auto* box = new QComboBox(parent);
     ShownText::setAccessibleName(box, QStringLiteral("Strategy for ") + index.data(Qt::DisplayRole).toString());
     for (const DBCloneRules::Strategy& s : DBCloneRules::offered(model->columnAt(index.row())))
-        box->addItem(s.label, s.value);
+        box->addItem(ShownText::held(s.label), s.value);
     // A suggestion the column is not offered stays its rule and shows as such.
     const QString current = index.data(DBCloneColumns::ValueRole).toString();
     if (box->findData(current) < 0)
-        box->addItem(DBCloneColumns::label(current), current);
+        box->addItem(ShownText::held(DBCloneColumns::label(current)), current);
     connect(box, &QComboBox::activated, box, [this, box] { emit const_cast<DBCloneColumnDelegate*>(this)->commitData(box); });
     return box;
 }

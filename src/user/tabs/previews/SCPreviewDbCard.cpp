@@ -264,7 +264,7 @@ void SCPreviewDbCard::redraw()
     QStringList labels{QStringLiteral("Detect from the service's variables")};
     for (const SCPreviewDb::Db& db : *m_s->databases) {
         ids << db.id;
-        labels << menuLabel(db);
+        labels << ShownText::held(menuLabel(db)); // the ids name the choice
     }
     const QSignalBlocker block(m_menu);
     if (ids != m_menuIds) {
