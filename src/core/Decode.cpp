@@ -292,9 +292,12 @@ void appendUtf8(QByteArray& out, char32_t c)
 // The text of a JSON string (its bytes between the quotes) as UTF-8; false
 // for anything Qt's parser might read otherwise or refuse: a control
 // character, bytes that are not UTF-8, an unknown escape, a surrogate
-// escape without its pair.
+// escape without its pair, a U+FEFF written as it is at the start (Qt reads
+// a string without escapes through QString::fromUtf8, which drops it).
 bool unescape(QByteArrayView raw, QByteArray* out)
 {
+    if (raw.startsWith("\xEF\xBB\xBF"))
+        return false;
     out->reserve(raw.size()); // never longer than written
     const char* p = raw.data();
     const qsizetype n = raw.size();

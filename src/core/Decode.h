@@ -25,6 +25,7 @@
 // QString or TextLines alike; such a record keeps no free-form JSON
 // (QJsonValue, QJsonObject, QJsonArray), which would hold the stand-in.
 
+#include "core/Text.h"
 #include "core/TextLines.h"
 
 #include <QByteArray>
@@ -139,7 +140,7 @@ struct Codec<QString> {
             throw Failure{where};
         QString s = v.toString();
         if (const QByteArray* lifted = detail::liftedText(s))
-            return QString::fromUtf8(*lifted);
+            return Text::fromUtf8(*lifted);
         return s;
     }
 };

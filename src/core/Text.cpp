@@ -1,5 +1,7 @@
 #include "core/Text.h"
 
+#include <QStringDecoder>
+
 #include <algorithm>
 
 namespace {
@@ -132,6 +134,15 @@ void Text::appendJsonQuoted(QString& out, const QString& text, Slash slash)
         }
     }
     out += QLatin1Char('"');
+}
+
+QString Text::fromUtf8(QByteArrayView utf8)
+{
+    // Stateless: the bytes are read alone (a character cut at their end reads
+    // as U+FFFD). ConvertInitialBom: a U+FEFF first is decoded, not dropped.
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(utf8);
 }
 
 QString Text::jsonQuoted(const QString& text, Slash slash)

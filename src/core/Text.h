@@ -29,6 +29,12 @@ QString jsonQuoted(const QString& text, Slash slash = Slash::Plain);
 // The same, appended to `out`.
 void appendJsonQuoted(QString& out, const QString& text, Slash slash = Slash::Plain);
 
+// The text of UTF-8 bytes a text was kept as (a server's text held as UTF-8):
+// a U+FEFF at their start is the text's first character, which
+// QString::fromUtf8 takes for a byte order mark and drops. Bytes that are not
+// UTF-8 read as U+FFFD, as there. Every text kept as UTF-8 is decoded here.
+QString fromUtf8(QByteArrayView utf8);
+
 // The part of a text that is shown. Qt shapes the whole of a string it
 // measures, elides, wraps or hands to assistive technology (a megabyte takes
 // most of a second), and no cell, label or spoken name shows more than a few

@@ -48,14 +48,14 @@ QByteArrayView TextLines::lineBytes(qsizetype i) const
     return QByteArrayView(data + from, to - from);
 }
 
-QString TextLines::line(qsizetype i) const { return QString::fromUtf8(lineBytes(i)); }
+QString TextLines::line(qsizetype i) const { return Text::fromUtf8(lineBytes(i)); }
 
 QString TextLines::line(qsizetype i, qsizetype maxChars) const
 {
     // A character is at most 4 bytes: 4 * maxChars bytes hold maxChars whole
     // ones (a character cut at the end lies past them).
     const QByteArrayView bytes = lineBytes(i);
-    return QString::fromUtf8(bytes.first(std::min(bytes.size(), 4 * std::max<qsizetype>(0, maxChars)))).left(maxChars);
+    return Text::fromUtf8(bytes.first(std::min(bytes.size(), 4 * std::max<qsizetype>(0, maxChars)))).left(maxChars);
 }
 
 bool TextLines::operator==(const TextLines& other) const

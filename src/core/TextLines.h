@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Text.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -11,7 +13,8 @@
 //
 // Lines end at "\n"; a "\r" just before it is not part of the line. A final
 // line break opens no empty line, and an empty text is one empty line.
-// Bytes that are not UTF-8 read as U+FFFD, never past the line they are on.
+// Bytes that are not UTF-8 read as U+FFFD, never past the line they are on; a
+// U+FEFF that starts the text or a line is read as itself (Text::fromUtf8).
 class TextLines {
 public:
     TextLines();
@@ -27,7 +30,7 @@ public:
     // decoded, however long the line.
     QString line(qsizetype i, qsizetype maxChars) const;
     // The whole text, decoded (for a copy).
-    QString toString() const { return QString::fromUtf8(m_utf8); }
+    QString toString() const { return Text::fromUtf8(m_utf8); }
 
     bool operator==(const TextLines& other) const;
 

@@ -60,15 +60,15 @@ QString Utf8Text::decoded(QByteArrayView utf8)
 {
     qsizetype at = nextSurrogate(utf8, 0);
     if (at < 0)
-        return QString::fromUtf8(utf8);
+        return Text::fromUtf8(utf8);
     QString out;
     out.reserve(utf8.size());
     qsizetype from = 0;
     for (; at >= 0; at = nextSurrogate(utf8, from)) {
-        out += QString::fromUtf8(utf8.sliced(from, at - from));
+        out += Text::fromUtf8(utf8.sliced(from, at - from)); // a run after a surrogate may start with U+FEFF
         out += QChar(char16_t(0xD000 | ((uchar(utf8[at + 1]) & 0x3F) << 6) | (uchar(utf8[at + 2]) & 0x3F)));
         from = at + 3;
     }
-    out += QString::fromUtf8(utf8.sliced(from));
+    out += Text::fromUtf8(utf8.sliced(from));
     return out;
 }

@@ -17,7 +17,7 @@
 // unit is kept as the three bytes UTF-8 would give its value (ED A0..BF
 // 80..BF, bytes no UTF-8 text holds) and reads back as that same unit, so
 // the text goes back to the server as it came. Everything else is plain
-// UTF-8.
+// UTF-8, decoded by Text::fromUtf8 (a U+FEFF first stays).
 class Utf8Text {
 public:
     Utf8Text() = default;

@@ -461,6 +461,15 @@ private slots:
         QTest::newRow("a broken u escape") << record(q("a"), none, q(text + "\\u12")) << false << false;
         QTest::newRow("not closed") << record(q("a"), none, q(text)).chopped(2) << false << false;
         QTest::newRow("a number for text") << record(q(text), none, "5") << false << true;
+        // A U+FEFF that starts a text is a character of it, not a byte order
+        // mark. Qt's parser drops one written as it is from a string without
+        // escapes: such a string is left to it.
+        const QByteArray name = QByteArray(69999, 'n'); // with the U+FEFF: 70,000 characters
+        QTest::newRow("a U+FEFF first, escaped")
+            << record(q("\\ufeff" + name), '[' + q("\\ufeff" + text) + ']', q("\\ufeff" + text)) << true << true;
+        QTest::newRow("a U+FEFF first, as written")
+            << record(q("\xEF\xBB\xBF" + name), '[' + q("\xEF\xBB\xBF" + text) + ']', q("\xEF\xBB\xBF" + text))
+            << true << false;
     }
     void longStringsReadAsQtReadsThem()
     {
@@ -485,6 +494,11 @@ private slots:
             QCOMPARE(read->output->toString(), plain->output->toString());
             QCOMPARE(read->output->utf8(), plain->output->utf8());
             QCOMPARE(read->output->lineCount(), plain->output->lineCount());
+            // Decoded, the kept lines are the text Qt reads (a lone surrogate
+            // aside: TextLines keeps it as UTF-8 does, as "?").
+            const QString qt = QJsonDocument::fromJson(json).object().value(QLatin1String("output")).toString();
+            if (qt.isValidUtf16())
+                QCOMPARE(read->output->toString(), qt);
         }
     }
 
@@ -556,6 +570,13 @@ private slots:
         QTest::newRow("long, a lone surrogate inside")
             << QByteArray('"' + repeated("k\\u00e9y\\n", dec::detail::LiftBytes) + "\\ud800" + repeated("z", 100) + '"')
             << true;
+        QTest::newRow("a U+FEFF first") << QByteArray(R"("\ufeffv=spf1 -all")") << true;
+        QTest::newRow("a U+FEFF after a lone surrogate") << QByteArray(R"("x\ud800\ufeffy")") << true;
+        QTest::newRow("long, a U+FEFF first")
+            << QByteArray("\"\\ufeff" + repeated("k\\u00e9y\\n", dec::detail::LiftBytes) + '"') << true;
+        // Qt's parser drops it from a string without escapes.
+        QTest::newRow("long, a U+FEFF first as written, no escapes")
+            << QByteArray("\"\xEF\xBB\xBF" + repeated("k\xC3\xA9y ", dec::detail::LiftBytes) + '"') << true;
         QTest::newRow("a number") << QByteArray("5") << false;
         QTest::newRow("a bool") << QByteArray("true") << false;
         QTest::newRow("a list") << QByteArray(R"(["a"])") << false;
@@ -582,10 +603,18 @@ private slots:
             QCOMPARE(read->kept.isEmpty(), read->text.isEmpty());
             QVERIFY(read->kept == Utf8Text(read->text));
         };
-        check(dec::parse<Utf8Record<false>>(json));
+        const auto plain = dec::parse<Utf8Record<false>>(json);
+        check(plain);
         if (QTest::currentTestFailed())
             return;
-        check(dec::parse<Utf8Record<true>>(json)); // long strings taken out of the body
+        const auto lifted = dec::parse<Utf8Record<true>>(json); // long strings taken out of the body
+        check(lifted);
+        if (QTest::currentTestFailed())
+            return;
+        if (ok) { // as Qt's parser alone reads it
+            QCOMPARE(lifted->text, plain->text);
+            QVERIFY(lifted->kept == plain->kept);
+        }
         QVERIFY(!dec::parse<Utf8Record<false>>(QByteArray("{}"))); // required: absent fails
         // Bytes it does not own are copied; a block of their size is shared.
         static const char raw[] = "v=spf1";
@@ -610,6 +639,12 @@ private slots:
         QTest::newRow("a lone high before a pair")
             << QString(high) + QStringLiteral("\U0001F600") << QByteArray("\xED\xA0\x80\xF0\x9F\x98\x80");
         QTest::newRow("long") << QString(100000, u'a') + low << QByteArray(100000, 'a') + "\xED\xB0\x80";
+        // Decoded a run at a time, each run keeps a U+FEFF at its start.
+        const QChar feff(0xFEFF);
+        QTest::newRow("a U+FEFF after a lone high") << QStringLiteral("x") + high + feff + QStringLiteral("y")
+                                                    << QByteArray("x\xED\xA0\x80\xEF\xBB\xBFy");
+        QTest::newRow("a U+FEFF first, a lone low after")
+            << QString(feff) + low + feff << QByteArray("\xEF\xBB\xBF\xED\xB0\x80\xEF\xBB\xBF");
     }
     void utf8TextLoneSurrogates()
     {
@@ -643,15 +678,21 @@ private slots:
         QTest::newRow("mixed") << QByteArray("a\xc3\xa9\xe6\x97\xa5\xf0\x9f\x98\x80") << 30001;
         QTest::newRow("not UTF-8") << QByteArray("\xff\xfe") << 50000;
         QTest::newRow("stray continuation bytes") << QByteArray("\x80") << 50000;
+        QTest::newRow("short, a U+FEFF first") << QByteArray("\xEF\xBB\xBF" "a") << 3;
+        QTest::newRow("a U+FEFF first in each unit") << QByteArray("\xEF\xBB\xBF" "a") << 100000;
     }
     void utf8TextShown()
     {
         QFETCH(QByteArray, unit);
         QFETCH(int, count);
         const Utf8Text text(unit.repeated(count));
+        // The text the bytes hold (a character before the unit keeps
+        // QString::fromUtf8 from dropping a U+FEFF at its start).
+        const QString whole = QString::fromUtf8('x' + unit).sliced(1).repeated(count);
+        QCOMPARE(text.toString(), whole);
         for (const Qt::TextElideMode mode : {Qt::ElideRight, Qt::ElideLeft, Qt::ElideMiddle}) {
             const QString shown = text.shown(mode);
-            QCOMPARE(shown, Text::shownSlice(text.toString(), mode));
+            QCOMPARE(shown, Text::shownSlice(whole, mode));
             QVERIFY(shown.size() <= 2 * Text::ShownEnd + 1);
         }
     }

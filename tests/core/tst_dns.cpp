@@ -340,6 +340,10 @@ private slots:
         QTest::newRow("a capital Greek letter") << "\u0391\u0392\u0393" << "\u03B2\u03B3" << true << true;
         QTest::newRow("a lone surrogate is no question mark")
             << QStringLiteral("A") + QChar(0xD800) + QStringLiteral("B") << "a?b" << false << true;
+        QTest::newRow("a U+FEFF first, already small")
+            << QStringLiteral("\uFEFFv=spf1 caf\u00e9") << QStringLiteral("\uFEFFV=SPF1") << true << false;
+        QTest::newRow("a U+FEFF first, capitals")
+            << QStringLiteral("\uFEFF\u00C9COLE.example") << QStringLiteral("\uFEFF\u00E9cole") << true << true;
         // (Qt's toLower() turns a lone surrogate into U+FFFD in a text it changes.)
         QTest::newRow("a lone surrogate found as itself")
             << QStringLiteral("key \u00e9 ") + QChar(0xDC00) + QStringLiteral("x") << QStringLiteral(" ") + QChar(0xDC00) + QStringLiteral("x")

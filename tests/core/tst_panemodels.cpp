@@ -1036,6 +1036,8 @@ private slots:
         QTest::newRow("final line feed") << "a\n" << QStringList{"a", ""};
         QTest::newRow("carriage returns stay") << "a\r\nb\r" << QStringList{"a\r", "b\r"};
         QTest::newRow("utf-8") << QString::fromUtf8("café\n€") << QStringList{QString::fromUtf8("café"), QString::fromUtf8("€")};
+        QTest::newRow("a U+FEFF starting lines") << QStringLiteral("\uFEFFa\n\uFEFF")
+                                                 << QStringList{QStringLiteral("\uFEFFa"), QStringLiteral("\uFEFF")};
     }
 
     void storeSplitsLines()

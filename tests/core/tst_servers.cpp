@@ -244,6 +244,9 @@ private slots:
         QTest::newRow("not ASCII, split across lines")
             << QStringLiteral("h\u00e9llo\n\u65e5\u672c\u8a9e \U0001F600\nw\u00f6rld\u20ac")
             << QStringList{QStringLiteral("h\u00e9llo"), QStringLiteral("\u65e5\u672c\u8a9e \U0001F600"), QStringLiteral("w\u00f6rld\u20ac")};
+        QTest::newRow("a U+FEFF starting the text and its lines")
+            << QStringLiteral("\uFEFFa\n\uFEFF\uFEFFb\r\n\uFEFF")
+            << QStringList{QStringLiteral("\uFEFFa"), QStringLiteral("\uFEFF\uFEFFb"), QStringLiteral("\uFEFF")};
     }
     void outputLines()
     {
@@ -251,8 +254,10 @@ private slots:
         QFETCH(QStringList, lines);
         const TextLines kept(text);
         QCOMPARE(kept.lineCount(), lines.size());
-        for (qsizetype i = 0; i < lines.size(); ++i)
+        for (qsizetype i = 0; i < lines.size(); ++i) {
             QCOMPARE(kept.line(i), lines.at(i));
+            QCOMPARE(kept.line(i, 2), lines.at(i).left(2));
+        }
         QCOMPARE(kept.toString(), text); // the copy: all of it, as it came
         QCOMPARE(kept.utf8(), text.toUtf8());
     }

@@ -249,6 +249,8 @@ private slots:
                                              << DBCell::json("[12345678901234567890]");
         QTest::newRow("escapes") << QByteArray("\"a\\\"b\\u00e9\\ud83d\\ude00\"")
                                  << DBCell::str(QStringLiteral("a\"bé") + QString::fromUtf8("\xF0\x9F\x98\x80"));
+        QTest::newRow("a U+FEFF first, and after an escape")
+            << QByteArray("\"\xEF\xBB\xBF" "a\\n\xEF\xBB\xBF" "b\"") << DBCell::str(QStringLiteral("\uFEFFa\n\uFEFFb"));
     }
     void cells()
     {

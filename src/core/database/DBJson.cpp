@@ -142,9 +142,9 @@ private:
             const char c = *m_p;
             if (c == '"') {
                 if (out.isEmpty())
-                    out = QString::fromUtf8(run, m_p - run); // no escape: decoded once
+                    out = Text::fromUtf8(QByteArrayView(run, m_p - run)); // no escape: decoded once
                 else
-                    out += QString::fromUtf8(run, m_p - run);
+                    out += Text::fromUtf8(QByteArrayView(run, m_p - run));
                 ++m_p;
                 return true;
             }
@@ -154,7 +154,7 @@ private:
                 ++m_p;
                 continue;
             }
-            out += QString::fromUtf8(run, m_p - run);
+            out += Text::fromUtf8(QByteArrayView(run, m_p - run));
             ++m_p;
             if (m_p >= m_end)
                 return false;
@@ -197,7 +197,7 @@ private:
         if (known != m_keys.cend()) {
             out = *known;
         } else {
-            out = QString::fromUtf8(start, n);
+            out = Text::fromUtf8(QByteArrayView(start, n));
             if (m_keys.size() < MaxSharedKeys)
                 m_keys.insert(QByteArray(start, n), out);
         }

@@ -1,5 +1,7 @@
 #include "core/serviceops/SOLogStore.h"
 
+#include "core/Text.h"
+
 #include <QList>
 #include <QString>
 
@@ -110,7 +112,7 @@ void SOLogStore::appendUtf8(const char* s, qsizetype n)
         }
         level = SOLevels::classifyAscii(s, low, n);
     } else {
-        const QString str = QString::fromUtf8(s, n);
+        const QString str = Text::fromUtf8(QByteArrayView(s, n));
         const QString lower = str.toLower();
         const QByteArray lower8 = lower.toUtf8();
         c.lower.append(lower8);
@@ -173,7 +175,7 @@ QString SOLogStore::line(qsizetype i) const
     if (!c)
         return {};
     const qsizetype start = c->starts[size_t(li)];
-    return QString::fromUtf8(c->text.constData() + start, c->end(li) - start);
+    return Text::fromUtf8(QByteArrayView(c->text.constData() + start, c->end(li) - start));
 }
 
 SOLevel SOLogStore::level(qsizetype i) const
