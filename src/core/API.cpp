@@ -251,6 +251,11 @@ Result<BuiltRequest> API::request(const ApiPath& apiPath, const QString& method,
             return APIError::badBody();
         b.request.setRawHeader("Content-Type", "application/json");
         b.body = QJsonDocument(*body).toJson(QJsonDocument::Compact);
+        // Qt writes U+FEFF as it is, and a reader may take it for a byte order
+        // mark where it starts a string's bytes (Qt's parser drops it there):
+        // its escape reads as the character everywhere. Its three bytes are
+        // that character wherever they stand in the UTF-8 Qt writes.
+        b.body.replace("\xEF\xBB\xBF", "\\ufeff");
         b.hasBody = true;
     } else if (method != QLatin1String("GET")) {
         b.request.setRawHeader("Content-Type", "application/json");

@@ -120,6 +120,7 @@ void Text::appendJsonQuoted(QString& out, const QString& text, Slash slash)
         case '/':
             out += slash == Slash::Escaped ? QLatin1String("\\/") : QLatin1String("/");
             break;
+        case 0xFEFF: out += QLatin1String("\\ufeff"); break;
         default:
             if (c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
                 out += c;

@@ -24,7 +24,9 @@ QString capitalized(const QString& text);
 enum class Slash { Plain, Escaped };
 // `text` as a JSON string literal, quotes included: '"', '\' and the control
 // characters escaped (\n, \r, \t, \b, \f by name, others as \u00XX in lower
-// case), everything else as it is.
+// case), U+FEFF as \ufeff (a reader may take it for a byte order mark where it
+// starts a string's bytes, and drop it: Qt's parser does), everything else as
+// it is.
 QString jsonQuoted(const QString& text, Slash slash = Slash::Plain);
 // The same, appended to `out`.
 void appendJsonQuoted(QString& out, const QString& text, Slash slash = Slash::Plain);

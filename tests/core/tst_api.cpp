@@ -151,6 +151,13 @@ private slots:
                                        << QByteArray(R"({"n":2,"name":"x"})");
         QTest::newRow("PATCH with body") << Token("t") << "PATCH" << dict << QByteArray("Bearer t")
                                          << QByteArray("application/json") << QByteArray(R"({"n":2,"name":"x"})");
+        // A reader may take a U+FEFF that starts a string's bytes for a byte
+        // order mark (Qt's parser does, the local platform's too): it goes as
+        // its escape.
+        QTest::newRow("a U+FEFF in key and text")
+            << Token() << "PUT"
+            << std::optional<QJsonObject>(QJsonObject{{QStringLiteral("\uFEFFk"), QStringLiteral("\uFEFFv=spf1 \uFEFF")}})
+            << QByteArray() << QByteArray("application/json") << QByteArray(R"({"\ufeffk":"\ufeffv=spf1 \ufeff"})");
     }
     void buildRequest()
     {

@@ -715,6 +715,10 @@ private slots:
                                          << QStringLiteral("\"\U0001F600\"");
         QTest::newRow("delete as it is") << QString(QChar(0x7f)) << "\"" + QString(QChar(0x7f)) + "\""
                                          << "\"" + QString(QChar(0x7f)) + "\"";
+        // A reader may take a U+FEFF that starts a string's bytes for a byte
+        // order mark (Qt's parser does): its escape reads as the character.
+        QTest::newRow("U+FEFF escaped") << QStringLiteral("\uFEFFv=spf1 \uFEFF") << "\"\\ufeffv=spf1 \\ufeff\""
+                                        << "\"\\ufeffv=spf1 \\ufeff\"";
     }
     void jsonQuoted()
     {

@@ -834,6 +834,9 @@ private slots:
         QTest::newRow("a pair reversed, at the ends") << QByteArray(R"("\udc00x\ud800")") << QByteArray("1") << true;
         QTest::newRow("a lone surrogate in a long text")
             << QByteArray("\"" + QByteArray(100 * 1024, 'k') + "\\udfff\"") << QByteArray("1") << true;
+        QTest::newRow("a U+FEFF first") << QByteArray(R"("\ufeffv=spf1 -all")") << QByteArray("1") << true;
+        QTest::newRow("a U+FEFF first in a long text")
+            << QByteArray("\"\\ufeff" + QByteArray(100 * 1024, 'k') + "\"") << QByteArray("1") << true;
         QTest::newRow("ttl past 2^53, exact") << QByteArray(R"("192.0.2.1")") << QByteArray("9007199254740993") << true;
         QTest::newRow("ttl past 2^53, no integer part")
             << QByteArray(R"("192.0.2.1")") << QByteArray(".9007199254740993e16") << false;

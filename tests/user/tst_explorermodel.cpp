@@ -251,6 +251,8 @@ private slots:
                                  << DBCell::str(QStringLiteral("a\"bé") + QString::fromUtf8("\xF0\x9F\x98\x80"));
         QTest::newRow("a U+FEFF first, and after an escape")
             << QByteArray("\"\xEF\xBB\xBF" "a\\n\xEF\xBB\xBF" "b\"") << DBCell::str(QStringLiteral("\uFEFFa\n\uFEFFb"));
+        QTest::newRow("a U+FEFF first in a key and a text")
+            << QByteArray("{\"\xEF\xBB\xBF" "k\": \"\xEF\xBB\xBF" "v\"}") << DBCell::json(R"({"\ufeffk":"\ufeffv"})");
     }
     void cells()
     {
