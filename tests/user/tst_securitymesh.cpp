@@ -2,6 +2,7 @@
 // screen) and the Mesh tab (policy text, the name rule, relative times, check
 // rows, loading, polling and the writes), against the local platform.
 #include "Platform.h"
+#include "kit/controls/Label.h"
 #include "Server.h"
 #include "State.h"
 #include "TabFixture.h"

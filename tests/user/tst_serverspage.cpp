@@ -4,6 +4,7 @@
 // a run, deleting with a confirmation answered twice, and the own servers'
 // pairing through the Return key, with the command masked and copied whole.
 #include "Platform.h"
+#include "kit/controls/Label.h"
 #include "Server.h"
 #include "SignedIn.h"
 #include "State.h"

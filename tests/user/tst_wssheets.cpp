@@ -3,6 +3,7 @@
 // "My Workspace" that replaces the last deleted workspace; the panel names
 // and the panels' width cap.
 #include "WorkspaceFixture.h"
+#include "kit/controls/Label.h"
 
 #include "kit/Theme.h"
 #include "kit/panel/SBCapWidth.h"

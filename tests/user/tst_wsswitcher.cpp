@@ -3,6 +3,7 @@
 // confirmation and toast, the delayed sheets, the panel buttons, and path
 // escaping of slugs.
 #include "WorkspaceFixture.h"
+#include "kit/controls/Label.h"
 
 #include "kit/Confirmer.h"
 #include "user/workspaces/SBCreateSheet.h"
