@@ -3,6 +3,10 @@
 // the null body); its faster paths (the batched list reader, long strings
 // read by the kit, texts kept as UTF-8) take, refuse and give back exactly
 // what the whole-document parse does.
+//
+// An input that starts with the byte LongMode stands for a long body built
+// from the rest (see longBody()), so that the shortest input can reach the
+// kit's reader of long strings.
 
 #include "FuzzKit.h"
 
@@ -140,11 +144,46 @@ void textsExact(const QByteArray& body)
     (void)Utf8Text(body).toString();
 }
 
+// The kit reads a string itself only from LiftBytes (64 KiB) on, far past the
+// inputs libFuzzer tries (scripts/fuzz gives -max_len=8192). After LongMode,
+// "head \0 unit \0 tail" stands for head, then unit repeated to LiftBytes or
+// more, then tail; a rest without two NUL bytes is the unit, repeated inside
+// {"records":[{"t":"…"}]}.
+constexpr char LongMode = '\x01';
+
+QByteArray longBody(QByteArrayView rest)
+{
+    QList<QByteArrayView> frame{R"({"records":[{"t":")", R"("}]})"};
+    QByteArrayView unit = rest;
+    const qsizetype first = rest.indexOf('\0');
+    const qsizetype second = first < 0 ? -1 : rest.indexOf('\0', first + 1);
+    if (second >= 0) {
+        frame = {rest.first(first), rest.sliced(second + 1)};
+        unit = rest.sliced(first + 1, second - first - 1);
+    }
+    const QByteArray text =
+        unit.isEmpty() ? QByteArray() : unit.toByteArray().repeated(dec::detail::LiftBytes / unit.size() + 1);
+    QByteArray body = frame.first().toByteArray();
+    for (qsizetype i = 1; i < frame.size(); ++i) {
+        body += text;
+        body += frame.at(i);
+    }
+    return body;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray body = fuzz::bytes(data, size);
+    if (body.startsWith(LongMode)) {
+        // The properties of the paths a long string takes (the records below
+        // read none as the kit does).
+        const QByteArray built = longBody(QByteArrayView(body).sliced(1));
+        textsExact(built);
+        listedLongTexts(built);
+        return 0;
+    }
 
     record<WorkspaceList>(body);
     record<ServiceList>(body);
