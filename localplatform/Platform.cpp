@@ -43,14 +43,15 @@ QString lengthenedText(const QString& text, qsizetype length)
     return out;
 }
 
-QJsonValue lengthenTexts(const QJsonValue& v, qsizetype length, int* left)
+// Each key's first text in `v` (in document order) made `length` long: every
+// kind of text a reply holds is long once, and a long list stays a size a
+// test can hold.
+QJsonValue lengthenTexts(const QJsonValue& v, qsizetype length, QSet<QString>* done)
 {
-    if (*left <= 0)
-        return v;
     if (v.isArray()) {
         QJsonArray out;
         for (const QJsonValue& e : v.toArray())
-            out.append(lengthenTexts(e, length, left));
+            out.append(lengthenTexts(e, length, done));
         return out;
     }
     if (!v.isObject())
@@ -58,11 +59,12 @@ QJsonValue lengthenTexts(const QJsonValue& v, qsizetype length, int* left)
     QJsonObject o = v.toObject();
     for (auto it = o.begin(); it != o.end(); ++it) {
         const QJsonValue value = it.value();
-        if (value.isString() && !value.toString().isEmpty() && longTextKeys().contains(it.key()) && *left > 0) {
+        if (value.isString() && !value.toString().isEmpty() && longTextKeys().contains(it.key())
+            && !done->contains(it.key())) {
             it.value() = lengthenedText(value.toString(), length);
-            --*left;
+            done->insert(it.key());
         } else if (value.isObject() || value.isArray()) {
-            it.value() = lengthenTexts(value, length, left);
+            it.value() = lengthenTexts(value, length, done);
         }
     }
     return o;
@@ -106,25 +108,25 @@ State& Platform::state()
     return m_state;
 }
 
-void Platform::setLongTexts(qsizetype length, int perReply)
+void Platform::setLongTexts(qsizetype length)
 {
     if (length <= 0) {
         m_server.setReplyFilter({});
         return;
     }
-    m_server.setReplyFilter([length, perReply, served = m_longTextsServed](const Request&, Reply& reply) {
+    m_server.setReplyFilter([length, served = m_longTextsServed](const Request&, Reply& reply) {
         if (reply.body.isEmpty() || reply.stream)
             return;
         QJsonParseError error{};
         const QJsonDocument doc = QJsonDocument::fromJson(reply.body, &error);
         if (error.error != QJsonParseError::NoError || doc.isNull())
             return;
-        int left = perReply;
+        QSet<QString> done;
         const QJsonValue root = doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
-        const QJsonValue out = lengthenTexts(root, length, &left);
-        if (left == perReply)
+        const QJsonValue out = lengthenTexts(root, length, &done);
+        if (done.isEmpty())
             return;
-        *served += perReply - left;
+        *served += int(done.size());
         reply.body = out.isArray() ? QJsonDocument(out.toArray()).toJson(QJsonDocument::Compact)
                                    : QJsonDocument(out.toObject()).toJson(QJsonDocument::Compact);
     });

@@ -29,11 +29,11 @@ public:
     void setSignInExpiresIn(int seconds); // lifetime of an offer (default 600; 0 = expired at once)
     void setSignInInterval(int seconds);  // poll interval the offer asks for (default 1)
 
-    // The long-text form: every text the server chooses (names, titles,
-    // messages, descriptions, errors...) in a JSON answer is made `length`
-    // characters long, its own text first, at most `perReply` texts an answer
-    // (so that a long list stays a size a test can hold). 0 turns it off.
-    void setLongTexts(qsizetype length, int perReply = 12);
+    // The long-text form: the texts the server chooses (names, titles,
+    // messages, descriptions, errors...) in a JSON answer are made `length`
+    // characters long, their own text first: the first text of each kind in
+    // an answer (so a long list stays a size a test can hold). 0 turns it off.
+    void setLongTexts(qsizetype length);
     // How many texts the long-text form has lengthened so far.
     int longTextsServed() const { return *m_longTextsServed; }
 

@@ -337,7 +337,7 @@ QWidget* buildLong(const QString& name, lp::Platform& platform, ShotEnv& env, bo
     env.token = platform.issueToken(true);
     QWidget* w = entry.make(env);
     if (w)
-        *loaded = showShot(w, entry.size, env, ShotWait{200, 400, 30000});
+        *loaded = showShot(w, entry.size, env, ShotWait{200, 400, 15000});
     return w;
 }
 
@@ -388,6 +388,8 @@ private slots:
         QVERIFY(Config::overrideForTests(platform.origin(), {platform.caCertificate()}));
         const QList<QWidget*> before = QApplication::topLevelWidgets();
 
+        QElapsedTimer clock;
+        clock.start();
         ShotEnv env;
         bool loaded = false;
         QPointer<QWidget> w = buildLong(name, platform, env, &loaded);
@@ -399,7 +401,9 @@ private slots:
         for (QWidget* top : QApplication::topLevelWidgets())
             if (top->isVisible() && (!before.contains(top) || top == w->window()))
                 walk(top, &s);
+        const qint64 built = clock.elapsed();
         pressAll(w, &s);
+        qInfo("%s: built and walked in %lld ms, pressed in %lld ms", qPrintable(name), built, clock.elapsed() - built);
         m_served += platform.longTextsServed();
         m_cut += s.cut;
 

@@ -110,8 +110,9 @@ QVariant PGChooserModel::data(const QModelIndex& index, int role) const
     const MeshRuleModel::Opt& o = m_shown.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::AccessibleTextRole:
         return o.label;
+    case Qt::AccessibleTextRole:
+        return ShownText::spoken(o.label);
     case Qt::ToolTipRole:
         if (!o.hint)
             return {};

@@ -309,7 +309,7 @@ void WorkspaceSwitcher::refreshControl()
     setToolTip(plainTip(tip()));
     ShownText::setAccessibleName(this, tip());
     ShownText::setAccessibleDescription(this, m_nav && m_nav->workspace() ? m_nav->workspace()->name : QString());
-    setText(QString(title()).replace(QLatin1Char('&'), QLatin1String("&&")));
+    setText(ShownText::held(title()).replace(QLatin1Char('&'), QLatin1String("&&")));
     updateGeometry();
     update();
 }

@@ -57,8 +57,10 @@ public:
         if (!index.isValid() || index.row() >= entries.size())
             return {};
         const SFFileEntry& e = entries.at(index.row());
-        if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+        if (role == Qt::DisplayRole)
             return e.name;
+        if (role == Qt::AccessibleTextRole)
+            return ShownText::spoken(e.name);
         if (role == Qt::AccessibleDescriptionRole) {
             // What the row paints besides the name, and the keys of the
             // actions its icons offer to the mouse.

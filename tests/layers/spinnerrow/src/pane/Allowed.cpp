@@ -16,7 +16,7 @@ void stacked(QWidget* overlay)
     auto* col = new QVBoxLayout(overlay);
     col->addStretch(1);
     col->addWidget(new Spinner(20, overlay), 0, Qt::AlignHCenter);
-    col->addWidget(new QLabel(QStringLiteral("Creating service..."), overlay), 0, Qt::AlignHCenter);
+    col->addWidget(new Label(QStringLiteral("Creating service..."), overlay), 0, Qt::AlignHCenter);
     col->addStretch(1);
 }
 

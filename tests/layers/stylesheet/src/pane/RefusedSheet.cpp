@@ -1,2 +1,2 @@
 #include "kit/Look.h"
-void tint(QLabel* label) { label->setStyleSheet(QStringLiteral("QLabel { color: red; }")); }
+void tint(Label* label) { label->setStyleSheet(QStringLiteral("QLabel { color: red; }")); }
