@@ -19,6 +19,8 @@
 #include <QTextStream>
 #include <QUrl>
 #include <QScrollArea>
+#include <QApplication>
+#include <QDialog>
 
 #include <sys/prctl.h>
 
@@ -28,6 +30,15 @@
 #include <memory>
 
 namespace bench {
+
+// The dialog shown over the window (a question or a sheet), if any.
+inline QDialog* shownDialog()
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QDialog*>(top); d && d->isVisible())
+            return d;
+    return nullptr;
+}
 
 class PlatformProcess {
 public:

@@ -75,15 +75,6 @@ lp::Stream longNamedRecord(qint64 chars)
                          chars, 1, [](qint64 i) { return QByteArray(1, "abcdefghij-klmnopqrst."[i % 22]); }, "\"}]}");
 }
 
-// The dialog shown over the page (a question or a sheet), if any.
-QDialog* shownDnsDialog()
-{
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<QDialog*>(top); d && d->isVisible())
-            return d;
-    return nullptr;
-}
-
 lp::Stream longRecords(int count, qint64 each)
 {
     const QByteArray head = "{\"id\":\"long-00\",\"type\":\"TXT\",\"name\":\"long00.long-records.example\","
@@ -272,11 +263,11 @@ int main(int argc, char** argv)
         steps.run("press Delete and show the question", [&] {
             emit table->cellAction(table->model()->index(0, DnsRecordModel::Delete));
         }, [&] {
-            question = shownDnsDialog();
+            question = bench::shownDialog();
             return question != nullptr;
         });
         steps.run("paint the question", [&] { question->grab(); }, [] { return true; });
-        steps.run("close the question", [&] { question->reject(); }, [] { return shownDnsDialog() == nullptr; });
+        steps.run("close the question", [&] { question->reject(); }, [] { return bench::shownDialog() == nullptr; });
         m->selectZone(m->state().zones.first());
         bench::spinUntil([&] { return m->state().recordsLoading == 0; });
     }

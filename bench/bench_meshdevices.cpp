@@ -66,15 +66,6 @@ QList<lp::MeshDevice> longNamed(int n, int chars)
     return out;
 }
 
-// The dialog shown over the panel (a question or a sheet), if any.
-QDialog* shownDialog()
-{
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<QDialog*>(top); d && d->isVisible())
-            return d;
-    return nullptr;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -184,12 +175,12 @@ int main(int argc, char** argv)
         steps.run(QStringLiteral("open %1 and show it").arg(QLatin1String(what)),
                   [&, open = open] { panel->model()->setOpen(open, named); },
                   [&] {
-                      dialog = shownDialog();
+                      dialog = bench::shownDialog();
                       return dialog != nullptr;
                   });
         steps.run(QStringLiteral("paint %1").arg(QLatin1String(what)), [&] { dialog->grab(); }, [] { return true; });
         steps.run(QStringLiteral("close %1").arg(QLatin1String(what)), [&] { dialog->reject(); },
-                  [] { return shownDialog() == nullptr; });
+                  [] { return bench::shownDialog() == nullptr; });
         panel->model()->close();
     }
 

@@ -366,18 +366,10 @@ private slots:
     void screen_data()
     {
         QTest::addColumn<QString>("name");
-        // ctest runs the screens in shards ("2/4": the second of four), side
-        // by side; run by hand, the program walks them all.
-        int shard = 0, shards = 1;
-        const QStringList s = qEnvironmentVariable("BREMLO_SCREEN_SHARD").split(QLatin1Char('/'));
-        if (s.size() == 2 && s.at(0).toInt() >= 1 && s.at(0).toInt() <= s.at(1).toInt()) {
-            shard = s.at(0).toInt() - 1;
-            shards = s.at(1).toInt();
-        }
-        int i = 0;
-        for (const auto& [name, entry] : shotRegistry())
-            if (i++ % shards == shard)
-                QTest::newRow(qPrintable(name)) << name;
+        // ctest runs the screens in shards, side by side; run by hand, the
+        // program walks them all.
+        for (const QString& name : screensOfThisShard())
+            QTest::newRow(qPrintable(name)) << name;
     }
     void screen()
     {

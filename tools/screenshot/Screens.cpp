@@ -15,6 +15,22 @@ std::map<QString, ShotEntry>& shotRegistry()
     return r;
 }
 
+QStringList screensOfThisShard()
+{
+    int shard = 0, shards = 1;
+    const QStringList s = qEnvironmentVariable("BREMLO_SCREEN_SHARD").split(QLatin1Char('/'));
+    if (s.size() == 2 && s.at(0).toInt() >= 1 && s.at(0).toInt() <= s.at(1).toInt()) {
+        shard = s.at(0).toInt() - 1;
+        shards = s.at(1).toInt();
+    }
+    QStringList out;
+    int i = 0;
+    for (const auto& [name, entry] : shotRegistry())
+        if (i++ % shards == shard)
+            out << name;
+    return out;
+}
+
 bool showShot(QWidget* w, QSize size, ShotEnv& env, const ShotWait& bounds)
 {
     w->resize(size);

@@ -16,6 +16,7 @@
 
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -60,6 +61,11 @@ struct ShotWait {
 // Shows `w` at `size`, waits until it has loaded (above) and lets its layouts
 // settle. False when it did not load within the cap.
 bool showShot(QWidget* w, QSize size, ShotEnv& env, const ShotWait& bounds = {});
+
+// The names of the screens a walk over every screen takes in this run: with
+// BREMLO_SCREEN_SHARD=k/n (ctest runs shards side by side) every n-th from
+// the k-th; without it, all of them.
+QStringList screensOfThisShard();
 
 // Delivers the posted layout requests until none is left. A change deep in a
 // page (rows that arrive, a label that wraps) reaches the page's top one
