@@ -1,3 +1,4 @@
+#include "kit/ShownText.h"
 #include "Accessible.h"
 #include "Platform.h"
 #include "Server.h"
@@ -607,6 +608,31 @@ private slots:
         sheet->renameButton()->click();
         QVERIFY(waitUntil([&] { return s.session->notice() == std::optional<QString>("Renamed to ada-main"); }));
         QVERIFY(!p.sheet());
+    }
+
+    // A device named with a mebibyte: the rename sheet holds slices of the
+    // name (its title and the warning) and the field takes a DNS name's most
+    // of it, so the sheet opens without laying the name out whole; a typed
+    // name is saved as typed.
+    void renameSheetOfALongName()
+    {
+        SignedIn s;
+        QVERIFY(s.ready());
+        PGDevicesPanel p(s.session.get(), {QStringLiteral("acme"), true, QStringLiteral("acme-net.mesh.internal"), {}});
+        p.show();
+        QVERIFY(waitUntil([&] { return p.model()->nodes().has_value(); }));
+        PGMeshNode n = nodeOf(p, "n-1");
+        n.name = QString(1 << 20, QLatin1Char('d'));
+        p.model()->setOpen(MeshDevicesModel::Open::Rename, n);
+        auto* sheet = qobject_cast<PGRenameSheet*>(p.sheet());
+        QVERIFY(sheet);
+        QCOMPARE(sheet->field()->text(), n.name.left(253));
+        QVERIFY(sheet->windowTitle().size() <= ShownText::HeldMost);
+        for (QLabel* l : sheet->findChildren<QLabel*>())
+            QVERIFY2(l->text().size() <= ShownText::HeldMost, qPrintable(QString::number(l->text().size())));
+        QVERIFY(!sheet->renameButton()->isEnabled()); // not a valid name
+        sheet->field()->setText(QStringLiteral("ada-main"));
+        QVERIFY(sheet->renameButton()->isEnabled());
     }
 
     void tagsAndRemoveSheets()

@@ -77,11 +77,19 @@ void PGTagsSheet::render()
     m_save->setEnabled(!m_busy && !m_tags.isEmpty());
 }
 
+namespace {
+constexpr int kRenameFieldMost = 253;
+} // namespace
+
 PGRenameSheet::PGRenameSheet(const PGMeshNode& node, const QString& dnsSuffix, std::function<void()> onClose,
                              std::function<void(const QString&)> onSave, QWidget* parent)
     : PGSheet(QStringLiteral("Rename ") + node.name, std::nullopt, Width, parent), m_node(node), m_suffix(dnsSuffix)
 {
     m_field = monoField(this);
+    // A valid name is at most 63 characters; the field takes a DNS name's
+    // most, so an old name of megabytes is not laid out whole at every paint
+    // (the saved name is always what was typed).
+    m_field->setMaxLength(kRenameFieldMost);
     m_field->setText(node.name);
     connect(m_field, &QLineEdit::textEdited, this, [this](const QString& text) {
         const int at = m_field->cursorPosition();
