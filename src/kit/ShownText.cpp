@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRect>
-#include <QTextEdit>
 
 QString ShownText::slice(const QString& text, Qt::TextElideMode mode) { return Text::shownSlice(text, mode); }
 
@@ -30,8 +29,6 @@ void ShownText::setAccessibleDescription(QWidget* widget, const QString& descrip
 void ShownText::setPlaceholder(QLineEdit* field, const QString& text) { field->setPlaceholderText(held(text)); }
 
 void ShownText::setPlaceholder(QPlainTextEdit* field, const QString& text) { field->setPlaceholderText(held(text)); }
-
-void ShownText::setPlaceholder(QTextEdit* field, const QString& text) { field->setPlaceholderText(held(text)); }
 
 QString ShownText::elided(const QFontMetrics& fm, const QString& text, Qt::TextElideMode mode, int width)
 {

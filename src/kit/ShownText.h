@@ -10,7 +10,6 @@ class QFontMetricsF;
 class QLineEdit;
 class QPlainTextEdit;
 class QRect;
-class QTextEdit;
 class QWidget;
 
 // What a widget does with a server text it shows: measure it, elide it, wrap
@@ -45,7 +44,6 @@ void setAccessibleName(QWidget* widget, const QString& name);
 void setAccessibleDescription(QWidget* widget, const QString& description);
 void setPlaceholder(QLineEdit* field, const QString& text);
 void setPlaceholder(QPlainTextEdit* field, const QString& text);
-void setPlaceholder(QTextEdit* field, const QString& text);
 
 // fm.elidedText() of the slice of `text` for `mode`.
 QString elided(const QFontMetrics& fm, const QString& text, Qt::TextElideMode mode, int width);
