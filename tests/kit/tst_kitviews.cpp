@@ -24,6 +24,8 @@
 #include "kit/controls/PrimaryButton.h"
 #include "kit/controls/Label.h"
 #include "kit/controls/PGButton.h"
+#include "kit/controls/PGCode.h"
+#include "kit/controls/PGCopyButton.h"
 #include "kit/controls/PGFieldLabel.h"
 #include "kit/feedback/PGBanner.h"
 #include "kit/frames/PGSheet.h"
@@ -46,6 +48,8 @@
 
 #include <QBoxLayout>
 #include <QBuffer>
+#include <QElapsedTimer>
+#include <QTextEdit>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -111,6 +115,22 @@ QString words(qsizetype chars)
     while (out.size() < chars)
         out += some;
     out.truncate(chars);
+    return out;
+}
+
+// Every text assistive technology is told in the subtree of `iface`: names,
+// descriptions, values and the text of text interfaces.
+QStringList spokenTexts(QAccessibleInterface* iface, int depth = 0)
+{
+    QStringList out;
+    if (!iface || !iface->isValid() || depth > 40)
+        return out;
+    for (QAccessible::Text t : {QAccessible::Name, QAccessible::Description, QAccessible::Value})
+        out << iface->text(t);
+    if (QAccessibleTextInterface* text = iface->textInterface())
+        out << text->text(0, text->characterCount());
+    for (int i = 0; i < iface->childCount(); ++i)
+        out << spokenTexts(iface->child(i), depth + 1);
     return out;
 }
 
@@ -1237,6 +1257,46 @@ private slots:
         QVERIFY(slice.endsWith(QStringLiteral(" ends here?"), Qt::CaseInsensitive));
         const QString name = QStringLiteral("db.acme.internal");
         QCOMPARE(held(name).toLower(), name);
+    }
+
+    // A code box handed a text of a mebibyte (a join command with a long
+    // address, a pairing command) lays out, shows and tells its slice, with
+    // both ends; a selection takes what it shows, and the copy button copies
+    // the whole text. Laying the whole out took seconds.
+    void codeHoldsASliceAndCopiesTheWhole()
+    {
+        const QString whole = QStringLiteral("tailscale up --login-server=") + words(1 << 20) + QStringLiteral(" --end");
+        QStringList copied;
+        Clipboard::install([&](const QString& text) { copied << text; });
+        QElapsedTimer clock;
+        clock.start();
+        auto code = std::make_unique<PGCode>(whole);
+        code->resize(420, 80);
+        code->show();
+        settle();
+        const qint64 took = clock.elapsed();
+        QCOMPARE(code->text(), whole);
+        QTextEdit* view = code->textView();
+        QCOMPARE(view->toPlainText(), code->displayedText());
+        QVERIFY(view->document()->characterCount() <= ShownText::HeldMost + 1);
+        QStringList told = spokenTexts(QAccessible::queryAccessibleInterface(code.get()));
+        QVERIFY(told.contains(code->displayedText()));
+        told << code->displayedText() << view->document()->toPlainText();
+        for (const QString& t : std::as_const(told))
+            QVERIFY2(t.size() <= ShownText::HeldMost, qPrintable(QString::number(t.size())));
+        const QString shown = code->displayedText();
+        QVERIFY(shown.startsWith(QStringLiteral("tailscale up --login-server=lorem ipsum")));
+        QVERIFY(shown.endsWith(QStringLiteral(" --end")));
+        QVERIFY(shown.contains(QChar(0x2026)));
+        view->selectAll();
+        QCOMPARE(view->textCursor().selectedText(), shown);
+        code->copyButton()->click();
+        QCOMPARE(copied, QStringList{whole});
+        // A text within the bound shows whole.
+        code->setText(QStringLiteral("sudo bremlo-agent pair --code=ABCD"));
+        QCOMPARE(view->toPlainText(), QStringLiteral("sudo bremlo-agent pair --code=ABCD"));
+        QVERIFY2(took < 2000, qPrintable(QString::number(took)));
+        Clipboard::install({});
     }
 
     // A question about something of a mebibyte holds slices of its title,

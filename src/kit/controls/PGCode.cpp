@@ -2,6 +2,7 @@
 
 #include "kit/controls/PGCopyButton.h"
 #include "kit/PGFont.h"
+#include "kit/ShownText.h"
 #include "kit/Theme.h"
 
 #include <QHBoxLayout>
@@ -80,7 +81,7 @@ PGCode::PGCode(const QString& text, const std::optional<QString>& shown, bool co
     refresh();
 }
 
-QString PGCode::displayedText() const { return m_shown.value_or(m_text); }
+QString PGCode::displayedText() const { return ShownText::held(m_shown.value_or(m_text)); }
 
 void PGCode::setText(const QString& text)
 {
@@ -96,8 +97,9 @@ void PGCode::setShown(const std::optional<QString>& shown)
 
 void PGCode::refresh()
 {
-    if (m_view->toPlainText() != displayedText())
-        m_view->setPlainText(displayedText());
+    const QString shown = displayedText();
+    if (m_view->toPlainText() != shown)
+        m_view->setPlainText(shown);
     if (m_copy)
         m_copy->setValue(m_text); // never the shown text
 }

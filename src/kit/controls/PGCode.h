@@ -10,6 +10,12 @@ class QTextEdit;
 // A code or secret in a dark bordered box: monospaced, wrapping (anywhere, if
 // a word is too long), selectable; optionally followed by a copy button that
 // always copies `text`, also while `shown` stands in for it on screen.
+//
+// The box holds the slice of what it shows (ShownText::held: the first and the
+// last thousand characters, the cut marked "…"), so a command or an address of
+// megabytes is laid out, wrapped and read aloud as a short one is; a text
+// within the bound shows whole. A selection copies what the box shows; the
+// copy button copies the whole text.
 class PGCode : public QWidget {
     Q_OBJECT
 public:
@@ -21,7 +27,7 @@ public:
     std::optional<QString> shown() const { return m_shown; }
     void setShown(const std::optional<QString>& shown);
 
-    QString displayedText() const;            // what the box shows
+    QString displayedText() const;            // what the box shows: the held slice of `shown` or `text`
     QTextEdit* textView() const { return m_view; }
     PGCopyButton* copyButton() const { return m_copy; } // nullptr without copy
 
