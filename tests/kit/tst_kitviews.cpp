@@ -50,6 +50,7 @@
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QTextEdit>
+#include <QTextDocumentFragment>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -1049,6 +1050,51 @@ private slots:
         settle();
         QCOMPARE(box.view()->document()->blockCount(), 1);
         QVERIFY(box.view()->horizontalScrollBar()->maximum() > 0);
+    }
+
+    // A whole text of more lines than a box shows keeps its first and last
+    // lines with a note of how many were left out between; a line of a
+    // mebibyte shows as its held slice; text() stays whole, and a selection
+    // copies what is shown. Output that grows past the bound still ends with
+    // its last line.
+    void logBoxHoldsBoundedLines()
+    {
+        const qsizetype most = ShownText::WholeLinesMost;
+        const QString many = manyLines(int(most) + 7000);
+        LogBox box(many);
+        box.resize(320, 140);
+        box.show();
+        settle();
+        QCOMPARE(box.text(), many);
+        const QStringList shown = box.shownText().split(QLatin1Char('\n'));
+        QCOMPARE(shown.size(), most + 1);
+        QCOMPARE(shown.first(), QStringLiteral("line 0"));
+        QCOMPARE(shown.at(most / 2 - 1), QStringLiteral("line %1").arg(most / 2 - 1));
+        QCOMPARE(shown.at(most / 2), QStringLiteral("\u2026 7000 lines not shown \u2026"));
+        QCOMPARE(shown.last(), QStringLiteral("line %1").arg(most + 6999));
+        box.view()->selectAll();
+        QCOMPARE(box.view()->textCursor().selection().toPlainText(), box.shownText());
+        QCOMPARE(box.view()->verticalScrollBar()->value(), box.view()->verticalScrollBar()->maximum());
+
+        box.setText(many + QStringLiteral("\nthe last"));
+        settle();
+        QVERIFY(box.shownText().endsWith(QStringLiteral("line %1\nthe last").arg(most + 6999)));
+        QCOMPARE(box.shownText().count(QLatin1Char('\n')), most);
+
+        const QString huge = QStringLiteral("start ") + words(1 << 20) + QStringLiteral(" end");
+        box.setText(QStringLiteral("before\n") + huge + QStringLiteral("\nafter"));
+        settle();
+        const QStringList lines = box.shownText().split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines.at(0), QStringLiteral("before"));
+        QCOMPARE(lines.at(1), ShownText::held(huge));
+        QVERIFY(lines.at(1).startsWith(QStringLiteral("start lorem")) && lines.at(1).endsWith(QStringLiteral(" end")));
+        QCOMPARE(lines.at(2), QStringLiteral("after"));
+        QVERIFY(box.view()->document()->characterCount() < 3 * ShownText::HeldMost);
+
+        // Within both bounds the text shows as it is.
+        box.setText(manyLines(300));
+        QCOMPARE(box.shownText(), manyLines(300));
     }
 
     // ---- Screen -------------------------------------------------------------

@@ -8,6 +8,8 @@
 #include "core/database/DBFmt.h"
 #include "kit/controls/GhostButton.h"
 #include "kit/feedback/Empty.h"
+#include "kit/feedback/LogBox.h"
+#include "kit/ShownText.h"
 #include "kit/feedback/StatusLine.h"
 #include "user/tabs/database/DBCopyButton.h"
 #include "user/tabs/database/DBEnvRow.h"
@@ -26,6 +28,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QTextDocumentFragment>
 #include <QtTest>
 
 #include <memory>
@@ -443,12 +447,12 @@ private slots:
     {
         auto tab = variablesTab();
         tab->setRaw(true);
-        QLabel* text = tab->rawLabel();
+        LogBox* text = tab->rawBox();
         QVERIFY(text);
         const QString password = dbs().extras.value("db-main").password;
-        QVERIFY(text->text().contains("PGPASSWORD=" + DBFmt::bullets(8)));
-        QVERIFY(!text->text().contains(password));
-        QCOMPARE(text->textInteractionFlags(), Qt::NoTextInteraction);
+        QVERIFY(text->shownText().contains("PGPASSWORD=" + DBFmt::bullets(8)));
+        QVERIFY(!text->shownText().contains(password));
+        QCOMPARE(text->view()->textInteractionFlags(), Qt::NoTextInteraction);
         QCOMPARE(tab->rawRevealButton()->text(), QStringLiteral("Reveal"));
         static_cast<QAbstractButton*>(tab->copyAllButton())->click();
         QCOMPARE(fx.copied.size(), 1);
@@ -456,13 +460,55 @@ private slots:
 
         tab->rawRevealButton()->click();
         QVERIFY(tab->isRawRevealed());
-        QVERIFY(tab->rawLabel()->text().contains("PGPASSWORD=" + password));
-        QVERIFY(tab->rawLabel()->textInteractionFlags() & Qt::TextSelectableByMouse);
+        QVERIFY(tab->rawBox()->shownText().contains("PGPASSWORD=" + password));
+        QVERIFY(tab->rawBox()->view()->textInteractionFlags() & Qt::TextSelectableByMouse);
         QCOMPARE(tab->rawRevealButton()->text(), QStringLiteral("Hide"));
         // The reveal outlives a trip to Simple and back.
         tab->setRaw(false);
         tab->setRaw(true);
         QVERIFY(tab->isRawRevealed());
+    }
+
+    // The Raw view shows the whole list, one name=value line each, and a
+    // selection of all of it is the whole list (a certificate or a few long
+    // URLs pass a few thousand characters with ordinary data); a value of a
+    // mebibyte shows as its line's slice, both ends kept, while "Copy all"
+    // copies it whole.
+    void variablesRawShowsTheWholeList()
+    {
+        QJsonObject env;
+        for (int i = 0; i < 60; ++i)
+            env.insert(QStringLiteral("SETTING_%1").arg(i, 2, 10, QLatin1Char('0')),
+                       i % 10 == 3 ? QString(400, QLatin1Char('a' + i % 26)) : QStringLiteral("value-%1").arg(i));
+        QJsonObject d = minimal();
+        d.insert("environmentVariables", env);
+        fx.server().script("GET", Base, detailReply(d));
+        auto tab = variablesTab();
+        tab->setRaw(true);
+        const QString whole = DbVariablesTab::copyAllText(DbVariablesTab::vars(tab->detail()->data));
+        QVERIFY(whole.size() > 3000);
+        QCOMPARE(whole.count(QLatin1Char('\n')), 59);
+        QPlainTextEdit* view = tab->rawBox()->view();
+        QVERIFY(view->textInteractionFlags() & Qt::TextSelectableByMouse);
+        QCOMPARE(tab->rawBox()->shownText(), whole);
+        view->selectAll();
+        QCOMPARE(view->textCursor().selection().toPlainText(), whole);
+
+        const QString huge = QStringLiteral("https://") + QString(1 << 20, QLatin1Char('h')) + QStringLiteral("/end");
+        env.insert("SETTING_HUGE", huge);
+        d.insert("environmentVariables", env);
+        fx.server().script("GET", Base, detailReply(d));
+        tab = variablesTab();
+        tab->setRaw(true);
+        QStringList lines = tab->rawBox()->shownText().split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 61);
+        const QString line = lines.at(60);
+        QVERIFY2(line.size() <= ShownText::HeldMost, qPrintable(QString::number(line.size())));
+        QVERIFY(line.startsWith(QStringLiteral("SETTING_HUGE=https://hhh")));
+        QVERIFY(line.endsWith(QStringLiteral("hhh/end")));
+        QCOMPARE(lines.at(3), QStringLiteral("SETTING_03=") + QString(400, QLatin1Char('d')));
+        static_cast<QAbstractButton*>(tab->copyAllButton())->click();
+        QVERIFY(fx.copied.last().endsWith(QStringLiteral("SETTING_HUGE=") + huge));
     }
 
     void variablesRawEmpty()
@@ -473,7 +519,7 @@ private slots:
         auto tab = variablesTab();
         QCOMPARE(tab->contentView()->findChildren<Empty*>().first()->text(), QStringLiteral("No environment variables"));
         tab->setRaw(true);
-        QCOMPARE(tab->rawLabel()->text(), QStringLiteral(" "));
+        QCOMPARE(tab->rawBox()->shownText(), QString());
         static_cast<QAbstractButton*>(tab->copyAllButton())->click();
         QCOMPARE(fx.copied, QStringList{QString()});
     }
@@ -485,7 +531,7 @@ private slots:
         QCOMPARE(tab->statusLine()->error().value_or(QString()), QStringLiteral("Database not found"));
         QCOMPARE(tab->contentView()->findChildren<Empty*>().first()->text(), QStringLiteral("No environment variables"));
         tab->setRaw(true);
-        QCOMPARE(tab->rawLabel()->text(), QStringLiteral(" "));
+        QCOMPARE(tab->rawBox()->shownText(), QString());
     }
 
     void variablesSpinnerBeforeTheReply()
@@ -498,7 +544,7 @@ private slots:
         QVERIFY(qobject_cast<DBSpinner*>(tab->contentView()));
         hold->release();
         QVERIFY(waitUntil([&] { return tab->detail()->data.has_value(); }));
-        QVERIFY(tab->rawLabel());
+        QVERIFY(tab->rawBox());
     }
 
     // ---- the local platform's record follows the canvas -----------------

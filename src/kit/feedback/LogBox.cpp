@@ -1,6 +1,7 @@
 #include "kit/feedback/LogBox.h"
 
 #include "kit/PGFont.h"
+#include "kit/ShownText.h"
 #include "kit/Theme.h"
 
 #include <QPainter>
@@ -11,34 +12,42 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
-const QColor kInk(212, 212, 216);
-const QColor kPanel(11, 11, 11);
+const QColor kLogBoxInk(212, 212, 216);
+const QColor kLogBoxPanel(11, 11, 11);
+constexpr int kLogBoxInset = 3; // keeps the view's square corners inside the rounded panel
 } // namespace
 
-LogBox::LogBox(const QString& text, QWidget* parent) : QWidget(parent)
+LogBox::Look LogBox::Look::log() { return {kLogBoxPanel, kLogBoxInk, 10.5, 10, QObject::tr("No output."), true, false}; }
+
+LogBox::Look LogBox::Look::field(const QColor& fill, const QColor& ink) { return {fill, ink, 11, 12, QString(), false, true}; }
+
+LogBox::LogBox(const QString& text, QWidget* parent) : LogBox(Look::log(), text, parent) {}
+
+LogBox::LogBox(const Look& look, const QString& text, QWidget* parent) : QWidget(parent), m_look(look)
 {
     auto* box = new QVBoxLayout(this);
-    // Inset so the view's square corners stay inside the rounded panel.
-    box->setContentsMargins(3, 3, 3, 3);
+    box->setContentsMargins(kLogBoxInset, kLogBoxInset, kLogBoxInset, kLogBoxInset);
     m_view = new QPlainTextEdit(this);
     m_view->setObjectName(QStringLiteral("logView"));
     m_view->setReadOnly(true);
     m_view->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_view->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_view->setFrameShape(QFrame::NoFrame);
-    m_view->setFont(PGFont::mono(10.5));
+    m_view->setFont(PGFont::mono(look.fontPx));
     m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_view->document()->setDocumentMargin(7); // with the inset: 10 px around the text
+    m_view->document()->setDocumentMargin(std::max(0, look.pad - kLogBoxInset));
     m_view->viewport()->setAutoFillBackground(false);
     Theme::setRole(m_view, QPalette::Base, Qt::transparent);
-    Theme::setRole(m_view, QPalette::Text, kInk);
+    Theme::setRole(m_view, QPalette::Text, look.ink);
     box->addWidget(m_view);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setSizePolicy(QSizePolicy::Expanding, look.fitLines ? QSizePolicy::Preferred : QSizePolicy::Expanding);
 
-    m_showingPlaceholder = true;
-    m_view->setPlainText(tr("No output."));
+    m_showingEmpty = true;
+    m_view->setPlainText(m_look.empty);
     setText(text);
 }
 
@@ -46,23 +55,40 @@ QString LogBox::shownText() const { return m_view->toPlainText(); }
 
 void LogBox::setText(const QString& text)
 {
-    if (text == m_text && (!text.isEmpty() || m_showingPlaceholder))
+    if (text == m_text && (!text.isEmpty() || m_showingEmpty))
         return;
-    const QString old = m_text;
     m_text = text;
+    const QString old = m_shown;
+    m_shown = ShownText::wholeLines(text);
     if (text.isEmpty()) {
-        m_showingPlaceholder = true;
-        m_view->setPlainText(tr("No output."));
-    } else if (!m_showingPlaceholder && !old.isEmpty() && text.startsWith(old)) {
+        m_showingEmpty = true;
+        m_view->setPlainText(m_look.empty);
+    } else if (!m_showingEmpty && !old.isEmpty() && m_shown.startsWith(old)) {
         // Growing output: append the new part instead of laying out everything again.
         QTextCursor c(m_view->document());
         c.movePosition(QTextCursor::End);
-        c.insertText(text.mid(old.size()));
+        c.insertText(m_shown.mid(old.size()));
     } else {
-        m_showingPlaceholder = false;
-        m_view->setPlainText(text);
+        m_showingEmpty = false;
+        m_view->setPlainText(m_shown);
     }
-    scrollToEndLater();
+    if (m_look.fitLines)
+        updateGeometry();
+    if (m_look.followEnd)
+        scrollToEndLater();
+}
+
+QSize LogBox::sizeHint() const
+{
+    const QSize hint = QWidget::sizeHint();
+    if (!m_look.fitLines)
+        return hint;
+    // As high as the lines (the document holds at most WholeLinesMost of
+    // them), with room for the sideways scroll bar.
+    const int lines = m_view->document()->blockCount();
+    const qint64 h = qint64(lines) * m_view->fontMetrics().lineSpacing() + 2 * m_look.pad
+                     + m_view->horizontalScrollBar()->sizeHint().height() + 2;
+    return {hint.width(), int(std::clamp<qint64>(h, minimumHeight(), maximumHeight()))};
 }
 
 void LogBox::scrollToEndLater()
@@ -78,11 +104,12 @@ void LogBox::scrollToEndLater()
 void LogBox::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
-    scrollToEndLater();
+    if (m_look.followEnd)
+        scrollToEndLater();
 }
 
 void LogBox::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    Theme::drawRounded(p, QRectF(rect()), 8, kPanel, Theme::border());
+    Theme::drawRounded(p, QRectF(rect()), 8, m_look.fill, Theme::border());
 }

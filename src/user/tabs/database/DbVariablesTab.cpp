@@ -8,10 +8,10 @@
 #include "kit/controls/GhostButton.h"
 #include "kit/controls/Label.h"
 #include "kit/feedback/Empty.h"
+#include "kit/feedback/LogBox.h"
 #include "kit/feedback/StatusLine.h"
 #include "kit/frames/TabScroll.h"
 #include "kit/frames/SwapWidget.h"
-#include "kit/frames/RoundedFrame.h"
 #include "user/tabs/database/DBBox.h"
 #include "user/tabs/database/DBCopyButton.h"
 #include "user/tabs/database/DBEnvRow.h"
@@ -22,43 +22,12 @@
 #include "user/tabs/database/DBSpinner.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
-#include <QScrollArea>
+#include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace {
-
-// The raw text's frame: the input fill in an 8 px rounded rectangle with a
-// 1 px border, 200 to 420 px high, scrolling both ways.
-class RawBox : public QScrollArea {
-public:
-    explicit RawBox(QWidget* parent) : QScrollArea(parent)
-    {
-        setFrameShape(QFrame::NoFrame);
-        setWidgetResizable(true);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        setMinimumHeight(200);
-        setMaximumHeight(420);
-        viewport()->setAutoFillBackground(false);
-        setViewportMargins(1, 1, 1, 1);
-    }
-
-};
-
-// The rounded frame drawn around the raw box.
-class RawFrame : public RoundedFrame {
-public:
-    RawFrame(QWidget* inner, QWidget* parent) : RoundedFrame(8, DBInput::fill(), Theme::border(), parent)
-    {
-        auto* l = new QVBoxLayout(this);
-        l->setContentsMargins(1, 1, 1, 1);
-        l->addWidget(inner);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    }
-};
 
 bool codePointLess(const QString& a, const QString& b)
 {
@@ -152,7 +121,7 @@ void DbVariablesTab::rebuild()
 {
     m_status->setStatus(m_detail->hasError() ? std::optional<QString>(m_detail->error) : std::nullopt, std::nullopt);
     m_rows.clear();
-    m_rawLabel = nullptr;
+    m_rawBox = nullptr;
     m_rawReveal = nullptr;
     m_copyAll = nullptr;
 
@@ -192,15 +161,14 @@ QWidget* DbVariablesTab::buildRaw()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
 
-    auto* scroller = new RawBox(view);
-    const QString text = rawText(list, m_revealRaw);
-    m_rawLabel = Label::plain(text.isEmpty() ? QStringLiteral(" ") : text, PGFont::mono(11), Theme::text(), scroller);
-    m_rawLabel->setContentsMargins(12, 12, 12, 12);
-    m_rawLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_rawLabel->setTextInteractionFlags(rawHidden(list, m_revealRaw) ? Qt::NoTextInteraction : Qt::TextSelectableByMouse);
-    scroller->setWidget(m_rawLabel);
-    m_rawLabel->setAutoFillBackground(false);
-    column->addWidget(new RawFrame(scroller, view));
+    // The whole list, every line's held slice, in a box that scrolls both
+    // ways: 200 to 420 px high, as high as its lines between.
+    m_rawBox = new LogBox(LogBox::Look::field(DBInput::fill(), Theme::text()), rawText(list, m_revealRaw), view);
+    m_rawBox->setMinimumHeight(200);
+    m_rawBox->setMaximumHeight(420);
+    if (rawHidden(list, m_revealRaw))
+        m_rawBox->view()->setTextInteractionFlags(Qt::NoTextInteraction);
+    column->addWidget(m_rawBox);
 
     auto* foot = new QHBoxLayout;
     foot->addWidget(Label::plain(QStringLiteral("Read-only."), PGFont::system(11), Theme::faint(), view));

@@ -9,8 +9,7 @@
 
 class DBSegmented;
 class GhostButton;
-class Label;
-class QScrollArea;
+class LogBox;
 class StatusLine;
 class TabScroll;
 
@@ -53,8 +52,8 @@ public:
     QWidget* contentView() const { return m_content; }
     // The rows of the Simple view, in order.
     QList<QWidget*> rows() const { return m_rows; }
-    // The Raw view's text label, reveal button and "Copy all".
-    Label* rawLabel() const { return m_rawLabel; }
+    // The Raw view's text box, reveal button and "Copy all".
+    LogBox* rawBox() const { return m_rawBox; }
     GhostButton* rawRevealButton() const { return m_rawReveal; }
     QWidget* copyAllButton() const { return m_copyAll; }
 
@@ -71,7 +70,7 @@ private:
     StatusLine* m_status = nullptr;
     QWidget* m_content = nullptr;
     QList<QWidget*> m_rows;
-    Label* m_rawLabel = nullptr;
+    LogBox* m_rawBox = nullptr;
     GhostButton* m_rawReveal = nullptr;
     QWidget* m_copyAll = nullptr;
 };
