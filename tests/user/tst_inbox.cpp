@@ -7,6 +7,8 @@
 
 #include "core/UrlOpener.h"
 #include "core/people/PeopleRules.h"
+#include "kit/ShownText.h"
+#include "kit/controls/ElideLabel.h"
 #include "user/people/InboxBell.h"
 #include "user/people/InboxPanel.h"
 #include "user/people/SBLink.h"
@@ -260,7 +262,7 @@ private slots:
         QVERIFY(content->findChild<QAbstractButton*>(QStringLiteral("markAllRead")));
         QVERIFY(!content->findChild<QLabel*>(QStringLiteral("noInvites")));
         QStringList lines;
-        for (SBRunsText* t : content->findChildren<SBRunsText*>())
+        for (SBRunsText* t : content->findChildren<SBRunsText*>(QStringLiteral("line")))
             lines << t->text();
         QVERIFY(lines.contains(QStringLiteral("invited you to join Orbit Analytics")));
         QVERIFY(lines.contains(QStringLiteral("wants to transfer ownership of Felix's Lab to you. Billing will move to you on accept.")));
@@ -272,7 +274,7 @@ private slots:
         QVERIFY(b.settle());
         content = b.bell->panel()->content();
         QVERIFY(content->findChild<QLabel*>(QStringLiteral("noInvites")));
-        QVERIFY(content->findChildren<SBRunsText*>().isEmpty());
+        QVERIFY(content->findChildren<SBRunsText*>(QStringLiteral("line")).isEmpty());
         b.bell->setOpen(false);
     }
 
@@ -428,6 +430,111 @@ private slots:
         QCOMPARE(b.f.server().last().json(), (QJsonObject{{"all", true}}));
         QCOMPARE(b.people().unreadCount(), 0);
         b.bell->setOpen(false);
+    }
+
+    // --- texts of megabytes ---
+
+    // Workspace and person names, alert titles and bodies far longer than a
+    // line: the panel keeps its width, every text stays within a few lines
+    // (laid out from a bounded slice), a name is elided on its one line, and
+    // the buttons stay inside the panel.
+    void longTexts_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QString>("filler");
+        QTest::newRow("1 MiB of words") << (1 << 20) << QStringLiteral(" lengthened by the server");
+        QTest::newRow("1 MiB, one word") << (1 << 20) << QStringLiteral("x");
+        QTest::newRow("5,000 characters, one word") << 5000 << QStringLiteral("x");
+    }
+    void longTexts()
+    {
+        QFETCH(int, length);
+        QFETCH(QString, filler);
+        const auto longText = [&](const QString& start) {
+            QString t = start;
+            while (t.size() < length)
+                t += filler;
+            t.truncate(length);
+            return t;
+        };
+        const auto ref = [&](const QString& id) {
+            return QJsonObject{{"id", id}, {"name", longText(QStringLiteral("Workspace ") + id)}, {"slug", id}};
+        };
+        const auto person = [&](const QString& id) {
+            return QJsonObject{{"id", id}, {"name", longText(QStringLiteral("Person ") + id)}, {"githubUsername", id}};
+        };
+        Bell b;
+        QVERIFY(b.start());
+        lp::Server& s = b.f.server();
+        s.script("GET", "/api/invites/pending",
+                 lp::Reply::json(QJsonObject{{"invites", QJsonArray{QJsonObject{
+                                                             {"id", "inv-long"}, {"project", ref("ws-long")}, {"inviter", person("u-long")}}}}}),
+                 -1);
+        s.script("GET", "/api/transfers/pending",
+                 lp::Reply::json(QJsonObject{{"transfers", QJsonArray{QJsonObject{
+                                                               {"id", "tr-long"}, {"project", ref("ws-other")}, {"from", person("u-from")}}}}}),
+                 -1);
+        QJsonArray alerts;
+        for (int i = 0; i < 3; ++i)
+            alerts.append(QJsonObject{{"id", QStringLiteral("al-%1").arg(i)},
+                                      {"title", longText(QStringLiteral("Alert %1").arg(i))},
+                                      {"body", longText(QStringLiteral("Body %1").arg(i))},
+                                      {"createdAt", "2026-01-31T09:25:00Z"}});
+        s.script("GET", "/api/inbox/count", lp::Reply::json(QJsonObject{{"unread", 3}}), -1);
+        s.script("GET", "/api/inbox", lp::Reply::json(QJsonObject{{"items", alerts}}), -1);
+        b.timers.advance(InboxBell::PollMs);
+        QVERIFY(b.settle());
+        QCOMPARE(b.bell->inbox().size(), 3);
+        QCOMPARE(b.bell->inbox().at(0).title.size(), length); // the bell keeps the whole texts
+
+        b.bell->setOpen(true);
+        QVERIFY(b.settle());
+        InboxPanel* panel = b.bell->panel();
+        QWidget* content = panel->content();
+        QCOMPARE(panel->width(), InboxPanel::panelWidth);
+        QVERIFY(panel->height() <= InboxPanel::maxHeight);
+        QVERIFY2(content->minimumSizeHint().width() <= InboxPanel::panelWidth,
+                 qPrintable(QString::number(content->minimumSizeHint().width())));
+        QVERIFY(content->width() <= InboxPanel::panelWidth);
+
+        // Alert titles take at most four lines, bodies two; the cards' lines a few.
+        const QList<SBRunsText*> texts = content->findChildren<SBRunsText*>();
+        QCOMPARE(texts.size(), 3 + 3 + 2);
+        int titles = 0, bodies = 0;
+        for (SBRunsText* t : texts) {
+            const int most = t->objectName() == QLatin1String("alertTitle") ? 4
+                             : t->objectName() == QLatin1String("alertBody") ? 2
+                                                                              : 6;
+            titles += t->objectName() == QLatin1String("alertTitle");
+            bodies += t->objectName() == QLatin1String("alertBody");
+            QVERIFY2(t->lineCount(t->width()) <= most, qPrintable(t->objectName()));
+            QVERIFY(t->height() <= most * 20);
+            QVERIFY(t->text().size() <= 3 * ShownText::HeldMost);
+            QVERIFY(t->accessibleName().size() <= ShownText::HeldMost);
+        }
+        QCOMPARE(titles, 3);
+        QCOMPARE(bodies, 3);
+        for (QLabel* l : content->findChildren<QLabel*>())
+            QVERIFY(l->text().size() <= ShownText::HeldMost);
+
+        // The names stand on one line, elided; the whole name is in the tooltip.
+        const QList<ElideLabel*> names = content->findChildren<ElideLabel*>(QStringLiteral("who"));
+        QCOMPARE(names.size(), 2);
+        for (ElideLabel* who : names) {
+            QCOMPARE(who->fullText().size(), length);
+            QVERIFY(who->isElided());
+            QVERIFY(who->width() <= InboxPanel::panelWidth);
+        }
+
+        // Each card's Accept and Decline lie inside the panel.
+        const QList<QAbstractButton*> answers = content->findChildren<QAbstractButton*>(QRegularExpression("^(accept|decline)$"));
+        QCOMPARE(answers.size(), 4);
+        for (QAbstractButton* button : answers) {
+            const QRect r(button->mapTo(panel, QPoint(0, 0)), button->size());
+            QVERIFY2(r.left() >= 0 && r.right() < panel->width(), qPrintable(button->objectName()));
+        }
+        b.bell->setOpen(false);
+        s.clearScripts();
     }
 };
 

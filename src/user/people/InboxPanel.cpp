@@ -7,6 +7,7 @@
 #include "kit/ShownText.h"
 #include "kit/Theme.h"
 #include "kit/ThemeGreys.h"
+#include "kit/controls/ElideLabel.h"
 #include "kit/controls/Label.h"
 #include "kit/feedback/PGBusy.h"
 #include "kit/frames/RoundedFrame.h"
@@ -29,6 +30,11 @@
 namespace {
 
 QColor cardFill() { return Theme::alpha(Theme::grey(Theme::Grey::zinc900), 0.5); }
+
+// The most lines an alert's title takes.
+constexpr int alertTitleLines = 4;
+// A card's text is as wide as the panel inside its margins and the card's padding.
+constexpr int cardTextWidth = InboxPanel::panelWidth - 2 * 8 - 2 * 12;
 
 // A rounded card with a fill and a 1 px border inside the same shape.
 class Card : public RoundedFrame {
@@ -56,23 +62,24 @@ public:
         auto* col = new QVBoxLayout;
         col->setContentsMargins(0, 0, 0, 0);
         col->setSpacing(2);
-        auto* title = Label::plain(item.title, PGFont::system(12, m_unread ? QFont::Medium : QFont::Normal),
-                                         m_unread ? Theme::text() : PeopleStyle::lightColor(), this);
-        title->setWordWrap(true);
+        // The title wraps onto a few lines, the body onto two; a longer text
+        // ends in "…".
+        auto* title = new SBRunsText({{item.title, PGFont::system(12, m_unread ? QFont::Medium : QFont::Normal),
+                                       m_unread ? Theme::text() : PeopleStyle::lightColor()}},
+                                     this, alertTitleLines);
+        title->setObjectName(QStringLiteral("alertTitle"));
         col->addWidget(title);
         if (item.body && !item.body->isEmpty()) {
-            auto* body = Label::plain(*item.body, PGFont::system(11), Theme::faint(), this);
-            body->setWordWrap(true);
-            // At most two lines.
-            body->setMaximumHeight(QFontMetrics(body->font()).lineSpacing() * 2 + 1);
+            auto* body = new SBRunsText({{*item.body, PGFont::system(11), Theme::faint()}}, this, 2);
+            body->setObjectName(QStringLiteral("alertBody"));
             col->addWidget(body);
         }
         col->addWidget(Label::plain(
             PeopleRules::alertTime(item.createdAt, item.isResolved(), Timers::current()->now()), PGFont::system(10),
             PeopleStyle::dimColor(), this));
         row->addLayout(col, 1);
-        for (Label* l : findChildren<Label*>())
-            l->setAttribute(Qt::WA_TransparentForMouseEvents);
+        for (QWidget* w : findChildren<QWidget*>())
+            w->setAttribute(Qt::WA_TransparentForMouseEvents);
         if (item.isResolved()) {
             auto* fade = new QGraphicsOpacityEffect(this);
             fade->setOpacity(0.5);
@@ -389,6 +396,13 @@ QWidget* InboxPanel::responseButtons(bool busy, std::function<void(bool)> action
 
 namespace {
 
+// A workspace's name in a card's sentence: at most two lines' worth, its
+// start and its end, so the sentence around it stays in view.
+QString cardName(const QString& name, const QFont& font)
+{
+    return ShownText::elided(QFontMetrics(font), name, Qt::ElideMiddle, 2 * cardTextWidth);
+}
+
 QWidget* card(QColor stroke, const QString& icon, QColor iconTone, const QString& name, QList<SBRunsText::Run> line,
               QWidget* buttons, QWidget* parent)
 {
@@ -402,7 +416,11 @@ QWidget* card(QColor stroke, const QString& icon, QColor iconTone, const QString
     auto* symbol = new Label(c);
     symbol->setPixmap(Icons::pixmap(icon, iconTone, 12, c->devicePixelRatioF()));
     top->addWidget(symbol);
-    auto* who = Label::plain(name, PGFont::system(12, QFont::Medium), PeopleStyle::lightColor(), c);
+    // One line: a longer name is elided and whole in the tooltip.
+    auto* who = new ElideLabel(Qt::ElideRight, c);
+    who->setBaseFont(PGFont::system(12, QFont::Medium));
+    Theme::setTextColor(who, PeopleStyle::lightColor());
+    who->setFullText(name);
     who->setObjectName(QStringLiteral("who"));
     top->addWidget(who, 1);
     col->addLayout(top);
@@ -427,7 +445,7 @@ QWidget* InboxPanel::inviteCard(const SBPendingInvites::I& invite, QWidget* pare
     return card(Theme::alpha(Theme::white(), 0.04), QStringLiteral("person.crop.circle"), Theme::faint(),
                 PeopleRules::displayName(invite.inviter),
                 {{QStringLiteral("invited you to join "), f, Theme::faint()},
-                 {PeopleRules::refName(invite.project), strong, Theme::text()}},
+                 {cardName(PeopleRules::refName(invite.project), strong), strong, Theme::text()}},
                 buttons, parent);
 }
 
@@ -442,7 +460,7 @@ QWidget* InboxPanel::transferCard(const SBPendingTransfers::T& transfer, QWidget
     return card(Theme::alpha(Theme::warn(), 0.2), QStringLiteral("arrow.right"), Theme::warn(),
                 PeopleRules::displayName(transfer.from),
                 {{QStringLiteral("wants to transfer ownership of "), f, Theme::faint()},
-                 {PeopleRules::refName(transfer.project), strong, Theme::text()},
+                 {cardName(PeopleRules::refName(transfer.project), strong), strong, Theme::text()},
                  {QStringLiteral(" to you. Billing will move to you on accept."), f, Theme::faint()}},
                 buttons, parent);
 }
