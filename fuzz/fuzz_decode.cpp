@@ -100,8 +100,40 @@ struct PlainTextRecord {
     static PlainTextRecord read(const dec::Obj& o) { return {o.req<Utf8Text>("t"), o.req<QString>("t")}; }
 };
 
+// The body as the server wrote it, read without the kit: Qt's parser alone
+// takes the bytes EF BB BF that start a string without escapes for a byte
+// order mark and drops them, but reads the escape \ufeff as U+FEFF. Where a
+// quote followed by those bytes is no string's opening quote, in JSON that
+// holds, it is one inside a string that has an escape (the quote's), so the
+// escape written after every such quote gives the same value; in any other
+// body the bytes stand where no value may, written either way.
+QJsonDocument asSent(QByteArray body)
+{
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(body.replace("\"\xEF\xBB\xBF", "\"\\ufeff"), &err);
+    return err.error == QJsonParseError::NoError ? doc : QJsonDocument();
+}
+
+// The text under "t" of each object under "records" in the body as sent;
+// none when the body holds no such list of texts.
+std::optional<QList<QString>> sentRecordTexts(const QByteArray& body)
+{
+    const QJsonValue list = asSent(body).object().value(QLatin1String("records"));
+    if (!list.isArray())
+        return std::nullopt;
+    QList<QString> out;
+    for (const QJsonValue& e : list.toArray()) {
+        const QJsonValue t = e.toObject().value(QLatin1String("t"));
+        if (!t.isString())
+            return std::nullopt;
+        out << t.toString();
+    }
+    return out;
+}
+
 // Records of a list read a batch at a time with their long strings taken
-// out read as Qt's parser alone reads them.
+// out read as Qt's parser alone reads them, and hold the texts the server
+// sent (a U+FEFF at their start included).
 void listedLongTexts(const QByteArray& body)
 {
     const QLatin1StringView key("records");
@@ -122,11 +154,38 @@ void listedLongTexts(const QByteArray& body)
     for (qsizetype i = 0; i < lifted.size(); ++i)
         FUZZ_REQUIRE(lifted.at(i).kept == plain.at(i).kept && lifted.at(i).text == plain.at(i).text,
                      "a long text taken out of a list reads as another");
+    const std::optional<QList<QString>> sent = sentRecordTexts(body);
+    FUZZ_REQUIRE(sent && sent->size() == lifted.size(), "a list read that the body as sent does not hold");
+    for (qsizetype i = 0; i < lifted.size(); ++i)
+        FUZZ_REQUIRE(lifted.at(i).text == sent->at(i) && lifted.at(i).kept.toString() == sent->at(i),
+                     "a text of a list reads as another than the one sent");
 }
 
 void textsExact(const QByteArray& body)
 {
-    if (const auto l = dec::parse<QList<QString>>(body)) {
+    // The texts the server sent, a U+FEFF at their start included: taken and
+    // refused as the body read without the kit takes and refuses them.
+    std::optional<QList<QString>> sent;
+    if (const QJsonDocument doc = asSent(body); doc.isArray()) {
+        sent.emplace();
+        for (const QJsonValue& e : doc.array())
+            if (e.isString())
+                sent->append(e.toString());
+        if (sent->size() != doc.array().size())
+            sent.reset();
+    }
+    const auto l = dec::parse<QList<QString>>(body);
+    FUZZ_REQUIRE(l.has_value() == sent.has_value(), "a list of texts taken or refused unlike the body as sent");
+    FUZZ_REQUIRE(!l || *l == *sent, "a text reads as another than the one sent");
+    if (const QJsonValue t = asSent(body).object().value(QLatin1String("t")); t.isString()) {
+        const auto r = dec::parse<TextRecord>(body);
+        const auto p = dec::parse<PlainTextRecord>(body);
+        FUZZ_REQUIRE(r && r->text == t.toString() && r->kept.toString() == t.toString(),
+                     "a text, its long strings taken out, reads as another than the one sent");
+        FUZZ_REQUIRE(p && p->text == t.toString() && p->kept.toString() == t.toString(),
+                     "a text reads as another than the one sent");
+    }
+    if (l) {
         for (const QString& s : *l) {
             const Utf8Text kept(s);
             FUZZ_REQUIRE(kept.toString() == s, "a text kept as UTF-8 reads back as another");

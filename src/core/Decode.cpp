@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 
 #include <cmath>
+#include <cstring>
 
 namespace dec {
 
@@ -21,10 +22,90 @@ bool isJsonNull(const QByteArray& body)
     return QByteArrayView(body).sliced(b, e - b) == "null";
 }
 
+namespace {
+
+// Where the next bytes EF BB BF (U+FEFF in UTF-8) start, at or after `from`; -1 when none do.
+qsizetype nextFeff(const char* p, qsizetype n, qsizetype from)
+{
+    while (from + 3 <= n) {
+        const void* at = std::memchr(p + from, 0xEF, size_t(n - 2 - from));
+        if (!at)
+            return -1;
+        const qsizetype i = static_cast<const char*>(at) - p;
+        if (uchar(p[i + 1]) == 0xBB && uchar(p[i + 2]) == 0xBF)
+            return i;
+        from = i + 1;
+    }
+    return -1;
+}
+
+// Whether the quote at `at`, inside a string, is escaped: after an odd run of backslashes.
+bool escapedQuote(const char* p, qsizetype at)
+{
+    qsizetype run = 0;
+    while (at - run > 0 && p[at - run - 1] == '\\')
+        ++run;
+    return run % 2 == 1;
+}
+
+} // namespace
+
+// Qt's parser reads a string without escapes through QString::fromUtf8,
+// which takes the bytes EF BB BF at its start for a byte order mark and drops
+// them; a string with any escape keeps them as U+FEFF. A server's text may
+// start with that character: where it is written as it is right after a
+// string's opening quote, it is written as its escape, the same JSON value,
+// which every reader reads as the character. Only a body that holds those
+// bytes is looked at (a search for their first byte), and its quotes only up
+// to the last place they follow one; the document's own byte order mark
+// (before its first value) stays as it was.
+QByteArray detail::keepInitialFeff(const QByteArray& json)
+{
+    const char* p = json.constData();
+    const qsizetype n = json.size();
+    QByteArray out;
+    qsizetype copied = 0;  // json[0, copied) is in out
+    qsizetype walked = 0;  // the quotes before it are counted
+    bool inString = false; // at `walked`
+    for (qsizetype at = nextFeff(p, n, 0); at >= 0; at = nextFeff(p, n, at + 3)) {
+        if (at == 0 || p[at - 1] != '"')
+            continue;
+        const qsizetype quote = at - 1;
+        for (const char* q = p + walked; (q = static_cast<const char*>(std::memchr(q, '"', size_t(quote - (q - p)))));
+             ++q)
+            inString = !inString || escapedQuote(p, q - p);
+        walked = quote + 1;
+        if (inString) {
+            inString = escapedQuote(p, quote); // a closing quote, or one inside the string
+            continue;
+        }
+        inString = true;
+        if (out.isEmpty())
+            out.reserve(n + 64);
+        out.append(p + copied, at - copied);
+        out.append("\\ufeff");
+        copied = at + 3;
+    }
+    if (copied == 0)
+        return json;
+    out.append(p + copied, n - copied);
+    return out;
+}
+
+namespace {
+
+// Qt's parse of a reply's JSON text, a U+FEFF at a string's start kept.
+QJsonDocument readJson(const QByteArray& json, QJsonParseError* err)
+{
+    return QJsonDocument::fromJson(detail::keepInitialFeff(json), err);
+}
+
+} // namespace
+
 bool parseJson(const QByteArray& body, QJsonValue* out)
 {
     QJsonParseError err{};
-    const QJsonDocument doc = QJsonDocument::fromJson(body, &err);
+    const QJsonDocument doc = readJson(body, &err);
     if (err.error != QJsonParseError::NoError)
         return false;
     if (doc.isObject())
@@ -292,12 +373,11 @@ void appendUtf8(QByteArray& out, char32_t c)
 // The text of a JSON string (its bytes between the quotes) as UTF-8; false
 // for anything Qt's parser might read otherwise or refuse: a control
 // character, bytes that are not UTF-8, an unknown escape, a surrogate
-// escape without its pair, a U+FEFF written as it is at the start (Qt reads
-// a string without escapes through QString::fromUtf8, which drops it).
+// escape without its pair. A U+FEFF at the start, escaped or written as it
+// is, is the text's first character, as keepInitialFeff() makes it for
+// Qt's parser (Text::fromUtf8 keeps it when the bytes are decoded).
 bool unescape(QByteArrayView raw, QByteArray* out)
 {
-    if (raw.startsWith("\xEF\xBB\xBF"))
-        return false;
     out->reserve(raw.size()); // never longer than written
     const char* p = raw.data();
     const qsizetype n = raw.size();
@@ -494,7 +574,7 @@ bool detail::eachListed(const QByteArray& body, QLatin1StringView key, bool lift
         }
         lifted.json += "]]";
         QJsonParseError err{};
-        const QJsonArray elements = QJsonDocument::fromJson(lifted.json, &err).array().at(0).toArray();
+        const QJsonArray elements = readJson(lifted.json, &err).array().at(0).toArray();
         if (err.error != QJsonParseError::NoError || elements.size() != count)
             return false;
         lifted.json = QByteArray();

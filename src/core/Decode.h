@@ -208,6 +208,13 @@ inline constexpr qsizetype LiftBytes = 64 * 1024;
 // holds no such string (nothing is appended or copied then).
 bool liftLongStrings(QByteArrayView text, Lifted* out);
 
+// `json` with each U+FEFF written as it is at a string's start (the bytes
+// EF BB BF right after its opening quote) written as its escape \ufeff: the
+// same JSON value, which Qt's parser reads as the character where it would
+// drop the bytes as a byte order mark. `json` itself (shared, no copy) when
+// no string starts so. Every reply's text goes through it before Qt's parser.
+QByteArray keepInitialFeff(const QByteArray& json);
+
 // Makes `body` the reply that bigIntegersExact() answers for, and `lifted`
 // the strings taken out of it, until the scope ends (scopes nest).
 class ReplyScope {

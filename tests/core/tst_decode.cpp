@@ -101,6 +101,17 @@ struct Utf8Record {
 // A JSON string's text: `jsonText` in quotes.
 QByteArray q(const QByteArray& jsonText) { return '"' + jsonText + '"'; }
 
+// The document as the server wrote it, U+FEFF at a string's start included,
+// read without the kit: Qt's parser takes the bytes EF BB BF that start a
+// string without escapes for a byte order mark and drops them, but reads the
+// escape \ufeff as the character. In JSON that holds, a quote followed by
+// those bytes opens a string (after a closing quote they are no JSON), so
+// writing each such quote's three bytes as the escape gives the same value.
+QJsonDocument asSent(QByteArray json)
+{
+    return QJsonDocument::fromJson(json.replace("\"\xEF\xBB\xBF", "\"\\ufeff"));
+}
+
 // {"name":…,"notes":…,"output":…} and any `more` members, each given as JSON text.
 QByteArray record(const QByteArray& name, const QByteArray& notes, const QByteArray& output, const QByteArray& more = {})
 {
@@ -428,9 +439,10 @@ private slots:
     }
 
     // Long strings of a record that ReadsLongText are read by the kit, not
-    // by Qt's parser: whatever the body, the record reads exactly as Qt
-    // alone reads it, or fails where Qt fails.
-    void longStringsReadAsQtReadsThem_data()
+    // by Qt's parser: whatever the body, the record reads exactly as the
+    // whole body read by Qt alone does (a U+FEFF at a string's start kept,
+    // see asSent()), or fails where Qt fails.
+    void longStringsReadAsSent_data()
     {
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<bool>("ok");
@@ -462,16 +474,20 @@ private slots:
         QTest::newRow("not closed") << record(q("a"), none, q(text)).chopped(2) << false << false;
         QTest::newRow("a number for text") << record(q(text), none, "5") << false << true;
         // A U+FEFF that starts a text is a character of it, not a byte order
-        // mark. Qt's parser drops one written as it is from a string without
-        // escapes: such a string is left to it.
+        // mark, escaped or written as it is.
         const QByteArray name = QByteArray(69999, 'n'); // with the U+FEFF: 70,000 characters
         QTest::newRow("a U+FEFF first, escaped")
             << record(q("\\ufeff" + name), '[' + q("\\ufeff" + text) + ']', q("\\ufeff" + text)) << true << true;
         QTest::newRow("a U+FEFF first, as written")
             << record(q("\xEF\xBB\xBF" + name), '[' + q("\xEF\xBB\xBF" + text) + ']', q("\xEF\xBB\xBF" + text))
-            << true << false;
+            << true << true;
+        QTest::newRow("two U+FEFF first, as written, short texts beside")
+            << record(q("\xEF\xBB\xBF"), '[' + q("\xEF\xBB\xBF" "a") + ']', q("\xEF\xBB\xBF\xEF\xBB\xBF" + text))
+            << true << true;
+        QTest::newRow("a U+FEFF first, as written, not UTF-8 after")
+            << record(q("a"), none, q("\xEF\xBB\xBF" + text + "\xff")) << false << false;
     }
-    void longStringsReadAsQtReadsThem()
+    void longStringsReadAsSent()
     {
         QFETCH(QByteArray, json);
         QFETCH(bool, ok);
@@ -490,15 +506,18 @@ private slots:
         QCOMPARE(read->notes, plain->notes);
         QCOMPARE(read->n, plain->n);
         QCOMPARE(read->output.has_value(), plain->output.has_value());
+        const QJsonObject sent = asSent(json).object();
+        QCOMPARE(read->name, sent.value(QLatin1String("name")).toString());
+        QCOMPARE(QJsonArray::fromStringList(read->notes), sent.value(QLatin1String("notes")).toArray());
         if (plain->output) {
             QCOMPARE(read->output->toString(), plain->output->toString());
             QCOMPARE(read->output->utf8(), plain->output->utf8());
             QCOMPARE(read->output->lineCount(), plain->output->lineCount());
-            // Decoded, the kept lines are the text Qt reads (a lone surrogate
+            // Decoded, the kept lines are the text sent (a lone surrogate
             // aside: TextLines keeps it as UTF-8 does, as "?").
-            const QString qt = QJsonDocument::fromJson(json).object().value(QLatin1String("output")).toString();
-            if (qt.isValidUtf16())
-                QCOMPARE(read->output->toString(), qt);
+            const QString text = sent.value(QLatin1String("output")).toString();
+            if (text.isValidUtf16())
+                QCOMPARE(read->output->toString(), text);
         }
     }
 
@@ -508,7 +527,7 @@ private slots:
     // exactly as Qt alone reads it, in the list's plain shape and in any
     // other (read as a whole document), across batches, its integers judged
     // against the whole body.
-    void eachListedAsReadsLongStrings_data() { longStringsReadAsQtReadsThem_data(); }
+    void eachListedAsReadsLongStrings_data() { longStringsReadAsSent_data(); }
     void eachListedAsReadsLongStrings()
     {
         QFETCH(QByteArray, json);
@@ -533,7 +552,10 @@ private slots:
             if (!ok)
                 continue;
             QCOMPARE(read.size(), plain->items.size());
+            const QJsonArray sent = asSent(body).object().value(QLatin1String("items")).toArray();
+            QCOMPARE(read.size(), sent.size());
             for (qsizetype i = 0; i < read.size(); ++i) {
+                QCOMPARE(read.at(i).name, sent.at(i)[QLatin1String("name")].toString());
                 QCOMPARE(read.at(i).name, plain->items.at(i).name);
                 QCOMPARE(read.at(i).notes, plain->items.at(i).notes);
                 QCOMPARE(read.at(i).n, plain->items.at(i).n);
@@ -549,6 +571,95 @@ private slots:
             }));
             if (lifted)
                 QVERIFY2(longest < 100, QByteArray::number(longest).constData());
+        }
+    }
+
+    // A U+FEFF at a string's start, written as it is (the bytes EF BB BF
+    // right after the opening quote), is the text's first character, as its
+    // escape is: every reader of the kit keeps it (Qt's parser alone would
+    // take it for a byte order mark and drop it), short strings and long,
+    // keys and values, whole documents and lists read a batch at a time.
+    // A byte order mark before the document is no part of any text.
+    void initialFeffAsSent_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("text"); // the text under "t"
+        const QString feff(QChar(0xFEFF));
+        const QByteArray longText = repeated("k\xC3\xA9y ", dec::detail::LiftBytes);
+        QTest::newRow("short") << QByteArray("{\"t\":\"\xEF\xBB\xBFv=spf1 -all\"}") << true << feff + "v=spf1 -all";
+        QTest::newRow("the mark alone") << QByteArray("{\"t\":\"\xEF\xBB\xBF\"}") << true << feff;
+        QTest::newRow("two") << QByteArray("{\"t\":\"\xEF\xBB\xBF\xEF\xBB\xBF" "a\"}") << true << feff + feff + "a";
+        QTest::newRow("an escape after") << QByteArray("{\"t\":\"\xEF\xBB\xBF" "a\\nb\"}") << true << feff + "a\nb";
+        QTest::newRow("in the middle, as it was") << QByteArray("{\"t\":\"a\xEF\xBB\xBF\"}") << true << "a" + feff;
+        QTest::newRow("after an escaped quote")
+            << QByteArray("{\"t\":\"\\\"\xEF\xBB\xBF\"}") << true << "\"" + feff;
+        QTest::newRow("after a string ending in a backslash")
+            << QByteArray("{\"u\":\"a\\\\\",\"t\":\"\xEF\xBB\xBFx\"}") << true << feff + "x";
+        QTest::newRow("in a list") << QByteArray("{\"l\":[\"\xEF\xBB\xBF\"],\"t\":\"\xEF\xBB\xBFx\"}") << true
+                                   << feff + "x";
+        // A key that starts with U+FEFF is another key than the one without.
+        QTest::newRow("a key") << QByteArray("{\"\xEF\xBB\xBFt\":\"x\"}") << false << "";
+        QTest::newRow("long") << QByteArray("{\"t\":\"\xEF\xBB\xBF" + longText + "\"}") << true
+                              << feff + QString::fromUtf8(longText);
+        QTest::newRow("long, an escape after")
+            << QByteArray("{\"t\":\"\xEF\xBB\xBF" + longText + "\\n\"}") << true
+            << feff + QString::fromUtf8(longText) + "\n";
+        QTest::newRow("a mark before the document")
+            << QByteArray("\xEF\xBB\xBF{\"t\":\"x\"}") << true << "x";
+        QTest::newRow("a mark before the document and at the text's start")
+            << QByteArray("\xEF\xBB\xBF{\"t\":\"\xEF\xBB\xBFx\"}") << true << feff + "x";
+        QTest::newRow("after a closing quote") << QByteArray("{\"t\":\"x\"\xEF\xBB\xBF}") << false << "";
+        QTest::newRow("not UTF-8 after") << QByteArray("{\"t\":\"\xEF\xBB\xBF\xff\"}") << false << "";
+        QTest::newRow("long, not UTF-8 after")
+            << QByteArray("{\"t\":\"\xEF\xBB\xBF" + longText + "\xff\"}") << false << "";
+    }
+    void initialFeffAsSent()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(bool, ok);
+        QFETCH(QString, text);
+        // The reading the kit is held to agrees with the table.
+        const QJsonDocument sent = asSent(json);
+        QCOMPARE(sent.object().value(QLatin1String("t")).isString(), ok);
+        if (ok)
+            QCOMPARE(sent.object().value(QLatin1String("t")).toString(), text);
+
+        const auto check = [&](const auto& read) {
+            QCOMPARE(read.has_value(), ok);
+            if (!ok)
+                return;
+            QCOMPARE(read->text, text);
+            QCOMPARE(read->kept.toString(), text);
+            QCOMPARE(read->kept.utf8(), text.toUtf8());
+        };
+        check(dec::parse<Utf8Record<false>>(json));
+        check(dec::parse<Utf8Record<true>>(json));
+        QJsonValue whole;
+        QCOMPARE(dec::parseJson(json, &whole), sent.isObject());
+        if (sent.isObject())
+            QCOMPARE(whole.toObject(), sent.object());
+
+        // Three copies in a list, read a batch at a time and whole (a list
+        // of another shape, with an escape in its key).
+        const QByteArray bare = json.startsWith("\xEF\xBB\xBF") ? json.sliced(3) : json;
+        for (const QByteArray& key : {QByteArray("records"), QByteArray("rec\\u006frds")}) {
+            const QByteArray body = "{\"" + key + "\":[" + bare + ',' + bare + ",\n" + bare + "]}";
+            for (const bool lifts : {false, true}) {
+                QStringList read, kept;
+                const auto each = [&](auto&& r) {
+                    read << r.text;
+                    kept << r.kept.toString();
+                    return true;
+                };
+                const bool readOk = lifts ? dec::eachListedAs<Utf8Record<true>>(body, QLatin1String("records"), each)
+                                          : dec::eachListedAs<Utf8Record<false>>(body, QLatin1String("records"), each);
+                QCOMPARE(readOk, ok);
+                if (!ok)
+                    continue;
+                QCOMPARE(read, QStringList({text, text, text}));
+                QCOMPARE(kept, read);
+            }
         }
     }
 
@@ -574,7 +685,6 @@ private slots:
         QTest::newRow("a U+FEFF after a lone surrogate") << QByteArray(R"("x\ud800\ufeffy")") << true;
         QTest::newRow("long, a U+FEFF first")
             << QByteArray("\"\\ufeff" + repeated("k\\u00e9y\\n", dec::detail::LiftBytes) + '"') << true;
-        // Qt's parser drops it from a string without escapes.
         QTest::newRow("long, a U+FEFF first as written, no escapes")
             << QByteArray("\"\xEF\xBB\xBF" + repeated("k\xC3\xA9y ", dec::detail::LiftBytes) + '"') << true;
         QTest::newRow("a number") << QByteArray("5") << false;

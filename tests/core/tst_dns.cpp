@@ -29,6 +29,32 @@ QJsonObject bodyOf(const lp::Request& r) { return QJsonDocument::fromJson(r.body
 
 QJsonObject obj(const char* json) { return QJsonDocument::fromJson(QByteArray(json)).object(); }
 
+// The text of a JSON string literal as the server wrote it: Qt's parser alone
+// takes a U+FEFF written as it is at the start of a string without escapes
+// for a byte order mark and drops it, so it reads the literal with a
+// character put before the first, which is taken off again.
+QString sentText(const QByteArray& literal)
+{
+    return QJsonDocument::fromJson("[\"x" + literal.sliced(1) + ']').array().at(0).toString().sliced(1);
+}
+
+// Whether a JSON text the client writes holds `literal` under "content" as
+// the server sent it, each U+FEFF escaped or written as it is (both read as
+// the same text).
+bool holdsContent(QByteArray json, QByteArray literal)
+{
+    json.replace("\xEF\xBB\xBF", "\\ufeff");
+    literal.replace("\xEF\xBB\xBF", "\\ufeff");
+    for (qsizetype at = json.indexOf("\"content\""); at >= 0; at = json.indexOf("\"content\"", at + 1)) {
+        qsizetype i = at + 9;
+        while (i < json.size() && (json.at(i) == ' ' || json.at(i) == ':'))
+            ++i;
+        if (QByteArrayView(json).sliced(i).startsWith(literal))
+            return true;
+    }
+    return false;
+}
+
 PGDNSRecord rec(const QString& id, const QString& type, const QString& name, const QString& content)
 {
     PGDNSRecord r;
@@ -821,9 +847,10 @@ private slots:
     }
 
     // A record goes back to the server as it came: its content unit for
-    // unit (a surrogate without its pair included) and its ttl exactly, on a
-    // proxy toggle, in the editor and in the export. A ttl the reply does
-    // not hold exactly (a number Qt rounds) fails the reply.
+    // unit (a surrogate without its pair included, a U+FEFF at its start
+    // escaped or written as it is) and its ttl exactly, on a proxy toggle, in
+    // the editor, on an untouched save and in the export. A ttl the reply
+    // does not hold exactly (a number Qt rounds) fails the reply.
     void recordsGoBackAsTheyCame_data()
     {
         QTest::addColumn<QByteArray>("content"); // JSON text
@@ -837,6 +864,11 @@ private slots:
         QTest::newRow("a U+FEFF first") << QByteArray(R"("\ufeffv=spf1 -all")") << QByteArray("1") << true;
         QTest::newRow("a U+FEFF first in a long text")
             << QByteArray("\"\\ufeff" + QByteArray(100 * 1024, 'k') + "\"") << QByteArray("1") << true;
+        QTest::newRow("a U+FEFF first, as written") << QByteArray("\"\xEF\xBB\xBFv=spf1 -all\"") << QByteArray("1") << true;
+        QTest::newRow("two U+FEFF first, as written")
+            << QByteArray("\"\xEF\xBB\xBF\xEF\xBB\xBFv=spf1 -all\"") << QByteArray("1") << true;
+        QTest::newRow("a U+FEFF first as written, in a long text")
+            << QByteArray("\"\xEF\xBB\xBF" + QByteArray(100 * 1024, 'k') + "\"") << QByteArray("1") << true;
         QTest::newRow("ttl past 2^53, exact") << QByteArray(R"("192.0.2.1")") << QByteArray("9007199254740993") << true;
         QTest::newRow("ttl past 2^53, no integer part")
             << QByteArray(R"("192.0.2.1")") << QByteArray(".9007199254740993e16") << false;
@@ -860,19 +892,30 @@ private slots:
             return;
         QCOMPARE(m->state().records.size(), 1);
         const PGDNSRecord r = m->state().records.first();
-        const QString text = QJsonDocument::fromJson("[" + content + "]").array().at(0).toString();
+        const QString text = sentText(content);
         QCOMPARE(r.content.toString(), text);
         QCOMPARE(PGDNSForm::from(r).content, text);
-        const QJsonArray exported = QJsonDocument::fromJson(m->exportJson()).array();
+        const QByteArray exportedText = m->exportJson();
+        const QJsonArray exported = QJsonDocument::fromJson(exportedText).array();
         QCOMPARE(exported.at(0)[QStringLiteral("content")].toString(), text);
+        QVERIFY2(holdsContent(exportedText, content), exportedText.left(200).constData());
 
         server().clearJournal();
         m->toggleProxied(r);
         QVERIFY(waitUntil([&] { return !m->state().togglingId; }));
         const QList<lp::Request> puts = sent("PUT", DnsPaths::record(z.cfAccountId, z.id, r.id));
         QCOMPARE(puts.size(), 1);
-        QVERIFY2(puts.first().body.contains(R"("content":)" + content), puts.first().body.left(200).constData());
+        QVERIFY2(holdsContent(puts.first().body, content), puts.first().body.left(200).constData());
         QVERIFY2(puts.first().body.contains(R"("ttl":)" + ttl), puts.first().body.right(200).constData());
+
+        // Opened in the editor and saved untouched: the content goes back as it came.
+        server().clearJournal();
+        m->openEdit(r);
+        m->saveRecord();
+        QVERIFY(waitUntil([&] { return !m->state().saving; }));
+        const QList<lp::Request> saves = sent("PUT", DnsPaths::record(z.cfAccountId, z.id, r.id));
+        QCOMPARE(saves.size(), 1);
+        QVERIFY2(holdsContent(saves.first().body, content), saves.first().body.left(200).constData());
     }
 
     // The import against the server: a refused line stops it, and a retry
