@@ -21,6 +21,7 @@
 #include "kit/frames/PGPanel.h"
 #include "kit/frames/PGSheet.h"
 #include "kit/LineView.h"
+#include "kit/ShownText.h"
 #include "kit/feedback/PlainTip.h"
 #include "user/servers/AddServerSheet.h"
 #include "user/servers/NodeList.h"
@@ -36,6 +37,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -52,6 +54,45 @@ int itemIndex(const PaintedRows* list, std::pair<int, int> at)
     for (int r = 0; r < at.first; ++r)
         index += int(list->parts(r).size());
     return index + at.second;
+}
+
+// `head` made 1 MiB long with words after it, as a server may send a name,
+// a host, a command or an error.
+QString mebibyteText(const QString& head)
+{
+    QString out = head;
+    out.reserve(1 << 20);
+    while (out.size() < (1 << 20))
+        out += QStringLiteral(" lengthened by the server");
+    out.truncate(1 << 20);
+    return out;
+}
+
+// Far under the 1 MiB texts: a row's part, a line or a question quotes a
+// server's text by a slice of a few thousand characters (a wrapped error by
+// at most sixteen lines' worth).
+constexpr qsizetype kServersBounded = 20000;
+
+// Everything assistive technology reads of `iface` and its subtree (names,
+// descriptions, values, text contents, states, places, actions): the longest
+// text it was given.
+qsizetype readAccessibleTree(QAccessibleInterface* iface, int depth = 0)
+{
+    if (!iface || !iface->isValid() || depth > 60)
+        return 0;
+    qsizetype longest = 0;
+    for (QAccessible::Text k : {QAccessible::Name, QAccessible::Description, QAccessible::Value})
+        longest = std::max(longest, iface->text(k).size());
+    if (QAccessibleTextInterface* text = iface->textInterface())
+        longest = std::max(longest, text->text(0, text->characterCount()).size());
+    (void)iface->state();
+    (void)iface->rect();
+    (void)iface->role();
+    if (QAccessibleActionInterface* actions = iface->actionInterface())
+        (void)actions->actionNames();
+    for (int i = 0; i < iface->childCount(); ++i)
+        longest = std::max(longest, readAccessibleTree(iface->child(i), depth + 1));
+    return longest;
 }
 
 lp::Request lastOf(lp::Server& server, const QByteArray& method, const QString& path)
@@ -680,6 +721,117 @@ private slots:
         QCOMPARE(s.server().count("DELETE", QStringLiteral("/api/nodes/mine/{id}")), 1);
         QVERIFY(own->cleanupCode()->text().contains(QStringLiteral("systemctl disable")));
         QCOMPARE(own->model()->nodes().size(), 1);
+    }
+
+    // Every text the server chose is 1 MiB long: targets' names, hosts and
+    // users, a task's name, command and directory, a test's answer, a run's
+    // output, a preset's name, own servers' names and addresses and an
+    // agent's update error. The painted rows, the lines of the commands and
+    // the output and the delete questions hold bounded slices; a screen
+    // reader's full read of the pane answers at once; the copies still take
+    // the whole texts.
+    void longTextsHeldAsSlices()
+    {
+        SignedIn s;
+        QVERIFY(s.ready());
+        lp::ServersState& sv = s.platform().state().servers;
+        const QString target = QStringLiteral("srv_7c1e0a9b42d3");
+        sv.servers[0].name = mebibyteText(QStringLiteral("Production web"));
+        sv.servers[0].host = mebibyteText(QStringLiteral("web-1"));
+        sv.servers[0].username = mebibyteText(QStringLiteral("deploy"));
+        sv.servers[2].host = mebibyteText(QStringLiteral("refused")); // its test answers with the host
+        QList<lp::DeployTask>& tasks = sv.tasks[target];
+        const QString command = mebibyteText(QStringLiteral("git pull"));
+        tasks[0].name = mebibyteText(QStringLiteral("Deploy frontend"));
+        tasks[0].steps[0].command = command;
+        tasks[0].steps[0].cwd = mebibyteText(QStringLiteral("/srv/app"));
+        tasks[1].steps[0].command = mebibyteText(QStringLiteral("logrotate")); // the run prints it back
+        sv.presets[2].name = mebibyteText(QStringLiteral("Restart service"));
+        sv.nodes[0].name = mebibyteText(QStringLiteral("Hetzner AX41"));
+        sv.nodes[0].publicIp = mebibyteText(QStringLiteral("203.0.113.17"));
+        sv.nodes[0].domainSuffix = mebibyteText(QStringLiteral("ax41"));
+        QJsonArray nodes = sv.nodesJson();
+        QJsonObject failing = nodes[1].toObject();
+        failing.insert(QStringLiteral("agentUpdateError"), mebibyteText(QStringLiteral("npm failed")));
+        nodes[1] = failing;
+        s.server().script("GET", QStringLiteral("/api/nodes/mine"), lp::Reply::json(QJsonObject{{"nodes", nodes}}), -1);
+
+        Shown v = show(s);
+        QVERIFY(waitUntil([&] { return v.loaded(); }));
+        ServerList* list = v.page->serverList();
+        list->press(list->find(QStringLiteral("Test"), 2));
+        QVERIFY(waitUntil([&] { return v.page->model()->row(QStringLiteral("srv_91d2e4a6c0ff")).testResult.has_value(); }));
+        list->press(0, 0);
+        QVERIFY(waitUntil([&] { return list->block() && list->block()->list()->isVisible(); }));
+        TaskList* taskList = list->block()->list();
+        taskList->press(0, 0); // the steps of the long task
+        const QString rotate = QStringLiteral("tsk_0e6b77d2f931");
+        taskList->press(taskList->find(QStringLiteral("Run"), 1));
+        QVERIFY(waitUntil([&] { return taskList->output(rotate) && !v.page->model()->task(rotate).running; }));
+        QCoreApplication::processEvents();
+
+        // The painted rows' parts: names, descriptions and tips.
+        NodeList* nodeList = v.page->ownServers()->list();
+        QVERIFY(NodeList::warnings(v.page->ownServers()->model()->nodes().at(1)).join(QString()).contains(QStringLiteral("npm failed")));
+        for (PaintedRows* rows : std::initializer_list<PaintedRows*>{list, taskList, nodeList}) {
+            QVERIFY(rows->rows() > 0);
+            for (int r = 0; r < rows->rows(); ++r)
+                for (const PaintedRows::Part& part : rows->parts(r)) {
+                    const qsizetype longest = std::max({part.name.size(), part.description.size(), part.tip.size()});
+                    QVERIFY2(longest < kServersBounded,
+                             qPrintable(rows->objectName() + QStringLiteral(" row %1: %2 characters").arg(r).arg(longest)));
+                }
+        }
+        QVERIFY(list->part(list->find(QStringLiteral("Test"), 0)).enabled);
+        const PaintedRows::Part name = list->part({0, 0});
+        QVERIFY(name.name.startsWith(QStringLiteral("Production web lengthened")));
+        QVERIFY(name.description.contains(QStringLiteral("@web-1 lengthened")));
+
+        // The lines of the open task's command and of the run's output read
+        // as they show: their starts.
+        const QList<StepCommand*> views = taskList->commands(QStringLiteral("tsk_5a21c9e08b14"));
+        QVERIFY(!views.isEmpty());
+        LineView* output = taskList->output(rotate)->lines();
+        for (LineView* lines : {static_cast<LineView*>(views.first()), output}) {
+            QVERIFY(lines->paintedCount() > 0);
+            for (int i = 0; i < lines->paintedCount(); ++i)
+                QVERIFY2(lines->paintedItem(i).name.size() <= ShownText::HeldMost,
+                         qPrintable(QString::number(lines->paintedItem(i).name.size())));
+        }
+        QVERIFY(views.first()->paintedItem(0).name.startsWith(QStringLiteral("git pull lengthened")));
+
+        // A screen reader reads the whole pane three times: each text it
+        // gets is a slice, and the reads take far less than the seconds the
+        // whole texts took.
+        QAccessibleInterface* pane = QAccessible::queryAccessibleInterface(v.page.get());
+        QElapsedTimer read;
+        read.start();
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(readAccessibleTree(pane) <= ShownText::HeldMost);
+        QVERIFY2(read.elapsed() < 2000, qPrintable(QString::number(read.elapsed())));
+
+        // The delete questions quote the names' slices, their ends included.
+        taskList->press(taskList->find(QStringLiteral("Delete task"), 0));
+        list->press(list->find(QStringLiteral("Delete server"), 0));
+        QCOMPARE(m_confirmer.openCount(), 2);
+        const Confirmation deleteTask = m_confirmer.asked().at(0);
+        const Confirmation deleteServer = m_confirmer.asked().at(1);
+        QVERIFY(deleteTask.title.size() <= 2 * ShownText::HeldMost);
+        QVERIFY(deleteTask.title.startsWith(QStringLiteral("Delete task \"Deploy frontend lengthened")));
+        QVERIFY(deleteTask.title.endsWith(QStringLiteral("\"?")));
+        QVERIFY(deleteServer.title.size() <= 2 * ShownText::HeldMost);
+        QVERIFY(deleteServer.title.startsWith(QStringLiteral("Delete server \"Production web lengthened")));
+        QVERIFY(deleteServer.title.endsWith(QStringLiteral("\" and all its tasks?")));
+        QVERIFY(m_confirmer.answer(false));
+        QVERIFY(m_confirmer.answer(false));
+
+        // The copies take the whole texts.
+        taskList->press(taskList->find(QStringLiteral("Copy command"), 0));
+        QCOMPARE(m_copied.last(), command);
+        m_copied.clear();
+        taskList->output(rotate)->copyButton()->click();
+        QVERIFY(waitUntil([&] { return !m_copied.isEmpty(); }));
+        QVERIFY(m_copied.last().contains(sv.tasks[target][1].steps[0].command));
     }
 
     void noAddonLeadsToBilling()

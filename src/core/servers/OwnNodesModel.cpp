@@ -168,6 +168,9 @@ void OwnNodesModel::startPairing()
             }
             const bool changedCode = self->m_pairing != reply.value();
             self->m_pairing = reply.value();
+            if (changedCode)
+                self->m_maskedCommand = self->m_pairing ? ServersRules::maskedCommand(self->m_pairing->command, self->m_pairing->code)
+                                                        : QString();
             self->m_adding = false;
             self->m_name.clear();
             if (changedCode)
@@ -191,6 +194,7 @@ void OwnNodesModel::dismissPairing()
 void OwnNodesModel::closePairing()
 {
     m_pairing.reset();
+    m_maskedCommand.clear();
     m_showCode = false;
     restartWatch();
 }

@@ -59,6 +59,10 @@ public:
     // Return key and the button share this).
     void startPairing();
     std::optional<PGPairing> pairing() const { return m_pairing; }
+    // The pairing's command as shown while the code is hidden (every copy of
+    // the code masked), made once when the pairing arrives: the section
+    // shows it again on every change.
+    const QString& maskedCommand() const { return m_maskedCommand; }
     bool showCode() const { return m_showCode; }
     void setShowCode(bool show);
     void dismissPairing();
@@ -89,6 +93,7 @@ private:
     QString m_name;
     bool m_busy = false;
     std::optional<PGPairing> m_pairing;
+    QString m_maskedCommand;
     bool m_showCode = false;
     std::optional<QSet<QString>> m_baseline;
     Poller* m_watch = nullptr; // the pairing watch; owns its requests

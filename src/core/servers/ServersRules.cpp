@@ -15,6 +15,10 @@ namespace {
 
 QString sep() { return QStringLiteral(" \u00B7 "); }
 
+// A server's text as a line or a title quotes it: its first and last
+// thousand characters.
+QString quoted(const QString& text) { return Text::shownSlice(text, Qt::ElideMiddle); }
+
 } // namespace
 
 bool isBlank(const QString& text) { return Text::trimHorizontal(text).isEmpty(); }
@@ -87,12 +91,19 @@ QString authLabel(const PGRemoteServer& server)
     return server.usesKey() ? QStringLiteral("SSH key") : QStringLiteral("Password");
 }
 
-QString deleteServerTitle(const QString& name)
+QString shownEndpoint(const PGRemoteServer& server)
 {
-    return QStringLiteral("Delete server \"") + name + QStringLiteral("\" and all its tasks?");
+    return quoted(server.username.value_or(QStringLiteral("root"))) + QLatin1Char('@')
+           + (server.host && !server.host->isEmpty() ? quoted(*server.host) : QStringLiteral("not-configured"))
+           + QLatin1Char(':') + QString::number(server.port.value_or(22));
 }
 
-QString deleteTaskTitle(const QString& name) { return QStringLiteral("Delete task \"") + name + QStringLiteral("\"?"); }
+QString deleteServerTitle(const QString& name)
+{
+    return QStringLiteral("Delete server \"") + quoted(name) + QStringLiteral("\" and all its tasks?");
+}
+
+QString deleteTaskTitle(const QString& name) { return QStringLiteral("Delete task \"") + quoted(name) + QStringLiteral("\"?"); }
 
 QString stepNumber(int index) { return QString::asprintf("%02d", index + 1); }
 
@@ -232,7 +243,7 @@ QString countsLine(const PGOwnNode& node)
 
 QString hostLine(const PGOwnNode& node)
 {
-    return node.publicIp.value_or(QString()) + sep() + node.domainSuffix.value_or(QString());
+    return quoted(node.publicIp.value_or(QString())) + sep() + quoted(node.domainSuffix.value_or(QString()));
 }
 
 QString nodesSub(const QList<PGOwnNode>& nodes, bool loading)

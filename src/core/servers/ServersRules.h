@@ -51,6 +51,11 @@ QString runnerSummary(const QList<PGRemoteServer>& servers, const std::optional<
                       const QDateTime& now);
 QString plural(qint64 n, const QString& noun); // "1 task", "0 tasks"
 QString authLabel(const PGRemoteServer& server); // "SSH key" or "Password"
+// The texts below quote what the server chose (a name, a host, a user) by
+// its shown slice (Text::shownSlice, start and end): they are shown, measured
+// and read aloud, never copied or sent, so a name of megabytes makes a line
+// of a few thousand characters.
+QString shownEndpoint(const PGRemoteServer& server); // "<user>@<host>:<port>"
 QString deleteServerTitle(const QString& name);  // Delete server "<name>" and all its tasks?
 QString deleteTaskTitle(const QString& name);    // Delete task "<name>"?
 
@@ -96,7 +101,7 @@ QString nodeStateText(NodeState state); // "Online", "Offline", "Waiting for the
 QString gb(const std::optional<double>& megabytes);
 QString resourcesLine(const PGOwnNode& node); // "4 vCPU · 8 GB · 160 GB"
 QString countsLine(const PGOwnNode& node);    // "1 service · 0 dbs"
-QString hostLine(const PGOwnNode& node);      // "<publicIp> · <domainSuffix>"
+QString hostLine(const PGOwnNode& node);      // "<publicIp> · <domainSuffix>", each its shown slice
 QString nodesSub(const QList<PGOwnNode>& nodes, bool loading);
 bool entitled(const PGAddons& addons); // holds "own_servers"
 QSet<QString> connectedIds(const QList<PGOwnNode>& nodes);

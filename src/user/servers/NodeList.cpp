@@ -15,6 +15,7 @@
 #include "kit/controls/Label.h"
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSet>
 #include <QTextDocument>
 
 namespace {
@@ -40,7 +41,7 @@ const QString kNeverReported = QStringLiteral(
 // The agent's version as the line shows it beside its auto-update switch.
 QString agentLine(const PGOwnNode& node)
 {
-    return QStringLiteral("agent ") + node.agentVersion.value_or(QStringLiteral("< 1.4"));
+    return QStringLiteral("agent ") + ShownText::held(node.agentVersion.value_or(QStringLiteral("< 1.4")));
 }
 
 // A built-in warning with inline formatting, laid out for one width. The
@@ -94,6 +95,13 @@ NodeList::NodeList(OwnNodesModel* model, QWidget* parent) : PaintedRows(parent),
 
 void NodeList::refresh()
 {
+    // The laid-out errors of nodes that no longer report one go.
+    QSet<QString> failing;
+    for (const PGOwnNode& n : m_model->nodes())
+        if (n.agentUpdateError && !n.agentUpdateError->isEmpty())
+            failing.insert(n.id);
+    for (auto it = m_errorTexts.begin(); it != m_errorTexts.end();)
+        it = failing.contains(it.key()) ? std::next(it) : m_errorTexts.erase(it);
     reset();
     placeSelectable();
     setSpinning(m_model->detaching().has_value());
@@ -190,8 +198,11 @@ QList<NodeList::Warning> NodeList::warningsOf(const PGOwnNode& node)
                            + QStringLiteral("` on the server once; it updates itself from then on.");
         out << Warning{strippedMarkdown(md), md};
     }
+    // The server's error as far as its warning shows it (the layout, the
+    // paint and assistive technology ask for the warnings again and again).
     if (node.agentUpdateError && !node.agentUpdateError->isEmpty())
-        out << Warning{QStringLiteral("Last agent update did not complete: ") + *node.agentUpdateError, {}, true};
+        out << Warning{QStringLiteral("Last agent update did not complete: ") + ShownText::lines(*node.agentUpdateError, 16),
+                       {}, true};
     if (!node.isConnected())
         out << Warning{strippedMarkdown(kNeverReported), kNeverReported};
     return out;
@@ -253,9 +264,8 @@ NodeList::Geometry NodeList::geometry(const PGOwnNode& node, int width) const
     for (const Warning& w : warningsOf(node)) {
         y += 6;
         const int textW = w.updateError ? warnW - 14 : warnW;
-        const int h = w.markdown.isEmpty()
-                          ? ShownText::wrappedRect(fmWarn, QRect(0, 0, textW, 4000), Qt::TextWordWrap, w.plain).height()
-                          : int(std::ceil(markdown(w.markdown, textW)->size().height()));
+        const int h = w.markdown.isEmpty() ? m_errorTexts[node.id].height(w.plain, warnFont(), textW)
+                                           : int(std::ceil(markdown(w.markdown, textW)->size().height()));
         g.warnings << QRect(kSide + kWarnInset, y, warnW, h);
         y += h;
     }
@@ -287,7 +297,7 @@ QList<PaintedRows::Part> NodeList::partsOf(int row, int width) const
     const Geometry g = geometry(node, width);
     const ServersRules::NodeState state = ServersRules::nodeState(node);
     QList<Part> out;
-    out << Part{g.name.united(g.dot), node.name,
+    out << Part{g.name.united(g.dot), ShownText::held(node.name),
                 ServersRules::nodeStateText(state) + QStringLiteral(" · ") + ServersRules::hostLine(node)
                     + QStringLiteral(" · ") + ServersRules::resourcesLine(node) + QStringLiteral(" · ")
                     + ServersRules::countsLine(node),
@@ -397,7 +407,7 @@ void NodeList::paintRow(QPainter& p, int row, const QRect& rect)
             r.setLeft(r.left() + 14);
             p.setPen(tone);
             if (drawText)
-                p.drawText(r, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, ShownText::lines(w.plain, 16));
+                m_errorTexts[node.id].paint(p, r.topLeft(), w.plain, warnFont(), r.width());
         } else if (!drawText) {
             continue;
         } else if (!w.markdown.isEmpty()) {

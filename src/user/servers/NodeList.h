@@ -2,6 +2,9 @@
 
 #include "core/records/servers/OwnNodeRecords.h"
 #include "kit/PaintedRows.h"
+#include "user/servers/WrappedText.h"
+
+#include <QHash>
 
 class OwnNodesModel;
 class Label;
@@ -62,6 +65,8 @@ private:
     void placeSelectable();
 
     OwnNodesModel* m_model;
+    // Each node's agent update error, laid out once per text and width.
+    mutable QHash<QString, WrappedText> m_errorTexts;
     Label* m_selectable = nullptr;
     QString m_overNode; // the node and warning the label is over
     int m_overWarning = -1;

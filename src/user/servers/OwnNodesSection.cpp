@@ -7,6 +7,7 @@
 #include "core/servers/ServersRules.h"
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
+#include "kit/ShownText.h"
 #include "kit/Theme.h"
 #include "kit/controls/Label.h"
 #include "kit/controls/PGButton.h"
@@ -185,7 +186,7 @@ void OwnNodesSection::render()
     if (pairing) {
         m_code->setText(pairing->command);
         m_code->setShown(m_model->showCode() ? std::nullopt
-                                             : std::optional<QString>(ServersRules::maskedCommand(pairing->command, pairing->code)));
+                                             : std::optional<QString>(m_model->maskedCommand()));
         m_expiry->setText(QStringLiteral("Waiting for it to connect \u00B7 code expires ") + PG::time(pairing->expiresAt));
         m_showCode->setText(m_model->showCode() ? QStringLiteral("Hide code") : QStringLiteral("Show code"));
     }
@@ -193,7 +194,7 @@ void OwnNodesSection::render()
     const auto cleanup = m_model->cleanup();
     m_cleanup->setVisible(cleanup.has_value());
     if (cleanup) {
-        m_cleanupText->setText(cleanup->first
+        m_cleanupText->setText(ShownText::held(cleanup->first)
                                + QStringLiteral(" is detached. Bremlo will not talk to it again, but the agent is still "
                                                 "installed \u2014 run this on the machine to remove it:"));
         m_cleanupCode->setText(cleanup->second);

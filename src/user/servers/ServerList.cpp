@@ -106,6 +106,9 @@ void ServerList::refreshRow(const QString& serverId)
 
 void ServerList::relayout()
 {
+    // The laid-out banners of targets whose test result is gone go with it.
+    for (auto it = m_bannerTexts.begin(); it != m_bannerTexts.end();)
+        it = m_model->row(it.key()).testResult ? std::next(it) : m_bannerTexts.erase(it);
     reset();
     placeBlock();
     bool testing = false;
@@ -147,10 +150,11 @@ int ServerList::bannerHeight(int width, const QString& serverId) const
     if (!r)
         return 0;
     const int textW = std::max(40, width - 2 * kPad - 20 - 22);
-    const QRect msg = ShownText::wrappedRect(QFontMetrics(bannerFont()), QRect(0, 0, textW, 4000), Qt::TextWordWrap,
-                                                               r->message.value_or(QString()));
-    return 10 + QFontMetrics(bannerTitleFont()).height() + 2 + msg.height() + 10 + 10;
+    const int msg = bannerText(serverId).height(r->message.value_or(QString()), bannerFont(), textW);
+    return 10 + QFontMetrics(bannerTitleFont()).height() + 2 + msg + 10 + 10;
 }
+
+const WrappedText& ServerList::bannerText(const QString& serverId) const { return m_bannerTexts[serverId]; }
 
 int ServerList::blockHeight(int width) const
 {
@@ -179,15 +183,18 @@ QList<PaintedRows::Part> ServerList::partsOf(int row, int width) const
     const ServersModel::Row state = m_model->row(s.id);
     const bool open = m_model->expanded() == s.id;
     const Header h = header(s.name, width);
+    // Every question of assistive technology builds the row's parts again:
+    // they quote the server's texts by their shown slices.
+    const QString endpoint = ServersRules::shownEndpoint(s);
     QList<Part> out;
-    Part toggle{h.toggle, s.name,
-                s.id.left(8) + QStringLiteral(" · ") + s.endpoint() + QStringLiteral(" · ") + ServersRules::authLabel(s)
+    Part toggle{h.toggle, ShownText::held(s.name),
+                s.id.left(8) + QStringLiteral(" · ") + endpoint + QStringLiteral(" · ") + ServersRules::authLabel(s)
                     + QStringLiteral(" · ") + ServersRules::plural(m_model->shownTaskCount(s), QStringLiteral("task")),
                 {}, QAccessible::Button, true};
     toggle.checkable = true;
     toggle.checked = open;
     out << toggle;
-    out << Part{h.endpoint, s.endpoint(), {}, plainTip(s.endpoint()), QAccessible::StaticText, false};
+    out << Part{h.endpoint, endpoint, {}, plainTip(endpoint), QAccessible::StaticText, false};
     Part test{h.test, QStringLiteral("Test"), {}, {}, QAccessible::Button, true};
     test.enabled = !state.testing;
     if (state.testing)
@@ -199,7 +206,7 @@ QList<PaintedRows::Part> ServerList::partsOf(int row, int width) const
     if (state.testResult)
         out << Part{QRect(kPad, HeaderHeight, width - 2 * kPad, bannerHeight(width, s.id) - 10),
                     state.testResult->ok ? QStringLiteral("Connection verified") : QStringLiteral("Connection failed"),
-                    state.testResult->message.value_or(QString()), {}, QAccessible::StaticText, false};
+                    ShownText::held(state.testResult->message.value_or(QString())), {}, QAccessible::StaticText, false};
     return out;
 }
 
@@ -301,7 +308,7 @@ void ServerList::paintRow(QPainter& p, int i, const QRect& rect)
     p.setFont(endpointFont());
     p.setPen(Theme::muted());
     p.drawText(QRect(endX, endTop, endW, fmEnd.height()), Qt::AlignLeft | Qt::AlignVCenter,
-               ShownText::elided(fmEnd, s.endpoint(), Qt::ElideMiddle, endW));
+               ShownText::elided(fmEnd, ServersRules::shownEndpoint(s), Qt::ElideMiddle, endW));
     p.setFont(smallFont());
     p.setPen(Theme::faint());
     int x = endX;
@@ -339,11 +346,11 @@ void ServerList::paintRow(QPainter& p, int i, const QRect& rect)
         p.setPen(Theme::text());
         p.drawText(QRect(tx, banner.top() + 10, tw, fmTitle.height()), Qt::AlignLeft | Qt::AlignVCenter,
                    row.testResult->ok ? QStringLiteral("Connection verified") : QStringLiteral("Connection failed"));
-        p.setFont(bannerFont());
         p.setPen(Theme::muted());
-        p.drawText(QRect(tx, banner.top() + 10 + fmTitle.height() + 2, tw, banner.height()),
-                   Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
-                   ShownText::lines(row.testResult->message.value_or(QString()), 16));
+        // Laid out at the width bannerHeight() measured it.
+        bannerText(s.id).paint(p, QPoint(tx, banner.top() + 10 + fmTitle.height() + 2),
+                               row.testResult->message.value_or(QString()), bannerFont(),
+                               std::max(40, rect.width() - 2 * kPad - 20 - 22));
     }
     p.fillRect(QRect(0, y + total, rect.width(), 1), Theme::alpha(Theme::border(), 0.7));
 }

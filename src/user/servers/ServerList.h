@@ -1,7 +1,9 @@
 #pragma once
 
 #include "kit/PaintedRows.h"
+#include "user/servers/WrappedText.h"
 
+#include <QHash>
 #include <QPointer>
 
 class ServersModel;
@@ -42,6 +44,9 @@ private:
     void relayout();
     void placeBlock();
     int bannerHeight(int width, const QString& serverId) const;
+    // The wrapped message of a target's test banner, laid out once per
+    // message and width.
+    const WrappedText& bannerText(const QString& serverId) const;
     int blockHeight(int width) const;
     int rowOf(const QString& serverId) const;
     void confirmDelete(const QString& id, const QString& name);
@@ -50,5 +55,6 @@ private:
     ServersModel* m_model;
     TaskBlock* m_block = nullptr;
     QString m_blockFor;
+    mutable QHash<QString, WrappedText> m_bannerTexts; // by target
     int m_hover = -1;
 };

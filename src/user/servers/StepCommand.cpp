@@ -42,6 +42,8 @@ void StepCommand::fontChanged()
 
 qsizetype StepCommand::rowsShown() const { return std::max<qsizetype>(1, MaxHeight / rowHeight()); }
 
+QString StepCommand::rowSpoken(qsizetype row) const { return Text::shownSlice(m_command.line(row, Text::ShownEnd + 1)); }
+
 int StepCommand::rowWidth(qsizetype row) const
 {
     return fontMetrics().horizontalAdvance(m_command.line(row, kStepDrawnChars)) + 1;

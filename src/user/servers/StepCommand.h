@@ -27,6 +27,8 @@ public:
 
 protected:
     QString rowText(qsizetype row) const override { return m_command.line(row); }
+    // Read aloud as it is shown: the start of the line (only that much is decoded).
+    QString rowSpoken(qsizetype row) const override;
     int rowWidth(qsizetype row) const override;
     void paintRow(QPainter& p, qsizetype row, const QRect& rect) override;
     void fontChanged() override;

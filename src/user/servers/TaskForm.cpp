@@ -3,6 +3,7 @@
 #include "core/servers/ServersModel.h"
 #include "core/servers/ServersRules.h"
 #include "kit/PGFont.h"
+#include "kit/ShownText.h"
 #include "kit/Theme.h"
 #include "kit/controls/Label.h"
 #include "kit/controls/PGButton.h"
@@ -49,7 +50,7 @@ TaskForm::TaskForm(ServersModel* model, const QString& serverId, const QList<PGP
         auto* chips = new QWidget;
         auto* flow = new PGFlow(5, chips);
         for (const PGPreset& preset : m_presets) {
-            auto* chip = new PGButton(QStringLiteral("+ ") + QString(preset.name).replace(QLatin1Char('&'), QStringLiteral("&&")),
+            auto* chip = new PGButton(QStringLiteral("+ ") + ShownText::held(preset.name).replace(QLatin1Char('&'), QStringLiteral("&&")),
                                       PGButton::Kind::Ghost, [this, preset] { addPreset(preset); }, chips);
             flow->addWidget(chip);
         }

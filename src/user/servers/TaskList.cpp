@@ -228,7 +228,9 @@ QList<PaintedRows::Part> TaskList::partsOf(int row, int width) const
     const QList<PGStep> steps = t.stepList();
     const TaskHeader h = taskHeader(state.running, width);
     QList<Part> out;
-    Part toggle{h.chevron, t.name,
+    // Every question of assistive technology builds the row's parts again:
+    // they quote the server's texts by their shown slices.
+    Part toggle{h.chevron, ShownText::held(t.name),
                 ServersRules::commandCount(int(steps.size()))
                     + (steps.isEmpty() ? QString() : QStringLiteral(" · ") + shownCommand(steps.first().command))
                     + (state.ok && !state.running ? (*state.ok ? QStringLiteral(" · Success") : QStringLiteral(" · Failed"))
@@ -247,7 +249,7 @@ QList<PaintedRows::Part> TaskList::partsOf(int row, int width) const
     for (int k = 0; k < lines.size(); ++k) {
         // The line reads its number and the command's first line (the
         // command's own view reads its lines); the tooltip is the directory's.
-        const QString cwd = steps.at(k).cwd.value_or(QString());
+        const QString cwd = ShownText::held(steps.at(k).cwd.value_or(QString()));
         out << Part{lines.at(k).line, ServersRules::stepNumber(k) + QLatin1Char(' ') + shownCommand(steps.at(k).command),
                     cwd, cwd.isEmpty() ? QString() : plainTip(cwd), QAccessible::StaticText, false};
         const bool copied = m_copiedTask == t.id && m_copiedStep == k;

@@ -51,6 +51,9 @@ public:
 
 protected:
     QString rowText(qsizetype row) const override { return m_text.line(row); }
+    // Read aloud as it is shown: the start of the line (only that much is
+    // decoded; assistive technology asks for a row again and again).
+    QString rowSpoken(qsizetype row) const override { return Text::shownSlice(m_text.line(row, Text::ShownEnd + 1)); }
     // A selection can hold the whole output: its text is made on a worker
     // thread, from a copy that shares the output's bytes.
     std::function<QString()> rowsTextSource(qsizetype first, qsizetype last) const override
