@@ -38,7 +38,7 @@ QWidget* errorLog(const QList<QString>& lines, bool* open, QWidget* parent)
     col->setSpacing(4);
     auto* toggle = new QToolButton(box);
     toggle->setObjectName(QStringLiteral("healthErrorToggle"));
-    toggle->setText(AdminFigures::errorLogLabel(lines));
+    toggle->setText(ShownText::held(AdminFigures::errorLogLabel(lines)));
     toggle->setCheckable(true);
     toggle->setArrowType(Qt::RightArrow);
     toggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -50,7 +50,7 @@ QWidget* errorLog(const QList<QString>& lines, bool* open, QWidget* parent)
     text->setObjectName(QStringLiteral("healthErrorLines"));
     text->setReadOnly(true);
     text->setLineWrapMode(QPlainTextEdit::NoWrap);
-    text->setPlainText(AdminFigures::errorLogText(lines));
+    ShownText::setWholeLines(text, AdminFigures::errorLogText(lines));
     text->setFont(PGFont::mono(10));
     text->setFrameShape(QFrame::NoFrame);
     ShownText::setAccessibleName(text, QStringLiteral("Last error lines"));

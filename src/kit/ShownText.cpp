@@ -2,6 +2,7 @@
 
 #include "core/Text.h"
 
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -53,6 +54,15 @@ QString ShownText::wholeLines(const QString& text)
 }
 
 void ShownText::setWholeLines(QPlainTextEdit* view, const QString& text) { view->setPlainText(wholeLines(text)); }
+
+void ShownText::addItems(QComboBox* box, const QStringList& texts)
+{
+    QStringList held;
+    held.reserve(texts.size());
+    for (const QString& t : texts)
+        held.append(ShownText::held(t));
+    box->addItems(held);
+}
 
 void ShownText::setWindowTitle(QWidget* window, const QString& title) { window->setWindowTitle(held(title)); }
 

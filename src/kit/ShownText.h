@@ -3,10 +3,12 @@
 #include "core/Text.h"
 
 #include <QString>
+#include <QStringList>
 #include <Qt>
 
 class QFontMetrics;
 class QFontMetricsF;
+class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QRect;
@@ -52,6 +54,10 @@ inline constexpr qsizetype WholeLinesMost = 5000;
 // a whole server text in a QPlainTextEdit of its own look (LogBox is the box
 // that does it with its own panel).
 void setWholeLines(QPlainTextEdit* view, const QString& text);
+
+// Items of a combo box, each its held slice (the caller keeps the whole texts
+// and matches a choice by its index or its data).
+void addItems(QComboBox* box, const QStringList& texts);
 
 // A window's title, a field's placeholder, a widget's accessible name and
 // description: set from the held slice. Outside the kit these are the only

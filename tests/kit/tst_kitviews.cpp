@@ -1241,6 +1241,7 @@ private slots:
         for (const char* h : {"label constructed", "label set", "plain label", "wrapped label", "banner text",
                               "banner title", "sheet window title", "window title", "placeholder",
                               "plain text placeholder", "accessible name", "accessible description", "button",
+                              "button set", "ghost button set", "primary button set", "plain button set",
                               "field caption"})
             QTest::newRow(h) << QString::fromLatin1(h);
     }
@@ -1290,6 +1291,27 @@ private slots:
             }
             if (holder == QLatin1String("button"))
                 return PGButton(text, PGButton::Kind::Ghost, &host).text();
+            // A button's text set after it was made (a state that names a server's thing).
+            if (holder == QLatin1String("button set")) {
+                PGButton b(QStringLiteral("Save"), PGButton::Kind::Ghost, &host);
+                b.setText(text);
+                return b.text();
+            }
+            if (holder == QLatin1String("ghost button set")) {
+                GhostButton b(QStringLiteral("Save"), &host);
+                b.setText(text);
+                return b.text();
+            }
+            if (holder == QLatin1String("primary button set")) {
+                PrimaryButton b(QStringLiteral("Save"), &host);
+                b.setText(text);
+                return b.text();
+            }
+            if (holder == QLatin1String("plain button set")) {
+                PGPlainButton b(QStringLiteral("Save"), Qt::white, 12.0, QString(), &host);
+                b.setText(text);
+                return b.text();
+            }
             if (holder == QLatin1String("field caption")) // the label takes the field in
                 return (new PGFieldLabel(text, new QLineEdit, std::nullopt, Qt::white, &host))->captionLabel()->text();
             return QString();

@@ -16,6 +16,7 @@
 #include "core/records/DatabaseItem.h"
 #include "kit/Confirmer.h"
 #include "kit/controls/GhostButton.h"
+#include "kit/controls/PGTextArea.h"
 #include "kit/controls/PrimaryButton.h"
 #include "user/tabs/database/DBSegmented.h"
 #include "user/tabs/explorer/DBEditCell.h"

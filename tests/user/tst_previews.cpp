@@ -41,6 +41,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QToolButton>
+#include <QPlainTextEdit>
 #include <QtTest>
 
 #include <memory>
@@ -737,6 +738,26 @@ private slots:
         QCOMPARE(sheet.error(), std::optional<QString>(QStringLiteral("Entry 1: bad")));
         QVERIFY(sheet.isRaw());
         QCOMPARE(sheet.rawText(), QStringLiteral("A=1"));
+    }
+
+    // A raw text with a line of a mebibyte is kept and saved whole, and the
+    // editor does not lay that line out (it holds it unshown).
+    void envRawKeepsAHugeLineWhole()
+    {
+        SCPreviewEnvSheet sheet(fx.session->api(), ApiPath::fromText(Base + QStringLiteral("/previews/12")), 12, fx.session.get(), {});
+        QVERIFY(waitUntil([&] { return !sheet.isLoading(); }));
+        sheet.showRaw();
+        const QString huge = QString(1 << 20, QLatin1Char('v'));
+        sheet.setRawText(sheet.rawText() + QStringLiteral("\nBIG=") + huge);
+        QVERIFY(sheet.rawText().endsWith(QStringLiteral("\nBIG=") + huge));
+        auto* editor = sheet.findChild<QPlainTextEdit*>(QStringLiteral("rawEditor"));
+        QVERIFY(editor);
+        QVERIFY2(editor->document()->characterCount() < 1000, qPrintable(QString::number(editor->document()->characterCount())));
+        sheet.saveButton()->click();
+        QVERIFY(waitUntil([&] { return !sheet.isSaving(); }));
+        const QJsonArray sent = fx.sentTo("PUT", Wire + "/previews/12/env").last().json().value("envVariables").toArray();
+        QCOMPARE(sent.last().toObject().value("key").toString(), QStringLiteral("BIG"));
+        QCOMPARE(sent.last().toObject().value("value").toString(), huge);
     }
 
     // After a failed load the list in hand is not the server's: a raw save

@@ -7,7 +7,7 @@
 #include <QEvent>
 #include <QPainter>
 
-GhostButton::GhostButton(const QString& text, QWidget* parent) : QAbstractButton(parent)
+GhostButton::GhostButton(const QString& text, QWidget* parent) : HeldButton(parent)
 {
     setFont(PGFont::system(12, QFont::Medium));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

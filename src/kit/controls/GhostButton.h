@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "kit/controls/HeldButton.h"
 
 // The secondary button: medium 12 px label on the raised colour with a
 // hairline border, 26 px high, radius 6; the fill fades to 60 % while
 // pressed. An icon, when set, sits before the label (or alone); an icon-only
 // button is named for screen readers by its tooltip unless it has a name.
-class GhostButton : public QAbstractButton {
+class GhostButton : public HeldButton {
     Q_OBJECT
 public:
     explicit GhostButton(const QString& text = {}, QWidget* parent = nullptr);

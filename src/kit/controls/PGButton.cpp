@@ -29,7 +29,7 @@ QString visibleText(const QString& text)
 }
 } // namespace
 
-PGButton::PGButton(const QString& text, Kind kind, QWidget* parent) : QAbstractButton(parent), m_kind(kind)
+PGButton::PGButton(const QString& text, Kind kind, QWidget* parent) : HeldButton(parent), m_kind(kind)
 {
     setText(ShownText::held(text));
     setFocusPolicy(Qt::TabFocus);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "kit/controls/HeldButton.h"
 
 #include <functional>
 
@@ -11,7 +11,7 @@ class PGBusy;
 // pressed, 40 % opacity while disabled, no hover look.
 //
 // The text follows QAbstractButton: "&&" shows one "&".
-class PGButton : public QAbstractButton {
+class PGButton : public HeldButton {
     Q_OBJECT
 public:
     enum class Kind { Ghost, Solid, Danger, Quiet, Lime };

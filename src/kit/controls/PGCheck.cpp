@@ -16,7 +16,7 @@ int symbolSide() { return PGFont::symbolPx(12); }
 } // namespace
 
 PGCheck::PGCheck(bool checked, bool disabled, const QString& label, std::function<void(bool)> set, QWidget* parent)
-    : QAbstractButton(parent), m_set(std::move(set))
+    : HeldButton(parent), m_set(std::move(set))
 {
     ClickToggle::install();
     setCheckable(true);

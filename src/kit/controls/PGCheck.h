@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "kit/controls/HeldButton.h"
 
 #include <functional>
 
 // A check box with a wrapping label. It shows the state it is given; a click
 // asks for the opposite (setRequested(), and the callback). Disabled, the
 // whole control is drawn at 40 % opacity and ignores clicks.
-class PGCheck : public QAbstractButton {
+class PGCheck : public HeldButton {
     Q_OBJECT
 public:
     PGCheck(bool checked, bool disabled, const QString& label, std::function<void(bool)> set = {},

@@ -11,7 +11,7 @@
 #include <algorithm>
 
 PGCheckRow::PGCheckRow(const QString& label, const std::optional<QString>& icon, const QColor& iconColor, QWidget* parent)
-    : QAbstractButton(parent), m_icon(icon), m_iconColor(iconColor)
+    : HeldButton(parent), m_icon(icon), m_iconColor(iconColor)
 {
     setCheckable(true);
     setText(ShownText::held(label));

@@ -31,7 +31,7 @@ PGCopyButton::PGCopyButton(const QString& value, const std::optional<QString>& l
 
 PGCopyButton::PGCopyButton(Look look, const QString& value, const std::optional<QString>& label, const QString& help,
                            QWidget* parent)
-    : QAbstractButton(parent), m_look(look), m_value(value), m_label(label)
+    : HeldButton(parent), m_look(look), m_value(value), m_label(label)
 {
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "kit/controls/HeldButton.h"
 
 #include <functional>
 #include <optional>
@@ -15,7 +15,7 @@ class QPainter;
 // its own 1.5 s); Database, a plain symbol (11 px, muted) and, when given, a
 // title at 11 px that stays, 20 px high, with a focus ring (a click while
 // marked starts nothing new).
-class PGCopyButton : public QAbstractButton {
+class PGCopyButton : public HeldButton {
     Q_OBJECT
 public:
     enum class Look { Page, Database };

@@ -9,7 +9,7 @@
 #include <QPainter>
 
 PGMiniButton::PGMiniButton(const QString& text, const QColor& tone, const QString& symbol, QWidget* parent)
-    : QAbstractButton(parent), m_tone(tone), m_symbol(symbol)
+    : HeldButton(parent), m_tone(tone), m_symbol(symbol)
 {
     QString label = text;
     label.replace(QLatin1Char('&'), QStringLiteral("&&"));

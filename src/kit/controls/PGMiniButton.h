@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "kit/controls/HeldButton.h"
+
 #include <QColor>
 
 class QPainter;
@@ -9,7 +10,7 @@ class QPainter;
 // With the text colour as tone it takes the raised fill and the standard
 // border; any other tone its own tint (12 %) and edge (25 %). Pressing dims
 // the fill to 60 %. An optional symbol sits before the label.
-class PGMiniButton : public QAbstractButton {
+class PGMiniButton : public HeldButton {
     Q_OBJECT
 public:
     PGMiniButton(const QString& text, const QColor& tone, const QString& symbol = {}, QWidget* parent = nullptr);

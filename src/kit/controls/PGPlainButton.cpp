@@ -17,7 +17,7 @@ PGPlainButton::PGPlainButton(const QString& text, const QColor& color, qreal fon
 
 PGPlainButton::PGPlainButton(const QString& text, const QColor& color, const QFont& font, const QString& symbol,
                              QWidget* parent)
-    : QAbstractButton(parent), m_color(color), m_symbol(symbol)
+    : HeldButton(parent), m_color(color), m_symbol(symbol)
 {
     QString label = text;
     label.replace(QLatin1Char('&'), QStringLiteral("&&"));

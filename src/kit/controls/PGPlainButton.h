@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "kit/controls/HeldButton.h"
+
 #include <QColor>
 
 class Spinner;
@@ -8,7 +9,7 @@ class Spinner;
 // A button without chrome: an optional symbol and the text in one colour
 // and size. While busy a small spinner takes the symbol's place. The text
 // shows as given ("&" included) and names the button for screen readers.
-class PGPlainButton : public QAbstractButton {
+class PGPlainButton : public HeldButton {
     Q_OBJECT
 public:
     PGPlainButton(const QString& text, const QColor& color, qreal fontPx, const QString& symbol = {},

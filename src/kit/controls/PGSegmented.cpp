@@ -6,6 +6,8 @@
 #include "kit/Theme.h"
 #include "kit/ThemeGreys.h"
 
+#include "kit/controls/HeldButton.h"
+
 #include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -14,9 +16,9 @@
 namespace {
 // One segment: its label, filled faintly when selected; the whole rectangle
 // takes clicks.
-class Segment : public QAbstractButton {
+class Segment : public HeldButton {
 public:
-    Segment(const QString& label, PGSegmented::Look look, QWidget* parent) : QAbstractButton(parent), m_look(look)
+    Segment(const QString& label, PGSegmented::Look look, QWidget* parent) : HeldButton(parent), m_look(look)
     {
         setText(ShownText::held(label));
         setFont(look == Look::Small ? PGFont::system(10) : PGFont::system(11, QFont::Medium));

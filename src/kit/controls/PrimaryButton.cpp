@@ -6,7 +6,7 @@
 
 #include <QPainter>
 
-PrimaryButton::PrimaryButton(const QString& text, QWidget* parent) : QAbstractButton(parent)
+PrimaryButton::PrimaryButton(const QString& text, QWidget* parent) : HeldButton(parent)
 {
     setFont(PGFont::system(13, QFont::DemiBold));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

@@ -23,7 +23,7 @@ const QColor TitleRest(212, 212, 216);
 } // namespace
 
 SideRow::SideRow(const QString& title, const QString& icon, QWidget* parent)
-    : QAbstractButton(parent), m_title(title), m_icon(icon)
+    : HeldButton(parent), m_title(title), m_icon(icon)
 {
     setText(ShownText::held(title).replace(QLatin1Char('&'), QLatin1String("&&")));
     setFont(PGFont::system(13, QFont::Medium));

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "kit/controls/HeldButton.h"
+
 #include <QColor>
 #include <QPointer>
 #include <QString>
@@ -10,7 +11,7 @@
 // A row of the sidebars: a symbol, a title, optional trailing content (a
 // badge, a tag) and, for rows that open a browser page, an arrow mark.
 // Clicking anywhere in the row emits clicked().
-class SideRow : public QAbstractButton {
+class SideRow : public HeldButton {
     Q_OBJECT
 public:
     static constexpr int Height = 34;

@@ -18,7 +18,7 @@ QString mnemonicSafe(QString text) { return text.replace(QLatin1Char('&'), QLati
 
 SBSolidButton::SBSolidButton(const QString& title, const std::optional<QString>& icon, const QColor& tone,
                              const QColor& label, QWidget* parent)
-    : QAbstractButton(parent), m_title(title), m_icon(icon), m_tone(tone), m_label(label)
+    : HeldButton(parent), m_title(title), m_icon(icon), m_tone(tone), m_label(label)
 {
     setFocusPolicy(Qt::TabFocus);
     setFont(PGFont::system(12, QFont::DemiBold));

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "kit/controls/HeldButton.h"
+
 #include <QColor>
 
 #include <optional>
@@ -10,7 +11,7 @@ class PGBusy;
 // The primary button of a panel or sheet: a filled rounded rectangle that
 // hugs its label. Disabled or busy, the whole button is drawn at 40 %
 // opacity and refuses clicks; busy, it shows a spinner and the busy title.
-class SBSolidButton : public QAbstractButton {
+class SBSolidButton : public HeldButton {
     Q_OBJECT
 public:
     SBSolidButton(const QString& title, const std::optional<QString>& icon, const QColor& tone, const QColor& label,

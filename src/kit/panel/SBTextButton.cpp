@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-SBTextButton::SBTextButton(const QString& title, QWidget* parent) : QAbstractButton(parent)
+SBTextButton::SBTextButton(const QString& title, QWidget* parent) : HeldButton(parent)
 {
     setFocusPolicy(Qt::TabFocus);
     setFont(PGFont::system(12, QFont::Medium));

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "kit/controls/HeldButton.h"
 
 // The secondary button of a panel or sheet ("Cancel"): muted text that turns
 // to the text colour on a faint fill under the pointer. Disabled, it looks
 // the same but ignores clicks.
-class SBTextButton : public QAbstractButton {
+class SBTextButton : public HeldButton {
     Q_OBJECT
 public:
     explicit SBTextButton(const QString& title, QWidget* parent = nullptr);

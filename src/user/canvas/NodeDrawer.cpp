@@ -1,4 +1,5 @@
 #include "user/canvas/NodeDrawer.h"
+#include "kit/controls/HeldButton.h"
 #include "kit/controls/Menu.h"
 
 #include "core/API.h"
@@ -65,9 +66,9 @@ protected:
 
 // One tab of the drawer's tab bar: its display name with a bar under the
 // selected one.
-class TabButton : public QAbstractButton {
+class TabButton : public HeldButton {
 public:
-    TabButton(const QString& text, QWidget* parent) : QAbstractButton(parent)
+    TabButton(const QString& text, QWidget* parent) : HeldButton(parent)
     {
         setText(text);
         setCheckable(true);

@@ -9,7 +9,7 @@
 #include <QPainter>
 
 CMWhiteButton::CMWhiteButton(const QString& text, const QString& symbol, QWidget* parent)
-    : QAbstractButton(parent), m_symbol(symbol)
+    : HeldButton(parent), m_symbol(symbol)
 {
     setText(text);
     setFont(PGFont::system(12, QFont::Bold));

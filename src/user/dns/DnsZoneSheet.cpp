@@ -106,8 +106,9 @@ DnsZoneSheet::DnsZoneSheet(DnsModel* model, QWidget* parent)
     auto copy = [this](QListWidgetItem* item) {
         if (!item || !m_model)
             return;
-        Clipboard::setText(item->text());
-        m_model->flash(item->text());
+        // The item shows the name's slice; its data is the whole name.
+        Clipboard::setText(item->data(Qt::UserRole).toString());
+        m_model->flash(item->data(Qt::UserRole).toString());
     };
     connect(m_nsList, &QListWidget::itemClicked, this, copy);
     connect(m_nsList, &QListWidget::itemActivated, this, copy);
@@ -154,8 +155,10 @@ void DnsZoneSheet::render()
     m_create->setEnabled(m_model->canCreateZone());
     if (s.zoneNs != m_shownNs) {
         m_nsList->clear();
-        for (const QString& ns : s.zoneNs.value_or(QList<QString>()))
-            m_nsList->addItem(ns);
+        for (const QString& ns : s.zoneNs.value_or(QList<QString>())) {
+            m_nsList->addItem(ShownText::held(ns));
+            m_nsList->item(m_nsList->count() - 1)->setData(Qt::UserRole, ns);
+        }
         m_shownNs = s.zoneNs;
         m_nsList->setFixedHeight(int(m_nsList->count()) * 33 + 2);
     }
@@ -163,7 +166,7 @@ void DnsZoneSheet::render()
     m_nsList->setVisible(result && !s.zoneNs->isEmpty());
     for (int i = 0; i < m_nsList->count(); ++i) {
         QListWidgetItem* item = m_nsList->item(i);
-        const bool copied = s.copied == item->text();
+        const bool copied = s.copied == item->data(Qt::UserRole).toString();
         item->setIcon(Icons::get(copied ? QStringLiteral("checkmark") : QStringLiteral("doc.on.doc"),
                                  copied ? Theme::brand() : Theme::faint()));
         item->setToolTip(plainTip(QStringLiteral("Copy")));

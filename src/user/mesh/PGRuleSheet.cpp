@@ -198,8 +198,8 @@ void PGRuleSheet::render()
     m_previewBox->setVisible(p.has_value());
     if (p) {
         m_summary->setText(p->summary + MeshRuleModel::summaryTail(*p));
-        if (m_diff->toPlainText() != p->diff)
-            m_diff->setPlainText(p->diff);
+        if (m_diff->toPlainText() != ShownText::wholeLines(p->diff))
+            ShownText::setWholeLines(m_diff, p->diff);
     }
     m_error->setVisible(m_model->error().has_value());
     m_error->setText(m_model->error().value_or(QString()));

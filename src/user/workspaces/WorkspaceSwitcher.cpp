@@ -31,7 +31,7 @@ constexpr int kGlyphPx = 9;
 } // namespace
 
 WorkspaceSwitcher::WorkspaceSwitcher(Session* session, Nav* nav, QWidget* parent)
-    : QAbstractButton(parent), m_session(session), m_nav(nav), m_list(new Loader<WorkspaceList>(this))
+    : HeldButton(parent), m_session(session), m_nav(nav), m_list(new Loader<WorkspaceList>(this))
 {
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

@@ -3,6 +3,7 @@
 #include "core/Loader.h"
 #include "core/records/Workspace.h"
 #include "core/workspaces/WorkspaceRules.h"
+#include "kit/controls/HeldButton.h"
 #include "user/workspaces/SBPanel.h"
 
 #include <QAbstractButton>
@@ -26,7 +27,7 @@ class WorkspacePopover;
 // popover opens and whenever the workspaces change, and after every load
 // applies the selection rule. It also hosts the create and delete sheets and
 // the leave confirmation (through the Confirmer).
-class WorkspaceSwitcher : public QAbstractButton {
+class WorkspaceSwitcher : public HeldButton {
     Q_OBJECT
 public:
     static constexpr int maxWidth = 130;

@@ -53,7 +53,7 @@ const QString warningText = QStringLiteral(
 // ---- a location row ------------------------------------------------------------
 
 DBLocationRow::DBLocationRow(const DBLocation& location, bool selected, QWidget* parent)
-    : QAbstractButton(parent), m_key(DBLocationKey::of(location)), m_selected(selected)
+    : HeldButton(parent), m_key(DBLocationKey::of(location)), m_selected(selected)
 {
     setText(location.name);
     ShownText::setAccessibleName(this, location.name);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/records/database/DBLocation.h"
+#include "kit/controls/HeldButton.h"
 #include "kit/frames/PGSheet.h"
 
 #include <QAbstractButton>
@@ -16,7 +17,7 @@ class QVBoxLayout;
 // One location of the migration sheet: a plain button over the whole row
 // with the place's tile, its name over its second line, and a check mark
 // when chosen.
-class DBLocationRow : public QAbstractButton {
+class DBLocationRow : public HeldButton {
     Q_OBJECT
 public:
     DBLocationRow(const DBLocation& location, bool selected, QWidget* parent = nullptr);

@@ -6,7 +6,7 @@
 #include <QPainter>
 
 DBTintButton::DBTintButton(const QString& text, QWidget* parent)
-    : QAbstractButton(parent), m_text(Theme::bad()), m_fill(Theme::alpha(Theme::bad(), 0.10)),
+    : HeldButton(parent), m_text(Theme::bad()), m_fill(Theme::alpha(Theme::bad(), 0.10)),
       m_stroke(Theme::alpha(Theme::bad(), 0.25))
 {
     setText(text);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/controls/HeldButton.h"
+
 #include <QAbstractButton>
 #include <QColor>
 
@@ -7,7 +9,7 @@
 // `text`, 10 px of inset across, 26 px high, on `fill` in a 6 px rounded
 // rectangle with a 1 px `stroke` border. The danger zone's "Delete" and
 // "Confirm Delete" are these.
-class DBTintButton : public QAbstractButton {
+class DBTintButton : public HeldButton {
     Q_OBJECT
 public:
     explicit DBTintButton(const QString& text, QWidget* parent = nullptr);

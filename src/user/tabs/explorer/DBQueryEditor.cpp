@@ -9,6 +9,7 @@
 #include "kit/Theme.h"
 #include "kit/controls/GhostButton.h"
 #include "kit/controls/Label.h"
+#include "kit/controls/PGTextArea.h"
 #include "kit/feedback/Spinner.h"
 #include "kit/feedback/PlainTip.h"
 #include "kit/frames/Divider.h"
@@ -88,7 +89,9 @@ DBQueryEditor::DBQueryEditor(DBStudioModel* model, Session* session, bool fullsc
     chipCol->addWidget(new Divider(Theme::border(), m_chipBar));
     col->addWidget(m_chipBar);
 
-    m_editor = new QPlainTextEdit(frame);
+    // The query is the user's own, kept whole: a line too long to lay out
+    // (a pasted or recalled query of megabytes) is held unshown by the editor.
+    m_editor = new PGTextArea(frame);
     m_editor->setFont(PGFont::mono(12));
     m_editor->setFrameShape(QFrame::NoFrame);
     m_editor->setFixedHeight(fullscreen ? 200 : 130);
@@ -99,7 +102,7 @@ DBQueryEditor::DBQueryEditor(DBStudioModel* model, Session* session, bool fullsc
     Theme::setTextColor(m_editor, Theme::text());
     Theme::setRole(m_editor, QPalette::Base, Theme::surface());
     Theme::setRole(m_editor, QPalette::PlaceholderText, Theme::alpha(Theme::faint(), 0.7));
-    m_editor->setPlainText(model->sql());
+    m_editor->setText(model->sql());
     col->addWidget(m_editor);
     col->addWidget(new Divider(Theme::border(), frame));
 
@@ -139,9 +142,9 @@ DBQueryEditor::DBQueryEditor(DBStudioModel* model, Session* session, bool fullsc
     m_results->addWidget(m_line);
     col->addWidget(results, 1);
 
-    connect(m_editor, &QPlainTextEdit::textChanged, this, [this] {
-        if (m_editor->toPlainText() != m_model->sql())
-            m_model->setSql(m_editor->toPlainText());
+    connect(m_editor, &PGTextArea::textEdited, this, [this](const QString& sql) {
+        if (sql != m_model->sql())
+            m_model->setSql(sql);
     });
     connect(m_run, &QAbstractButton::clicked, this, &DBQueryEditor::run);
     auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), this);
@@ -193,8 +196,7 @@ QStringList DBQueryEditor::chips() const
 
 void DBQueryEditor::showQuery()
 {
-    if (m_editor->toPlainText() != m_model->sql())
-        m_editor->setPlainText(m_model->sql());
+    m_editor->setText(m_model->sql()); // an equal text leaves the caret alone
     const bool running = m_model->running();
     m_spinner->setVisible(running);
     m_run->setIcon(running ? QIcon() : Icons::get(QStringLiteral("play.fill"), Theme::text()));

@@ -7,7 +7,7 @@ class DBStudioModel;
 class GhostButton;
 class QHBoxLayout;
 class Label;
-class QPlainTextEdit;
+class PGTextArea;
 class QScrollArea;
 class QStackedLayout;
 class Session;
@@ -22,7 +22,7 @@ class DBQueryEditor : public QWidget {
 public:
     DBQueryEditor(DBStudioModel* model, Session* session, bool fullscreen, QWidget* parent = nullptr);
 
-    QPlainTextEdit* editor() const { return m_editor; }
+    PGTextArea* editor() const { return m_editor; }
     GhostButton* runButton() const { return m_run; }
     DBGrid* grid() const { return m_grid; }
     QString resultText() const;  // the acknowledgement or idle line shown, "" while the grid shows
@@ -37,7 +37,7 @@ private:
 
     DBStudioModel* m_model;
     Session* m_session;
-    QPlainTextEdit* m_editor;
+    PGTextArea* m_editor;
     GhostButton* m_run;
     Spinner* m_spinner;
     QWidget* m_chipBar;

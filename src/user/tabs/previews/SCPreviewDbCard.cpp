@@ -264,13 +264,13 @@ void SCPreviewDbCard::redraw()
     QStringList labels{QStringLiteral("Detect from the service's variables")};
     for (const SCPreviewDb::Db& db : *m_s->databases) {
         ids << db.id;
-        labels << ShownText::held(menuLabel(db)); // the ids name the choice
+        labels << menuLabel(db); // the ids name the choice
     }
     const QSignalBlocker block(m_menu);
     if (ids != m_menuIds) {
         m_menuIds = ids;
         m_menu->clear();
-        m_menu->addItems(labels);
+        ShownText::addItems(m_menu, labels);
     }
     m_menu->setCurrentIndex(int(m_menuIds.indexOf(m_sourceId)));
 }

@@ -18,7 +18,7 @@ constexpr int Radio = 14;
 
 SCPreviewDbModeCell::SCPreviewDbModeCell(const QString& icon, const QColor& iconColor, const QString& title,
                                          QWidget* parent)
-    : QAbstractButton(parent)
+    : HeldButton(parent)
 {
     setText(title);
     ShownText::setAccessibleName(this, title);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/controls/HeldButton.h"
+
 #include <QAbstractButton>
 
 class Label;
@@ -8,7 +10,7 @@ class PGSymbol;
 // One choice of the preview database card: the mode's icon and title with a
 // radio mark at the trailing edge, and its description below. The whole
 // cell reacts; a selected cell takes the raised fill.
-class SCPreviewDbModeCell : public QAbstractButton {
+class SCPreviewDbModeCell : public HeldButton {
     Q_OBJECT
 public:
     SCPreviewDbModeCell(const QString& icon, const QColor& iconColor, const QString& title, QWidget* parent = nullptr);

@@ -19,6 +19,7 @@
 #include "kit/controls/PGCheckRow.h"
 #include "kit/controls/PGField.h"
 #include "kit/controls/PGPlainButton.h"
+#include "kit/controls/PGTextArea.h"
 #include "kit/frames/RoundedFrame.h"
 #include "kit/frames/ViewFrame.h"
 #include "kit/controls/ButtonLook.h"
@@ -41,7 +42,7 @@ const QString Masked = QStringLiteral("••••••••");
 QToolButton* modeButton(const QString& title, QWidget* parent)
 {
     auto* b = new QToolButton(parent);
-    b->setText(title);
+    b->setText(ShownText::held(title));
     b->setAutoRaise(true);
     b->setFixedHeight(22);
     b->setFont(PGFont::system(11));
@@ -178,7 +179,9 @@ SCPreviewEnvSheet::SCPreviewEnvSheet(const API& api, const ApiPath& preview, qin
         rcol->setSpacing(8);
         rcol->addWidget(Label::plain(QStringLiteral("Format: KEY=value (one per line). Leave value empty for secrets."),
                              PGFont::system(11), Theme::faint(), m_rawPage));
-        m_editor = new QPlainTextEdit(m_rawPage);
+        // The whole text is edited and saved; a line too long to lay out is
+        // held unshown by the editor, which still saves it as it is.
+        m_editor = new PGTextArea(m_rawPage);
         m_editor->setObjectName(QStringLiteral("rawEditor"));
         ShownText::setAccessibleName(m_editor, QStringLiteral("Variables as text"));
         m_editor->setFont(PGFont::mono(11.5));
@@ -255,13 +258,13 @@ void SCPreviewEnvSheet::showRaw()
     if (!canEditRaw())
         return;
     m_raw = true;
-    m_editor->setPlainText(SCPreviewEnvText::build(m_vars));
+    m_editor->setText(SCPreviewEnvText::build(m_vars));
     redraw();
 }
 
-QString SCPreviewEnvSheet::rawText() const { return m_editor->toPlainText(); }
+QString SCPreviewEnvSheet::rawText() const { return m_editor->text(); }
 
-void SCPreviewEnvSheet::setRawText(const QString& text) { m_editor->setPlainText(text); }
+void SCPreviewEnvSheet::setRawText(const QString& text) { m_editor->setText(text); }
 
 // --- adding ---
 
@@ -358,7 +361,7 @@ void SCPreviewEnvSheet::saveRaw()
     m_saving = true;
     m_err.reset();
     redraw();
-    const QJsonObject body = SCPreviewEnvText::saveBody(m_editor->toPlainText(), m_vars);
+    const QJsonObject body = SCPreviewEnvText::saveBody(m_editor->text(), m_vars);
     const QPointer<SCPreviewEnvSheet> self(this);
     m_api.send(PreviewPaths::env(m_preview), QStringLiteral("PUT"), body, m_owner)->then(m_owner, [self](const HttpResult& r) {
         const std::optional<APIError> error = r.ok() ? API::check(r.value()) : std::optional<APIError>(r.error());

@@ -13,7 +13,7 @@ class GhostButton;
 class PrimaryButton;
 class QAbstractButton;
 class QLineEdit;
-class QPlainTextEdit;
+class PGTextArea;
 class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
@@ -116,7 +116,7 @@ private:
     PGCheckRow* m_secret;
     Spinner* m_addSpinner;
     PrimaryButton* m_add;
-    QPlainTextEdit* m_editor;
+    PGTextArea* m_editor;
     Spinner* m_saveSpinner;
     PrimaryButton* m_save;
     StatusLine* m_errLine;

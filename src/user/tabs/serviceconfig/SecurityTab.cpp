@@ -1,4 +1,5 @@
 #include "user/tabs/serviceconfig/SecurityTab.h"
+#include "kit/controls/HeldButton.h"
 #include "kit/ShownText.h"
 
 #include "core/RequestScope.h"
@@ -68,9 +69,9 @@ QWidget* modeRow(PGSegmented* seg)
 }
 
 // One HTTP method as a toggle chip.
-class MethodChip : public QAbstractButton {
+class MethodChip : public HeldButton {
 public:
-    explicit MethodChip(const QString& method, QWidget* parent = nullptr) : QAbstractButton(parent)
+    explicit MethodChip(const QString& method, QWidget* parent = nullptr) : HeldButton(parent)
     {
         setText(method);
         ShownText::setAccessibleName(this, method);
