@@ -670,6 +670,83 @@ private slots:
         QVERIFY(!p.sheet());
     }
 
+    // A tag of 1 MiB in the policy's tagOwners: its chip on the waiting
+    // device's row, in the Tags sheet and in the key wizard holds a bounded
+    // slice (its text, its name, its width), while the tag it chooses, shows
+    // as chosen and sends is the whole tag.
+    void longTagChipsHoldSlices()
+    {
+        SignedIn s;
+        QVERIFY(s.ready());
+        QString huge = QStringLiteral("tag:huge");
+        while (huge.size() < (1 << 20))
+            huge += QStringLiteral("-lengthened-by-the-server");
+        s.platform().state().neighbours.setMeshPolicyContent(
+            QStringLiteral("acme"),
+            QStringLiteral("{\n  \"tagOwners\": {\n    \"tag:server\": [\"autogroup:admin\"],\n    \"") + huge
+                + QStringLiteral("\": [\"autogroup:admin\"],\n    \"tag:bremlo-pending\": [\"autogroup:admin\"],\n  },\n}"));
+        const auto hugeChip = [&](PGTagPicker* picker) -> QAbstractButton* {
+            QAbstractButton* found = nullptr;
+            for (QAbstractButton* chip : picker->chips()) {
+                // Every chip holds a slice and is no wider than a short tag's few hundred pixels.
+                if (chip->text().size() > ShownText::HeldMost || chip->accessibleName().size() > ShownText::HeldMost
+                    || chip->sizeHint().width() > 400)
+                    return nullptr;
+                if (chip->text().startsWith(QStringLiteral("tag:huge-lengthened")))
+                    found = chip;
+            }
+            return found;
+        };
+
+        PGDevicesPanel p(s.session.get(), {QStringLiteral("acme"), true, QStringLiteral("x"), {}});
+        p.resize(900, 700);
+        p.show();
+        QVERIFY(waitUntil([&] { return p.model()->nodes().has_value() && p.pendingRow(); }));
+        PGPendingRow* row = p.pendingRow();
+        QCOMPARE(row->picker()->options(), (QStringList{QStringLiteral("tag:server"), huge}));
+        QAbstractButton* chip = hugeChip(row->picker());
+        QVERIFY(chip);
+        QVERIFY(!chip->isChecked());
+        chip->click();
+        QCOMPARE(row->tags(), QStringList{huge});
+        QVERIFY(chip->isChecked()); // shown as chosen by the whole tag
+        row->approveButton()->click();
+        QVERIFY(waitUntil([&] { return !p.model()->busy(); }));
+        const QList<lp::Request> j = s.server().journal();
+        const auto sent = std::find_if(j.begin(), j.end(), [](const lp::Request& r) { return r.path.endsWith("/approve"); });
+        QVERIFY(sent != j.end());
+        QCOMPARE(sent->json().value(QStringLiteral("tags")).toArray(), QJsonArray{huge});
+
+        PGMeshNode n = nodeOf(p, "n-3");
+        n.tags = QList<QString>{huge};
+        p.model()->setOpen(MeshDevicesModel::Open::Tags, n);
+        auto* tags = qobject_cast<PGTagsSheet*>(p.sheet());
+        QVERIFY(tags);
+        chip = hugeChip(tags->picker());
+        QVERIFY(chip);
+        QVERIFY(chip->isChecked());
+        chip->click();
+        QVERIFY(tags->tags().isEmpty());
+        chip->click();
+        QCOMPARE(tags->tags(), QStringList{huge});
+        tags->reject();
+
+        auto* w = new PGKeyWizard(s.session.get(), QStringLiteral("acme"), QStringLiteral("tag:bremlo-pending"), [] {});
+        w->present();
+        QVERIFY(waitUntil([&] { return !w->model()->members().isEmpty(); }));
+        w->templateButtons().at(1)->click();
+        QVERIFY(waitUntil([&] { return w->model()->tagOptions().has_value(); }));
+        PGTagPicker* picker = w->findChild<PGTagPicker*>();
+        QVERIFY(picker);
+        QVERIFY(waitUntil([&] { return picker->options().contains(huge); }));
+        chip = hugeChip(picker);
+        QVERIFY(chip);
+        chip->click();
+        QVERIFY(w->model()->tags().contains(huge));
+        w->reject();
+        delete w;
+    }
+
     // The type-to-confirm sheet: a device's name matches in any canonically
     // equivalent spelling, a person's network name only in the very same
     // characters; a match hands on what was typed.

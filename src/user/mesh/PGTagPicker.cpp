@@ -6,33 +6,46 @@
 #include "kit/Theme.h"
 #include "kit/ThemeGreys.h"
 #include "kit/controls/Label.h"
+#include "kit/feedback/PlainTip.h"
 #include "kit/frames/PGFlow.h"
 
 #include <QAbstractButton>
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 const QString PGTagPicker::EmptyText =
     QStringLiteral("No tags in the policy yet. Add one under tagOwners in the Policy tab.");
 
 namespace {
 
+// The widest a tag's text stands in its chip; a longer tag is cut in the
+// middle (its start and its end show).
+constexpr int kTagChipTextMost = 320;
+
 // A chip that toggles: a check mark and the tag while on, the tag alone off.
+// It keeps the whole tag (what is chosen, compared and sent); the button's
+// text, its name and what it draws are the tag's held slice.
 class TagChip : public QAbstractButton {
 public:
-    TagChip(const QString& tag, bool on, QWidget* parent) : QAbstractButton(parent)
+    TagChip(const QString& tag, bool on, QWidget* parent) : QAbstractButton(parent), m_tag(tag)
     {
-        setText(tag);
+        setText(ShownText::held(tag));
         setCheckable(true);
         setChecked(on);
         setFocusPolicy(Qt::StrongFocus);
         setCursor(Qt::PointingHandCursor);
         setFont(PGFont::mono(11));
+        m_textWidth = std::min(kTagChipTextMost, ShownText::advance(QFontMetrics(font()), text()));
+        if (m_textWidth == kTagChipTextMost)
+            setToolTip(plainTip(text()));
     }
+    const QString& tag() const { return m_tag; }
     QSize sizeHint() const override
     {
         const int mark = isChecked() ? 12 : 0;
-        return {ShownText::advance(QFontMetrics(font()), text()) + 14 + mark, 22};
+        return {m_textWidth + 14 + mark, 22};
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -60,8 +73,14 @@ protected:
             x += 12;
         }
         p.setFont(font());
-        p.drawText(QRect(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+        const int room = width() - x - 7;
+        p.drawText(QRect(x, 0, room, height()), Qt::AlignVCenter | Qt::AlignLeft,
+                   ShownText::elided(fontMetrics(), text(), Qt::ElideMiddle, room));
     }
+
+private:
+    QString m_tag;
+    int m_textWidth = 0; // the tag's slice as drawn, at most kTagChipTextMost
 };
 
 } // namespace
@@ -94,7 +113,7 @@ void PGTagPicker::showValue()
 {
     // The chips stay (the focused one keeps the focus); only their states change.
     for (QAbstractButton* chip : std::as_const(m_chips)) {
-        const bool on = m_value.contains(chip->text());
+        const bool on = m_value.contains(static_cast<TagChip*>(chip)->tag());
         if (chip->isChecked() != on) {
             chip->setChecked(on);
             chip->updateGeometry(); // the check mark widens it
