@@ -20,16 +20,24 @@ const QColor kLogBoxPanel(11, 11, 11);
 constexpr int kLogBoxInset = 3; // keeps the view's square corners inside the rounded panel
 } // namespace
 
-LogBox::Look LogBox::Look::log() { return {kLogBoxPanel, kLogBoxInk, 10.5, 10, QObject::tr("No output."), true, false}; }
+LogBox::Look LogBox::Look::log()
+{
+    return {kLogBoxPanel, Theme::border(), 8, kLogBoxInset, kLogBoxInk, 10.5, 10, QObject::tr("No output."), true, false};
+}
 
-LogBox::Look LogBox::Look::field(const QColor& fill, const QColor& ink) { return {fill, ink, 11, 12, QString(), false, true}; }
+LogBox::Look LogBox::Look::field(const QColor& fill, const QColor& ink)
+{
+    return {fill, Theme::border(), 8, kLogBoxInset, ink, 11, 12, QString(), false, true};
+}
+
+LogBox::Look LogBox::Look::lines(const QColor& ink) { return {QColor(), QColor(), 0, 0, ink, 11, 0, QString(), false, true}; }
 
 LogBox::LogBox(const QString& text, QWidget* parent) : LogBox(Look::log(), text, parent) {}
 
 LogBox::LogBox(const Look& look, const QString& text, QWidget* parent) : QWidget(parent), m_look(look)
 {
     auto* box = new QVBoxLayout(this);
-    box->setContentsMargins(kLogBoxInset, kLogBoxInset, kLogBoxInset, kLogBoxInset);
+    box->setContentsMargins(look.inset, look.inset, look.inset, look.inset);
     m_view = new QPlainTextEdit(this);
     m_view->setObjectName(QStringLiteral("logView"));
     m_view->setReadOnly(true);
@@ -39,7 +47,7 @@ LogBox::LogBox(const Look& look, const QString& text, QWidget* parent) : QWidget
     m_view->setFont(PGFont::mono(look.fontPx));
     m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_view->document()->setDocumentMargin(std::max(0, look.pad - kLogBoxInset));
+    m_view->document()->setDocumentMargin(std::max(0, look.pad - look.inset));
     m_view->viewport()->setAutoFillBackground(false);
     Theme::setRole(m_view, QPalette::Base, Qt::transparent);
     Theme::setRole(m_view, QPalette::Text, look.ink);
@@ -86,7 +94,7 @@ QSize LogBox::sizeHint() const
     // As high as the lines (the document holds at most WholeLinesMost of
     // them), with room for the sideways scroll bar.
     const int lines = m_view->document()->blockCount();
-    const qint64 h = qint64(lines) * m_view->fontMetrics().lineSpacing() + 2 * m_look.pad
+    const qint64 h = qint64(lines) * m_view->fontMetrics().lineSpacing() + 2 * std::max(m_look.pad, m_look.inset)
                      + m_view->horizontalScrollBar()->sizeHint().height() + 2;
     return {hint.width(), int(std::clamp<qint64>(h, minimumHeight(), maximumHeight()))};
 }
@@ -110,6 +118,10 @@ void LogBox::showEvent(QShowEvent* e)
 
 void LogBox::paintEvent(QPaintEvent*)
 {
+    const auto none = [](const QColor& c) { return !c.isValid() || c.alpha() == 0; };
+    if (none(m_look.fill) && none(m_look.edge))
+        return;
     QPainter p(this);
-    Theme::drawRounded(p, QRectF(rect()), 8, m_look.fill, Theme::border());
+    Theme::drawRounded(p, QRectF(rect()), m_look.radius, none(m_look.fill) ? QColor(Qt::transparent) : m_look.fill,
+                       none(m_look.edge) ? QColor(Qt::transparent) : m_look.edge);
 }

@@ -15,14 +15,18 @@ class QPlainTextEdit;
 // Looks: log() (the default) is an output box on a near-black panel that
 // shows "No output." for an empty text and brings its end into view when it
 // is shown and after every change of the text; field() is a read-only field
-// (the raw list of a service's variables) that starts at the top, shows
-// nothing for an empty text and is as high as its lines within its minimum
-// and maximum height.
+// (the raw list of a service's variables, a list of tests in a sheet) that
+// starts at the top, shows nothing for an empty text and is as high as its
+// lines within its minimum and maximum height; lines() is the same text with
+// no panel (lines inside a note that draws its own box).
 class LogBox : public QWidget {
     Q_OBJECT
 public:
     struct Look {
-        QColor fill;
+        QColor fill;        // invalid or transparent: none
+        QColor edge;        // invalid or transparent: none
+        qreal radius = 8;
+        int inset = 3;      // from the panel's edge to the view's
         QColor ink;
         qreal fontPx = 10.5;
         int pad = 10;       // around the text, inside the panel
@@ -32,6 +36,7 @@ public:
 
         static Look log();
         static Look field(const QColor& fill, const QColor& ink);
+        static Look lines(const QColor& ink);
     };
 
     explicit LogBox(const QString& text = {}, QWidget* parent = nullptr);

@@ -21,7 +21,7 @@
 #include "kit/frames/PGRule.h"
 #include "kit/frames/PGSheet.h"
 #include "kit/frames/RoundedFrame.h"
-#include "kit/controls/BoxedLabel.h"
+#include "kit/feedback/LogBox.h"
 #include "user/mesh/MeshTable.h"
 #include "user/mesh/PGDiffView.h"
 #include "user/mesh/PGPolicySource.h"
@@ -139,8 +139,9 @@ QWidget* PGPolicyPanel::buildContent()
     sk->addWidget(wrapped(QStringLiteral("They name devices that weren't in the network when it was saved, so the rest of "
                                          "the policy went live without them."),
                           12, Theme::alpha(Theme::warn(), 0.8), m_skipped));
-    m_skippedLines = Label::plain(QString(), PGFont::mono(11), Theme::alpha(Theme::warn(), 0.8), m_skipped);
-    m_skippedLines->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Every skipped test, one line each (each line's slice), selectable.
+    m_skippedLines = new LogBox(LogBox::Look::lines(Theme::alpha(Theme::warn(), 0.8)), QString(), m_skipped);
+    ShownText::setAccessibleName(m_skippedLines->view(), QStringLiteral("Skipped tests"));
     sk->addWidget(m_skippedLines);
     col->addWidget(m_skipped);
 
@@ -559,9 +560,14 @@ PGSheet* PGPolicyPanel::makeTestsSheet()
         QStringList lines;
         for (const PGMeshTest& t : ask.tests)
             lines << PolicyText::askLine(t);
-        auto* box = new BoxedLabel(lines.join(QLatin1Char('\n')), PGFont::mono(11), Theme::alpha(Theme::text(), 0.85),
-                                   BoxedLabel::field(QColor(13, 13, 13), 11, 11), sheet);
-        box->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        // Every test, one line each (each line's slice), selectable, scrolling
+        // sideways past the sheet's width.
+        LogBox::Look look = LogBox::Look::field(QColor(13, 13, 13), Theme::alpha(Theme::text(), 0.85));
+        look.radius = 6;
+        look.pad = 11;
+        auto* box = new LogBox(look, lines.join(QLatin1Char('\n')), sheet);
+        box->setMaximumHeight(320);
+        ShownText::setAccessibleName(box->view(), QStringLiteral("Tests"));
         sheet->addContent(box);
     }
     if (ask.note)

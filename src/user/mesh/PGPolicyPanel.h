@@ -17,6 +17,7 @@ class PGChip;
 class PGPanel;
 class PGTextArea;
 class Label;
+class LogBox;
 class QLineEdit;
 class QShortcut;
 class QStackedLayout;
@@ -86,7 +87,7 @@ private:
     MeshTable* m_isolationRows = nullptr;
     QWidget* m_skipped = nullptr;
     Label* m_skippedTitle = nullptr;
-    Label* m_skippedLines = nullptr;
+    LogBox* m_skippedLines = nullptr;
     QWidget* m_card = nullptr;
     PGChip* m_chip = nullptr;
     QWidget* m_dirtyDot = nullptr;

@@ -4,6 +4,7 @@
 #include "core/database/DBFmt.h"
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
+#include "kit/ShownText.h"
 #include "kit/Theme.h"
 #include "kit/controls/GhostButton.h"
 #include "kit/controls/Label.h"
@@ -166,6 +167,7 @@ QWidget* DbVariablesTab::buildRaw()
     m_rawBox = new LogBox(LogBox::Look::field(DBInput::fill(), Theme::text()), rawText(list, m_revealRaw), view);
     m_rawBox->setMinimumHeight(200);
     m_rawBox->setMaximumHeight(420);
+    ShownText::setAccessibleName(m_rawBox->view(), QStringLiteral("Variables"));
     if (rawHidden(list, m_revealRaw))
         m_rawBox->view()->setTextInteractionFlags(Qt::NoTextInteraction);
     column->addWidget(m_rawBox);
