@@ -28,12 +28,14 @@ const QList<KeptKeys>& keptKeys()
     static const QList<KeptKeys> kept{
         {{"id", "_id", "*Id", "*ID", "*_id", "slug", "*Slug"},
          "identifiers: rows are found, and requests addressed, by them"},
+        {{"token", "*Token", "*Secret"}, "credentials: sent back as they came"},
+        {{"verifyUrl"}, "the sign-in address the browser opens: checked to be the platform's own"},
         {{"*At", "*_at", "at", "t", "time", "timestamp", "date", "day", "month", "since", "*Since", "start", "end",
           "expiry", "nextRun", "lastSeen", "lastHeartbeat", "lastLogin", "currentPeriodStart", "currentPeriodEnd"},
          "times: read as dates"},
         {{"status", "state", "*State", "type", "*Type", "kind", "role", "plan", "severity", "mode", "*Mode", "method",
           "*Method", "interval", "period", "currency", "engine", "region", "category", "source", "trigger", "level",
-          "brand", "*Schedule"},
+          "brand", "*Schedule", "*Code"},
          "states and other enumerations: matched against the values the client knows"},
         {{"version", "*Version"}, "numbers sent as strings: compared as numbers"},
         {{"path", "link", "workspace", "service", "database", "table", "key", "prefix", "owner", "fullName"},
@@ -80,8 +82,10 @@ QString lengthenedText(const QString& text, qsizetype length)
 // a widget holds. Every kind of text an answer holds is long once at full
 // length, and a long list stays a size a test can hold.
 struct LongTexts {
-    qsizetype first = 0;
-    qsizetype later = 0;
+    LongTexts(qsizetype first, qsizetype later) : first(first), later(later) {}
+
+    qsizetype first;
+    qsizetype later;
     QSet<QString> done;
     int lengthened = 0;
 

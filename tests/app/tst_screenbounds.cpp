@@ -137,6 +137,9 @@ private slots:
         qInfo("%s: %d presses, %lld steps in %lld ms, worst %s %lld ms", qPrintable(name), out.pressed,
               qlonglong(out.steps.size()), clock.elapsed(), worst == out.steps.end() ? "-" : qPrintable(worst->step),
               worst == out.steps.end() ? 0LL : worst->stallMs);
+        if (qEnvironmentVariableIsSet("BREMLO_SWEEP_STEPS"))
+            for (const sweep::Step& step : out.steps)
+                qInfo("  %6lld ms %+7.1f MiB  %s", step.stallMs, step.overStartMiB, qPrintable(step.step));
         m_served += platform.longTextsServed();
         m_cut += out.cut;
         QVERIFY2(out.problems.isEmpty(), qPrintable(QStringLiteral("\nscreen %1:\n  ").arg(name)

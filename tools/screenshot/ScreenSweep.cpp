@@ -10,6 +10,7 @@
 #include "kit/Clipboard.h"
 #include "kit/FileChooser.h"
 #include "kit/PaintedItems.h"
+#include "kit/PaintedRows.h"
 #include "kit/ShownText.h"
 #include "kit/controls/PGTextArea.h"
 #include "kit/frames/PGSheet.h"
@@ -23,6 +24,9 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QItemDelegate>
+#include <QSet>
+#include <QStyledItemDelegate>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -58,6 +62,9 @@ constexpr qsizetype kSweepTip = 6 * (8 * Text::ShownEnd + 1) + 64;
 // the longest line it takes.
 constexpr qsizetype kSweepBoxLine = PGTextArea::longestLine();
 constexpr int kSweepBoxLines = 10000;
+// How many times the controls of a screen are gathered afresh (a press may
+// show new ones).
+constexpr int kSweepRounds = 3;
 // How long a press may keep requests in flight before the walk goes on.
 constexpr int kSweepSettleMs = 5000;
 
@@ -135,6 +142,28 @@ QString nameOf(const QWidget* w)
         s = w->toolTip();
     return QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') + QLatin1Char('"') + nameOf(s)
            + QLatin1Char('"');
+}
+
+// Qt's own item delegates, which lay out a row's whole text.
+bool plainDelegate(const QAbstractItemDelegate* d)
+{
+    return d
+           && (d->metaObject() == &QStyledItemDelegate::staticMetaObject
+               || d->metaObject() == &QItemDelegate::staticMetaObject);
+}
+
+// Whether `l` is the selectable text of a box that scrolls both ways: a view
+// of a whole text (as opposed to a sheet's or a page's column, which scrolls
+// up and down only).
+bool inScrollBox(const QLabel* l)
+{
+    if (!(l->textInteractionFlags() & Qt::TextSelectableByMouse))
+        return false;
+    for (const QWidget* at = l->parentWidget(); at; at = at->parentWidget())
+        if (auto* area = qobject_cast<const QScrollArea*>(at))
+            return area->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff
+                   && area->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
+    return false;
 }
 
 bool insideFileDialog(const QWidget* w)
@@ -243,6 +272,7 @@ struct Control {
     QString what; // for the step's name
     QString key;  // finds the same control in a fresh opening of its window
     std::function<void()> press;
+    const QObject* source = nullptr; // the widget or action pressed
 };
 
 const QList<QPair<QString, QString>>& notPressedNames()
@@ -284,6 +314,7 @@ QList<Control> controlsOf(QWidget* root)
                                if (a && a->isEnabled())
                                    a->trigger();
                            }};
+            out.last().source = a;
         }
         return out;
     }
@@ -305,12 +336,14 @@ QList<Control> controlsOf(QWidget* root)
                                    if (QMenu* m = menuOf(b))
                                        m->popup(b->mapToGlobal(QPoint(0, b->height())));
                                }};
+                out.last().source = b;
                 continue;
             }
             out << Control{nameOf(b), key, [b = QPointer<QAbstractButton>(b)] {
                                if (b && b->isVisible() && b->isEnabled())
                                    b->click();
                            }};
+            out.last().source = b;
             continue;
         }
         if (auto* c = qobject_cast<QComboBox*>(w)) {
@@ -320,6 +353,7 @@ QList<Control> controlsOf(QWidget* root)
                                if (c && c->isVisible())
                                    c->showPopup();
                            }};
+            out.last().source = c;
             continue;
         }
         if (auto* t = qobject_cast<QTabBar*>(w)) {
@@ -331,6 +365,7 @@ QList<Control> controlsOf(QWidget* root)
                                    if (t && t->isVisible())
                                        t->setCurrentIndex(i);
                                }};
+                out.last().source = t;
             }
             continue;
         }
@@ -350,12 +385,36 @@ QList<Control> controlsOf(QWidget* root)
                                    if (table && at.isValid())
                                        table->activate(at);
                                }};
+                out.last().source = table;
             }
             out << Control{QStringLiteral("first row's menu of %1").arg(cls), tableKey + QStringLiteral("|menu"),
                            [table = QPointer<ActionTable>(table), at = QPersistentModelIndex(m->index(0, 0))] {
                                if (table && at.isValid())
                                    emit table->menuRequested(at, table->menuPoint(at));
                            }};
+            out.last().source = table;
+            continue;
+        }
+        if (auto* rows = qobject_cast<PaintedRows*>(w)) {
+            // The first row's buttons (a row that opens shows more of them:
+            // the next round presses those).
+            if (rows->rows() == 0)
+                continue;
+            const QList<PaintedRows::Part> parts = rows->parts(0);
+            for (int i = 0; i < parts.size(); ++i) {
+                const PaintedRows::Part& part = parts.at(i);
+                if (!part.pressable || !part.enabled || notPressed(part.name))
+                    continue;
+                out << Control{QStringLiteral("first row's \"%1\" of %2").arg(nameOf(part.name), cls),
+                               cls + QStringLiteral("|row|") + part.name.left(60),
+                               [rows = QPointer<PaintedRows>(rows), name = part.name] {
+                                   if (!rows)
+                                       return;
+                                   if (const int at = rows->partNamed(0, name); at >= 0)
+                                       rows->press(0, at);
+                               }};
+                out.last().source = rows;
+            }
             continue;
         }
         if (auto* painted = dynamic_cast<PaintedItems*>(w); painted && painted->paintedCount() > 0) {
@@ -374,6 +433,7 @@ QList<Control> controlsOf(QWidget* root)
                                    if (w && painted->paintedCount() > 0)
                                        painted->paintedAction(0, action);
                                }};
+                out.last().source = w;
             }
         }
     }
@@ -386,20 +446,27 @@ public:
     Sweeper(const QString& screen, lp::Platform& platform, const Limits& limits, Outcome& out)
         : m_screen(screen), m_platform(platform), m_limits(limits), m_out(out), m_watch(platform.server())
     {
+        bench::resetPeak();
         m_startMiB = bench::statusMiB("VmRSS");
     }
 
     void run();
 
 private:
+    // A fault found at the current step; one found before (the same holder
+    // read again after another press) is told once, at its first step.
     void problem(const QString& what)
     {
+        if (m_seen.contains(what))
+            return;
+        m_seen.insert(what);
         m_out.problems << (m_path.isEmpty() ? QStringLiteral("load") : m_path) + QStringLiteral(": ") + what;
     }
     // `step` after the current path.
     QString then(const QString& step) const { return m_path.isEmpty() ? step : m_path + QStringLiteral(" › ") + step; }
     void check(const QString& what, const QString& text, const QWidget* w, qsizetype most = kSweepHeld);
     void checkBox(const QString& what, const QTextDocument* doc, const QWidget* w);
+    void checkBoxText(const QString& what, const QString& text, const QWidget* w);
     void walk(QWidget* top);
     void read(QWidget* top);
     void readAccessible(QAccessibleInterface* iface, const QWidget* top, int* budget, qint64* worstNs, int depth);
@@ -419,6 +486,7 @@ private:
     StallWatch m_watch;
     double m_startMiB = 0;
     QString m_path;
+    QSet<QString> m_seen;
 };
 
 void Sweeper::record(const QString& step, qint64 stallMs)
@@ -441,13 +509,44 @@ void Sweeper::check(const QString& what, const QString& text, const QWidget* w, 
 
 void Sweeper::checkBox(const QString& what, const QTextDocument* doc, const QWidget* w)
 {
-    if (!doc || doc->characterCount() <= kSweepHeld)
+    if (!doc)
         return;
+    if (doc->characterCount() <= kSweepHeld + 1) {
+        // A box that scrolls shows its text whole, not cut to its two ends.
+        auto* area = qobject_cast<const QAbstractScrollArea*>(w);
+        const QString text = doc->toPlainText();
+        if (area && area->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && text.size() == kSweepHeld
+            && text.at(Text::ShownEnd) == QChar(0x2026))
+            problem(QStringLiteral("%1 cut to its two ends (it scrolls, so it shows its text whole): %2").arg(what, placeOf(w)));
+        return;
+    }
     if (doc->blockCount() > kSweepBoxLines)
         problem(QStringLiteral("%1 of %2 lines (at most %3): %4").arg(what).arg(doc->blockCount()).arg(kSweepBoxLines).arg(placeOf(w)));
     qsizetype longest = 0;
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
         longest = std::max<qsizetype>(longest, b.length() - 1);
+    if (longest > kSweepBoxLine)
+        problem(QStringLiteral("%1 with a line of %2 characters (at most %3): %4").arg(what).arg(longest).arg(kSweepBoxLine).arg(placeOf(w)));
+    else
+        ++m_out.cut;
+}
+
+// A box that shows a text whole, scrolling both ways: bounded per line and by
+// its count of lines, and never cut to its two ends (a selection of it is
+// copied as it shows).
+void Sweeper::checkBoxText(const QString& what, const QString& text, const QWidget* w)
+{
+    if (text.size() <= kSweepHeld) {
+        if (text.size() == kSweepHeld && text.at(Text::ShownEnd) == QChar(0x2026))
+            problem(QStringLiteral("%1 cut to its two ends (it shows its text whole): %2").arg(what, placeOf(w)));
+        return;
+    }
+    const QList<QStringView> lines = QStringView(text).split(QLatin1Char('\n'));
+    qsizetype longest = 0;
+    for (QStringView line : lines)
+        longest = std::max(longest, line.size());
+    if (lines.size() > kSweepBoxLines)
+        problem(QStringLiteral("%1 of %2 lines (at most %3): %4").arg(what).arg(lines.size()).arg(kSweepBoxLines).arg(placeOf(w)));
     if (longest > kSweepBoxLine)
         problem(QStringLiteral("%1 with a line of %2 characters (at most %3): %4").arg(what).arg(longest).arg(kSweepBoxLine).arg(placeOf(w)));
     else
@@ -467,8 +566,12 @@ void Sweeper::walk(QWidget* top)
         check(QStringLiteral("a tooltip"), w->toolTip(), w, kSweepTip);
         check(QStringLiteral("an accessible name"), w->accessibleName(), w);
         check(QStringLiteral("an accessible description"), w->accessibleDescription(), w);
-        if (auto* l = qobject_cast<QLabel*>(w))
-            check(QStringLiteral("a label"), l->text(), w);
+        if (auto* l = qobject_cast<QLabel*>(w)) {
+            if (inScrollBox(l))
+                checkBoxText(QStringLiteral("a label in a box that scrolls both ways"), l->text(), w);
+            else
+                check(QStringLiteral("a label"), l->text(), w);
+        }
         if (auto* b = qobject_cast<QAbstractButton*>(w))
             check(QStringLiteral("a button"), b->text(), w);
         if (auto* e = qobject_cast<QLineEdit*>(w)) {
@@ -498,8 +601,12 @@ void Sweeper::walk(QWidget* top)
                 check(QStringLiteral("a tab"), t->tabText(i), w);
                 check(QStringLiteral("a tab's tooltip"), t->tabToolTip(i), w, kSweepTip);
             }
-        if (auto* v = qobject_cast<QAbstractItemView*>(w); v && v->model() && v->isVisible()) {
-            // The rows in view (the first 200 when the view is not laid out).
+        if (auto* v = qobject_cast<QAbstractItemView*>(w); v && v->model() && v->isVisible() && !qobject_cast<QHeaderView*>(w)) {
+            // The rows in view (the first 200 when the view is not laid out),
+            // where Qt's own delegate draws them: it lays out the whole of a
+            // row's text to elide it. The kit's tables draw a slice of it
+            // (their cost shows in the steps' stalls, their reading in the
+            // accessibility tree).
             QAbstractItemModel* m = v->model();
             const QModelIndex first = v->indexAt(QPoint(1, 1));
             const int from = first.isValid() ? first.row() : 0;
@@ -508,11 +615,11 @@ void Sweeper::walk(QWidget* top)
             for (int r = from; r <= to; ++r)
                 for (int c = 0; c < std::min(m->columnCount(), 40); ++c) {
                     const QModelIndex at = m->index(r, c);
+                    if (!plainDelegate(v->itemDelegateForIndex(at)))
+                        continue;
                     check(QStringLiteral("an item view's row"), at.data(Qt::DisplayRole).toString(), w);
                     check(QStringLiteral("an item view's row tooltip"), at.data(Qt::ToolTipRole).toString(), w, kSweepTip);
                 }
-            for (int c = 0; c < std::min(m->columnCount(), 40); ++c)
-                check(QStringLiteral("an item view's header"), m->headerData(c, Qt::Horizontal).toString(), w);
         }
         for (QAction* a : w->actions()) {
             check(QStringLiteral("a menu item"), a->text(), w);
@@ -570,8 +677,10 @@ void Sweeper::readAccessible(QAccessibleInterface* iface, const QWidget* top, in
     // which holds up to the tooltip's bound.
     const bool tip = iface->object() == at && description == at->toolTip();
     check(what.arg(QStringLiteral("description")), description, at, tip ? kSweepTip : kSweepHeld);
-    // A text box that scrolls is bounded by its lines (see checkBox()).
-    const bool box = qobject_cast<const QPlainTextEdit*>(at) || qobject_cast<const QTextEdit*>(at);
+    // A text box that scrolls is bounded by its lines (see checkBox()), a
+    // field by its value (see walk()).
+    const bool box = qobject_cast<const QPlainTextEdit*>(at) || qobject_cast<const QTextEdit*>(at)
+                     || qobject_cast<const QLineEdit*>(at);
     if (!box && chars > kSweepHeld)
         problem(QStringLiteral("%1 of %2 characters (at most %3): %4")
                     .arg(what.arg(QStringLiteral("text")))
@@ -595,14 +704,22 @@ void Sweeper::checkSheet(PGSheet* sheet)
     const auto placed = [&](QWidget* w) {
         return placeOf(w) + QStringLiteral(" at %1,%2 %3x%4").arg(w->x()).arg(w->y()).arg(w->width()).arg(w->height());
     };
+    // The outermost widget that spills is told, not each of its children.
+    QList<QWidget*> told;
+    const auto tell = [&](QWidget* w, const QString& what) {
+        problem(what);
+        told << w;
+    };
     for (QWidget* w : sheet->findChildren<QWidget*>()) {
         if (!w->isVisibleTo(sheet) || w->width() <= 0 || w->height() <= 0 || w->isWindow())
+            continue;
+        if (std::any_of(told.begin(), told.end(), [w](QWidget* t) { return t->isAncestorOf(w); }))
             continue;
         if (content && content->isAncestorOf(w)) {
             // Inside the scroll view: across within its width.
             const QRect r(w->mapTo(viewport, QPoint(0, 0)), w->size());
             if (r.left() < -1 || r.right() > viewport->width() + 1)
-                problem(QStringLiteral("a sheet's content %1 reaches %2 px across a view of %3: %4")
+                tell(w, QStringLiteral("a sheet's content %1 reaches %2 px across a view of %3: %4")
                             .arg(r.left())
                             .arg(r.right() + 1)
                             .arg(viewport->width())
@@ -611,7 +728,7 @@ void Sweeper::checkSheet(PGSheet* sheet)
         }
         if (content && w == content) {
             if (content->width() > viewport->width() + 1)
-                problem(QStringLiteral("a sheet's content is %1 px wide in a view of %2: %3")
+                tell(w, QStringLiteral("a sheet's content is %1 px wide in a view of %2: %3")
                             .arg(content->width())
                             .arg(viewport->width())
                             .arg(placed(w)));
@@ -619,7 +736,7 @@ void Sweeper::checkSheet(PGSheet* sheet)
         }
         const QRect r(w->mapTo(sheet, QPoint(0, 0)), w->size());
         if (!frame.adjusted(-1, -1, 1, 1).contains(r))
-            problem(QStringLiteral("a sheet's child reaches outside the sheet (%1x%2): %3")
+            tell(w, QStringLiteral("a sheet's child reaches outside the sheet (%1x%2): %3")
                         .arg(frame.width())
                         .arg(frame.height())
                         .arg(placed(w)));
@@ -679,59 +796,69 @@ void Sweeper::visitOpened(const QList<QPointer<QWidget>>& before, int depth, con
 void Sweeper::pressEach(QWidget* root, int depth, const std::function<QWidget*()>& reopen)
 {
     const QPointer<QWidget> first(root);
-    const QList<Control> controls = controlsOf(root);
     const QString path = m_path;
     // What was shown before the window was opened (the window and what it
     // opens are closed after each control).
     QList<QPointer<QWidget>> base = shownWindows();
     if (reopen)
         base.removeAll(QPointer<QWidget>(root));
-    for (qsizetype j = 0; j < controls.size(); ++j) {
-        QPointer<QWidget> at = first;
-        Control control = controls.at(j);
-        if (j > 0 && reopen) {
-            closeOpened(base);
-            at = reopen();
+    // A window that stays (the screen) is pressed in rounds: a press may
+    // show controls that were not there (a row that expands, a tab's page),
+    // and the next round presses those.
+    QSet<QPair<const QObject*, QString>> done;
+    for (int round = 0; round < (reopen ? 1 : kSweepRounds) && first; ++round) {
+        QList<Control> controls;
+        for (const Control& c : controlsOf(first))
+            if (!done.contains({c.source, c.key}))
+                controls << c;
+        if (controls.isEmpty())
+            break;
+        for (qsizetype j = 0; j < controls.size(); ++j) {
+            QPointer<QWidget> at = first;
+            Control control = controls.at(j);
+            done.insert({control.source, control.key});
+            if (j > 0 && reopen) {
+                closeOpened(base);
+                at = reopen();
+                if (!at)
+                    break;
+                const QList<Control> fresh = controlsOf(at);
+                auto same = std::find_if(fresh.begin(), fresh.end(), [&](const Control& c) { return c.key == control.key; });
+                if (j < fresh.size() && fresh.at(j).key == control.key)
+                    control = fresh.at(j);
+                else if (same != fresh.end())
+                    control = *same;
+                else
+                    continue;
+            }
             if (!at)
                 break;
-            const QList<Control> fresh = controlsOf(at);
-            auto same = std::find_if(fresh.begin(), fresh.end(), [&](const Control& c) { return c.key == control.key; });
-            if (j < fresh.size() && fresh.at(j).key == control.key)
-                control = fresh.at(j);
-            else if (same != fresh.end())
-                control = *same;
-            else
-                continue;
-        }
-        if (!at)
-            break;
-        m_path = path.isEmpty() ? QStringLiteral("press ") + control.what
-                                : path + QStringLiteral(" › press ") + control.what;
-        const QList<QPointer<QWidget>> before = shownWindows();
-        m_watch.begin();
-        control.press();
-        settle();
-        record(m_path, m_watch.endMs());
-        ++m_out.pressed;
-        // A fresh opening of what this press opened: the window again, then this control.
-        const Control pressedOne = control;
-        visitOpened(before, depth, [reopen, at, pressedOne, this, j, key = control.key]() {
-            if (reopen) {
-                QWidget* again = reopen();
-                if (!again)
+            m_path = path.isEmpty() ? QStringLiteral("press ") + control.what
+                                    : path + QStringLiteral(" › press ") + control.what;
+            const QList<QPointer<QWidget>> before = shownWindows();
+            m_watch.begin();
+            control.press();
+            settle();
+            record(m_path, m_watch.endMs());
+            ++m_out.pressed;
+            // A fresh opening of what this press opened: the window again,
+            // then this control.
+            const Control pressedOne = control;
+            visitOpened(before, depth, [reopen, pressedOne] {
+                if (!reopen) {
+                    pressedOne.press();
                     return;
-                const QList<Control> fresh = controlsOf(again);
-                for (const Control& c : fresh)
-                    if (c.key == key) {
-                        c.press();
-                        return;
-                    }
-                return;
-            }
-            pressedOne.press();
-        });
-        closeOpened(reopen ? base : before);
-        m_path = path;
+                }
+                if (QWidget* again = reopen())
+                    for (const Control& c : controlsOf(again))
+                        if (c.key == pressedOne.key) {
+                            c.press();
+                            return;
+                        }
+            });
+            closeOpened(reopen ? base : before);
+            m_path = path;
+        }
     }
     if (reopen)
         closeOpened(base);
@@ -809,7 +936,23 @@ void prepareSweep()
 
 const QList<QPair<QString, QString>>& screensNotLoading()
 {
-    static const QList<QPair<QString, QString>> screens{};
+    static const QList<QPair<QString, QString>> screens{
+        {QStringLiteral("create-region"),
+         QStringLiteral("the branches are read by the repository's name, which is part of the request's path: a "
+                        "repository named with a mebibyte has none, and the menu offers its default branch alone")},
+        {QStringLiteral("storage-preview"),
+         QStringLiteral("the preview is read by the file's name, which is part of the request's path: the platform "
+                        "has no file of the lengthened name")},
+        {QStringLiteral("mesh-policy-tests"),
+         QStringLiteral("the policy is a document the client parses: lengthened whole it is no policy, so the edit "
+                        "the screen makes is refused before its tests run")},
+        {QStringLiteral("mesh-policy-conflict"),
+         QStringLiteral("the policy is a document the client parses: lengthened whole it is no policy, so the edit "
+                        "the screen makes is refused before the save can conflict")},
+        {QStringLiteral("mesh-key-wizard-done"),
+         QStringLiteral("the key's tags come from the policy, a document the client parses: lengthened whole it "
+                        "offers no tag, and the platform refuses a key without one")},
+    };
     return screens;
 }
 
