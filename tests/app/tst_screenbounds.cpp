@@ -125,7 +125,10 @@ private slots:
         QFETCH(QString, name);
         lp::Platform platform;
         QVERIFY(platform.start());
-        platform.setLongTexts(kScreenBoundsLong);
+        // Every later text of a reply as long as the first, when asked (a
+        // slower walk of replies of many megabytes).
+        const qsizetype later = qEnvironmentVariableIntValue("BREMLO_SWEEP_LATER");
+        platform.setLongTexts(kScreenBoundsLong, later > 0 ? later : 6 * 1024);
         QVERIFY(Config::overrideForTests(platform.origin(), {platform.caCertificate()}));
 
         QElapsedTimer clock;
