@@ -8,24 +8,58 @@
 #include <QJsonObject>
 #include <QSet>
 
+#include <algorithm>
+#include <utility>
+
 namespace lp {
 
 namespace {
 
-// The keys whose strings are texts the server chooses for people to read, as
-// opposed to identifiers, states and times the client matches on.
-const QSet<QString>& longTextKeys()
+// The strings the long-text form leaves as the server has them: those the
+// client matches on, parses, or puts into the path of a request. An entry
+// names a key whole, or, starting with '*', by how the key ends. Every other
+// string of a reply or an event is a text the server chooses, and comes long.
+struct KeptKeys {
+    QStringList keys;
+    const char* why;
+};
+const QList<KeptKeys>& keptKeys()
 {
-    static const QSet<QString> keys{
-        QStringLiteral("name"),        QStringLiteral("title"),        QStringLiteral("message"),
-        QStringLiteral("description"), QStringLiteral("error"),        QStringLiteral("displayName"),
-        QStringLiteral("label"),       QStringLiteral("summary"),      QStringLiteral("note"),
-        QStringLiteral("subject"),     QStringLiteral("reason"),       QStringLiteral("lastError"),
-        QStringLiteral("projectName"),  QStringLiteral("prTitle"),
-        QStringLiteral("accountLabel"), QStringLiteral("hostname"),    QStringLiteral("nodeName"),
-        QStringLiteral("detail"),      QStringLiteral("details"),      QStringLiteral("body"),
+    static const QList<KeptKeys> kept{
+        {{"id", "_id", "*Id", "*ID", "*_id", "slug", "*Slug"},
+         "identifiers: rows are found, and requests addressed, by them"},
+        {{"token", "*Token", "*Secret"}, "credentials: sent back as they came"},
+        {{"verifyUrl"}, "the sign-in address the browser opens: checked to be the platform's own"},
+        {{"*At", "*_at", "at", "t", "time", "timestamp", "date", "day", "month", "since", "*Since", "start", "end",
+          "expiry", "nextRun", "lastSeen", "lastHeartbeat", "lastLogin", "currentPeriodStart", "currentPeriodEnd"},
+         "times: read as dates"},
+        {{"status", "state", "*State", "type", "*Type", "kind", "role", "plan", "severity", "mode", "*Mode", "method",
+          "*Method", "interval", "period", "currency", "engine", "region", "category", "source", "trigger", "level",
+          "brand", "*Schedule", "*Code"},
+         "states and other enumerations: matched against the values the client knows"},
+        {{"version", "*Version"}, "numbers sent as strings: compared as numbers"},
+        {{"path", "link", "workspace", "service", "database", "table", "key", "prefix", "owner", "fullName"},
+         "paths and names the client puts into the path of a request"},
     };
-    return keys;
+    return kept;
+}
+
+bool keptKey(const QString& key)
+{
+    static const auto [whole, endings] = [] {
+        QSet<QString> w;
+        QStringList e;
+        for (const KeptKeys& k : keptKeys())
+            for (const QString& name : k.keys)
+                name.startsWith(QLatin1Char('*')) ? void(e << name.mid(1)) : void(w.insert(name));
+        return std::pair{w, e};
+    }();
+    if (whole.contains(key))
+        return true;
+    for (const QString& e : endings)
+        if (key.size() > e.size() && key.endsWith(e))
+            return true;
+    return false;
 }
 
 // `text` made `length` long: itself, then words up to the length.
@@ -43,32 +77,78 @@ QString lengthenedText(const QString& text, qsizetype length)
     return out;
 }
 
-// Each key's first text in `v` (in document order) made `length` long: every
-// kind of text a reply holds is long once, and a long list stays a size a
-// test can hold.
-QJsonValue lengthenTexts(const QJsonValue& v, qsizetype length, QSet<QString>* done)
-{
-    if (v.isArray()) {
-        QJsonArray out;
-        for (const QJsonValue& e : v.toArray())
-            out.append(lengthenTexts(e, length, done));
-        return out;
-    }
-    if (!v.isObject())
-        return v;
-    QJsonObject o = v.toObject();
-    for (auto it = o.begin(); it != o.end(); ++it) {
-        const QJsonValue value = it.value();
-        if (value.isString() && !value.toString().isEmpty() && longTextKeys().contains(it.key())
-            && !done->contains(it.key())) {
-            it.value() = lengthenedText(value.toString(), length);
-            done->insert(it.key());
-        } else if (value.isObject() || value.isArray()) {
-            it.value() = lengthenTexts(value, length, done);
+// The lengths the long-text form gives: each key's first text in an answer
+// (in document order) `first`, every later one `later`, still far over what
+// a widget holds. Every kind of text an answer holds is long once at full
+// length, and a long list stays a size a test can hold.
+struct LongTexts {
+    LongTexts(qsizetype first, qsizetype later) : first(first), later(later) {}
+
+    qsizetype first;
+    qsizetype later;
+    QSet<QString> done;
+    int lengthened = 0;
+
+    QJsonValue lengthen(const QJsonValue& v, const QString& key = QString())
+    {
+        if (v.isArray()) {
+            QJsonArray out;
+            for (const QJsonValue& e : v.toArray())
+                out.append(lengthen(e, key));
+            return out;
         }
+        if (v.isString()) {
+            const QString text = v.toString();
+            if (text.isEmpty() || key.isEmpty() || keptKey(key))
+                return v;
+            ++lengthened;
+            const bool firstOfKey = !done.contains(key);
+            done.insert(key);
+            return lengthenedText(text, firstOfKey ? first : later);
+        }
+        if (!v.isObject())
+            return v;
+        QJsonObject o = v.toObject();
+        for (auto it = o.begin(); it != o.end(); ++it)
+            if (it.value().isString() || it.value().isObject() || it.value().isArray())
+                it.value() = lengthen(it.value(), it.key());
+        return o;
     }
-    return o;
-}
+
+    // A JSON text with its strings lengthened; empty when it is no JSON or
+    // nothing in it changed.
+    QByteArray lengthenJson(const QByteArray& json)
+    {
+        QJsonParseError error{};
+        const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
+        if (error.error != QJsonParseError::NoError || doc.isNull())
+            return {};
+        const int before = lengthened;
+        const QJsonValue out = lengthen(doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object()));
+        if (lengthened == before)
+            return {};
+        return out.isArray() ? QJsonDocument(out.toArray()).toJson(QJsonDocument::Compact)
+                             : QJsonDocument(out.toObject()).toJson(QJsonDocument::Compact);
+    }
+
+    // The events of a chunk of server-sent events, each "data:" line that
+    // holds JSON lengthened.
+    QByteArray lengthenEvents(const QByteArray& chunk)
+    {
+        QList<QByteArray> lines = chunk.split('\n');
+        bool changed = false;
+        for (QByteArray& line : lines) {
+            if (!line.startsWith("data:"))
+                continue;
+            const QByteArray json = lengthenJson(line.mid(5).trimmed());
+            if (json.isEmpty())
+                continue;
+            line = "data: " + json;
+            changed = true;
+        }
+        return changed ? lines.join('\n') : chunk;
+    }
+};
 
 } // namespace
 
@@ -108,27 +188,39 @@ State& Platform::state()
     return m_state;
 }
 
-void Platform::setLongTexts(qsizetype length)
+void Platform::setLongTexts(qsizetype length, qsizetype later)
 {
     if (length <= 0) {
         m_server.setReplyFilter({});
+        m_server.setStreamFilter({});
         return;
     }
-    m_server.setReplyFilter([length, served = m_longTextsServed](const Request&, Reply& reply) {
+    later = std::min(later, length);
+    m_server.setReplyFilter([length, later, served = m_longTextsServed](const Request&, Reply& reply) {
         if (reply.body.isEmpty() || reply.stream)
             return;
-        QJsonParseError error{};
-        const QJsonDocument doc = QJsonDocument::fromJson(reply.body, &error);
-        if (error.error != QJsonParseError::NoError || doc.isNull())
+        LongTexts texts{length, later};
+        const QByteArray body = texts.lengthenJson(reply.body);
+        if (body.isEmpty())
             return;
-        QSet<QString> done;
-        const QJsonValue root = doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
-        const QJsonValue out = lengthenTexts(root, length, &done);
-        if (done.isEmpty())
-            return;
-        *served += int(done.size());
-        reply.body = out.isArray() ? QJsonDocument(out.toArray()).toJson(QJsonDocument::Compact)
-                                   : QJsonDocument(out.toObject()).toJson(QJsonDocument::Compact);
+        *served += texts.lengthened;
+        reply.body = body;
+    });
+    m_server.setStreamFilter([length, later, served = m_longTextsServed](const Request&, Stream& stream) {
+        // One answer: each key long at full length once over all its events.
+        LongTexts texts{length, later};
+        bool json = false;
+        for (const auto& [name, value] : std::as_const(stream.headers))
+            json = json || (name.compare("Content-Type", Qt::CaseInsensitive) == 0 && value.contains("json"));
+        for (auto& [delay, bytes] : stream.chunks) {
+            if (json) {
+                if (const QByteArray out = texts.lengthenJson(bytes); !out.isEmpty())
+                    bytes = out;
+            } else {
+                bytes = texts.lengthenEvents(bytes);
+            }
+        }
+        *served += texts.lengthened;
     });
 }
 

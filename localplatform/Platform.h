@@ -29,11 +29,13 @@ public:
     void setSignInExpiresIn(int seconds); // lifetime of an offer (default 600; 0 = expired at once)
     void setSignInInterval(int seconds);  // poll interval the offer asks for (default 1)
 
-    // The long-text form: the texts the server chooses (names, titles,
-    // messages, descriptions, errors...) in a JSON answer are made `length`
-    // characters long, their own text first: the first text of each kind in
-    // an answer (so a long list stays a size a test can hold). 0 turns it off.
-    void setLongTexts(qsizetype length);
+    // The long-text form: every text the server chooses in a JSON answer or
+    // a server-sent event (every string but the identifiers, states, times
+    // and paths the client matches on: see keptKeys() in Platform.cpp) is
+    // made long, its own text first: the first text of each key in an
+    // answer `length` characters, every later one `later` (so a long list
+    // stays a size a test can hold). 0 turns it off.
+    void setLongTexts(qsizetype length, qsizetype later = 6 * 1024);
     // How many texts the long-text form has lengthened so far.
     int longTextsServed() const { return *m_longTextsServed; }
 

@@ -3,6 +3,7 @@
 #include "Connection.h"
 #include "TlsIdentity.h"
 
+#include <QElapsedTimer>
 #include <QSslConfiguration>
 #include <QSslServer>
 #include <QWebSocketServer>
@@ -282,12 +283,23 @@ void Server::setReplyFilter(ReplyFilter filter)
     m_replyFilter = std::move(filter);
 }
 
+void Server::setStreamFilter(StreamFilter filter)
+{
+    m_streamFilter = std::move(filter);
+}
+
 Server::Dispatch Server::dispatch(const Request& r, bool upgradeable)
 {
+    QElapsedTimer busy;
+    busy.start();
     Dispatch d = dispatchUnfiltered(r, upgradeable);
     if (m_replyFilter && d.kind == Dispatch::Answered)
         if (Reply* reply = std::get_if<Reply>(&d.answer))
             m_replyFilter(r, *reply);
+    if (m_streamFilter && d.kind == Dispatch::Answered)
+        if (Stream* stream = std::get_if<Stream>(&d.answer))
+            m_streamFilter(r, *stream);
+    m_busyNsecs += busy.nsecsElapsed();
     return d;
 }
 

@@ -73,6 +73,15 @@ public:
     // out; none by default. The platform's long-text form is one.
     using ReplyFilter = std::function<void(const Request&, Reply&)>;
     void setReplyFilter(ReplyFilter filter);
+    // The same for the chunks of a streamed answer (server-sent events).
+    using StreamFilter = std::function<void(const Request&, Stream&)>;
+    void setStreamFilter(StreamFilter filter);
+
+    // How long the server has spent answering requests so far (routes and
+    // filters, on the thread it runs on), in nanoseconds: a test that runs
+    // the server beside the client on one thread takes it out of the
+    // client's time.
+    qint64 busyNsecs() const { return m_busyNsecs; }
 
     // The patterns of the plain (not streamed, not WebSocket) routes of a
     // method, in the order they were registered.
@@ -147,6 +156,8 @@ private:
     QList<Route> m_routes;
     QList<Script> m_scripts; // newest first
     ReplyFilter m_replyFilter;
+    StreamFilter m_streamFilter;
+    qint64 m_busyNsecs = 0;
     QList<Request> m_journal;
     quint64 m_connections = 0;
     struct PendingSocket {

@@ -95,10 +95,19 @@ ShotFactory serversShot(std::function<void(lp::State&)> prepare, std::function<v
     };
 }
 
+// Opens the target "Production web" (by the start of its name: the screen
+// sweep serves every name long).
 void openFirst(ServersPage* page)
 {
     ServerList* list = page->serverList();
-    list->press(list->find(QStringLiteral("Production web")));
+    for (int row = 0; row < list->rows(); ++row) {
+        const QList<PaintedRows::Part> parts = list->parts(row);
+        for (int part = 0; part < parts.size(); ++part)
+            if (parts.at(part).name.startsWith(QStringLiteral("Production web"))) {
+                list->press(row, part);
+                return;
+            }
+    }
 }
 
 bool firstLoaded(ServersPage* page)

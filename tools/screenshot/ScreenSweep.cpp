@@ -1,0 +1,972 @@
+#include "ScreenSweep.h"
+
+#include "BenchProbe.h"
+#include "Platform.h"
+#include "Screens.h"
+#include "core/Call.h"
+#include "core/Text.h"
+#include "core/UrlOpener.h"
+#include "kit/ActionTable.h"
+#include "kit/Clipboard.h"
+#include "kit/FileChooser.h"
+#include "kit/PaintedItems.h"
+#include "kit/PaintedRows.h"
+#include "kit/ShownText.h"
+#include "kit/controls/PGTextArea.h"
+#include "kit/frames/PGSheet.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QItemDelegate>
+#include <QSet>
+#include <QStyledItemDelegate>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+
+#include <algorithm>
+#include <functional>
+
+namespace sweep {
+
+namespace {
+
+// What a widget holds of a text it was handed.
+constexpr qsizetype kSweepHeld = ShownText::HeldMost;
+// A tooltip shows at most eight lines' worth of its text, escaped as markup
+// where it must be (an escape is at most six characters).
+constexpr qsizetype kSweepTip = 6 * (8 * Text::ShownEnd + 1) + 64;
+// A text box that scrolls (an editor, a code box) may hold a text longer
+// than the bound, shown whole, when each of its lines and the count of its
+// lines are bounded: a line is laid out whole, and the editor's own bound is
+// the longest line it takes.
+constexpr qsizetype kSweepBoxLine = PGTextArea::longestLine();
+constexpr int kSweepBoxLines = 10000;
+// How many times the controls of a screen are gathered afresh (a press may
+// show new ones).
+constexpr int kSweepRounds = 3;
+// How long a press may keep requests in flight before the walk goes on.
+constexpr int kSweepSettleMs = 5000;
+
+// The longest stall of the event loop during a step: the widest gap between
+// two ticks of a 1 ms timer (a blocking call is a gap of its own length),
+// less the time the local platform, which answers on the same thread, spent
+// answering within it.
+class StallWatch {
+public:
+    explicit StallWatch(lp::Server& server) : m_server(server)
+    {
+        m_tick.setInterval(1);
+        m_tick.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_tick, &QTimer::timeout, [this] { sample(); });
+    }
+    void begin()
+    {
+        m_clock.start();
+        m_last = 0;
+        m_lastServer = m_server.busyNsecs();
+        m_worst = 0;
+        m_tick.start();
+    }
+    qint64 endMs()
+    {
+        sample();
+        m_tick.stop();
+        return m_worst / 1000000;
+    }
+
+private:
+    void sample()
+    {
+        const qint64 now = m_clock.nsecsElapsed();
+        const qint64 server = m_server.busyNsecs();
+        m_worst = std::max(m_worst, (now - m_last) - (server - m_lastServer));
+        m_last = now;
+        m_lastServer = server;
+    }
+
+    lp::Server& m_server;
+    QTimer m_tick;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_lastServer = 0;
+    qint64 m_worst = 0;
+};
+
+QString placeOf(const QWidget* w)
+{
+    QStringList chain;
+    const QWidget* at = w;
+    for (int i = 0; at && i < 3; ++i, at = at->parentWidget())
+        chain << QString::fromLatin1(at->metaObject()->className())
+                     + (at->objectName().isEmpty() ? QString() : QLatin1Char('#') + at->objectName());
+    return chain.join(QLatin1String(" in "));
+}
+
+// A short name of a control for a step's name.
+QString nameOf(const QString& text)
+{
+    QString s = text.left(40).simplified();
+    s.remove(QLatin1Char('&'));
+    return s.isEmpty() ? QStringLiteral("(unnamed)") : s;
+}
+
+QString nameOf(const QWidget* w)
+{
+    QString s;
+    if (auto* b = qobject_cast<const QAbstractButton*>(w))
+        s = b->text();
+    if (s.trimmed().isEmpty())
+        s = w->accessibleName();
+    if (s.trimmed().isEmpty())
+        s = w->toolTip();
+    return QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') + QLatin1Char('"') + nameOf(s)
+           + QLatin1Char('"');
+}
+
+// Qt's own item delegates, which lay out a row's whole text.
+bool plainDelegate(const QAbstractItemDelegate* d)
+{
+    return d
+           && (d->metaObject() == &QStyledItemDelegate::staticMetaObject
+               || d->metaObject() == &QItemDelegate::staticMetaObject);
+}
+
+// Whether `l` is the selectable text of a box that scrolls both ways: a view
+// of a whole text (as opposed to a sheet's or a page's column, which scrolls
+// up and down only).
+bool inScrollBox(const QLabel* l)
+{
+    if (!(l->textInteractionFlags() & Qt::TextSelectableByMouse))
+        return false;
+    for (const QWidget* at = l->parentWidget(); at; at = at->parentWidget())
+        if (auto* area = qobject_cast<const QScrollArea*>(at))
+            return area->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff
+                   && area->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
+    return false;
+}
+
+bool insideFileDialog(const QWidget* w)
+{
+    for (const QWidget* at = w; at; at = at->parentWidget())
+        if (qobject_cast<const QFileDialog*>(at))
+            return true;
+    return false;
+}
+
+// The top-level windows shown now.
+QList<QPointer<QWidget>> shownWindows()
+{
+    QList<QPointer<QWidget>> out;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible())
+            out << top;
+    return out;
+}
+
+// The top-level windows that are shown now and were not before.
+QList<QWidget*> opened(const QList<QPointer<QWidget>>& before)
+{
+    QList<QWidget*> out;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible())
+            continue;
+        bool old = false;
+        for (const QPointer<QWidget>& b : before)
+            old = old || b == top;
+        if (!old)
+            out << top;
+    }
+    return out;
+}
+
+// Closes what a press opened: a combo's list by the combo, a dialog by its
+// cancel path, anything else by closing it; what stays (a sheet whose
+// cancel is disabled while it works) is hidden.
+void closeOpened(const QList<QPointer<QWidget>>& before)
+{
+    for (int round = 0; round < 4; ++round) {
+        const QList<QWidget*> now = opened(before);
+        if (now.isEmpty())
+            break;
+        for (QWidget* top : now) {
+            QPointer<QWidget> t(top);
+            if (auto* c = top->parentWidget() ? qobject_cast<QComboBox*>(top->parentWidget()) : nullptr)
+                c->hidePopup();
+            if (!t || !t->isVisible())
+                continue;
+            if (auto* d = qobject_cast<QDialog*>(t.data()); d && round < 2)
+                d->reject();
+            else if (round < 3)
+                t->close();
+            else
+                t->hide();
+        }
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// Lets what a press started run: until no request of a shown window has been
+// in flight for a moment (a reply may start the next request), or the cap.
+void settle()
+{
+    QElapsedTimer clock;
+    clock.start();
+    QElapsedTimer quiet;
+    quiet.start();
+    QTimer tick;
+    tick.start(10);
+    while (quiet.elapsed() < 60 && clock.elapsed() < kSweepSettleMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && !top->findChildren<Call*>().isEmpty()) {
+                quiet.restart();
+                break;
+            }
+    }
+    QCoreApplication::processEvents();
+    settleLayouts();
+}
+
+bool pops(const QAbstractButton* b)
+{
+    if (auto* p = qobject_cast<const QPushButton*>(b))
+        return p->menu();
+    if (auto* t = qobject_cast<const QToolButton*>(b))
+        return t->menu() && (t->popupMode() == QToolButton::InstantPopup || t->popupMode() == QToolButton::MenuButtonPopup);
+    return false;
+}
+
+QMenu* menuOf(QAbstractButton* b)
+{
+    if (auto* p = qobject_cast<QPushButton*>(b))
+        return p->menu();
+    if (auto* t = qobject_cast<QToolButton*>(b))
+        return t->menu();
+    return nullptr;
+}
+
+// One thing in a window that a user can press.
+struct Control {
+    QString what; // for the step's name
+    QString key;  // finds the same control in a fresh opening of its window
+    std::function<void()> press;
+    const QObject* source = nullptr; // the widget or action pressed
+};
+
+const QList<QPair<QString, QString>>& notPressedNames()
+{
+    static const QList<QPair<QString, QString>> names{
+        {QStringLiteral("Sign out"), QStringLiteral("ends the session every other screen of the walk runs in")},
+        {QStringLiteral("Log out"), QStringLiteral("ends the session every other screen of the walk runs in")},
+        {QStringLiteral("Quit"), QStringLiteral("ends the program")},
+    };
+    return names;
+}
+
+bool notPressed(const QString& name)
+{
+    const QString n = name.trimmed();
+    for (const auto& [start, why] : notPressedNames())
+        if (n.startsWith(start, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+QList<Control> controlsOf(QWidget* root)
+{
+    QList<Control> out;
+    if (insideFileDialog(root))
+        return out;
+    if (auto* menu = qobject_cast<QMenu*>(root)) {
+        // Each item: the menu closes, then the item runs, as a click does.
+        const QList<QAction*> actions = menu->actions();
+        for (qsizetype i = 0; i < actions.size(); ++i) {
+            QAction* a = actions.at(i);
+            if (!a->isVisible() || !a->isEnabled() || a->isSeparator() || a->menu() || notPressed(a->text()))
+                continue;
+            out << Control{QStringLiteral("item \"%1\"").arg(nameOf(a->text())),
+                           QStringLiteral("item|%1|%2").arg(i).arg(a->text().left(60)),
+                           [menu = QPointer<QMenu>(menu), a = QPointer<QAction>(a)] {
+                               if (menu)
+                                   menu->close();
+                               if (a && a->isEnabled())
+                                   a->trigger();
+                           }};
+            out.last().source = a;
+        }
+        return out;
+    }
+    QList<QWidget*> all = root->findChildren<QWidget*>();
+    for (QWidget* w : std::as_const(all)) {
+        if (!w->isVisibleTo(root) || !w->isEnabled() || insideFileDialog(w))
+            continue;
+        const QString cls = QString::fromLatin1(w->metaObject()->className());
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            if (qobject_cast<QTabBar*>(b->parentWidget()) || notPressed(b->text()) || notPressed(b->accessibleName()))
+                continue;
+            const QString key = cls + QLatin1Char('|') + b->text().left(60) + QLatin1Char('|')
+                                + b->accessibleName().left(60) + QLatin1Char('|') + b->toolTip().left(60);
+            if (pops(b)) {
+                out << Control{QStringLiteral("menu of %1").arg(nameOf(b)), key,
+                               [b = QPointer<QAbstractButton>(b)] {
+                                   if (!b || !b->isVisible())
+                                       return;
+                                   if (QMenu* m = menuOf(b))
+                                       m->popup(b->mapToGlobal(QPoint(0, b->height())));
+                               }};
+                out.last().source = b;
+                continue;
+            }
+            out << Control{nameOf(b), key, [b = QPointer<QAbstractButton>(b)] {
+                               if (b && b->isVisible() && b->isEnabled())
+                                   b->click();
+                           }};
+            out.last().source = b;
+            continue;
+        }
+        if (auto* c = qobject_cast<QComboBox*>(w)) {
+            out << Control{QStringLiteral("list of %1").arg(nameOf(c)),
+                           cls + QStringLiteral("|combo|") + c->accessibleName().left(60),
+                           [c = QPointer<QComboBox>(c)] {
+                               if (c && c->isVisible())
+                                   c->showPopup();
+                           }};
+            out.last().source = c;
+            continue;
+        }
+        if (auto* t = qobject_cast<QTabBar*>(w)) {
+            for (int i = 0; i < t->count(); ++i) {
+                if (i == t->currentIndex() || !t->isTabEnabled(i) || !t->isTabVisible(i))
+                    continue;
+                out << Control{QStringLiteral("tab \"%1\"").arg(nameOf(t->tabText(i))),
+                               cls + QStringLiteral("|tab|%1").arg(i), [t = QPointer<QTabBar>(t), i] {
+                                   if (t && t->isVisible())
+                                       t->setCurrentIndex(i);
+                               }};
+                out.last().source = t;
+            }
+            continue;
+        }
+        if (auto* table = qobject_cast<ActionTable*>(w)) {
+            // The first row: each of its button and menu cells, then its menu.
+            QAbstractItemModel* m = table->model();
+            if (!m || m->rowCount() == 0)
+                continue;
+            const QString tableKey = cls + QStringLiteral("|table|") + QString::fromLatin1(m->metaObject()->className());
+            for (int col = 0; col < m->columnCount(); ++col) {
+                const QPersistentModelIndex at = m->index(0, col);
+                if (!at.data(ActionTable::ActionRole).isValid())
+                    continue;
+                out << Control{QStringLiteral("first row's cell %1 of %2").arg(col).arg(cls),
+                               tableKey + QStringLiteral("|cell|%1").arg(col),
+                               [table = QPointer<ActionTable>(table), at] {
+                                   if (table && at.isValid())
+                                       table->activate(at);
+                               }};
+                out.last().source = table;
+            }
+            out << Control{QStringLiteral("first row's menu of %1").arg(cls), tableKey + QStringLiteral("|menu"),
+                           [table = QPointer<ActionTable>(table), at = QPersistentModelIndex(m->index(0, 0))] {
+                               if (table && at.isValid())
+                                   emit table->menuRequested(at, table->menuPoint(at));
+                           }};
+            out.last().source = table;
+            continue;
+        }
+        if (auto* rows = qobject_cast<PaintedRows*>(w)) {
+            // The first row's buttons (a row that opens shows more of them:
+            // the next round presses those).
+            if (rows->rows() == 0)
+                continue;
+            const QList<PaintedRows::Part> parts = rows->parts(0);
+            for (int i = 0; i < parts.size(); ++i) {
+                const PaintedRows::Part& part = parts.at(i);
+                if (!part.pressable || !part.enabled || notPressed(part.name))
+                    continue;
+                out << Control{QStringLiteral("first row's \"%1\" of %2").arg(nameOf(part.name), cls),
+                               cls + QStringLiteral("|row|") + part.name.left(60),
+                               [rows = QPointer<PaintedRows>(rows), name = part.name] {
+                                   if (!rows)
+                                       return;
+                                   if (const int at = rows->partNamed(0, name); at >= 0)
+                                       rows->press(0, at);
+                               }};
+                out.last().source = rows;
+            }
+            continue;
+        }
+        if (auto* painted = dynamic_cast<PaintedItems*>(w); painted && painted->paintedCount() > 0) {
+            // The first painted item's actions (a card, a row drawn by a list).
+            const PaintedItems::Item item = painted->paintedItem(0);
+            if (!item.enabled)
+                continue;
+            for (const QString& action : item.actions) {
+                if (action != QAccessibleActionInterface::pressAction()
+                    && action != QAccessibleActionInterface::toggleAction()
+                    && action != QAccessibleActionInterface::showMenuAction())
+                    continue;
+                out << Control{QStringLiteral("first item's %1 of %2").arg(action, cls),
+                               cls + QStringLiteral("|painted|") + action,
+                               [w = QPointer<QWidget>(w), painted, action] {
+                                   if (w && painted->paintedCount() > 0)
+                                       painted->paintedAction(0, action);
+                               }};
+                out.last().source = w;
+            }
+        }
+    }
+    return out;
+}
+
+// The walk of one screen.
+class Sweeper {
+public:
+    Sweeper(const QString& screen, lp::Platform& platform, const Limits& limits, Outcome& out)
+        : m_screen(screen), m_platform(platform), m_limits(limits), m_out(out), m_watch(platform.server())
+    {
+        bench::resetPeak();
+        m_startMiB = bench::statusMiB("VmRSS");
+    }
+
+    void run();
+
+private:
+    // A fault found at the current step; one found before (the same holder
+    // read again after another press) is told once, at its first step.
+    void problem(const QString& what)
+    {
+        if (m_seen.contains(what))
+            return;
+        m_seen.insert(what);
+        m_out.problems << (m_path.isEmpty() ? QStringLiteral("load") : m_path) + QStringLiteral(": ") + what;
+    }
+    // `step` after the current path.
+    QString then(const QString& step) const { return m_path.isEmpty() ? step : m_path + QStringLiteral(" › ") + step; }
+    void check(const QString& what, const QString& text, const QWidget* w, qsizetype most = kSweepHeld);
+    void checkBox(const QString& what, const QTextDocument* doc, const QWidget* w);
+    void checkBoxText(const QString& what, const QString& text, const QWidget* w);
+    void walk(QWidget* top);
+    void read(QWidget* top);
+    void readAccessible(QAccessibleInterface* iface, const QWidget* top, int* budget, qint64* worstNs, int depth);
+    void checkSheet(PGSheet* sheet);
+    void record(const QString& step, qint64 stallMs);
+    // Presses `controls` of the window `root` one after the other; `reopen`
+    // opens the window afresh for each after the first (null: it stays).
+    void pressEach(QWidget* root, int depth, const std::function<QWidget*()>& reopen);
+    // Walks each window opened since `before`, and at `depth` below the
+    // limit presses their controls, each from a fresh opening by `again`.
+    void visitOpened(const QList<QPointer<QWidget>>& before, int depth, const std::function<void()>& again);
+
+    QString m_screen;
+    lp::Platform& m_platform;
+    Limits m_limits;
+    Outcome& m_out;
+    StallWatch m_watch;
+    double m_startMiB = 0;
+    QString m_path;
+    QSet<QString> m_seen;
+};
+
+void Sweeper::record(const QString& step, qint64 stallMs)
+{
+    m_out.steps << Step{m_screen, step, stallMs, bench::statusMiB("VmRSS") - m_startMiB};
+    if (stallMs > m_limits.stallMs)
+        m_out.problems << QStringLiteral("%1: the event loop stalled %2 ms (at most %3)")
+                              .arg(step)
+                              .arg(stallMs)
+                              .arg(m_limits.stallMs);
+}
+
+void Sweeper::check(const QString& what, const QString& text, const QWidget* w, qsizetype most)
+{
+    if (text.size() > most)
+        problem(QStringLiteral("%1 of %2 characters (at most %3): %4").arg(what).arg(text.size()).arg(most).arg(placeOf(w)));
+    else if (text.size() >= 2 * Text::ShownEnd && text.contains(QChar(0x2026)))
+        ++m_out.cut;
+}
+
+void Sweeper::checkBox(const QString& what, const QTextDocument* doc, const QWidget* w)
+{
+    if (!doc)
+        return;
+    if (doc->characterCount() <= kSweepHeld + 1) {
+        // A box that scrolls shows its text whole, not cut to its two ends.
+        auto* area = qobject_cast<const QAbstractScrollArea*>(w);
+        const QString text = doc->toPlainText();
+        if (area && area->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && text.size() == kSweepHeld
+            && text.at(Text::ShownEnd) == QChar(0x2026))
+            problem(QStringLiteral("%1 cut to its two ends (it scrolls, so it shows its text whole): %2").arg(what, placeOf(w)));
+        return;
+    }
+    if (doc->blockCount() > kSweepBoxLines)
+        problem(QStringLiteral("%1 of %2 lines (at most %3): %4").arg(what).arg(doc->blockCount()).arg(kSweepBoxLines).arg(placeOf(w)));
+    qsizetype longest = 0;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+        longest = std::max<qsizetype>(longest, b.length() - 1);
+    if (longest > kSweepBoxLine)
+        problem(QStringLiteral("%1 with a line of %2 characters (at most %3): %4").arg(what).arg(longest).arg(kSweepBoxLine).arg(placeOf(w)));
+    else
+        ++m_out.cut;
+}
+
+// A box that shows a text whole, scrolling both ways: bounded per line and by
+// its count of lines, and never cut to its two ends (a selection of it is
+// copied as it shows).
+void Sweeper::checkBoxText(const QString& what, const QString& text, const QWidget* w)
+{
+    if (text.size() <= kSweepHeld) {
+        if (text.size() == kSweepHeld && text.at(Text::ShownEnd) == QChar(0x2026))
+            problem(QStringLiteral("%1 cut to its two ends (it shows its text whole): %2").arg(what, placeOf(w)));
+        return;
+    }
+    const QList<QStringView> lines = QStringView(text).split(QLatin1Char('\n'));
+    qsizetype longest = 0;
+    for (QStringView line : lines)
+        longest = std::max(longest, line.size());
+    if (lines.size() > kSweepBoxLines)
+        problem(QStringLiteral("%1 of %2 lines (at most %3): %4").arg(what).arg(lines.size()).arg(kSweepBoxLines).arg(placeOf(w)));
+    if (longest > kSweepBoxLine)
+        problem(QStringLiteral("%1 with a line of %2 characters (at most %3): %4").arg(what).arg(longest).arg(kSweepBoxLine).arg(placeOf(w)));
+    else
+        ++m_out.cut;
+}
+
+// Every text the widgets of `top` hold.
+void Sweeper::walk(QWidget* top)
+{
+    QList<QWidget*> all = top->findChildren<QWidget*>();
+    all.prepend(top);
+    for (QWidget* w : std::as_const(all)) {
+        if (insideFileDialog(w))
+            continue;
+        if (w->isWindow())
+            check(QStringLiteral("a window title"), w->windowTitle(), w);
+        check(QStringLiteral("a tooltip"), w->toolTip(), w, kSweepTip);
+        check(QStringLiteral("an accessible name"), w->accessibleName(), w);
+        check(QStringLiteral("an accessible description"), w->accessibleDescription(), w);
+        if (auto* l = qobject_cast<QLabel*>(w)) {
+            if (inScrollBox(l))
+                checkBoxText(QStringLiteral("a label in a box that scrolls both ways"), l->text(), w);
+            else
+                check(QStringLiteral("a label"), l->text(), w);
+        }
+        if (auto* b = qobject_cast<QAbstractButton*>(w))
+            check(QStringLiteral("a button"), b->text(), w);
+        if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            check(QStringLiteral("a placeholder"), e->placeholderText(), w);
+            check(QStringLiteral("a field's value"), e->text(), w);
+        }
+        if (auto* e = qobject_cast<QPlainTextEdit*>(w)) {
+            check(QStringLiteral("a placeholder"), e->placeholderText(), w);
+            checkBox(QStringLiteral("a text editor"), e->document(), w);
+        }
+        if (auto* e = qobject_cast<QTextEdit*>(w)) {
+            check(QStringLiteral("a placeholder"), e->placeholderText(), w);
+            checkBox(QStringLiteral("a text box"), e->document(), w);
+        }
+        if (auto* box = qobject_cast<QMessageBox*>(w)) {
+            check(QStringLiteral("a message box's text"), box->text(), w);
+            check(QStringLiteral("a message box's informative text"), box->informativeText(), w);
+            check(QStringLiteral("a message box's detailed text"), box->detailedText(), w);
+        }
+        if (auto* c = qobject_cast<QComboBox*>(w)) {
+            check(QStringLiteral("a combo's shown text"), c->currentText(), w);
+            for (int i = 0; i < std::min(c->count(), 200); ++i)
+                check(QStringLiteral("a list item"), c->itemText(i), w);
+        }
+        if (auto* t = qobject_cast<QTabBar*>(w))
+            for (int i = 0; i < t->count(); ++i) {
+                check(QStringLiteral("a tab"), t->tabText(i), w);
+                check(QStringLiteral("a tab's tooltip"), t->tabToolTip(i), w, kSweepTip);
+            }
+        if (auto* v = qobject_cast<QAbstractItemView*>(w); v && v->model() && v->isVisible() && !qobject_cast<QHeaderView*>(w)) {
+            // The rows in view (the first 200 when the view is not laid out),
+            // where Qt's own delegate draws them: it lays out the whole of a
+            // row's text to elide it. The kit's tables draw a slice of it
+            // (their cost shows in the steps' stalls, their reading in the
+            // accessibility tree).
+            QAbstractItemModel* m = v->model();
+            const QModelIndex first = v->indexAt(QPoint(1, 1));
+            const int from = first.isValid() ? first.row() : 0;
+            const QModelIndex last = v->indexAt(QPoint(1, v->viewport()->height() - 2));
+            const int to = std::min(m->rowCount() - 1, last.isValid() ? last.row() : from + 199);
+            for (int r = from; r <= to; ++r)
+                for (int c = 0; c < std::min(m->columnCount(), 40); ++c) {
+                    const QModelIndex at = m->index(r, c);
+                    if (!plainDelegate(v->itemDelegateForIndex(at)))
+                        continue;
+                    check(QStringLiteral("an item view's row"), at.data(Qt::DisplayRole).toString(), w);
+                    check(QStringLiteral("an item view's row tooltip"), at.data(Qt::ToolTipRole).toString(), w, kSweepTip);
+                }
+        }
+        for (QAction* a : w->actions()) {
+            check(QStringLiteral("a menu item"), a->text(), w);
+            check(QStringLiteral("a menu item's tooltip"), a->toolTip(), w, kSweepTip);
+        }
+    }
+}
+
+// A screen reader's full read of `top`: every interface's name,
+// description, text and value, timed one interface at a time (each is a
+// round trip of its own that the window must answer); the step's stall is
+// the slowest.
+void Sweeper::read(QWidget* top)
+{
+    int budget = 4000;
+    qint64 worstNs = 0;
+    readAccessible(QAccessible::queryAccessibleInterface(top), top, &budget, &worstNs, 0);
+    record(then(QStringLiteral("read")), worstNs / 1000000);
+}
+
+void Sweeper::readAccessible(QAccessibleInterface* iface, const QWidget* top, int* budget, qint64* worstNs, int depth)
+{
+    if (!iface || !iface->isValid() || --*budget < 0 || depth > 60)
+        return;
+    QElapsedTimer clock;
+    clock.start();
+    const QString name = iface->text(QAccessible::Name);
+    const QString description = iface->text(QAccessible::Description);
+    qsizetype chars = 0;
+    QString text;
+    if (QAccessibleTextInterface* t = iface->textInterface()) {
+        chars = t->characterCount();
+        text = t->text(0, int(std::min<qsizetype>(chars, 4 * kSweepHeld)));
+    }
+    QString value;
+    if (QAccessibleValueInterface* v = iface->valueInterface())
+        value = v->currentValue().toString();
+    QList<QAccessibleInterface*> children;
+    const int n = iface->childCount();
+    for (int i = 0; i < n; ++i)
+        children << iface->child(i);
+    *worstNs = std::max(*worstNs, clock.nsecsElapsed());
+
+    // Where it is: its own widget, or the widget of the nearest interface up
+    // that has one (a painted item, a cell).
+    const QWidget* at = nullptr;
+    for (QAccessibleInterface* up = iface; up && !at; up = up->parent())
+        if (QObject* o = up->object(); o && o->isWidgetType())
+            at = static_cast<const QWidget*>(o);
+    if (!at)
+        at = top;
+    const QString what = iface->object() ? QStringLiteral("an accessible %1") : QStringLiteral("a painted item's accessible %1");
+    check(what.arg(QStringLiteral("name")), name, at);
+    // Without a description of its own a widget is described by its tooltip,
+    // which holds up to the tooltip's bound.
+    const bool tip = iface->object() == at && description == at->toolTip();
+    check(what.arg(QStringLiteral("description")), description, at, tip ? kSweepTip : kSweepHeld);
+    // A text box that scrolls is bounded by its lines (see checkBox()), a
+    // field by its value (see walk()).
+    const bool box = qobject_cast<const QPlainTextEdit*>(at) || qobject_cast<const QTextEdit*>(at)
+                     || qobject_cast<const QLineEdit*>(at);
+    if (!box && chars > kSweepHeld)
+        problem(QStringLiteral("%1 of %2 characters (at most %3): %4")
+                    .arg(what.arg(QStringLiteral("text")))
+                    .arg(chars)
+                    .arg(kSweepHeld)
+                    .arg(placeOf(at)));
+    check(what.arg(QStringLiteral("value")), value, at);
+    for (QAccessibleInterface* child : std::as_const(children))
+        readAccessible(child, top, budget, worstNs, depth + 1);
+}
+
+// A sheet keeps what it shows inside its frame: each shown child inside the
+// sheet, the content no wider than the scroll view it scrolls in (it scrolls
+// up and down only), and its buttons inside the window it covers.
+void Sweeper::checkSheet(PGSheet* sheet)
+{
+    const QRect frame = sheet->rect();
+    QScrollArea* scroll = sheet->scrollArea();
+    QWidget* content = scroll ? scroll->widget() : nullptr;
+    QWidget* viewport = scroll ? scroll->viewport() : nullptr;
+    const auto placed = [&](QWidget* w) {
+        return placeOf(w) + QStringLiteral(" at %1,%2 %3x%4").arg(w->x()).arg(w->y()).arg(w->width()).arg(w->height());
+    };
+    // The outermost widget that spills is told, not each of its children.
+    QList<QWidget*> told;
+    const auto tell = [&](QWidget* w, const QString& what) {
+        problem(what);
+        told << w;
+    };
+    for (QWidget* w : sheet->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(sheet) || w->width() <= 0 || w->height() <= 0 || w->isWindow())
+            continue;
+        if (std::any_of(told.begin(), told.end(), [w](QWidget* t) { return t->isAncestorOf(w); }))
+            continue;
+        if (content && content->isAncestorOf(w)) {
+            // Inside the scroll view: across within its width.
+            const QRect r(w->mapTo(viewport, QPoint(0, 0)), w->size());
+            if (r.left() < -1 || r.right() > viewport->width() + 1)
+                tell(w, QStringLiteral("a sheet's content %1 reaches %2 px across a view of %3: %4")
+                            .arg(r.left())
+                            .arg(r.right() + 1)
+                            .arg(viewport->width())
+                            .arg(placed(w)));
+            continue;
+        }
+        if (content && w == content) {
+            if (content->width() > viewport->width() + 1)
+                tell(w, QStringLiteral("a sheet's content is %1 px wide in a view of %2: %3")
+                            .arg(content->width())
+                            .arg(viewport->width())
+                            .arg(placed(w)));
+            continue;
+        }
+        const QRect r(w->mapTo(sheet, QPoint(0, 0)), w->size());
+        if (!frame.adjusted(-1, -1, 1, 1).contains(r))
+            tell(w, QStringLiteral("a sheet's child reaches outside the sheet (%1x%2): %3")
+                        .arg(frame.width())
+                        .arg(frame.height())
+                        .arg(placed(w)));
+    }
+    // Its buttons inside the window it covers (or the screen without one).
+    QWidget* covered = sheet->parentWidget() ? sheet->parentWidget()->window() : nullptr;
+    QRect room = covered ? covered->frameGeometry() : QRect();
+    if (room.isEmpty() && sheet->screen())
+        room = sheet->screen()->availableGeometry();
+    const QRect sheetRect(sheet->mapToGlobal(QPoint(0, 0)), sheet->size());
+    for (QAbstractButton* b : sheet->findChildren<QAbstractButton*>()) {
+        if (!b->isVisibleTo(sheet))
+            continue;
+        const QRect r(b->mapToGlobal(QPoint(0, 0)), b->size());
+        if (content && content->isAncestorOf(b))
+            continue; // scrolls into view
+        if (!room.adjusted(-1, -1, 1, 1).contains(r) || !sheetRect.adjusted(-1, -1, 1, 1).contains(r))
+            problem(QStringLiteral("a sheet's button %1 at %2,%3 %4x%5 outside the window %6,%7 %8x%9 or the sheet")
+                        .arg(nameOf(b))
+                        .arg(r.x())
+                        .arg(r.y())
+                        .arg(r.width())
+                        .arg(r.height())
+                        .arg(room.x())
+                        .arg(room.y())
+                        .arg(room.width())
+                        .arg(room.height()));
+    }
+}
+
+void Sweeper::visitOpened(const QList<QPointer<QWidget>>& before, int depth, const std::function<void()>& again)
+{
+    const QList<QWidget*> now = opened(before);
+    for (qsizetype k = 0; k < now.size(); ++k) {
+        QPointer<QWidget> top = now.at(k);
+        if (!top)
+            continue;
+        walk(top);
+        read(top);
+        if (auto* sheet = qobject_cast<PGSheet*>(top.data()))
+            checkSheet(sheet);
+        if (depth >= m_limits.pressDepth || qobject_cast<QComboBox*>(top->parentWidget()))
+            continue;
+        const QString key = QString::fromLatin1(top->metaObject()->className());
+        pressEach(top, depth + 1, [this, again, key, k]() -> QWidget* {
+            const QList<QPointer<QWidget>> base = shownWindows();
+            again();
+            settle();
+            const QList<QWidget*> fresh = opened(base);
+            if (k < fresh.size() && QString::fromLatin1(fresh.at(k)->metaObject()->className()) == key)
+                return fresh.at(k);
+            return nullptr;
+        });
+    }
+}
+
+void Sweeper::pressEach(QWidget* root, int depth, const std::function<QWidget*()>& reopen)
+{
+    const QPointer<QWidget> first(root);
+    const QString path = m_path;
+    // What was shown before the window was opened (the window and what it
+    // opens are closed after each control).
+    QList<QPointer<QWidget>> base = shownWindows();
+    if (reopen)
+        base.removeAll(QPointer<QWidget>(root));
+    // A window that stays (the screen) is pressed in rounds: a press may
+    // show controls that were not there (a row that expands, a tab's page),
+    // and the next round presses those.
+    QSet<QPair<const QObject*, QString>> done;
+    for (int round = 0; round < (reopen ? 1 : kSweepRounds) && first; ++round) {
+        QList<Control> controls;
+        for (const Control& c : controlsOf(first))
+            if (!done.contains({c.source, c.key}))
+                controls << c;
+        if (controls.isEmpty())
+            break;
+        for (qsizetype j = 0; j < controls.size(); ++j) {
+            QPointer<QWidget> at = first;
+            Control control = controls.at(j);
+            done.insert({control.source, control.key});
+            if (j > 0 && reopen) {
+                closeOpened(base);
+                at = reopen();
+                if (!at)
+                    break;
+                const QList<Control> fresh = controlsOf(at);
+                auto same = std::find_if(fresh.begin(), fresh.end(), [&](const Control& c) { return c.key == control.key; });
+                if (j < fresh.size() && fresh.at(j).key == control.key)
+                    control = fresh.at(j);
+                else if (same != fresh.end())
+                    control = *same;
+                else
+                    continue;
+            }
+            if (!at)
+                break;
+            m_path = path.isEmpty() ? QStringLiteral("press ") + control.what
+                                    : path + QStringLiteral(" › press ") + control.what;
+            const QList<QPointer<QWidget>> before = shownWindows();
+            m_watch.begin();
+            control.press();
+            settle();
+            record(m_path, m_watch.endMs());
+            ++m_out.pressed;
+            // A fresh opening of what this press opened: the window again,
+            // then this control.
+            const Control pressedOne = control;
+            visitOpened(before, depth, [reopen, pressedOne] {
+                if (!reopen) {
+                    pressedOne.press();
+                    return;
+                }
+                if (QWidget* again = reopen())
+                    for (const Control& c : controlsOf(again))
+                        if (c.key == pressedOne.key) {
+                            c.press();
+                            return;
+                        }
+            });
+            closeOpened(reopen ? base : before);
+            m_path = path;
+        }
+    }
+    if (reopen)
+        closeOpened(base);
+}
+
+void Sweeper::run()
+{
+    const ShotEntry& entry = shotRegistry().at(m_screen);
+    const QList<QWidget*> before = QApplication::topLevelWidgets();
+    ShotEnv env;
+    env.platform = &m_platform;
+    env.token = m_platform.issueToken(true);
+    m_path = QStringLiteral("load");
+    m_watch.begin();
+    QPointer<QWidget> w = entry.make(env);
+    m_out.built = w;
+    if (w)
+        m_out.loaded = showShot(w, entry.size, env, ShotWait{200, 400, 15000});
+    record(QStringLiteral("load"), m_watch.endMs());
+    if (!w) {
+        problem(QStringLiteral("not built"));
+        return;
+    }
+    const bool excused = std::any_of(screensNotLoading().begin(), screensNotLoading().end(),
+                                     [&](const auto& s) { return s.first == m_screen; });
+    if (!m_out.loaded && !excused)
+        problem(QStringLiteral("did not reach its ready state"));
+
+    m_path = QString();
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && (!before.contains(top) || top == w->window())) {
+            walk(top);
+            m_path = top == w->window() ? QString() : QStringLiteral("opened at load");
+            read(top);
+        }
+    m_path = QString();
+    pressEach(w, 1, {});
+    if (w) {
+        // A press may have changed the screen (an inline form, a banner).
+        m_path = QStringLiteral("after the presses");
+        walk(w->window());
+        read(w->window());
+    }
+    m_path = QString();
+
+    delete w.data();
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (!before.contains(top))
+            top->deleteLater();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_out.problems.removeDuplicates();
+}
+
+class CancellingChooser : public FileChooser {
+public:
+    void chooseSave(const SaveRequest&, QObject*, std::function<void(const QString&)> done) override { done(QString()); }
+};
+
+} // namespace
+
+Outcome sweepScreen(const QString& name, lp::Platform& platform, const Limits& limits)
+{
+    Outcome out;
+    Sweeper(name, platform, limits, out).run();
+    return out;
+}
+
+void prepareSweep()
+{
+    static CancellingChooser chooser;
+    UrlOpener::install([](const QUrl&) { return true; });
+    Clipboard::install([](const QString&) {});
+    FileChooser::install(&chooser);
+}
+
+const QList<QPair<QString, QString>>& screensNotLoading()
+{
+    static const QList<QPair<QString, QString>> screens{
+        {QStringLiteral("create-region"),
+         QStringLiteral("the branches are read by the repository's name, which is part of the request's path: a "
+                        "repository named with a mebibyte has none, and the menu offers its default branch alone")},
+        {QStringLiteral("storage-preview"),
+         QStringLiteral("the preview is read by the file's name, which is part of the request's path: the platform "
+                        "has no file of the lengthened name")},
+        {QStringLiteral("mesh-policy-tests"),
+         QStringLiteral("the policy is a document the client parses: lengthened whole it is no policy, so the edit "
+                        "the screen makes is refused before its tests run")},
+        {QStringLiteral("mesh-policy-conflict"),
+         QStringLiteral("the policy is a document the client parses: lengthened whole it is no policy, so the edit "
+                        "the screen makes is refused before the save can conflict")},
+        {QStringLiteral("mesh-key-wizard-done"),
+         QStringLiteral("the key's tags come from the policy, a document the client parses: lengthened whole it "
+                        "offers no tag, and the platform refuses a key without one")},
+    };
+    return screens;
+}
+
+const QList<QPair<QString, QString>>& controlsNotPressed()
+{
+    static const QList<QPair<QString, QString>> controls = [] {
+        QList<QPair<QString, QString>> out = notPressedNames();
+        out << QPair{QStringLiteral("the controls of a file dialog"),
+                     QStringLiteral("Qt's own dialog browses the local disk, not the server's texts")};
+        out << QPair{QStringLiteral("a combo's items"),
+                     QStringLiteral("its list is opened and read; picking an item is a filter or a choice the walk does not need")};
+        return out;
+    }();
+    return controls;
+}
+
+} // namespace sweep
