@@ -31,6 +31,16 @@ namespace {
 // beyond it to the right and above.
 constexpr int square = 26;
 constexpr int reach = 5;
+
+// GET `path` as T for `owner`: a long reply (names, titles and bodies the
+// server chooses) is decoded off the GUI thread.
+template <class T, class F>
+void inboxBellGet(const API& api, const ApiPath& path, QObject* owner, F handler)
+{
+    api.send(path, owner)->then(owner, [path, owner, handler = std::move(handler)](const HttpResult& r) {
+        API::decodeAside<T>(path, r, ErrorRule::Client, owner, handler);
+    });
+}
 } // namespace
 
 InboxBell::InboxBell(Session* session, Nav* nav, QWidget* parent)
@@ -114,19 +124,19 @@ void InboxBell::fetch(std::function<void()> done)
     });
     auto count = std::make_shared<std::optional<SBInboxCount>>();
     const API& api = m_session->api();
-    api.get<SBPendingInvites>(PeoplePaths::invitesPending(), this,
-                              join->part<SBPendingInvites>([this](const Result<SBPendingInvites>& r) {
-                                  m_invites = r.ok() ? r.value().invites : QList<SBPendingInvites::I>();
-                              }));
-    api.get<SBPendingTransfers>(PeoplePaths::transfersPending(), this,
-                                join->part<SBPendingTransfers>([this](const Result<SBPendingTransfers>& r) {
-                                    m_transfers = r.ok() ? r.value().transfers : QList<SBPendingTransfers::T>();
-                                }));
+    inboxBellGet<SBPendingInvites>(api, PeoplePaths::invitesPending(), this,
+                                   join->part<SBPendingInvites>([this](const Result<SBPendingInvites>& r) {
+                                       m_invites = r.ok() ? r.value().invites : QList<SBPendingInvites::I>();
+                                   }));
+    inboxBellGet<SBPendingTransfers>(api, PeoplePaths::transfersPending(), this,
+                                     join->part<SBPendingTransfers>([this](const Result<SBPendingTransfers>& r) {
+                                         m_transfers = r.ok() ? r.value().transfers : QList<SBPendingTransfers::T>();
+                                     }));
     api.get<SBInboxCount>(PeoplePaths::inboxCount(), this, join->part<SBInboxCount>([count](const Result<SBInboxCount>& r) {
         if (r.ok())
             *count = r.value();
     }));
-    api.get<SBInbox>(PeoplePaths::inbox(), this, join->part<SBInbox>([this, count](const Result<SBInbox>& r) {
+    inboxBellGet<SBInbox>(api, PeoplePaths::inbox(), this, join->part<SBInbox>([this, count](const Result<SBInbox>& r) {
         // The list and its unread count change together, or neither does.
         if (*count && r.ok()) {
             m_inbox = r.value().items;

@@ -113,9 +113,9 @@ private:
 class ResponseButton : public QAbstractButton {
 public:
     ResponseButton(const QString& title, const QString& icon, QColor tone, bool spinner, QWidget* parent)
-        : QAbstractButton(parent), m_title(title), m_icon(icon), m_tone(tone)
+        : QAbstractButton(parent), m_title(ShownText::held(title)), m_icon(icon), m_tone(tone)
     {
-        setText(title);
+        setText(m_title);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
         setFixedHeight(28);
@@ -175,7 +175,7 @@ class TextButton : public QAbstractButton {
 public:
     explicit TextButton(const QString& t) : QAbstractButton(nullptr)
     {
-        setText(t);
+        setText(ShownText::held(t));
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
         setFont(PGFont::system(10, QFont::Medium));

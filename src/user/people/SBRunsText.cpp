@@ -93,8 +93,16 @@ const SBRunsText::Laid& SBRunsText::laidOut(int width) const
     qsizetype total = 0;
     for (const Run& r : m_runs)
         total += r.text.size();
-    laid->height = layoutRunsText(laid->layout, m_runs, total, false, width);
+    // With a line limit, first only as many characters as the lines could
+    // hold were every one 2 px wide: the rest is cut anyway. Should they
+    // still fit (characters that take no room), the whole text is laid out.
+    const qsizetype room = m_maxLines > 0 ? qsizetype(m_maxLines) * (width / 2 + 1) : total;
+    laid->height = layoutRunsText(laid->layout, m_runs, std::min(total, room), false, width);
     laid->lines = laid->layout.lineCount();
+    if (room < total && laid->lines <= m_maxLines) {
+        laid->height = layoutRunsText(laid->layout, m_runs, total, false, width);
+        laid->lines = laid->layout.lineCount();
+    }
     if (m_maxLines > 0 && laid->lines > m_maxLines) {
         // Keep what fits on the allowed lines, then take characters off its
         // end until the "…" fits on the last of them too.
