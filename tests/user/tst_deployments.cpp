@@ -3,16 +3,21 @@
 // busy keys and the 402 alert, and the build-log sheet. The model's pure
 // rules (query, branch menu, tiles, pipeline, badges, compare address) are
 // in tst_panemodels.
+#include "DrawnText.h"
 #include "Platform.h"
 #include "Server.h"
+#include "State.h"
 #include "ServiceCoreSamples.h"
 #include "TabFixture.h"
 #include "TestWire.h"
 #include "Wait.h"
 #include "core/Poller.h"
 #include "core/Session.h"
+#include "core/Text.h"
 #include "core/Timers.h"
 #include "kit/Confirmer.h"
+#include "kit/ShownText.h"
+#include "kit/controls/PGSelect.h"
 #include "kit/controls/PrimaryButton.h"
 #include "kit/feedback/LogBox.h"
 #include "kit/feedback/StatusLine.h"
@@ -25,10 +30,12 @@
 #include "user/tabs/servicecore/SCLogSheet.h"
 #include "kit/controls/PGMiniButton.h"
 
+#include <QAccessible>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
 #include <QtTest>
 
 #include <memory>
@@ -358,6 +365,75 @@ private slots:
         QCOMPARE(fx.opened.size(), 1);
         QVERIFY(fx.opened.first().toString().contains(QStringLiteral("/compare/") + *live.commitHash + QStringLiteral("...")));
         QVERIFY(fx.opened.first().userInfo().isEmpty());
+    }
+
+    // --- texts of megabytes -----------------------------------------------
+
+    // Commit messages of 1 MiB (and the live release's branch and author):
+    // every row keeps and draws a bounded slice of its message at any width,
+    // and the tab, its history and its branch menu stay within the window.
+    void longTexts_data()
+    {
+        QTest::addColumn<QString>("filler");
+        QTest::newRow("words") << QStringLiteral(" lengthened by the server");
+        QTest::newRow("one word") << QStringLiteral("x");
+    }
+    void longTexts()
+    {
+        QFETCH(QString, filler);
+        const auto longText = [&](const QString& start) {
+            QString t = start;
+            while (t.size() < (1 << 20))
+                t += filler;
+            t.truncate(1 << 20);
+            return t;
+        };
+        auto t = tab();
+        QVERIFY(waitUntil([&] { return t->loadsApplied() == 1; }));
+        QJsonArray& list = fx.state().servicecore.deployments[lp::ServiceCoreState::key(QStringLiteral("acme"), QStringLiteral("api"))];
+        QVERIFY(list.size() >= 2);
+        for (int i = 0; i < list.size(); ++i) {
+            QJsonObject d = list.at(i).toObject();
+            d.insert("commitMessage", longText(QStringLiteral("Message %1").arg(i)));
+            if (i == 0 || d.value("isActive").toBool()) {
+                d.insert("branch", longText(QStringLiteral("branch-%1").arg(i)));
+                d.insert("author", longText(QStringLiteral("author %1").arg(i)));
+            }
+            list[i] = d;
+        }
+        t->refresh();
+        fx.timers.advance(DeploymentsTab::SettleMs);
+        QVERIFY(waitUntil([&] { return t->loadsApplied() == 2; }));
+        QCOMPARE(t->list().size(), list.size());
+        QCOMPARE(t->list().at(0).commitMessage->size(), 1 << 20); // the tab keeps the whole texts
+        QVERIFY(t->activeBlock());
+
+        // Each row holds its message's slice and draws no more, however wide.
+        SCDeploymentRows* rows = t->rowList();
+        QCOMPARE(rows->allRows().size(), list.size());
+        for (const SCDeploymentRow& row : rows->allRows()) {
+            for (const int width : {rows->width(), 20000}) {
+                DrawnText drawn(QSize(width, SCDeploymentRow::height()));
+                QPainter p(&drawn);
+                row.paint(p, QRect(0, 0, width, SCDeploymentRow::height()), 1);
+                p.end();
+                QVERIFY2(drawn.longest() <= Text::ShownEnd + 1, qPrintable(QString::number(drawn.longest())));
+                for (const PaintedRows::Part& part : row.parts(width))
+                    QVERIFY(part.name.size() + part.description.size() + part.tip.size() <= 8 * (Text::ShownEnd + 1));
+            }
+            QVERIFY(row.messageText().size() <= Text::ShownEnd + 1);
+            QVERIFY(row.messageText().startsWith(QStringLiteral("Message ")));
+        }
+        // Within the window: the history, the live release and the branch
+        // menu are no wider than the tab.
+        QVERIFY2(t->rowList()->width() <= t->width(), qPrintable(QString::number(t->rowList()->width())));
+        QVERIFY(t->activeBlock()->width() <= t->width());
+        QVERIFY(t->branchMenu()->sizeHint().width() <= 320);
+
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(rows);
+        QVERIFY(a && a->childCount() > 0);
+        for (int i = 0; i < a->childCount(); ++i)
+            QVERIFY(a->child(i)->text(QAccessible::Name).size() <= ShownText::HeldMost);
     }
 };
 

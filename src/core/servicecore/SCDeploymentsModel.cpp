@@ -98,6 +98,18 @@ QString SCDeploymentsModel::shortHash(const std::optional<QString>& hash)
     return hash ? hash->left(7) : Fmt::dash();
 }
 
+QString SCDeploymentsModel::shownLine(const QString& text)
+{
+    // A line break past the slice's end changes nothing: the slice ends first.
+    const qsizetype end = QStringView(text).left(Text::ShownEnd + 1).indexOf(QLatin1Char('\n'));
+    return Text::shownSlice(end < 0 ? text : text.left(end));
+}
+
+QString SCDeploymentsModel::messageLine(const SCDeployment& d)
+{
+    return shownLine(d.commitMessage.value_or(QStringLiteral("Deployment")));
+}
+
 std::optional<SCDeployment> SCDeploymentsModel::active(const QList<SCDeployment>& list)
 {
     for (const SCDeployment& d : list)

@@ -39,6 +39,7 @@
 #include "user/tabs/servicecore/SCTiles.h"
 
 #include <QAbstractButton>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -46,6 +47,9 @@
 #include <memory>
 
 namespace {
+
+// The widest a branch's name is shown in the branch menu.
+constexpr int deploymentsBranchLabelWidth = 200;
 
 // A rounded frame: `fill` inside a hairline `stroke`.
 class Frame : public RoundedFrame {
@@ -262,11 +266,16 @@ void DeploymentsTab::loadWith(QObject* owner, std::function<void()> done)
                              join->part<SCDeploySummary>([this](const Result<SCDeploySummary>& r) {
                                  m_summary = r.ok() ? std::optional(r.value()) : std::nullopt;
                              }));
-    api.get<SCDeploymentList>(ServicePaths::deployments(ctx.ref.path(), m_filter.query()), owner,
-                              join->part<SCDeploymentList>([this](const Result<SCDeploymentList>& r) {
-                                  if (r.ok())
-                                      m_list = r.value().deployments.value_or(QList<SCDeployment>{});
-                              }));
+    // Up to 100 deployments with texts the server chooses: a long reply is
+    // decoded off the GUI thread.
+    const ApiPath listPath = ServicePaths::deployments(ctx.ref.path(), m_filter.query());
+    auto applyList = join->part<SCDeploymentList>([this](const Result<SCDeploymentList>& r) {
+        if (r.ok())
+            m_list = r.value().deployments.value_or(QList<SCDeployment>{});
+    });
+    api.send(listPath, owner)->then(owner, [listPath, owner, applyList](const HttpResult& r) {
+        API::decodeAside<SCDeploymentList>(listPath, r, ErrorRule::Client, owner, applyList);
+    });
 }
 
 void DeploymentsTab::askDeploy()
@@ -442,9 +451,12 @@ void DeploymentsTab::rebuildBranchMenu()
         return;
     }
     m_branchOptions = names;
+    // The menu is as wide as its widest label: a branch's name is elided to a
+    // bounded width (its value stays the whole name, which the filter sends).
+    const QFontMetrics fm(PGFont::system(11));
     QList<PGSelect::Option> options{{QStringLiteral("all"), QStringLiteral("All Branches")}};
     for (const QString& n : names)
-        options.append({n, n});
+        options.append({n, ShownText::elided(fm, n, Qt::ElideMiddle, deploymentsBranchLabelWidth)});
     auto* menu = new PGSelect(options, m_filter.branch, std::nullopt, m_filterRow);
     ShownText::setAccessibleName(menu, QStringLiteral("Branch"));
     connect(menu, &PGSelect::picked, this, [this](const QVariant& v) { setBranch(v.toString()); });
@@ -506,7 +518,7 @@ void DeploymentsTab::redrawList()
         auto* msg = new ElideLabel(Qt::ElideRight, m_activeBlock);
         msg->setBaseFont(PGFont::system(12.5));
         Theme::setTextColor(msg, Theme::text());
-        msg->setFullText(d.commitMessage.value_or(QStringLiteral("Deployment")).section(QLatin1Char('\n'), 0, 0));
+        msg->setFullText(SCDeploymentsModel::messageLine(d));
         col->addWidget(msg);
         col->addWidget(SCDeploymentRow::meta(d, 11, m_activeBlock));
         col->addSpacing(4);

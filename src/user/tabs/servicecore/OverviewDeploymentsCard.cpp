@@ -10,6 +10,7 @@
 #include "kit/feedback/PGTag.h"
 #include "user/tabs/servicecore/SCDeployIcon.h"
 #include "kit/frames/PGHeading.h"
+#include "core/servicecore/SCDeploymentsModel.h"
 #include "core/servicecore/SCOverviewModel.h"
 #include "kit/controls/PGPlainButton.h"
 
@@ -58,7 +59,7 @@ void OverviewDeploymentsCard::show(const SCOverviewModel& m)
         auto* msg = new ElideLabel(Qt::ElideRight, row);
         msg->setBaseFont(PGFont::system(12));
         Theme::setTextColor(msg, Theme::text());
-        msg->setFullText(d.commitMessage.value_or(QStringLiteral("Deployment")).split(QLatin1Char('\n')).first());
+        msg->setFullText(SCDeploymentsModel::messageLine(d));
         text->addWidget(msg);
         auto* hash = new Label(SCOverviewModel::shortHash(d.commitHash), row);
         hash->setTextFormat(Qt::PlainText);

@@ -5,11 +5,12 @@
 #include "kit/ShownText.h"
 #include "kit/Theme.h"
 #include "kit/ThemeTone.h"
+#include "kit/controls/ElideLabel.h"
 #include "kit/controls/Label.h"
 #include "kit/controls/PGMiniButton.h"
+#include "kit/controls/PGSymbol.h"
 #include "kit/feedback/PlainTip.h"
 #include "user/tabs/servicecore/SC.h"
-#include "user/tabs/servicecore/SCCompactLabel.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -27,8 +28,6 @@ constexpr int Icon = 15;
 constexpr int TextX = PadX + Icon + Gap;
 constexpr int TimesWidth = 112;
 constexpr int ButtonHeight = 22;
-
-QString firstLine(const QString& s) { return s.section(QLatin1Char('\n'), 0, 0); }
 
 QFont messageFont() { return PGFont::system(12); }
 QFont hashFont() { return PGFont::mono(9.5); }
@@ -66,19 +65,35 @@ QWidget* SCDeploymentRow::meta(const SCDeployment& d, qreal size, QWidget* paren
     row->setSpacing(10);
     const qreal px = size - 1;
     row->addWidget(Label::plain(SCDeploymentsModel::shortHash(d.commitHash), PGFont::mono(px), Theme::faint(), w));
+    // Each fact on one line, its symbol 3 px before it; a long one is elided
+    // when the row has no room for it.
+    const auto fact = [&](const QString& symbol, const QString& text) {
+        auto* box = new QWidget(w);
+        auto* line = new QHBoxLayout(box);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(3);
+        if (!symbol.isEmpty())
+            line->addWidget(new PGSymbol(symbol, Theme::faint(), 9, box), 0, Qt::AlignVCenter);
+        auto* label = new ElideLabel(Qt::ElideRight, box);
+        label->setBaseFont(PGFont::system(px));
+        Theme::setTextColor(label, Theme::faint());
+        label->setFullText(SCDeploymentsModel::shownLine(text));
+        line->addWidget(label, 1, Qt::AlignVCenter);
+        row->addWidget(box);
+    };
     if (d.branch)
-        row->addWidget(new SCCompactLabel(QStringLiteral("arrow.triangle.branch"), firstLine(*d.branch), Theme::faint(), px, w));
+        fact(QStringLiteral("arrow.triangle.branch"), *d.branch);
     if (d.author)
-        row->addWidget(Label::plain(firstLine(*d.author), PGFont::system(px), Theme::faint(), w));
+        fact(QString(), *d.author);
     if (d.environment)
-        row->addWidget(new SCCompactLabel(QStringLiteral("globe"), firstLine(*d.environment), Theme::faint(), px, w));
+        fact(QStringLiteral("globe"), *d.environment);
     row->addStretch(1);
     return w;
 }
 
 SCDeploymentRow::SCDeploymentRow(const SCDeployment& d, bool busy)
     : m_d(d), m_busy(busy), m_look(SCDeployIcon::lookFor(d.status)),
-      m_message(firstLine(d.commitMessage.value_or(QStringLiteral("Deployment")))), m_badge(SCDeploymentsModel::badge(d)),
+      m_message(SCDeploymentsModel::messageLine(d)), m_badge(SCDeploymentsModel::badge(d)),
       m_when(SC::timeY(d.createdAt)), m_took(d.durationSec ? SC::dur(d.durationSec) : QString())
 {
     switch (SCDeploymentsModel::action(d)) {
@@ -103,21 +118,32 @@ SCDeploymentRow::SCDeploymentRow(const SCDeployment& d, bool busy)
 
 int SCDeploymentRow::height() { return PadTop + textHeight() + PadBottom; }
 
-QRect SCDeploymentRow::iconRect() const { return geometry(0).icon; }
+QRect SCDeploymentRow::iconRect() const { return layOut(0).icon; }
 
 QStringList SCDeploymentRow::facts() const
 {
     QStringList out{SCDeploymentsModel::shortHash(m_d.commitHash)};
     if (m_d.branch)
-        out << firstLine(*m_d.branch);
+        out << SCDeploymentsModel::shownLine(*m_d.branch);
     if (m_d.author)
-        out << firstLine(*m_d.author);
+        out << SCDeploymentsModel::shownLine(*m_d.author);
     if (m_d.environment)
-        out << firstLine(*m_d.environment);
+        out << SCDeploymentsModel::shownLine(*m_d.environment);
     return out;
 }
 
-SCDeploymentRow::Geometry SCDeploymentRow::geometry(int width) const
+const SCDeploymentRow::Geometry& SCDeploymentRow::geometry(int width) const
+{
+    // Painting, the pointer and assistive technology ask for the same width
+    // over and over; the message is measured and elided once for it.
+    if (!m_geometry || m_geometryWidth != width) {
+        m_geometry = std::make_shared<const Geometry>(layOut(width));
+        m_geometryWidth = width;
+    }
+    return *m_geometry;
+}
+
+SCDeploymentRow::Geometry SCDeploymentRow::layOut(int width) const
 {
     Geometry g;
     const int inner = textHeight();
@@ -140,8 +166,8 @@ SCDeploymentRow::Geometry SCDeploymentRow::geometry(int width) const
     const int textW = std::max(0, g.badge.left() - Gap - 6 - Gap - TextX);
     const QFontMetrics mfm(messageFont());
     g.message = QRect(TextX, PadTop, textW, mfm.height());
-    g.messageElided = ShownText::advance(mfm, m_message) > textW;
-    g.messageShown = g.messageElided ? ShownText::elided(mfm, m_message, Qt::ElideRight, textW) : m_message;
+    g.messageShown = ShownText::elided(mfm, m_message, Qt::ElideRight, textW);
+    g.messageElided = g.messageShown != m_message;
     g.facts = QRect(TextX, PadTop + mfm.height() + 2, textW, factsHeight());
     return g;
 }
@@ -161,7 +187,7 @@ int SCDeploymentRow::partOf(Button b) const { return b == Button::Logs ? 3 : 4; 
 
 QList<PaintedRows::Part> SCDeploymentRow::parts(int width) const
 {
-    const Geometry g = geometry(width);
+    const Geometry& g = geometry(width);
     QList<PaintedRows::Part> out;
     PaintedRows::Part row;
     row.rect = QRect(0, 0, width, height());
@@ -220,7 +246,7 @@ void drawButton(QPainter& p, const QRect& r, const QString& text, const QString&
 
 void SCDeploymentRow::paint(QPainter& p, const QRect& rect, qreal dpr) const
 {
-    const Geometry g = geometry(rect.width());
+    const Geometry& g = geometry(rect.width());
     p.translate(rect.topLeft());
     p.setRenderHint(QPainter::Antialiasing, true);
     p.fillRect(QRect(0, 0, rect.width(), 1), Theme::alpha(Theme::border(), 0.5));
@@ -256,13 +282,13 @@ void SCDeploymentRow::paint(QPainter& p, const QRect& rect, qreal dpr) const
     text(hashFont(), SCDeploymentsModel::shortHash(m_d.commitHash));
     if (m_d.branch) {
         symbol(QStringLiteral("arrow.triangle.branch"));
-        text(factFont(), firstLine(*m_d.branch));
+        text(factFont(), SCDeploymentsModel::shownLine(*m_d.branch));
     }
     if (m_d.author)
-        text(factFont(), firstLine(*m_d.author));
+        text(factFont(), SCDeploymentsModel::shownLine(*m_d.author));
     if (m_d.environment) {
         symbol(QStringLiteral("globe"));
-        text(factFont(), firstLine(*m_d.environment));
+        text(factFont(), SCDeploymentsModel::shownLine(*m_d.environment));
     }
     p.restore();
 

@@ -5,6 +5,8 @@
 #include "user/tabs/servicecore/SCDeployIcon.h"
 #include "core/servicecore/SCDeploymentsModel.h"
 
+#include <memory>
+
 class QPainter;
 class QWidget;
 
@@ -42,7 +44,9 @@ public:
 
 private:
     struct Geometry;
-    Geometry geometry(int width) const;
+    // The layout for `width`, kept until another width is asked for.
+    const Geometry& geometry(int width) const;
+    Geometry layOut(int width) const;
     QStringList facts() const;
 
     SCDeployment m_d;
@@ -53,4 +57,6 @@ private:
     QString m_action;
     QString m_actionSymbol;
     QString m_when, m_took;
+    mutable std::shared_ptr<const Geometry> m_geometry;
+    mutable int m_geometryWidth = -1;
 };
