@@ -26,6 +26,7 @@ public:
         // More than one: the text wraps at the cell's width onto at most
         // this many lines, the last elided when the text goes on.
         int maxLines = 1;
+        bool operator==(const Line&) const = default;
     };
     struct Cell {
         enum class Kind {
@@ -44,6 +45,7 @@ public:
         int width = 0; // a fixed width in px; 0: wide enough for the content
         bool trailing = false;
         bool elideMiddle = false;
+        bool operator==(const Cell&) const = default;
     };
 
     static constexpr int PadX = 5;

@@ -559,6 +559,176 @@ private slots:
         QCOMPARE(copied, QStringList{value});
     }
 
+    // The rows of a Mesh list reload in place: by their keys (the same
+    // records in the same order, some perhaps gone) or, without keys, by
+    // their places (some added or gone at the end). Only the rows that
+    // differ change; another list is one reset. The view keeps its current
+    // cell on its row.
+    void rowsReloadInPlace_data()
+    {
+        QTest::addColumn<bool>("keyed");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("reset");
+        QTest::addColumn<QList<int>>("changedRows");
+        QTest::addColumn<int>("inserted");
+        QTest::addColumn<int>("removed");
+        QTest::addColumn<int>("currentAfter");
+        QTest::newRow("keys, the same rows") << true << "same" << false << QList<int>{} << 0 << 0 << 5;
+        QTest::newRow("keys, two rows changed") << true << "change" << false << QList<int>{2, 7} << 0 << 0 << 5;
+        QTest::newRow("keys, a row above gone") << true << "remove" << false << QList<int>{} << 0 << 1 << 4;
+        QTest::newRow("keys, a row added") << true << "add" << true << QList<int>{} << 0 << 0 << -1;
+        QTest::newRow("keys, other records") << true << "other" << true << QList<int>{} << 0 << 0 << -1;
+        QTest::newRow("places, the same rows") << false << "same" << false << QList<int>{} << 0 << 0 << 5;
+        QTest::newRow("places, two rows changed") << false << "change" << false << QList<int>{2, 7} << 0 << 0 << 5;
+        QTest::newRow("places, one fewer") << false << "remove" << false << QList<int>{} << 0 << 1 << 5;
+        QTest::newRow("places, one more") << false << "add" << false << QList<int>{} << 1 << 0 << 5;
+    }
+    void rowsReloadInPlace()
+    {
+        QFETCH(bool, keyed);
+        QFETCH(QString, change);
+        QFETCH(bool, reset);
+        QFETCH(QList<int>, changedRows);
+        QFETCH(int, inserted);
+        QFETCH(int, removed);
+        QFETCH(int, currentAfter);
+        const auto rowsOf = [](const QStringList& names) {
+            QList<MeshRowsModel::Row> out;
+            for (const QString& n : names)
+                out << MeshRowsModel::Row{MeshRowsModel::Cell{n}, MeshRowsModel::Cell{n + QStringLiteral("@acme.dev")}};
+            return out;
+        };
+        QStringList names;
+        for (int i = 0; i < 10; ++i)
+            names << QStringLiteral("person-%1").arg(i);
+        MeshTable t({QStringLiteral("Person"), QStringLiteral("E-mail")}, {0, 0});
+        t.setMaxRows(4);
+        t.setRows(rowsOf(names), keyed ? names : QStringList());
+        t.resize(600, t.height());
+        t.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&t));
+        t.setCurrentIndex(t.rows()->index(5, 1));
+
+        QStringList next = names;
+        if (change == QLatin1String("change")) {
+            next[2] = QStringLiteral("renamed-2");
+            next[7] = QStringLiteral("renamed-7");
+        } else if (change == QLatin1String("remove")) {
+            next.removeAt(keyed ? 1 : 9);
+        } else if (change == QLatin1String("add")) {
+            next.insert(keyed ? 3 : 10, QStringLiteral("newcomer"));
+        } else if (change == QLatin1String("other")) {
+            for (QString& n : next)
+                n += QLatin1Char('x');
+        }
+        // Keyed rows keep their keys when only their cells change.
+        QStringList keys = next;
+        if (keyed && change == QLatin1String("change"))
+            keys = names;
+        QSignalSpy resets(t.rows(), &QAbstractItemModel::modelReset);
+        QSignalSpy changedSpy(t.rows(), &QAbstractItemModel::dataChanged);
+        QSignalSpy insertedSpy(t.rows(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy removedSpy(t.rows(), &QAbstractItemModel::rowsRemoved);
+        t.setRows(rowsOf(next), keyed ? keys : QStringList());
+        QCOMPARE(t.rows()->rowCount(), int(next.size()));
+        for (int r = 0; r < next.size(); ++r)
+            QCOMPARE(t.rows()->text(r, 0), next.at(r));
+        QCOMPARE(resets.size(), reset ? 1 : 0);
+        if (reset)
+            return;
+        QList<int> changedRows2;
+        for (const QList<QVariant>& c : changedSpy)
+            for (int r = c.at(0).toModelIndex().row(); r <= c.at(1).toModelIndex().row(); ++r)
+                changedRows2 << r;
+        QCOMPARE(changedRows2, changedRows);
+        QCOMPARE(insertedSpy.size(), inserted);
+        QCOMPARE(removedSpy.size(), removed);
+        QCOMPARE(t.currentIndex(), t.rows()->index(currentAfter, 1));
+    }
+
+    // The People tab reloads its lists every 15 s. A reply with the same
+    // people and sign-ins, with another row changed, or with a row above
+    // gone leaves the focused table's current cell on its record, selected,
+    // the rows scrolled where they were; Ctrl+C copies that cell and Right
+    // moves on from it.
+    void pollKeepsTheCurrentCell_data()
+    {
+        QTest::addColumn<bool>("waitingList");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("currentAfter");
+        QTest::newRow("people, the same reply") << false << "same" << 4;
+        QTest::newRow("people, another person changed") << false << "other" << 4;
+        QTest::newRow("people, a person above gone") << false << "gone" << 3;
+        QTest::newRow("waiting, the same reply") << true << "same" << 1;
+        QTest::newRow("waiting, another sign-in changed") << true << "other" << 1;
+        QTest::newRow("waiting, a sign-in above gone") << true << "gone" << 0;
+    }
+    void pollKeepsTheCurrentCell()
+    {
+        QFETCH(bool, waitingList);
+        QFETCH(QString, change);
+        QFETCH(int, currentAfter);
+        SignedIn s;
+        QVERIFY(s.ready());
+        lp::MeshPolicyWorkspace& w = s.platform().state().meshPolicy.workspaces[QStringLiteral("acme")];
+        PGPeoplePanel p(s.session.get(), {QStringLiteral("acme"), QString(), true, std::nullopt, true});
+        p.resize(1000, 1400);
+        p.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&p));
+        QVERIFY(waitUntil([&] { return m_timers->requested().count(MeshPeopleModel::PollMs) == 1; })); // the first load is in
+        MeshTable* t = waitingList ? p.waitingRows() : p.peopleRows();
+        const int row = waitingList ? 1 : 4;
+        QVERIFY(t->rows()->rowCount() > row);
+        t->setMaxRows(row); // the rows scroll inside the table
+        QCoreApplication::processEvents();
+        t->setFocus();
+        const QModelIndex current = t->rows()->index(row, 1);
+        t->setCurrentIndex(current);
+        t->scrollTo(current, QAbstractItemView::PositionAtBottom);
+        const int scrolled = t->verticalScrollBar()->value();
+        QVERIFY(scrolled > 0);
+        const QString record = waitingList ? p.model()->waiting().at(row).id : p.model()->data()->people.at(row).userId;
+
+        QList<int> waiting; // the waiting sign-ins among the platform's, in the list's order
+        for (int i = 0; i < w.signIns.size(); ++i)
+            if (w.signIns.at(i).status == QLatin1String("waiting"))
+                waiting << i;
+        QVERIFY(!waitingList || waiting.size() > row);
+        if (change == QLatin1String("other") && waitingList)
+            w.signIns[waiting.at(0)].createdAt = QStringLiteral("2025-06-01T08:00:00.000Z");
+        else if (change == QLatin1String("other"))
+            w.people[0].role = w.people[0].role == QStringLiteral("admin") ? QStringLiteral("member") : QStringLiteral("admin");
+        else if (change == QLatin1String("gone") && waitingList)
+            w.signIns.removeAt(waiting.at(0));
+        else if (change == QLatin1String("gone"))
+            w.people.removeAt(1);
+        QSignalSpy resets(t->rows(), &QAbstractItemModel::modelReset);
+        QSignalSpy changed(t->rows(), &QAbstractItemModel::dataChanged);
+        m_timers->advance(MeshPeopleModel::PollMs);
+        QVERIFY(waitUntil([&] { return m_timers->requested().count(MeshPeopleModel::PollMs) == 2; }));
+
+        const QModelIndex after = t->rows()->index(currentAfter, 1);
+        QCOMPARE(t->currentIndex(), after);
+        QCOMPARE(waitingList ? p.model()->waiting().at(currentAfter).id : p.model()->data()->people.at(currentAfter).userId,
+                 record);
+        QVERIFY(t->selectionModel()->isRowSelected(currentAfter, {}));
+        QCOMPARE(t->selectionModel()->selectedRows().size(), 1);
+        if (change != QLatin1String("gone")) // a row above gone moves the rest up
+            QCOMPARE(t->verticalScrollBar()->value(), scrolled);
+        QVERIFY(t->hasFocus());
+        QStringList copied;
+        Clipboard::install([&](const QString& text) { copied << text; });
+        QTest::keyClick(t, Qt::Key_C, Qt::ControlModifier);
+        Clipboard::install({});
+        QCOMPARE(copied, QStringList{t->rows()->text(currentAfter, 1)});
+        QTest::keyClick(t, Qt::Key_Right);
+        QCOMPARE(t->currentIndex(), t->rows()->index(currentAfter, 2));
+        // The rows changed in place: no reset; another row's change is that row's.
+        QCOMPARE(resets.size(), 0);
+        if (change == QLatin1String("other"))
+            QCOMPARE(changed.value(0).value(0).toModelIndex().row(), 0);
+    }
+
 private:
     std::unique_ptr<ManualTimers> m_timers;
     ManualConfirmer m_confirmer;

@@ -1,5 +1,6 @@
 #include "user/mesh/MeshTable.h"
 
+#include "core/KeptRows.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 #include "kit/feedback/PlainTip.h"
@@ -13,6 +14,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <numeric>
+#include <utility>
 
 namespace {
 
@@ -149,16 +152,53 @@ QSize MeshPieceCells::sizeHint(const QStyleOptionViewItem& option, const QModelI
 
 MeshRowsModel::MeshRowsModel(QStringList heads, QObject* parent) : QAbstractTableModel(parent), m_heads(std::move(heads)) {}
 
-void MeshRowsModel::setRows(QList<Row> rows)
+void MeshRowsModel::setRows(QList<Row> rows, QStringList keys)
 {
-    beginResetModel();
-    m_rows = std::move(rows);
+    if (keys.size() != rows.size())
+        keys.clear(); // known by place
     m_spinning = false;
-    for (const Row& r : m_rows)
+    for (const Row& r : rows)
         for (const Cell& c : r)
             for (const Piece& p : c.pieces)
                 m_spinning = m_spinning || p.cell.kind == TableCells::Cell::Kind::Busy;
-    endResetModel();
+    const int before = int(m_rows.size());
+    const int count = int(rows.size());
+    // Where the rows of before stand among the new ones: by key, or by place.
+    std::optional<QList<int>> kept;
+    if (keys.isEmpty() && m_keys.isEmpty()) {
+        QList<int> places(std::min(before, count));
+        std::iota(places.begin(), places.end(), 0);
+        kept = places;
+    } else if (!keys.isEmpty() && m_keys.size() == before) {
+        kept = KeptRows::find(
+            before, count, [this](int i) -> const QString& { return m_keys.at(i); },
+            [&keys](int i) -> const QString& { return keys.at(i); });
+    }
+    if (!kept) {
+        beginResetModel();
+        m_rows = std::move(rows);
+        m_keys = std::move(keys);
+        endResetModel();
+        return;
+    }
+    KeptRows::removeGone(before, *kept, [this](int first, int last) {
+        beginRemoveRows({}, first, last);
+        m_rows.remove(first, last - first + 1);
+        if (!m_keys.isEmpty())
+            m_keys.remove(first, last - first + 1);
+        endRemoveRows();
+    });
+    const int shared = int(kept->size());
+    const QList<Row> old = std::exchange(m_rows, rows.first(shared));
+    m_keys = keys.isEmpty() ? QStringList() : keys.first(shared);
+    KeptRows::changedRuns(
+        shared, [&](int i) { return !(m_rows.at(i) == old.at(i)); },
+        [this](int first, int last) { emit dataChanged(index(first, 0), index(last, columnCount() - 1)); });
+    if (count > shared) { // known by place, more than before: the rest after them
+        beginInsertRows({}, shared, count - 1);
+        m_rows.append(rows.mid(shared));
+        endInsertRows();
+    }
 }
 
 QList<MeshRowsModel::Piece> MeshRowsModel::pieces(const QModelIndex& index)
@@ -262,9 +302,9 @@ MeshTable::MeshTable(QStringList heads, QList<int> widths, QWidget* parent)
     connect(this, &MeshListView::cellAction, this, [this](const QModelIndex& i) { emit pressed(i.row(), i.column()); });
 }
 
-void MeshTable::setRows(QList<MeshRowsModel::Row> rows)
+void MeshTable::setRows(QList<MeshRowsModel::Row> rows, QStringList keys)
 {
-    m_model->setRows(std::move(rows)); // the view fits itself to the reset
+    m_model->setRows(std::move(rows), std::move(keys)); // the view fits itself to the change
     if (m_model->spinning() && !m_spin) {
         m_spin = new QTimer(this);
         m_spin->setInterval(Spinner::StepMs);

@@ -39,6 +39,7 @@ public:
         bool newLine = false; // starts a new line
         int indent = 0;       // px from the cell's start when it starts a line
         bool dot = false;     // a status dot in the colour of the cell's first line
+        bool operator==(const Piece&) const = default;
     };
     // A cell's pieces (a QList<Piece>); none: the cell is drawn from its text.
     static constexpr int PiecesRole = Qt::UserRole + 0x4D00;
@@ -60,12 +61,20 @@ public:
         QString description; // what assistive technology reads besides the text
         std::optional<QString> copy; // what Ctrl+C copies instead of the text (the value without its marks)
         QList<Piece> pieces;  // drawn instead of the text (see above)
+        bool operator==(const Cell&) const = default;
     };
     using Row = QList<Cell>;
 
     explicit MeshRowsModel(QStringList heads, QObject* parent = nullptr);
 
-    void setRows(QList<Row> rows);
+    // Replaces the rows (a list polled or loaded again hands all of them).
+    // `keys`, one a row, name the records the rows show; without them a row
+    // is known by its place. When the rows are those of before in the same
+    // order, some perhaps left out (or, known by place, some added at the
+    // end), the rows left out are removed, the added ones inserted and only
+    // the rows that differ change, so a view keeps its current cell, its
+    // selection and its scroll position; any other list is one reset.
+    void setRows(QList<Row> rows, QStringList keys = {});
     const QList<Row>& rows() const { return m_rows; }
     const Cell* cell(int row, int column) const;
     // Some cell draws a spinner.
@@ -81,6 +90,7 @@ public:
 private:
     QStringList m_heads;
     QList<Row> m_rows;
+    QStringList m_keys; // one a row, or none: rows known by place
     bool m_spinning = false;
 };
 
@@ -119,7 +129,9 @@ public:
     MeshTable(QStringList heads, QList<int> widths, QWidget* parent = nullptr);
 
     MeshRowsModel* rows() const { return m_model; }
-    void setRows(QList<MeshRowsModel::Row> rows);
+    // MeshRowsModel::setRows: the current cell, the selection and the scroll
+    // position stay over a reload of the same rows.
+    void setRows(QList<MeshRowsModel::Row> rows, QStringList keys = {});
     // Grows with its rows up to `maxRows` (then it scrolls).
     void setMaxRows(int maxRows) { setVisibleRows(maxRows); }
     QSize sizeHint() const override;

@@ -265,8 +265,12 @@ void PGPeoplePanel::render()
     m_nothing->setVisible(waiting.isEmpty());
     m_waitingRows->setVisible(!waiting.isEmpty());
     const auto& busy = m_model->busy();
+    // Each list names its rows by their records: a poll of the same people
+    // and sign-ins changes them in place (the keyboard's cell stays).
     QList<MeshRowsModel::Row> wrows;
+    QStringList wkeys;
     for (const PGSignIn& s : waiting) {
+        wkeys << s.id;
         MeshRowsModel::Cell who{QStringLiteral("◷  ") + PeopleText::who(s), Theme::text()};
         who.size = 12.5;
         who.copy = PeopleText::who(s);
@@ -296,10 +300,12 @@ void PGPeoplePanel::render()
         }
         wrows << MeshRowsModel::Row{who, when, refuse, approve};
     }
-    m_waitingRows->setRows(wrows);
+    m_waitingRows->setRows(wrows, wkeys);
 
     QList<MeshRowsModel::Row> prows;
+    QStringList pkeys;
     auto personRow = [&](const PGPerson& p, bool former) {
+        pkeys << (former ? QStringLiteral("former ") : QStringLiteral("member ")) + p.userId;
         MeshRowsModel::Cell name{PeopleText::rowName(p), Theme::text()};
         name.size = 12.5;
         if (p.name && p.email) {
@@ -389,7 +395,7 @@ void PGPeoplePanel::render()
         personRow(p, false);
     for (const PGPerson& p : data->former)
         personRow(p, true);
-    m_peopleRows->setRows(prows);
+    m_peopleRows->setRows(prows, pkeys);
     m_noOne->setVisible(data->people.isEmpty());
     QStringList unlinked;
     for (const PGPeople::Unlinked& u : data->unlinked)
@@ -406,7 +412,9 @@ void PGPeoplePanel::render()
     m_noRecent->setVisible(recent.isEmpty());
     m_recentRows->setVisible(!recent.isEmpty());
     QList<MeshRowsModel::Row> rrows;
+    QStringList rkeys;
     for (const PGSignIn& s : recent) {
+        rkeys << s.id;
         MeshRowsModel::Cell who{PeopleText::who(s) + (s.device ? QStringLiteral(" · ") + s.device->name : QString()), Theme::text()};
         const PGMesh::Label l = PeopleText::status(s.status);
         MeshRowsModel::Cell chip{l.title, Theme::color(l.tone)};
@@ -417,7 +425,7 @@ void PGPeoplePanel::render()
         when.tip = PG::full(s.createdAt);
         rrows << MeshRowsModel::Row{who, chip, when};
     }
-    m_recentRows->setRows(rrows);
+    m_recentRows->setRows(rrows, rkeys);
     renderDialogs();
 }
 
