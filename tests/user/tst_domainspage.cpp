@@ -14,6 +14,7 @@
 #include "core/dns/DnsModel.h"
 #include "core/Text.h"
 #include "core/dns/DnsRules.h"
+#include "kit/ShownText.h"
 #include "kit/Clipboard.h"
 #include "kit/Confirmer.h"
 #include "kit/FileChooser.h"
@@ -51,6 +52,8 @@
 #include <QSignalSpy>
 #include <QMenu>
 #include <QPainter>
+#include <QScrollArea>
+#include <QTextDocumentFragment>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -438,6 +441,40 @@ private slots:
         QCOMPARE(p->model()->state().importText, QStringLiteral("TXT nothing"));
     }
 
+    // The sheet's content keeps to its width with the sheet's own texts: the
+    // help line wraps, and nothing in the scroll view reaches past its edges.
+    void importSheetKeepsItsContentInside()
+    {
+        auto p = loaded();
+        QVERIFY(p);
+        p->model()->openImport();
+        DnsImportSheet* s = p->importSheet();
+        QVERIFY(s);
+        QTRY_VERIFY(s->isVisible());
+        auto* area = s->findChild<QScrollArea*>();
+        QVERIFY(area && area->widget());
+        QTRY_VERIFY(s->helpLabel()->width() > 0);
+        QWidget* view = area->viewport();
+        QStringList outside;
+        for (QWidget* w : area->widget()->findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(s) || w->isWindow())
+                continue;
+            const QRect at(w->mapTo(view, QPoint(0, 0)), w->size());
+            if (at.left() < 0 || at.right() >= view->width())
+                outside << QStringLiteral("%1#%2 at %3..%4")
+                               .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName())
+                               .arg(at.left())
+                               .arg(at.right());
+        }
+        QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QStringLiteral(", ")) + QStringLiteral(" in a view of ")
+                                               + QString::number(view->width())));
+        QVERIFY(area->widget()->width() <= view->width());
+        // The help is the whole text, over more than one line at this width.
+        QCOMPARE(QTextDocumentFragment::fromHtml(s->helpLabel()->text()).toPlainText(),
+                 QStringLiteral("One record per line as TYPE NAME CONTENT. Created DNS-only with Auto TTL."));
+        QVERIFY(s->helpLabel()->height() > 3 * s->helpLabel()->fontMetrics().height() / 2);
+    }
+
     void zoneSheet()
     {
         auto p = loaded();
@@ -697,6 +734,70 @@ private slots:
         QVERIFY(waitUntil([&] { return p->model()->state().accounts.size() == 1 && idle(*p); }));
         QCOMPARE(p->zoneColumn()->zoneModel()->rowCount(), 4);
         QCOMPARE(p->accountButton()->text(), QStringLiteral("ops@acme.example"));
+    }
+
+    // An account whose e-mail and name are 1 MiB, or whose name is and that
+    // has no e-mail: the account button shows a slice elided to a bounded
+    // width (with the count of the other account), so the browser and its
+    // columns stay on the window; the tooltip and the accessible name hold
+    // the start of the text, and the account menu stays narrow.
+    void longAccountKeepsTheButtonNarrow_data()
+    {
+        QTest::addColumn<bool>("email");
+        QTest::addColumn<QString>("start");
+        QTest::newRow("long e-mail") << true << QStringLiteral("ops@");
+        QTest::newRow("long name, no e-mail") << false << QStringLiteral("Account ");
+    }
+    void longAccountKeepsTheButtonNarrow()
+    {
+        QFETCH(bool, email);
+        QFETCH(QString, start);
+        for (lp::DnsAccount& a : dns().accounts) {
+            QString name = QStringLiteral("Account ");
+            while (name.size() < (1 << 20))
+                name += QStringLiteral(" of the server");
+            a.accountName = name.left(1 << 20);
+            a.email.reset();
+            if (email)
+                a.email = QStringLiteral("ops@") + QString((1 << 20) - 4, QLatin1Char('x'));
+        }
+        auto p = loaded();
+        QVERIFY(p);
+        QToolButton* button = p->accountButton();
+        QVERIFY(button->isVisible());
+        QVERIFY2(button->sizeHint().width() <= DomainsPage::AccountTextWidth + 60,
+                 qPrintable(QString::number(button->sizeHint().width())));
+        QVERIFY(button->width() <= DomainsPage::AccountTextWidth + 60);
+        QVERIFY(button->text().startsWith(start));
+        QVERIFY(button->text().endsWith(QStringLiteral("  +1")));
+        QVERIFY(button->text().contains(QChar(0x2026)));
+        QVERIFY(shownTip(button->toolTip()).startsWith(start));
+        QVERIFY(button->accessibleName().size() <= ShownText::HeldMost);
+        QVERIFY(button->accessibleName().startsWith(QStringLiteral("Cloudflare accounts: ") + start));
+
+        // The browser, with the record table's last column, lies on the page.
+        QWidget* browser = p->browser();
+        QVERIFY(browser->isVisible());
+        const QRect shown(browser->mapTo(p.get(), QPoint(0, 0)), browser->size());
+        QVERIFY2(shown.right() < p->width(), qPrintable(QString::number(shown.right())));
+        DnsRecordTable* table = p->recordPane()->table();
+        const int last = table->model()->columnCount() - 1;
+        QVERIFY(table->columnViewportPosition(last) + table->columnWidth(last) <= table->viewport()->width());
+
+        // Each account's submenu is named by a bounded slice, and the menu stays narrow.
+        QMenu* menu = button->menu();
+        int subs = 0;
+        for (QAction* a : menu->actions()) {
+            if (!a->menu())
+                continue;
+            ++subs;
+            QVERIFY(a->text().size() <= ShownText::HeldMost);
+            QVERIFY(a->text().startsWith(QStringLiteral("Acme production \u00B7 ") + start)
+                    || a->text().startsWith(QStringLiteral("Side projects \u00B7 ") + start));
+        }
+        QCOMPARE(subs, 2);
+        QVERIFY2(menu->sizeHint().width() <= DomainsPage::AccountMenuTitleWidth + 120,
+                 qPrintable(QString::number(menu->sizeHint().width())));
     }
 };
 

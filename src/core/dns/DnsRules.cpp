@@ -36,7 +36,8 @@ QString accountButtonName(const std::optional<PGCFAccount>& account)
 
 QString accountMenuTitle(const PGCFAccount& account)
 {
-    return account.label + QStringLiteral(" \u00B7 ") + account.email.value_or(account.accountName.value_or(QString()));
+    return Text::shownSlice(account.label, Qt::ElideMiddle) + QStringLiteral(" \u00B7 ")
+           + Text::shownSlice(account.email.value_or(account.accountName.value_or(QString())), Qt::ElideMiddle);
 }
 
 std::optional<PGCFAccount> activeAccount(const QList<PGCFAccount>& accounts, const std::optional<PGCFZone>& zone)

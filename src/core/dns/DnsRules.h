@@ -19,7 +19,8 @@ QString ttlLabel(qint64 seconds);
 
 // The account menu's button: email, else accountName, else label; "Cloudflare" for none.
 QString accountButtonName(const std::optional<PGCFAccount>& account);
-// A submenu's title: label + " · " + (email, else accountName, else nothing).
+// A submenu's title: label + " · " + (email, else accountName, else nothing),
+// each the slice a shown text keeps (Text::shownSlice, its start and its end).
 QString accountMenuTitle(const PGCFAccount& account);
 // The account counted as active: that of the active zone, else the first.
 std::optional<PGCFAccount> activeAccount(const QList<PGCFAccount>& accounts, const std::optional<PGCFZone>& zone);

@@ -13,6 +13,7 @@
 #include "kit/Theme.h"
 #include "kit/controls/PGIcon.h"
 #include "kit/feedback/PGBanner.h"
+#include "kit/feedback/PlainTip.h"
 #include "kit/frames/Screen.h"
 #include "kit/feedback/LoadingRow.h"
 #include "kit/frames/RoundedFrame.h"
@@ -24,6 +25,7 @@
 #include "user/dns/DnsZoneColumn.h"
 #include "user/dns/DnsZoneSheet.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
@@ -122,23 +124,34 @@ void DomainsPage::renderAccounts()
 {
     const DnsModel::State& s = m_model->state();
     const std::optional<PGCFAccount> active = m_model->activeAccount();
-    QString text = DnsRules::accountButtonName(active);
+    // The account's e-mail or name is the server's text: the button shows
+    // its slice elided to a bounded width (the count of the other accounts
+    // stays at its end), so a long one neither costs a whole layout nor
+    // pushes the browser's columns off the window. The tooltip has the rest.
+    QString text = ShownText::held(DnsRules::accountButtonName(active));
     if (s.accounts.size() >= 2)
         text += QStringLiteral("  +") + QString::number(s.accounts.size() - 1);
-    m_accounts->setText(text);
-    ShownText::setAccessibleName(m_accounts, QStringLiteral("Cloudflare accounts: ") + text);
-    QStringList key;
-    for (const PGCFAccount& a : s.accounts)
-        key << a.id << DnsRules::accountMenuTitle(a);
-    if (key == m_menuKey)
+    if (text != m_accountText) {
+        m_accountText = text;
+        const QFontMetrics fm(m_accounts->font());
+        const bool cut = ShownText::elided(fm, text, Qt::ElideMiddle, AccountTextWidth) != text;
+        m_accounts->setText(
+            ShownText::elided(fm, text, Qt::ElideMiddle, AccountTextWidth).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        m_accounts->setToolTip(plainTip(cut ? text : QString()));
+        ShownText::setAccessibleName(m_accounts, QStringLiteral("Cloudflare accounts: ") + text);
+    }
+    if (s.accounts == m_menuAccounts)
         return;
-    m_menuKey = key;
+    m_menuAccounts = s.accounts;
     QMenu* menu = m_accounts->menu();
     menu->clear();
     menu->addSection(QStringLiteral("Cloudflare accounts"));
+    const QFontMetrics menuFm(menu->font());
     for (const PGCFAccount& a : s.accounts) {
-        QString title = DnsRules::accountMenuTitle(a);
-        QMenu* sub = menu->addMenu(title.replace(QLatin1Char('&'), QStringLiteral("&&")));
+        // Elided to a bounded width, so the menu stays narrow.
+        QMenu* sub = menu->addMenu(ShownText::elided(menuFm, DnsRules::accountMenuTitle(a), Qt::ElideMiddle,
+                                                     AccountMenuTitleWidth)
+                                       .replace(QLatin1Char('&'), QStringLiteral("&&")));
         QAction* disconnect = sub->addAction(Icons::get(QStringLiteral("trash"), Theme::bad()), QStringLiteral("Disconnect\u2026"));
         connect(disconnect, &QAction::triggered, this, [this, a] {
             Confirmer::confirm(this,

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/records/dns/DnsRecords.h"
+
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 
@@ -29,6 +32,9 @@ class DomainsPage : public QWidget {
 public:
     // The platform's documentation site, opened by the "Documentation" icon.
     static QString documentationUrl();
+    // The widest the account button's text and an account's submenu title are.
+    static constexpr int AccountTextWidth = 220;
+    static constexpr int AccountMenuTitleWidth = 360;
 
     explicit DomainsPage(Session* session, Nav* nav, QWidget* parent = nullptr);
 
@@ -64,5 +70,6 @@ private:
     QPointer<DnsEditorSheet> m_editor;
     QPointer<DnsImportSheet> m_import;
     QPointer<DnsZoneSheet> m_zone;
-    QStringList m_menuKey; // what the account menu was built from
+    QString m_accountText;             // what the account button was set from
+    QList<PGCFAccount> m_menuAccounts; // what the account menu was built from
 };
