@@ -12,6 +12,7 @@
 #include "kit/controls/PGCopyButton.h"
 #include "kit/feedback/PGDot.h"
 #include "kit/controls/PGFieldLabel.h"
+#include "kit/controls/FieldText.h"
 #include "kit/controls/PGIcon.h"
 #include "kit/frames/PGPanel.h"
 #include "kit/controls/PGSegmented.h"
@@ -19,6 +20,9 @@
 #include "kit/frames/PGSheet.h"
 #include "kit/controls/PGSwitch.h"
 #include "kit/frames/PGTH.h"
+#include "kit/frames/PGTypeToConfirmSheet.h"
+#include "kit/frames/SheetScroll.h"
+#include "kit/controls/Label.h"
 #include "kit/frames/RoundedFrame.h"
 #include "kit/frames/SwapWidget.h"
 
@@ -26,6 +30,8 @@
 #include "kit/Theme.h"
 #include "kit/ThemeGreys.h"
 #include "core/Timers.h"
+#include "kit/ShownText.h"
+#include "SheetBounds.h"
 
 #include <QtTest>
 #include <QAccessible>
@@ -34,9 +40,11 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -923,6 +931,51 @@ private slots:
         }
     }
 
+    // A field filled with a server's text shows a bounded slice of it and
+    // stands for the whole text until it is changed; shown again it keeps
+    // the caret; an edit makes it its own text, and undoing the edit brings
+    // the whole text back.
+    void fieldTextStandsForTheWholeUntilEdited_data()
+    {
+        QTest::addColumn<QString>("whole");
+        QTest::addColumn<int>("maxLength");
+        QTest::newRow("short") << QStringLiteral("Acme") << 32767;
+        QTest::newRow("longer than a field holds") << QString(40000, QLatin1Char('x')) << 32767;
+        QTest::newRow("a field of 253") << QString(1000, QLatin1Char('d')) << 253;
+        QTest::newRow("surrogate pairs at the cut")
+            << QStringLiteral("a") + QStringLiteral("\U0001F600").repeated(300) + QStringLiteral("b") << 253;
+    }
+    void fieldTextStandsForTheWholeUntilEdited()
+    {
+        QFETCH(QString, whole);
+        QFETCH(int, maxLength);
+        QLineEdit field;
+        field.setMaxLength(maxLength);
+        FieldText::fill(&field, whole);
+        QCOMPARE(field.text(), FieldText::slice(whole, maxLength));
+        QVERIFY(field.text().size() <= std::min<qsizetype>(maxLength, ShownText::HeldMost));
+        QVERIFY(field.text().isValidUtf16());
+        QCOMPARE(FieldText::value(&field), whole);
+        QVERIFY(!FieldText::edited(&field));
+
+        field.setCursorPosition(1);
+        FieldText::show(&field, whole);
+        QCOMPARE(field.cursorPosition(), 1);
+
+        field.setFocus();
+        QTest::keyClick(&field, Qt::Key_End);
+        QTest::keyClick(&field, Qt::Key_Backspace);
+        QVERIFY(FieldText::edited(&field));
+        QCOMPARE(FieldText::value(&field), field.text());
+        field.undo();
+        QCOMPARE(FieldText::value(&field), whole);
+
+        field.setText(QStringLiteral("other"));
+        QCOMPARE(FieldText::value(&field), QStringLiteral("other"));
+        FieldText::show(&field, whole);
+        QCOMPARE(FieldText::value(&field), whole);
+    }
+
     // --- sheets ---
 
     void sheetEscapeTakesTheCancelPath_data()
@@ -977,6 +1030,123 @@ private slots:
         QVERIFY(sheet.isNull());
     }
 
+    // A sheet keeps what it shows inside its width: the caption that quotes
+    // a long name wraps and says all of it, the message wraps beside it, and
+    // nothing reaches past the sheet's edge (a 63-character name is a valid
+    // device name, with dashes or without).
+    void typeToConfirmSheetKeepsALongNameInside_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("63 letters") << QString(63, QLatin1Char('d'));
+        QTest::newRow("63 with dashes") << QStringLiteral("ab12-").repeated(12) + QStringLiteral("xyz");
+    }
+    void typeToConfirmSheetKeepsALongNameInside()
+    {
+        QFETCH(QString, name);
+        QCOMPARE(name.size(), 63);
+        const QString text = QStringLiteral("The device leaves the network and has to be signed in again, with a new key, "
+                                            "to come back. This can't be undone.");
+        QWidget page;
+        page.resize(760, 540);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        auto* sheet = new PGTypeToConfirmSheet(QStringLiteral("Remove ") + name + QLatin1Char('?'), text, name,
+                                               QStringLiteral("Remove device"), {}, {}, &page);
+        sheet->present();
+        QVERIFY(QTest::qWaitForWindowExposed(sheet));
+        QCoreApplication::processEvents();
+        QCOMPARE(sheet->width(), PGTypeToConfirmSheet::Width);
+        Label* message = sheet->messageLabel();
+        QCOMPARE(message->text(), text);
+        QTRY_VERIFY(message->height() >= 2 * message->fontMetrics().lineSpacing());
+        Label* caption = sheet->fieldLabel()->captionLabel();
+        QCOMPARE(caption->text(), (QStringLiteral("Type ") + name + QStringLiteral(" to confirm")).toUpper());
+        QTRY_VERIFY(caption->height() >= 2 * caption->fontMetrics().lineSpacing());
+        const QStringList outside = outsideOf(sheet);
+        QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QStringLiteral("; "))));
+        QCOMPARE(sheet->field()->width(), sheet->scrollArea()->viewport()->width() - 36);
+        QVERIFY(insideWindow(sheet->confirmButton(), &page));
+        delete sheet;
+    }
+
+    // A banner's message wraps over as many lines as it needs, a word longer
+    // than the line included, and keeps every character.
+    void bannerWrapsAWordLongerThanTheLine()
+    {
+        QWidget host;
+        host.setFixedWidth(300);
+        auto* col = new QVBoxLayout(&host);
+        const QString word(200, QLatin1Char('w'));
+        auto* banner = new PGBanner(QStringLiteral("Stops working: ") + word + QStringLiteral(" (old name)."), Theme::warn(),
+                                    QStringLiteral("exclamationmark.triangle.fill"), word, {}, &host);
+        col->addWidget(banner);
+        host.setFixedHeight(host.heightForWidth(300)); // a window is not sized by its height for width
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QCOMPARE(banner->textLabel()->text(), QStringLiteral("Stops working: ") + word + QStringLiteral(" (old name)."));
+        QTRY_VERIFY(banner->textLabel()->height() >= 4 * banner->textLabel()->fontMetrics().lineSpacing());
+        QTRY_VERIFY(banner->titleLabel()->height() >= 3 * banner->titleLabel()->fontMetrics().lineSpacing());
+        const QStringList outside = outsideOf(&host);
+        QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QStringLiteral("; "))));
+        // Drawn whole: the label is as high as its lines.
+        QVERIFY(banner->textLabel()->heightForWidth(banner->textLabel()->width()) <= banner->textLabel()->height());
+    }
+
+    // A sheet over a window shorter than its content: the middle scrolls and
+    // the footer's buttons stay in the window, also after the window shrinks.
+    void sheetButtonsStayInTheWindow()
+    {
+        QWidget page;
+        page.resize(700, 420);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        auto* sheet = new PGSheet(QStringLiteral("Import records"), std::nullopt, 480, &page);
+        auto* block = new QWidget;
+        block->setFixedHeight(2000);
+        sheet->addContent(block);
+        auto* save = new PGButton(QStringLiteral("Save"), Kind::Solid);
+        sheet->addFooter(save);
+        sheet->present();
+        QVERIFY(QTest::qWaitForWindowExposed(sheet));
+        QTRY_VERIFY(insideWindow(save, &page));
+        QVERIFY(sheet->height() <= page.height());
+        QVERIFY(sheet->scrollArea()->verticalScrollBar()->maximum() > 0);
+        page.resize(700, 320);
+        QTRY_VERIFY(sheet->height() <= page.height());
+        QTRY_VERIFY(insideWindow(save, &page));
+        delete sheet;
+    }
+
+    // The middle's bounds: 80 to 600 high as its content asks, and within
+    // the room the window leaves it.
+    void sheetScrollBounds_data()
+    {
+        QTest::addColumn<int>("contentHeight");
+        QTest::addColumn<int>("room");
+        QTest::addColumn<int>("height");
+        QTest::newRow("short, no bound") << 10 << -1 << 80;
+        QTest::newRow("tall, no bound") << 2000 << -1 << 600;
+        QTest::newRow("tall, room of 300") << 2000 << 300 << 300;
+        QTest::newRow("medium, room enough") << 200 << 500 << 200;
+        QTest::newRow("short, room under 80") << 10 << 50 << 50;
+    }
+    void sheetScrollBounds()
+    {
+        QFETCH(int, contentHeight);
+        QFETCH(int, room);
+        QFETCH(int, height);
+        SheetScroll area(480, 80, 600, nullptr);
+        auto* content = new QWidget;
+        auto* col = new QVBoxLayout(content);
+        col->setContentsMargins(0, 0, 0, 0);
+        auto* block = new QWidget;
+        block->setFixedHeight(contentHeight);
+        col->addWidget(block);
+        area.setContent(content);
+        area.setRoom(room);
+        QCOMPARE(area.sizeHint(), QSize(480, height));
+    }
+
     void sheetContentHeight_data()
     {
         QTest::addColumn<int>("contentHeight");
@@ -998,7 +1168,9 @@ private slots:
         sheet->present();
         sheet->layout()->activate();
         QCOMPARE(sheet->width(), 480);
-        QCOMPARE(sheet->scrollArea()->height(), areaHeight);
+        // Never taller than the window leaves it beside the header and footer.
+        const int room = SheetFit::windowHeight(sheet) - (sheet->height() - sheet->scrollArea()->height());
+        QCOMPARE(sheet->scrollArea()->height(), std::min(areaHeight, room));
         // Header, scrolling middle and footer all sit on the surface colour.
         const QImage img = sheet->grab().toImage();
         for (int y : {5, sheet->scrollArea()->geometry().top() + 5, img.height() - 5})

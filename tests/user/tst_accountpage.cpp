@@ -10,6 +10,7 @@
 #include "core/account/TwoFactorModel.h"
 #include "kit/Clipboard.h"
 #include "kit/FileChooser.h"
+#include "kit/ShownText.h"
 #include "kit/controls/PGButton.h"
 #include "kit/controls/PGCopyButton.h"
 #include "user/account/AccountPage.h"
@@ -17,6 +18,8 @@
 #include "user/account/PGCodesWindow.h"
 #include "user/account/PGTwoFactor.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -105,6 +108,37 @@ private slots:
             QVERIFY(p.page.confirmPasswordField()->text().isEmpty());
             QCOMPARE(p.page.passwordButton()->text(), QStringLiteral("Change password"));
         }
+    }
+
+    // The profile's name from the account starts the name field and counts
+    // as unchanged until it is edited, also when it is longer than the field
+    // holds: the field shows a slice, Save stays off and Return sends
+    // nothing; an edit saves exactly what the field then holds.
+    void profileNameLongerThanTheField()
+    {
+        SignedIn s;
+        QVERIFY(s.ready());
+        const QString name = QStringLiteral("Ada ") + QString(40000, QLatin1Char('l'));
+        s.platform().state().auth.user.insert(QStringLiteral("name"), name);
+        Page p(s);
+        QVERIFY(p.loaded());
+        QLineEdit* field = p.page.nameField();
+        QVERIFY(field);
+        QVERIFY(field->text().size() <= ShownText::HeldMost);
+        QCOMPARE(p.page.model()->name(), name);
+        QVERIFY(!p.page.saveButton()->isEnabled());
+        QTest::keyClick(field, Qt::Key_Return);
+        QTest::qWait(0);
+        QVERIFY(!p.page.model()->savingProfile());
+        QCOMPARE(s.server().count("PATCH", QStringLiteral("/api/auth/profile")), 0);
+
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("Ada Lovelace"));
+        QVERIFY(p.page.saveButton()->isEnabled());
+        p.page.saveButton()->click();
+        QVERIFY(waitUntil([&] { return s.server().count("PATCH", QStringLiteral("/api/auth/profile")) == 1; }));
+        QCOMPARE(QJsonDocument::fromJson(s.server().last().body).object().value("name").toString(),
+                 QStringLiteral("Ada Lovelace"));
     }
 
     void passwordCardWaitsForTheAccount()

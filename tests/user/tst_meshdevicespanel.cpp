@@ -2,6 +2,7 @@
 #include "Accessible.h"
 #include "Platform.h"
 #include "Server.h"
+#include "SheetBounds.h"
 #include "SignedIn.h"
 #include "State.h"
 #include "TipText.h"
@@ -12,6 +13,8 @@
 #include "core/mesh/MeshDevices.h"
 #include "kit/Clipboard.h"
 #include "kit/Confirmer.h"
+#include "kit/controls/FieldText.h"
+#include "kit/controls/Label.h"
 #include "kit/controls/PGButton.h"
 #include "kit/controls/PGCheck.h"
 #include "kit/controls/PGCode.h"
@@ -19,6 +22,7 @@
 #include "kit/controls/PGFieldLabel.h"
 #include "kit/controls/PGSelect.h"
 #include "kit/controls/QrCode.h"
+#include "kit/feedback/PGBanner.h"
 #include "kit/frames/PGPanel.h"
 #include "kit/Theme.h"
 #include "kit/ThemeGreys.h"
@@ -43,6 +47,7 @@
 #include <QLineEdit>
 #include <QTextEdit>
 #include <QMenu>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QApplication>
@@ -611,9 +616,10 @@ private slots:
     }
 
     // A device named with a mebibyte: the rename sheet holds slices of the
-    // name (its title and the warning) and the field takes a DNS name's most
-    // of it, so the sheet opens without laying the name out whole; a typed
-    // name is saved as typed.
+    // name (its title and the warning) and the field shows its start and end
+    // within a DNS name's most, so the sheet opens without laying the name
+    // out whole; the unedited field still stands for the whole (invalid)
+    // name, and a typed name is saved as typed.
     void renameSheetOfALongName()
     {
         SignedIn s;
@@ -626,13 +632,79 @@ private slots:
         p.model()->setOpen(MeshDevicesModel::Open::Rename, n);
         auto* sheet = qobject_cast<PGRenameSheet*>(p.sheet());
         QVERIFY(sheet);
-        QCOMPARE(sheet->field()->text(), n.name.left(253));
+        QCOMPARE(sheet->field()->text(), FieldText::slice(n.name, 253));
+        QVERIFY(sheet->field()->text().size() <= 253);
+        QCOMPARE(FieldText::value(sheet->field()), n.name);
         QVERIFY(sheet->windowTitle().size() <= ShownText::HeldMost);
         for (QLabel* l : sheet->findChildren<QLabel*>())
             QVERIFY2(l->text().size() <= ShownText::HeldMost, qPrintable(QString::number(l->text().size())));
         QVERIFY(!sheet->renameButton()->isEnabled()); // not a valid name
         sheet->field()->setText(QStringLiteral("ada-main"));
         QVERIFY(sheet->renameButton()->isEnabled());
+    }
+
+    // The rename and remove sheets of a device with a valid 63-character
+    // name keep everything inside their 440 px: the remove sheet's caption
+    // says the whole name over more than one line and its message wraps, the
+    // rename sheet's hint and warning wrap, and no field or text reaches past
+    // the sheet's edge.
+    void sheetsOfA63CharacterName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("letters") << QString(63, QLatin1Char('d'));
+        QTest::newRow("dashes") << QStringLiteral("ab12-").repeated(12) + QStringLiteral("xyz");
+    }
+    void sheetsOfA63CharacterName()
+    {
+        QFETCH(QString, name);
+        QVERIFY(MeshDeviceText::validName(name));
+        SignedIn s;
+        QVERIFY(s.ready());
+        PGDevicesPanel p(s.session.get(), {QStringLiteral("acme"), true, QStringLiteral("acme-net.mesh.internal"), {}});
+        p.resize(900, 560);
+        p.show();
+        QVERIFY(waitUntil([&] { return p.model()->nodes().has_value(); }));
+        PGMeshNode n = nodeOf(p, "n-1");
+        n.name = name;
+
+        p.model()->setOpen(MeshDevicesModel::Open::Rename, n);
+        auto* rename = qobject_cast<PGRenameSheet*>(p.sheet());
+        QVERIFY(rename);
+        QVERIFY(QTest::qWaitForWindowExposed(rename));
+        QCoreApplication::processEvents();
+        QCOMPARE(rename->width(), 440);
+        QCOMPARE(rename->field()->text(), name);
+        QVERIFY(!rename->renameButton()->isEnabled()); // unchanged
+        Label* hint = rename->fieldLabel()->hintLabel();
+        QCOMPARE(hint->text(), name + QStringLiteral(".acme-net.mesh.internal"));
+        QTRY_VERIFY(hint->height() >= 2 * hint->fontMetrics().lineSpacing());
+        auto* warning = rename->findChild<PGBanner*>();
+        QVERIFY(warning);
+        QVERIFY(warning->textLabel()->text().contains(name + QStringLiteral(".acme-net.mesh.internal")));
+        QTRY_VERIFY(warning->textLabel()->height() >= 2 * warning->textLabel()->fontMetrics().lineSpacing());
+        QStringList outside = outsideOf(rename);
+        QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QStringLiteral("; "))));
+        QVERIFY(insideWindow(rename->renameButton(), p.window()));
+        rename->reject();
+        QVERIFY(!p.sheet());
+
+        p.model()->setOpen(MeshDevicesModel::Open::Remove, n);
+        auto* remove = qobject_cast<PGTypeToConfirmSheet*>(p.sheet());
+        QVERIFY(remove);
+        QVERIFY(QTest::qWaitForWindowExposed(remove));
+        QCoreApplication::processEvents();
+        QCOMPARE(remove->width(), 440);
+        Label* caption = remove->fieldLabel()->captionLabel();
+        QCOMPARE(caption->text(), (QStringLiteral("Type ") + name + QStringLiteral(" to confirm")).toUpper());
+        QTRY_VERIFY(caption->height() >= 2 * caption->fontMetrics().lineSpacing());
+        Label* message = remove->messageLabel();
+        QVERIFY(message->text().endsWith(QStringLiteral("This can't be undone.")));
+        QTRY_VERIFY(message->height() >= 2 * message->fontMetrics().lineSpacing());
+        outside = outsideOf(remove);
+        QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QStringLiteral("; "))));
+        QVERIFY(insideWindow(remove->confirmButton(), p.window()));
+        remove->field()->setText(name);
+        QVERIFY(remove->confirmButton()->isEnabled());
     }
 
     void tagsAndRemoveSheets()

@@ -292,6 +292,38 @@ private slots:
         QVERIFY(sheet->sheet()->isVisible());
     }
 
+    // A preset's field starts with its placeholder, which counts as unchanged
+    // until it is edited: a placeholder longer than the field holds shows a
+    // slice and the step takes it whole; an edit takes what the field then
+    // holds.
+    void presetFieldOfALongPlaceholder_data()
+    {
+        QTest::addColumn<bool>("edit");
+        QTest::newRow("untouched") << false;
+        QTest::newRow("edited") << true;
+    }
+    void presetFieldOfALongPlaceholder()
+    {
+        QFETCH(bool, edit);
+        const QString path = QStringLiteral("/srv/") + QString(40000, QLatin1Char('a'));
+        PGPreset preset{QStringLiteral("pre_1"), QStringLiteral("Git pull"), QStringLiteral("git -C {{dir}} pull"),
+                        std::nullopt, QList<PGPreset::Field>{{QStringLiteral("dir"), QStringLiteral("Path"), path}}};
+        QWidget page;
+        std::optional<PGStep> added;
+        auto* sheet = new PresetSheet(preset, {}, [&](const PGStep& step) { added = step; }, &page);
+        QLineEdit* input = sheet->input(QStringLiteral("dir"));
+        QVERIFY(input->text().size() <= ShownText::HeldMost);
+        QString expected = path;
+        if (edit) {
+            QTest::keyClick(input, Qt::Key_End);
+            QTest::keyClicks(input, QStringLiteral("/b"));
+            expected = input->text();
+        }
+        sheet->add();
+        QVERIFY(added);
+        QCOMPARE(added->command.toString(), QStringLiteral("git -C ") + expected + QStringLiteral(" pull"));
+    }
+
     // A target's tasks: a preset without fields, one with fields through its
     // sheet (Return adds), the save, then a run and its output.
     void tasksPresetSaveAndRun()

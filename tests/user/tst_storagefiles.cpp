@@ -9,6 +9,7 @@
 #include "core/Session.h"
 #include "core/serviceconfig/SFNet.h"
 #include "kit/FileChooser.h"
+#include "kit/ShownText.h"
 #include "user/tabs/storage/SFFileBrowser.h"
 #include "user/tabs/storage/SFPanels.h"
 #include "user/tabs/storage/SFTransfer.h"
@@ -17,6 +18,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -286,6 +288,48 @@ private slots:
         QCOMPARE(d->textValue(), QString());
         d->reject();
         QVERIFY(!b->prompt());
+    }
+
+    // The rename dialog starts with the entry's name, which counts as
+    // unchanged until it is edited: a name longer than the field holds shows
+    // a slice and OK sends nothing; an edit sends what the field then holds.
+    void renameDialogOfANameLongerThanTheField()
+    {
+        auto b = open();
+        QVERIFY(go(b.get(), QStringLiteral("exports")));
+        b->setProperty("noDialogs", false);
+        SFFileEntry e = entry(b.get(), QStringLiteral("orders-2026-12.csv"));
+        e.name = QString(40000, QLatin1Char('n')) + QStringLiteral(".csv");
+        auto dialog = [&] {
+            QInputDialog* found = nullptr;
+            for (QInputDialog* d : b->findChildren<QInputDialog*>())
+                if (d->isVisible())
+                    found = d;
+            return found;
+        };
+
+        b->beginRename(e);
+        QInputDialog* d = dialog();
+        QVERIFY(d);
+        auto* field = d->findChild<QLineEdit*>();
+        QVERIFY(field);
+        QVERIFY(field->text().size() <= ShownText::HeldMost);
+        d->accept();
+        QVERIFY(!b->prompt());
+        QVERIFY(!b->busy()); // nothing sent
+
+        b->beginRename(e);
+        d = dialog();
+        QVERIFY(d);
+        field = d->findChild<QLineEdit*>();
+        QTest::keyClick(field, Qt::Key_End);
+        QTest::keyClicks(field, QStringLiteral("x"));
+        const QString typed = field->text();
+        d->accept();
+        QVERIFY(b->busy());
+        QVERIFY(waitAction(b.get(), QStringLiteral("rename")));
+        const QJsonObject body = bodyOf(fx.sent("POST", wireBase + QStringLiteral("/files/rename")).last());
+        QCOMPARE(body.value("to").toString(), QStringLiteral("exports/") + typed);
     }
 
     void mkdirInCurrentFolder()

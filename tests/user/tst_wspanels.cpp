@@ -3,6 +3,7 @@
 // a new slug moves the stored selection, error texts, escaped paths).
 #include "WorkspaceFixture.h"
 
+#include "kit/ShownText.h"
 #include "kit/Theme.h"
 #include "kit/panel/SBField.h"
 #include "kit/panel/SBIconButton.h"
@@ -293,6 +294,48 @@ private slots:
         QVERIFY(!r.panel->isSaving()); // nothing was sent
         QCOMPARE(r.patches(), 0);
         QCOMPARE(r.renamed, 0);
+    }
+
+    // A name longer than the field holds (a QLineEdit keeps 32,767
+    // characters): the field shows a slice, and the name counts as unchanged
+    // (Save disabled, Return closes and sends nothing) until it is edited; an
+    // edit sends exactly what the field then holds.
+    void renameOfANameLongerThanTheField_data()
+    {
+        QTest::addColumn<bool>("replace"); // else a character typed at the end of the slice
+        QTest::newRow("replaced") << true;
+        QTest::newRow("appended to the slice") << false;
+    }
+    void renameOfANameLongerThanTheField()
+    {
+        QFETCH(bool, replace);
+        Rename r;
+        QVERIFY(r.f.ready());
+        const QString name = QStringLiteral("Acme ") + QString(40000, QLatin1Char('x'));
+        r.f.workspaces().projects.append(workspaceJson("ws-long", name, "long-name"));
+        QVERIFY(r.ready(QStringLiteral("long-name")));
+        QLineEdit* edit = r.panel->field()->edit();
+        QVERIFY(edit->text().size() <= ShownText::HeldMost);
+        QCOMPARE(r.panel->field()->text(), name);
+        QVERIFY(r.panel->saveButton()->isDisabled());
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(r.closed, 1);
+        QVERIFY(!r.panel->isSaving());
+        QCOMPARE(r.patches(), 0);
+
+        if (replace) {
+            r.type(QStringLiteral("Acme Short"));
+        } else {
+            QTest::keyClick(edit, Qt::Key_End);
+            QTest::keyClicks(edit, QStringLiteral("!"));
+        }
+        const QString typed = edit->text();
+        QCOMPARE(r.panel->field()->text(), typed);
+        QVERIFY(!r.panel->saveButton()->isDisabled());
+        r.panel->saveButton()->click();
+        QVERIFY(waitUntil([&] { return r.closed == 2 || r.panel->error(); }));
+        QCOMPARE(r.patches(), 1);
+        QCOMPARE(projectRequests(r.f.server(), "PATCH").first().json(), (QJsonObject{{"name", typed}}));
     }
 
     void renameSends()

@@ -5,6 +5,8 @@
 #include "WorkspaceFixture.h"
 #include "kit/controls/Label.h"
 
+#include "SheetBounds.h"
+#include "kit/ShownText.h"
 #include "kit/Theme.h"
 #include "kit/panel/SBCapWidth.h"
 #include "kit/panel/SBField.h"
@@ -49,8 +51,10 @@ struct Delete {
     QPointer<SBDeleteSheet> sheet;
 
     // Opens the sheet for `slug`, with `others` as the list the opener passes
-    // and `selected` as the current selection (none: nothing selected).
-    bool open(const QString& slug, const QStringList& listed, const std::optional<QString>& selected)
+    // and `selected` as the current selection (none: nothing selected), over
+    // the window `parent` when given.
+    bool open(const QString& slug, const QStringList& listed, const std::optional<QString>& selected,
+              QWidget* parent = nullptr)
     {
         if (!f.ready())
             return false;
@@ -66,7 +70,7 @@ struct Delete {
         }
         if (!target)
             target = makeWorkspace(QStringLiteral("id-") + slug, slug);
-        sheet = new SBDeleteSheet(*target, workspaces, f.session.get(), &f.nav, [this] { ++deleted; });
+        sheet = new SBDeleteSheet(*target, workspaces, f.session.get(), &f.nav, [this] { ++deleted; }, parent);
         sheet->setAttribute(Qt::WA_DeleteOnClose);
         sheet->open();
         return waitUntil([this] { return sheet && !sheet->isLoadingInfo(); });
@@ -397,6 +401,38 @@ private slots:
         // Retry with the same code.
         d.sheet->deleteWorkspace();
         QVERIFY(waitUntil([&] { return d.deleted == 1; }));
+    }
+
+    // A long refusal from the server wraps inside the sheet (a word longer
+    // than the line too) and scrolls when the window is short: the sheet
+    // stays within the window, its buttons in view.
+    void longRefusalKeepsTheButtonsInTheWindow_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::newRow("words") << QStringLiteral("Refused: ") + QStringLiteral("the workspace still holds things. ").repeated(120);
+        QTest::newRow("one long word") << QString(3000, QLatin1Char('r'));
+    }
+    void longRefusalKeepsTheButtonsInTheWindow()
+    {
+        QFETCH(QString, message);
+        Delete d;
+        QVERIFY(d.f.ready());
+        d.f.server().script("DELETE", QStringLiteral("/api/projects/{ws}"), lp::Reply::message(409, message));
+        QWidget window;
+        window.resize(760, 480);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(d.open(QStringLiteral("acme"), {"acme"}, QStringLiteral("acme"), &window));
+        d.type(d.code(QStringLiteral("acme")));
+        d.sheet->deleteWorkspace();
+        QVERIFY(waitUntil([&] { return !d.sheet->isDeleting(); }));
+        QCOMPARE(d.sheet->errorLabel()->text(), ShownText::held(message));
+        QTRY_VERIFY(d.sheet->errorLabel()->height() >= 8 * d.sheet->errorLabel()->fontMetrics().lineSpacing());
+        QTRY_VERIFY(d.sheet->height() <= window.height());
+        QTRY_VERIFY(insideWindow(d.sheet->deleteButton(), &window));
+        QVERIFY(insideWindow(d.sheet->cancelButton(), &window));
+        const QStringList outside = outsideOf(d.sheet);
+        QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QStringLiteral("; "))));
     }
 
     void deleteEscapesSlug_data()

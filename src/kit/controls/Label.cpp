@@ -3,9 +3,53 @@
 #include "kit/ShownText.h"
 #include "kit/Theme.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTextDocument>
+#include <QTextOption>
+
+#include <cmath>
+
+namespace {
+
+// A label that wraps anywhere asks at least this many average characters of
+// width (fewer when its longest word is narrower), so it stays readable where
+// a layout is short of room and still fits a narrow sheet.
+constexpr int kLabelAnywhereLeastChars = 20;
+// The width it prefers, as QLabel does: about 80 characters.
+constexpr int kLabelAnywhereMostChars = 80;
+
+void wrapDocumentAnywhere(QTextDocument* doc, Qt::Alignment horizontal)
+{
+    QTextOption option = doc->defaultTextOption();
+    if (option.wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere && option.alignment() == horizontal)
+        return;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setAlignment(horizontal);
+    doc->setDefaultTextOption(option);
+}
+
+// The height of `doc` laid out `width` px wide; the document keeps the width
+// it had.
+qreal documentHeightAt(QTextDocument* doc, qreal width)
+{
+    const qreal before = doc->textWidth();
+    doc->setTextWidth(width);
+    const qreal height = doc->size().height();
+    doc->setTextWidth(before);
+    return height;
+}
+
+} // namespace
+
 Label::Label(QWidget* parent, Qt::WindowFlags f) : QLabel(parent, f) {}
 
 Label::Label(const QString& text, QWidget* parent, Qt::WindowFlags f) : QLabel(ShownText::held(text), parent, f) {}
+
+Label::~Label() = default;
 
 void Label::setText(const QString& text) { QLabel::setText(ShownText::held(text)); }
 
@@ -24,4 +68,154 @@ Label* Label::wrapped(const QString& text, const QFont& font, const QColor& colo
     Label* l = plain(text, font, color, parent);
     l->setWordWrap(true);
     return l;
+}
+
+void Label::setWrapAnywhere(bool on)
+{
+    if (on)
+        setWordWrap(true);
+    if (m_anywhere == on)
+        return;
+    m_anywhere = on;
+    updateGeometry();
+    update();
+}
+
+bool Label::anywhere() const { return m_anywhere && wordWrap() && !text().isEmpty(); }
+
+// The document the text is laid out in, wrapping anywhere. A selectable label
+// lays its text out in QLabel's own document, which QLabel sets back to
+// wrapping at words whenever it lays the text out afresh (after a change or a
+// resize); QLabel::heightForWidth makes it do that now, and the wrapping is
+// turned back to anywhere before QLabel draws or hit-tests the text.
+QTextDocument* Label::anywhereDocument() const
+{
+    const Qt::Alignment horizontal = alignment() & Qt::AlignHorizontal_Mask;
+    if (auto* own = findChild<QTextDocument*>()) {
+        (void)QLabel::heightForWidth(std::max(1, width()));
+        wrapDocumentAnywhere(own, horizontal);
+        return own;
+    }
+    if (!m_document) {
+        m_document = std::make_unique<QTextDocument>();
+        m_document->setUndoRedoEnabled(false);
+        m_document->setDocumentMargin(0);
+    }
+    if (m_documentFont != font() || m_documentText != text()) {
+        m_documentFont = font();
+        m_documentText = text();
+        m_document->setDefaultFont(m_documentFont);
+        m_document->setPlainText(m_documentText);
+    }
+    wrapDocumentAnywhere(m_document.get(), horizontal);
+    return m_document.get();
+}
+
+// As QLabel: the frame and contents margins, margin() on every side, and the
+// indent on the sides the text is aligned to.
+QMargins Label::aroundText() const
+{
+    const QRect inner = contentsRect();
+    const int m = margin();
+    QMargins around(inner.left() + m, inner.top() + m, width() - 1 - inner.right() + m, height() - 1 - inner.bottom() + m);
+    int in = indent();
+    if (in < 0 && frameWidth() > 0)
+        in = fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2;
+    if (in > 0) {
+        const Qt::Alignment a = QStyle::visualAlignment(layoutDirection(), alignment());
+        if (a & Qt::AlignLeft)
+            around.setLeft(around.left() + in);
+        if (a & Qt::AlignRight)
+            around.setRight(around.right() + in);
+        if (a & Qt::AlignTop)
+            around.setTop(around.top() + in);
+        if (a & Qt::AlignBottom)
+            around.setBottom(around.bottom() + in);
+    }
+    return around;
+}
+
+QSize Label::textExtras() const
+{
+    const QMargins around = aroundText();
+    return {around.left() + around.right(), around.top() + around.bottom()};
+}
+
+int Label::heightForWidth(int width) const
+{
+    if (!anywhere())
+        return QLabel::heightForWidth(width);
+    const QSize extra = textExtras();
+    QTextDocument* doc = anywhereDocument();
+    return int(std::ceil(documentHeightAt(doc, std::max(1, width - extra.width())))) + extra.height();
+}
+
+QSize Label::minimumSizeHint() const
+{
+    QSize least = QLabel::minimumSizeHint();
+    if (!anywhere())
+        return least;
+    least.setWidth(std::min(least.width(), kLabelAnywhereLeastChars * fontMetrics().averageCharWidth()
+                                                + textExtras().width()));
+    return least;
+}
+
+QSize Label::sizeHint() const
+{
+    QSize hint = QLabel::sizeHint();
+    if (!anywhere())
+        return hint;
+    hint.setWidth(std::min(hint.width(), kLabelAnywhereMostChars * fontMetrics().averageCharWidth()
+                                             + textExtras().width()));
+    hint.setHeight(heightForWidth(hint.width()));
+    return hint;
+}
+
+bool Label::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::KeyPress:
+    case QEvent::ContextMenu:
+        // The selection follows the lines as they are drawn.
+        if (anywhere() && findChild<QTextDocument*>())
+            anywhereDocument();
+        break;
+    default: break;
+    }
+    return QLabel::event(event);
+}
+
+void Label::paintEvent(QPaintEvent* event)
+{
+    if (!anywhere())
+        return QLabel::paintEvent(event);
+    QTextDocument* doc = anywhereDocument();
+    if (doc != m_document.get())
+        return QLabel::paintEvent(event); // QLabel draws its own document
+
+    QPainter painter(this);
+    drawFrame(&painter);
+    const QRect inner = rect().marginsRemoved(aroundText());
+    doc->setTextWidth(std::max(1, inner.width()));
+    const qreal textHeight = doc->size().height();
+    qreal top = inner.top();
+    if (alignment() & Qt::AlignVCenter)
+        top += std::max<qreal>(0, (inner.height() - textHeight) / 2);
+    else if (alignment() & Qt::AlignBottom)
+        top += std::max<qreal>(0, inner.height() - textHeight);
+
+    QStyleOption option;
+    option.initFrom(this);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette = option.palette;
+    const QPalette::ColorGroup group = option.palette.currentColorGroup();
+    context.palette.setColor(group, QPalette::Text, option.palette.color(group, foregroundRole()));
+    painter.setClipRect(inner);
+    painter.translate(inner.left(), top);
+    context.clip = QRectF(0, 0, inner.width(), inner.height());
+    doc->documentLayout()->draw(&painter, context);
 }

@@ -3,7 +3,12 @@
 #include <QColor>
 #include <QFont>
 #include <QLabel>
+#include <QMargins>
 #include <QString>
+
+#include <memory>
+
+class QTextDocument;
 
 // The one text label. It holds a bounded slice of every text it is handed
 // (ShownText::held: the first and the last thousand characters, the cut
@@ -18,6 +23,7 @@ class Label : public QLabel {
 public:
     explicit Label(QWidget* parent = nullptr, Qt::WindowFlags f = {});
     explicit Label(const QString& text, QWidget* parent = nullptr, Qt::WindowFlags f = {});
+    ~Label() override;
 
     // The factories of text labels: plain text always (server and user text
     // is never read as markup), in the given font and colour.
@@ -25,7 +31,36 @@ public:
     // The same, wrapping at word boundaries.
     static Label* wrapped(const QString& text, const QFont& font, const QColor& color, QWidget* parent);
 
+    // Wrapping that never runs past the label's edge: at word boundaries, and
+    // inside a word that is longer than the line (a name, an address, a token
+    // without spaces), so the label fits whatever width its place gives it
+    // and shows every character it holds over as many lines as they need.
+    // Turns word wrap on. Selection, alignment and colours stay QLabel's.
+    void setWrapAnywhere(bool on);
+    bool wrapsAnywhere() const { return m_anywhere; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    int heightForWidth(int width) const override;
+
 public slots:
     // QLabel::setText of the slice of `text` the label holds.
     void setText(const QString& text);
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool anywhere() const;
+    QTextDocument* anywhereDocument() const;
+    QMargins aroundText() const;
+    QSize textExtras() const;
+
+    bool m_anywhere = false;
+    // Lays the held text out when QLabel draws it without a document of its
+    // own (a label that is not selectable).
+    mutable std::unique_ptr<QTextDocument> m_document;
+    mutable QString m_documentText;
+    mutable QFont m_documentFont;
 };

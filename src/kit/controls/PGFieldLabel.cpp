@@ -63,6 +63,9 @@ PGFieldLabel::PGFieldLabel(const QString& label, QWidget* content, const std::op
     QFont f = PGFont::system(9.5, QFont::DemiBold);
     f.setLetterSpacing(QFont::AbsoluteSpacing, 0.9);
     m_caption->setFont(f);
+    // A caption that quotes a name (the text to type) wraps rather than
+    // hides part of it or widens the form.
+    m_caption->setWrapAnywhere(true);
     Theme::setTextColor(m_caption, Theme::faint());
     col->addWidget(m_caption);
 
@@ -74,7 +77,7 @@ PGFieldLabel::PGFieldLabel(const QString& label, QWidget* content, const std::op
 
     m_hint = new Label(this);
     m_hint->setTextFormat(Qt::PlainText);
-    m_hint->setWordWrap(true);
+    m_hint->setWrapAnywhere(true);
     m_hint->setFont(PGFont::system(11));
     // An empty hint still takes its line.
     m_hint->setMinimumHeight(QFontMetrics(m_hint->font()).height());

@@ -65,10 +65,10 @@ PGBanner::PGBanner(Look look, const QString& text, const QColor& tone, const QSt
     texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(2);
     m_title = Label::plain(QString(), PGFont::system(12, QFont::DemiBold), Theme::text(), this);
-    m_title->setWordWrap(true);
+    m_title->setWrapAnywhere(true);
     m_text = Label::plain(QString(), PGFont::system(s.textPx), Theme::alpha(s.textInTone ? tone : Theme::text(), s.textOpacity),
                           this);
-    m_text->setWordWrap(true);
+    m_text->setWrapAnywhere(true);
     if (s.selectable)
         m_text->setTextInteractionFlags(s.selectable);
     texts->addWidget(m_title);

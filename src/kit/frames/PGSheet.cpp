@@ -3,6 +3,7 @@
 #include "kit/PGFont.h"
 #include "kit/ShownText.h"
 #include "kit/frames/PGRule.h"
+#include "kit/frames/SheetScroll.h"
 #include "kit/Theme.h"
 
 #include <QAbstractButton>
@@ -49,32 +50,6 @@ private:
     QString m_full;
 };
 
-// The scroll area as high as its content, within the sheet's bounds.
-class ContentScroll : public QScrollArea {
-public:
-    ContentScroll(int width, QWidget* parent) : QScrollArea(parent), m_width(width) {}
-    void setWidth(int width)
-    {
-        m_width = width;
-        setFixedWidth(width);
-        updateGeometry();
-    }
-    QSize sizeHint() const override
-    {
-        QWidget* w = widget();
-        int h = PGSheet::minContentHeight;
-        if (w) {
-            const int vw = std::max(1, m_width);
-            h = w->hasHeightForWidth() ? w->heightForWidth(vw) : w->sizeHint().height();
-        }
-        return {m_width, std::clamp(h, PGSheet::minContentHeight, PGSheet::maxContentHeight)};
-    }
-    QSize minimumSizeHint() const override { return {0, PGSheet::minContentHeight}; }
-
-private:
-    int m_width;
-};
-
 void colour(Label* label, const QColor& c)
 {
     Theme::setTextColor(label, c);
@@ -115,22 +90,12 @@ PGSheet::PGSheet(const QString& title, const std::optional<QString>& subtitle, i
     root->addWidget(header);
     root->addWidget(new PGRule(this));
 
-    m_scroll = new ContentScroll(width, this);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setFixedWidth(width);
-    m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll = new SheetScroll(width, minContentHeight, maxContentHeight, this);
     m_contentWidget = new QWidget;
-    m_contentWidget->setAutoFillBackground(false);
     m_content = new QVBoxLayout(m_contentWidget);
     m_content->setContentsMargins(18, 18, 18, 18);
     m_content->setSpacing(12);
-    m_content->setAlignment(Qt::AlignTop);
-    m_scroll->setWidget(m_contentWidget);
-    // setWidget() turned the fill on; the sheet's own surface shows through.
-    m_contentWidget->setAutoFillBackground(false);
-    m_contentWidget->installEventFilter(this);
+    m_scroll->setContent(m_contentWidget);
     root->addWidget(m_scroll);
     root->addWidget(new PGRule(this));
 
@@ -143,6 +108,12 @@ PGSheet::PGSheet(const QString& title, const std::optional<QString>& subtitle, i
     m_footer->addStretch(1);
     root->addWidget(footer);
 
+    // The middle gets what the window leaves beside the header, the footer
+    // and the two rules, so the footer's buttons stay in the window.
+    m_fit = new SheetFit(this, m_scroll, [this] {
+        return m_header->sizeHint().height() + m_footerWidget->sizeHint().height() + 2; // two 1 px rules
+    });
+
     setTitle(title);
     setSubtitle(subtitle);
 }
@@ -152,7 +123,7 @@ void PGSheet::setSheetWidth(int width)
     width = std::max(1, width);
     m_header->setFixedWidth(width);
     m_footerWidget->setFixedWidth(width);
-    static_cast<ContentScroll*>(m_scroll)->setWidth(width);
+    m_scroll->setSheetWidth(width);
 }
 
 void PGSheet::setTitle(const QString& title)
@@ -167,23 +138,18 @@ void PGSheet::setSubtitle(const std::optional<QString>& subtitle)
     m_subtitle->setVisible(subtitle.has_value());
 }
 
+QScrollArea* PGSheet::scrollArea() const { return m_scroll; }
+
 void PGSheet::addContent(QWidget* widget) { m_content->addWidget(widget); }
 
 void PGSheet::addFooter(QWidget* widget) { m_footer->addWidget(widget); }
 
 void PGSheet::setCancelButton(QAbstractButton* button) { m_cancel = button; }
 
-bool PGSheet::eventFilter(QObject* watched, QEvent* event)
-{
-    // The content changed size: let the sheet follow it.
-    if (watched == m_contentWidget && event->type() == QEvent::LayoutRequest)
-        m_scroll->updateGeometry();
-    return QDialog::eventFilter(watched, event);
-}
-
 void PGSheet::present()
 {
     m_dismissed = false;
+    m_fit->fit();
     open();
 }
 

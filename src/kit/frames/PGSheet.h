@@ -10,11 +10,17 @@ class Label;
 class QHBoxLayout;
 class QScrollArea;
 class QVBoxLayout;
+class SheetFit;
+class SheetScroll;
 
 // The frame of every modal sheet of the account-level pages: a header with
 // the title and an optional subtitle, a rule, the content in a scroll area
 // (80 to 600 px high), a rule and a footer row packed at the trailing edge.
-// Exactly `width` wide.
+// Exactly `width` wide: the content is the sheet's width (its texts wrap,
+// see Label::setWrapAnywhere, and nothing scrolls sideways). The middle is
+// never higher than the window the sheet stands over leaves it, and a sheet
+// that grows moves up within that window, so the footer's buttons stay in
+// view (SheetFit).
 //
 // Shown with present() (window-modal, returns at once; never exec()). The
 // sheet has no buttons of its own: the page adds them to the footer and
@@ -47,7 +53,7 @@ public:
     void present(); // open(): window-modal, returns at once
     void dismiss(); // hides the sheet and deletes it later
 
-    QScrollArea* scrollArea() const { return m_scroll; }
+    QScrollArea* scrollArea() const;
     Label* titleLabel() const { return m_title; }
     Label* subtitleLabel() const { return m_subtitle; }
 
@@ -56,13 +62,11 @@ public:
 signals:
     void cancelRequested();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     Label* m_title;
     Label* m_subtitle;
-    QScrollArea* m_scroll;
+    SheetScroll* m_scroll;
+    SheetFit* m_fit;
     QWidget* m_contentWidget;
     QVBoxLayout* m_content;
     QHBoxLayout* m_footer;

@@ -15,17 +15,17 @@ PGTypeToConfirmSheet::PGTypeToConfirmSheet(const QString& title, const QString& 
                                            std::function<void(const QString&)> onConfirm, QWidget* parent, Same same)
     : PGSheet(title, std::nullopt, Width, parent), m_want(want), m_same(std::move(same))
 {
-    Label* t = Label::plain(text, PGFont::system(12), Theme::muted(), this);
-    t->setWordWrap(true);
-    addContent(t);
+    m_message = Label::plain(text, PGFont::system(12), Theme::muted(), this);
+    m_message->setWrapAnywhere(true);
+    addContent(m_message);
     m_field = new QLineEdit(this);
     PGField::apply(m_field, true, 28);
     ShownText::setPlaceholder(m_field, want);
     connect(m_field, &QLineEdit::textChanged, this, [this] { render(); });
-    auto* label = new PGFieldLabel(QStringLiteral("Type ") + want + QStringLiteral(" to confirm"), m_field,
-                                   std::nullopt, Theme::faint(), this);
-    label->captionLabel()->setBuddy(m_field);
-    addContent(label);
+    m_label = new PGFieldLabel(QStringLiteral("Type ") + want + QStringLiteral(" to confirm"), m_field, std::nullopt,
+                               Theme::faint(), this);
+    m_label->captionLabel()->setBuddy(m_field);
+    addContent(m_label);
     m_cancel = new PGButton(QStringLiteral("Cancel"), PGButton::Kind::Ghost, std::move(onClose), this);
     addFooter(m_cancel);
     setCancelButton(m_cancel);

@@ -4,7 +4,9 @@
 
 #include <functional>
 
+class Label;
 class PGButton;
+class PGFieldLabel;
 class QLineEdit;
 
 // Confirms a destructive action by typing a given text: the confirm button
@@ -25,6 +27,8 @@ public:
     void setBusy(bool busy);
     QLineEdit* field() const { return m_field; }
     PGButton* confirmButton() const { return m_confirm; }
+    Label* messageLabel() const { return m_message; }
+    PGFieldLabel* fieldLabel() const { return m_label; }
 
 private:
     void render();
@@ -34,6 +38,8 @@ private:
     Same m_same;
     bool m_busy = false;
     QLineEdit* m_field;
+    Label* m_message;
+    PGFieldLabel* m_label;
     PGButton* m_cancel;
     PGButton* m_confirm;
 };

@@ -3,6 +3,7 @@
 
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
+#include "kit/controls/FieldText.h"
 #include "kit/controls/PGField.h"
 #include "kit/Theme.h"
 #include "kit/ThemeGreys.h"
@@ -50,13 +51,9 @@ SBField::SBField(const QString& placeholder, const std::optional<QString>& icon,
     connect(m_edit, &QLineEdit::returnPressed, this, &SBField::submitted);
 }
 
-QString SBField::text() const { return m_edit->text(); }
+QString SBField::text() const { return FieldText::value(m_edit); }
 
-void SBField::setText(const QString& text)
-{
-    if (m_edit->text() != text)
-        m_edit->setText(text);
-}
+void SBField::setText(const QString& text) { FieldText::show(m_edit, text); }
 
 void SBField::setTone(const QColor& tone)
 {

@@ -16,6 +16,9 @@ class QHBoxLayout;
 // and (for callers that need it) a trailing widget, on a dark rounded fill
 // whose border takes `tone` while the field has focus and is a faint white
 // line otherwise. Return emits submitted(); the field never changes its text.
+// setText() shows a text as one nobody has edited (FieldText::fill: a
+// server's long name shows a bounded slice) and text() gives it back whole
+// until the user changes it.
 class SBField : public QWidget {
     Q_OBJECT
 public:
@@ -23,7 +26,9 @@ public:
             const QColor& tone = Theme::alpha(Theme::white(), 0.2), QWidget* parent = nullptr);
 
     QLineEdit* edit() const { return m_edit; }
+    // FieldText::value: the whole text setText() was given, until an edit.
     QString text() const;
+    // FieldText::fill, unless the field's value is `text` already.
     void setText(const QString& text);
 
     QColor tone() const { return m_tone; }

@@ -16,7 +16,7 @@ SBNote::SBNote(const QString& text, const QColor& tone, const QString& icon, QWi
 
     m_text = new Label(this);
     m_text->setTextFormat(Qt::PlainText);
-    m_text->setWordWrap(true);
+    m_text->setWrapAnywhere(true);
     m_text->setFont(PGFont::system(12));
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     Theme::setTextColor(m_text, tone);

@@ -7,6 +7,7 @@
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/controls/FieldText.h"
 #include "kit/controls/Label.h"
 #include "kit/controls/PGButton.h"
 #include "kit/controls/PGField.h"
@@ -104,8 +105,9 @@ QWidget* AccountPage::buildIdentity()
     m_name = new QLineEdit(card);
     ShownText::setPlaceholder(m_name, QStringLiteral("Your name"));
     PGField::apply(m_name, false, 32);
-    m_name->setText(m_model->name());
-    connect(m_name, &QLineEdit::textEdited, m_model, &AccountModel::setName);
+    // The name from the account counts as unchanged until it is edited.
+    FieldText::fill(m_name, m_model->name());
+    connect(m_name, &QLineEdit::textEdited, this, [this] { m_model->setName(FieldText::value(m_name)); });
     // Return follows the button: nothing while a save runs or when the name
     // would not change.
     connect(m_name, &QLineEdit::returnPressed, m_model, &AccountModel::saveProfile);
@@ -248,8 +250,7 @@ void AccountPage::refresh()
     const auto& me = m_model->me();
 
     // Identity.
-    if (m_name->text() != m_model->name())
-        m_name->setText(m_model->name());
+    FieldText::show(m_name, m_model->name());
     m_email->setText(me ? me->email : QString());
     m_save->setEnabled(m_model->canSaveProfile());
     m_save->setBusy(m_model->savingProfile());

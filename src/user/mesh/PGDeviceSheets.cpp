@@ -4,6 +4,7 @@
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 #include "kit/controls/Label.h"
+#include "kit/controls/FieldText.h"
 #include "kit/controls/PGButton.h"
 #include "kit/controls/PGField.h"
 #include "kit/controls/PGFieldLabel.h"
@@ -41,7 +42,7 @@ PGTagsSheet::PGTagsSheet(const PGMeshNode& node, const QStringList& options, con
 {
     Label* t = Label::plain(QStringLiteral("Tags decide what the device may reach, through the rules in the policy."),
                              PGFont::system(12), Theme::muted(), this);
-    t->setWordWrap(true);
+    t->setWrapAnywhere(true);
     addContent(t);
     m_picker = new PGTagPicker(MeshDeviceText::offeredTags(m_options, m_tags), m_tags,
                                [this](const QStringList& v) {
@@ -87,10 +88,10 @@ PGRenameSheet::PGRenameSheet(const PGMeshNode& node, const QString& dnsSuffix, s
 {
     m_field = monoField(this);
     // A valid name is at most 63 characters; the field takes a DNS name's
-    // most, so an old name of megabytes is not laid out whole at every paint
-    // (the saved name is always what was typed).
+    // most. It starts with the current name, which counts as unchanged (and
+    // whole) until the user edits it; a longer one shows a slice.
     m_field->setMaxLength(kRenameFieldMost);
-    m_field->setText(node.name);
+    FieldText::fill(m_field, node.name);
     connect(m_field, &QLineEdit::textEdited, this, [this](const QString& text) {
         const int at = m_field->cursorPosition();
         m_field->setText(text.toLower());
@@ -106,7 +107,7 @@ PGRenameSheet::PGRenameSheet(const PGMeshNode& node, const QString& dnsSuffix, s
     m_cancel = addCancel(this, std::move(onClose));
     m_save = new PGButton(QStringLiteral("Rename"), PGButton::Kind::Solid,
                           [this, onSave = std::move(onSave)] {
-                              const QString clean = MeshDeviceText::cleanName(m_field->text());
+                              const QString clean = MeshDeviceText::cleanName(FieldText::value(m_field));
                               if (!m_busy && MeshDeviceText::validName(clean) && clean != m_node.name)
                                   onSave(clean);
                           },
@@ -123,7 +124,7 @@ void PGRenameSheet::setBusy(bool busy)
 
 void PGRenameSheet::render()
 {
-    const QString clean = MeshDeviceText::cleanName(m_field->text());
+    const QString clean = MeshDeviceText::cleanName(FieldText::value(m_field));
     const bool valid = MeshDeviceText::validName(clean);
     m_label->setHint(valid ? clean + QLatin1Char('.') + m_suffix
                            : QStringLiteral("Lowercase letters, digits and dashes, up to 63."));

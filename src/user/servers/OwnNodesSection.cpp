@@ -9,6 +9,7 @@
 #include "kit/PGFont.h"
 #include "kit/ShownText.h"
 #include "kit/Theme.h"
+#include "kit/controls/FieldText.h"
 #include "kit/controls/Label.h"
 #include "kit/controls/PGButton.h"
 #include "kit/controls/PGCode.h"
@@ -78,7 +79,7 @@ OwnNodesSection::OwnNodesSection(Session* session, Nav* nav, QWidget* parent)
     fr->setContentsMargins(14, 10, 14, 10);
     fr->setSpacing(8);
     m_name = formField(QStringLiteral("Server name"), QStringLiteral("Name it \u2014 Hetzner AX41, office box, \u2026"), false, form);
-    connect(m_name, &QLineEdit::textEdited, this, [this](const QString& t) { m_model->setName(t); });
+    connect(m_name, &QLineEdit::textEdited, this, [this] { m_model->setName(FieldText::value(m_name)); });
     // Return asks like the button: nothing more while a request runs.
     connect(m_name, &QLineEdit::returnPressed, this, [this] { m_model->startPairing(); });
     fr->addWidget(m_name, 1);
@@ -177,8 +178,7 @@ void OwnNodesSection::render()
     m_addon->setVisible(!m_model->isEntitled());
 
     m_form->setVisible(m_model->isAdding());
-    if (m_name->text() != m_model->name())
-        m_name->setText(m_model->name());
+    FieldText::show(m_name, m_model->name());
     m_continue->setBusy(m_model->isBusy());
     m_continue->setEnabled(!m_model->isBusy());
 

@@ -1,6 +1,7 @@
 #include "user/servers/PresetSheet.h"
 
 #include "core/servers/ServersRules.h"
+#include "kit/controls/FieldText.h"
 #include "kit/controls/PGButton.h"
 #include "kit/controls/PGFieldLabel.h"
 #include "kit/frames/PGSheet.h"
@@ -19,9 +20,12 @@ PresetSheet::PresetSheet(const PGPreset& preset, std::function<void()> onCancel,
             continue;
         const QString caption = preset.name + QStringLiteral(" \u2014 ") + f.label;
         QLineEdit* input = formField(caption, f.placeholder.value_or(QString()), true, nullptr);
-        input->setText(f.placeholder.value_or(QString())); // an untouched input holds its placeholder
+        // An untouched input holds its placeholder, whole (the step takes it
+        // from the preset), until the user edits it.
+        FieldText::fill(input, f.placeholder.value_or(QString()));
         const QString key = f.key;
-        connect(input, &QLineEdit::textEdited, this, [this, key](const QString& text) { m_values.insert(key, text); });
+        connect(input, &QLineEdit::textEdited, this,
+                [this, key, input] { m_values.insert(key, FieldText::value(input)); });
         connect(input, &QLineEdit::returnPressed, this, [this] { add(); });
         m_inputs.insert(f.key, input);
         m_sheet->addContent(new PGFieldLabel(caption, input));

@@ -21,6 +21,7 @@
 #include "kit/panel/SBTextButton.h"
 #include "kit/feedback/LoadingRow.h"
 #include "kit/frames/RoundedFrame.h"
+#include "kit/frames/SheetScroll.h"
 #include "kit/controls/BoxedLabel.h"
 
 #include <QCloseEvent>
@@ -78,9 +79,9 @@ SBDeleteSheet::SBDeleteSheet(const Workspace& target, const QList<Workspace>& wo
     column->addWidget(header);
     column->addWidget(new Divider(Theme::alpha(Theme::bad(), 0.10), this));
 
-    // Content: a spinner while the code loads, then the warning box and the confirmation block.
-    auto* content = new QWidget(this);
-    content->setFixedWidth(440);
+    // Content: a spinner while the code loads, then the warning box and the
+    // confirmation block, scrolling when the window leaves it less room.
+    auto* content = new QWidget;
     auto* contentColumn = new QVBoxLayout(content);
     contentColumn->setContentsMargins(20, 20, 20, 20);
     contentColumn->setSpacing(14);
@@ -131,6 +132,7 @@ SBDeleteSheet::SBDeleteSheet(const Workspace& target, const QList<Workspace>& wo
     m_chip = new BoxedLabel(QString(), PGFont::mono(11, QFont::Medium), Theme::bad(),
                             BoxedLabel::filled(Theme::alpha(Theme::bad(), 0.10), 4, 5, 1), confirm);
     m_chip->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_chip->setWrapAnywhere(true);
     typeRow->addWidget(m_chip);
     typeRow->addWidget(
         Label::plain(QStringLiteral("TO CONFIRM"), trackedFont(11, QFont::Medium, 0.8), Theme::faint(), confirm));
@@ -140,12 +142,14 @@ SBDeleteSheet::SBDeleteSheet(const Workspace& target, const QList<Workspace>& wo
                           confirm);
     confirmColumn->addWidget(m_field);
     m_errorLabel = Label::plain(QString(), PGFont::system(11), Theme::bad(), confirm);
-    m_errorLabel->setWordWrap(true);
+    m_errorLabel->setWrapAnywhere(true);
     confirmColumn->addWidget(m_errorLabel);
     readyColumn->addWidget(confirm);
     contentColumn->addWidget(m_ready);
 
-    column->addWidget(content);
+    auto* middle = new SheetScroll(440, 0, QWIDGETSIZE_MAX, this);
+    middle->setContent(content);
+    column->addWidget(middle);
     column->addWidget(new Divider(Divider::faintLine(), this));
 
     auto* footer = new QWidget(this);
@@ -159,6 +163,9 @@ SBDeleteSheet::SBDeleteSheet(const Workspace& target, const QList<Workspace>& wo
     footerRow->addWidget(m_cancel);
     footerRow->addWidget(m_delete);
     column->addWidget(footer);
+    // The buttons stay in the window: the middle gets what it leaves beside
+    // the header, the footer and the two 1 px lines.
+    new SheetFit(this, middle, [header, footer] { return header->sizeHint().height() + footer->sizeHint().height() + 2; });
 
     connect(m_close, &QAbstractButton::clicked, this, &SBDeleteSheet::reject);
     connect(m_cancel, &QAbstractButton::clicked, this, &SBDeleteSheet::reject);

@@ -9,6 +9,7 @@
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/controls/FieldText.h"
 #include "kit/controls/GhostButton.h"
 #include "kit/controls/Label.h"
 #include "kit/feedback/StatusLine.h"
@@ -106,8 +107,8 @@ DBCloneForm::DBCloneForm(Session* session, DBBackupsModel* model, const QString&
     m_name = new DBInput(false, QString(), this);
     ShownText::setAccessibleName(m_name, QStringLiteral("Name of the new database"));
     m_name->setMaximumWidth(320);
-    m_name->setText(m_state.name);
-    connect(m_name, &QLineEdit::textEdited, this, &DBCloneForm::setName);
+    FieldText::fill(m_name, m_state.name);
+    connect(m_name, &QLineEdit::textEdited, this, [this] { setName(FieldText::value(m_name)); });
     nameBlock->addWidget(m_name);
     column->addLayout(nameBlock);
 
@@ -204,8 +205,7 @@ bool DBCloneForm::canClone() const
 void DBCloneForm::setName(const QString& name)
 {
     m_state.name = name;
-    if (m_name->text() != name)
-        m_name->setText(name);
+    FieldText::show(m_name, name);
     refresh();
 }
 

@@ -4,6 +4,7 @@
 #include "core/database/DBSettingsModel.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/controls/FieldText.h"
 #include "kit/controls/Label.h"
 #include "kit/controls/PGButton.h"
 #include "kit/feedback/Spinner.h"
@@ -84,8 +85,7 @@ void DbSettingsGeneral::refresh()
     const DBSettingsForm& f = m->form();
     const std::optional<DBDetail::D> d = m->db();
     const CanvasNode& node = m->context().node;
-    if (m_nameField->text() != f.name)
-        m_nameField->setText(f.name);
+    FieldText::show(m_nameField, f.name); // the database's name, unchanged until edited
     m_saveName->setText(f.nameBusy ? QStringLiteral("Saving…") : QStringLiteral("Save"));
     m_saveName->setEnabled(f.canRename(d, node));
     m_type->setText(DBSettingsForm::typeLine(d, node));

@@ -8,6 +8,7 @@
 #include "kit/feedback/PlainTip.h"
 #include "user/tabs/servicecore/SC.h"
 #include "user/tabs/servicecore/SCCompactLabel.h"
+#include "kit/controls/FieldText.h"
 #include "kit/controls/PGField.h"
 #include "kit/controls/PGMiniButton.h"
 #include "kit/controls/BareToolButton.h"
@@ -62,8 +63,7 @@ SCBranchPicker::SCBranchPicker(Actions actions, QWidget* parent) : QWidget(paren
 
 void SCBranchPicker::showState(const PreviewsModel& m)
 {
-    if (m_field->text() != m.branchInput)
-        m_field->setText(m.branchInput);
+    FieldText::show(m_field, m.branchInput);
     if (m.branchList != m_entries) {
         m_entries = m.branchList;
         QMenu* menu = m_menu->menu();

@@ -3,6 +3,7 @@
 
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/controls/FieldText.h"
 #include "kit/controls/PGField.h"
 #include "user/tabs/serviceconfig/SFFieldFrame.h"
 
@@ -23,10 +24,6 @@ SFInput::SFInput(const QString& placeholder, bool mono, QWidget* parent) : QLine
     Theme::setRole(this, QPalette::PlaceholderText, Theme::faint());
 }
 
-void SFInput::setValue(const QString& text)
-{
-    if (this->text() != text)
-        setText(text);
-}
+void SFInput::setValue(const QString& text) { FieldText::show(this, text); }
 
 QSize SFInput::sizeHint() const { return {120, SFFieldFrame::height}; }

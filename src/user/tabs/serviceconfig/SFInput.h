@@ -9,7 +9,9 @@ class SFInput : public QLineEdit {
 public:
     explicit SFInput(const QString& placeholder = {}, bool mono = false, QWidget* parent = nullptr);
 
-    // Shows `text` unless it is shown already (so typing keeps the caret).
+    // Shows `text` unless it is shown already (so typing keeps the caret): a
+    // form's value from the server, unchanged until the user edits it
+    // (FieldText::show; a long value shows a slice).
     void setValue(const QString& text);
 
     QSize sizeHint() const override;

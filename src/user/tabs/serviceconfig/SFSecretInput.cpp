@@ -4,6 +4,7 @@
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
+#include "kit/controls/FieldText.h"
 #include "kit/feedback/PlainTip.h"
 #include "user/tabs/serviceconfig/SFFieldFrame.h"
 
@@ -38,13 +39,9 @@ SFSecretInput::SFSecretInput(const QString& placeholder, QWidget* parent) : QWid
     connect(m_edit, &QLineEdit::textEdited, this, &SFSecretInput::textEdited);
 }
 
-QString SFSecretInput::text() const { return m_edit->text(); }
+QString SFSecretInput::text() const { return FieldText::value(m_edit); }
 
-void SFSecretInput::setText(const QString& text)
-{
-    if (m_edit->text() != text)
-        m_edit->setText(text);
-}
+void SFSecretInput::setText(const QString& text) { FieldText::show(m_edit, text); }
 
 void SFSecretInput::setPlaceholder(const QString& placeholder)
 {

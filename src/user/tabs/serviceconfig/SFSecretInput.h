@@ -12,6 +12,8 @@ class SFSecretInput : public QWidget {
 public:
     explicit SFSecretInput(const QString& placeholder = {}, QWidget* parent = nullptr);
 
+    // A text the field is given counts as unchanged (and is given back
+    // whole) until the user edits it (FieldText::show and value).
     QString text() const;
     void setText(const QString& text);
     void setPlaceholder(const QString& placeholder);

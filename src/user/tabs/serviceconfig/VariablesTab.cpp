@@ -408,7 +408,7 @@ void VariablesTab::rebuildList()
                 field = f;
             } else {
                 auto* f = new SFInput(QStringLiteral("VALUE"), true);
-                f->setText(s.editValue);
+                f->setValue(s.editValue);
                 connect(f, &QLineEdit::textEdited, this, [this](const QString& t) { setEditValue(t); });
                 field = f;
             }

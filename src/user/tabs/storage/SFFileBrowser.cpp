@@ -8,11 +8,13 @@
 #include "core/serviceconfig/SFNet.h"
 #include "kit/Confirmer.h"
 #include "kit/FileChooser.h"
+#include "kit/HeldItems.h"
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
 #include "kit/ShownText.h"
 #include "kit/Theme.h"
 #include "kit/ThemeGreys.h"
+#include "kit/controls/FieldText.h"
 #include "kit/controls/Label.h"
 #include "kit/controls/PGButton.h"
 #include "kit/frames/ClearView.h"
@@ -30,10 +32,12 @@
 #include <QImageReader>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QStackedWidget>
@@ -384,7 +388,7 @@ void SFFileBrowser::build()
     m_stack->addWidget(empty);
     m_model = new SFFileModel(this);
     m_list = new QListView;
-    m_list->setModel(m_model);
+    HeldItems::show(m_list, m_model);
     m_list->setUniformItemSizes(true);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setMouseTracking(true);
@@ -599,8 +603,14 @@ void SFFileBrowser::showPromptDialog()
     ShownText::setWindowTitle(d, rename ? QStringLiteral("Rename") : QStringLiteral("New folder"));
     d->setLabelText(rename ? QStringLiteral("Rename to:") : QStringLiteral("New folder name:"));
     d->setOkButtonText(rename ? QStringLiteral("Rename") : QStringLiteral("Create"));
-    d->setTextValue(rename ? m_prompt->entry->name : QString());
-    connect(d, &QInputDialog::textValueSelected, this, [this](const QString& t) { submitPrompt(t); });
+    d->setInputMode(QInputDialog::TextInput);
+    // The current name counts as unchanged until it is edited (a name longer
+    // than the field holds shows a slice and is not sent back cut).
+    QPointer<QLineEdit> field = d->findChild<QLineEdit*>();
+    if (field)
+        FieldText::fill(field, rename ? m_prompt->entry->name : QString());
+    connect(d, &QInputDialog::textValueSelected, this,
+            [this, field](const QString& t) { submitPrompt(field ? FieldText::value(field) : t); });
     connect(d, &QDialog::rejected, this, [this] { cancelPrompt(); });
     d->open();
 }
