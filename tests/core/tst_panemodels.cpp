@@ -2391,31 +2391,38 @@ private slots:
         QCOMPARE(M::branches(list, QStringLiteral("gone")), QStringList({"gone", "main", "dev"}));
         QCOMPARE(M::branches({}, QStringLiteral("gone")), QStringList({"gone"}));
     }
-    // The first line a row shows: up to the first line break, and never more
-    // than the slice a shown text keeps, wherever the break lies.
-    void shownLine_data()
+    // The first line of a text: whole for a label that elides and copies it,
+    // and as a painted row shows it, never more than the slice a shown text
+    // keeps, wherever the break lies.
+    void firstLine_data()
     {
         QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("whole");
         QTest::addColumn<QString>("shown");
         const QString a(Text::ShownEnd, QLatin1Char('a'));
         const QString cut = a + QChar(0x2026);
-        QTest::newRow("empty") << QString() << QString();
-        QTest::newRow("one line") << QStringLiteral("Fix login") << QStringLiteral("Fix login");
-        QTest::newRow("two lines") << QStringLiteral("Fix login\n\nLonger body") << QStringLiteral("Fix login");
-        QTest::newRow("a break first") << QStringLiteral("\nbody") << QString();
-        QTest::newRow("a line of the bound") << a + QStringLiteral("\nbody") << a;
-        QTest::newRow("a line past the bound") << a + QStringLiteral("b\nbody") << cut;
-        QTest::newRow("a break far past the bound") << a + QString(5000, QLatin1Char('b')) + QStringLiteral("\nbody") << cut;
-        QTest::newRow("1 MiB on one line") << QString(1 << 20, QLatin1Char('a')) << cut;
+        const QString mib(1 << 20, QLatin1Char('a'));
+        QTest::newRow("empty") << QString() << QString() << QString();
+        QTest::newRow("one line") << QStringLiteral("Fix login") << QStringLiteral("Fix login") << QStringLiteral("Fix login");
+        QTest::newRow("two lines") << QStringLiteral("Fix login\n\nLonger body") << QStringLiteral("Fix login")
+                                   << QStringLiteral("Fix login");
+        QTest::newRow("a break first") << QStringLiteral("\nbody") << QString() << QString();
+        QTest::newRow("a line of the bound") << a + QStringLiteral("\nbody") << a << a;
+        QTest::newRow("a line past the bound") << a + QStringLiteral("b\nbody") << a + QStringLiteral("b") << cut;
+        QTest::newRow("a break far past the bound")
+            << a + QString(5000, QLatin1Char('b')) + QStringLiteral("\nbody") << a + QString(5000, QLatin1Char('b')) << cut;
+        QTest::newRow("1 MiB on one line") << mib << mib << cut;
     }
-    void shownLine()
+    void firstLine()
     {
         QFETCH(QString, text);
+        QFETCH(QString, whole);
         QFETCH(QString, shown);
+        QCOMPARE(M::firstLine(text), whole);
         QCOMPARE(M::shownLine(text), shown);
         SCDeployment d = dep("1", {}, {});
         d.commitMessage = text;
-        QCOMPARE(M::messageLine(d), shown);
+        QCOMPARE(M::messageLine(d), whole);
         d.commitMessage.reset();
         QCOMPARE(M::messageLine(d), QStringLiteral("Deployment"));
     }

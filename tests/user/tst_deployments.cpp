@@ -17,6 +17,7 @@
 #include "core/Timers.h"
 #include "kit/Confirmer.h"
 #include "kit/ShownText.h"
+#include "kit/controls/ElideLabel.h"
 #include "kit/controls/PGSelect.h"
 #include "kit/controls/PrimaryButton.h"
 #include "kit/feedback/LogBox.h"
@@ -407,6 +408,14 @@ private slots:
         QCOMPARE(t->list().size(), list.size());
         QCOMPARE(t->list().at(0).commitMessage->size(), 1 << 20); // the tab keeps the whole texts
         QVERIFY(t->activeBlock());
+        // The live release's message elides on one line and keeps the whole
+        // line for its tooltip and its copy.
+        const SCDeployment live = *M::active(t->list());
+        ElideLabel* message = t->activeBlock()->findChild<ElideLabel*>();
+        QVERIFY(message);
+        QCOMPARE(message->fullText(), *live.commitMessage);
+        QVERIFY(message->isElided());
+        QVERIFY(message->text().size() <= Text::ShownEnd + 1);
 
         // Each row holds its message's slice and draws no more, however wide.
         SCDeploymentRows* rows = t->rowList();

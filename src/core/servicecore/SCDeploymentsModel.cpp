@@ -98,6 +98,12 @@ QString SCDeploymentsModel::shortHash(const std::optional<QString>& hash)
     return hash ? hash->left(7) : Fmt::dash();
 }
 
+QString SCDeploymentsModel::firstLine(const QString& text)
+{
+    const qsizetype end = text.indexOf(QLatin1Char('\n'));
+    return end < 0 ? text : text.left(end);
+}
+
 QString SCDeploymentsModel::shownLine(const QString& text)
 {
     // A line break past the slice's end changes nothing: the slice ends first.
@@ -107,7 +113,7 @@ QString SCDeploymentsModel::shownLine(const QString& text)
 
 QString SCDeploymentsModel::messageLine(const SCDeployment& d)
 {
-    return shownLine(d.commitMessage.value_or(QStringLiteral("Deployment")));
+    return firstLine(d.commitMessage.value_or(QStringLiteral("Deployment")));
 }
 
 std::optional<SCDeployment> SCDeploymentsModel::active(const QList<SCDeployment>& list)

@@ -46,12 +46,16 @@ public:
 
     // First 7 characters of the hash (all of a shorter one), or "—".
     static QString shortHash(const std::optional<QString>& hash);
-    // The first line of a text as a row or a card shows it: up to its first
-    // line break, cut to the slice a shown text keeps (Text::shownSlice), so
-    // a text of megabytes is neither scanned nor copied whole.
+    // The first line of a text, whole: up to its first line break (the text
+    // itself, not a copy, when it has none). What a label that elides keeps
+    // for its tooltip and its copy.
+    static QString firstLine(const QString& text);
+    // The first line as a painted row shows it: cut to the slice a shown text
+    // keeps (Text::shownSlice), so a text of megabytes is neither scanned nor
+    // copied whole.
     static QString shownLine(const QString& text);
-    // A deployment's message as it is shown: the shownLine() of its commit
-    // message, "Deployment" without one.
+    // A deployment's message: the firstLine() of its commit message,
+    // "Deployment" without one.
     static QString messageLine(const SCDeployment& d);
     // The first deployment of the list marked active, if any.
     static std::optional<SCDeployment> active(const QList<SCDeployment>& list);

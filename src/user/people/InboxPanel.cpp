@@ -32,9 +32,9 @@ namespace {
 QColor cardFill() { return Theme::alpha(Theme::grey(Theme::Grey::zinc900), 0.5); }
 
 // The most lines an alert's title takes.
-constexpr int alertTitleLines = 4;
+constexpr int inboxAlertTitleLines = 4;
 // A card's text is as wide as the panel inside its margins and the card's padding.
-constexpr int cardTextWidth = InboxPanel::panelWidth - 2 * 8 - 2 * 12;
+constexpr int inboxCardTextWidth = InboxPanel::panelWidth - 2 * 8 - 2 * 12;
 
 // A rounded card with a fill and a 1 px border inside the same shape.
 class Card : public RoundedFrame {
@@ -66,7 +66,7 @@ public:
         // ends in "…".
         auto* title = new SBRunsText({{item.title, PGFont::system(12, m_unread ? QFont::Medium : QFont::Normal),
                                        m_unread ? Theme::text() : PeopleStyle::lightColor()}},
-                                     this, alertTitleLines);
+                                     this, inboxAlertTitleLines);
         title->setObjectName(QStringLiteral("alertTitle"));
         col->addWidget(title);
         if (item.body && !item.body->isEmpty()) {
@@ -398,9 +398,9 @@ namespace {
 
 // A workspace's name in a card's sentence: at most two lines' worth, its
 // start and its end, so the sentence around it stays in view.
-QString cardName(const QString& name, const QFont& font)
+QString inboxCardName(const QString& name, const QFont& font)
 {
-    return ShownText::elided(QFontMetrics(font), name, Qt::ElideMiddle, 2 * cardTextWidth);
+    return ShownText::elided(QFontMetrics(font), name, Qt::ElideMiddle, 2 * inboxCardTextWidth);
 }
 
 QWidget* card(QColor stroke, const QString& icon, QColor iconTone, const QString& name, QList<SBRunsText::Run> line,
@@ -445,7 +445,7 @@ QWidget* InboxPanel::inviteCard(const SBPendingInvites::I& invite, QWidget* pare
     return card(Theme::alpha(Theme::white(), 0.04), QStringLiteral("person.crop.circle"), Theme::faint(),
                 PeopleRules::displayName(invite.inviter),
                 {{QStringLiteral("invited you to join "), f, Theme::faint()},
-                 {cardName(PeopleRules::refName(invite.project), strong), strong, Theme::text()}},
+                 {inboxCardName(PeopleRules::refName(invite.project), strong), strong, Theme::text()}},
                 buttons, parent);
 }
 
@@ -460,7 +460,7 @@ QWidget* InboxPanel::transferCard(const SBPendingTransfers::T& transfer, QWidget
     return card(Theme::alpha(Theme::warn(), 0.2), QStringLiteral("arrow.right"), Theme::warn(),
                 PeopleRules::displayName(transfer.from),
                 {{QStringLiteral("wants to transfer ownership of "), f, Theme::faint()},
-                 {cardName(PeopleRules::refName(transfer.project), strong), strong, Theme::text()},
+                 {inboxCardName(PeopleRules::refName(transfer.project), strong), strong, Theme::text()},
                  {QStringLiteral(" to you. Billing will move to you on accept."), f, Theme::faint()}},
                 buttons, parent);
 }

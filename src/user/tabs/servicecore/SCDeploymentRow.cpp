@@ -77,7 +77,7 @@ QWidget* SCDeploymentRow::meta(const SCDeployment& d, qreal size, QWidget* paren
         auto* label = new ElideLabel(Qt::ElideRight, box);
         label->setBaseFont(PGFont::system(px));
         Theme::setTextColor(label, Theme::faint());
-        label->setFullText(SCDeploymentsModel::shownLine(text));
+        label->setFullText(SCDeploymentsModel::firstLine(text));
         line->addWidget(label, 1, Qt::AlignVCenter);
         row->addWidget(box);
     };
@@ -93,7 +93,8 @@ QWidget* SCDeploymentRow::meta(const SCDeployment& d, qreal size, QWidget* paren
 
 SCDeploymentRow::SCDeploymentRow(const SCDeployment& d, bool busy)
     : m_d(d), m_busy(busy), m_look(SCDeployIcon::lookFor(d.status)),
-      m_message(SCDeploymentsModel::messageLine(d)), m_badge(SCDeploymentsModel::badge(d)),
+      m_message(SCDeploymentsModel::shownLine(d.commitMessage.value_or(QStringLiteral("Deployment")))),
+      m_badge(SCDeploymentsModel::badge(d)),
       m_when(SC::timeY(d.createdAt)), m_took(d.durationSec ? SC::dur(d.durationSec) : QString())
 {
     switch (SCDeploymentsModel::action(d)) {
