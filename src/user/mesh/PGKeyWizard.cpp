@@ -6,6 +6,7 @@
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 #include "kit/ThemeGreys.h"
+#include "kit/controls/HeldButton.h"
 #include "kit/controls/Label.h"
 #include "kit/controls/PGButton.h"
 #include "kit/controls/PGCheck.h"
@@ -33,9 +34,9 @@ using Step = KeyWizardModel::Step;
 namespace {
 
 // A template's card: its symbol in a tile, title, text and facts.
-class TemplateCard : public QAbstractButton {
+class TemplateCard : public HeldButton {
 public:
-    TemplateCard(const KeyWizardModel::Template& t, QWidget* parent) : QAbstractButton(parent)
+    TemplateCard(const KeyWizardModel::Template& t, QWidget* parent) : HeldButton(parent)
     {
         setText(t.title);
         ShownText::setAccessibleName(this, t.title);

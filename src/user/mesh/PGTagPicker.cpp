@@ -5,6 +5,7 @@
 #include "kit/ShownText.h"
 #include "kit/Theme.h"
 #include "kit/ThemeGreys.h"
+#include "kit/controls/HeldButton.h"
 #include "kit/controls/Label.h"
 #include "kit/feedback/PlainTip.h"
 #include "kit/frames/PGFlow.h"
@@ -27,11 +28,11 @@ constexpr int kTagChipTextMost = 320;
 // A chip that toggles: a check mark and the tag while on, the tag alone off.
 // It keeps the whole tag (what is chosen, compared and sent); the button's
 // text, its name and what it draws are the tag's held slice.
-class TagChip : public QAbstractButton {
+class TagChip : public HeldButton {
 public:
-    TagChip(const QString& tag, bool on, QWidget* parent) : QAbstractButton(parent), m_tag(tag)
+    TagChip(const QString& tag, bool on, QWidget* parent) : HeldButton(parent), m_tag(tag)
     {
-        setText(ShownText::held(tag));
+        setText(tag);
         setCheckable(true);
         setChecked(on);
         setFocusPolicy(Qt::StrongFocus);
