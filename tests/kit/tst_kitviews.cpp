@@ -12,6 +12,7 @@
 #include "kit/feedback/Empty.h"
 #include "kit/feedback/ErrorBanner.h"
 #include "kit/controls/GhostButton.h"
+#include "kit/HeldItems.h"
 #include "kit/Icons.h"
 #include "kit/Images.h"
 #include "kit/frames/KV.h"
@@ -27,6 +28,7 @@
 #include "kit/controls/PGCode.h"
 #include "kit/controls/PGCopyButton.h"
 #include "kit/controls/PGFieldLabel.h"
+#include "kit/controls/PGSelect.h"
 #include "kit/feedback/PGBanner.h"
 #include "kit/frames/PGSheet.h"
 #include "kit/frames/PGTypeToConfirmSheet.h"
@@ -67,6 +69,10 @@
 #include <QStandardItemModel>
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QVBoxLayout>
+#include <QTableView>
+#include <QStyleOptionComboBox>
+#include <QComboBox>
 
 #include <cmath>
 #include <limits>
@@ -116,22 +122,6 @@ QString words(qsizetype chars)
     while (out.size() < chars)
         out += some;
     out.truncate(chars);
-    return out;
-}
-
-// Every text assistive technology is told in the subtree of `iface`: names,
-// descriptions, values and the text of text interfaces.
-QStringList spokenTexts(QAccessibleInterface* iface, int depth = 0)
-{
-    QStringList out;
-    if (!iface || !iface->isValid() || depth > 40)
-        return out;
-    for (QAccessible::Text t : {QAccessible::Name, QAccessible::Description, QAccessible::Value})
-        out << iface->text(t);
-    if (QAccessibleTextInterface* text = iface->textInterface())
-        out << text->text(0, text->characterCount());
-    for (int i = 0; i < iface->childCount(); ++i)
-        out << spokenTexts(iface->child(i), depth + 1);
     return out;
 }
 
@@ -1365,6 +1355,105 @@ private slots:
         QCOMPARE(view->toPlainText(), QStringLiteral("sudo bremlo-agent pair --code=ABCD"));
         QVERIFY2(took < 2000, qPrintable(QString::number(took)));
         Clipboard::install({});
+    }
+
+    // A Qt item view shown through HeldItems lays out and tells each item's
+    // slice (its start and its end), its header's too, while the model keeps
+    // the whole texts and the roles that are no shown text; short texts come
+    // through as they are.
+    void heldItemsShowSlices()
+    {
+        const QString whole = QStringLiteral("first ") + words(1 << 20) + QStringLiteral(" last");
+        QStandardItemModel model(2, 1);
+        model.setData(model.index(0, 0), whole);
+        model.setData(model.index(0, 0), whole, Qt::UserRole);
+        model.setData(model.index(0, 0), whole, Qt::AccessibleDescriptionRole);
+        model.setData(model.index(1, 0), QStringLiteral("notes.txt"));
+        model.setData(model.index(1, 0), QStringLiteral("Notes, a text file"), Qt::AccessibleTextRole);
+        model.setHeaderData(0, Qt::Horizontal, whole);
+        QTableView view;
+        HeldItems* held = HeldItems::show(&view, &model);
+        QCOMPARE(view.model(), held);
+        QCOMPARE(held->sourceModel(), &model);
+        view.resize(400, 200);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+        const QModelIndex longOne = view.model()->index(0, 0);
+        const QString shown = longOne.data(Qt::DisplayRole).toString();
+        QVERIFY2(shown.size() <= ShownText::HeldMost, qPrintable(QString::number(shown.size())));
+        QVERIFY(shown.startsWith(QStringLiteral("first lorem")));
+        QVERIFY(shown.endsWith(QStringLiteral(" last")));
+        QCOMPARE(longOne.data(Qt::AccessibleTextRole).toString(), ShownText::spoken(whole));
+        QCOMPARE(longOne.data(Qt::AccessibleDescriptionRole).toString(), ShownText::held(whole));
+        QCOMPARE(longOne.data(Qt::UserRole).toString(), whole);
+        QCOMPARE(view.model()->headerData(0, Qt::Horizontal).toString(), ShownText::held(whole));
+        QCOMPARE(model.index(0, 0).data().toString(), whole);
+        // A short item as it is, named by its own accessible text.
+        QCOMPARE(view.model()->index(1, 0).data().toString(), QStringLiteral("notes.txt"));
+        QCOMPARE(view.model()->index(1, 0).data(Qt::AccessibleTextRole).toString(), QStringLiteral("Notes, a text file"));
+        // What assistive technology reads of the view, the header included.
+        const QStringList told = spokenTexts(QAccessible::queryAccessibleInterface(&view));
+        QVERIFY(told.contains(ShownText::spoken(whole)));
+        QVERIFY(told.contains(QStringLiteral("Notes, a text file")));
+        for (const QString& t : told)
+            QVERIFY2(t.size() <= ShownText::HeldMost, qPrintable(QString::number(t.size())));
+        // Changes of the model reach the view.
+        model.setData(model.index(1, 0), QStringLiteral("renamed.txt"));
+        QCOMPARE(view.model()->index(1, 0).data().toString(), QStringLiteral("renamed.txt"));
+        model.insertRow(0);
+        QCOMPARE(view.model()->rowCount(), 3);
+    }
+
+    // A drop-down without a fixed width is as wide as its widest label up to
+    // a bound, and shows the chosen label elided to its width: a label of a
+    // mebibyte does not widen the form it is in. Its options keep the whole
+    // labels, and short ones show as they are.
+    void selectKeepsABoundedWidth()
+    {
+        class Probe : public PGSelect {
+        public:
+            using PGSelect::PGSelect;
+            QString shownLabel() const
+            {
+                QStyleOptionComboBox option;
+                initStyleOption(&option);
+                return option.currentText;
+            }
+        };
+        const QString whole = QStringLiteral("ops@acme.example ") + words(1 << 20);
+        QWidget form;
+        form.setFixedWidth(420);
+        auto* column = new QVBoxLayout(&form);
+        auto* select = new Probe({{QStringLiteral("a"), whole}, {QStringLiteral("b"), QStringLiteral("Personal")}},
+                                 QStringLiteral("a"), std::nullopt, &form);
+        column->addWidget(select);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY2(select->sizeHint().width() <= PGSelect::MostWidth, qPrintable(QString::number(select->sizeHint().width())));
+        QVERIFY(select->minimumSizeHint().width() <= PGSelect::MostWidth);
+        QVERIFY(form.minimumSizeHint().width() <= 420);
+        QVERIFY(select->width() <= PGSelect::MostWidth);
+        QCOMPARE(select->options().first().second, whole);
+        const QString shown = select->shownLabel();
+        QVERIFY(shown.startsWith(QStringLiteral("ops@acme")));
+        QVERIFY(shown.endsWith(QChar(0x2026)));
+        QVERIFY(select->fontMetrics().horizontalAdvance(shown) <= select->width());
+        QSignalSpy picked(select, &PGSelect::picked);
+        select->setFocus();
+        QTest::keyClick(select, Qt::Key_Down);
+        QCOMPARE(picked.count(), 1);
+        QCOMPARE(select->value(), QVariant(QStringLiteral("b")));
+
+        // Short labels: as wide as they need, shown as they are.
+        auto* plain = new Probe({{1, QStringLiteral("7 days")}, {2, QStringLiteral("30 days")}}, 2, std::nullopt, &form);
+        column->addWidget(plain);
+        QComboBox same;
+        same.setFont(plain->font());
+        same.addItems({QStringLiteral("7 days"), QStringLiteral("30 days")});
+        same.setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        QCOMPARE(plain->sizeHint(), same.sizeHint());
+        QCOMPARE(plain->shownLabel(), QStringLiteral("30 days"));
     }
 
     // A question about something of a mebibyte holds slices of its title,

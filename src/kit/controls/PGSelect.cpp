@@ -3,6 +3,11 @@
 #include "kit/PGFont.h"
 #include "kit/ShownText.h"
 
+#include <QStyle>
+#include <QStyleOptionComboBox>
+
+#include <algorithm>
+
 PGSelect::PGSelect(const QList<Option>& options, const QVariant& value, std::optional<int> width, QWidget* parent)
     : QComboBox(parent), m_options(options)
 {
@@ -10,6 +15,7 @@ PGSelect::PGSelect(const QList<Option>& options, const QVariant& value, std::opt
     setFocusPolicy(Qt::TabFocus);
     for (const auto& [v, label] : options)
         addItem(ShownText::held(label), v); // the options keep the whole label
+    m_fixedWidth = width.has_value();
     if (width) {
         setFixedWidth(std::max(0, *width));
     } else {
@@ -37,4 +43,25 @@ void PGSelect::setValue(const QVariant& value)
     }
     if (currentIndex() != found)
         setCurrentIndex(found);
+}
+
+QSize PGSelect::bounded(QSize natural) const
+{
+    if (!m_fixedWidth)
+        natural.setWidth(std::min(natural.width(), MostWidth));
+    return natural;
+}
+
+QSize PGSelect::sizeHint() const { return bounded(QComboBox::sizeHint()); }
+
+QSize PGSelect::minimumSizeHint() const { return bounded(QComboBox::minimumSizeHint()); }
+
+void PGSelect::initStyleOption(QStyleOptionComboBox* option) const
+{
+    QComboBox::initStyleOption(option);
+    // The style draws the label clipped, not elided: it gets the slice that
+    // fits the field, marked "…" where it was cut.
+    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, option, QStyle::SC_ComboBoxEditField, this);
+    if (field.width() > 0)
+        option->currentText = ShownText::elided(option->fontMetrics, option->currentText, Qt::ElideRight, field.width() - 2);
 }
