@@ -3,6 +3,7 @@
 // no setup, the recovery codes are masked, copied through the clipboard seam
 // and saved readable by their owner only, and the codes window refuses to
 // close until the codes are confirmed.
+#include "Accessible.h"
 #include "Platform.h"
 #include "Server.h"
 #include "SignedIn.h"
@@ -21,6 +22,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QListView>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -217,6 +219,34 @@ private slots:
             QVERIFY(!view.isRevealed());
         }
         FileChooser::install(nullptr);
+        Clipboard::install({});
+    }
+
+    // Codes of a mebibyte: the grid lays out and tells each code's slice,
+    // masked or revealed, and Copy takes the whole codes.
+    void codesViewHoldsSlicesOfLongCodes()
+    {
+        const QString code = QStringLiteral("abcde-") + QString(1 << 20, QLatin1Char('7')) + QStringLiteral("-z");
+        QList<QString> copied;
+        Clipboard::install([&](const QString& t) { copied << t; });
+        PGCodesView view({code, QStringLiteral("fghij-67890")}, std::nullopt, {});
+        view.resize(460, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QListView* grid = view.findChild<QListView*>();
+        QVERIFY(grid);
+        for (bool revealed : {false, true}) {
+            QCOMPARE(view.isRevealed(), revealed);
+            const QString first = grid->model()->index(0, 0).data().toString();
+            QVERIFY(first.size() <= ShownText::HeldMost);
+            QVERIFY(first.startsWith(revealed ? QStringLiteral("abcde-777") : QString(6, QChar(0x2022))));
+            QCOMPARE(grid->model()->index(1, 0).data().toString(),
+                     revealed ? QStringLiteral("fghij-67890") : QString(11, QChar(0x2022)));
+            QVERIFY2(longestSpoken(&view) <= ShownText::HeldMost, qPrintable(QString::number(longestSpoken(&view))));
+            view.revealButton()->click();
+        }
+        view.copyButton()->click();
+        QCOMPARE(copied, (QList<QString>{code + QStringLiteral("\nfghij-67890")}));
         Clipboard::install({});
     }
 

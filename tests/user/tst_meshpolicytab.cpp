@@ -1,3 +1,4 @@
+#include "Accessible.h"
 #include "Platform.h"
 #include "Server.h"
 #include "SignedIn.h"
@@ -11,6 +12,7 @@
 #include "kit/controls/PGButton.h"
 #include "kit/controls/PGTextArea.h"
 #include "kit/PGFont.h"
+#include "kit/ShownText.h"
 #include "kit/TableCells.h"
 #include "kit/Theme.h"
 #include "user/mesh/MeshTable.h"
@@ -266,21 +268,21 @@ private slots:
         chooser.show();
         QVERIFY(QTest::qWaitForWindowExposed(&chooser));
         QListView* chips = chooser.chips();
-        const QModelIndex second = chooser.chipModel()->index(1);
+        const QModelIndex second = chooser.chipModel()->index(1, 0);
         QTest::mouseClick(chips->viewport(), Qt::LeftButton, {}, chips->visualRect(second).center());
         QCOMPARE(changes, QList<QStringList>({{QStringLiteral("tag:db")}}));
 
         chooser.render(options, changes.last(), false);
         // The drawn check mark is in the chip's description; its name is the label.
-        QCOMPARE(chooser.chipModel()->index(1).data(Qt::AccessibleTextRole).toString(), QStringLiteral("db"));
-        QCOMPARE(chooser.chipModel()->index(1).data(Qt::AccessibleDescriptionRole).toString(), QStringLiteral("Chosen"));
-        QCOMPARE(chooser.chipModel()->index(0).data(Qt::AccessibleDescriptionRole).toString(), QStringLiteral("Not chosen"));
-        chips->setCurrentIndex(chooser.chipModel()->index(0));
+        QCOMPARE(chooser.chipModel()->index(1, 0).data(Qt::AccessibleTextRole).toString(), QStringLiteral("db"));
+        QCOMPARE(chooser.chipModel()->index(1, 0).data(Qt::AccessibleDescriptionRole).toString(), QStringLiteral("Chosen"));
+        QCOMPARE(chooser.chipModel()->index(0, 0).data(Qt::AccessibleDescriptionRole).toString(), QStringLiteral("Not chosen"));
+        chips->setCurrentIndex(chooser.chipModel()->index(0, 0));
         QTest::keyClick(chips, Qt::Key_Return);
         QCOMPARE(changes.size(), 2);
         QCOMPARE(changes.last(), QStringList({QStringLiteral("tag:db"), QStringLiteral("tag:web")}));
         chooser.render(options, changes.last(), false);
-        chips->setCurrentIndex(chooser.chipModel()->index(0));
+        chips->setCurrentIndex(chooser.chipModel()->index(0, 0));
         QTest::keyClick(chips, Qt::Key_Space);
         QCOMPARE(changes.size(), 3);
         QCOMPARE(changes.last(), QStringList({QStringLiteral("tag:db")}));
@@ -426,7 +428,7 @@ private slots:
         QListView* chips = chooser.chips();
         auto allInSight = [&] {
             for (int r = 0; r < chooser.chipModel()->rowCount(); ++r)
-                if (!chips->viewport()->rect().contains(chips->visualRect(chooser.chipModel()->index(r))))
+                if (!chips->viewport()->rect().contains(chips->visualRect(chooser.chipModel()->index(r, 0))))
                     return false;
             return chips->verticalScrollBar()->maximum() == 0;
         };
@@ -460,7 +462,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&chooser));
         QListView* chips = chooser.chips();
         QSignalSpy resets(chooser.chipModel(), &QAbstractItemModel::modelReset);
-        QTest::mouseClick(chips->viewport(), Qt::LeftButton, {}, chips->visualRect(chooser.chipModel()->index(1)).center());
+        QTest::mouseClick(chips->viewport(), Qt::LeftButton, {}, chips->visualRect(chooser.chipModel()->index(1, 0)).center());
         QCOMPARE(changes, QList<QStringList>({{QStringLiteral("tag:b")}}));
         chooser.render(options, changes.last(), false);
         QCOMPARE(resets.size(), 0);
@@ -548,6 +550,52 @@ private slots:
         QCOMPARE(description(3, 0), QString());
         m.setTexts(QStringLiteral("a\nb"), QStringLiteral("a"));
         QCOMPARE(description(1, 0), QStringLiteral("Removed"));
+    }
+
+    // Lines of a mebibyte (a policy whose tag is that long): each cell lays
+    // out and is read by its line's slice, while the rows keep the whole
+    // lines and Ctrl+C copies them.
+    void diffViewHoldsSlicesAndCopiesWholeLines()
+    {
+        const QString line = QStringLiteral("  \"tag:") + QString(1 << 20, QLatin1Char('a')) + QStringLiteral("\": [],");
+        QStringList copied;
+        Clipboard::install([&](const QString& text) { copied << text; });
+        PGDiffView view(QStringLiteral("{\n") + line, QStringLiteral("{\n") + line + QStringLiteral(" // b"));
+        view.resize(900, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QCOMPARE(view.diff()->diffRows().at(1).left, std::optional<QString>(line));
+        QCOMPARE(view.diff()->diffRows().at(1).kind, LineDiff::Kind::Change);
+        for (int row = 0; row < view.model()->rowCount(); ++row)
+            for (int column = 0; column < 2; ++column)
+                QVERIFY(view.model()->index(row, column).data().toString().size() <= ShownText::HeldMost);
+        QVERIFY2(longestSpoken(&view) <= ShownText::HeldMost, qPrintable(QString::number(longestSpoken(&view))));
+        view.selectRow(1);
+        view.setFocus();
+        QTest::keySequence(&view, QKeySequence::Copy);
+        QCOMPARE(copied, QStringList{line + QLatin1Char('\n') + line + QStringLiteral(" // b")});
+        Clipboard::install({});
+    }
+
+    // A chip of a tag of a mebibyte shows and tells its slice inside the
+    // list's width, and choosing it chooses the whole tag.
+    void chooserChipOfALongTag()
+    {
+        const QString tag = QStringLiteral("tag:") + QString(1 << 20, QLatin1Char('a')) + QStringLiteral("z");
+        QList<QStringList> changes;
+        PGChooser chooser(QStringLiteral("Add a tag"), [&](const QStringList& next) { changes << next; });
+        chooser.render({{tag, tag, std::nullopt}, {QStringLiteral("tag:db"), QStringLiteral("db"), std::nullopt}}, {}, false);
+        chooser.resize(400, 160);
+        chooser.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chooser));
+        QListView* chips = chooser.chips();
+        const QModelIndex first = chooser.chipModel()->index(0, 0);
+        QVERIFY(first.data().toString().size() <= ShownText::HeldMost);
+        QVERIFY(chips->viewport()->rect().contains(chips->visualRect(first)));
+        QVERIFY(chips->viewport()->rect().contains(chips->visualRect(chooser.chipModel()->index(1, 0))));
+        QVERIFY2(longestSpoken(&chooser) <= ShownText::HeldMost, qPrintable(QString::number(longestSpoken(&chooser))));
+        QTest::mouseClick(chips->viewport(), Qt::LeftButton, {}, chips->visualRect(first).center());
+        QCOMPARE(changes, QList<QStringList>{{tag}});
     }
 
     void joinCommandTakesOnlyAPlainAddress()

@@ -1,6 +1,7 @@
 // The volume file browser against the local platform: listing and
 // navigation, the paths every action sends (also when a listing lands while
 // a dialog is open), upload batches, previews and their size cap.
+#include "Accessible.h"
 #include "core/paths/ApiPath.h"
 #include "Platform.h"
 #include "Server.h"
@@ -19,6 +20,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QListView>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -330,6 +332,30 @@ private slots:
         QVERIFY(waitAction(b.get(), QStringLiteral("rename")));
         const QJsonObject body = bodyOf(fx.sent("POST", wireBase + QStringLiteral("/files/rename")).last());
         QCOMPARE(body.value("to").toString(), QStringLiteral("exports/") + typed);
+    }
+
+    // A file name of a mebibyte: the list lays out and tells its slice (the
+    // row draws it elided in the middle), while the browser keeps the whole
+    // name to act on.
+    void listHoldsSlicesOfLongNames()
+    {
+        const QString name = QStringLiteral("report-") + QString(1 << 20, QLatin1Char('q')) + QStringLiteral(".csv");
+        fx.server().script("GET", wireBase + QStringLiteral("/files"),
+                           lp::Reply::json(QJsonObject{{"path", ""},
+                                                       {"entries", QJsonArray{QJsonObject{{"name", name},
+                                                                                          {"type", "file"},
+                                                                                          {"size", 12}}}}}));
+        auto b = open();
+        QCOMPARE(entry(b.get(), name).name, name);
+        b->resize(700, 400);
+        b->show();
+        QVERIFY(QTest::qWaitForWindowExposed(b.get()));
+        const QString shown = b->listView()->model()->index(0, 0).data().toString();
+        QVERIFY(shown.size() <= ShownText::HeldMost);
+        QVERIFY(shown.startsWith(QStringLiteral("report-qqq")));
+        QVERIFY(shown.endsWith(QStringLiteral("qqq.csv")));
+        QVERIFY2(longestSpoken(b->listView()) <= ShownText::HeldMost,
+                 qPrintable(QString::number(longestSpoken(b->listView()))));
     }
 
     void mkdirInCurrentFolder()

@@ -2,6 +2,7 @@
 #include "kit/ShownText.h"
 
 #include "core/account/AccountText.h"
+#include "kit/HeldItems.h"
 #include "kit/PGFont.h"
 #include "kit/PGSave.h"
 #include "kit/Theme.h"
@@ -43,7 +44,9 @@ PGCodesView::PGCodesView(const QList<QString>& codes, const std::optional<QStrin
     // selection would hand the codes to the desktop's primary selection.
     m_model = new QStringListModel(this);
     m_grid = new QListView(this);
-    m_grid->setModel(m_model);
+    // The grid lays out and reads aloud each code's slice; copy and download
+    // take the whole codes.
+    HeldItems::show(m_grid, m_model);
     ShownText::setAccessibleName(m_grid, QStringLiteral("Recovery codes"));
     m_grid->setFlow(QListView::LeftToRight);
     m_grid->setWrapping(true);

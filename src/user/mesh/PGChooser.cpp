@@ -1,6 +1,7 @@
 #include "user/mesh/PGChooser.h"
 
 #include "core/Text.h"
+#include "kit/HeldItems.h"
 #include "kit/ItemTrigger.h"
 #include "kit/PGFont.h"
 #include "kit/ShownText.h"
@@ -30,6 +31,8 @@ QFont chipFont(const MeshRuleModel::Opt& o)
 }
 
 // Paints a chip: a check mark when selected, the label, a rounded outline.
+// The label is the slice the view holds (HeldItems), elided at the chip's
+// width.
 class ChipDelegate : public QStyledItemDelegate {
 public:
     explicit ChipDelegate(PGChooserModel* model, QObject* parent) : QStyledItemDelegate(parent), m_model(model) {}
@@ -37,7 +40,11 @@ public:
     {
         const MeshRuleModel::Opt& o = m_model->shown().at(index.row());
         const int text = ShownText::advance(QFontMetrics(chipFont(o)), o.label);
-        return {text + 14 + (m_model->isSelected(index.row()) ? 12 : 0) + 5, 24 + 5};
+        int width = text + 14 + (m_model->isSelected(index.row()) ? 12 : 0) + 5;
+        // A chip no wider than the list: a longer label is elided inside it.
+        if (const auto* view = qobject_cast<const QAbstractItemView*>(parent()); view && view->viewport()->width() > 0)
+            width = std::min(width, view->viewport()->width());
+        return {width, 24 + 5};
     }
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -61,8 +68,12 @@ public:
             p->drawText(QRectF(x, r.top(), 10, r.height()), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("✓"));
             x += 12;
         }
-        p->setFont(chipFont(o));
-        p->drawText(QRectF(x, r.top(), r.right() - x, r.height()), Qt::AlignVCenter | Qt::AlignLeft, o.label);
+        const QFont font = chipFont(o);
+        p->setFont(font);
+        const QRectF textRect(x, r.top(), r.right() - x, r.height());
+        p->drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
+                    ShownText::elided(QFontMetricsF(font), index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
+                                      textRect.width()));
         if (option.state & QStyle::State_HasFocus) {
             p->setPen(QPen(Theme::alpha(Theme::info(), 0.7), 1));
             p->setBrush(Qt::NoBrush);
@@ -111,8 +122,6 @@ QVariant PGChooserModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         return o.label;
-    case Qt::AccessibleTextRole:
-        return ShownText::spoken(o.label);
     case Qt::ToolTipRole:
         if (!o.hint)
             return {};
@@ -138,7 +147,7 @@ PGChooser::PGChooser(const QString& placeholder, std::function<void(const QStrin
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(7);
-    m_chips->setModel(m_model);
+    HeldItems::show(m_chips, m_model);
     m_chips->setItemDelegate(new ChipDelegate(m_model, m_chips));
     m_chips->setFlow(QListView::LeftToRight);
     m_chips->setWrapping(true);
@@ -193,7 +202,7 @@ void PGChooser::fitChips()
         m_chips->doItemsLayout();
         const int scrolled = m_chips->verticalScrollBar()->value();
         for (int r = 0; r < m_model->rowCount(); ++r)
-            h = std::max(h, m_chips->visualRect(m_model->index(r)).bottom() + 1 + scrolled);
+            h = std::max(h, m_chips->visualRect(m_chips->model()->index(r, 0)).bottom() + 1 + scrolled);
     }
     h += m_chips->frameWidth() * 2;
     if (m_chips->minimumHeight() != h || m_chips->maximumHeight() != h)
@@ -211,7 +220,8 @@ void PGChooser::render(const QList<MeshRuleModel::Opt>& options, const QStringLi
     if (m_model->set(options, selection) && was) {
         for (int row = 0; row < m_model->shown().size(); ++row)
             if (m_model->shown().at(row).value == *was)
-                m_chips->selectionModel()->setCurrentIndex(m_model->index(row), QItemSelectionModel::NoUpdate);
+                m_chips->selectionModel()->setCurrentIndex(m_chips->model()->index(row, 0),
+                                                           QItemSelectionModel::NoUpdate);
     }
     m_chips->setEnabled(!disabled);
     m_field->setEnabled(!disabled);

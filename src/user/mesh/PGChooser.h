@@ -43,7 +43,9 @@ public:
 
     void render(const QList<MeshRuleModel::Opt>& options, const QStringList& selection, bool disabled);
     QListView* chips() const { return m_chips; }
-    PGChooserModel* chipModel() const { return m_model; }
+    // The chips as the list holds them (HeldItems over the chooser's
+    // model): its indexes are the list's.
+    QAbstractItemModel* chipModel() const { return m_chips->model(); }
     QLineEdit* field() const { return m_field; }
     PGButton* addButton() const { return m_add; }
     void toggle(int row);

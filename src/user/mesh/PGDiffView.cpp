@@ -3,6 +3,7 @@
 
 #include "kit/ActionTable.h"
 #include "kit/Clipboard.h"
+#include "kit/HeldItems.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 
@@ -61,7 +62,9 @@ PGDiffView::PGDiffView(const QString& left, const QString& right, QWidget* paren
     : QTableView(parent), m_model(new PGDiffModel(this))
 {
     m_model->setTexts(left, right);
-    setModel(m_model);
+    // Each cell lays out, and is read aloud by, its line's slice; Ctrl+C
+    // copies the whole lines.
+    HeldItems::show(this, m_model);
     setShowGrid(false);
     setWordWrap(false);
     setFrameShape(QFrame::NoFrame);
@@ -91,8 +94,10 @@ QString PGDiffView::selectedText() const
         return a.row() != b.row() ? a.row() < b.row() : a.column() < b.column();
     });
     QStringList out;
-    for (const QModelIndex& i : cells)
-        out << m_model->data(i, Qt::AccessibleTextRole).toString();
+    for (const QModelIndex& i : cells) {
+        const LineDiff::Row& r = m_model->diffRows().at(i.row());
+        out << (i.column() == 0 ? r.left : r.right).value_or(QString());
+    }
     return out.join(QLatin1Char('\n'));
 }
 
