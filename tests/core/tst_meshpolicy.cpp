@@ -245,23 +245,40 @@ private slots:
 
     // The keys the add-a-rule sheet offers come from the HuJSON text: comments
     // and trailing commas do not hide them, a key inside a comment is no key,
-    // and the order is where each key first occurs.
+    // and the order is where each key first occurs. Several members read at
+    // once give each its own keys.
     void hujsonKeys_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QStringList>("groups");
         QTest::newRow("comments and trailing commas")
-            << "{\n // \"tag:old\"\n \"tagOwners\": {\"tag:b\": [], /* c */ \"tag:a\": [],},\n}" << QStringList{"tag:b", "tag:a"};
-        QTest::newRow("CR LF line comment") << "{// x\r\n\"tagOwners\": {\"tag:x\": []}}" << QStringList{"tag:x"};
-        QTest::newRow("not an object") << "{\"tagOwners\": []}" << QStringList{};
-        QTest::newRow("unreadable") << "{\"tagOwners\": {" << QStringList{};
-        QTest::newRow("slashes inside a string stay") << "{\"tagOwners\": {\"tag://x\": []}}" << QStringList{"tag://x"};
+            << "{\n // \"tag:old\"\n \"tagOwners\": {\"tag:b\": [], /* c */ \"tag:a\": [],},\n}" << QStringList{"tag:b", "tag:a"}
+            << QStringList{};
+        QTest::newRow("CR LF line comment") << "{// x\r\n\"tagOwners\": {\"tag:x\": []}}" << QStringList{"tag:x"} << QStringList{};
+        QTest::newRow("lone CR ends a line comment") << "{// x\r\"tagOwners\": {\"tag:x\": []}}" << QStringList{"tag:x"}
+                                                     << QStringList{};
+        QTest::newRow("not an object") << "{\"tagOwners\": []}" << QStringList{} << QStringList{};
+        QTest::newRow("unreadable") << "{\"tagOwners\": {" << QStringList{} << QStringList{};
+        QTest::newRow("an unclosed block comment") << "{\"tagOwners\": {\"tag:x\": []}} /* x" << QStringList{"tag:x"}
+                                                   << QStringList{};
+        QTest::newRow("slashes inside a string stay") << "{\"tagOwners\": {\"tag://x\": []}}" << QStringList{"tag://x"}
+                                                      << QStringList{};
+        QTest::newRow("an escaped quote keeps the string open")
+            << "{\"tagOwners\": {\"tag:\\\"//x\": [],}, \"groups\": {\"group:a\": [\"b,]\"],\r\n\t}}"
+            << QStringList{"tag:\"//x"} << QStringList{"group:a"};
+        QTest::newRow("both members") << "{\"groups\": {\"group:ops\": [], \"group:dev\": []}, \"tagOwners\": {\"tag:a\": []}}"
+                                      << QStringList{"tag:a"} << QStringList{"group:ops", "group:dev"};
     }
     void hujsonKeys()
     {
         QFETCH(QString, text);
         QFETCH(QStringList, keys);
+        QFETCH(QStringList, groups);
         QCOMPARE(PGMesh::keys(QStringLiteral("tagOwners"), text), keys);
+        QCOMPARE(PGMesh::keys({QStringLiteral("tagOwners"), QStringLiteral("groups")}, text), (QList<QStringList>{keys, groups}));
+        QCOMPARE(PGMesh::keys({QStringLiteral("tagOwners"), QStringLiteral("groups")}, std::nullopt),
+                 (QList<QStringList>{{}, {}}));
     }
 
     void ruleSheetOptionsLeaveOutThePendingTag()

@@ -19,20 +19,13 @@ MeshRuleModel::MeshRuleModel(Session* session, QString slug, QString content, QS
     : QObject(parent), m_session(session), m_slug(std::move(slug)), m_content(std::move(content)),
       m_pendingTag(std::move(pendingTag)), m_onAdded(std::move(onAdded))
 {
+    for (const QStringList& keys : PGMesh::keys({QStringLiteral("tagOwners"), QStringLiteral("groups")}, m_content))
+        for (const QString& k : keys)
+            if (k != m_pendingTag)
+                m_policyOpts << Opt{k, k, std::nullopt};
 }
 
-QList<MeshRuleModel::Opt> MeshRuleModel::base() const
-{
-    QList<Opt> out;
-    for (const QString& k : PGMesh::keys(QStringLiteral("tagOwners"), m_content))
-        if (k != m_pendingTag)
-            out << Opt{k, k, std::nullopt};
-    for (const QString& k : PGMesh::keys(QStringLiteral("groups"), m_content))
-        if (k != m_pendingTag)
-            out << Opt{k, k, std::nullopt};
-    out << m_people;
-    return out;
-}
+QList<MeshRuleModel::Opt> MeshRuleModel::base() const { return m_policyOpts + m_people; }
 
 QList<MeshRuleModel::Opt> MeshRuleModel::whoOptions() const
 {

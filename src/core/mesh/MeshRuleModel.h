@@ -79,6 +79,10 @@ private:
     QString m_slug;
     QString m_content;
     QString m_pendingTag;
+    // The policy's tags (without the pending tag) and groups: the text is
+    // read once, not on every look at the options (a policy can be
+    // megabytes).
+    QList<Opt> m_policyOpts;
     std::function<void()> m_onAdded;
     QList<PGRuleTemplate> m_templates;
     QList<Opt> m_people;

@@ -37,6 +37,9 @@ QString stripHuJSON(const QString& text);
 // key that never occurs quoted sorts last. Empty for an absent or unreadable
 // text, a top level that is not an object, or a member that is not an object.
 QStringList keys(const QString& member, const std::optional<QString>& text);
+// The same for several members at once (the text read once): one list per
+// member, in order.
+QList<QStringList> keys(const QStringList& members, const std::optional<QString>& text);
 
 // The tags a device can be given: the keys of "tagOwners" without the
 // pending tag.
