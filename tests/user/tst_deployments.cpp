@@ -437,7 +437,7 @@ private slots:
         // menu are no wider than the tab.
         QVERIFY2(t->rowList()->width() <= t->width(), qPrintable(QString::number(t->rowList()->width())));
         QVERIFY(t->activeBlock()->width() <= t->width());
-        QVERIFY(t->branchMenu()->sizeHint().width() <= 320);
+        QVERIFY(t->branchMenu()->sizeHint().width() <= 260);
 
         QAccessibleInterface* a = QAccessible::queryAccessibleInterface(rows);
         QVERIFY(a && a->childCount() > 0);

@@ -451,7 +451,8 @@ void DeploymentsTab::rebuildBranchMenu()
         return;
     }
     m_branchOptions = names;
-    // The menu is as wide as its widest label: a branch's name is elided to a
+    // The filter row holds the environment and branch menus and the status
+    // strip within the drawer's width: a branch's name is shown elided to a
     // bounded width (its value stays the whole name, which the filter sends).
     const QFontMetrics fm(PGFont::system(11));
     QList<PGSelect::Option> options{{QStringLiteral("all"), QStringLiteral("All Branches")}};
