@@ -3,6 +3,7 @@
 // confirmation, the insert-row sheet, the fullscreen sheet over the same
 // model, and the query editor run with Ctrl+Return (a long result read off
 // the main thread reaches only a tab that is still there).
+#include "Accessible.h"
 #include "Platform.h"
 #include "PoolHold.h"
 #include "Server.h"
@@ -15,6 +16,7 @@
 #include "core/database/DBStudioModel.h"
 #include "core/records/DatabaseItem.h"
 #include "kit/Confirmer.h"
+#include "kit/ShownText.h"
 #include "kit/controls/GhostButton.h"
 #include "kit/controls/PGTextArea.h"
 #include "kit/controls/PrimaryButton.h"
@@ -29,6 +31,8 @@
 #include "user/tabs/explorer/ExplorerTab.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -86,7 +90,7 @@ class TestExplorerTab : public QObject {
     // Double-clicks the cell of (row, field) in the drawer's grid.
     void doubleClick(DBGrid* grid, int row, const QString& field)
     {
-        const QModelIndex index = grid->gridModel()->index(row, grid->gridModel()->columnOf(field));
+        const QModelIndex index = grid->model()->index(row, grid->gridModel()->columnOf(field));
         const QRect r = grid->visualRect(index);
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, r.center());
     }
@@ -195,6 +199,42 @@ private slots:
         QCOMPARE(fx.copied, QStringList{QString()});
     }
 
+    // Field names of a mebibyte: the header's sections keep their fixed
+    // sizes and no name is measured whole, so the grid takes its columns at
+    // once; the header paints and tells the names' slices.
+    void gridOfLongFieldNames()
+    {
+        QStringList fields;
+        for (int i = 0; i < 6; ++i)
+            fields << QStringLiteral("field%1-").arg(i) + QString(1 << 20, QLatin1Char('f'));
+        QList<DBRow> rows;
+        for (int r = 0; r < 3; ++r) {
+            DBRow row;
+            for (const QString& f : std::as_const(fields))
+                row.insert(f, DBCell::str(QStringLiteral("v%1").arg(r)));
+            rows << row;
+        }
+        DBGrid grid;
+        grid.resize(900, 300);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QElapsedTimer clock;
+        clock.start();
+        grid.setContent(fields, {}, rows, true);
+        for (int width : {700, 1000, 800}) {
+            grid.resize(width, 300);
+            grid.horizontalHeader()->sizeHint();
+            QCoreApplication::processEvents();
+        }
+        const qint64 took = clock.elapsed();
+        QCOMPARE(grid.columnWidth(1), DBGrid::CellWidth);
+        QCOMPARE(grid.columnWidth(0), DBGrid::Gutter);
+        QCOMPARE(grid.horizontalHeader()->height(), DBGrid::HeaderHeight);
+        QCOMPARE(grid.gridModel()->fieldAt(1), fields.first());
+        QVERIFY2(longestSpoken(&grid) <= ShownText::HeldMost, qPrintable(QString::number(longestSpoken(&grid))));
+        QVERIFY2(took < 2000, qPrintable(QString::number(took)));
+    }
+
     // The keyboard reaches what the mouse does: Return on a table opens it,
     // Return on a cell edits it.
     void keyboardOpensAndEdits()
@@ -207,7 +247,7 @@ private slots:
         QVERIFY(waitKey(spy, QStringLiteral("page")));
         QCOMPARE(tab->model()->selected(), QStringLiteral("memberships"));
         DBGrid* grid = tab->view()->gridArea()->grid();
-        grid->setCurrentIndex(grid->gridModel()->index(0, grid->gridModel()->columnOf(QStringLiteral("role"))));
+        grid->setCurrentIndex(grid->model()->index(0, grid->gridModel()->columnOf(QStringLiteral("role"))));
         QTest::keyClick(grid, Qt::Key_Return);
         QVERIFY(grid->editor());
         QCOMPARE(grid->editor()->text(), QStringLiteral("owner"));
@@ -281,7 +321,7 @@ private slots:
         auto tab = openTab();
         QVERIFY(openTable(tab.get(), QStringLiteral("memberships")));
         DBGrid* grid = tab->view()->gridArea()->grid();
-        const QRect trash = grid->visualRect(grid->gridModel()->index(1, 0));
+        const QRect trash = grid->visualRect(grid->model()->index(1, 0));
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, trash.center());
         QCOMPARE(fx.confirmer.openCount(), 1);
         const Confirmation c = fx.confirmer.asked().last();

@@ -2,6 +2,7 @@
 #include "kit/controls/Menu.h"
 
 #include "kit/Clipboard.h"
+#include "kit/HeldItems.h"
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
 #include "kit/ShownText.h"
@@ -35,6 +36,12 @@ public:
     }
 
 protected:
+    // The sections have fixed sizes (DBGrid::layoutSections) and the header a
+    // fixed height: nothing is measured. Qt would lay out each field's whole
+    // name at every change of the view's geometry, and a name can be
+    // megabytes.
+    QSize sectionSizeFromContents(int) const override { return {defaultSectionSize(), DBGrid::HeaderHeight}; }
+
     void paintEvent(QPaintEvent* e) override
     {
         QPainter p(viewport());
@@ -127,9 +134,10 @@ public:
 
 DBGrid::DBGrid(QWidget* parent) : QTableView(parent), m_model(new DBGridModel(this))
 {
-    setModel(m_model);
+    // The cells and the header take the model through HeldItems (the
+    // header's own model is the view's).
+    HeldItems::show(this, m_model);
     setHorizontalHeader(new Header(this));
-    horizontalHeader()->setModel(m_model);
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(RowHeight);
@@ -197,7 +205,7 @@ void DBGrid::setEditing(const std::optional<std::pair<int, QString>>& cell, cons
     const int col = m_model->columnOf(cell->second);
     if (col < 0 || cell->first < 0 || cell->first >= m_model->rowCount())
         return;
-    const QModelIndex index = m_model->index(cell->first, col);
+    const QModelIndex index = model()->index(cell->first, col);
     auto* editor = new DBEditCell(value, viewport());
     m_editor = editor;
     connect(editor, &QLineEdit::textEdited, this, [this](const QString& t) {

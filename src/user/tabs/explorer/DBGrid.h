@@ -43,6 +43,8 @@ public:
     void setEditing(const std::optional<std::pair<int, QString>>& cell, const QString& value);
     void setEmptyText(const QString& text);
 
+    // The cells' model; the view shows it through HeldItems, whose indexes
+    // are the view's (model()).
     DBGridModel* gridModel() const { return m_model; }
     DBEditCell* editor() const { return m_editor; }
     QString emptyText() const { return m_empty; }
