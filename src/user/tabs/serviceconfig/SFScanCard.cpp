@@ -6,6 +6,7 @@
 #include "core/paths/ServicePaths.h"
 #include "core/serviceconfig/SFNet.h"
 #include "kit/Clipboard.h"
+#include "kit/HeldItems.h"
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
 #include "kit/ShownText.h"
@@ -386,7 +387,7 @@ void SFScanCard::rebuildDetails()
             }
             auto* list = new FramedList;
             list->setObjectName(QStringLiteral("findingsList"));
-            list->setModel(model);
+            HeldItems::show(list, model);
             list->setItemDelegate(new FindingDelegate(list));
             list->setUniformItemSizes(true);
             list->setFrameShape(QFrame::NoFrame);

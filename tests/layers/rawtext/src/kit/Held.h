@@ -5,3 +5,5 @@ public:
 };
 class KitButton : public HeldButton {};
 inline void fill(QPlainTextEdit* e, QComboBox* c, const QString& t) { e->setPlainText(t); c->addItems({t}); }
+class ActionTable : public QTableView {};
+class KitTable : public ActionTable {};

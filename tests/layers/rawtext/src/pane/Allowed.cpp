@@ -24,3 +24,12 @@ void allowed(QPlainTextEdit* e, QComboBox* box, QToolButton* tool, KitButton* ki
     (void)check;
     (void)item;
 }
+// list->setModel(model) in a comment is not code.
+void allowedViews(QListView* list, QCompleter* completer, KitTable* table, QAbstractItemModel* model)
+{
+    HeldItems::show(list, model);
+    list->setModel(nullptr);
+    completer->setModel(model);
+    table->setModel(model);
+    model->beginResetModel();
+}
