@@ -14,3 +14,4 @@ void refused(QListView* list, QTableView* table, QTreeView* tree, QComboBox* box
     made->setModel(m);
     this->setModel(m);
 }
+void Grid::reset(QAbstractItemModel* m) { QTableView::setModel(m); }
