@@ -315,10 +315,11 @@ private slots:
         QVERIFY(d);
         auto* field = d->findChild<QLineEdit*>();
         QVERIFY(field);
-        QVERIFY(field->text().size() <= ShownText::HeldMost);
+        const QString shown = field->text();
         d->accept();
         QVERIFY(!b->prompt());
         QVERIFY(!b->busy()); // nothing sent
+        QVERIFY(shown.size() <= ShownText::HeldMost);
 
         b->beginRename(e);
         d = dialog();

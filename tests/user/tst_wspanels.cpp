@@ -315,13 +315,13 @@ private slots:
         r.f.workspaces().projects.append(workspaceJson("ws-long", name, "long-name"));
         QVERIFY(r.ready(QStringLiteral("long-name")));
         QLineEdit* edit = r.panel->field()->edit();
-        QVERIFY(edit->text().size() <= ShownText::HeldMost);
-        QCOMPARE(r.panel->field()->text(), name);
         QVERIFY(r.panel->saveButton()->isDisabled());
         QTest::keyClick(edit, Qt::Key_Return);
         QCOMPARE(r.closed, 1);
         QVERIFY(!r.panel->isSaving());
         QCOMPARE(r.patches(), 0);
+        QCOMPARE(r.panel->field()->text(), name);
+        QVERIFY(edit->text().size() <= ShownText::HeldMost);
 
         if (replace) {
             r.type(QStringLiteral("Acme Short"));

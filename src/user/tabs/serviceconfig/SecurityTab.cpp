@@ -333,8 +333,7 @@ void SecurityTab::refresh()
     m_geoBanner->setVisible(!f.geoConfigured);
     m_geoMode->setValue(f.mode(SecurityForm::Mode::Geo));
     setActive(m_countriesField, f.mode(SecurityForm::Mode::Geo) != QLatin1String("off"));
-    if (m_countries->text() != f.countriesText)
-        m_countries->setText(f.countriesText);
+    m_countries->setValue(f.countriesText);
     m_ipMode->setValue(f.mode(SecurityForm::Mode::Ip));
     setActive(m_ipField, f.mode(SecurityForm::Mode::Ip) != QLatin1String("off"));
     if (m_ips->toPlainText() != f.ipText)
