@@ -145,7 +145,8 @@ private slots:
               worst == out.steps.end() ? 0LL : worst->stallMs);
         if (qEnvironmentVariableIsSet("BREMLO_SWEEP_STEPS"))
             for (const sweep::Step& step : out.steps)
-                qInfo("  %6lld ms %+7.1f MiB  %s", step.stallMs, step.overStartMiB, qPrintable(step.step));
+                qInfo("  %6lld ms %+7.1f MiB  %s  (%lld ms)", step.stallMs, step.overStartMiB, qPrintable(step.step),
+                      step.ms);
         m_served += platform.longTextsServed();
         m_cut += out.cut;
         QVERIFY2(out.problems.isEmpty(), qPrintable(QStringLiteral("\nscreen %1:\n  ").arg(name)
