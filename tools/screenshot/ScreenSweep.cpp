@@ -23,6 +23,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QHash>
 #include <QHeaderView>
 #include <QItemDelegate>
 #include <QSet>
@@ -816,18 +817,23 @@ void Sweeper::pressEach(QWidget* root, int depth, const std::function<QWidget*()
     // A window that stays (the screen) is pressed in rounds: a press may
     // show controls that were not there (a row that expands, a tab's page),
     // and the next round presses those.
-    QSet<QPair<const QObject*, QString>> done;
+    // A control is known by its key and how many controls of the same key
+    // come before it: one that a reload made again is not pressed twice.
+    QSet<QString> done;
     for (int round = 0; round < (reopen ? 1 : kSweepRounds) && first; ++round) {
         QList<Control> controls;
+        QHash<QString, int> seen;
         for (const Control& c : controlsOf(first))
-            if (!done.contains({c.source, c.key}))
+            if (!done.contains(c.key + QLatin1Char('#') + QString::number(seen[c.key]++)))
                 controls << c;
         if (controls.isEmpty())
             break;
+        seen.clear();
+        for (const Control& c : std::as_const(controls))
+            done.insert(c.key + QLatin1Char('#') + QString::number(seen[c.key]++));
         for (qsizetype j = 0; j < controls.size(); ++j) {
             QPointer<QWidget> at = first;
             Control control = controls.at(j);
-            done.insert({control.source, control.key});
             if (j > 0 && reopen) {
                 closeOpened(base);
                 at = reopen();
@@ -869,6 +875,10 @@ void Sweeper::pressEach(QWidget* root, int depth, const std::function<QWidget*()
                         }
             });
             closeOpened(reopen ? base : before);
+            // What the press changed in the screen itself (an inline form, a
+            // row that opened), read while it shows.
+            if (!reopen && first)
+                walk(first->window());
             m_path = path;
         }
     }
