@@ -728,20 +728,12 @@ void Sweeper::checkSheet(PGSheet* sheet)
         if (std::any_of(told.begin(), told.end(), [w](QWidget* t) { return t->isAncestorOf(w); }))
             continue;
         if (content && content->isAncestorOf(w)) {
-            // Inside the scroll view: across within its width.
+            // The content and what it holds: across within the view's width.
             const QRect r(w->mapTo(viewport, QPoint(0, 0)), w->size());
             if (r.left() < -1 || r.right() > viewport->width() + 1)
                 tell(w, QStringLiteral("a sheet's content %1 reaches %2 px across a view of %3: %4")
                             .arg(r.left())
                             .arg(r.right() + 1)
-                            .arg(viewport->width())
-                            .arg(placed(w)));
-            continue;
-        }
-        if (content && w == content) {
-            if (content->width() > viewport->width() + 1)
-                tell(w, QStringLiteral("a sheet's content is %1 px wide in a view of %2: %3")
-                            .arg(content->width())
                             .arg(viewport->width())
                             .arg(placed(w)));
             continue;
