@@ -61,6 +61,12 @@ int main(int argc, char** argv)
         sweep::Limits limits;
         limits.stallMs = 100;
         const sweep::Outcome o = sweep::sweepScreen(name, platform, limits);
+        const auto worst = std::max_element(o.steps.begin(), o.steps.end(), [](const sweep::Step& a, const sweep::Step& b) {
+            return a.stallMs < b.stallMs;
+        });
+        out << QString::asprintf("%-28s %3d presses, longest stall %5lld ms%s\n", qPrintable(name), o.pressed,
+                                 worst == o.steps.end() ? 0LL : worst->stallMs, o.loaded ? "" : "  (short of its ready state)");
+        out.flush();
         steps += o.steps;
         presses += o.pressed;
         unloaded += o.loaded ? 0 : 1;
