@@ -61,6 +61,12 @@ int main(int argc, char** argv)
         sweep::Limits limits;
         limits.stallMs = 100;
         const sweep::Outcome o = sweep::sweepScreen(name, platform, limits);
+        const auto worst = std::max_element(o.steps.begin(), o.steps.end(), [](const sweep::Step& a, const sweep::Step& b) {
+            return a.stallMs < b.stallMs;
+        });
+        out << QString::asprintf("%-28s %3d presses, longest stall %5lld ms%s\n", qPrintable(name), o.pressed,
+                                 worst == o.steps.end() ? 0LL : worst->stallMs, o.loaded ? "" : "  (short of its ready state)");
+        out.flush();
         steps += o.steps;
         presses += o.pressed;
         unloaded += o.loaded ? 0 : 1;
@@ -73,9 +79,9 @@ int main(int argc, char** argv)
     out << "the ten worst steps:\n";
     for (qsizetype i = 0; i < std::min<qsizetype>(10, steps.size()); ++i) {
         const sweep::Step& s = steps.at(i);
-        out << QString::asprintf("  %-28s %5lld ms %+7.1f MiB -> %s  %s\n", qPrintable(s.screen), s.stallMs,
-                                 s.overStartMiB, s.stallMs < 100 && s.overStartMiB < 150 ? "within" : "OVER",
-                                 qPrintable(s.step.left(110)));
+        out << QString::asprintf("  %-28s stall %5lld ms (step %6lld ms) %+7.1f MiB -> %s  %s\n", qPrintable(s.screen),
+                                 s.stallMs, s.ms, s.overStartMiB,
+                                 s.stallMs < 100 && s.overStartMiB < 150 ? "within" : "OVER", qPrintable(s.step.left(110)));
     }
     const qint64 worst = steps.isEmpty() ? 0 : steps.first().stallMs;
     const bool memoryWithin = std::all_of(steps.begin(), steps.end(), [](const sweep::Step& s) { return s.overStartMiB < 150; });

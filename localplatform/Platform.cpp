@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -77,16 +78,18 @@ QString lengthenedText(const QString& text, qsizetype length)
     return out;
 }
 
-// The lengths the long-text form gives: each key's first text in an answer
-// (in document order) `first`, every later one `later`, still far over what
-// a widget holds. Every kind of text an answer holds is long once at full
-// length, and a long list stays a size a test can hold.
+// The lengths the long-text form gives: each key's first `full` texts in an
+// answer (in document order) `first`, every later one `later`, still far
+// over what a widget holds. Every kind of text an answer holds is long at
+// full length a few times (a cost that grows with each such text shows), and
+// a long list stays a size a test can hold.
 struct LongTexts {
-    LongTexts(qsizetype first, qsizetype later) : first(first), later(later) {}
+    LongTexts(qsizetype first, qsizetype later, int full) : first(first), later(later), full(full) {}
 
     qsizetype first;
     qsizetype later;
-    QSet<QString> done;
+    int full;
+    QHash<QString, int> done;
     int lengthened = 0;
 
     QJsonValue lengthen(const QJsonValue& v, const QString& key = QString())
@@ -102,9 +105,7 @@ struct LongTexts {
             if (text.isEmpty() || key.isEmpty() || keptKey(key))
                 return v;
             ++lengthened;
-            const bool firstOfKey = !done.contains(key);
-            done.insert(key);
-            return lengthenedText(text, firstOfKey ? first : later);
+            return lengthenedText(text, done[key]++ < full ? first : later);
         }
         if (!v.isObject())
             return v;
@@ -188,7 +189,7 @@ State& Platform::state()
     return m_state;
 }
 
-void Platform::setLongTexts(qsizetype length, qsizetype later)
+void Platform::setLongTexts(qsizetype length, qsizetype later, int full)
 {
     if (length <= 0) {
         m_server.setReplyFilter({});
@@ -196,19 +197,20 @@ void Platform::setLongTexts(qsizetype length, qsizetype later)
         return;
     }
     later = std::min(later, length);
-    m_server.setReplyFilter([length, later, served = m_longTextsServed](const Request&, Reply& reply) {
+    m_server.setReplyFilter([length, later, full, served = m_longTextsServed](const Request&, Reply& reply) {
         if (reply.body.isEmpty() || reply.stream)
             return;
-        LongTexts texts{length, later};
+        LongTexts texts(length, later, full);
         const QByteArray body = texts.lengthenJson(reply.body);
         if (body.isEmpty())
             return;
         *served += texts.lengthened;
         reply.body = body;
     });
-    m_server.setStreamFilter([length, later, served = m_longTextsServed](const Request&, Stream& stream) {
-        // One answer: each key long at full length once over all its events.
-        LongTexts texts{length, later};
+    m_server.setStreamFilter([length, later, full, served = m_longTextsServed](const Request&, Stream& stream) {
+        // One answer: each key long at full length a few times over all its
+        // events.
+        LongTexts texts(length, later, full);
         bool json = false;
         for (const auto& [name, value] : std::as_const(stream.headers))
             json = json || (name.compare("Content-Type", Qt::CaseInsensitive) == 0 && value.contains("json"));

@@ -32,10 +32,10 @@ public:
     // The long-text form: every text the server chooses in a JSON answer or
     // a server-sent event (every string but the identifiers, states, times
     // and paths the client matches on: see keptKeys() in Platform.cpp) is
-    // made long, its own text first: the first text of each key in an
-    // answer `length` characters, every later one `later` (so a long list
+    // made long, its own text first: the first `full` texts of each key in
+    // an answer `length` characters, every later one `later` (so a long list
     // stays a size a test can hold). 0 turns it off.
-    void setLongTexts(qsizetype length, qsizetype later = 6 * 1024);
+    void setLongTexts(qsizetype length, qsizetype later = 6 * 1024, int full = 2);
     // How many texts the long-text form has lengthened so far.
     int longTextsServed() const { return *m_longTextsServed; }
 

@@ -125,10 +125,12 @@ private slots:
         QFETCH(QString, name);
         lp::Platform platform;
         QVERIFY(platform.start());
-        // Every later text of a reply as long as the first, when asked (a
-        // slower walk of replies of many megabytes).
+        // How many texts of each key in a reply are a mebibyte long, and how
+        // long the later ones are, when asked (a slower walk of replies of
+        // many megabytes).
         const qsizetype later = qEnvironmentVariableIntValue("BREMLO_SWEEP_LATER");
-        platform.setLongTexts(kScreenBoundsLong, later > 0 ? later : 6 * 1024);
+        const int full = qEnvironmentVariableIntValue("BREMLO_SWEEP_FULL");
+        platform.setLongTexts(kScreenBoundsLong, later > 0 ? later : 6 * 1024, full > 0 ? full : 2);
         QVERIFY(Config::overrideForTests(platform.origin(), {platform.caCertificate()}));
 
         QElapsedTimer clock;
@@ -137,12 +139,14 @@ private slots:
         QVERIFY2(out.built, qPrintable(QStringLiteral("the screen %1 was not built").arg(name)));
         const auto worst = std::max_element(out.steps.begin(), out.steps.end(),
                                             [](const sweep::Step& a, const sweep::Step& b) { return a.stallMs < b.stallMs; });
-        qInfo("%s: %d presses, %lld steps in %lld ms, worst %s %lld ms", qPrintable(name), out.pressed,
-              qlonglong(out.steps.size()), clock.elapsed(), worst == out.steps.end() ? "-" : qPrintable(worst->step),
+        qInfo("%s: %d presses, %lld steps in %lld ms (the platform's share %lld ms), worst %s %lld ms",
+              qPrintable(name), out.pressed, qlonglong(out.steps.size()), clock.elapsed(),
+              platform.server().busyNsecs() / 1000000, worst == out.steps.end() ? "-" : qPrintable(worst->step),
               worst == out.steps.end() ? 0LL : worst->stallMs);
         if (qEnvironmentVariableIsSet("BREMLO_SWEEP_STEPS"))
             for (const sweep::Step& step : out.steps)
-                qInfo("  %6lld ms %+7.1f MiB  %s", step.stallMs, step.overStartMiB, qPrintable(step.step));
+                qInfo("  %6lld ms %+7.1f MiB  %s  (%lld ms)", step.stallMs, step.overStartMiB, qPrintable(step.step),
+                      step.ms);
         m_served += platform.longTextsServed();
         m_cut += out.cut;
         QVERIFY2(out.problems.isEmpty(), qPrintable(QStringLiteral("\nscreen %1:\n  ").arg(name)

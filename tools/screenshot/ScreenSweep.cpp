@@ -23,6 +23,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QHash>
 #include <QHeaderView>
 #include <QItemDelegate>
 #include <QSet>
@@ -69,14 +70,14 @@ constexpr int kSweepRounds = 3;
 constexpr int kSweepSettleMs = 5000;
 
 // The longest stall of the event loop during a step: the widest gap between
-// two ticks of a 1 ms timer (a blocking call is a gap of its own length),
+// two ticks of a 4 ms timer (a blocking call is a gap of its own length),
 // less the time the local platform, which answers on the same thread, spent
 // answering within it.
 class StallWatch {
 public:
     explicit StallWatch(lp::Server& server) : m_server(server)
     {
-        m_tick.setInterval(1);
+        m_tick.setInterval(4);
         m_tick.setTimerType(Qt::PreciseTimer);
         QObject::connect(&m_tick, &QTimer::timeout, [this] { sample(); });
     }
@@ -94,6 +95,8 @@ public:
         m_tick.stop();
         return m_worst / 1000000;
     }
+    // How long the step took (after endMs()).
+    qint64 tookMs() const { return m_last / 1000000; }
 
 private:
     void sample()
@@ -237,8 +240,13 @@ void settle()
     quiet.start();
     QTimer tick;
     tick.start(10);
+    QElapsedTimer looked; // the windows are searched every 10 ms, not at every turn of the loop
+    looked.start();
     while (quiet.elapsed() < 60 && clock.elapsed() < kSweepSettleMs) {
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        if (looked.elapsed() < 10)
+            continue;
+        looked.restart();
         for (QWidget* top : QApplication::topLevelWidgets())
             if (top->isVisible() && !top->findChildren<Call*>().isEmpty()) {
                 quiet.restart();
@@ -469,9 +477,10 @@ private:
     void checkBoxText(const QString& what, const QString& text, const QWidget* w);
     void walk(QWidget* top);
     void read(QWidget* top);
-    void readAccessible(QAccessibleInterface* iface, const QWidget* top, int* budget, qint64* worstNs, int depth);
+    void readAccessible(QAccessibleInterface* iface, const QWidget* top, int* budget, qint64* worstNs, qint64* allNs,
+                        int depth);
     void checkSheet(PGSheet* sheet);
-    void record(const QString& step, qint64 stallMs);
+    void record(const QString& step, qint64 stallMs, qint64 ms);
     // Presses `controls` of the window `root` one after the other; `reopen`
     // opens the window afresh for each after the first (null: it stays).
     void pressEach(QWidget* root, int depth, const std::function<QWidget*()>& reopen);
@@ -489,9 +498,9 @@ private:
     QSet<QString> m_seen;
 };
 
-void Sweeper::record(const QString& step, qint64 stallMs)
+void Sweeper::record(const QString& step, qint64 stallMs, qint64 ms)
 {
-    m_out.steps << Step{m_screen, step, stallMs, bench::statusMiB("VmRSS") - m_startMiB};
+    m_out.steps << Step{m_screen, step, stallMs, ms, bench::statusMiB("VmRSS") - m_startMiB};
     if (stallMs > m_limits.stallMs)
         m_out.problems << QStringLiteral("%1: the event loop stalled %2 ms (at most %3)")
                               .arg(step)
@@ -636,11 +645,13 @@ void Sweeper::read(QWidget* top)
 {
     int budget = 4000;
     qint64 worstNs = 0;
-    readAccessible(QAccessible::queryAccessibleInterface(top), top, &budget, &worstNs, 0);
-    record(then(QStringLiteral("read")), worstNs / 1000000);
+    qint64 allNs = 0;
+    readAccessible(QAccessible::queryAccessibleInterface(top), top, &budget, &worstNs, &allNs, 0);
+    record(then(QStringLiteral("read")), worstNs / 1000000, allNs / 1000000);
 }
 
-void Sweeper::readAccessible(QAccessibleInterface* iface, const QWidget* top, int* budget, qint64* worstNs, int depth)
+void Sweeper::readAccessible(QAccessibleInterface* iface, const QWidget* top, int* budget, qint64* worstNs,
+                             qint64* allNs, int depth)
 {
     if (!iface || !iface->isValid() || --*budget < 0 || depth > 60)
         return;
@@ -662,6 +673,7 @@ void Sweeper::readAccessible(QAccessibleInterface* iface, const QWidget* top, in
     for (int i = 0; i < n; ++i)
         children << iface->child(i);
     *worstNs = std::max(*worstNs, clock.nsecsElapsed());
+    *allNs += clock.nsecsElapsed();
 
     // Where it is: its own widget, or the widget of the nearest interface up
     // that has one (a painted item, a cell).
@@ -689,7 +701,7 @@ void Sweeper::readAccessible(QAccessibleInterface* iface, const QWidget* top, in
                     .arg(placeOf(at)));
     check(what.arg(QStringLiteral("value")), value, at);
     for (QAccessibleInterface* child : std::as_const(children))
-        readAccessible(child, top, budget, worstNs, depth + 1);
+        readAccessible(child, top, budget, worstNs, allNs, depth + 1);
 }
 
 // A sheet keeps what it shows inside its frame: each shown child inside the
@@ -716,20 +728,12 @@ void Sweeper::checkSheet(PGSheet* sheet)
         if (std::any_of(told.begin(), told.end(), [w](QWidget* t) { return t->isAncestorOf(w); }))
             continue;
         if (content && content->isAncestorOf(w)) {
-            // Inside the scroll view: across within its width.
+            // The content and what it holds: across within the view's width.
             const QRect r(w->mapTo(viewport, QPoint(0, 0)), w->size());
             if (r.left() < -1 || r.right() > viewport->width() + 1)
                 tell(w, QStringLiteral("a sheet's content %1 reaches %2 px across a view of %3: %4")
                             .arg(r.left())
                             .arg(r.right() + 1)
-                            .arg(viewport->width())
-                            .arg(placed(w)));
-            continue;
-        }
-        if (content && w == content) {
-            if (content->width() > viewport->width() + 1)
-                tell(w, QStringLiteral("a sheet's content is %1 px wide in a view of %2: %3")
-                            .arg(content->width())
                             .arg(viewport->width())
                             .arg(placed(w)));
             continue;
@@ -805,18 +809,23 @@ void Sweeper::pressEach(QWidget* root, int depth, const std::function<QWidget*()
     // A window that stays (the screen) is pressed in rounds: a press may
     // show controls that were not there (a row that expands, a tab's page),
     // and the next round presses those.
-    QSet<QPair<const QObject*, QString>> done;
+    // A control is known by its key and how many controls of the same key
+    // come before it: one that a reload made again is not pressed twice.
+    QSet<QString> done;
     for (int round = 0; round < (reopen ? 1 : kSweepRounds) && first; ++round) {
         QList<Control> controls;
+        QHash<QString, int> seen;
         for (const Control& c : controlsOf(first))
-            if (!done.contains({c.source, c.key}))
+            if (!done.contains(c.key + QLatin1Char('#') + QString::number(seen[c.key]++)))
                 controls << c;
         if (controls.isEmpty())
             break;
+        seen.clear();
+        for (const Control& c : std::as_const(controls))
+            done.insert(c.key + QLatin1Char('#') + QString::number(seen[c.key]++));
         for (qsizetype j = 0; j < controls.size(); ++j) {
             QPointer<QWidget> at = first;
             Control control = controls.at(j);
-            done.insert({control.source, control.key});
             if (j > 0 && reopen) {
                 closeOpened(base);
                 at = reopen();
@@ -839,7 +848,8 @@ void Sweeper::pressEach(QWidget* root, int depth, const std::function<QWidget*()
             m_watch.begin();
             control.press();
             settle();
-            record(m_path, m_watch.endMs());
+            const qint64 stall = m_watch.endMs();
+            record(m_path, stall, m_watch.tookMs());
             ++m_out.pressed;
             // A fresh opening of what this press opened: the window again,
             // then this control.
@@ -857,6 +867,10 @@ void Sweeper::pressEach(QWidget* root, int depth, const std::function<QWidget*()
                         }
             });
             closeOpened(reopen ? base : before);
+            // What the press changed in the screen itself (an inline form, a
+            // row that opened), read while it shows.
+            if (!reopen && first)
+                walk(first->window());
             m_path = path;
         }
     }
@@ -877,7 +891,8 @@ void Sweeper::run()
     m_out.built = w;
     if (w)
         m_out.loaded = showShot(w, entry.size, env, ShotWait{200, 400, 15000});
-    record(QStringLiteral("load"), m_watch.endMs());
+    const qint64 loadStall = m_watch.endMs();
+    record(QStringLiteral("load"), loadStall, m_watch.tookMs());
     if (!w) {
         problem(QStringLiteral("not built"));
         return;
