@@ -54,10 +54,9 @@ QString API::base() { return Config::apiBase(); }
 
 QNetworkAccessManager* API::session()
 {
-    // One manager for the application's life. It is a child of the
-    // application object, so it (and Qt's HTTP thread behind it) is shut
-    // down while the application is destroyed: a manager left alive past
-    // that point could still be handling a request while the process exits.
+    // One manager for the application's life, a child of the application
+    // object: a manager left alive past it could still be handling a
+    // request while the process exits.
     static QPointer<QNetworkAccessManager> nam;
     if (!nam) {
         auto* m = new QNetworkAccessManager(QCoreApplication::instance());
@@ -68,16 +67,25 @@ QNetworkAccessManager* API::session()
         // authenticationRequired / proxyAuthenticationRequired are left
         // unanswered: no credential is ever offered.
         nam = m;
-        // The open connections are kept per thread and would otherwise be
-        // closed at thread exit, after the application object: closing a
-        // TLS connection then makes Qt look its TLS backend up again, which
-        // connects to the dead application ("QObject::connect(QObject,
-        // Unknown): invalid nullptr parameter"). Close them while the
-        // application is still whole.
-        qAddPostRoutine([] {
-            if (nam)
-                nam->clearConnectionCache();
-        });
+        // The manager goes first thing when the application object is
+        // destroyed, while that is still whole. Its connections live on Qt's
+        // network thread and close when that thread ends; closing a TLS
+        // connection after the application object has gone makes Qt look its
+        // TLS backend up again, which connects to the missing application
+        // ("QObject::connect(QObject, Unknown): invalid nullptr parameter").
+        //
+        // Deleting the manager deletes its replies before it waits for the
+        // thread to end, and that order matters: the thread reports some
+        // steps of a request (a TLS handshake done) to the reply and waits
+        // until the main thread has taken the report, and the main thread
+        // takes none once its event loop has returned. A call that ended with
+        // the window has aborted its reply and left it to deleteLater(),
+        // which no loop runs any more; only the reply's deletion frees a
+        // thread that waits on it. (Clearing the connection cache alone, as
+        // this once did, waits on the thread with those replies still
+        // there: 5 s, Qt's limit, and the connections then close after the
+        // application object.)
+        qAddPostRoutine([] { delete nam.data(); });
     }
     return nam;
 }
