@@ -459,12 +459,15 @@ private slots:
         for (QWidget* w : area->widget()->findChildren<QWidget*>()) {
             if (!w->isVisibleTo(s) || w->isWindow())
                 continue;
+            // Inside the view across, and no narrower than it needs (a
+            // label squeezed below its text's width cuts the text off).
             const QRect at(w->mapTo(view, QPoint(0, 0)), w->size());
-            if (at.left() < 0 || at.right() >= view->width())
-                outside << QStringLiteral("%1#%2 at %3..%4")
+            if (at.left() < 0 || at.right() >= view->width() || w->width() < w->minimumSizeHint().width())
+                outside << QStringLiteral("%1#%2 at %3..%4 needing %5")
                                .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName())
                                .arg(at.left())
-                               .arg(at.right());
+                               .arg(at.right())
+                               .arg(w->minimumSizeHint().width());
         }
         QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QStringLiteral(", ")) + QStringLiteral(" in a view of ")
                                                + QString::number(view->width())));

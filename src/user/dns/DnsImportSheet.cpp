@@ -10,20 +10,27 @@
 #include "kit/frames/ViewFrame.h"
 #include "user/dns/DnsFields.h"
 
-#include <QHBoxLayout>
-
 DnsImportSheet::DnsImportSheet(DnsModel* model, QWidget* parent)
     : PGSheet(QStringLiteral("Import records"), std::nullopt, 480, parent), m_model(model)
 {
     setObjectName(QStringLiteral("dnsImport"));
-    auto* help = new QWidget(this);
-    auto* helpRow = new QHBoxLayout(help);
-    helpRow->setContentsMargins(0, 0, 0, 0);
-    helpRow->setSpacing(0);
-    helpRow->addWidget(Label::plain(QStringLiteral("One record per line as "), PGFont::system(12), Theme::muted(), help));
-    helpRow->addWidget(Label::plain(QStringLiteral("TYPE NAME CONTENT"), PGFont::mono(11), Theme::brand(), help));
-    helpRow->addWidget(Label::plain(QStringLiteral(". Created DNS-only with Auto TTL."), PGFont::system(12), Theme::muted(), help));
-    helpRow->addStretch(1);
+    // One text that wraps at the sheet's width, its middle in mono and the
+    // brand colour (as three labels side by side it was wider than the sheet).
+    // Fixed text of our own, never server text.
+    const QFont mono = PGFont::mono(11);
+    auto* help = new Label(this);
+    help->setObjectName(QStringLiteral("importHelp"));
+    help->setTextFormat(Qt::RichText);
+    help->setWordWrap(true);
+    help->setTextInteractionFlags(Qt::NoTextInteraction);
+    help->setFont(PGFont::system(12));
+    Theme::setTextColor(help, Theme::muted());
+    help->setText(QStringLiteral("One record per line as <span style=\"font-family:'%1'; font-size:%2px; color:%3\">"
+                                 "TYPE NAME CONTENT</span>. Created DNS-only with Auto TTL.")
+                      .arg(mono.family().toHtmlEscaped())
+                      .arg(mono.pixelSize())
+                      .arg(Theme::brand().name()));
+    m_help = help;
     addContent(help);
 
     m_text = new PGTextArea(this);

@@ -18,6 +18,7 @@ public:
     DnsImportSheet(DnsModel* model, QWidget* parent);
     void render();
 
+    Label* helpLabel() const { return m_help; }
     PGTextArea* textArea() const { return m_text; }
     PGButton* importButton() const { return m_import; }
     Label* noteLabel() const { return m_note; }
@@ -25,6 +26,7 @@ public:
 
 private:
     QPointer<DnsModel> m_model;
+    Label* m_help;
     PGTextArea* m_text;
     Label* m_example;
     Label* m_note;
