@@ -18,6 +18,8 @@
 #include "core/records/CurrentSubscription.h"
 #include "core/records/database/DBSettingsReplies.h"
 #include "kit/Confirmer.h"
+#include "kit/ShownText.h"
+#include "kit/controls/ElideLabel.h"
 #include "kit/controls/GhostButton.h"
 #include "kit/controls/PGButton.h"
 #include "kit/controls/PGSelect.h"
@@ -40,6 +42,7 @@
 #include <QJsonObject>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QtTest>
 
 #include <cmath>
@@ -996,6 +999,90 @@ private slots:
         QTest::keyClick(tab->migrateSheet(), Qt::Key_Escape);
         QVERIFY(!tab->form().migrateOpen);
         QVERIFY(!tab->migrateSheet());
+    }
+
+    // Location names and suffixes of any length: each row keeps to the
+    // sheet's width with its lines cut to it, the rows hold slices and speak
+    // one, and a row still picks its own key.
+    void longLocationNamesKeepTheSheetsWidth()
+    {
+        auto tab = open();
+        const QString name = QStringLiteral("far-away ") + QString(1 << 20, QLatin1Char('n'));
+        const QString suffix = QString(6 * 1024, QLatin1Char('s')) + QStringLiteral(".example");
+        const QJsonArray offered{
+            QJsonObject{{"id", "node-far-1"}, {"name", name}, {"domainSuffix", suffix}, {"countryCode", "nl"}},
+            QJsonObject{{"id", "node-own-1"}, {"name", name.left(6 * 1024)}, {"countryCode", "own"}}};
+        fx.server().script("GET", QStringLiteral("/api/nodes/available"),
+                           lp::Reply::json(QJsonObject{{"locations", offered}}));
+        tab->model()->openMigrate();
+        QVERIFY(waitAction(tab->model(), QStringLiteral("locations")));
+        DBMigrateSheet* sheet = tab->migrateSheet();
+        QVERIFY(sheet);
+        QTRY_VERIFY(sheet->isVisible());
+        auto* area = sheet->findChild<QScrollArea*>();
+        QVERIFY(area);
+        const QList<DBLocationRow*> rows = sheet->rows();
+        QCOMPARE(rows.size(), 2);
+        QTRY_VERIFY(rows.first()->width() > 0);
+        // Each row and what it holds inside the view across, and no
+        // narrower than it needs (a line squeezed below its text's width
+        // is cut off, not elided).
+        QWidget* view = area->viewport();
+        for (DBLocationRow* row : rows) {
+            QList<QWidget*> inRow = row->findChildren<QWidget*>();
+            inRow.prepend(row);
+            for (QWidget* w : std::as_const(inRow)) {
+                if (!w->isVisibleTo(sheet))
+                    continue;
+                const QRect at(w->mapTo(view, QPoint(0, 0)), w->size());
+                QVERIFY2(at.left() >= 0 && at.right() < view->width() && w->width() >= w->minimumSizeHint().width(),
+                         qPrintable(QStringLiteral("%1 of row %2 at %3..%4 needing %5 in a view of %6")
+                                        .arg(QString::fromLatin1(w->metaObject()->className()), row->key())
+                                        .arg(at.left())
+                                        .arg(at.right())
+                                        .arg(w->minimumSizeHint().width())
+                                        .arg(view->width())));
+            }
+        }
+        for (DBLocationRow* row : rows) {
+            for (ElideLabel* line : {row->nameLine(), row->detailLine()})
+                QVERIFY(line->text().size() <= ShownText::HeldMost);
+            QVERIFY(row->nameLine()->isElided());
+            QVERIFY(row->accessibleName().size() <= ShownText::HeldMost);
+            QVERIFY(row->text().size() <= ShownText::HeldMost);
+        }
+        QCOMPARE(rows.at(0)->nameLine()->fullText(), name);
+        QCOMPARE(rows.at(0)->detailLine()->fullText(), suffix);
+        QCOMPARE(rows.at(1)->detailLine()->fullText(), QStringLiteral("Your server"));
+
+        rows.at(0)->click();
+        QCOMPARE(tab->form().migrateTarget, OptS("node-far-1"));
+    }
+
+    // A record of API::AsideBytes or more is decoded off the main thread and
+    // published after its reply has come: the tab reads it once published, on
+    // its load and on the reload that ends a migration's watch.
+    void aLargeRecordIsReadOnceDecoded()
+    {
+        fx.state().databases.extras[QStringLiteral("db-main")].extraEnv.insert(
+            QStringLiteral("CA_BUNDLE"), QString(API::AsideBytes, QLatin1Char('c')));
+        auto tab = open();
+        QVERIFY(tab->model()->db().has_value());
+        QCOMPARE(tab->location()->locationText(), QStringLiteral("fra-02"));
+        QVERIFY(tab->location()->migrateButton()->isEnabled());
+
+        tab->model()->openMigrate();
+        QVERIFY(waitAction(tab->model(), QStringLiteral("locations")));
+        QVERIFY(tab->migrateSheet());
+        tab->model()->pickTarget(QStringLiteral("node-box-7"));
+        tab->model()->startMigration();
+        QVERIFY(waitAction(tab->model(), QStringLiteral("migrate")));
+        QVERIFY(lp::DatabaseSettingsState::finish(fx.state(), QStringLiteral("db-main")));
+        QSignalSpy watch(tab->model(), &DBSettingsModel::actionFinished);
+        fx.timers.advance(DbSettingsTab::watchMs);
+        QVERIFY(waitKey(watch, QStringLiteral("watch")));
+        QCOMPARE(tab->model()->db()->nodeName, OptS("hetzner-box-7"));
+        QCOMPARE(tab->location()->locationText(), QStringLiteral("hetzner-box-7"));
     }
 
     // ---- moving to another workspace -----------------------------------------------

@@ -36,8 +36,10 @@ std::optional<DBDetail::D> DBSettingsModel::db() const
 
 void DBSettingsModel::load()
 {
-    // The load belongs to the loader, a child of the model.
-    m_detail->load(api(), m_ctx.ref.path())->then(this, [this](const HttpResult&) {
+    // The load belongs to the loader, a child of the model. The record is
+    // read once the loader has published it: a large reply is decoded off the
+    // main thread after it has come.
+    m_detail->load(api(), m_ctx.ref.path(), [this] {
         f.applyLoad(db(), m_ctx.node);
         notify();
         emit loaded();
@@ -114,7 +116,11 @@ void DBSettingsModel::endWatch(const QString& target)
                     emit tell(alert);
                 }
             }
-            m_detail->load(api(), m_ctx.ref.path())->then(round, [this](const HttpResult&) {
+            // The reload's outcome counts once published (see load()), and
+            // only while this watch's round lasts.
+            m_detail->load(api(), m_ctx.ref.path(), [this, within = QPointer<QObject>(round)] {
+                if (!within)
+                    return;
                 if (m_ctx.onChanged)
                     m_ctx.onChanged();
                 f.polling.reset();

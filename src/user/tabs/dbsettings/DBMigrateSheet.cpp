@@ -6,6 +6,7 @@
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 #include "kit/ThemeGreys.h"
+#include "kit/controls/ElideLabel.h"
 #include "kit/controls/GhostButton.h"
 #include "kit/controls/Label.h"
 #include "kit/controls/PrimaryButton.h"
@@ -68,12 +69,19 @@ DBLocationRow::DBLocationRow(const DBLocation& location, bool selected, QWidget*
     h->addWidget(tile);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* name = Label::plain(location.name, PGFont::system(12, QFont::Medium), Theme::text(), this);
-    name->setAttribute(Qt::WA_TransparentForMouseEvents);
-    texts->addWidget(name);
-    auto* detail = Label::plain(DBSettingsForm::rowDetail(location), PGFont::system(11), Theme::faint(), this);
-    detail->setAttribute(Qt::WA_TransparentForMouseEvents);
-    texts->addWidget(detail);
+    // Each line is cut to the row's width (the name and the suffix are the
+    // server's: a long one would widen the row, and the sheet, past its edge).
+    const auto line = [this, texts](const QString& text, const QFont& font, const QColor& color) {
+        auto* label = new ElideLabel(Qt::ElideRight, this);
+        label->setBaseFont(font);
+        Theme::setTextColor(label, color);
+        label->setFullText(text);
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        texts->addWidget(label);
+        return label;
+    };
+    m_name = line(location.name, PGFont::system(12, QFont::Medium), Theme::text());
+    m_detail = line(DBSettingsForm::rowDetail(location), PGFont::system(11), Theme::faint());
     h->addLayout(texts, 1);
     if (selected)
         h->addWidget(new CheckDot(this));

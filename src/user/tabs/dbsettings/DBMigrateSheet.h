@@ -11,6 +11,7 @@
 #include <optional>
 
 class DBNote;
+class ElideLabel;
 class QAbstractButton;
 class QVBoxLayout;
 
@@ -23,6 +24,10 @@ public:
     DBLocationRow(const DBLocation& location, bool selected, QWidget* parent = nullptr);
     QString key() const { return m_key; }
     bool isSelected() const { return m_selected; }
+    // The name above the second line ("Your server" or the domain suffix),
+    // each on one line cut to the row's width.
+    ElideLabel* nameLine() const { return m_name; }
+    ElideLabel* detailLine() const { return m_detail; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -30,6 +35,8 @@ protected:
 private:
     QString m_key;
     bool m_selected;
+    ElideLabel* m_name = nullptr;
+    ElideLabel* m_detail = nullptr;
 };
 
 // The sheet of a database's migration (the kit's PGSheet): the locations on
