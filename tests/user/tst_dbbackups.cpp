@@ -23,6 +23,7 @@
 #include "core/records/database/DBPitr.h"
 #include "core/records/database/DBProgress.h"
 #include "core/records/database/DBSchedule.h"
+#include "kit/ShownText.h"
 #include "kit/Theme.h"
 #include "kit/controls/GhostButton.h"
 #include "kit/feedback/StatusLine.h"
@@ -38,8 +39,10 @@
 #include "user/tabs/dbbackups/DBScheduleCard.h"
 #include "user/tabs/dbbackups/DbBackupsTab.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTableView>
 #include <QToolButton>
 #include <QDateTimeEdit>
 #include <QAccessible>
@@ -357,6 +360,53 @@ private slots:
         QCOMPARE(sent, (QStringList{"billing.invoices|email|email", "orders|notes|redact", "users|birthday|null",
                                     "users|email|email", "users|full_name|name", "users|password_hash|hash"}));
         QVERIFY(waitUntil([&] { return m->copies() && m->copies()->jobs.first().target->name == QStringLiteral("staging"); }));
+    }
+
+    // Column names and types of any length: the picker's cells hold and
+    // speak slices, and a rule still names and sends the whole column.
+    void clonePickerHoldsSlicesOfLongNames()
+    {
+        const QString column = QStringLiteral("note_") + QString(1 << 20, QLatin1Char('x'));
+        const QString type = QStringLiteral("character varying ") + QString(6 * 1024, QLatin1Char('t'));
+        fx.server().script("GET", D + QStringLiteral("/columns"),
+                           lp::Reply::json(QJsonObject{{"columns", QJsonArray{QJsonObject{{"table", "users"},
+                                                                                        {"column", column},
+                                                                                        {"type", type},
+                                                                                        {"textLike", true}}}}}));
+        auto m = model();
+        DBCopiesCard card(fx.session.get(), m.get(), "main-db", "main-db", "postgresql");
+        QVERIFY(waitUntil([&] { return m->copies().has_value(); }));
+        card.openClone();
+        DBCloneForm* form = card.form();
+        QVERIFY(form);
+        form->setAnon(true);
+        QVERIFY(waitUntil([&] { return form->state().cols.has_value(); }));
+        DBCloneColumns* columns = form->columnsModel();
+        QCOMPARE(columns->rowCount(), 1);
+        auto* view = form->findChild<QTableView*>();
+        QVERIFY(view && view->model() == columns);
+        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(view);
+        QVERIFY(table && table->tableInterface());
+        for (int c = 0; c < columns->columnCount(); ++c) {
+            const QModelIndex i = columns->index(0, c);
+            QVERIFY(i.data(Qt::DisplayRole).toString().size() <= ShownText::HeldMost);
+            QAccessibleInterface* cell = table->tableInterface()->cellAt(0, c);
+            QVERIFY(cell);
+            const QString name = cell->text(QAccessible::Name);
+            QVERIFY2(name.size() <= ShownText::HeldMost, qPrintable(QString::number(name.size())));
+        }
+        QVERIFY(columns->index(0, DBCloneColumns::Name).data(Qt::AccessibleTextRole).toString().startsWith(
+            QStringLiteral("users.note_x")));
+        QCOMPARE(columns->index(0, DBCloneColumns::Name).data(DBCloneColumns::ColumnRole).toString(), column);
+
+        QVERIFY(columns->setData(columns->index(0, DBCloneColumns::Strategy), QStringLiteral("redact"), Qt::EditRole));
+        fx.server().clearJournal();
+        form->start();
+        QVERIFY(waitUntil([&] { return fx.count("POST", wire + "/clone") == 1; }));
+        const QJsonArray sent = fx.sent("POST", wire + "/clone").first().json().value("anonymize").toArray();
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first()["column"].toString(), column);
+        QCOMPARE(sent.first()["strategy"].toString(), QStringLiteral("redact"));
     }
 
     void cloneWithoutAnonymisationForOtherEngines()

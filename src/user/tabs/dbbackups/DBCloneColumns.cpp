@@ -50,12 +50,16 @@ QVariant DBCloneColumns::data(const QModelIndex& index, int role) const
     const QString rule = m_rules->strategy(c.table, c.column);
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::AccessibleTextRole:
-        if (index.column() == Name)
-            return c.key();
-        if (index.column() == Type)
-            return c.type.value_or(QString());
-        return c.isGenerated() ? QStringLiteral("generated") : label(rule);
+    case Qt::AccessibleTextRole: {
+        // The names, the type and a suggested value are the server's: the
+        // view measures and assistive technology reads their slices (the
+        // whole names stay in TableRole and ColumnRole).
+        const QString text = index.column() == Name ? c.key()
+            : index.column() == Type                ? c.type.value_or(QString())
+            : c.isGenerated()                       ? QStringLiteral("generated")
+                                                    : label(rule);
+        return role == Qt::DisplayRole ? ShownText::held(text) : ShownText::spoken(text);
+    }
     case Qt::ToolTipRole:
         if (index.column() == Strategy && c.isGenerated())
             return plainTip(QStringLiteral("Computed from other columns; anonymise those instead"));
