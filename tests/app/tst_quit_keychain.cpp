@@ -177,10 +177,11 @@ private slots:
             QSKIP(qPrintable(why));
     }
 
-    // The time from the close to the end of the process, ten times each:
-    // the wait on the network thread came in nearly half the tries and lasted
-    // its full 5 s; an end that waits on nothing takes a fraction of the
-    // bound even in the sanitized build.
+    // The time from the close to the end of the process, ten times each. A
+    // wait on the network thread lasts Qt's full 5 s (and the warning of a
+    // connection to nothing follows it); an end that waits on nothing takes a
+    // fraction of the bound, the child's pause included, in the sanitized
+    // build.
     void closeEndsTheProcess_data()
     {
         QTest::addColumn<QString>("mode");
