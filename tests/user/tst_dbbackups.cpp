@@ -42,6 +42,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QComboBox>
 #include <QTableView>
 #include <QToolButton>
 #include <QDateTimeEdit>
@@ -362,8 +363,9 @@ private slots:
         QVERIFY(waitUntil([&] { return m->copies() && m->copies()->jobs.first().target->name == QStringLiteral("staging"); }));
     }
 
-    // Column names and types of any length: the picker's cells hold and
-    // speak slices, and a rule still names and sends the whole column.
+    // Column names and types of any length: the picker's view holds and
+    // speaks slices of them, its strategy editor still sets the column's
+    // rule, and the request names the whole column.
     void clonePickerHoldsSlicesOfLongNames()
     {
         const QString column = QStringLiteral("note_") + QString(1 << 20, QLatin1Char('x'));
@@ -375,31 +377,40 @@ private slots:
                                                                                         {"textLike", true}}}}}));
         auto m = model();
         DBCopiesCard card(fx.session.get(), m.get(), "main-db", "main-db", "postgresql");
+        card.resize(720, 800);
+        card.show();
         QVERIFY(waitUntil([&] { return m->copies().has_value(); }));
         card.openClone();
         DBCloneForm* form = card.form();
         QVERIFY(form);
         form->setAnon(true);
         QVERIFY(waitUntil([&] { return form->state().cols.has_value(); }));
-        DBCloneColumns* columns = form->columnsModel();
-        QCOMPARE(columns->rowCount(), 1);
-        auto* view = form->findChild<QTableView*>();
-        QVERIFY(view && view->model() == columns);
+        QTableView* view = form->columnsView();
+        QAbstractItemModel* shown = view->model();
+        QCOMPARE(shown->rowCount(), 1);
         QAccessibleInterface* table = QAccessible::queryAccessibleInterface(view);
         QVERIFY(table && table->tableInterface());
-        for (int c = 0; c < columns->columnCount(); ++c) {
-            const QModelIndex i = columns->index(0, c);
-            QVERIFY(i.data(Qt::DisplayRole).toString().size() <= ShownText::HeldMost);
+        for (int c = 0; c < shown->columnCount(); ++c) {
+            QVERIFY(shown->index(0, c).data(Qt::DisplayRole).toString().size() <= ShownText::HeldMost);
             QAccessibleInterface* cell = table->tableInterface()->cellAt(0, c);
             QVERIFY(cell);
             const QString name = cell->text(QAccessible::Name);
             QVERIFY2(name.size() <= ShownText::HeldMost, qPrintable(QString::number(name.size())));
         }
-        QVERIFY(columns->index(0, DBCloneColumns::Name).data(Qt::AccessibleTextRole).toString().startsWith(
+        QVERIFY(shown->index(0, DBCloneColumns::Name).data(Qt::AccessibleTextRole).toString().startsWith(
             QStringLiteral("users.note_x")));
-        QCOMPARE(columns->index(0, DBCloneColumns::Name).data(DBCloneColumns::ColumnRole).toString(), column);
+        QCOMPARE(shown->index(0, DBCloneColumns::Name).data(DBCloneColumns::ColumnRole).toString(), column);
 
-        QVERIFY(columns->setData(columns->index(0, DBCloneColumns::Strategy), QStringLiteral("redact"), Qt::EditRole));
+        // The strategy's menu, as a click opens it.
+        view->edit(shown->index(0, DBCloneColumns::Strategy));
+        auto* box = view->findChild<QComboBox*>();
+        QVERIFY(box);
+        const int redact = box->findData(QStringLiteral("redact"));
+        QVERIFY(redact >= 0);
+        box->setCurrentIndex(redact);
+        emit box->activated(redact);
+        QCOMPARE(form->state().rules.strategy(QStringLiteral("users"), column), QStringLiteral("redact"));
+
         fx.server().clearJournal();
         form->start();
         QVERIFY(waitUntil([&] { return fx.count("POST", wire + "/clone") == 1; }));

@@ -5,6 +5,7 @@
 #include "kit/Theme.h"
 #include "kit/feedback/PlainTip.h"
 
+#include <QAbstractProxyModel>
 #include <QComboBox>
 #include <QPainter>
 
@@ -50,16 +51,12 @@ QVariant DBCloneColumns::data(const QModelIndex& index, int role) const
     const QString rule = m_rules->strategy(c.table, c.column);
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::AccessibleTextRole: {
-        // The names, the type and a suggested value are the server's: the
-        // view measures and assistive technology reads their slices (the
-        // whole names stay in TableRole and ColumnRole).
-        const QString text = index.column() == Name ? c.key()
-            : index.column() == Type                ? c.type.value_or(QString())
-            : c.isGenerated()                       ? QStringLiteral("generated")
-                                                    : label(rule);
-        return role == Qt::DisplayRole ? ShownText::held(text) : ShownText::spoken(text);
-    }
+    case Qt::AccessibleTextRole:
+        if (index.column() == Name)
+            return c.key();
+        if (index.column() == Type)
+            return c.type.value_or(QString());
+        return c.isGenerated() ? QStringLiteral("generated") : label(rule);
     case Qt::ToolTipRole:
         if (index.column() == Strategy && c.isGenerated())
             return plainTip(QStringLiteral("Computed from other columns; anonymise those instead"));
@@ -159,7 +156,9 @@ QSize DBCloneColumnDelegate::sizeHint(const QStyleOptionViewItem& option, const 
 
 QWidget* DBCloneColumnDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
 {
-    const auto* model = qobject_cast<const DBCloneColumns*>(index.model());
+    // The view shows the columns through a proxy (HeldItems) of the same rows.
+    const auto* proxy = qobject_cast<const QAbstractProxyModel*>(index.model());
+    const auto* model = qobject_cast<const DBCloneColumns*>(proxy ? proxy->sourceModel() : index.model());
     if (!model || index.column() != DBCloneColumns::Strategy)
         return nullptr;
     auto* box = new QComboBox(parent);

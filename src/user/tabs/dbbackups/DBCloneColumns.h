@@ -10,8 +10,8 @@
 // name ("table." then the column), its type, and its anonymisation
 // strategy, which the third column edits (a generated column has none).
 // The strategies live in the rules it is given; the filter picks the rows.
-// Its texts (DisplayRole, AccessibleTextRole) are slices of the server's;
-// the whole names are TableRole and ColumnRole.
+// Its texts are whole: the view takes them through HeldItems, and the
+// delegate paints the names' slices.
 class DBCloneColumns : public QAbstractTableModel {
     Q_OBJECT
 public:

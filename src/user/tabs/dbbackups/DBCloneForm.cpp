@@ -6,6 +6,7 @@
 #include "core/Text.h"
 #include "core/database/DBBackupsModel.h"
 #include "core/paths/BackupPaths.h"
+#include "kit/HeldItems.h"
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
@@ -150,7 +151,9 @@ DBCloneForm::DBCloneForm(Session* session, DBBackupsModel* model, const QString&
         m_placeholder->setContentsMargins(12, 12, 12, 12);
         pick->addWidget(m_placeholder);
         m_view = new QTableView(m_picker);
-        m_view->setModel(m_columns);
+        // The view holds the slices of the columns' names and types; the
+        // model keeps them whole for the rules and the request.
+        HeldItems::show(m_view, m_columns);
         m_view->setItemDelegate(new DBCloneColumnDelegate(m_view));
         m_view->horizontalHeader()->hide();
         m_view->verticalHeader()->hide();
