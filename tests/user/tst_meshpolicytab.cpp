@@ -532,6 +532,37 @@ private slots:
         QCOMPARE(sheet.model()->dst(), templates.at(0).dst);
     }
 
+    // A template's ports longer than a field holds: the field shows a slice,
+    // the rule keeps and sends the whole ports until they are edited, and
+    // an edit sends what was typed.
+    void ruleSheetKeepsLongTemplatePorts()
+    {
+        SignedIn s;
+        QVERIFY(s.ready());
+        PGRuleSheet sheet(s.session.get(), QStringLiteral("acme"), QStringLiteral("{}"), QString(), {}, {}, nullptr);
+        sheet.resize(700, 800);
+        sheet.show();
+        QString ports;
+        for (int p = 1000; ports.size() < 40000; ++p)
+            ports += QString::number(p) + QLatin1Char(',');
+        ports += QStringLiteral("9999");
+        sheet.model()->use({QStringLiteral("t"), QStringLiteral("Many ports"), std::nullopt, {QStringLiteral("autogroup:member")},
+                            {QStringLiteral("tag:server")}, ports});
+        QLineEdit* field = sheet.customPorts();
+        QVERIFY(field->isVisibleTo(&sheet));
+        QVERIFY(field->text().size() <= ShownText::HeldMost);
+        QVERIFY(field->text().startsWith(QStringLiteral("1000,1001,")));
+        QCOMPARE(sheet.model()->custom(), ports);
+        sheet.model()->setNote(QStringLiteral("why")); // a render later, the ports are still whole
+        QCOMPARE(sheet.model()->custom(), ports);
+        QCOMPARE(sheet.model()->reqBody().value(QStringLiteral("ports")).toString(), ports);
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_End);
+        QTest::keyClicks(field, QStringLiteral("0"));
+        QCOMPARE(sheet.model()->custom(), field->text());
+        QVERIFY(field->text().endsWith(QStringLiteral("99990")));
+    }
+
     // The side-by-side comparison says in words what its tint shows.
     void diffRowsSayWhatChanged()
     {

@@ -6,6 +6,7 @@
 #include "kit/Theme.h"
 #include "kit/controls/Label.h"
 #include "kit/controls/PGButton.h"
+#include "kit/controls/FieldText.h"
 #include "kit/controls/PGField.h"
 #include "kit/controls/PGFieldLabel.h"
 #include "kit/controls/PGSegmented.h"
@@ -105,7 +106,9 @@ PGRuleSheet::PGRuleSheet(Session* session, const QString& slug, const QString& c
                          : s == QLatin1String("custom") ? MeshRuleModel::PortMode::Custom
                                                         : MeshRuleModel::PortMode::Https);
     });
-    connect(m_custom, &QLineEdit::textEdited, this, [this](const QString& t) { m_model->setCustom(t); });
+    // A template's ports stand whole until edited (the field shows a slice of
+    // a text longer than it sensibly holds).
+    connect(m_custom, &QLineEdit::textEdited, this, [this] { m_model->setCustom(FieldText::value(m_custom)); });
 
     m_note = new QLineEdit(this);
     PGField::apply(m_note, false, 28);
@@ -187,8 +190,7 @@ void PGRuleSheet::render()
     m_reach->render(m_model->reachOptions(), m_model->dst(), busy);
     m_mode->setValue(portValue(m_model->mode()));
     m_custom->setVisible(m_model->mode() == MeshRuleModel::PortMode::Custom);
-    if (m_custom->text() != m_model->custom())
-        m_custom->setText(m_model->custom());
+    FieldText::show(m_custom, m_model->custom());
     m_custom->setEnabled(!busy);
     m_note->setEnabled(!busy);
     if (m_note->text() != m_model->note())
