@@ -885,20 +885,22 @@ void Sweeper::run()
     ShotEnv env;
     env.platform = &m_platform;
     env.token = m_platform.issueToken(true);
+    const bool excused = std::any_of(screensNotLoading().begin(), screensNotLoading().end(),
+                                     [&](const auto& s) { return s.first == m_screen; });
     m_path = QStringLiteral("load");
     m_watch.begin();
     QPointer<QWidget> w = entry.make(env);
     m_out.built = w;
+    // A screen known not to reach its ready state in this form is walked as
+    // far as it got after a shorter wait: the full one would only idle.
     if (w)
-        m_out.loaded = showShot(w, entry.size, env, ShotWait{200, 400, 15000});
+        m_out.loaded = showShot(w, entry.size, env, ShotWait{200, 400, excused ? 5000 : 15000});
     const qint64 loadStall = m_watch.endMs();
     record(QStringLiteral("load"), loadStall, m_watch.tookMs());
     if (!w) {
         problem(QStringLiteral("not built"));
         return;
     }
-    const bool excused = std::any_of(screensNotLoading().begin(), screensNotLoading().end(),
-                                     [&](const auto& s) { return s.first == m_screen; });
     if (!m_out.loaded && !excused)
         problem(QStringLiteral("did not reach its ready state"));
 

@@ -61,7 +61,7 @@ QTextDocument* markdown(const QString& text, int width)
         doc = new QTextDocument(QCoreApplication::instance()); // gone with the application
         doc->setDocumentMargin(0);
         doc->setDefaultFont(warnFont());
-        doc->setMarkdown(text, QTextDocument::MarkdownNoHTML);
+        doc->setMarkdown(ShownText::held(text), QTextDocument::MarkdownNoHTML);
         doc->setTextWidth(width);
     }
     return doc;
