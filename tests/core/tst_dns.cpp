@@ -242,6 +242,26 @@ private slots:
         QCOMPARE(PGDNSForm::forNew(QStringLiteral("a.io")).name, QStringLiteral(".a.io"));
     }
 
+    // A new record's name starts as ".zone" for the label to be typed before
+    // it, unless ".zone" is longer than a domain name can be.
+    void newRecordName_data()
+    {
+        QTest::addColumn<QString>("zone");
+        QTest::addColumn<QString>("name");
+        const QString most = QString(249, QLatin1Char('z')) + QStringLiteral(".io"); // ".zone" is 253
+        QTest::newRow("short") << "a.io" << ".a.io";
+        QTest::newRow("at the most") << most << QLatin1Char('.') + most;
+        QTest::newRow("one past the most") << QLatin1Char('z') + most << QString();
+        QTest::newRow("a mebibyte") << QString(1 << 20, QLatin1Char('z')) << QString();
+    }
+    void newRecordName()
+    {
+        QFETCH(QString, zone);
+        QFETCH(QString, name);
+        QCOMPARE(PGDNSForm::forNew(zone).name, name);
+        QCOMPARE(PGDNSForm::forNew(std::nullopt).name, QString());
+    }
+
     void names_data()
     {
         QTest::addColumn<QString>("typed");

@@ -541,6 +541,100 @@ private slots:
     // A record of megabytes: its cells hold, draw and read aloud a slice of
     // its content and name (their start and their end); a click still copies
     // the whole content.
+    // A record's fields opened in the editor: a name or a content longer than
+    // a field holds shows a slice, the form keeps the whole text, an untouched
+    // save sends the whole text, and an edit is what the field then holds.
+    void editorKeepsTheRecordWhole_data()
+    {
+        QTest::addColumn<QString>("field"); // "name" or "content"
+        QTest::addColumn<QString>("whole");
+        QString words(100 * 1024, QLatin1Char('k'));
+        for (qsizetype i = 0; i < words.size(); i += 11)
+            words[i] = QLatin1Char(' ');
+        QTest::newRow("a long content") << "content" << words + QStringLiteral(" end");
+        QTest::newRow("a content one past a field's most") << "content" << QString(32768, QLatin1Char('c'));
+        QTest::newRow("a long name") << "name" << QString(40000, QLatin1Char('n')) + QStringLiteral(".acme.example");
+    }
+    void editorKeepsTheRecordWhole()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, whole);
+        const QString zoneId = dns().zones.at(0).id;
+        lp::DnsRecord& record = dns().recordsOf(zoneId)[0];
+        record.type = QStringLiteral("TXT");
+        record.proxied.reset();
+        (field == QLatin1String("name") ? record.name : record.content) = whole;
+        const QString id = record.id;
+        auto p = loaded();
+        QVERIFY(p);
+        QVERIFY(openZone(*p, zoneId));
+        click(p->recordPane()->table(), cell(*p, id, DnsRecordModel::Edit));
+        DnsEditorSheet* e = p->editorSheet();
+        QVERIFY(e);
+        QLineEdit* edit = field == QLatin1String("name") ? e->nameField() : e->contentField();
+        QVERIFY2(edit->text().size() <= ShownText::HeldMost, qPrintable(QString::number(edit->text().size())));
+        QVERIFY(edit->text().startsWith(whole.left(100)));
+        auto formValue = [&] {
+            const PGDNSForm& f = p->model()->state().form;
+            return field == QLatin1String("name") ? f.name : f.content;
+        };
+        QCOMPARE(formValue(), whole);
+        QVERIFY(e->saveButton()->isEnabled());
+
+        // Saved untouched: the whole text goes back.
+        server().clearJournal();
+        QTest::mouseClick(e->saveButton(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return !p->model()->state().saving; }));
+        QList<lp::Request> puts;
+        for (const lp::Request& r : server().journal())
+            if (r.method == "PUT")
+                puts << r;
+        QCOMPARE(puts.size(), 1);
+        QCOMPARE(QJsonDocument::fromJson(puts.first().body).object().value(field).toString(), whole);
+
+        // Edited: the form holds what the field now holds, not the whole text.
+        if (!p->editorSheet()) {
+            QVERIFY(waitUntil([&] { return idle(*p); }));
+            click(p->recordPane()->table(), cell(*p, id, DnsRecordModel::Edit));
+        }
+        e = p->editorSheet();
+        QVERIFY(e);
+        edit = field == QLatin1String("name") ? e->nameField() : e->contentField();
+        edit->setFocus();
+        edit->end(false);
+        QTest::keyClick(edit, Qt::Key_X);
+        QVERIFY(edit->text().endsWith(QLatin1Char('x')));
+        QCOMPARE(formValue(), edit->text());
+    }
+
+    // Adding a record to a zone whose name is longer than any domain name:
+    // the name field starts empty (a ".zone" the user could only see a slice
+    // of could not be typed around), and an empty name creates the record at
+    // the zone itself.
+    void addRecordToALongZone()
+    {
+        const QString zone = QString(1 << 20, QLatin1Char('z')) + QStringLiteral(".example");
+        dns().zones[0].name = zone;
+        auto p = loaded();
+        QVERIFY(p);
+        QVERIFY(openZone(*p, dns().zones.at(0).id));
+        QTest::mouseClick(p->recordPane()->addButton(), Qt::LeftButton);
+        DnsEditorSheet* e = p->editorSheet();
+        QVERIFY(e);
+        QCOMPARE(e->nameField()->text(), QString());
+        QCOMPARE(p->model()->state().form.name, QString());
+        QTest::keyClicks(e->contentField(), QStringLiteral("192.0.2.77"));
+        server().clearJournal();
+        QTest::mouseClick(e->saveButton(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return !p->model()->state().saving; }));
+        QList<lp::Request> posts;
+        for (const lp::Request& r : server().journal())
+            if (r.method == "POST")
+                posts << r;
+        QCOMPARE(posts.size(), 1);
+        QCOMPARE(QJsonDocument::fromJson(posts.first().body).object().value(QStringLiteral("name")).toString(), zone);
+    }
+
     void longRecordShowsASlice()
     {
         const QString zoneId = dns().zones.at(0).id;

@@ -5,7 +5,11 @@
 PGDNSForm PGDNSForm::forNew(const std::optional<QString>& zoneName)
 {
     PGDNSForm f;
-    if (zoneName)
+    // The name starts as ".zone" for the user to type the label before it; a
+    // zone's name longer than any domain name could not be typed around (the
+    // field would show a slice of it), so the name starts empty, which is
+    // sent as the zone itself.
+    if (zoneName && zoneName->size() < NameMost)
         f.name = QLatin1Char('.') + *zoneName;
     return f;
 }

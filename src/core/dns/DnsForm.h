@@ -21,8 +21,13 @@ struct PGDNSForm {
     // The priority an MX record shows (and sends) while none was typed.
     static constexpr qint64 DefaultMxPriority = 10;
 
+    // The longest domain name (characters of its text form, without the
+    // final dot).
+    static constexpr qsizetype NameMost = 253;
+
     // A new record of a zone: type "A", the name "." + the zone's name (empty
-    // without a zone), everything else at its default.
+    // without a zone, or when ".zone" would be longer than NameMost),
+    // everything else at its default.
     static PGDNSForm forNew(const std::optional<QString>& zoneName);
     // The fields of an existing record.
     static PGDNSForm from(const PGDNSRecord& record);

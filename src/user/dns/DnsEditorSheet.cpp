@@ -11,6 +11,7 @@
 #include "kit/controls/PGFieldLabel.h"
 #include "kit/controls/PGSelect.h"
 #include "kit/controls/ButtonLook.h"
+#include "kit/controls/FieldText.h"
 #include "user/dns/DnsFields.h"
 
 #include <QHBoxLayout>
@@ -117,8 +118,12 @@ DnsEditorSheet::DnsEditorSheet(DnsModel* model, QWidget* parent)
     };
     connect(m_type, &PGSelect::picked, this, [edit](const QVariant& v) { edit([&](PGDNSForm& f) { f.type = v.toString(); }); });
     connect(m_ttl, &PGSelect::picked, this, [edit](const QVariant& v) { edit([&](PGDNSForm& f) { f.ttl = v.toLongLong(); }); });
-    connect(m_name, &QLineEdit::textEdited, this, [edit](const QString& t) { edit([&](PGDNSForm& f) { f.name = t; }); });
-    connect(m_content, &QLineEdit::textEdited, this, [edit](const QString& t) { edit([&](PGDNSForm& f) { f.content = t; }); });
+    // A record's name and content show a slice when they are long; the form
+    // keeps the whole texts until the user edits them (FieldText).
+    connect(m_name, &QLineEdit::textEdited, this,
+            [this, edit] { edit([&](PGDNSForm& f) { f.name = FieldText::value(m_name); }); });
+    connect(m_content, &QLineEdit::textEdited, this,
+            [this, edit] { edit([&](PGDNSForm& f) { f.content = FieldText::value(m_content); }); });
     connect(m_priority, &QLineEdit::textEdited, this,
             [edit](const QString& t) { edit([&](PGDNSForm& f) { f.priority = DnsRules::priorityFromText(t); }); });
     connect(m_proxy, &QPushButton::clicked, this, [edit] { edit([](PGDNSForm& f) { f.proxied = !f.proxied; }); });
@@ -134,11 +139,11 @@ void DnsEditorSheet::render()
     setTitle(s.editing ? QStringLiteral("Edit record") : QStringLiteral("Add record"));
     setSubtitle(s.activeZone ? std::optional(s.activeZone->name) : std::nullopt);
     m_type->setValue(f.type);
-    DnsFields::setText(m_name, f.name);
+    FieldText::show(m_name, f.name);
     ShownText::setPlaceholder(m_name, s.activeZone ? QStringLiteral("api.") + s.activeZone->name + QStringLiteral(" or @")
                                                    : QStringLiteral("name"));
     m_contentLabel->setLabel(PGDNSForm::contentLabel(f.type));
-    DnsFields::setText(m_content, f.content);
+    FieldText::show(m_content, f.content);
     ShownText::setPlaceholder(m_content, f.type == QLatin1String("A")       ? QStringLiteral("203.0.113.10")
                                          : f.type == QLatin1String("CNAME") ? QStringLiteral("target.example.com")
                                                                             : QStringLiteral("value"));
