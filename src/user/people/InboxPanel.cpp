@@ -115,7 +115,7 @@ public:
     ResponseButton(const QString& title, const QString& icon, QColor tone, bool spinner, QWidget* parent)
         : QAbstractButton(parent), m_title(ShownText::held(title)), m_icon(icon), m_tone(tone)
     {
-        setText(m_title);
+        setText(ShownText::held(title));
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
         setFixedHeight(28);
