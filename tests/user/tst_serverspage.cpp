@@ -324,6 +324,70 @@ private slots:
         QCOMPARE(added->command.toString(), QStringLiteral("git -C ") + expected + QStringLiteral(" pull"));
     }
 
+    // A step a preset wrote into the task form counts as unchanged until it
+    // is edited: a command or working directory longer than a field holds
+    // shows a slice, and the task is saved with the whole text; an edit saves
+    // what the field then holds.
+    void taskStepOfALongPreset_data()
+    {
+        QTest::addColumn<QString>("field"); // "command" or "cwd"
+        QTest::addColumn<bool>("edit");
+        QTest::newRow("command, untouched") << "command" << false;
+        QTest::newRow("command, edited") << "command" << true;
+        QTest::newRow("directory, untouched") << "cwd" << false;
+        QTest::newRow("directory, edited") << "cwd" << true;
+    }
+    void taskStepOfALongPreset()
+    {
+        QFETCH(QString, field);
+        QFETCH(bool, edit);
+        SignedIn s;
+        QVERIFY(s.ready());
+        const QString command = QStringLiteral("echo ") + QString(40000, QLatin1Char('c'));
+        const QString dir = QStringLiteral("/srv/") + QString(40000, QLatin1Char('d'));
+        s.platform().state().servers.presets = {
+            lp::StepPreset{QStringLiteral("pre_long"), QStringLiteral("Long"), command, std::nullopt, std::nullopt},
+            lp::StepPreset{QStringLiteral("pre_dir"), QStringLiteral("In dir"), QStringLiteral("make"), QStringLiteral("dir"),
+                           QList<lp::StepPreset::Field>{{QStringLiteral("dir"), QStringLiteral("Directory"), dir}}}};
+        Shown v = show(s);
+        QVERIFY(waitUntil([&] { return v.loaded(); }));
+        ServerList* list = v.page->serverList();
+        list->press(list->find(QStringLiteral("Production web")));
+        QVERIFY(list->block());
+        buttonNamed<PGButton>(list->block(), QStringLiteral("New task"))->click();
+        TaskForm* form = list->block()->form();
+        QVERIFY(form);
+        QTest::keyClicks(form->nameField(), QStringLiteral("Long one"));
+        if (field == QLatin1String("command")) {
+            buttonNamed<PGButton>(form, QStringLiteral("+ Long"))->click();
+        } else {
+            buttonNamed<PGButton>(form, QStringLiteral("+ In dir"))->click();
+            PresetSheet* preset = v.page->window()->findChild<PresetSheet*>();
+            QVERIFY(preset);
+            preset->add();
+        }
+        QCOMPARE(form->steps().size(), 2);
+        QLineEdit* shown = field == QLatin1String("command") ? form->commandField(1) : form->cwdField(1);
+        QVERIFY(shown);
+        QVERIFY2(shown->text().size() <= ShownText::HeldMost, qPrintable(QString::number(shown->text().size())));
+        QString expected = field == QLatin1String("command") ? command : dir;
+        QVERIFY(shown->text().startsWith(expected.left(100)));
+        if (edit) {
+            shown->setFocus();
+            shown->end(false);
+            QTest::keyClick(shown, Qt::Key_X);
+            expected = shown->text();
+            QVERIFY(expected.endsWith(QLatin1Char('x')));
+        }
+        const QPointer<TaskForm> sending(form);
+        form->saveButton()->click();
+        QVERIFY(waitUntil([&] { return !sending || !sending->isBusy(); }));
+        const QJsonObject body = bodyOf(lastOf(s.server(), "POST", QStringLiteral("/api/remote/servers/srv_7c1e0a9b42d3/tasks")));
+        const QJsonArray steps = body.value("steps").toArray();
+        QCOMPARE(steps.size(), 1); // the empty first step stays behind
+        QCOMPARE(steps.at(0).toObject().value(field).toString(), expected);
+    }
+
     // A target's tasks: a preset without fields, one with fields through its
     // sheet (Return adds), the save, then a run and its output.
     void tasksPresetSaveAndRun()

@@ -5,6 +5,7 @@
 #include "kit/PGFont.h"
 #include "kit/ShownText.h"
 #include "kit/Theme.h"
+#include "kit/controls/FieldText.h"
 #include "kit/controls/Label.h"
 #include "kit/controls/PGButton.h"
 #include "kit/controls/PGFieldLabel.h"
@@ -113,19 +114,21 @@ void TaskForm::rebuildSteps()
         row->addWidget(number);
         QLineEdit* command = formField(QStringLiteral("Command ") + ServersRules::stepNumber(i),
                                        QStringLiteral("npm run build"), true, line);
-        command->setText(m_steps.at(i).command.toString());
-        connect(command, &QLineEdit::textEdited, this, [this, i](const QString& t) {
+        // A step from a preset stands whole until its fields are edited: a
+        // text longer than a field sensibly holds shows a slice (FieldText).
+        FieldText::fill(command, m_steps.at(i).command.toString());
+        connect(command, &QLineEdit::textEdited, this, [this, i, command] {
             if (i < m_steps.size())
-                m_steps[i].command = t;
+                m_steps[i].command = FieldText::value(command);
         });
         row->addWidget(command, 1);
         QLineEdit* cwd = formField(QStringLiteral("Working directory ") + ServersRules::stepNumber(i),
                                    QStringLiteral("working directory (optional)"), true, line);
         cwd->setFixedWidth(190);
-        cwd->setText(m_steps.at(i).cwd.value_or(QString()));
-        connect(cwd, &QLineEdit::textEdited, this, [this, i](const QString& t) {
+        FieldText::fill(cwd, m_steps.at(i).cwd.value_or(QString()));
+        connect(cwd, &QLineEdit::textEdited, this, [this, i, cwd] {
             if (i < m_steps.size())
-                m_steps[i].cwd = t; // a cleared field holds empty text, not none
+                m_steps[i].cwd = FieldText::value(cwd); // a cleared field holds empty text, not none
         });
         row->addWidget(cwd);
         auto* remove = new PGIcon(QStringLiteral("trash"), Theme::muted(), QStringLiteral("Remove"), [this, i] { removeStep(i); }, line);
