@@ -398,6 +398,41 @@ private slots:
         QCOMPARE(panel.accessory(), accessory);
     }
 
+    // The body is clipped to the rounded shape inside the border at any
+    // height: the bottom corners cut, the edges and the middle kept. A
+    // region made from a polygon is empty past 100,000 px (and Qt leaks its
+    // working memory then); a long list can make a panel that tall.
+    void panelClipsItsBodyAtAnyHeight_data()
+    {
+        QTest::addColumn<int>("height");
+        QTest::newRow("a card") << 300;
+        QTest::newRow("taller than 100,000 px") << 150000;
+    }
+    void panelClipsItsBodyAtAnyHeight()
+    {
+        QFETCH(int, height);
+        PGPanel panel(QStringLiteral("Servers"));
+        auto* content = new QWidget;
+        panel.setContent(content);
+        panel.setAttribute(Qt::WA_DontShowOnScreen); // no window of that height is drawn
+        panel.resize(400, height);
+        panel.show();
+        QWidget* body = content->parentWidget();
+        QTRY_COMPARE(body->geometry().bottom(), height - 1);
+        const QRegion mask = body->mask();
+        QVERIFY(!mask.isEmpty());
+        // Points of the panel, in the body's coordinates.
+        const auto at = [&](int x, int y) { return QPoint(x, y) - body->pos(); };
+        QVERIFY(!mask.contains(at(1, height - 2)));   // the bottom left corner
+        QVERIFY(!mask.contains(at(398, height - 2))); // the bottom right corner
+        QVERIFY(!mask.contains(at(0, height / 2)));   // the border
+        QVERIFY(mask.contains(at(1, height / 2)));    // the left edge
+        QVERIFY(mask.contains(at(398, height / 2)));  // the right edge
+        QVERIFY(mask.contains(at(200, height - 2)));  // the bottom edge's middle
+        QVERIFY(mask.contains(at(9, height - 9)));    // inside the corner's curve
+        QCOMPARE(mask.boundingRect(), QRect(at(1, 1), QSize(398, height - 2))); // inside the border
+    }
+
     void bannerParts_data()
     {
         QTest::addColumn<bool>("withTitle");
