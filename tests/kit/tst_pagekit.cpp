@@ -22,6 +22,7 @@
 #include "kit/frames/PGTH.h"
 #include "kit/frames/PGTypeToConfirmSheet.h"
 #include "kit/frames/SheetScroll.h"
+#include "kit/PGFont.h"
 #include "kit/controls/Label.h"
 #include "kit/frames/RoundedFrame.h"
 #include "kit/frames/SwapWidget.h"
@@ -1149,6 +1150,57 @@ private slots:
         page.resize(700, 320);
         QTRY_VERIFY(sheet->height() <= page.height());
         QTRY_VERIFY(insideWindow(save, &page));
+        delete sheet;
+    }
+
+    // A sheet over a window narrower than the sheet is as wide as the window
+    // and lies within it, its buttons inside (also a sheet that widens when
+    // shown, and when the window narrows); a window wide enough keeps the
+    // sheet's own width.
+    void sheetNeverWiderThanTheWindow_data()
+    {
+        QTest::addColumn<int>("windowWidth");
+        QTest::addColumn<int>("sheetWidth");
+        QTest::addColumn<int>("widenedTo"); // setSheetWidth once shown; 0: none
+        QTest::addColumn<int>("narrowedTo"); // the window's width after; 0: unchanged
+        QTest::newRow("window wide enough") << 700 << 480 << 0 << 0;
+        QTest::newRow("window narrower") << 440 << 500 << 0 << 0;
+        QTest::newRow("far narrower") << 600 << 900 << 0 << 0;
+        QTest::newRow("widened past the window") << 600 << 500 << 640 << 0;
+        QTest::newRow("window narrowed") << 700 << 480 << 0 << 400;
+    }
+    void sheetNeverWiderThanTheWindow()
+    {
+        QFETCH(int, windowWidth);
+        QFETCH(int, sheetWidth);
+        QFETCH(int, widenedTo);
+        QFETCH(int, narrowedTo);
+        QWidget page;
+        page.resize(windowWidth, 420);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        auto* sheet = new PGSheet(QStringLiteral("Version 12"), std::nullopt, sheetWidth, &page);
+        auto* text = Label::wrapped(QString(400, QLatin1Char('w')), PGFont::system(12), Theme::text(), nullptr);
+        text->setWrapAnywhere(true);
+        sheet->addContent(text);
+        auto* cancel = new PGButton(QStringLiteral("Cancel"), Kind::Ghost);
+        auto* close = new PGButton(QStringLiteral("Close"), Kind::Solid);
+        sheet->addFooter(cancel);
+        sheet->addFooter(close);
+        sheet->present();
+        QVERIFY(QTest::qWaitForWindowExposed(sheet));
+        if (widenedTo)
+            sheet->setSheetWidth(widenedTo);
+        if (narrowedTo)
+            page.resize(narrowedTo, 420);
+        const int room = narrowedTo ? narrowedTo : windowWidth;
+        const int expected = std::min(room, widenedTo ? widenedTo : sheetWidth);
+        QTRY_COMPARE(sheet->width(), expected);
+        QCOMPARE(sheet->scrollArea()->width(), expected);
+        QCOMPARE(sheet->scrollArea()->widget()->width(), sheet->scrollArea()->viewport()->width());
+        QTRY_VERIFY(insideWindow(close, &page));
+        QVERIFY(insideWindow(cancel, &page));
+        QVERIFY(insideWindow(sheet, &page));
         delete sheet;
     }
 

@@ -57,9 +57,9 @@ void colour(Label* label, const QColor& c)
 } // namespace
 
 PGSheet::PGSheet(const QString& title, const std::optional<QString>& subtitle, int width, QWidget* parent)
-    : QDialog(parent)
+    : QDialog(parent), m_width(std::max(1, width))
 {
-    width = std::max(1, width);
+    width = m_width;
     ShownText::setWindowTitle(this, title);
     setModal(false);
     Theme::setBackground(this, Theme::surface());
@@ -109,10 +109,17 @@ PGSheet::PGSheet(const QString& title, const std::optional<QString>& subtitle, i
     root->addWidget(footer);
 
     // The middle gets what the window leaves beside the header, the footer
-    // and the two rules, so the footer's buttons stay in the window.
-    m_fit = new SheetFit(this, m_scroll, [this] {
-        return m_header->sizeHint().height() + m_footerWidget->sizeHint().height() + 2; // two 1 px rules
-    });
+    // and the two rules, so the footer's buttons stay in the window; the
+    // sheet is no wider than the window.
+    m_fit = new SheetFit(
+        this, m_scroll,
+        [this] {
+            return m_header->sizeHint().height() + m_footerWidget->sizeHint().height() + 2; // two 1 px rules
+        },
+        [this](int room) {
+            m_room = room;
+            applyWidth();
+        });
 
     setTitle(title);
     setSubtitle(subtitle);
@@ -120,7 +127,15 @@ PGSheet::PGSheet(const QString& title, const std::optional<QString>& subtitle, i
 
 void PGSheet::setSheetWidth(int width)
 {
-    width = std::max(1, width);
+    m_width = std::max(1, width);
+    applyWidth();
+}
+
+void PGSheet::applyWidth()
+{
+    const int width = std::max(1, std::min(m_width, m_room));
+    if (m_scroll->maximumWidth() == width && m_scroll->minimumWidth() == width)
+        return;
     m_header->setFixedWidth(width);
     m_footerWidget->setFixedWidth(width);
     m_scroll->setSheetWidth(width);

@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <QPointer>
 
+#include <climits>
+
 #include <optional>
 
 class Label;
@@ -16,7 +18,8 @@ class SheetScroll;
 // The frame of every modal sheet of the account-level pages: a header with
 // the title and an optional subtitle, a rule, the content in a scroll area
 // (80 to 600 px high), a rule and a footer row packed at the trailing edge.
-// Exactly `width` wide: the content is the sheet's width (its texts wrap,
+// Exactly `width` wide, or as wide as the window when that is narrower
+// (SheetFit): the content is the sheet's width (its texts wrap,
 // see Label::setWrapAnywhere, and nothing scrolls sideways). The middle is
 // never higher than the window the sheet stands over leaves it, and a sheet
 // that grows moves up within that window, so the footer's buttons stay in
@@ -38,7 +41,8 @@ public:
 
     void setTitle(const QString& title);
     void setSubtitle(const std::optional<QString>& subtitle);
-    // The sheet's width (a sheet whose steps differ in width).
+    // The sheet's width (a sheet whose steps differ in width); never more
+    // than the window it stands over leaves it.
     void setSheetWidth(int width);
 
     // The content column: leading-aligned, 12 px apart, padded 18 px.
@@ -73,5 +77,9 @@ private:
     QWidget* m_header = nullptr;
     QWidget* m_footerWidget = nullptr;
     QPointer<QAbstractButton> m_cancel;
+    int m_width;          // as asked
+    int m_room = INT_MAX; // the width the window leaves
     bool m_dismissed = false;
+
+    void applyWidth();
 };

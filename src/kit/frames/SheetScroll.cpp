@@ -83,8 +83,8 @@ bool SheetScroll::eventFilter(QObject* watched, QEvent* event)
     return QScrollArea::eventFilter(watched, event);
 }
 
-SheetFit::SheetFit(QWidget* sheet, SheetScroll* scroll, std::function<int()> around)
-    : QObject(sheet), m_sheet(sheet), m_scroll(scroll), m_around(std::move(around))
+SheetFit::SheetFit(QWidget* sheet, SheetScroll* scroll, std::function<int()> around, std::function<void(int)> across)
+    : QObject(sheet), m_sheet(sheet), m_scroll(scroll), m_around(std::move(around)), m_across(std::move(across))
 {
     sheet->installEventFilter(this);
 }
@@ -95,19 +95,27 @@ QWidget* SheetFit::windowUnder(const QWidget* sheet)
     return parent ? parent->window() : nullptr;
 }
 
-int SheetFit::windowHeight(const QWidget* sheet)
+namespace {
+// The window's size under `sheet` held to its screen's available size (a
+// side without a window or screen: INT_MAX).
+QSize sheetFitRoom(const QWidget* sheet)
 {
-    int height = INT_MAX;
-    const QWidget* under = windowUnder(sheet);
+    QSize room(INT_MAX, INT_MAX);
+    const QWidget* under = SheetFit::windowUnder(sheet);
     if (under)
-        height = under->height();
+        room = under->size();
     const QScreen* screen = under ? under->screen() : sheet->screen();
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     if (screen)
-        height = std::min(height, screen->availableGeometry().height());
-    return height;
+        room = room.boundedTo(screen->availableGeometry().size());
+    return room;
 }
+} // namespace
+
+int SheetFit::windowHeight(const QWidget* sheet) { return sheetFitRoom(sheet).height(); }
+
+int SheetFit::windowWidth(const QWidget* sheet) { return sheetFitRoom(sheet).width(); }
 
 void SheetFit::fit()
 {
@@ -119,6 +127,10 @@ void SheetFit::fit()
         if (under)
             under->installEventFilter(this);
     }
+    // The width first: the header and footer around the middle may be
+    // higher at a narrower width.
+    if (m_across)
+        m_across(windowWidth(m_sheet));
     const int height = windowHeight(m_sheet);
     m_scroll->setRoom(height == INT_MAX ? -1 : height - (m_around ? m_around() : 0));
 }
@@ -135,13 +147,18 @@ void SheetFit::place()
     if (!bounds.isValid())
         return;
     const QRect at = m_sheet->geometry();
-    int dy = 0;
-    if (at.bottom() > bounds.bottom())
-        dy = bounds.bottom() - at.bottom();
-    if (at.top() + dy < bounds.top())
-        dy = bounds.top() - at.top();
-    if (dy != 0)
-        m_sheet->move(m_sheet->pos() + QPoint(0, dy));
+    // How far the sheet moves along one side to lie within [lo, hi]; its
+    // start stays in when it is longer.
+    auto within = [](int start, int end, int lo, int hi) {
+        int d = end > hi ? hi - end : 0;
+        if (start + d < lo)
+            d = lo - start;
+        return d;
+    };
+    const QPoint by(within(at.left(), at.right(), bounds.left(), bounds.right()),
+                    within(at.top(), at.bottom(), bounds.top(), bounds.bottom()));
+    if (!by.isNull())
+        m_sheet->move(m_sheet->pos() + by);
 }
 
 bool SheetFit::eventFilter(QObject* watched, QEvent* event)

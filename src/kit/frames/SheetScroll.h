@@ -42,16 +42,21 @@ private:
 // stands over: its scrolling middle gets the height the window leaves beside
 // `around()` (the header, footer and rules around the middle), again when the
 // window is resized, and a sheet that grows past the window's bottom (a long
-// refusal shown late) moves up, so its buttons stay in view. Lives as a child
-// of the sheet.
+// refusal shown late) moves up, so its buttons stay in view. With `across`
+// it also tells the sheet the width the window leaves it (fit() and on every
+// resize of the window), so a sheet is never wider than its window; a sheet
+// that reaches past the window's side moves in. Lives as a child of the sheet.
 class SheetFit : public QObject {
     Q_OBJECT
 public:
-    SheetFit(QWidget* sheet, SheetScroll* scroll, std::function<int()> around);
+    SheetFit(QWidget* sheet, SheetScroll* scroll, std::function<int()> around,
+             std::function<void(int room)> across = {});
 
     // The height of the window `sheet` stands over (its parent's window), held
     // to the available height of the screen; the screen's without a parent.
     static int windowHeight(const QWidget* sheet);
+    // The same across: the window's width held to the screen's.
+    static int windowWidth(const QWidget* sheet);
     // The window `sheet` stands over, or nullptr.
     static QWidget* windowUnder(const QWidget* sheet);
 
@@ -68,5 +73,6 @@ private:
     QWidget* m_sheet;
     SheetScroll* m_scroll;
     std::function<int()> m_around;
+    std::function<void(int)> m_across;
     QObject* m_watched = nullptr;
 };
