@@ -57,8 +57,10 @@ QWidget* faultyScreen(ShotEnv&)
     auto* open = new QPushButton(QStringLiteral("Open sheet"), w);
     QObject::connect(open, &QPushButton::clicked, w, [w] {
         auto* sheet = new PGSheet(QStringLiteral("Wide"), std::nullopt, 300, w);
+        // A child the sheet cannot wrap: fixed wider than the sheet, it
+        // lies past the sheet's edge however the content is fitted.
         auto* wide = new QWidget;
-        wide->setFixedWidth(900);
+        wide->setFixedSize(900, 40);
         sheet->addContent(wide);
         auto* cancel = new QPushButton(QStringLiteral("Cancel"));
         sheet->addFooter(cancel);
