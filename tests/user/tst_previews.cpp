@@ -14,6 +14,7 @@
 #include "TestWire.h"
 #include "Wait.h"
 #include "core/Session.h"
+#include "kit/ShownText.h"
 #include "kit/Theme.h"
 #include "kit/controls/PrimaryButton.h"
 #include "kit/feedback/StatusLine.h"
@@ -548,6 +549,47 @@ private slots:
         QCOMPARE(fx.countTo("POST", Wire + "/previews/12/redeploy"), 1);
         QCOMPARE(fx.countTo("POST", Wire + "/previews/77/redeploy"), 0);
 
+    }
+
+    // Texts of a mebibyte in the list: the row holds, measures and names only
+    // bounded slices of them, while a press still acts on the whole preview.
+    void aRowHoldsSlicesOfHugeTexts()
+    {
+        const QString huge = QString(1 << 20, QLatin1Char('x')) + QStringLiteral("\nend");
+        const auto entry = [&](qint64 n, bool pr) {
+            QJsonObject o{{"id", QStringLiteral("pv-%1").arg(n)}, {"prNumber", n},     {"prTitle", huge},
+                          {"prBranch", huge},                     {"status", huge},    {"commitHash", huge},
+                          {"domain", QStringLiteral("pr-%1-api.bremlo.app").arg(n)}};
+            if (pr)
+                o.insert("prUrl", QStringLiteral("https://github.com/acme/api/pull/%1").arg(n));
+            return o;
+        };
+        auto t = loadedTab();
+        QVERIFY(t);
+        fx.server().script("GET", S + QStringLiteral("/previews"),
+                           lp::Reply::json(QJsonObject{{"previews", QJsonArray{entry(77, true), entry(78, false)}}}));
+        bool done = false;
+        t->reload([&] { done = true; });
+        QVERIFY(waitUntil([&] { return done; }));
+        QCOMPARE(t->rows().size(), 2);
+        QCOMPARE(t->row(78)->preview().prBranch, std::optional<QString>(huge));
+        const qsizetype most = 2 * ShownText::HeldMost + 16;
+        SCPreviewRows* list = t->list();
+        for (const SCPreviewRow& r : t->rows()) {
+            QVERIFY2(r.titleText().size() <= most, qPrintable(QString::number(r.titleText().size())));
+            QVERIFY2(r.badgeText().size() <= most, qPrintable(QString::number(r.badgeText().size())));
+            const int at = list->indexOf(r.prNumber());
+            for (const PaintedRows::Part& part : list->parts(at)) {
+                QVERIFY2(part.name.size() <= most && part.tip.size() <= most, qPrintable(part.name.left(40)));
+                // The description joins four slices.
+                QVERIFY2(part.description.size() <= 4 * most, qPrintable(QString::number(part.description.size())));
+            }
+        }
+        QVERIFY(t->row(78)->titleText().startsWith(QStringLiteral("Branch: xxx")));
+        // A press reaches the preview with its whole texts.
+        t->pressRowButton(78, QStringLiteral("createPr"));
+        QVERIFY(t->model().confirm);
+        QCOMPARE(t->model().confirm->preview.prBranch, std::optional<QString>(huge));
     }
 
     void domainsPopoverListsDeletesAndHandsBackAdd()

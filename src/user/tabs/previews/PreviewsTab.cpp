@@ -165,8 +165,11 @@ void PreviewsTab::start()
 
 void PreviewsTab::reload(std::function<void()> done)
 {
-    // Overlapping reloads may run: the last reply to arrive decides.
-    session()->api().get<SCPreviewList>(PreviewPaths::list(ctx.ref.path()), this, [this, done](const Result<SCPreviewList>& r) {
+    // Overlapping reloads may run: the last reply to arrive decides. The
+    // list's texts are the server's, of any length: a long reply is decoded
+    // off the GUI thread.
+    const ApiPath path = PreviewPaths::list(ctx.ref.path());
+    const auto apply = [this, done](const Result<SCPreviewList>& r) {
         if (r.ok())
             m.previews = r.value().previews.value_or(QList<SCPreview>{});
         else
@@ -174,6 +177,9 @@ void PreviewsTab::reload(std::function<void()> done)
         if (done)
             done();
         redraw();
+    };
+    session()->api().send(path, this)->then(this, [this, path, apply](const HttpResult& r) {
+        API::decodeAside<SCPreviewList>(path, r, ErrorRule::Client, this, apply);
     });
 }
 
@@ -212,14 +218,18 @@ void PreviewsTab::togglePicker()
     redraw();
     if (!m.pickerOpen || !m.branchList.isEmpty())
         return;
-    session()->api().get<SCBranchList>(PreviewPaths::branches(ctx.ref.path()), this, [this](const Result<SCBranchList>& r) {
-        // A failure is silent: the menu stays away and the name can be typed.
+    // A failure is silent: the menu stays away and the name can be typed.
+    const auto apply = [this](const Result<SCBranchList>& r) {
         QStringList names;
         if (r.ok())
             for (const SCBranchList::B& b : r.value().branches.value_or(QList<SCBranchList::B>{}))
                 names << b.name;
         m.branchList = names;
         redraw();
+    };
+    const ApiPath path = PreviewPaths::branches(ctx.ref.path());
+    session()->api().send(path, this)->then(this, [this, path, apply](const HttpResult& r) {
+        API::decodeAside<SCBranchList>(path, r, ErrorRule::Client, this, apply);
     });
 }
 

@@ -159,7 +159,7 @@ QAbstractButton* SCPreviewDbCard::modeCell(const QString& mode) const
 
 void SCPreviewDbCard::load()
 {
-    m_session->api().get<SCPreviewDb>(m_path, this, [this](const Result<SCPreviewDb>& r) {
+    const auto apply = [this](const Result<SCPreviewDb>& r) {
         if (r.ok()) {
             m_s = r.value();
             m_mode = r.value().mode.value_or(QStringLiteral("shared"));
@@ -169,6 +169,12 @@ void SCPreviewDbCard::load()
         }
         m_loaded = true;
         redraw();
+    };
+    // The databases' names are the server's, of any length: a long reply is
+    // decoded off the GUI thread.
+    const ApiPath path = m_path;
+    m_session->api().send(path, this)->then(this, [this, path, apply](const HttpResult& r) {
+        API::decodeAside<SCPreviewDb>(path, r, ErrorRule::Client, this, apply);
     });
 }
 
@@ -217,7 +223,9 @@ void SCPreviewDbCard::save(const QJsonObject& body, const std::function<void()>&
                 ended();
             return;
         }
-        self->m_session->api().get<SCPreviewDb>(path, self, [self, ended](const Result<SCPreviewDb>& g) {
+        const auto apply = [self, ended](const Result<SCPreviewDb>& g) {
+            if (!self)
+                return;
             if (g.ok()) {
                 self->m_s = g.value();
                 if (g.value().mode)
@@ -228,6 +236,9 @@ void SCPreviewDbCard::save(const QJsonObject& body, const std::function<void()>&
             self->redraw();
             if (ended)
                 ended();
+        };
+        self->m_session->api().send(path, self)->then(self, [self, path, apply](const HttpResult& g) {
+            API::decodeAside<SCPreviewDb>(path, g, ErrorRule::Client, self, apply);
         });
     });
 }
@@ -261,13 +272,14 @@ void SCPreviewDbCard::redraw()
     m_cloneNote->setVisible(m_mode == QLatin1String("clone"));
 
     QList<QString> ids{QString()};
-    QStringList labels{QStringLiteral("Detect from the service's variables")};
-    for (const SCPreviewDb::Db& db : *m_s->databases) {
+    for (const SCPreviewDb::Db& db : *m_s->databases)
         ids << db.id;
-        labels << menuLabel(db); // the ids name the choice
-    }
     const QSignalBlocker block(m_menu);
+    // The labels are built only when the choices change (the ids name them).
     if (ids != m_menuIds) {
+        QStringList labels{QStringLiteral("Detect from the service's variables")};
+        for (const SCPreviewDb::Db& db : *m_s->databases)
+            labels << menuLabel(db);
         m_menuIds = ids;
         m_menu->clear();
         ShownText::addItems(m_menu, labels);

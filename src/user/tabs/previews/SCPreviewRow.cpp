@@ -35,10 +35,12 @@ QFont sourceFont() { return PGFont::system(10); }
 QFont commitFont() { return PGFont::mono(10); }
 QFont itemFont() { return PGFont::system(10.5, QFont::Medium); }
 
-QString oneLine(QString s)
+// The slice of a server text a row holds, on one line.
+QString heldLine(const QString& s)
 {
-    s.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return s;
+    QString held = ShownText::held(s);
+    held.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return held;
 }
 
 } // namespace
@@ -52,11 +54,14 @@ struct SCPreviewRow::Geometry {
 };
 
 SCPreviewRow::SCPreviewRow(const SCPreview& p, bool busy, const QDateTime& now)
-    : m_preview(p), m_tone(Theme::color(PreviewsModel::tone(p.status))), m_title(PreviewsModel::title(p)),
-      m_badge(PreviewsModel::badgeText(p).toUpper()), m_branch(p.prBranch.value_or(QString()))
+    : m_preview(p), m_tone(Theme::color(PreviewsModel::tone(p.status))), m_title(heldLine(PreviewsModel::title(p))),
+      m_status(heldLine(PreviewsModel::badgeText(p))), m_badge(m_status.toUpper()),
+      m_branch(heldLine(p.prBranch.value_or(QString())))
 {
+    // The row holds, measures, paints and names only slices of the server's
+    // texts; the preview itself (what a press acts on) keeps them whole.
     if (p.prTitle && !p.prTitle->isEmpty())
-        m_prTitle = *p.prTitle;
+        m_prTitle = heldLine(*p.prTitle);
     if (p.commitHash)
         m_commit = PreviewsModel::shortCommit(*p.commitHash);
     const PreviewsModel::Items items = PreviewsModel::items(p);
@@ -95,6 +100,7 @@ bool SCPreviewRow::redate(const QDateTime& now)
     if (next == *m_expiry)
         return false;
     m_expiry = next;
+    m_geometry.reset();
     for (Item& item : m_items)
         if (item.key == ExpiryKey) {
             item.label = next.text;
@@ -118,7 +124,18 @@ bool SCPreviewRow::isEnabled(const QString& key) const
 
 QString SCPreviewRow::accessibleName(const Item& item) { return item.label.isEmpty() ? item.tip : item.label; }
 
-SCPreviewRow::Geometry SCPreviewRow::geometry(int width) const
+const SCPreviewRow::Geometry& SCPreviewRow::geometry(int width) const
+{
+    // The height, the parts and the paint ask for the same width over and
+    // over: the texts are measured and elided once for it.
+    if (!m_geometry || m_geometryWidth != width) {
+        m_geometry = std::make_shared<const Geometry>(layOut(width));
+        m_geometryWidth = width;
+    }
+    return *m_geometry;
+}
+
+SCPreviewRow::Geometry SCPreviewRow::layOut(int width) const
 {
     Geometry g;
     g.tile = QRect(Pad, Pad, Tile, Tile);
@@ -137,9 +154,8 @@ SCPreviewRow::Geometry SCPreviewRow::geometry(int width) const
 
     if (m_prTitle) {
         const QFontMetrics fm(prTitleFont());
-        const QString line = oneLine(*m_prTitle);
-        g.prTitleElided = ShownText::advance(fm, line) > textW;
-        g.prTitleShown = g.prTitleElided ? ShownText::elided(fm, line, Qt::ElideRight, textW) : line;
+        g.prTitleShown = ShownText::elided(fm, *m_prTitle, Qt::ElideRight, textW);
+        g.prTitleElided = g.prTitleShown != *m_prTitle;
         g.prTitle = QRect(TextX, y, textW, fm.height());
         y += fm.height() + TextGap;
     }
@@ -196,7 +212,7 @@ int SCPreviewRow::partOf(const QString& key) const
 
 QList<PaintedRows::Part> SCPreviewRow::parts(int width) const
 {
-    const Geometry g = geometry(width);
+    const Geometry& g = geometry(width);
     QList<PaintedRows::Part> out;
     const auto text = [&](const QRect& r, const QString& name, const QString& tip = QString()) {
         PaintedRows::Part part;
@@ -209,7 +225,7 @@ QList<PaintedRows::Part> SCPreviewRow::parts(int width) const
     PaintedRows::Part row;
     row.rect = QRect(0, 0, width, g.height);
     row.name = m_title;
-    QStringList about{PreviewsModel::badgeText(m_preview)};
+    QStringList about{m_status};
     if (m_prTitle)
         about << *m_prTitle;
     if (!m_branch.isEmpty())
@@ -220,7 +236,7 @@ QList<PaintedRows::Part> SCPreviewRow::parts(int width) const
     out << row;
     text(g.title, m_title);
     // The badge reads as its status, as the status is written.
-    text(g.badge, PreviewsModel::badgeText(m_preview));
+    text(g.badge, m_status);
     if (m_prTitle)
         text(g.prTitle, *m_prTitle, g.prTitleElided ? plainTip(*m_prTitle) : QString());
     text(g.branch.united(g.branchIcon), m_branch);
@@ -245,7 +261,7 @@ QList<PaintedRows::Part> SCPreviewRow::parts(int width) const
 
 void SCPreviewRow::paint(QPainter& p, const QRect& rect, qreal dpr) const
 {
-    const Geometry g = geometry(rect.width());
+    const Geometry& g = geometry(rect.width());
     p.translate(rect.topLeft());
     p.setRenderHint(QPainter::Antialiasing, true);
 

@@ -6,6 +6,8 @@
 
 #include <QDateTime>
 
+#include <memory>
+
 #include <optional>
 
 class QPainter;
@@ -35,6 +37,7 @@ public:
 
     const SCPreview& preview() const { return m_preview; }
     qint64 prNumber() const { return m_preview.prNumber; }
+    // The texts as the row holds them: slices of the server's (ShownText::held).
     QString titleText() const { return m_title; }
     QString badgeText() const { return m_badge; } // as shown: upper case
     // What the badge shows (none when the preview has no parsable expiry).
@@ -62,16 +65,21 @@ public:
 
 private:
     struct Geometry;
-    Geometry geometry(int width) const;
+    const Geometry& geometry(int width) const;
+    Geometry layOut(int width) const;
     int headParts() const;
 
     SCPreview m_preview;
     QColor m_tone;
     QString m_title;
+    QString m_status; // the badge's text as the status is written
     QString m_badge;
     std::optional<QString> m_prTitle;
     QString m_branch;
     std::optional<QString> m_commit;
     std::optional<PreviewsModel::Expiry> m_expiry;
     QList<Item> m_items;
+    // The layout for the last width asked (shared by the copies of the row).
+    mutable std::shared_ptr<const Geometry> m_geometry;
+    mutable int m_geometryWidth = -1;
 };
