@@ -8,6 +8,7 @@
 #include "SecretService.h"
 #include "Server.h"
 #include "TestWire.h"
+#include "TokenWaits.h"
 #include "Wait.h"
 #include "app/MainWindow.h"
 #include "core/API.h"
@@ -148,22 +149,6 @@ int closeRightAfter(int argc, char** argv, const QByteArray& mode, const QUrl& o
     UrlOpener::install({});
     Config::resetForTests();
     return code;
-}
-
-std::optional<QString> readBack(TokenStore& store)
-{
-    std::optional<std::optional<QString>> got;
-    store.read(&store, [&](std::optional<QString> t) { got = t; });
-    if (!waitUntil([&] { return got.has_value(); }))
-        return QStringLiteral("<no answer>");
-    return *got;
-}
-
-[[nodiscard]] bool removeToken(TokenStore& store)
-{
-    bool done = false;
-    store.remove(&store, [&] { done = true; });
-    return waitUntil([&] { return done; });
 }
 
 } // namespace

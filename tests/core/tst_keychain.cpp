@@ -5,6 +5,7 @@
 #include "Platform.h"
 #include "SecretService.h"
 #include "TestWire.h"
+#include "TokenWaits.h"
 #include "Wait.h"
 #include "core/SecretStoreTokenStore.h"
 #include "core/Session.h"
@@ -94,28 +95,6 @@ int signInAndQuit(int argc, char** argv, const QByteArray& mode)
     return code;
 }
 
-std::optional<QString> readBack(TokenStore& store)
-{
-    std::optional<std::optional<QString>> got;
-    store.read(&store, [&](std::optional<QString> t) { got = t; });
-    if (!waitUntil([&] { return got.has_value(); }))
-        return QStringLiteral("<no answer>");
-    return *got;
-}
-
-bool writeToken(TokenStore& store, const QString& token)
-{
-    std::optional<bool> saved;
-    store.write(token, &store, [&](bool ok) { saved = ok; });
-    return waitUntil([&] { return saved.has_value(); }) && *saved;
-}
-
-[[nodiscard]] bool removeToken(TokenStore& store)
-{
-    bool done = false;
-    store.remove(&store, [&] { done = true; });
-    return waitUntil([&] { return done; });
-}
 } // namespace
 
 class TestKeychain : public QObject {
