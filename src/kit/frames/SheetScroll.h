@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QScrollArea>
 
 #include <functional>
@@ -74,5 +75,5 @@ private:
     SheetScroll* m_scroll;
     std::function<int()> m_around;
     std::function<void(int)> m_across;
-    QObject* m_watched = nullptr;
+    QPointer<QObject> m_watched; // the window under the sheet, watched for its size
 };
