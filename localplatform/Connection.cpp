@@ -78,6 +78,7 @@ Connection::Connection(Server* server, QSslSocket* socket, quint64 id)
 
 void Connection::onReadyRead()
 {
+    const Server::Busy busy(m_server);
     if (m_state == State::Draining) {
         m_socket->skip(m_socket->bytesAvailable());
         return;
@@ -298,6 +299,7 @@ void Connection::refuse(int status)
 
 void Connection::finish(const Reply& r)
 {
+    const Server::Busy busy(m_server);
     if (m_state != State::Answering)
         return;
     if (r.drop) {
@@ -326,6 +328,9 @@ void Connection::finish(const Reply& r)
     if (!noBody && !m_head)
         out += r.body;
     m_socket->write(out);
+    // Encrypted now, while the server's time is counted, not later in the
+    // socket's own handling.
+    m_socket->flush();
 
     if (!m_keepAlive) {
         closeAfterWrite();
@@ -339,6 +344,7 @@ void Connection::finish(const Reply& r)
 
 void Connection::startStream(const Stream& s)
 {
+    const Server::Busy busy(m_server);
     if (m_state != State::Answering)
         return;
     m_state = State::Streaming;
@@ -381,6 +387,7 @@ void Connection::writeChunk(qsizetype index)
         return;
     }
     auto write = [this, index] {
+        const Server::Busy busy(m_server);
         if (m_state != State::Streaming)
             return;
         m_socket->write(m_stream.chunks[index].second);
@@ -396,6 +403,7 @@ void Connection::writeChunk(qsizetype index)
 
 void Connection::writeFill()
 {
+    const Server::Busy busy(m_server);
     if (m_state != State::Streaming || m_fillWaiting)
         return;
     const QByteArray& piece = m_stream.fill;
@@ -424,6 +432,7 @@ void Connection::writeFill()
             return endStream();
         m_fillWaiting = true;
         QTimer::singleShot(m_stream.fillEveryMs, Qt::PreciseTimer, this, [this, remaining] {
+            const Server::Busy busy(m_server);
             m_fillWaiting = false;
             if (m_state != State::Streaming)
                 return;
@@ -449,6 +458,7 @@ void Connection::writeFill()
 
 void Connection::endStream()
 {
+    const Server::Busy busy(m_server);
     if (m_state != State::Streaming)
         return;
     disconnect(m_socket, &QSslSocket::encryptedBytesWritten, this, &Connection::writeFill);

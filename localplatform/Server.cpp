@@ -288,10 +288,27 @@ void Server::setStreamFilter(StreamFilter filter)
     m_streamFilter = std::move(filter);
 }
 
+Server::Busy::Busy(Server* server) : m_server(server)
+{
+    if (!m_server)
+        return;
+    m_outermost = m_server->m_busyDepth++ == 0;
+    if (m_outermost)
+        m_clock.start();
+}
+
+Server::Busy::~Busy()
+{
+    if (!m_server)
+        return;
+    --m_server->m_busyDepth;
+    if (m_outermost)
+        m_server->m_busyNsecs += m_clock.nsecsElapsed();
+}
+
 Server::Dispatch Server::dispatch(const Request& r, bool upgradeable)
 {
-    QElapsedTimer busy;
-    busy.start();
+    const Busy busy(this);
     Dispatch d = dispatchUnfiltered(r, upgradeable);
     if (m_replyFilter && d.kind == Dispatch::Answered)
         if (Reply* reply = std::get_if<Reply>(&d.answer))
@@ -299,7 +316,6 @@ Server::Dispatch Server::dispatch(const Request& r, bool upgradeable)
     if (m_streamFilter && d.kind == Dispatch::Answered)
         if (Stream* stream = std::get_if<Stream>(&d.answer))
             m_streamFilter(r, *stream);
-    m_busyNsecs += busy.nsecsElapsed();
     return d;
 }
 

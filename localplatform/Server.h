@@ -2,6 +2,7 @@
 
 #include "Http.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -77,11 +78,26 @@ public:
     using StreamFilter = std::function<void(const Request&, Stream&)>;
     void setStreamFilter(StreamFilter filter);
 
-    // How long the server has spent answering requests so far (routes and
-    // filters, on the thread it runs on), in nanoseconds: a test that runs
-    // the server beside the client on one thread takes it out of the
-    // client's time.
+    // How long the server has spent answering requests so far (reading
+    // them, its routes and filters, encrypting and writing the answers, on
+    // the thread it runs on), in nanoseconds: a test that runs the server
+    // beside the client on one thread takes it out of the client's time.
     qint64 busyNsecs() const { return m_busyNsecs; }
+    // Counts the time from here to the end of the scope as the server's
+    // (busyNsecs); a scope inside another counts once. A null server counts
+    // nothing.
+    class Busy {
+    public:
+        explicit Busy(Server* server);
+        ~Busy();
+        Busy(const Busy&) = delete;
+        Busy& operator=(const Busy&) = delete;
+
+    private:
+        QPointer<Server> m_server;
+        bool m_outermost = false;
+        QElapsedTimer m_clock;
+    };
 
     // The patterns of the plain (not streamed, not WebSocket) routes of a
     // method, in the order they were registered.
@@ -158,6 +174,7 @@ private:
     ReplyFilter m_replyFilter;
     StreamFilter m_streamFilter;
     qint64 m_busyNsecs = 0;
+    int m_busyDepth = 0;
     QList<Request> m_journal;
     quint64 m_connections = 0;
     struct PendingSocket {

@@ -252,6 +252,17 @@ public:
         return call<T>(path, QStringLiteral("GET"), std::nullopt, owner, std::forward<F>(handler), rule);
     }
 
+    // get() of a reply the server decides the length of (a list): a long
+    // body is decoded off the main thread (decodeAside), and `handler` runs
+    // once it is read, only while `owner` lives.
+    template <class T, class F>
+    Call* getAside(const ApiPath& path, QObject* owner, F&& handler, ErrorRule rule = ErrorRule::Client) const
+    {
+        return send(path, owner)->then(owner, [path, owner, rule, h = std::forward<F>(handler)](const HttpResult& r) {
+            decodeAside<T>(path, r, rule, owner, h);
+        });
+    }
+
     // POST path with body and decode into T.
     template <class T, class F>
     Call* post(const ApiPath& path, const std::optional<QJsonObject>& body, QObject* owner, F&& handler,

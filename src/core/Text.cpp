@@ -105,35 +105,49 @@ QString Text::capitalized(const QString& text)
 
 void Text::appendJsonQuoted(QString& out, const QString& text, Slash slash)
 {
-    out += QLatin1Char('"');
     const qsizetype n = text.size();
+    out += QLatin1Char('"');
+    // Characters that go as they are, appended a run at a time: a text of
+    // megabytes is copied, not built a character after the other.
+    const QChar* at = text.constData();
+    qsizetype run = 0;
+    auto flush = [&](qsizetype i) {
+        if (i > run)
+            out.append(at + run, i - run);
+        run = i + 1;
+    };
     for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        switch (c.unicode()) {
-        case '"': out += QLatin1String("\\\""); break;
-        case '\\': out += QLatin1String("\\\\"); break;
-        case '\b': out += QLatin1String("\\b"); break;
-        case '\f': out += QLatin1String("\\f"); break;
-        case '\n': out += QLatin1String("\\n"); break;
-        case '\r': out += QLatin1String("\\r"); break;
-        case '\t': out += QLatin1String("\\t"); break;
+        const QChar c = at[i];
+        const char16_t u = c.unicode();
+        if (u >= 0x20 && u != '"' && u != '\\' && u != '/' && u != 0xFEFF && !c.isSurrogate())
+            continue;
+        switch (u) {
+        case '"': flush(i); out += QLatin1String("\\\""); break;
+        case '\\': flush(i); out += QLatin1String("\\\\"); break;
+        case '\b': flush(i); out += QLatin1String("\\b"); break;
+        case '\f': flush(i); out += QLatin1String("\\f"); break;
+        case '\n': flush(i); out += QLatin1String("\\n"); break;
+        case '\r': flush(i); out += QLatin1String("\\r"); break;
+        case '\t': flush(i); out += QLatin1String("\\t"); break;
         case '/':
-            out += slash == Slash::Escaped ? QLatin1String("\\/") : QLatin1String("/");
+            if (slash == Slash::Escaped) {
+                flush(i);
+                out += QLatin1String("\\/");
+            }
             break;
-        case 0xFEFF: out += QLatin1String("\\ufeff"); break;
+        case 0xFEFF: flush(i); out += QLatin1String("\\ufeff"); break;
         default:
-            if (c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
-                out += c;
-                out += text.at(++i);
-            } else if (c.unicode() < 0x20 || c.isSurrogate()) {
-                // A surrogate without its pair has no UTF-8 form: only its
-                // escape keeps it.
-                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            if (c.isHighSurrogate() && i + 1 < n && at[i + 1].isLowSurrogate()) {
+                ++i; // the pair goes as it is
             } else {
-                out += c;
+                // A control character, or a surrogate without its pair (it
+                // has no UTF-8 form: only its escape keeps it).
+                flush(i);
+                out += QStringLiteral("\\u%1").arg(u, 4, 16, QLatin1Char('0'));
             }
         }
     }
+    flush(n);
     out += QLatin1Char('"');
 }
 

@@ -1265,6 +1265,9 @@ private slots:
         for (int i = 0; i < 4; ++i)
             cut += QStringLiteral("\U0001F1E9\U0001F1EA");
         QTest::newRow("graphemes") << backup("x", flags) << cut;
+        // A name of megabytes is cut the same way, line breaks near its ends included.
+        const QString longName = QStringLiteral("first\nline") + QString(3 << 20, QLatin1Char('m')) + QStringLiteral("e\r\nnd");
+        QTest::newRow("megabytes") << backup("x", longName) << QStringLiteral("first line m...e nd");
     }
     void displayName()
     {

@@ -32,21 +32,29 @@ QString AccountText::codesFileText(const QList<QString>& codes)
 
 QString AccountText::groupedSecret(const QString& secret)
 {
-    QStringList groups;
+    // Built in one string, a group at a time: a secret of megabytes is not
+    // cut into a list of hundreds of thousands of strings first.
+    QString out;
+    out.reserve(secret.size() + secret.size() / 4 + 1);
+    auto group = [&](qsizetype from, qsizetype to) {
+        if (!out.isEmpty())
+            out += QLatin1Char(' ');
+        out.append(secret.constData() + from, to - from);
+    };
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, secret);
     qsizetype start = 0;
     int inGroup = 0;
     qsizetype pos;
     while ((pos = finder.toNextBoundary()) != -1) {
         if (++inGroup == 4) {
-            groups << secret.mid(start, pos - start);
+            group(start, pos);
             start = pos;
             inGroup = 0;
         }
     }
     if (start < secret.size())
-        groups << secret.mid(start);
-    return groups.join(QLatin1Char(' '));
+        group(start, secret.size());
+    return out;
 }
 
 QString AccountText::maskedSecret(const QString& secret) { return QString(qBound(8, graphemes(secret), 24), kBullet); }

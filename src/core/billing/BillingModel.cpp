@@ -103,8 +103,9 @@ void BillingModel::loadStage2(const std::shared_ptr<LoadRun>& run)
                                              m_state.trial = *r.value();
                                      }),
                                      ErrorRule::Pages);
-    api.call<std::optional<PGInvoices>>(
-        BillingPaths::invoices(), kGet, std::nullopt, this,
+    // The lists are read off the main thread: the server decides their length.
+    api.getAside<std::optional<PGInvoices>>(
+        BillingPaths::invoices(), this,
         stage2->part<std::optional<PGInvoices>>([this](const Result<std::optional<PGInvoices>>& r) {
             if (!r.ok()) {
                 m_state.invoicesErr = r.error().text();
@@ -153,12 +154,12 @@ void BillingModel::loadStage3(const std::shared_ptr<LoadRun>& run)
         if (run->done)
             run->done();
     });
-    api.call<std::optional<PGTxList>>(BillingPaths::transactions(QStringLiteral("deployments")), kGet, std::nullopt, this,
+    api.getAside<std::optional<PGTxList>>(BillingPaths::transactions(QStringLiteral("deployments")), this,
                                       stage3->part<std::optional<PGTxList>>([run](const Result<std::optional<PGTxList>>& r) {
                                           run->deploy = r;
                                       }),
                                       ErrorRule::Pages);
-    api.call<std::optional<PGTxList>>(BillingPaths::transactions(QStringLiteral("databases")), kGet, std::nullopt, this,
+    api.getAside<std::optional<PGTxList>>(BillingPaths::transactions(QStringLiteral("databases")), this,
                                       stage3->part<std::optional<PGTxList>>([run](const Result<std::optional<PGTxList>>& r) {
                                           run->db = r;
                                       }),

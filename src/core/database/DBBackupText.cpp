@@ -46,20 +46,48 @@ bool hasControl(const QString& s)
 
 } // namespace
 
-QString displayName(const DBBackup& b)
+namespace {
+
+// `name` on one line: each line break shows as a space.
+QString oneLine(QString name)
 {
-    // One line whatever the name holds: each line break shows as a space.
-    QString name = b.filename.value_or(b.id);
     name.replace(QLatin1String("\r\n"), QLatin1String(" "));
     for (QChar& c : name)
         if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\v') || c == QLatin1Char('\f')
             || c == QChar(0x85) || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
             c = QLatin1Char(' ');
+    return name;
+}
+
+// The first 12 and the last 4 characters of a name of more than 30, "..."
+// between; a name of 30 or fewer whole.
+QString cutName(const QString& name)
+{
     const QList<qsizetype> at = graphemes(name);
     const qsizetype count = at.size() - 1;
     if (count <= 30)
         return name;
     return name.left(at.at(12)) + QStringLiteral("...") + name.mid(at.at(count - 4));
+}
+
+} // namespace
+
+QString displayName(const DBBackup& b)
+{
+    const QString whole = b.filename.value_or(b.id);
+    // A long name is read at its two ends only: its start holds far more
+    // than 30 characters, and breaking the whole of a name of megabytes
+    // into characters would hold the window.
+    constexpr qsizetype kEnd = 1024;
+    if (whole.size() > 2 * kEnd) {
+        const QString head = oneLine(whole.left(kEnd));
+        const QString tail = oneLine(whole.right(kEnd));
+        const QList<qsizetype> first = graphemes(head);
+        const QList<qsizetype> last = graphemes(tail);
+        if (first.size() > 31 && last.size() > 5)
+            return head.left(first.at(12)) + QStringLiteral("...") + tail.mid(last.at(last.size() - 5));
+    }
+    return cutName(oneLine(whole));
 }
 
 QString sizeMB(std::optional<double> bytes)

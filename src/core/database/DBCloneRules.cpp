@@ -82,7 +82,7 @@ QList<DBAnonColumn> DBCloneRules::shown(const QList<DBAnonColumn>& columns, cons
     const QString q = query.toLower();
     QList<DBAnonColumn> out;
     for (const DBAnonColumn& c : columns)
-        if (c.key().toLower().contains(q))
+        if (c.key().contains(q, Qt::CaseInsensitive))
             out.append(c);
     return out;
 }

@@ -54,7 +54,7 @@ QList<DBTable> DBStudioModel::filteredTables() const
     const QString needle = m_filter.toLower();
     QList<DBTable> out;
     for (const DBTable& t : m_tables)
-        if (t.name.toLower().contains(needle))
+        if (t.name.contains(needle, Qt::CaseInsensitive))
             out.append(t);
     return out;
 }

@@ -53,7 +53,7 @@ std::optional<PGCFAccount> activeAccount(const QList<PGCFAccount>& accounts, con
 
 bool zoneShown(const PGCFZone& zone, const QString& filter)
 {
-    return filter.isEmpty() || zone.name.toLower().contains(filter.toLower());
+    return filter.isEmpty() || zone.name.contains(filter, Qt::CaseInsensitive);
 }
 
 std::optional<PGCFZone> keepActive(const QList<PGCFZone>& zones, const std::optional<PGCFZone>& active)

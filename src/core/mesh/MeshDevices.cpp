@@ -36,10 +36,10 @@ bool passes(const PGMeshNode& n, Filter filter, const QString& needle, const QDa
     const QString texts[] = {n.name, n.hostname.value_or(QString()), n.user.value_or(QString()),
                              n.ipv4.value_or(QString()), n.ipv6.value_or(QString())};
     for (const QString& t : texts)
-        if (t.toLower().contains(needle))
+        if (t.contains(needle, Qt::CaseInsensitive))
             return true;
     for (const QString& t : n.tags.value_or(QList<QString>{}))
-        if (t.toLower().contains(needle))
+        if (t.contains(needle, Qt::CaseInsensitive))
             return true;
     return false;
 }

@@ -151,7 +151,7 @@ QList<PGMonitor::Project> filtered(const QList<PGMonitor::Project>& projects, co
     const QString needle = query.toLower();
     QList<PGMonitor::Project> out;
     for (const PGMonitor::Project& p : projects) {
-        if (!needle.isEmpty() && !p.projectName.toLower().contains(needle))
+        if (!needle.isEmpty() && !p.projectName.contains(needle, Qt::CaseInsensitive))
             continue;
         if (typeFilter != QLatin1String("all")) {
             const QList<PGMonitor::Resource> rs = p.resources.value_or(QList<PGMonitor::Resource>());

@@ -76,7 +76,8 @@ void SettingsModel::load()
 void SettingsModel::reload(QObject* owner, std::function<void()> then)
 {
     QPointer<SettingsModel> self(this);
-    api().get<SFServiceResponse>(m_ctx.ref.path(), owner, [self, then](const Result<SFServiceResponse>& r) {
+    // The service holds its variables: the server decides how long it is.
+    api().getAside<SFServiceResponse>(m_ctx.ref.path(), owner, [self, then](const Result<SFServiceResponse>& r) {
         if (self && !r.isCancelled()) {
             if (r.ok()) {
                 self->f.apply(r.value().service);

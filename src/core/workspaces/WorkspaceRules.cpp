@@ -48,7 +48,7 @@ QList<Workspace> WorkspaceRules::ordered(const QList<Workspace>& projects, const
 
 bool WorkspaceRules::matches(const Workspace& w, const QString& query)
 {
-    return query.isEmpty() || w.name.toLower().contains(query.toLower());
+    return query.isEmpty() || w.name.contains(query, Qt::CaseInsensitive);
 }
 
 std::optional<Workspace> WorkspaceRules::firstMatch(const QList<Workspace>& ordered, const QString& query)

@@ -141,7 +141,33 @@ QSize Label::textExtras() const
     return {around.left() + around.right(), around.top() + around.bottom()};
 }
 
+Label::HeightKey Label::heightKey() const
+{
+    return {text(),   font(),   int(textFormat()), wordWrap(),        m_anywhere, int(alignment()),
+            indent(), margin(), contentsMargins(), frameWidth()};
+}
+
 int Label::heightForWidth(int width) const
+{
+    if (text().isEmpty())
+        return measuredHeightForWidth(width);
+    HeightKey key = heightKey();
+    if (!(key == m_heightKey)) {
+        m_heightKey = std::move(key);
+        m_heightsHeld = 0;
+        m_heightsNext = 0;
+    }
+    for (int i = 0; i < m_heightsHeld; ++i)
+        if (m_heights[size_t(i)].x() == width)
+            return m_heights[size_t(i)].y();
+    const int height = measuredHeightForWidth(width);
+    m_heights[size_t(m_heightsNext)] = QPoint(width, height);
+    m_heightsNext = (m_heightsNext + 1) % HeightsKept;
+    m_heightsHeld = std::min(m_heightsHeld + 1, HeightsKept);
+    return height;
+}
+
+int Label::measuredHeightForWidth(int width) const
 {
     if (!anywhere())
         return QLabel::heightForWidth(width);

@@ -4,8 +4,10 @@
 #include <QFont>
 #include <QLabel>
 #include <QMargins>
+#include <QPoint>
 #include <QString>
 
+#include <array>
 #include <memory>
 
 class QTextDocument;
@@ -56,6 +58,32 @@ private:
     QTextDocument* anywhereDocument() const;
     QMargins aroundText() const;
     QSize textExtras() const;
+
+    // QLabel lays its whole text out for every height it is asked, and a
+    // layout asks each label again whenever anything on the page changes: a
+    // page of wrapped labels costs a layout of each of them per change. The
+    // label keeps the last few heights it gave while what they depend on
+    // (text, font, wrapping, alignment, margins) stays as it was.
+    struct HeightKey {
+        QString text;
+        QFont font;
+        int format = 0;
+        bool wrap = false;
+        bool anywhere = false;
+        int alignment = 0;
+        int indent = 0;
+        int margin = 0;
+        QMargins contents;
+        int frame = 0;
+        bool operator==(const HeightKey&) const = default;
+    };
+    HeightKey heightKey() const;
+    int measuredHeightForWidth(int width) const;
+    static constexpr int HeightsKept = 4;
+    mutable HeightKey m_heightKey;
+    mutable std::array<QPoint, HeightsKept> m_heights{}; // (width, height)
+    mutable int m_heightsHeld = 0;
+    mutable int m_heightsNext = 0;
 
     bool m_anywhere = false;
     // Lays the held text out when QLabel draws it without a document of its

@@ -92,7 +92,9 @@ PGFieldLabel::PGFieldLabel(const QString& label, QWidget* content, const std::op
 
 void PGFieldLabel::setLabel(const QString& label)
 {
-    m_caption->setText(label.toUpper());
+    // Capitals of the slice the caption holds: the whole of a long text is
+    // not converted to be cut after.
+    m_caption->setText(ShownText::held(label).toUpper());
     // The input is named by the caption as written (not in capitals), unless
     // it was given a name of its own; a name that only repeats the
     // placeholder (an example value) gives way to the caption.

@@ -150,12 +150,16 @@ QImage shadowImage(double blur, double opacity)
     // Three box blurs approximate a Gaussian of the given radius.
     const int r = std::max(1, int(std::lround(blur * scale / 2.0)));
     const int W = img.width(), H = img.height();
+    // The pixels are reached directly: QImage::scanLine() per pixel checks
+    // for a detach each time, and the blur reads every pixel six times.
+    uchar* const bits = img.bits();
+    const qsizetype stride = img.bytesPerLine();
     std::vector<int> line(std::max(W, H));
     auto pass = [&](bool horizontal) {
         const int n = horizontal ? W : H, m = horizontal ? H : W;
         for (int j = 0; j < m; ++j) {
             auto at = [&](int i) -> QRgb& {
-                return reinterpret_cast<QRgb*>(img.scanLine(horizontal ? j : i))[horizontal ? i : j];
+                return reinterpret_cast<QRgb*>(bits + (horizontal ? j : i) * stride)[horizontal ? i : j];
             };
             for (int i = 0; i < n; ++i)
                 line[i] = qAlpha(at(i));

@@ -157,7 +157,10 @@ void DBBackupRow::setBackup(const DBBackup& b, const std::optional<DBProgress>& 
     }
 }
 
-QString DBBackupRow::accessibleName() const { return m_backup.filename.value_or(m_backup.id).simplified(); }
+QString DBBackupRow::accessibleName() const
+{
+    return ShownText::spoken(m_backup.filename.value_or(m_backup.id)).simplified();
+}
 
 QStringList DBBackupRow::lineTexts() const
 {

@@ -144,7 +144,7 @@ bool VariablesTab::State::hasSecrets() const
     return false;
 }
 
-bool VariablesTab::isPasswordLike(const QString& key) { return key.toLower().contains(QLatin1String("password")); }
+bool VariablesTab::isPasswordLike(const QString& key) { return key.contains(QLatin1String("password"), Qt::CaseInsensitive); }
 
 VariablesTab::VariablesTab(const TabContext& context, Session* session, QWidget* parent)
     : TabView(context, session, parent), m_session(session), m_loadScope(new RequestScope(this))
@@ -456,7 +456,8 @@ void VariablesTab::rebuildList()
 void VariablesTab::reload(QObject* owner, std::function<void()> then)
 {
     QPointer<VariablesTab> self(this);
-    api().get<SFServiceResponse>(ctx.ref.path(), owner, [self, then](const Result<SFServiceResponse>& r) {
+    // The service holds its variables: the server decides how long it is.
+    api().getAside<SFServiceResponse>(ctx.ref.path(), owner, [self, then](const Result<SFServiceResponse>& r) {
         if (self && !r.isCancelled()) {
             State& s = self->s;
             if (r.ok()) {

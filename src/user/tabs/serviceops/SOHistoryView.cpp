@@ -35,6 +35,8 @@ void SOHistoryView::setQuery(const QString& applied, bool regex)
 
 void SOHistoryView::fontChanged()
 {
+    m_shown.clear();
+    m_before.clear();
     m_timeWidth = fontMetrics().horizontalAdvance(QStringLiteral("May 00 00:00:00.000"));
     m_tagWidth = fontMetrics().horizontalAdvance(QStringLiteral("err"));
 }
@@ -54,6 +56,30 @@ QString SOHistoryView::rowSpoken(qsizetype row) const
            + QLatin1Char(' ') + SOAnsi::strip(l.message);
 }
 
+const SOHistoryView::Shown& SOHistoryView::shown(qsizetype row) const
+{
+    const QString& message = m_lines->at(row).message;
+    const QChar* key = message.constData();
+    if (auto it = m_shown.constFind(key); it != m_shown.cend() && it->message.size() == message.size())
+        return *it;
+    if (auto it = m_before.find(key); it != m_before.end() && it->message.size() == message.size())
+        return *m_shown.insert(key, std::move(*it));
+    Shown s{message, ShownText::lines(SOAnsi::strip(message), HistorySlices), 0};
+    // Line breaks inside a message are shown as spaces: one row, one line.
+    s.text.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
+    s.width = fontMetrics().horizontalAdvance(s.text);
+    return *m_shown.insert(key, std::move(s));
+}
+
+void SOHistoryView::paintEvent(QPaintEvent* event)
+{
+    // Only the rows of the last paint are kept.
+    m_before.swap(m_shown);
+    m_shown.clear();
+    LineView::paintEvent(event);
+    m_before.clear();
+}
+
 void SOHistoryView::paintRow(QPainter& p, qsizetype row, const QRect& rect)
 {
     const SOLogLine& l = m_lines->at(row);
@@ -70,12 +96,9 @@ void SOHistoryView::paintRow(QPainter& p, qsizetype row, const QRect& rect)
                err ? QStringLiteral("err") : QStringLiteral("out"));
     x += m_tagWidth + 8;
 
-    const QString message = ShownText::lines(SOAnsi::strip(l.message), HistorySlices);
+    const QString& shown = this->shown(row).text;
     const QColor base = err ? Theme::alpha(QColor(254, 202, 202), 0.9) : Theme::grey(Theme::Grey::zinc300);
-    const QList<SOAnsi::Range> ranges = m_highlighter.ranges(message);
-    // Line breaks inside a message are shown as spaces: one row, one line.
-    QString shown = message;
-    shown.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
+    const QList<SOAnsi::Range> ranges = m_highlighter.ranges(shown);
     if (ranges.isEmpty()) {
         p.setPen(base);
         p.drawText(QRect(x, rect.y(), 1 << 20, rect.height()), Qt::AlignLeft | Qt::AlignVCenter, shown);
@@ -103,6 +126,5 @@ void SOHistoryView::paintRow(QPainter& p, qsizetype row, const QRect& rect)
 
 int SOHistoryView::rowWidth(qsizetype row) const
 {
-    const SOLogLine& l = m_lines->at(row);
-    return 10 + m_timeWidth + 8 + m_tagWidth + 8 + fontMetrics().horizontalAdvance(ShownText::lines(SOAnsi::strip(l.message), HistorySlices)) + 12;
+    return 10 + m_timeWidth + 8 + m_tagWidth + 8 + shown(row).width + 12;
 }

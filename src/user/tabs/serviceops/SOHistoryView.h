@@ -3,6 +3,8 @@
 #include "user/tabs/serviceops/SOAnsi.h"
 #include "kit/LineView.h"
 
+#include <QHash>
+
 class SOHistoryLines;
 
 // The rows of the log history: the time, "out" or "err", and the message
@@ -20,12 +22,26 @@ public:
     QString rowSpoken(qsizetype row) const override;
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void paintRow(QPainter& p, qsizetype row, const QRect& rect) override;
     int rowWidth(qsizetype row) const override;
     void fontChanged() override;
 
 private:
+    // What a row shows of its message (the start of it, without escape
+    // sequences, on one line) and how wide that is: a row is drawn and
+    // measured in the same paint, and again in the next while it stays in
+    // view, and a message of megabytes is read once for all of them.
+    struct Shown {
+        QString message; // the row's message (it keeps the key's text alive)
+        QString text;
+        int width = 0;
+    };
+    const Shown& shown(qsizetype row) const;
+
     const SOHistoryLines* m_lines;
+    mutable QHash<const QChar*, Shown> m_shown;  // rows of this paint, by their message
+    mutable QHash<const QChar*, Shown> m_before; // rows of the paint before
     SOAnsi::Highlighter m_highlighter;
     int m_timeWidth = 0;
     int m_tagWidth = 0;

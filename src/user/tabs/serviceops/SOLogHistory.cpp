@@ -102,7 +102,7 @@ bool SOLogHistory::matches(const SOLogLine& line, const QString& stream, const Q
         return true;
     if (regex)
         return SOAnsi::Highlighter(applied, true).matches(line.message);
-    return line.message.toLower().contains(applied.toLower());
+    return line.message.contains(applied, Qt::CaseInsensitive);
 }
 
 QList<QPair<QString, QString>> SOLogHistory::searchItems(const QString& applied, bool regex, const QString& range,
@@ -413,7 +413,8 @@ void SOLogHistory::run(const std::optional<QString>& to, bool paging)
                                            SOQuery::string(searchItems(m_applied, m_regex, m_range, to, m_stream)));
     QObject* owner = paging ? m_pageScope->owner() : m_keyScope->owner();
     const bool append = paging && to.has_value();
-    m_session->api().get<SOSearchResult>(path, owner, [this, append](const Result<SOSearchResult>& r) {
+    // The server decides how many lines, and how long: read off the main thread.
+    m_session->api().getAside<SOSearchResult>(path, owner, [this, append](const Result<SOSearchResult>& r) {
         if (r.ok()) {
             if (append)
                 m_lines.appendOlder(r->lines);
@@ -497,7 +498,7 @@ void SOLogHistory::onEvent(const QByteArray& data)
         return;
     if (!m_applied.isEmpty()) {
         const bool pass = m_regex ? m_filter.matches(line->message)
-                                  : line->message.toLower().contains(m_applied.toLower());
+                                  : line->message.contains(m_applied, Qt::CaseInsensitive);
         if (!pass)
             return;
     }

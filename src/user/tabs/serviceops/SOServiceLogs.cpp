@@ -458,7 +458,7 @@ void SOServiceLogs::setLoading(bool loading)
 void SOServiceLogs::loadDeps()
 {
     const ApiPath path = ServicePaths::deploymentsLatest(m_ctx.ref.path(), 20);
-    m_session->api().get<SODepList>(path, this, [this](const Result<SODepList>& r) {
+    m_session->api().getAside<SODepList>(path, this, [this](const Result<SODepList>& r) {
         if (!r.ok())
             return;
         m_deps = r->deployments;
