@@ -500,6 +500,10 @@ private:
 
 void Sweeper::record(const QString& step, qint64 stallMs, qint64 ms)
 {
+    // The platform keeps every request it was sent, for tests to read; the
+    // sweep reads none, and the requests that send long texts back are not
+    // the client's memory.
+    m_platform.server().clearJournal();
     m_out.steps << Step{m_screen, step, stallMs, ms, bench::statusMiB("VmRSS") - m_startMiB};
     if (stallMs > m_limits.stallMs)
         m_out.problems << QStringLiteral("%1: the event loop stalled %2 ms (at most %3)")

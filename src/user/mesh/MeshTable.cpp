@@ -2,6 +2,7 @@
 
 #include "core/KeptRows.h"
 #include "kit/PGFont.h"
+#include "kit/ShownText.h"
 #include "kit/Theme.h"
 #include "kit/feedback/PlainTip.h"
 #include "kit/feedback/PGBusy.h"
@@ -154,6 +155,19 @@ MeshRowsModel::MeshRowsModel(QStringList heads, QObject* parent) : QAbstractTabl
 
 void MeshRowsModel::setRows(QList<Row> rows, QStringList keys)
 {
+    // The rows keep what they show of each text: its slice. A cell's text
+    // that is cut is still copied whole.
+    for (Row& r : rows)
+        for (Cell& c : r) {
+            if (c.text.size() > ShownText::HeldMost) {
+                if (!c.copy)
+                    c.copy = c.text;
+                c.text = ShownText::held(c.text);
+            }
+            c.tip = ShownText::held(c.tip);
+            c.spoken = ShownText::spoken(c.spoken);
+            c.description = ShownText::spoken(c.description);
+        }
     if (keys.size() != rows.size())
         keys.clear(); // known by place
     m_spinning = false;
