@@ -1267,7 +1267,7 @@ private slots:
         QTest::newRow("graphemes") << backup("x", flags) << cut;
         // A name of megabytes is cut the same way, line breaks near its ends included.
         const QString longName = QStringLiteral("first\nline") + QString(3 << 20, QLatin1Char('m')) + QStringLiteral("e\r\nnd");
-        QTest::newRow("megabytes") << backup("x", longName) << QStringLiteral("first line m...e nd");
+        QTest::newRow("megabytes") << backup("x", longName) << QStringLiteral("first linemm...e nd");
     }
     void displayName()
     {
