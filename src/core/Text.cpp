@@ -103,6 +103,15 @@ QString Text::capitalized(const QString& text)
     return out;
 }
 
+bool Text::shownContains(const QString& text, QStringView needle)
+{
+    if (text.size() <= 2 * ShownEnd + 1)
+        return text.contains(needle, Qt::CaseInsensitive);
+    const QStringView whole(text);
+    return whole.left(ShownEnd).contains(needle, Qt::CaseInsensitive)
+           || whole.right(ShownEnd).contains(needle, Qt::CaseInsensitive);
+}
+
 void Text::appendJsonQuoted(QString& out, const QString& text, Slash slash)
 {
     const qsizetype n = text.size();

@@ -56,6 +56,12 @@ QString shownSlice(const QString& text, Qt::TextElideMode mode = Qt::ElideRight)
 // when cut.
 QString shownLinesSlice(const QString& text, int lines);
 
+// Whether the part of `text` that is shown (its first and its last ShownEnd
+// characters; a text within the bound whole) holds `needle`, ignoring case.
+// A search over names finds what can be read of them, and a name of
+// megabytes is not read whole for each row at each key pressed.
+bool shownContains(const QString& text, QStringView needle);
+
 // The value of one hexadecimal digit (either case), or -1 for any other character.
 constexpr int hexDigit(char c)
 {

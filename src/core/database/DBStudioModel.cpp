@@ -1,5 +1,6 @@
 #include "core/database/DBStudioModel.h"
 
+#include "core/Text.h"
 #include "core/database/DBJson.h"
 #include "core/API.h"
 #include "core/database/DBReplies.h"
@@ -54,7 +55,7 @@ QList<DBTable> DBStudioModel::filteredTables() const
     const QString needle = m_filter.toLower();
     QList<DBTable> out;
     for (const DBTable& t : m_tables)
-        if (t.name.contains(needle, Qt::CaseInsensitive))
+        if (Text::shownContains(t.name, needle))
             out.append(t);
     return out;
 }

@@ -1,5 +1,6 @@
-#include "core/Text.h"
 #include "core/dns/DnsRules.h"
+
+#include "core/Text.h"
 
 #include <QJsonValue>
 
@@ -53,7 +54,7 @@ std::optional<PGCFAccount> activeAccount(const QList<PGCFAccount>& accounts, con
 
 bool zoneShown(const PGCFZone& zone, const QString& filter)
 {
-    return filter.isEmpty() || zone.name.contains(filter, Qt::CaseInsensitive);
+    return filter.isEmpty() || Text::shownContains(zone.name, filter);
 }
 
 std::optional<PGCFZone> keepActive(const QList<PGCFZone>& zones, const std::optional<PGCFZone>& active)

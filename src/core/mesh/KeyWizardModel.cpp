@@ -63,25 +63,39 @@ void KeyWizardModel::start()
     m_started = true;
     const ApiPath path = MeshPaths::policy(m_slug);
     m_session->api().send(path, this)->then(this, [this, path](const HttpResult& r) {
-        const auto p = API::decode<std::optional<PGMeshPolicy>>(path, r, ErrorRule::Pages);
-        QStringList options;
-        if (p.ok() && p.value()) {
-            for (const QString& k : PGMesh::keys(QStringLiteral("tagOwners"), p.value()->content))
-                if (k != m_pendingTag)
-                    options.append(k);
-        }
-        m_tagOptions = options;
-        emit changed();
-        if (!m_session)
-            return;
-        const ApiPath membersPath = MeshPaths::members(m_slug);
-        m_session->api().send(membersPath, this)->then(this, [this, membersPath](const HttpResult& mr) {
-            const auto m = API::decode<std::optional<PGMeshMembers>>(membersPath, mr, ErrorRule::Pages);
-            if (m.ok() && m.value()) {
-                m_members = m.value()->members;
-                emit changed();
-            }
-        });
+        // The policy (the server decides how long) is read, and its tags
+        // found, off the main thread.
+        API::aside(
+            this,
+            [path, r, pending = m_pendingTag] {
+                QStringList options;
+                const auto p = API::decode<std::optional<PGMeshPolicy>>(path, r, ErrorRule::Pages);
+                if (p.ok() && p.value()) {
+                    for (const QString& k : PGMesh::keys(QStringLiteral("tagOwners"), p.value()->content))
+                        if (k != pending)
+                            options.append(k);
+                }
+                return options;
+            },
+            [this](const QStringList& options) { tagsRead(options); });
+    });
+}
+
+void KeyWizardModel::tagsRead(const QStringList& options)
+{
+    m_tagOptions = options;
+    emit changed();
+    if (!m_session)
+        return;
+    const ApiPath membersPath = MeshPaths::members(m_slug);
+    m_session->api().send(membersPath, this)->then(this, [this, membersPath](const HttpResult& mr) {
+        API::decodeAside<std::optional<PGMeshMembers>>(
+            membersPath, mr, ErrorRule::Pages, this, [this](const Result<std::optional<PGMeshMembers>>& m) {
+                if (m.ok() && m.value()) {
+                    m_members = m.value()->members;
+                    emit changed();
+                }
+            });
     });
 }
 

@@ -94,6 +94,9 @@ signals:
     void closed();
 
 private:
+    // The tags of the policy are in: the wizard offers them, then reads the
+    // members a key can be made for.
+    void tagsRead(const QStringList& options);
     QPointer<Session> m_session;
     QString m_slug;
     QString m_pendingTag;

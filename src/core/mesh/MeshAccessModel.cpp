@@ -22,15 +22,21 @@ void MeshAccessModel::load()
     if (!m_session)
         return;
     const ApiPath path = MeshPaths::access(m_slug);
-    m_session->api().send(path, this)->then(this, [this, path](const HttpResult& r) {
-        const Result<PGAccess> res = API::decode<PGAccess>(path, r, ErrorRule::Pages);
-        if (res.ok()) {
-            m_data = res.value();
-            m_error.reset();
-        } else {
-            m_error = res.error().textOr(LoadFailedText);
-        }
-        emit changed();
+    const quint64 seq = ++m_loadsSent;
+    m_session->api().send(path, this)->then(this, [this, path, seq](const HttpResult& r) {
+        // Every path of the network: the server decides how long, so it is read off the main thread.
+        API::decodeAside<PGAccess>(path, r, ErrorRule::Pages, this, [this, seq](const Result<PGAccess>& res) {
+            if (seq < m_loadShown)
+                return;
+            m_loadShown = seq;
+            if (res.ok()) {
+                m_data = res.value();
+                m_error.reset();
+            } else {
+                m_error = res.error().textOr(LoadFailedText);
+            }
+            emit changed();
+        });
     });
 }
 

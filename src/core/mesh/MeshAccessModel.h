@@ -62,6 +62,9 @@ private:
     QString m_slug;
     std::optional<PGAccess> m_data;
     std::optional<QString> m_error;
+    // Loads overlap (a refresh): only a reply newer than the one shown is applied.
+    quint64 m_loadsSent = 0;
+    quint64 m_loadShown = 0;
     QString m_device;
     std::optional<PGVerify> m_verify;
     bool m_verifying = false;

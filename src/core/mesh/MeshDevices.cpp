@@ -36,10 +36,10 @@ bool passes(const PGMeshNode& n, Filter filter, const QString& needle, const QDa
     const QString texts[] = {n.name, n.hostname.value_or(QString()), n.user.value_or(QString()),
                              n.ipv4.value_or(QString()), n.ipv6.value_or(QString())};
     for (const QString& t : texts)
-        if (t.contains(needle, Qt::CaseInsensitive))
+        if (Text::shownContains(t, needle))
             return true;
     for (const QString& t : n.tags.value_or(QList<QString>{}))
-        if (t.contains(needle, Qt::CaseInsensitive))
+        if (Text::shownContains(t, needle))
             return true;
     return false;
 }
@@ -365,18 +365,35 @@ void MeshDevicesModel::applyNodes(const Result<PGMeshNodes>& nodes, quint64 seq,
                 done();
             return;
         }
-        m_loadShown = seq;
-        const auto policy = API::decode<std::optional<PGMeshPolicy>>(policyPath, pr, ErrorRule::Pages);
-        const PGMeshNodes& reply = nodes.value();
-        m_nodes = reply.nodes;
-        m_pendingTag = reply.pendingTag.value_or(QString());
-        m_isolation = reply.isolation;
-        if (policy.ok() && policy.value())
-            m_tagOptions = PGMesh::tagOwners(policy.value()->content, reply.pendingTag);
-        m_error.reset();
-        emit changed();
-        if (done)
-            done();
+        // The policy (the server decides how long) is read, and its tags
+        // found, off the main thread.
+        const std::optional<QString> pendingTag = nodes.value().pendingTag;
+        API::aside(
+            this,
+            [policyPath, pr, pendingTag]() -> std::optional<QStringList> {
+                const auto policy = API::decode<std::optional<PGMeshPolicy>>(policyPath, pr, ErrorRule::Pages);
+                if (!policy.ok() || !policy.value())
+                    return std::nullopt;
+                return PGMesh::tagOwners(policy.value()->content, pendingTag);
+            },
+            [this, nodes, done, seq](const std::optional<QStringList>& tags) {
+                if (seq < m_loadShown) {
+                    if (done)
+                        done();
+                    return;
+                }
+                m_loadShown = seq;
+                const PGMeshNodes& reply = nodes.value();
+                m_nodes = reply.nodes;
+                m_pendingTag = reply.pendingTag.value_or(QString());
+                m_isolation = reply.isolation;
+                if (tags)
+                    m_tagOptions = *tags;
+                m_error.reset();
+                emit changed();
+                if (done)
+                    done();
+            });
     });
 }
 

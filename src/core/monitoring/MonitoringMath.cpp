@@ -1,5 +1,6 @@
 #include "core/monitoring/MonitoringMath.h"
 
+#include "core/Text.h"
 #include "core/Fmt.h"
 #include "core/PG.h"
 #include "core/PGMon.h"
@@ -151,7 +152,7 @@ QList<PGMonitor::Project> filtered(const QList<PGMonitor::Project>& projects, co
     const QString needle = query.toLower();
     QList<PGMonitor::Project> out;
     for (const PGMonitor::Project& p : projects) {
-        if (!needle.isEmpty() && !p.projectName.contains(needle, Qt::CaseInsensitive))
+        if (!needle.isEmpty() && !Text::shownContains(p.projectName, needle))
             continue;
         if (typeFilter != QLatin1String("all")) {
             const QList<PGMonitor::Resource> rs = p.resources.value_or(QList<PGMonitor::Resource>());

@@ -1,5 +1,7 @@
 #include "core/workspaces/WorkspaceRules.h"
 
+#include "core/Text.h"
+
 #include <QTextBoundaryFinder>
 
 std::optional<Workspace> WorkspaceRules::selectionAfterLoad(const QList<Workspace>& projects,
@@ -48,7 +50,7 @@ QList<Workspace> WorkspaceRules::ordered(const QList<Workspace>& projects, const
 
 bool WorkspaceRules::matches(const Workspace& w, const QString& query)
 {
-    return query.isEmpty() || w.name.contains(query, Qt::CaseInsensitive);
+    return query.isEmpty() || Text::shownContains(w.name, query);
 }
 
 std::optional<Workspace> WorkspaceRules::firstMatch(const QList<Workspace>& ordered, const QString& query)
