@@ -88,6 +88,10 @@ void BillingModel::loadStage2(const std::shared_ptr<LoadRun>& run)
 {
     if (!m_session)
         return;
+    // The transactions load once this stage is in: the page shows them
+    // loading from now on, so the stage's last reply draws it once, not
+    // once for that reply and again for the next stage's start.
+    m_state.txLoading = true;
     const API api = m_session->api();
     // Each reply is shown as soon as those before it are in.
     auto stage2 = Join::inOrder([this] { notify(); }, [this, run] { loadStage3(run); });
@@ -131,7 +135,6 @@ void BillingModel::loadStage3(const std::shared_ptr<LoadRun>& run)
     if (!m_session)
         return;
     m_state.txLoading = true;
-    notify();
     const API api = m_session->api();
     auto stage3 = Join::make([this, run] {
         // A list that failed keeps what it had and says why.
