@@ -5,8 +5,9 @@
 // control pressed and every control of what the presses open, the same walk
 // the screen test makes. The platform answers on this thread (a screen's
 // factory sets its state up), and its time is taken out of the stalls.
-// Prints the ten worst steps (screen, step, longest stall, resident memory
-// over the screen's start) and "within" or "OVER" the budget: no stall over
+// Prints each screen's longest stall and most resident memory over its start,
+// then the ten worst steps (screen, step, longest stall, resident memory over
+// the screen's start) and "within" or "OVER" the budget: no stall over
 // 100 ms, no step over 150 MiB over its screen's start.
 // Arguments: screen names to walk (default: all of them, or the shard that
 // BREMLO_SCREEN_SHARD names).
@@ -64,8 +65,13 @@ int main(int argc, char** argv)
         const auto worst = std::max_element(o.steps.begin(), o.steps.end(), [](const sweep::Step& a, const sweep::Step& b) {
             return a.stallMs < b.stallMs;
         });
-        out << QString::asprintf("%-28s %3d presses, longest stall %5lld ms%s\n", qPrintable(name), o.pressed,
-                                 worst == o.steps.end() ? 0LL : worst->stallMs, o.loaded ? "" : "  (short of its ready state)");
+        const auto most = std::max_element(o.steps.begin(), o.steps.end(), [](const sweep::Step& a, const sweep::Step& b) {
+            return a.overStartMiB < b.overStartMiB;
+        });
+        out << QString::asprintf("%-28s %3d presses, longest stall %5lld ms, most memory %+7.1f MiB%s\n",
+                                 qPrintable(name), o.pressed, worst == o.steps.end() ? 0LL : worst->stallMs,
+                                 most == o.steps.end() ? 0.0 : most->overStartMiB,
+                                 o.loaded ? "" : "  (short of its ready state)");
         out.flush();
         steps += o.steps;
         presses += o.pressed;

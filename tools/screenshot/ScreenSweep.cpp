@@ -45,6 +45,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <functional>
 
@@ -504,6 +506,10 @@ void Sweeper::record(const QString& step, qint64 stallMs, qint64 ms)
     // sweep reads none, and the requests that send long texts back are not
     // the client's memory.
     m_platform.server().clearJournal();
+    // As the other benches between their cases, the heap freed during the
+    // step goes back first: the figure is what the step keeps, not what the
+    // allocator holds on to after the texts of megabytes it passed through.
+    malloc_trim(0);
     m_out.steps << Step{m_screen, step, stallMs, ms, bench::statusMiB("VmRSS") - m_startMiB};
     if (stallMs > m_limits.stallMs)
         m_out.problems << QStringLiteral("%1: the event loop stalled %2 ms (at most %3)")

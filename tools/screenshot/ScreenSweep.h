@@ -32,7 +32,7 @@ struct Step {
     QString step;     // "load", "read", "press Delete › press Cancel"...
     qint64 stallMs = 0; // the longest the event loop waited during it
     qint64 ms = 0;      // how long it took (a read: the whole tree, one interface after the other)
-    double overStartMiB = 0; // resident memory at its end over the screen's start
+    double overStartMiB = 0; // resident memory at its end (freed heap handed back) over the screen's start
 };
 
 struct Limits {
