@@ -302,6 +302,65 @@ private slots:
         QCOMPARE(opened.displayText(line.text, QLocale()), slice);
     }
 
+    // A wrapped label keeps the heights it gave, and measures again once
+    // what they depend on changes: its text (also set through QLabel), its
+    // font, its margins, its wrapping.
+    void labelHeightFollowsWhatItDependsOn()
+    {
+        Label label;
+        label.setWordWrap(true);
+        const QString line = words(60);
+        label.setText(line);
+        const int one = label.heightForWidth(400);
+        QCOMPARE(label.heightForWidth(400), one);
+        label.setText(line + QLatin1Char(' ') + line + QLatin1Char(' ') + line + QLatin1Char(' ') + line);
+        const int four = label.heightForWidth(400);
+        QVERIFY(four > one);
+        static_cast<QLabel&>(label).setText(line);
+        QCOMPARE(label.heightForWidth(400), one);
+        QFont big = label.font();
+        big.setPointSizeF(big.pointSizeF() * 2);
+        label.setFont(big);
+        QVERIFY(label.heightForWidth(400) > one);
+        label.setFont(QFont());
+        label.setText(QStringLiteral("Short name"));
+        const int plain = label.heightForWidth(400);
+        label.setMargin(10);
+        QCOMPARE(label.heightForWidth(400), plain + 20);
+        label.setMargin(0);
+        label.setText(line);
+        label.setWordWrap(false);
+        QCOMPARE(label.heightForWidth(400), label.QLabel::heightForWidth(400));
+        // Narrower is taller, and each width keeps its own height.
+        label.setWordWrap(true);
+        const int narrow = label.heightForWidth(120);
+        QVERIFY(narrow > label.heightForWidth(400));
+        QCOMPARE(label.heightForWidth(120), narrow);
+    }
+
+    // Whether the shown part of a name holds what was typed: its start and
+    // its end, ignoring case; the middle of a name of megabytes is not read.
+    void shownContains_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("needle");
+        QTest::addColumn<bool>("found");
+        const QString middle = QString(3000, QLatin1Char('m'));
+        QTest::newRow("short, other case") << QStringLiteral("Web-Server") << QStringLiteral("server") << true;
+        QTest::newRow("short, absent") << QStringLiteral("web") << QStringLiteral("db") << false;
+        QTest::newRow("long, at the start") << QStringLiteral("Alpha") + middle + QStringLiteral("omega") << QStringLiteral("ALPHA") << true;
+        QTest::newRow("long, at the end") << QStringLiteral("alpha") + middle + QStringLiteral("Omega") << QStringLiteral("omega") << true;
+        QTest::newRow("long, in the middle") << middle + QStringLiteral("needle") + middle << QStringLiteral("needle") << false;
+        QTest::newRow("empty needle") << middle << QString() << true;
+    }
+    void shownContains()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, needle);
+        QFETCH(bool, found);
+        QCOMPARE(Text::shownContains(text, needle), found);
+    }
+
     // A label given 1 MiB shows, measures and tips a slice of it, and still
     // copies the whole.
     void elideLabelShowsASlice()

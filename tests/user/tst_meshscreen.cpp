@@ -25,6 +25,8 @@
 #include "user/mesh/MeshEventList.h"
 #include "user/mesh/MeshPage.h"
 #include "user/mesh/MeshTable.h"
+#include "kit/ActionTable.h"
+#include "kit/ShownText.h"
 #include "user/mesh/PGActivityPanel.h"
 #include "user/mesh/PGEnablePanel.h"
 #include "user/mesh/PGMeshNotRunning.h"
@@ -85,6 +87,35 @@ class TestMeshScreen : public QObject {
     }
 
 private slots:
+    // A cell keeps a slice of each long text it is handed (what it shows,
+    // tips and reads aloud), and copies the whole text.
+    void longCellsHoldSlicesAndCopyWhole()
+    {
+        const QString whole = QStringLiteral("device-") + QString(1 << 20, QLatin1Char('x')) + QStringLiteral("-end");
+        MeshRowsModel::Cell cell{whole};
+        cell.tip = whole;
+        cell.spoken = whole;
+        cell.description = whole;
+        MeshRowsModel::Cell marked{QStringLiteral("● ") + whole};
+        marked.copy = whole;
+        MeshRowsModel model({QStringLiteral("Name"), QStringLiteral("Devices")});
+        model.setRows({MeshRowsModel::Row{cell, marked}});
+        const MeshRowsModel::Cell* held = model.cell(0, 0);
+        QVERIFY(held->text.size() <= ShownText::HeldMost);
+        QVERIFY(held->text.startsWith(QStringLiteral("device-")) && held->text.endsWith(QStringLiteral("-end")));
+        QVERIFY(held->tip.size() <= ShownText::HeldMost);
+        QVERIFY(held->spoken.size() <= ShownText::HeldMost);
+        QVERIFY(held->description.size() <= ShownText::HeldMost);
+        QCOMPARE(model.data(model.index(0, 0), ActionTable::CopyRole).toString(), whole);
+        // A cell that copies a text of its own keeps it.
+        QCOMPARE(model.data(model.index(0, 1), ActionTable::CopyRole).toString(), whole);
+        QVERIFY(model.cell(0, 1)->text.size() <= ShownText::HeldMost);
+        // A short text is kept as it is, with nothing to copy instead.
+        model.setRows({MeshRowsModel::Row{MeshRowsModel::Cell{QStringLiteral("laptop")}, MeshRowsModel::Cell{}}});
+        QCOMPARE(model.cell(0, 0)->text, QStringLiteral("laptop"));
+        QVERIFY(!model.cell(0, 0)->copy);
+    }
+
     void init()
     {
         m_timers = std::make_unique<ManualTimers>();
