@@ -87,16 +87,15 @@ void KeyWizardModel::tagsRead(const QStringList& options)
     emit changed();
     if (!m_session)
         return;
-    const ApiPath membersPath = MeshPaths::members(m_slug);
-    m_session->api().send(membersPath, this)->then(this, [this, membersPath](const HttpResult& mr) {
-        API::decodeAside<std::optional<PGMeshMembers>>(
-            membersPath, mr, ErrorRule::Pages, this, [this](const Result<std::optional<PGMeshMembers>>& m) {
-                if (m.ok() && m.value()) {
-                    m_members = m.value()->members;
-                    emit changed();
-                }
-            });
-    });
+    m_session->api().getAside<std::optional<PGMeshMembers>>(
+        MeshPaths::members(m_slug), this,
+        [this](const Result<std::optional<PGMeshMembers>>& m) {
+            if (m.ok() && m.value()) {
+                m_members = m.value()->members;
+                emit changed();
+            }
+        },
+        ErrorRule::Pages);
 }
 
 void KeyWizardModel::choose(const Template& t)

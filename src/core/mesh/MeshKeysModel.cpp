@@ -21,16 +21,15 @@ void MeshKeysModel::start()
     loadKeys([this] {
         if (!m_canAct || !m_session)
             return;
-        const ApiPath path = MeshPaths::members(m_slug);
-        m_session->api().send(path, this)->then(this, [this, path](const HttpResult& r) {
-            API::decodeAside<std::optional<PGMeshMembers>>(
-                path, r, ErrorRule::Pages, this, [this](const Result<std::optional<PGMeshMembers>>& m) {
-                    if (m.ok() && m.value()) {
-                        m_members = m.value()->members;
-                        emit changed();
-                    }
-                });
-        });
+        m_session->api().getAside<std::optional<PGMeshMembers>>(
+            MeshPaths::members(m_slug), this,
+            [this](const Result<std::optional<PGMeshMembers>>& m) {
+                if (m.ok() && m.value()) {
+                    m_members = m.value()->members;
+                    emit changed();
+                }
+            },
+            ErrorRule::Pages);
     });
 }
 
