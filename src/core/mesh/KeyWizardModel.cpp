@@ -1,5 +1,6 @@
 #include "core/mesh/KeyWizardModel.h"
 
+#include "core/mesh/MeshMembers.h"
 #include "core/API.h"
 #include "core/PG.h"
 #include "core/Session.h"
@@ -87,15 +88,12 @@ void KeyWizardModel::tagsRead(const QStringList& options)
     emit changed();
     if (!m_session)
         return;
-    m_session->api().getAside<std::optional<PGMeshMembers>>(
-        MeshPaths::members(m_slug), this,
-        [this](const Result<std::optional<PGMeshMembers>>& m) {
-            if (m.ok() && m.value()) {
-                m_members = m.value()->members;
-                emit changed();
-            }
-        },
-        ErrorRule::Pages);
+    MeshMembers::load(m_session->api(), m_slug, this, [this](const std::optional<QList<PGMeshMember>>& m) {
+        if (m) {
+            m_members = *m;
+            emit changed();
+        }
+    });
 }
 
 void KeyWizardModel::choose(const Template& t)

@@ -1,5 +1,6 @@
 #include "core/mesh/MeshDevices.h"
 
+#include "core/mesh/MeshMembers.h"
 #include "core/API.h"
 #include "core/PG.h"
 #include "core/Poller.h"
@@ -309,16 +310,12 @@ void MeshDevicesModel::start()
         loop();
         return;
     }
-    const ApiPath path = MeshPaths::members(m_slug);
-    m_session->api().send(path, this)->then(this, [this, path, loop](const HttpResult& r) {
-        API::decodeAside<std::optional<PGMeshMembers>>(
-            path, r, ErrorRule::Pages, this, [this, loop](const Result<std::optional<PGMeshMembers>>& m) {
-                if (m.ok() && m.value()) {
-                    m_members = m.value()->members;
-                    emit changed();
-                }
-                loop();
-            });
+    MeshMembers::load(m_session->api(), m_slug, this, [this, loop](const std::optional<QList<PGMeshMember>>& m) {
+        if (m) {
+            m_members = *m;
+            emit changed();
+        }
+        loop();
     });
 }
 

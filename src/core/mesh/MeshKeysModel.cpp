@@ -1,5 +1,6 @@
 #include "core/mesh/MeshKeysModel.h"
 
+#include "core/mesh/MeshMembers.h"
 #include "core/API.h"
 #include "core/Fmt.h"
 #include "core/PG.h"
@@ -21,15 +22,12 @@ void MeshKeysModel::start()
     loadKeys([this] {
         if (!m_canAct || !m_session)
             return;
-        m_session->api().getAside<std::optional<PGMeshMembers>>(
-            MeshPaths::members(m_slug), this,
-            [this](const Result<std::optional<PGMeshMembers>>& m) {
-                if (m.ok() && m.value()) {
-                    m_members = m.value()->members;
-                    emit changed();
-                }
-            },
-            ErrorRule::Pages);
+        MeshMembers::load(m_session->api(), m_slug, this, [this](const std::optional<QList<PGMeshMember>>& m) {
+            if (m) {
+                m_members = *m;
+                emit changed();
+            }
+        });
     });
 }
 

@@ -1,5 +1,6 @@
 #include "core/mesh/MeshRuleModel.h"
 
+#include "core/mesh/MeshMembers.h"
 #include "core/API.h"
 #include "core/Session.h"
 #include "core/Text.h"
@@ -83,13 +84,11 @@ void MeshRuleModel::load()
             m_templates = t.value()->templates;
             emit changed();
         }
-        const ApiPath membersPath = MeshPaths::members(m_slug);
-        m_session->api().send(membersPath, this)->then(this, [this, membersPath](const HttpResult& r2) {
-            const auto m = API::decode<std::optional<PGMeshMembers>>(membersPath, r2, ErrorRule::Pages);
-            if (!m.ok() || !m.value())
+        MeshMembers::load(m_session->api(), m_slug, this, [this](const std::optional<QList<PGMeshMember>>& m) {
+            if (!m)
                 return;
             QList<Opt> people;
-            for (const PGMeshMember& x : m.value()->members) {
+            for (const PGMeshMember& x : *m) {
                 if (!x.meshUser)
                     continue;
                 const QString label = x.name ? *x.name : (x.email ? *x.email : *x.meshUser);
