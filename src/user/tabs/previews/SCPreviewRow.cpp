@@ -100,7 +100,7 @@ bool SCPreviewRow::redate(const QDateTime& now)
     if (next == *m_expiry)
         return false;
     m_expiry = next;
-    m_geometry.reset();
+    m_geometry.clear();
     for (Item& item : m_items)
         if (item.key == ExpiryKey) {
             item.label = next.text;
@@ -126,13 +126,7 @@ QString SCPreviewRow::accessibleName(const Item& item) { return item.label.isEmp
 
 const SCPreviewRow::Geometry& SCPreviewRow::geometry(int width) const
 {
-    // The height, the parts and the paint ask for the same width over and
-    // over: the texts are measured and elided once for it.
-    if (!m_geometry || m_geometryWidth != width) {
-        m_geometry = std::make_shared<const Geometry>(layOut(width));
-        m_geometryWidth = width;
-    }
-    return *m_geometry;
+    return m_geometry.at(width, [&] { return layOut(width); });
 }
 
 SCPreviewRow::Geometry SCPreviewRow::layOut(int width) const

@@ -2,6 +2,7 @@
 
 #include "core/records/previews/SCPreview.h"
 #include "kit/PaintedRows.h"
+#include "kit/PerWidth.h"
 #include "core/previews/PreviewsModel.h"
 
 #include <QDateTime>
@@ -79,7 +80,5 @@ private:
     std::optional<QString> m_commit;
     std::optional<PreviewsModel::Expiry> m_expiry;
     QList<Item> m_items;
-    // The layout for the last width asked (shared by the copies of the row).
-    mutable std::shared_ptr<const Geometry> m_geometry;
-    mutable int m_geometryWidth = -1;
+    PerWidth<Geometry> m_geometry;
 };

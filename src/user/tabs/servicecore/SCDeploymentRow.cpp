@@ -135,13 +135,7 @@ QStringList SCDeploymentRow::facts() const
 
 const SCDeploymentRow::Geometry& SCDeploymentRow::geometry(int width) const
 {
-    // Painting, the pointer and assistive technology ask for the same width
-    // over and over; the message is measured and elided once for it.
-    if (!m_geometry || m_geometryWidth != width) {
-        m_geometry = std::make_shared<const Geometry>(layOut(width));
-        m_geometryWidth = width;
-    }
-    return *m_geometry;
+    return m_geometry.at(width, [&] { return layOut(width); });
 }
 
 SCDeploymentRow::Geometry SCDeploymentRow::layOut(int width) const

@@ -2,6 +2,7 @@
 
 #include "core/records/servicecore/SCDeployment.h"
 #include "kit/PaintedRows.h"
+#include "kit/PerWidth.h"
 #include "user/tabs/servicecore/SCDeployIcon.h"
 #include "core/servicecore/SCDeploymentsModel.h"
 
@@ -57,6 +58,5 @@ private:
     QString m_action;
     QString m_actionSymbol;
     QString m_when, m_took;
-    mutable std::shared_ptr<const Geometry> m_geometry;
-    mutable int m_geometryWidth = -1;
+    PerWidth<Geometry> m_geometry;
 };
