@@ -52,8 +52,10 @@ QString SOHistoryView::rowText(qsizetype row) const
 QString SOHistoryView::rowSpoken(qsizetype row) const
 {
     const SOLogLine& l = m_lines->at(row);
+    // What the row shows of its message: a read of the rows in view does not
+    // strip the whole of a message of megabytes each time.
     return SOFmt::ts(l.t) + QLatin1Char(' ') + (isErr(l) ? QStringLiteral("err") : QStringLiteral("out"))
-           + QLatin1Char(' ') + SOAnsi::strip(l.message);
+           + QLatin1Char(' ') + shown(row).text;
 }
 
 const SOHistoryView::Shown& SOHistoryView::shown(qsizetype row) const
