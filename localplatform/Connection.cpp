@@ -325,12 +325,17 @@ void Connection::finish(const Reply& r)
         out += "Content-Length: " + QByteArray::number(r.body.size()) + "\r\n";
     out += m_keepAlive ? "Connection: keep-alive\r\n" : "Connection: close\r\n";
     out += "\r\n";
-    if (!noBody && !m_head)
-        out += r.body;
     m_socket->write(out);
     // Encrypted now, while the server's time is counted, not later in the
-    // socket's own handling.
+    // socket's own handling. A long body goes a piece at a time: the TLS
+    // layer's buffer keeps the size of the largest write it was handed for
+    // as long as the connection lives.
     m_socket->flush();
+    if (!noBody && !m_head)
+        for (qsizetype at = 0; at < r.body.size(); at += kAnswerPiece) {
+            m_socket->write(r.body.constData() + at, std::min(kAnswerPiece, r.body.size() - at));
+            m_socket->flush();
+        }
 
     if (!m_keepAlive) {
         closeAfterWrite();

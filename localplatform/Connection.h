@@ -26,6 +26,7 @@ public:
     static constexpr qint64 kFillBacklog = 256 * 1024; // unsent fill bytes held at most
     static constexpr qint64 kMaxIntakeBytes = 1LL << 40;  // a body taken in piece by piece
     static constexpr qint64 kIntakePiece = 256 * 1024;    // largest piece handed to an intake
+    static constexpr qsizetype kAnswerPiece = 256 * 1024; // an answer's body is written a piece at a time
 
     Connection(Server* server, QSslSocket* socket, quint64 id);
 

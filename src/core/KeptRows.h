@@ -1,40 +1,60 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 
 #include <functional>
-#include <optional>
+#include <type_traits>
 
 // A list model that reloads with the same rows changes them in place rather
 // than resetting, so a view keeps its selection, scroll position and current
 // row. These are the steps, the model doing the signalling.
 namespace KeptRows {
 
-// The positions among `before` rows (keyed by `oldKey(i)`) of the `count`
-// new rows (keyed by `newKey(i)`) when the new rows are the old ones with
-// some left out, in the same order; none otherwise.
+// For each of the `count` new rows (keyed by `newKey(i)`), the position among
+// the `before` rows (keyed by `oldKey(i)`) of the row it keeps, or -1 for a
+// new row. The rows kept stay in their order: a row that moved up past
+// others is read as gone and come again.
 template <typename OldKey, typename NewKey>
-std::optional<QList<int>> find(int before, int count, OldKey oldKey, NewKey newKey)
+QList<int> match(int before, int count, OldKey oldKey, NewKey newKey)
 {
-    if (count > before)
-        return std::nullopt;
-    QList<int> kept;
-    kept.reserve(count);
-    int j = 0;
+    using Key = std::decay_t<decltype(oldKey(0))>;
+    QHash<Key, QList<int>> places; // each key's places among the rows of before, in order
+    places.reserve(before);
+    for (int i = 0; i < before; ++i)
+        places[oldKey(i)] << i;
+    QHash<Key, int> used; // how many of a key's places are behind the last match
+    QList<int> from(count, -1);
+    int last = -1;
     for (int i = 0; i < count; ++i) {
         const auto& key = newKey(i);
-        while (j < before && !(oldKey(j) == key))
-            ++j;
-        if (j == before)
-            return std::nullopt;
-        kept << j++;
+        const auto at = places.constFind(key);
+        if (at == places.constEnd())
+            continue;
+        int& n = used[key];
+        while (n < at->size() && at->at(n) <= last)
+            ++n;
+        if (n < at->size()) {
+            from[i] = at->at(n++);
+            last = from[i];
+        }
     }
-    return kept;
+    return from;
 }
 
-// Calls `remove(first, last)` for each run of the `before` rows that `kept`
-// leaves out, from the last run up, so earlier positions stay valid.
-void removeGone(int before, const QList<int>& kept, const std::function<void(int, int)>& remove);
+// The rows kept by place: the first of both lists, the rest gone or new.
+QList<int> byPlace(int before, int count);
+
+// No row is kept: the model resets rather than removing and inserting all.
+bool keepsNone(const QList<int>& from);
+
+// Brings the `before` rows to the new list that `from` (of match) gives:
+// `remove(first, last)` for each run of rows gone, from the last run up,
+// then `insert(first, last)` for each run of new rows at their places in
+// the new list, from the first run down. Afterwards the model has the new
+// list's length, each kept row at its new place.
+void reshape(int before, const QList<int>& from, const std::function<void(int, int)>& remove,
+             const std::function<void(int, int)>& insert);
 
 // Calls `changed(first, last)` for each run of the `count` rows for which
 // `differs(i)` holds.

@@ -775,10 +775,11 @@ private slots:
 
     // --- rows set again ---
 
-    // Rows set again with the same keys change in place: the rows left out
-    // are removed, the rows that differ are redrawn, and the others (a view's
-    // current row and selection are persistent indexes) stay where they are.
-    // Other keys are one reset. "b*" is row b with another text.
+    // Rows set again change in place: the rows left out are removed, the new
+    // ones inserted at their places, the kept rows that differ are redrawn,
+    // and the others (a view's current row and selection are persistent
+    // indexes) stay where they are. No key kept is one reset. "b*" is row b
+    // with another text.
     void rowsSetAgain_data()
     {
         QTest::addColumn<QString>("before");
@@ -786,13 +787,18 @@ private slots:
         QTest::addColumn<bool>("reset");
         QTest::addColumn<QString>("removed"); // first-last of each removal, in order
         QTest::addColumn<QString>("changed"); // first-last of each change
-        QTest::newRow("same rows") << "a,b,c,d" << "a,b,c,d" << false << "" << "";
-        QTest::newRow("one row differs") << "a,b,c,d" << "a,b*,c,d" << false << "" << "1-1";
-        QTest::newRow("two runs differ") << "a,b,c,d,e" << "a*,b*,c,d*,e" << false << "" << "0-1 3-3";
-        QTest::newRow("one row gone") << "a,b,c,d" << "a,c,d" << false << "1-1" << "";
-        QTest::newRow("rows gone, one differs") << "a,b,c,d,e,f" << "b,c*,f" << false << "3-4 0-0" << "1-1";
-        QTest::newRow("a new row") << "a,b,c" << "a,b,x,c" << true << "" << "";
-        QTest::newRow("order changed") << "a,b,c" << "a,c,b" << true << "" << "";
+        QTest::addColumn<QString>("added");   // first-last of each insertion, in order
+        QTest::newRow("same rows") << "a,b,c,d" << "a,b,c,d" << false << "" << "" << "";
+        QTest::newRow("one row differs") << "a,b,c,d" << "a,b*,c,d" << false << "" << "1-1" << "";
+        QTest::newRow("two runs differ") << "a,b,c,d,e" << "a*,b*,c,d*,e" << false << "" << "0-1 3-3" << "";
+        QTest::newRow("one row gone") << "a,b,c,d" << "a,c,d" << false << "1-1" << "" << "";
+        QTest::newRow("rows gone, one differs") << "a,b,c,d,e,f" << "b,c*,f" << false << "3-4 0-0" << "1-1" << "";
+        QTest::newRow("a new row") << "a,b,c" << "a,b,x,c" << false << "" << "" << "2-2";
+        QTest::newRow("new rows first and last, one differs") << "a,b" << "x,y,a,b*,z" << false << "" << "3-3"
+                                                              << "0-1 4-4";
+        QTest::newRow("one gone, one new, same length") << "a,b,c" << "a,x,c" << false << "1-1" << "" << "1-1";
+        QTest::newRow("order changed") << "a,b,c" << "a,c,b" << false << "1-1" << "" << "2-2";
+        QTest::newRow("other keys") << "a,b,c" << "x,y" << true << "" << "" << "";
     }
     void rowsSetAgain()
     {
@@ -801,6 +807,7 @@ private slots:
         QFETCH(bool, reset);
         QFETCH(QString, removed);
         QFETCH(QString, changed);
+        QFETCH(QString, added);
         auto rowsOf = [](const QString& spec) {
             QList<Admin::Row> out;
             for (const QString& k : spec.split(QLatin1Char(','))) {
@@ -820,9 +827,15 @@ private slots:
             heldKeys << rows.row(i).key;
         }
         QSignalSpy resets(&rows, &QAbstractItemModel::modelReset);
-        QStringList removals, changes;
+        QStringList removals, changes, insertions;
+        QSet<int> insertedRows;
         connect(&rows, &QAbstractItemModel::rowsRemoved, this,
                 [&](const QModelIndex&, int first, int last) { removals << QStringLiteral("%1-%2").arg(first).arg(last); });
+        connect(&rows, &QAbstractItemModel::rowsInserted, this, [&](const QModelIndex&, int first, int last) {
+            insertions << QStringLiteral("%1-%2").arg(first).arg(last);
+            for (int r = first; r <= last; ++r)
+                insertedRows.insert(r);
+        });
         connect(&rows, &QAbstractItemModel::dataChanged, this, [&](const QModelIndex& tl, const QModelIndex& br) {
             QCOMPARE(tl.column(), 0);
             QCOMPARE(br.column(), 1);
@@ -833,14 +846,15 @@ private slots:
         QCOMPARE(resets.count(), reset ? 1 : 0);
         QCOMPARE(removals.join(QLatin1Char(' ')), removed);
         QCOMPARE(changes.join(QLatin1Char(' ')), changed);
+        QCOMPARE(insertions.join(QLatin1Char(' ')), added);
         QCOMPARE(rows.rowCount(), int(after.split(QLatin1Char(',')).size()));
         for (int i = 0; i < rows.rowCount(); ++i)
             QCOMPARE(rows.data(rows.index(i, 0), Qt::DisplayRole).toString(), after.split(QLatin1Char(',')).at(i));
-        if (!reset) // every row kept is still held where it now is
+        if (!reset) // every row kept is still held where it now is (one that moved came again)
             for (int i = 0; i < held.size(); ++i) {
                 const int now = rows.rowOf(heldKeys.at(i));
-                QCOMPARE(held.at(i).isValid(), now >= 0);
-                if (now >= 0)
+                QCOMPARE(held.at(i).isValid(), now >= 0 && !insertedRows.contains(now));
+                if (held.at(i).isValid())
                     QCOMPARE(held.at(i).row(), now);
             }
     }

@@ -5,6 +5,7 @@
 #include "core/mesh/MeshKeysModel.h"
 #include "core/mesh/MeshLinkSignIn.h"
 #include "core/mesh/MeshRoutesModel.h"
+#include "core/Text.h"
 #include "Platform.h"
 #include "Server.h"
 #include "SignedIn.h"
@@ -562,6 +563,18 @@ private slots:
         QCOMPARE(MeshRouteAsk::routeRemove(gw, "10.3.0.0/16").body(),
                  (QJsonObject{{"remove", QJsonArray{"10.3.0.0/16"}}}));
         QCOMPARE(MeshRouteAsk::routeApprove(gw, "10.0.0.0/8").title, QStringLiteral("Route 10.0.0.0/8 through gw?"));
+
+        // Every line holds its question: a name and a route of megabytes give
+        // what of them can be read (both ends), and the body sends the route whole.
+        PGRouteDevice big = gw;
+        big.name = QStringLiteral("gw-") + QString(1 << 20, QLatin1Char('n')) + QStringLiteral("-end");
+        const QString route = QStringLiteral("10.0.0.0/8-") + QString(1 << 20, QLatin1Char('r'));
+        const MeshRouteAsk ask = MeshRouteAsk::routeApprove(big, route);
+        QVERIFY(ask.title.size() < 5 * Text::ShownEnd);
+        QVERIFY(ask.title.startsWith(QStringLiteral("Route 10.0.0.0/8-rrr")));
+        QVERIFY(ask.title.endsWith(QStringLiteral("-end?")));
+        QCOMPARE(ask.body().value(QStringLiteral("approve")).toArray().first().toString(), route);
+        QVERIFY(MeshRouteAsk::exitRemove(big).title.size() < 3 * Text::ShownEnd);
     }
 
     // The card stays hidden for a failed, null or empty load; a change posts

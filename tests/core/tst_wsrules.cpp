@@ -5,6 +5,7 @@
 
 #include "core/SBRole.h"
 #include "core/people/PeopleRules.h"
+#include "core/Text.h"
 #include "core/records/people/SBMembers.h"
 #include "core/records/people/SBPerson.h"
 #include "core/workspaces/WorkspaceRules.h"
@@ -290,6 +291,12 @@ private slots:
         QCOMPARE(PeopleRules::inviteMeta(SBPerson{}, std::nullopt), QStringLiteral("@"));
         QVERIFY(!PeopleRules::memberMeta(SBPerson{}));
         QCOMPARE(*PeopleRules::memberMeta(SBPerson{{}, {}, {}, QStringLiteral("grace"), {}}), QStringLiteral("@grace"));
+        // A user name of megabytes: the line under a name holds what can be read.
+        const QString huge(1 << 20, QLatin1Char('g'));
+        QVERIFY(PeopleRules::memberMeta(SBPerson{{}, {}, {}, huge, {}})->size() < 2 * Text::ShownEnd);
+        QVERIFY(PeopleRules::inviteMeta(SBPerson{{}, {}, {}, huge, {}}, QStringLiteral("viewer")).endsWith(
+            QStringLiteral("\u00B7 Viewer")));
+        QVERIFY(PeopleRules::inviteMeta(SBPerson{{}, {}, {}, huge, {}}, std::nullopt).size() < 2 * Text::ShownEnd);
     }
 
     void securityText_data()

@@ -227,7 +227,8 @@ private slots:
 
     // A reload changes the device table in place: the same devices keep
     // the view's current row and scroll position, a changed device updates
-    // its row alone, a gone one is removed; only another list resets.
+    // its row alone, a gone one is removed, a new one is inserted at its
+    // place; only another list resets.
     void reloadKeepsTheRows_data()
     {
         QTest::addColumn<QString>("change");
@@ -240,6 +241,7 @@ private slots:
         QTest::newRow("one renamed") << "rename" << false << 25 << 25 << 1 << 25;
         QTest::newRow("one gone offline and one approved") << "two" << false << 4 << 25 << 2 << 25;
         QTest::newRow("one removed") << "remove" << false << -1 << -1 << 0 << 24;
+        QTest::newRow("one added above") << "add" << false << -1 << -1 << 0 << 26;
         QTest::newRow("the viewer may no longer act") << "look" << false << 0 << 38 << 1 << 25;
         QTest::newRow("other devices") << "other" << true << -1 << -1 << 0 << -1;
     }
@@ -287,6 +289,12 @@ private slots:
         } else if (change == QLatin1String("remove")) {
             next.removeAt(20);
             nextShown.removeLast();
+        } else if (change == QLatin1String("add")) {
+            PGMeshNode n;
+            n.id = QStringLiteral("n-new");
+            n.name = QStringLiteral("newcomer");
+            next.insert(20, n);
+            nextShown << 39;
         } else if (change == QLatin1String("look")) {
             canAct = false;
         } else if (change == QLatin1String("other")) {
@@ -296,6 +304,7 @@ private slots:
         QSignalSpy resets(&items, &QAbstractItemModel::modelReset);
         QSignalSpy changed(&items, &QAbstractItemModel::dataChanged);
         QSignalSpy removed(&items, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(&items, &QAbstractItemModel::rowsInserted);
         items.setRows(next, nextShown, {}, pending, suffix, canAct);
         QCOMPARE(resets.size(), reset ? 1 : 0);
         QCOMPARE(items.rowCount(), int(nextShown.size()));
@@ -312,13 +321,18 @@ private slots:
         QCOMPARE(removed.size(), change == QLatin1String("remove") ? 1 : 0);
         if (!removed.isEmpty())
             QCOMPARE(removed.first().at(1).toInt(), 20);
+        QCOMPARE(inserted.size(), change == QLatin1String("add") ? 1 : 0);
+        if (!inserted.isEmpty())
+            QCOMPARE(inserted.first().at(1).toInt(), 20);
         QCOMPARE(view.currentIndex().row(), currentAfter);
+        QCOMPARE(items.node(view.currentIndex().row()).id, QStringLiteral("n-25"));
         QCOMPARE(view.verticalScrollBar()->value(), scrolled);
     }
 
     // The waiting list reloads in place too: the same devices keep the
     // current, selected row; a changed one updates its row alone, a gone one
-    // is removed; new owners' names change every row; only another list resets.
+    // is removed, a new one inserted; new owners' names change every row;
+    // only another list resets.
     void waitingReloadKeepsTheRows_data()
     {
         QTest::addColumn<QString>("change");
@@ -330,6 +344,7 @@ private slots:
         QTest::newRow("the same devices") << "same" << false << -1 << -1 << 0 << 3;
         QTest::newRow("one renamed") << "rename" << false << 3 << 3 << 1 << 3;
         QTest::newRow("one removed above") << "remove" << false << -1 << -1 << 0 << 2;
+        QTest::newRow("one added above") << "add" << false << -1 << -1 << 0 << 4;
         QTest::newRow("an owner's name changed") << "members" << false << 0 << 5 << 1 << 3;
         QTest::newRow("other devices") << "other" << true << -1 << -1 << 0 << -1;
     }
@@ -366,7 +381,11 @@ private slots:
             next[3].name = QStringLiteral("renamed");
         else if (change == QLatin1String("remove"))
             next.removeAt(1);
-        else if (change == QLatin1String("members"))
+        else if (change == QLatin1String("add")) {
+            PGMeshNode n = nodes.at(0);
+            n.id = QStringLiteral("w-new");
+            next.insert(1, n);
+        } else if (change == QLatin1String("members"))
             nextMembers[0].name = QStringLiteral("Ada L.");
         else if (change == QLatin1String("other"))
             for (PGMeshNode& n : next)
@@ -374,6 +393,7 @@ private slots:
         QSignalSpy resets(&items, &QAbstractItemModel::modelReset);
         QSignalSpy changed(&items, &QAbstractItemModel::dataChanged);
         QSignalSpy removed(&items, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(&items, &QAbstractItemModel::rowsInserted);
         items.setRows(next, nextMembers);
         QCOMPARE(resets.size(), reset ? 1 : 0);
         QCOMPARE(items.rowCount(), int(next.size()));
@@ -392,7 +412,9 @@ private slots:
         QCOMPARE(removed.size(), change == QLatin1String("remove") ? 1 : 0);
         if (!removed.isEmpty())
             QCOMPARE(removed.first().at(1).toInt(), 1);
+        QCOMPARE(inserted.size(), change == QLatin1String("add") ? 1 : 0);
         QCOMPARE(view.currentIndex().row(), currentAfter);
+        QCOMPARE(items.node(currentAfter).id, QStringLiteral("w-3"));
         QVERIFY(view.selectionModel()->isRowSelected(currentAfter, {}));
         QCOMPARE(view.selectionModel()->selectedRows().size(), 1);
     }

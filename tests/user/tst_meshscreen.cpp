@@ -590,11 +590,11 @@ private slots:
         QCOMPARE(copied, QStringList{value});
     }
 
-    // The rows of a Mesh list reload in place: by their keys (the same
-    // records in the same order, some perhaps gone) or, without keys, by
-    // their places (some added or gone at the end). Only the rows that
-    // differ change; another list is one reset. The view keeps its current
-    // cell on its row.
+    // The rows of a Mesh list reload in place: by their keys (records gone,
+    // new ones at their places) or, without keys, by their places (some
+    // added or gone at the end). Only the kept rows that differ change; a
+    // list that keeps no row is one reset. The view keeps its current cell
+    // on its row.
     void rowsReloadInPlace_data()
     {
         QTest::addColumn<bool>("keyed");
@@ -607,7 +607,7 @@ private slots:
         QTest::newRow("keys, the same rows") << true << "same" << false << QList<int>{} << 0 << 0 << 5;
         QTest::newRow("keys, two rows changed") << true << "change" << false << QList<int>{2, 7} << 0 << 0 << 5;
         QTest::newRow("keys, a row above gone") << true << "remove" << false << QList<int>{} << 0 << 1 << 4;
-        QTest::newRow("keys, a row added") << true << "add" << true << QList<int>{} << 0 << 0 << -1;
+        QTest::newRow("keys, a row added above") << true << "add" << false << QList<int>{} << 1 << 0 << 6;
         QTest::newRow("keys, other records") << true << "other" << true << QList<int>{} << 0 << 0 << -1;
         QTest::newRow("places, the same rows") << false << "same" << false << QList<int>{} << 0 << 0 << 5;
         QTest::newRow("places, two rows changed") << false << "change" << false << QList<int>{2, 7} << 0 << 0 << 5;
@@ -690,9 +690,11 @@ private slots:
         QTest::newRow("people, the same reply") << false << "same" << 4;
         QTest::newRow("people, another person changed") << false << "other" << 4;
         QTest::newRow("people, a person above gone") << false << "gone" << 3;
+        QTest::newRow("people, a person added above") << false << "added" << 5;
         QTest::newRow("waiting, the same reply") << true << "same" << 1;
         QTest::newRow("waiting, another sign-in changed") << true << "other" << 1;
         QTest::newRow("waiting, a sign-in above gone") << true << "gone" << 0;
+        QTest::newRow("waiting, a sign-in added above") << true << "added" << 2;
     }
     void pollKeepsTheCurrentCell()
     {
@@ -733,6 +735,15 @@ private slots:
             w.signIns.removeAt(waiting.at(0));
         else if (change == QLatin1String("gone"))
             w.people.removeAt(1);
+        else if (change == QLatin1String("added") && waitingList) {
+            auto signIn = w.signIns.at(waiting.at(0));
+            signIn.id += QStringLiteral("-again");
+            w.signIns.insert(waiting.at(0), signIn);
+        } else if (change == QLatin1String("added")) {
+            auto person = w.people.at(1);
+            person.userId += QStringLiteral("-again");
+            w.people.insert(1, person);
+        }
         QSignalSpy resets(t->rows(), &QAbstractItemModel::modelReset);
         QSignalSpy changed(t->rows(), &QAbstractItemModel::dataChanged);
         m_timers->advance(MeshPeopleModel::PollMs);
@@ -744,7 +755,7 @@ private slots:
                  record);
         QVERIFY(t->selectionModel()->isRowSelected(currentAfter, {}));
         QCOMPARE(t->selectionModel()->selectedRows().size(), 1);
-        if (change != QLatin1String("gone")) // a row above gone moves the rest up
+        if (change != QLatin1String("gone") && change != QLatin1String("added")) // a row above moves the rest
             QCOMPARE(t->verticalScrollBar()->value(), scrolled);
         QVERIFY(t->hasFocus());
         QStringList copied;

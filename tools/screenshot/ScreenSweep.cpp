@@ -42,6 +42,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QThreadPool>
 #include <QTimer>
 #include <QToolButton>
 
@@ -233,7 +234,8 @@ void closeOpened(const QList<QPointer<QWidget>>& before)
 }
 
 // Lets what a press started run: until no request of a shown window has been
-// in flight for a moment (a reply may start the next request), or the cap.
+// in flight, nor a reply read on a worker thread, for a moment (a reply may
+// start the next request), or the cap.
 void settle()
 {
     QElapsedTimer clock;
@@ -246,9 +248,19 @@ void settle()
     looked.start();
     while (quiet.elapsed() < 60 && clock.elapsed() < kSweepSettleMs) {
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        // What the press itself let go (a page swapped for another) is
+        // deleted as the application's own loop deletes it: the sweep calls
+        // from outside any event loop, where a deleteLater() otherwise waits
+        // for a loop that never comes.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (looked.elapsed() < 10)
             continue;
         looked.restart();
+        // A reply read on a worker thread is still being handled.
+        if (QThreadPool::globalInstance()->activeThreadCount() > 0) {
+            quiet.restart();
+            continue;
+        }
         for (QWidget* top : QApplication::topLevelWidgets())
             if (top->isVisible() && !top->findChildren<Call*>().isEmpty()) {
                 quiet.restart();

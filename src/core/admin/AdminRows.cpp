@@ -89,12 +89,12 @@ void letGo(QList<Row>&& rows)
 void Rows::setRows(QList<Row> rows)
 {
     const int columns = columnsOf(rows);
-    const std::optional<QList<int>> kept =
-        columns == m_columns ? KeptRows::find(
-                                   int(m_rows.size()), int(rows.size()), [this](int i) -> const auto& { return m_rows.at(i).key; },
-                                   [&rows](int i) -> const auto& { return rows.at(i).key; })
-                             : std::nullopt;
-    if (!kept) {
+    const QList<int> from = columns == m_columns ? KeptRows::match(
+                                                       int(m_rows.size()), int(rows.size()),
+                                                       [this](int i) -> const auto& { return m_rows.at(i).key; },
+                                                       [&rows](int i) -> const auto& { return rows.at(i).key; })
+                                                 : QList<int>();
+    if (KeptRows::keepsNone(from)) {
         beginResetModel();
         QList<Row> before = std::exchange(m_rows, std::move(rows));
         m_columns = columns;
@@ -102,17 +102,26 @@ void Rows::setRows(QList<Row> rows)
         letGo(std::move(before));
         return;
     }
-    // The same rows, some gone: the gone ones are removed, from the last
-    // run up, then each run of rows that differ is one change.
-    KeptRows::removeGone(int(m_rows.size()), *kept, [this](int first, int last) {
-        beginRemoveRows({}, first, last);
-        m_rows.remove(first, last - first + 1);
-        endRemoveRows();
-    });
+    // The gone rows leave and the new ones come at their places, then each
+    // run of kept rows that differ is one change.
+    KeptRows::reshape(
+        int(m_rows.size()), from,
+        [this](int first, int last) {
+            beginRemoveRows({}, first, last);
+            m_rows.remove(first, last - first + 1);
+            endRemoveRows();
+        },
+        [&](int first, int last) {
+            beginInsertRows({}, first, last);
+            m_rows.insert(first, last - first + 1, Row{});
+            for (int i = first; i <= last; ++i)
+                m_rows[i] = rows.at(i);
+            endInsertRows();
+        });
     QList<Row> before = std::exchange(m_rows, std::move(rows));
     if (m_columns > 0)
         KeptRows::changedRuns(
-            int(m_rows.size()), [&](int i) { return !(m_rows.at(i) == before.at(i)); },
+            int(m_rows.size()), [&](int i) { return from.at(i) >= 0 && !(m_rows.at(i) == before.at(i)); },
             [this](int first, int last) { emit dataChanged(index(first, 0), index(last, m_columns - 1)); });
     letGo(std::move(before));
 }

@@ -83,11 +83,10 @@ class Rows : public QAbstractTableModel {
 public:
     explicit Rows(QObject* parent = nullptr);
 
-    // Replaces the rows. When the keys are those of before, in the same
-    // order, some perhaps left out, the rows left out are removed and only
-    // the rows that differ change (dataChanged), so a view keeps its current
-    // row, its selection and its scroll position; any other change is one
-    // reset, whatever the length.
+    // Replaces the rows. The rows whose keys are gone are removed, the new
+    // ones inserted at their places and only the kept rows that differ
+    // change (dataChanged), so a view keeps its current row, its selection
+    // and its scroll position; rows of another width are one reset.
     void setRows(QList<Row> rows);
     // Replaces one row (its key stays the row's identity): dataChanged for it alone.
     void setRow(int r, Row row);

@@ -40,8 +40,9 @@ bool MeshLinkSignIn::accepts(const QString& url, const QString& prefix)
 
 QString MeshLinkSignIn::memberTitle(const PGMeshMember& m)
 {
-    return (m.name ? *m.name : m.email.value_or(QString())) + QStringLiteral(" (") + m.role.value_or(QString())
-           + QLatin1Char(')');
+    // A choice's title: what can be read of the name.
+    return Text::shownSlice(m.name ? *m.name : m.email.value_or(QString()), Qt::ElideMiddle) + QStringLiteral(" (")
+           + Text::shownSlice(m.role.value_or(QString())) + QLatin1Char(')');
 }
 
 void MeshLinkSignIn::setUrl(const QString& url)

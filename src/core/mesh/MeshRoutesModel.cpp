@@ -2,6 +2,7 @@
 
 #include "core/API.h"
 #include "core/Session.h"
+#include "core/Text.h"
 #include "core/paths/MeshPaths.h"
 
 #include <QJsonArray>
@@ -9,30 +10,35 @@
 namespace {
 const QString ExitRoute = QStringLiteral("0.0.0.0/0");
 
+// A device's name and a route in a question: what of them can be read (each
+// line of the routes card holds its question).
+QString named(const PGRouteDevice& d) { return Text::shownSlice(d.name, Qt::ElideMiddle); }
+QString shown(const QString& route) { return Text::shownSlice(route, Qt::ElideMiddle); }
+
 } // namespace
 
 MeshRouteAsk MeshRouteAsk::exitApprove(const PGRouteDevice& d)
 {
-    return {d, QStringList{ExitRoute}, std::nullopt, QStringLiteral("Use ") + d.name + QStringLiteral(" as an exit node?"),
+    return {d, QStringList{ExitRoute}, std::nullopt, QStringLiteral("Use ") + named(d) + QStringLiteral(" as an exit node?"),
             QStringLiteral("Devices that choose it send all their internet traffic through it, and it appears to the "
                            "internet as their address. The policy still has to allow autogroup:internet for them.")};
 }
 MeshRouteAsk MeshRouteAsk::exitRemove(const PGRouteDevice& d)
 {
     return {d, std::nullopt, QStringList{ExitRoute},
-            QStringLiteral("Stop using ") + d.name + QStringLiteral(" as an exit node?"),
+            QStringLiteral("Stop using ") + named(d) + QStringLiteral(" as an exit node?"),
             QStringLiteral("Devices that send their internet traffic through it fall back to their own connection.")};
 }
 MeshRouteAsk MeshRouteAsk::routeApprove(const PGRouteDevice& d, const QString& route)
 {
     return {d, QStringList{route}, std::nullopt,
-            QStringLiteral("Route ") + route + QStringLiteral(" through ") + d.name + QLatin1Char('?'),
+            QStringLiteral("Route ") + shown(route) + QStringLiteral(" through ") + named(d) + QLatin1Char('?'),
             QStringLiteral("Devices the policy allows can then reach that network through this device.")};
 }
 MeshRouteAsk MeshRouteAsk::routeRemove(const PGRouteDevice& d, const QString& route)
 {
     return {d, std::nullopt, QStringList{route},
-            QStringLiteral("Stop routing ") + route + QStringLiteral(" through ") + d.name + QLatin1Char('?'),
+            QStringLiteral("Stop routing ") + shown(route) + QStringLiteral(" through ") + named(d) + QLatin1Char('?'),
             QStringLiteral("Devices in the network can no longer reach that network through it.")};
 }
 

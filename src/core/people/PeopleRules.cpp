@@ -2,6 +2,7 @@
 
 #include "core/Fmt.h"
 #include "core/SBRole.h"
+#include "core/Text.h"
 
 #include <QTextBoundaryFinder>
 
@@ -70,14 +71,14 @@ std::optional<QString> memberMeta(const SBPerson& p)
 {
     if (!p.githubUsername)
         return std::nullopt;
-    return QStringLiteral("@") + *p.githubUsername;
+    return QStringLiteral("@") + Text::shownSlice(*p.githubUsername);
 }
 
 QString inviteMeta(const std::optional<SBPerson>& invitee, const std::optional<QString>& role)
 {
     QString meta = QStringLiteral("@");
     if (invitee && invitee->githubUsername)
-        meta += *invitee->githubUsername;
+        meta += Text::shownSlice(*invitee->githubUsername);
     if (role && SBRole::label().contains(*role))
         meta += QStringLiteral(" \u00B7 ") + SBRole::label().value(*role);
     return meta;

@@ -44,7 +44,8 @@ QString hintOr(const QString& role);
 // "Acme · 3 people" (owner counted when present); the name alone while loading.
 QString membersSubtitle(const QString& name, bool loading, bool hasOwner, qsizetype memberCount);
 
-// "@name", or none without a user name.
+// "@name", or none without a user name. These lines show under a person's
+// name: a user name of megabytes gives what of it can be read.
 std::optional<QString> memberMeta(const SBPerson& p);
 // "@name" ("@" alone without one), then " · " and the role's label when the
 // role is present and has a label.

@@ -52,12 +52,14 @@ void MeshDeviceItems::setRows(const QList<PGMeshNode>& nodes, const QList<int>& 
                               const QList<PGMeshMember>& members, const QString& pendingTag,
                               const QString& dnsSuffix, bool canAct)
 {
-    // The positions among the rows shown now of the devices `rows` shows,
-    // when they are those devices with some left out (in the same order).
-    const std::optional<QList<int>> kept = KeptRows::find(
+    // Where the devices shown now stand among those `rows` shows: the gone
+    // rows leave and the new ones come at their places (so the view keeps
+    // its selection, scroll position and current row), then each run of
+    // rows that changed is one change.
+    const QList<int> from = KeptRows::match(
         int(m_rows.size()), int(rows.size()), [this](int i) -> const QString& { return node(i).id; },
         [&](int i) -> const QString& { return nodes.at(rows.at(i)).id; });
-    if (!kept) {
+    if (KeptRows::keepsNone(from)) {
         beginResetModel();
         m_nodes = nodes;
         m_rows = rows;
@@ -68,14 +70,22 @@ void MeshDeviceItems::setRows(const QList<PGMeshNode>& nodes, const QList<int>& 
         endResetModel();
         return;
     }
-    // The same devices, some gone: the gone rows are removed (from the last
-    // run up) and each run of rows that changed is one change, so the view
-    // keeps its selection, scroll position and current row.
-    KeptRows::removeGone(int(m_rows.size()), *kept, [this](int first, int last) {
-        beginRemoveRows({}, first, last);
-        m_rows.remove(first, last - first + 1);
-        endRemoveRows();
-    });
+    KeptRows::reshape(
+        int(m_rows.size()), from,
+        [this](int first, int last) {
+            beginRemoveRows({}, first, last);
+            m_rows.remove(first, last - first + 1);
+            endRemoveRows();
+        },
+        [&](int first, int last) {
+            beginInsertRows({}, first, last);
+            m_rows.insert(first, last - first + 1, 0);
+            for (int i = first; i <= last; ++i) {
+                m_rows[i] = int(m_nodes.size());
+                m_nodes << nodes.at(rows.at(i));
+            }
+            endInsertRows();
+        });
     const bool sameLook = members == m_members && pendingTag == m_pendingTag && dnsSuffix == m_suffix && canAct == m_canAct;
     const QList<PGMeshNode> before = std::exchange(m_nodes, nodes);
     const QList<int> beforeRows = std::exchange(m_rows, rows);
@@ -92,7 +102,7 @@ void MeshDeviceItems::setRows(const QList<PGMeshNode>& nodes, const QList<int>& 
     if (before.constData() == m_nodes.constData() && beforeRows == m_rows)
         return;
     KeptRows::changedRuns(
-        int(m_rows.size()), [&](int r) { return !(node(r) == before.at(beforeRows.at(r))); },
+        int(m_rows.size()), [&](int r) { return from.at(r) >= 0 && !(node(r) == before.at(beforeRows.at(r))); },
         [this](int first, int last) { emit dataChanged(index(first, 0), index(last, ColumnCount - 1)); });
 }
 
@@ -317,24 +327,32 @@ MeshWaitingItems::MeshWaitingItems(QObject* parent) : QAbstractListModel(parent)
 
 void MeshWaitingItems::setRows(const QList<PGMeshNode>& nodes, const QList<PGMeshMember>& members)
 {
-    // As the device table: the same devices again, or some of them gone,
-    // change the list in place (the view keeps its current row); any other
-    // list replaces the rows.
-    const std::optional<QList<int>> kept = KeptRows::find(
+    // As the device table: the rows change in place, the view keeps its
+    // current row.
+    const QList<int> from = KeptRows::match(
         int(m_nodes.size()), int(nodes.size()), [this](int i) -> const QString& { return m_nodes.at(i).id; },
         [&](int i) -> const QString& { return nodes.at(i).id; });
-    if (!kept) {
+    if (KeptRows::keepsNone(from)) {
         beginResetModel();
         m_nodes = nodes;
         m_members = members;
         endResetModel();
         return;
     }
-    KeptRows::removeGone(int(m_nodes.size()), *kept, [this](int first, int last) {
-        beginRemoveRows({}, first, last);
-        m_nodes.remove(first, last - first + 1);
-        endRemoveRows();
-    });
+    KeptRows::reshape(
+        int(m_nodes.size()), from,
+        [this](int first, int last) {
+            beginRemoveRows({}, first, last);
+            m_nodes.remove(first, last - first + 1);
+            endRemoveRows();
+        },
+        [&](int first, int last) {
+            beginInsertRows({}, first, last);
+            m_nodes.insert(first, last - first + 1, PGMeshNode{});
+            for (int i = first; i <= last; ++i)
+                m_nodes[i] = nodes.at(i);
+            endInsertRows();
+        });
     const bool sameMembers = members == m_members;
     const QList<PGMeshNode> before = std::exchange(m_nodes, nodes);
     m_members = members;
@@ -347,7 +365,7 @@ void MeshWaitingItems::setRows(const QList<PGMeshNode>& nodes, const QList<PGMes
     if (before.constData() == m_nodes.constData())
         return;
     KeptRows::changedRuns(
-        int(m_nodes.size()), [&](int r) { return !(m_nodes.at(r) == before.at(r)); },
+        int(m_nodes.size()), [&](int r) { return from.at(r) >= 0 && !(m_nodes.at(r) == before.at(r)); },
         [this](int first, int last) { emit dataChanged(index(first), index(last)); });
 }
 

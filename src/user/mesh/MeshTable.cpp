@@ -178,41 +178,49 @@ void MeshRowsModel::setRows(QList<Row> rows, QStringList keys)
     const int before = int(m_rows.size());
     const int count = int(rows.size());
     // Where the rows of before stand among the new ones: by key, or by place.
-    std::optional<QList<int>> kept;
+    QList<int> from;
     if (keys.isEmpty() && m_keys.isEmpty()) {
-        QList<int> places(std::min(before, count));
-        std::iota(places.begin(), places.end(), 0);
-        kept = places;
+        from = KeptRows::byPlace(before, count);
     } else if (!keys.isEmpty() && m_keys.size() == before) {
-        kept = KeptRows::find(
+        from = KeptRows::match(
             before, count, [this](int i) -> const QString& { return m_keys.at(i); },
             [&keys](int i) -> const QString& { return keys.at(i); });
     }
-    if (!kept) {
+    if (KeptRows::keepsNone(from)) { // another list, or keys came or went
         beginResetModel();
         m_rows = std::move(rows);
         m_keys = std::move(keys);
         endResetModel();
         return;
     }
-    KeptRows::removeGone(before, *kept, [this](int first, int last) {
-        beginRemoveRows({}, first, last);
-        m_rows.remove(first, last - first + 1);
-        if (!m_keys.isEmpty())
-            m_keys.remove(first, last - first + 1);
-        endRemoveRows();
-    });
-    const int shared = int(kept->size());
-    const QList<Row> old = std::exchange(m_rows, rows.first(shared));
-    m_keys = keys.isEmpty() ? QStringList() : keys.first(shared);
+    // The gone rows leave and the new ones come at their places, then each
+    // run of kept rows that differ is one change.
+    KeptRows::reshape(
+        before, from,
+        [this](int first, int last) {
+            beginRemoveRows({}, first, last);
+            m_rows.remove(first, last - first + 1);
+            if (!m_keys.isEmpty())
+                m_keys.remove(first, last - first + 1);
+            endRemoveRows();
+        },
+        [&](int first, int last) {
+            beginInsertRows({}, first, last);
+            m_rows.insert(first, last - first + 1, Row{});
+            if (!keys.isEmpty())
+                m_keys.insert(first, last - first + 1, QString());
+            for (int i = first; i <= last; ++i) {
+                m_rows[i] = rows.at(i);
+                if (!keys.isEmpty())
+                    m_keys[i] = keys.at(i);
+            }
+            endInsertRows();
+        });
+    const QList<Row> old = std::exchange(m_rows, std::move(rows));
+    m_keys = std::move(keys);
     KeptRows::changedRuns(
-        shared, [&](int i) { return !(m_rows.at(i) == old.at(i)); },
+        count, [&](int i) { return from.at(i) >= 0 && !(m_rows.at(i) == old.at(i)); },
         [this](int first, int last) { emit dataChanged(index(first, 0), index(last, columnCount() - 1)); });
-    if (count > shared) { // known by place, more than before: the rest after them
-        beginInsertRows({}, shared, count - 1);
-        m_rows.append(rows.mid(shared));
-        endInsertRows();
-    }
 }
 
 QList<MeshRowsModel::Piece> MeshRowsModel::pieces(const QModelIndex& index)

@@ -69,11 +69,10 @@ public:
 
     // Replaces the rows (a list polled or loaded again hands all of them).
     // `keys`, one a row, name the records the rows show; without them a row
-    // is known by its place. When the rows are those of before in the same
-    // order, some perhaps left out (or, known by place, some added at the
-    // end), the rows left out are removed, the added ones inserted and only
-    // the rows that differ change, so a view keeps its current cell, its
-    // selection and its scroll position; any other list is one reset.
+    // is known by its place. The rows left out are removed, the new ones
+    // inserted at their places and only the kept rows that differ change,
+    // so a view keeps its current cell, its selection and its scroll
+    // position; rows that gain or lose their keys are one reset.
     void setRows(QList<Row> rows, QStringList keys = {});
     const QList<Row>& rows() const { return m_rows; }
     const Cell* cell(int row, int column) const;
@@ -130,7 +129,7 @@ public:
 
     MeshRowsModel* rows() const { return m_model; }
     // MeshRowsModel::setRows: the current cell, the selection and the scroll
-    // position stay over a reload of the same rows.
+    // position stay over a reload.
     void setRows(QList<MeshRowsModel::Row> rows, QStringList keys = {});
     // Grows with its rows up to `maxRows` (then it scrolls).
     void setMaxRows(int maxRows) { setVisibleRows(maxRows); }

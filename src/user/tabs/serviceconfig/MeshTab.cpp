@@ -238,7 +238,7 @@ void MeshTab::load(std::function<void()> done)
     struct Round {
         std::optional<Result<SFMeshServices>> services;
         std::optional<SFMeshStatus> status;
-        std::optional<SFMeshPolicy> policy;
+        std::optional<QStringList> tags; // of the policy, when it was read
     };
     auto round = std::make_shared<Round>();
     QPointer<MeshTab> self(this);
@@ -260,8 +260,8 @@ void MeshTab::load(std::function<void()> done)
                 }
                 const QString role = round->status ? round->status->role.value_or(QString()) : QString();
                 s.canAct = role == QLatin1String("owner") || role == QLatin1String("admin");
-                if (round->policy)
-                    s.tags = SFMeshPolicyText::tagOwners(round->policy->content, round->policy->pendingTag);
+                if (round->tags)
+                    s.tags = *round->tags;
                 s.problem.reset();
             }
             s.loaded = true;
@@ -271,23 +271,37 @@ void MeshTab::load(std::function<void()> done)
         if (done)
             done();
     });
+    // The replies (the server decides how long) are read off the main
+    // thread, the policy's tags found there too.
     const QString& ws = ctx.workspace.slug;
-    api().get<SFMeshServices>(MeshPaths::services(ws), this,
-                               join->part<SFMeshServices>([round](const Result<SFMeshServices>& r) {
-                                   round->services = r;
-                               }), ErrorRule::ServiceConfig);
-    api().get<std::optional<SFMeshStatus>>(MeshPaths::status(ws), this,
-                                            join->part<std::optional<SFMeshStatus>>(
-                                                [round](const Result<std::optional<SFMeshStatus>>& r) {
-                                                    if (r.ok() && r.value())
-                                                        round->status = *r.value();
-                                                }), ErrorRule::ServiceConfig);
-    api().get<std::optional<SFMeshPolicy>>(MeshPaths::policy(ws), this,
-                                            join->part<std::optional<SFMeshPolicy>>(
-                                                [round](const Result<std::optional<SFMeshPolicy>>& r) {
-                                                    if (r.ok() && r.value())
-                                                        round->policy = *r.value();
-                                                }), ErrorRule::ServiceConfig);
+    api().getAside<SFMeshServices>(MeshPaths::services(ws), this,
+                                    join->part<SFMeshServices>([round](const Result<SFMeshServices>& r) {
+                                        round->services = r;
+                                    }), ErrorRule::ServiceConfig);
+    api().getAside<std::optional<SFMeshStatus>>(MeshPaths::status(ws), this,
+                                                 join->part<std::optional<SFMeshStatus>>(
+                                                     [round](const Result<std::optional<SFMeshStatus>>& r) {
+                                                         if (r.ok() && r.value())
+                                                             round->status = *r.value();
+                                                     }), ErrorRule::ServiceConfig);
+    const ApiPath policyPath = MeshPaths::policy(ws);
+    auto tagsPart = join->part<std::optional<QStringList>>([round](const Result<std::optional<QStringList>>& r) {
+        if (r.ok())
+            round->tags = r.value();
+    });
+    api().send(policyPath, this)->then(this, [this, policyPath, tagsPart](const HttpResult& r) {
+        API::aside(
+            this,
+            [policyPath, r]() -> Result<std::optional<QStringList>> {
+                const auto policy = API::decode<std::optional<SFMeshPolicy>>(policyPath, r, ErrorRule::ServiceConfig);
+                if (!policy.ok())
+                    return policy.error();
+                if (!policy.value())
+                    return std::optional<QStringList>();
+                return std::optional(SFMeshPolicyText::tagOwners(policy.value()->content, policy.value()->pendingTag));
+            },
+            tagsPart);
+    });
 }
 
 void MeshTab::setHostname(const QString& text)
