@@ -338,6 +338,70 @@ private slots:
         QCOMPARE(label.heightForWidth(120), narrow);
     }
 
+    // Labels of the same long text share their sizes (a page built again
+    // makes new labels of the texts it showed): a label set up like an
+    // earlier one gives the earlier sizes, and one that differs in anything
+    // its sizes depend on gives what QLabel measures for it.
+    void longLabelsShareTheirSizes_data()
+    {
+        QTest::addColumn<QString>("change");
+        for (const char* c : {"same", "font", "no wrap", "narrower most", "margin", "indent", "centred",
+                              "selectable", "right to left", "anywhere", "other text"})
+            QTest::newRow(c) << QString::fromLatin1(c);
+    }
+    void longLabelsShareTheirSizes()
+    {
+        QFETCH(QString, change);
+        const QString text = words(1500);
+        const auto setUp = [&](QLabel& l, bool changed) {
+            l.setWordWrap(!(changed && change == QLatin1String("no wrap")));
+            if (changed && change == QLatin1String("font")) {
+                QFont big = l.font();
+                big.setPointSizeF(big.pointSizeF() * 1.5);
+                l.setFont(big);
+            }
+            if (changed && change == QLatin1String("narrower most"))
+                l.setMaximumWidth(300);
+            if (changed && change == QLatin1String("margin"))
+                l.setMargin(9);
+            if (changed && change == QLatin1String("indent"))
+                l.setIndent(30);
+            if (changed && change == QLatin1String("centred"))
+                l.setAlignment(Qt::AlignCenter);
+            if (changed && change == QLatin1String("selectable"))
+                l.setTextInteractionFlags(Qt::TextSelectableByMouse);
+            if (changed && change == QLatin1String("right to left"))
+                l.setLayoutDirection(Qt::RightToLeft);
+            l.setText(changed && change == QLatin1String("other text") ? text + QStringLiteral(" more") : text);
+        };
+        Label first;
+        setUp(first, false);
+        const QSize firstHint = first.sizeHint();
+        const QSize firstLeast = first.minimumSizeHint();
+        const int firstHeight = first.heightForWidth(260);
+
+        Label again;
+        setUp(again, true);
+        if (change == QLatin1String("anywhere"))
+            again.setWrapAnywhere(true);
+        if (change == QLatin1String("same")) {
+            QCOMPARE(again.sizeHint(), firstHint);
+            QCOMPARE(again.minimumSizeHint(), firstLeast);
+            QCOMPARE(again.heightForWidth(260), firstHeight);
+            return;
+        }
+        if (change == QLatin1String("anywhere")) { // its own measure: at most 80 characters wide
+            QVERIFY(again.sizeHint().width() <= firstHint.width());
+            return;
+        }
+        QLabel reference;
+        setUp(reference, true);
+        reference.setText(again.text());
+        QCOMPARE(again.sizeHint(), reference.sizeHint());
+        QCOMPARE(again.minimumSizeHint(), reference.minimumSizeHint());
+        QCOMPARE(again.heightForWidth(260), reference.heightForWidth(260));
+    }
+
     // Whether the shown part of a name holds what was typed: its start and
     // its end, ignoring case; the middle of a name of megabytes is not read.
     void shownContains_data()

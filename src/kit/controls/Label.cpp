@@ -11,7 +11,10 @@
 #include <QTextDocument>
 #include <QTextOption>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -143,8 +146,57 @@ QSize Label::textExtras() const
 
 Label::HeightKey Label::heightKey() const
 {
-    return {text(),   font(),   int(textFormat()), wordWrap(),        m_anywhere, int(alignment()),
-            indent(), margin(), contentsMargins(), frameWidth()};
+    return {text(),          font(),           int(textFormat()),          wordWrap(),
+            m_anywhere,      int(alignment()), indent(),                   margin(),
+            contentsMargins(), frameWidth(),   maximumWidth(),             int(textInteractionFlags()),
+            int(layoutDirection())};
+}
+
+// The sizes of the last long texts laid out, whichever label asked: a page
+// that is built again (a reload, a pane shown again) makes new labels of the
+// same texts, and each would lay its text out three or four times before it
+// is first drawn. A short text costs less to lay out than to look up.
+struct Label::Measured {
+    HeightKey key;
+    size_t hash = 0;
+    std::optional<std::pair<QSize, QSize>> hints; // QLabel's size hint and minimum size hint
+    QList<QPoint> heights;                        // (width, height)
+};
+
+namespace {
+constexpr qsizetype kMeasuredFrom = 200; // characters
+constexpr int kMeasuredKept = 64;        // texts
+constexpr int kMeasuredHeights = 4;      // heights of each
+} // namespace
+
+Label::Measured* Label::measured(const HeightKey& key)
+{
+    // The most recently used last; never freed, so no font outlives the
+    // application's font system at exit.
+    static auto& kept = *new std::vector<Measured>;
+    const size_t hash = qHash(key.text) ^ qHash(key.font.key());
+    for (auto it = kept.rbegin(); it != kept.rend(); ++it)
+        if (it->hash == hash && it->key == key) {
+            if (it != kept.rbegin())
+                std::rotate(it.base() - 1, it.base(), kept.end());
+            return &kept.back();
+        }
+    if (int(kept.size()) >= kMeasuredKept)
+        kept.erase(kept.begin());
+    kept.push_back({key, hash, std::nullopt, {}});
+    return &kept.back();
+}
+
+std::pair<QSize, QSize> Label::labelHints() const
+{
+    if (text().size() < kMeasuredFrom)
+        return {QLabel::sizeHint(), QLabel::minimumSizeHint()};
+    const HeightKey key = heightKey();
+    if (const Measured* m = measured(key); m->hints)
+        return *m->hints;
+    const std::pair hints(QLabel::sizeHint(), QLabel::minimumSizeHint());
+    measured(key)->hints = hints;
+    return hints;
 }
 
 int Label::heightForWidth(int width) const
@@ -160,11 +212,25 @@ int Label::heightForWidth(int width) const
     for (int i = 0; i < m_heightsHeld; ++i)
         if (m_heights[size_t(i)].x() == width)
             return m_heights[size_t(i)].y();
-    const int height = measuredHeightForWidth(width);
-    m_heights[size_t(m_heightsNext)] = QPoint(width, height);
+    Measured* shared = text().size() >= kMeasuredFrom ? measured(m_heightKey) : nullptr;
+    std::optional<int> height;
+    if (shared)
+        for (const QPoint& p : std::as_const(shared->heights))
+            if (p.x() == width)
+                height = p.y();
+    if (!height) {
+        height = measuredHeightForWidth(width);
+        if (shared) {
+            shared = measured(m_heightKey); // measuring may have laid other labels out
+            if (shared->heights.size() >= kMeasuredHeights)
+                shared->heights.removeFirst();
+            shared->heights.append(QPoint(width, *height));
+        }
+    }
+    m_heights[size_t(m_heightsNext)] = QPoint(width, *height);
     m_heightsNext = (m_heightsNext + 1) % HeightsKept;
     m_heightsHeld = std::min(m_heightsHeld + 1, HeightsKept);
-    return height;
+    return *height;
 }
 
 int Label::measuredHeightForWidth(int width) const
@@ -178,7 +244,7 @@ int Label::measuredHeightForWidth(int width) const
 
 QSize Label::minimumSizeHint() const
 {
-    QSize least = QLabel::minimumSizeHint();
+    QSize least = labelHints().second;
     if (!anywhere())
         return least;
     least.setWidth(std::min(least.width(), kLabelAnywhereLeastChars * fontMetrics().averageCharWidth()
@@ -188,7 +254,7 @@ QSize Label::minimumSizeHint() const
 
 QSize Label::sizeHint() const
 {
-    QSize hint = QLabel::sizeHint();
+    QSize hint = labelHints().first;
     if (!anywhere())
         return hint;
     hint.setWidth(std::min(hint.width(), kLabelAnywhereMostChars * fontMetrics().averageCharWidth()

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <memory>
+#include <utility>
 
 class QTextDocument;
 
@@ -63,7 +64,9 @@ private:
     // layout asks each label again whenever anything on the page changes: a
     // page of wrapped labels costs a layout of each of them per change. The
     // label keeps the last few heights it gave while what they depend on
-    // (text, font, wrapping, alignment, margins) stays as it was.
+    // (text, font, wrapping, alignment, margins) stays as it was. A page
+    // built again makes new labels of the same texts: the sizes of the last
+    // long texts laid out are kept for every label (see Label.cpp).
     struct HeightKey {
         QString text;
         QFont font;
@@ -75,10 +78,17 @@ private:
         int margin = 0;
         QMargins contents;
         int frame = 0;
+        int mostWidth = 0;
+        int interaction = 0;
+        int direction = 0;
         bool operator==(const HeightKey&) const = default;
     };
     HeightKey heightKey() const;
     int measuredHeightForWidth(int width) const;
+    // QLabel's own size hints (before a label that wraps anywhere narrows them).
+    std::pair<QSize, QSize> labelHints() const;
+    struct Measured;
+    static Measured* measured(const HeightKey& key);
     static constexpr int HeightsKept = 4;
     mutable HeightKey m_heightKey;
     mutable std::array<QPoint, HeightsKept> m_heights{}; // (width, height)

@@ -131,13 +131,14 @@ void SBMembersPanel::load()
         m_invitesCall->cancel();
     render();
 
-    // Both requests at once; the view owns them, so closing the panel aborts them.
+    // Both requests at once, each list read off the main thread; the view
+    // owns them, so closing the panel aborts them.
     const API& api = m_session->api();
-    api.get<SBMembers>(PeoplePaths::members(m_target.slug), round, [this](const Result<SBMembers>& r) {
+    api.getAside<SBMembers>(PeoplePaths::members(m_target.slug), round, [this](const Result<SBMembers>& r) {
         m_membersReply.emplace(r);
         finishLoad();
     });
-    m_invitesCall = api.get<SBSentInvites>(PeoplePaths::invites(m_target.slug), round,
+    m_invitesCall = api.getAside<SBSentInvites>(PeoplePaths::invites(m_target.slug), round,
                                            [this](const Result<SBSentInvites>& r) {
                                                if (r.isCancelled())
                                                    return;
