@@ -32,18 +32,21 @@ QString percentEncode(QStringView text, bool keepTilde)
 {
     const QByteArray utf8 = text.toUtf8();
     static const char hex[] = "0123456789ABCDEF";
-    QString out;
-    out.reserve(utf8.size() * 3);
+    // Written in place: a name of megabytes in a path is encoded at the speed
+    // of a copy, not an append per character.
+    QString out(utf8.size() * 3, Qt::Uninitialized);
+    QChar* to = out.data();
     for (const char ch : utf8) {
         const auto c = static_cast<unsigned char>(ch);
         if (c < 0x80 && (keepsInSegment(c) || (keepTilde && c == '~'))) {
-            out.append(QLatin1Char(char(c)));
+            *to++ = QLatin1Char(char(c));
         } else {
-            out.append(QLatin1Char('%'));
-            out.append(QLatin1Char(hex[c >> 4]));
-            out.append(QLatin1Char(hex[c & 0xF]));
+            *to++ = QLatin1Char('%');
+            *to++ = QLatin1Char(hex[c >> 4]);
+            *to++ = QLatin1Char(hex[c & 0xF]);
         }
     }
+    out.truncate(to - out.constData());
     return out;
 }
 

@@ -227,7 +227,7 @@ void CreateMenuModel::loadRepos(const QString& query)
     const ApiPath path = GitHubPaths::repos(text);
     const QPointer<QObject> round = m_searchScope->owner();
     emit changed();
-    m_session->api().get<CMRepoList>(path, round, [this, query, round](const Result<CMRepoList>& r) {
+    m_session->api().getAside<CMRepoList>(path, round, [this, query, round](const Result<CMRepoList>& r) {
         if (m_searchScope->isCurrent(round))
             m_reposInFlight = false;
         if (r.isCancelled() || repoSearch != query) {

@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QTextLayout>
 
+#include <cmath>
+
 namespace {
 
 // A message of megabytes draws (and scrolls to) the start of it: 4,000 characters.
@@ -30,6 +32,8 @@ SOHistoryView::SOHistoryView(const SOHistoryLines* lines, QWidget* parent) : Lin
 void SOHistoryView::setQuery(const QString& applied, bool regex)
 {
     m_highlighter = SOAnsi::Highlighter(applied, regex);
+    m_shown.clear(); // the rows mark other matches
+    m_before.clear();
     viewport()->update();
 }
 
@@ -66,10 +70,26 @@ const SOHistoryView::Shown& SOHistoryView::shown(qsizetype row) const
         return *it;
     if (auto it = m_before.find(key); it != m_before.end() && it->message.size() == message.size())
         return *m_shown.insert(key, std::move(*it));
-    Shown s{message, ShownText::lines(SOAnsi::strip(message), HistorySlices), 0};
+    Shown s{message, ShownText::lines(SOAnsi::strip(message), HistorySlices), 0, {}};
     // Line breaks inside a message are shown as spaces: one row, one line.
     s.text.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
-    s.width = fontMetrics().horizontalAdvance(s.text);
+    s.layout = std::make_shared<QTextLayout>(s.text, font());
+    s.layout->setCacheEnabled(true);
+    QList<QTextLayout::FormatRange> formats;
+    for (const SOAnsi::Range& r : m_highlighter.ranges(s.text)) {
+        QTextLayout::FormatRange f;
+        f.start = r.start;
+        f.length = r.length;
+        f.format.setForeground(Theme::brand());
+        f.format.setBackground(Theme::alpha(Theme::brand(), 0.22));
+        formats.append(f);
+    }
+    s.layout->setFormats(formats);
+    s.layout->beginLayout();
+    QTextLine line = s.layout->createLine();
+    line.setLineWidth(1 << 20);
+    s.layout->endLayout();
+    s.width = int(std::ceil(line.naturalTextWidth()));
     return *m_shown.insert(key, std::move(s));
 }
 
@@ -98,32 +118,10 @@ void SOHistoryView::paintRow(QPainter& p, qsizetype row, const QRect& rect)
                err ? QStringLiteral("err") : QStringLiteral("out"));
     x += m_tagWidth + 8;
 
-    const QString& shown = this->shown(row).text;
-    const QColor base = err ? Theme::alpha(QColor(254, 202, 202), 0.9) : Theme::grey(Theme::Grey::zinc300);
-    const QList<SOAnsi::Range> ranges = m_highlighter.ranges(shown);
-    if (ranges.isEmpty()) {
-        p.setPen(base);
-        p.drawText(QRect(x, rect.y(), 1 << 20, rect.height()), Qt::AlignLeft | Qt::AlignVCenter, shown);
-        return;
-    }
-    QTextLayout layout(shown, font());
-    QList<QTextLayout::FormatRange> formats;
-    for (const SOAnsi::Range& r : ranges) {
-        QTextLayout::FormatRange f;
-        f.start = r.start;
-        f.length = r.length;
-        f.format.setForeground(Theme::brand());
-        f.format.setBackground(Theme::alpha(Theme::brand(), 0.22));
-        formats.append(f);
-    }
-    layout.setFormats(formats);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    line.setLineWidth(1 << 20);
-    layout.endLayout();
-    p.setPen(base);
-    const qreal y = rect.y() + (rect.height() - line.height()) / 2.0;
-    layout.draw(&p, QPointF(x, y));
+    const Shown& shown = this->shown(row);
+    p.setPen(err ? Theme::alpha(QColor(254, 202, 202), 0.9) : Theme::grey(Theme::Grey::zinc300));
+    const QTextLine line = shown.layout->lineAt(0);
+    shown.layout->draw(&p, QPointF(x, rect.y() + (rect.height() - line.height()) / 2.0));
 }
 
 int SOHistoryView::rowWidth(qsizetype row) const

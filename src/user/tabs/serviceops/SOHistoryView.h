@@ -4,6 +4,9 @@
 #include "kit/LineView.h"
 
 #include <QHash>
+#include <QTextLayout>
+
+#include <memory>
 
 class SOHistoryLines;
 
@@ -36,6 +39,9 @@ private:
         QString message; // the row's message (it keeps the key's text alive)
         QString text;
         int width = 0;
+        // The text laid out once, with the search's matches marked: drawing
+        // it again places the glyphs it holds, without shaping the text.
+        std::shared_ptr<QTextLayout> layout;
     };
     const Shown& shown(qsizetype row) const;
 
