@@ -277,7 +277,7 @@ void CliActivityView::seed()
 {
     const API api = m_session ? m_session->api() : API();
     const ApiPath path = seedPath();
-    api.get<std::optional<Seed>>(path, this, [this](const Result<std::optional<Seed>>& r) {
+    api.getAside<std::optional<Seed>>(path, this, [this](const Result<std::optional<Seed>>& r) {
         if (r.ok() && r.value().has_value())
             setItems(r.value()->logs.mid(0, MaxItems));
         m_stream->start();

@@ -983,6 +983,91 @@ private slots:
         QCOMPARE(m_copied, QStringList{copied});
     }
 
+    // The keys and routes lists reload (after a key is made or revoked, a
+    // route approved or removed) in place: a row added or gone above moves
+    // the current row with its record; a list that keeps no row resets.
+    void keysAndRoutesReloadInPlace_data()
+    {
+        QTest::addColumn<bool>("keys");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("currentAfter"); // -1: the list reset
+        QTest::newRow("keys, the same") << true << "same" << 2;
+        QTest::newRow("keys, one made") << true << "added" << 3;
+        QTest::newRow("keys, one gone above") << true << "gone" << 1;
+        QTest::newRow("keys, others") << true << "others" << -1;
+        QTest::newRow("routes, the same") << false << "same" << 2;
+        QTest::newRow("routes, a device added above") << false << "added" << 3;
+        QTest::newRow("routes, a route gone above") << false << "gone" << 1;
+        QTest::newRow("routes, other devices") << false << "others" << -1;
+    }
+    void keysAndRoutesReloadInPlace()
+    {
+        QFETCH(bool, keys);
+        QFETCH(QString, change);
+        QFETCH(int, currentAfter);
+        const auto keyList = [](const QStringList& ids) {
+            QList<PGMeshKey> out;
+            for (const QString& id : ids) {
+                PGMeshKey k;
+                k.id = id;
+                k.label = QStringLiteral("Key ") + id;
+                k.templateName = QStringLiteral("server");
+                k.state = QStringLiteral("active");
+                out << k;
+            }
+            return out;
+        };
+        const auto device = [](const QString& id, const QStringList& routes) {
+            PGRouteDevice d;
+            d.nodeId = id;
+            d.name = QStringLiteral("device ") + id;
+            for (const QString& r : routes)
+                d.routes << PGRouteDevice::Route{r, true, false, std::nullopt};
+            return d;
+        };
+        MeshKeyItems keyItems;
+        MeshRouteItems routeItems;
+        QAbstractItemModel* model = keys ? static_cast<QAbstractItemModel*>(&keyItems) : &routeItems;
+        QList<PGRouteDevice> devices{device("a", {"10.1.0.0/16", "10.2.0.0/16"}), device("b", {"10.3.0.0/16"})};
+        if (keys)
+            keyItems.setRows(keyList({"k1", "k2", "k3", "k4"}), {}, true);
+        else
+            routeItems.setRows(devices, MeshRoutesModel::lines(devices, true));
+        MeshListView view(model, QStringLiteral("List"), 40, 8);
+        view.resize(800, view.height());
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.setCurrentIndex(model->index(2, 0)); // key k3; the route 10.2.0.0/16
+        const QString before = model->index(2, 0).data(Qt::DisplayRole).toString();
+
+        QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+        if (keys) {
+            QStringList ids{"k1", "k2", "k3", "k4"};
+            if (change == QLatin1String("added"))
+                ids.prepend(QStringLiteral("k0"));
+            else if (change == QLatin1String("gone"))
+                ids.removeAt(0);
+            else if (change == QLatin1String("others"))
+                ids = {"x1", "x2", "x3"};
+            keyItems.setRows(keyList(ids), {}, true);
+        } else {
+            if (change == QLatin1String("added"))
+                devices.prepend(device("new", {}));
+            else if (change == QLatin1String("gone"))
+                devices[0].routes.removeFirst();
+            else if (change == QLatin1String("others"))
+                devices = {device("x", {"10.9.0.0/16"})};
+            routeItems.setRows(devices, MeshRoutesModel::lines(devices, true));
+        }
+        QCOMPARE(resets.size(), currentAfter < 0 ? 1 : 0);
+        if (currentAfter < 0)
+            return;
+        QCOMPARE(view.currentIndex().row(), currentAfter);
+        QCOMPARE(view.currentIndex().data(Qt::DisplayRole).toString(), before);
+        for (int r = 0; r < model->rowCount(); ++r) // every row reads its new record
+            QVERIFY(!model->index(r, 0).data(Qt::DisplayRole).toString().isEmpty());
+    }
+
     // Server text in a Mesh tooltip shows as written: a name that is markup,
     // a link and a local image stays literal in every table and the pill.
     void hostileTooltips_data()

@@ -134,14 +134,13 @@ void MeshRoutesModel::load()
     if (!m_session)
         return;
     const ApiPath path = MeshPaths::routes(m_slug);
-    m_session->api().send(path, this)->then(this, [this, path](const HttpResult& r) {
-        const auto res = API::decode<std::optional<PGRouteDevices>>(path, r, ErrorRule::Pages);
+    m_session->api().getAside<std::optional<PGRouteDevices>>(path, this, [this](const Result<std::optional<PGRouteDevices>>& res) {
         if (res.ok() && res.value())
             m_devices = res.value()->devices;
         else if (!m_devices)
             m_devices = QList<PGRouteDevice>{};
         emit changed();
-    });
+    }, ErrorRule::Pages);
 }
 
 void MeshRoutesModel::run(const MeshRouteAsk& ask)

@@ -1,5 +1,6 @@
 #include "user/mesh/PGKeysPanel.h"
 
+#include "core/KeptRows.h"
 #include "core/PG.h"
 #include "kit/Confirmer.h"
 #include "kit/PGFont.h"
@@ -21,11 +22,39 @@ MeshKeyItems::MeshKeyItems(QObject* parent) : QAbstractTableModel(parent) {}
 
 void MeshKeyItems::setRows(const QList<PGMeshKey>& keys, const QList<PGMeshMember>& members, bool canAct)
 {
-    beginResetModel();
+    // A reload (after a key is made or revoked) changes the rows in place:
+    // the view keeps its current cell on its key.
+    const QList<int> from = KeptRows::match(
+        int(m_keys.size()), int(keys.size()), [this](int i) -> const QString& { return m_keys.at(i).id; },
+        [&keys](int i) -> const QString& { return keys.at(i).id; });
+    if (KeptRows::keepsNone(from)) {
+        beginResetModel();
+        m_keys = keys;
+        m_members = members;
+        m_canAct = canAct;
+        endResetModel();
+        return;
+    }
+    KeptRows::reshape(
+        int(m_keys.size()), from,
+        [this](int first, int last) {
+            beginRemoveRows({}, first, last);
+            m_keys.remove(first, last - first + 1);
+            endRemoveRows();
+        },
+        [&](int first, int last) {
+            beginInsertRows({}, first, last);
+            m_keys.insert(first, last - first + 1, PGMeshKey{});
+            for (int i = first; i <= last; ++i)
+                m_keys[i] = keys.at(i);
+            endInsertRows();
+        });
     m_keys = keys;
     m_members = members;
     m_canAct = canAct;
-    endResetModel();
+    KeptRows::changedRuns(
+        int(m_keys.size()), [&from](int i) { return from.at(i) >= 0; },
+        [this](int first, int last) { emit dataChanged(index(first, 0), index(last, ColumnCount - 1)); });
 }
 
 bool MeshKeyItems::canRevoke(int row) const

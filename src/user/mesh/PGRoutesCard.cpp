@@ -1,5 +1,6 @@
 #include "user/mesh/PGRoutesCard.h"
 
+#include "core/KeptRows.h"
 #include "kit/Confirmer.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
@@ -7,12 +8,59 @@
 
 MeshRouteItems::MeshRouteItems(QObject* parent) : QAbstractTableModel(parent) {}
 
+namespace {
+// A line's identity: its device, its kind and the route it stands for.
+QString lineKey(const QList<PGRouteDevice>& devices, const MeshRouteLine& l)
+{
+    QString key = devices.at(l.device).nodeId + QLatin1Char('\n') + QString::number(int(l.kind));
+    if (l.kind == MeshRouteLine::Kind::Route)
+        key += QLatin1Char('\n') + l.label;
+    return key;
+}
+} // namespace
+
 void MeshRouteItems::setRows(const QList<PGRouteDevice>& devices, const QList<MeshRouteLine>& lines)
 {
-    beginResetModel();
+    // A reload (after a route is approved or removed) changes the lines in
+    // place: the view keeps its current cell on its line.
+    QStringList before, after;
+    for (const MeshRouteLine& l : std::as_const(m_lines))
+        before << lineKey(m_devices, l);
+    for (const MeshRouteLine& l : lines)
+        after << lineKey(devices, l);
+    const QList<int> from = KeptRows::match(
+        int(before.size()), int(after.size()), [&before](int i) -> const QString& { return before.at(i); },
+        [&after](int i) -> const QString& { return after.at(i); });
+    if (KeptRows::keepsNone(from)) {
+        beginResetModel();
+        m_devices = devices;
+        m_lines = lines;
+        endResetModel();
+        return;
+    }
+    KeptRows::reshape(
+        int(m_lines.size()), from,
+        [this](int first, int last) {
+            beginRemoveRows({}, first, last);
+            m_lines.remove(first, last - first + 1);
+            endRemoveRows();
+        },
+        [&](int first, int last) {
+            // A new line reads its device from the devices shown so far.
+            beginInsertRows({}, first, last);
+            m_lines.insert(first, last - first + 1, MeshRouteLine{});
+            for (int i = first; i <= last; ++i) {
+                m_lines[i] = lines.at(i);
+                m_lines[i].device = int(m_devices.size());
+                m_devices << devices.at(lines.at(i).device);
+            }
+            endInsertRows();
+        });
     m_devices = devices;
     m_lines = lines;
-    endResetModel();
+    KeptRows::changedRuns(
+        int(m_lines.size()), [&from](int i) { return from.at(i) >= 0; },
+        [this](int first, int last) { emit dataChanged(index(first, 0), index(last, ColumnCount - 1)); });
 }
 
 int MeshRouteItems::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_lines.size()); }
