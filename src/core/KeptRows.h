@@ -1,14 +1,15 @@
 #pragma once
 
+#include <QAbstractItemModel>
 #include <QHash>
 #include <QList>
 
 #include <functional>
 #include <type_traits>
 
-// A list model that reloads with the same rows changes them in place rather
-// than resetting, so a view keeps its selection, scroll position and current
-// row. These are the steps, the model doing the signalling.
+// A list model that reloads changes its rows in place rather than resetting,
+// so a view keeps its selection, scroll position and current row. These are
+// the steps; KeptRowsModel does the signalling of a model's list.
 namespace KeptRows {
 
 // For each of the `count` new rows (keyed by `newKey(i)`), the position among
@@ -61,3 +62,36 @@ void reshape(int before, const QList<int>& from, const std::function<void(int, i
 void changedRuns(int count, const std::function<bool(int)>& differs, const std::function<void(int, int)>& changed);
 
 } // namespace KeptRows
+
+// A model (Base: QAbstractListModel or QAbstractTableModel) whose rows are
+// one list, reloaded through KeptRows.
+template <class Base>
+class KeptRowsModel : public Base {
+public:
+    using Base::Base;
+
+protected:
+    // Brings `rows`, the model's list, to the length and order of a reload
+    // that `from` (KeptRows::match) describes: the rows gone are removed and
+    // `added(i)` is inserted as new row i, each signalled. The kept rows keep
+    // their values; the caller then takes the reload's and signals those
+    // that differ.
+    template <class T, class Added>
+    void reshapeRows(QList<T>& rows, const QList<int>& from, Added added)
+    {
+        KeptRows::reshape(
+            int(rows.size()), from,
+            [&](int first, int last) {
+                this->beginRemoveRows({}, first, last);
+                rows.remove(first, last - first + 1);
+                this->endRemoveRows();
+            },
+            [&](int first, int last) {
+                this->beginInsertRows({}, first, last);
+                rows.insert(first, last - first + 1, T{});
+                for (int i = first; i <= last; ++i)
+                    rows[i] = added(i);
+                this->endInsertRows();
+            });
+    }
+};

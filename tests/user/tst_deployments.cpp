@@ -224,10 +224,11 @@ private slots:
         const SCDeployment a = t->list().at(1), b = t->list().at(2);
         auto holdA = std::make_shared<lp::Hold>();
         auto holdB = std::make_shared<lp::Hold>();
-        // The newest script answers first.
-        fx.server().script("POST", S + QStringLiteral("/deployments/{dep}/redeploy"),
+        // Each deployment's own answer: the two requests may reach the
+        // platform in either order.
+        fx.server().script("POST", S + QStringLiteral("/deployments/") + b.id + QStringLiteral("/redeploy"),
                            lp::Reply::held(lp::Reply::json(QJsonObject{}), holdB));
-        fx.server().script("POST", S + QStringLiteral("/deployments/{dep}/redeploy"),
+        fx.server().script("POST", S + QStringLiteral("/deployments/") + a.id + QStringLiteral("/redeploy"),
                            lp::Reply::held(lp::Reply::json(QJsonObject{{"message", "A"}}), holdA));
         t->askRedeploy(a);
         QVERIFY(fx.confirmer.answer(true));

@@ -66,7 +66,7 @@ Cell gap()
     return c;
 }
 
-Rows::Rows(QObject* parent) : QAbstractTableModel(parent) {}
+Rows::Rows(QObject* parent) : KeptRowsModel(parent) {}
 
 namespace {
 int columnsOf(const QList<Row>& rows)
@@ -104,20 +104,7 @@ void Rows::setRows(QList<Row> rows)
     }
     // The gone rows leave and the new ones come at their places, then each
     // run of kept rows that differ is one change.
-    KeptRows::reshape(
-        int(m_rows.size()), from,
-        [this](int first, int last) {
-            beginRemoveRows({}, first, last);
-            m_rows.remove(first, last - first + 1);
-            endRemoveRows();
-        },
-        [&](int first, int last) {
-            beginInsertRows({}, first, last);
-            m_rows.insert(first, last - first + 1, Row{});
-            for (int i = first; i <= last; ++i)
-                m_rows[i] = rows.at(i);
-            endInsertRows();
-        });
+    reshapeRows(m_rows, from, [&rows](int i) { return rows.at(i); });
     QList<Row> before = std::exchange(m_rows, std::move(rows));
     if (m_columns > 0)
         KeptRows::changedRuns(

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/KeptRows.h"
 #include "core/Tone.h"
 
 #include <QAbstractTableModel>
@@ -78,7 +79,7 @@ Cell gap(); // the flexible space between the leading and trailing cells
 // The rows of one list, as a table model: one column per cell position.
 // DisplayRole and AccessibleTextRole give each cell's text, ToolTipRole its
 // tip (or its text when cut short on screen).
-class Rows : public QAbstractTableModel {
+class Rows : public KeptRowsModel<QAbstractTableModel> {
     Q_OBJECT
 public:
     explicit Rows(QObject* parent = nullptr);

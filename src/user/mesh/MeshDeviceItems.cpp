@@ -46,7 +46,7 @@ Piece dot(bool online, int gap)
 
 } // namespace
 
-MeshDeviceItems::MeshDeviceItems(QObject* parent) : QAbstractTableModel(parent) {}
+MeshDeviceItems::MeshDeviceItems(QObject* parent) : KeptRowsModel(parent) {}
 
 void MeshDeviceItems::setRows(const QList<PGMeshNode>& nodes, const QList<int>& rows,
                               const QList<PGMeshMember>& members, const QString& pendingTag,
@@ -70,22 +70,11 @@ void MeshDeviceItems::setRows(const QList<PGMeshNode>& nodes, const QList<int>& 
         endResetModel();
         return;
     }
-    KeptRows::reshape(
-        int(m_rows.size()), from,
-        [this](int first, int last) {
-            beginRemoveRows({}, first, last);
-            m_rows.remove(first, last - first + 1);
-            endRemoveRows();
-        },
-        [&](int first, int last) {
-            beginInsertRows({}, first, last);
-            m_rows.insert(first, last - first + 1, 0);
-            for (int i = first; i <= last; ++i) {
-                m_rows[i] = int(m_nodes.size());
-                m_nodes << nodes.at(rows.at(i));
-            }
-            endInsertRows();
-        });
+    // A new row reads its device from the devices shown so far.
+    reshapeRows(m_rows, from, [&](int i) {
+        m_nodes << nodes.at(rows.at(i));
+        return int(m_nodes.size()) - 1;
+    });
     const bool sameLook = members == m_members && pendingTag == m_pendingTag && dnsSuffix == m_suffix && canAct == m_canAct;
     const QList<PGMeshNode> before = std::exchange(m_nodes, nodes);
     const QList<int> beforeRows = std::exchange(m_rows, rows);
@@ -323,7 +312,7 @@ QVariant MeshDeviceItems::headerData(int section, Qt::Orientation orientation, i
     return section >= 0 && section < ColumnCount ? QString::fromLatin1(titles[section]) : QString();
 }
 
-MeshWaitingItems::MeshWaitingItems(QObject* parent) : QAbstractListModel(parent) {}
+MeshWaitingItems::MeshWaitingItems(QObject* parent) : KeptRowsModel(parent) {}
 
 void MeshWaitingItems::setRows(const QList<PGMeshNode>& nodes, const QList<PGMeshMember>& members)
 {
@@ -339,20 +328,7 @@ void MeshWaitingItems::setRows(const QList<PGMeshNode>& nodes, const QList<PGMes
         endResetModel();
         return;
     }
-    KeptRows::reshape(
-        int(m_nodes.size()), from,
-        [this](int first, int last) {
-            beginRemoveRows({}, first, last);
-            m_nodes.remove(first, last - first + 1);
-            endRemoveRows();
-        },
-        [&](int first, int last) {
-            beginInsertRows({}, first, last);
-            m_nodes.insert(first, last - first + 1, PGMeshNode{});
-            for (int i = first; i <= last; ++i)
-                m_nodes[i] = nodes.at(i);
-            endInsertRows();
-        });
+    reshapeRows(m_nodes, from, [&nodes](int i) { return nodes.at(i); });
     const bool sameMembers = members == m_members;
     const QList<PGMeshNode> before = std::exchange(m_nodes, nodes);
     m_members = members;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/KeptRows.h"
 #include "core/records/mesh/MeshNetwork.h"
 #include "user/mesh/MeshTable.h"
 
@@ -11,7 +12,7 @@
 // the cells with chips, a dot or lines of their own colours hand them as
 // pieces (MeshRowsModel::PiecesRole). What Ctrl+C copies from a cell is the
 // value it stands for (ActionTable::CopyRole, copyValue()).
-class MeshDeviceItems : public QAbstractTableModel {
+class MeshDeviceItems : public KeptRowsModel<QAbstractTableModel> {
     Q_OBJECT
 public:
     enum Column { Name, Owner, Address, Copy, SignIn, LastSeen, Actions, ColumnCount };
@@ -58,7 +59,7 @@ private:
 
 // The waiting devices: one cell per device with its name and the lines that
 // tell who and what it is.
-class MeshWaitingItems : public QAbstractListModel {
+class MeshWaitingItems : public KeptRowsModel<QAbstractListModel> {
     Q_OBJECT
 public:
     explicit MeshWaitingItems(QObject* parent = nullptr);

@@ -151,7 +151,7 @@ QSize MeshPieceCells::sizeHint(const QStyleOptionViewItem& option, const QModelI
     return {width + option.rect.width() - box.width(), placed.height + PadY * 2};
 }
 
-MeshRowsModel::MeshRowsModel(QStringList heads, QObject* parent) : QAbstractTableModel(parent), m_heads(std::move(heads)) {}
+MeshRowsModel::MeshRowsModel(QStringList heads, QObject* parent) : KeptRowsModel(parent), m_heads(std::move(heads)) {}
 
 void MeshRowsModel::setRows(QList<Row> rows, QStringList keys)
 {
@@ -195,27 +195,7 @@ void MeshRowsModel::setRows(QList<Row> rows, QStringList keys)
     }
     // The gone rows leave and the new ones come at their places, then each
     // run of kept rows that differ is one change.
-    KeptRows::reshape(
-        before, from,
-        [this](int first, int last) {
-            beginRemoveRows({}, first, last);
-            m_rows.remove(first, last - first + 1);
-            if (!m_keys.isEmpty())
-                m_keys.remove(first, last - first + 1);
-            endRemoveRows();
-        },
-        [&](int first, int last) {
-            beginInsertRows({}, first, last);
-            m_rows.insert(first, last - first + 1, Row{});
-            if (!keys.isEmpty())
-                m_keys.insert(first, last - first + 1, QString());
-            for (int i = first; i <= last; ++i) {
-                m_rows[i] = rows.at(i);
-                if (!keys.isEmpty())
-                    m_keys[i] = keys.at(i);
-            }
-            endInsertRows();
-        });
+    reshapeRows(m_rows, from, [&rows](int i) { return rows.at(i); });
     const QList<Row> old = std::exchange(m_rows, std::move(rows));
     m_keys = std::move(keys);
     KeptRows::changedRuns(

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/KeptRows.h"
+
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QList>
@@ -30,7 +32,7 @@ class QTimer;
 // (`copy`: the value without the marks around it, ActionTable::CopyRole).
 // Any model of a Mesh list may hand such pieces for a cell (PiecesRole);
 // MeshPieceCells draws them.
-class MeshRowsModel : public QAbstractTableModel {
+class MeshRowsModel : public KeptRowsModel<QAbstractTableModel> {
     Q_OBJECT
 public:
     struct Piece {

@@ -18,7 +18,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-MeshKeyItems::MeshKeyItems(QObject* parent) : QAbstractTableModel(parent) {}
+MeshKeyItems::MeshKeyItems(QObject* parent) : KeptRowsModel(parent) {}
 
 void MeshKeyItems::setRows(const QList<PGMeshKey>& keys, const QList<PGMeshMember>& members, bool canAct)
 {
@@ -35,20 +35,7 @@ void MeshKeyItems::setRows(const QList<PGMeshKey>& keys, const QList<PGMeshMembe
         endResetModel();
         return;
     }
-    KeptRows::reshape(
-        int(m_keys.size()), from,
-        [this](int first, int last) {
-            beginRemoveRows({}, first, last);
-            m_keys.remove(first, last - first + 1);
-            endRemoveRows();
-        },
-        [&](int first, int last) {
-            beginInsertRows({}, first, last);
-            m_keys.insert(first, last - first + 1, PGMeshKey{});
-            for (int i = first; i <= last; ++i)
-                m_keys[i] = keys.at(i);
-            endInsertRows();
-        });
+    reshapeRows(m_keys, from, [&keys](int i) { return keys.at(i); });
     m_keys = keys;
     m_members = members;
     m_canAct = canAct;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/KeptRows.h"
 #include "core/mesh/MeshKeysModel.h"
 
 #include <QAbstractTableModel>
@@ -13,7 +14,7 @@ class PGPanel;
 class Session;
 
 // The rows of the key table: nine columns, a key that is not active dimmed.
-class MeshKeyItems : public QAbstractTableModel {
+class MeshKeyItems : public KeptRowsModel<QAbstractTableModel> {
     Q_OBJECT
 public:
     enum Column { Label, For, Tags, Use, Key, Expires, Used, State, Revoke, ColumnCount };

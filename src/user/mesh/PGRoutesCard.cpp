@@ -6,7 +6,7 @@
 #include "kit/Theme.h"
 #include "user/mesh/MeshListView.h"
 
-MeshRouteItems::MeshRouteItems(QObject* parent) : QAbstractTableModel(parent) {}
+MeshRouteItems::MeshRouteItems(QObject* parent) : KeptRowsModel(parent) {}
 
 namespace {
 // A line's identity: its device, its kind and the route it stands for.
@@ -38,24 +38,13 @@ void MeshRouteItems::setRows(const QList<PGRouteDevice>& devices, const QList<Me
         endResetModel();
         return;
     }
-    KeptRows::reshape(
-        int(m_lines.size()), from,
-        [this](int first, int last) {
-            beginRemoveRows({}, first, last);
-            m_lines.remove(first, last - first + 1);
-            endRemoveRows();
-        },
-        [&](int first, int last) {
-            // A new line reads its device from the devices shown so far.
-            beginInsertRows({}, first, last);
-            m_lines.insert(first, last - first + 1, MeshRouteLine{});
-            for (int i = first; i <= last; ++i) {
-                m_lines[i] = lines.at(i);
-                m_lines[i].device = int(m_devices.size());
-                m_devices << devices.at(lines.at(i).device);
-            }
-            endInsertRows();
-        });
+    // A new line reads its device from the devices shown so far.
+    reshapeRows(m_lines, from, [&](int i) {
+        MeshRouteLine l = lines.at(i);
+        m_devices << devices.at(l.device);
+        l.device = int(m_devices.size()) - 1;
+        return l;
+    });
     m_devices = devices;
     m_lines = lines;
     KeptRows::changedRuns(

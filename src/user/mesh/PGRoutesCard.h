@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/KeptRows.h"
 #include "core/mesh/MeshRoutesModel.h"
 #include "kit/frames/PGPanel.h"
 
@@ -10,7 +11,7 @@ class Session;
 
 // The lines of the routes card: per device its header, its exit node and
 // its routes; the last column names the line's one button.
-class MeshRouteItems : public QAbstractTableModel {
+class MeshRouteItems : public KeptRowsModel<QAbstractTableModel> {
     Q_OBJECT
 public:
     enum Column { Line, Status, Problem, Action, ColumnCount };
