@@ -1041,6 +1041,7 @@ private slots:
         const QString before = model->index(2, 0).data(Qt::DisplayRole).toString();
 
         QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+        QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
         if (keys) {
             QStringList ids{"k1", "k2", "k3", "k4"};
             if (change == QLatin1String("added"))
@@ -1064,6 +1065,8 @@ private slots:
             return;
         QCOMPARE(view.currentIndex().row(), currentAfter);
         QCOMPARE(view.currentIndex().data(Qt::DisplayRole).toString(), before);
+        if (change == QLatin1String("same")) // nothing to redraw
+            QCOMPARE(changed.size(), 0);
         for (int r = 0; r < model->rowCount(); ++r) // every row reads its new record
             QVERIFY(!model->index(r, 0).data(Qt::DisplayRole).toString().isEmpty());
     }

@@ -36,11 +36,13 @@ void MeshKeyItems::setRows(const QList<PGMeshKey>& keys, const QList<PGMeshMembe
         return;
     }
     reshapeRows(m_keys, from, [&keys](int i) { return keys.at(i); });
-    m_keys = keys;
+    // Another member list (the makers' names) or right to act reads on every row.
+    const bool sameLook = members == m_members && canAct == m_canAct;
+    const QList<PGMeshKey> before = std::exchange(m_keys, keys);
     m_members = members;
     m_canAct = canAct;
     KeptRows::changedRuns(
-        int(m_keys.size()), [&from](int i) { return from.at(i) >= 0; },
+        int(m_keys.size()), [&](int i) { return from.at(i) >= 0 && (!sameLook || !(m_keys.at(i) == before.at(i))); },
         [this](int first, int last) { emit dataChanged(index(first, 0), index(last, ColumnCount - 1)); });
 }
 

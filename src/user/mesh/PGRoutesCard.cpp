@@ -45,10 +45,18 @@ void MeshRouteItems::setRows(const QList<PGRouteDevice>& devices, const QList<Me
         l.device = int(m_devices.size()) - 1;
         return l;
     });
-    m_devices = devices;
-    m_lines = lines;
+    const QList<PGRouteDevice> beforeDevices = std::exchange(m_devices, devices);
+    const QList<MeshRouteLine> beforeLines = std::exchange(m_lines, lines);
+    // A kept line changes when it or its device reads otherwise.
+    const auto differs = [&](int i) {
+        const MeshRouteLine& was = beforeLines.at(i);
+        const MeshRouteLine& now = m_lines.at(i);
+        return !(beforeDevices.at(was.device) == m_devices.at(now.device)) || was.approved != now.approved
+            || was.offered != now.offered || was.problem != now.problem || was.ask.has_value() != now.ask.has_value()
+            || (was.ask && was.ask->approve.has_value() != now.ask->approve.has_value());
+    };
     KeptRows::changedRuns(
-        int(m_lines.size()), [&from](int i) { return from.at(i) >= 0; },
+        int(m_lines.size()), [&](int i) { return from.at(i) >= 0 && differs(i); },
         [this](int first, int last) { emit dataChanged(index(first, 0), index(last, ColumnCount - 1)); });
 }
 
