@@ -226,6 +226,16 @@ void Platform::setLongTexts(qsizetype length, qsizetype later, int full)
     });
 }
 
+void Platform::setWideLists(int rows)
+{
+    m_wideRows = std::max(0, rows);
+}
+
+QStringList Platform::takeElisions()
+{
+    return std::exchange(m_elisions, {});
+}
+
 void Platform::setPendingPolls(int n)
 {
     m_state.auth.pendingPolls = qMax(0, n);

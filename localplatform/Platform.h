@@ -36,6 +36,16 @@ public:
     // an answer `length` characters, every later one `later` (so a long list
     // stays a size a test can hold). 0 turns it off.
     void setLongTexts(qsizetype length, qsizetype later = 6 * 1024, int full = 2);
+    // The wide form: every list of rows in a JSON answer or a server-sent
+    // event holds `rows` entries, copies of the sample rows with identifiers,
+    // slugs, names and keys of their own (so they stay distinct), each
+    // answered, when a request names it, as its original is. Lists inside a
+    // row stay as they are. 0 turns it off.
+    void setWideLists(int rows);
+    // The requests, since the last call, whose body held a text the
+    // long-text form lengthened with an elision ("…") in it, each as
+    // "METHOD path: key" (the body's key that held it).
+    QStringList takeElisions();
     // How many texts the long-text form has lengthened so far.
     int longTextsServed() const { return *m_longTextsServed; }
 
@@ -50,6 +60,8 @@ private:
     State m_state;   // declared first: the routes of m_server refer to it
     Server m_server;
     std::shared_ptr<int> m_longTextsServed = std::make_shared<int>(0);
+    int m_wideRows = 0;
+    QStringList m_elisions;
 };
 
 } // namespace lp

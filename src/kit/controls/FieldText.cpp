@@ -60,3 +60,9 @@ bool FieldText::edited(const QLineEdit* field)
     const QVariant shown = field->property(kFieldTextShown);
     return shown.isValid() ? field->text() != shown.toString() : !field->text().isEmpty();
 }
+
+QString FieldText::filledText(const QLineEdit* field)
+{
+    const QVariant whole = field->property(kFieldTextWhole);
+    return whole.isValid() ? whole.toString() : QString();
+}

@@ -29,6 +29,9 @@ void show(QLineEdit* field, const QString& whole);
 QString value(const QLineEdit* field);
 // Whether the field holds something else than what fill() put there.
 bool edited(const QLineEdit* field);
+// The whole text fill() was last handed; a null string for a field never
+// filled.
+QString filledText(const QLineEdit* field);
 // The slice fill() shows of `whole` in a field of at most `most` characters:
 // `whole` itself when it fits, else its start and its end around "…".
 QString slice(const QString& whole, int most);

@@ -61,6 +61,21 @@ LogBox::LogBox(const Look& look, const QString& text, QWidget* parent) : QWidget
 
 QString LogBox::shownText() const { return m_view->toPlainText(); }
 
+void LogBox::selectAll()
+{
+    if (!m_showingEmpty)
+        m_view->selectAll();
+}
+
+QString LogBox::selectedText() const
+{
+    if (m_showingEmpty)
+        return {};
+    QString text = m_view->textCursor().selectedText();
+    text.replace(QChar(QChar::ParagraphSeparator), QLatin1Char('\n'));
+    return text;
+}
+
 void LogBox::setText(const QString& text)
 {
     if (text == m_text && (!text.isEmpty() || m_showingEmpty))

@@ -47,6 +47,11 @@ public:
     // What the box shows (the look's empty text for an empty text).
     QString shownText() const;
 
+    // Selects the whole text (Ctrl+A in the box); the selected text, as a
+    // copy (Ctrl+C) puts it on the clipboard.
+    void selectAll();
+    QString selectedText() const;
+
     QPlainTextEdit* view() const { return m_view; }
 
     QSize sizeHint() const override;
