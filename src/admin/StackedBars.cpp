@@ -15,8 +15,16 @@
 #include <QValueAxis>
 #include <QVBoxLayout>
 
+#include <QFontMetrics>
+#include <QSet>
+
 #include <algorithm>
 #include <cmath>
+
+namespace {
+// The widest a category label is before the axis fits it to its column.
+constexpr int kStackedBarsLabelPx = 160;
+} // namespace
 
 StackedBars::StackedBars(int height, QWidget* parent) : QWidget(parent), m_view(new QChartView(this))
 {
@@ -92,17 +100,49 @@ void StackedBars::placeLegend()
 
 QChart* StackedBars::chart() const { return m_view->chart(); }
 
+QStringList StackedBars::axisLabels(const QStringList& categories)
+{
+    // The axis lays its labels out as rich text and, for one too wide for its
+    // column, measures a shorter copy of it for every character it holds:
+    // each label is the slice of its category elided to kStackedBarsLabelPx
+    // (a month reads whole), written as plain text.
+    const QFontMetrics fm(PGFont::system(10));
+    QStringList out;
+    out.reserve(categories.size());
+    QSet<QString> taken;
+    for (const QString& c : categories) {
+        QString label = ShownText::elided(fm, c, Qt::ElideRight, kStackedBarsLabelPx).toHtmlEscaped();
+        // The axis drops a null label and every label it already holds, and the
+        // bars of such a category would stand in the next one's column: an
+        // absent label is the empty text, and one that reads like an earlier
+        // one carries an invisible mark of its own.
+        if (label.isNull())
+            label = QLatin1String("");
+        for (int n = 1; taken.contains(label); ++n)
+            label = label.section(QStringLiteral("<!--"), 0, 0) + QStringLiteral("<!--%1-->").arg(n);
+        taken.insert(label);
+        out << label;
+    }
+    return out;
+}
+
 void StackedBars::setData(const QStringList& categories, const QList<Series>& series)
 {
     m_categories = categories;
     m_series = series;
     // The legend and the categories, which the chart paints, for assistive
     // technology: told by the view that paints them.
+    // Each category is told by its slice: a label of megabytes is never
+    // copied whole into the description.
     QStringList names;
     for (const Series& one : series)
-        names << one.name;
+        names << ShownText::slice(one.name);
+    QStringList spoken;
+    spoken.reserve(categories.size());
+    for (const QString& c : categories)
+        spoken << ShownText::slice(c);
     ShownText::setAccessibleDescription(m_view, names.join(QStringLiteral(", ")) + QStringLiteral(" by ")
-                                     + categories.join(QStringLiteral(", ")));
+                                     + spoken.join(QStringLiteral(", ")));
     QChart* c = m_view->chart();
     c->removeAllSeries();
     for (QAbstractAxis* a : c->axes()) {
@@ -130,7 +170,7 @@ void StackedBars::setData(const QStringList& categories, const QList<Series>& se
     c->addSeries(bars);
 
     auto* x = new QBarCategoryAxis;
-    x->append(categories);
+    x->append(axisLabels(categories));
     x->setGridLineVisible(false);
     x->setLineVisible(false);
     x->setLabelsColor(Theme::faint());

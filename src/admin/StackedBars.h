@@ -13,7 +13,8 @@ class QChartView;
 // category, the series stacked bottom to top in the order given, value ticks
 // with grid lines on the leading side, category labels below, the legend
 // above at the trailing edge, in the dark palette. Categories must already
-// be distinct (the caller adds up equal labels).
+// be distinct (the caller adds up equal labels); the chart keeps them whole,
+// and its axis and its description show their slices.
 class StackedBars : public QWidget {
     Q_OBJECT
 public:
@@ -29,6 +30,9 @@ public:
     const QStringList& categories() const { return m_categories; }
     const QList<Series>& series() const { return m_series; }
     QChart* chart() const;
+    // The labels the category axis holds for `categories` (in their order):
+    // bounded, plain and distinct.
+    static QStringList axisLabels(const QStringList& categories);
 
 private:
     // Puts the legend above the plot at the trailing edge, as wide as it needs.

@@ -2,6 +2,7 @@
 
 #include "core/API.h"
 #include "core/Fmt.h"
+#include "core/Text.h"
 #include "core/Session.h"
 #include "core/SseConnection.h"
 #include "kit/PaintedItems.h"
@@ -70,6 +71,14 @@ public:
     {
         m_items = items;
         m_fresh = fresh;
+        // Each row's label and tooltip are worked out once, when the rows
+        // change: paints and reads of the rows use them as they are.
+        m_labels.clear();
+        m_tips.clear();
+        for (const CliActivityView::Entry& e : m_items) {
+            m_labels << CliActivityView::label(e);
+            m_tips << CliActivityView::tooltip(e);
+        }
         if (m_keyRow >= m_items.size())
             m_keyRow = int(m_items.size()) - 1;
         updateGeometry();
@@ -87,8 +96,8 @@ public:
             return item;
         const CliActivityView::Entry& e = m_items.at(i);
         item.role = QAccessible::ListItem;
-        item.name = CliActivityView::methodText(e.method) + QLatin1Char(' ') + CliActivityView::label(e);
-        item.description = CliActivityView::tooltip(e) + QStringLiteral(", ")
+        item.name = ShownText::slice(CliActivityView::methodText(e.method)) + QLatin1Char(' ') + m_labels.at(i);
+        item.description = m_tips.at(i) + QStringLiteral(", ")
             + CliActivityView::ago(e.createdAt, Timers::current()->now());
         item.rect = rowRect(i);
         item.focused = i == m_keyRow;
@@ -141,7 +150,7 @@ protected:
 
             // The label takes what is left before the spacer (at least 4) and the age.
             const int labelMax = std::max(0, right - ageW - Gap - 4 - Gap - x);
-            const QString label = ShownText::elided(fm, CliActivityView::label(e), Qt::ElideMiddle, labelMax);
+            const QString label = ShownText::elided(fm, m_labels.at(i), Qt::ElideMiddle, labelMax);
             p.setPen(Theme::muted());
             p.drawText(QRect(x, row.top(), labelMax, RowHeight), Qt::AlignLeft | Qt::AlignVCenter, label);
 
@@ -187,7 +196,7 @@ protected:
             auto* he = static_cast<QHelpEvent*>(ev);
             const int i = he->pos().y() / (RowHeight + RowSpacing);
             if (i >= 0 && i < m_items.size())
-                QToolTip::showText(he->globalPos(), plainTip(CliActivityView::tooltip(m_items.at(i))), this);
+                QToolTip::showText(he->globalPos(), plainTip(m_tips.at(i)), this);
             else
                 QToolTip::hideText();
             return true;
@@ -199,6 +208,8 @@ private:
     QRect rowRect(int i) const { return QRect(0, i * (RowHeight + RowSpacing), width(), RowHeight); }
 
     QList<CliActivityView::Entry> m_items;
+    QStringList m_labels; // one per row: CliActivityView::label
+    QStringList m_tips;   // one per row: CliActivityView::tooltip
     std::optional<QString> m_fresh;
     int m_keyRow = -1;
 };
@@ -366,7 +377,11 @@ QString CliActivityView::methodText(const QString& method)
 
 QString CliActivityView::label(const Entry& entry)
 {
-    QString p = entry.path;
+    // Worked out from the part of the path that can be shown (its start and
+    // its end, the whole of an ordinary path): a path of megabytes is never
+    // searched or split whole.
+    const QString shown = Text::shownSlice(entry.path, Qt::ElideMiddle);
+    QString p = shown;
     if (p.startsWith(QLatin1String("/api/v1")))
         p.remove(0, 7);
     else if (p.startsWith(QLatin1String("/api")))
@@ -384,7 +399,7 @@ QString CliActivityView::label(const Entry& entry)
     if (parts.size() > 3)
         parts = parts.mid(parts.size() - 3);
     const QString joined = parts.join(QStringLiteral(" / "));
-    return joined.isEmpty() ? entry.path : joined;
+    return joined.isEmpty() ? shown : joined;
 }
 
 QString CliActivityView::ago(const QString& createdAt, const QDateTime& now)
@@ -406,5 +421,6 @@ QString CliActivityView::ago(const QString& createdAt, const QDateTime& now)
 
 QString CliActivityView::tooltip(const Entry& entry)
 {
-    return entry.method + QLatin1Char(' ') + entry.path + QStringLiteral(" \u00B7 ") + QString::number(entry.statusCode);
+    return Text::shownSlice(entry.method) + QLatin1Char(' ') + Text::shownSlice(entry.path, Qt::ElideMiddle)
+        + QStringLiteral(" \u00B7 ") + QString::number(entry.statusCode);
 }

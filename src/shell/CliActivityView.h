@@ -52,8 +52,12 @@ public:
 
     static QColor tone(const QString& method);
     static QString methodText(const QString& method); // "DEL" for "DELETE"
+    // The row's short form of the path (its last three meaningful parts),
+    // worked out from the path's shown slice (Text::shownSlice, middle): an
+    // ordinary path gives the same as from the whole.
     static QString label(const Entry& entry);
     static QString ago(const QString& createdAt, const QDateTime& now);
+    // "METHOD path · status", from the slices of the method and the path.
     static QString tooltip(const Entry& entry);
 
 signals:

@@ -27,6 +27,7 @@
 #include "core/admin/AdminLists.h"
 #include "core/admin/WatchlistModel.h"
 #include "core/Timers.h"
+#include "kit/ShownText.h"
 #include "kit/TableCells.h"
 #include "kit/controls/PGSegmented.h"
 #include "kit/feedback/ErrorBanner.h"
@@ -39,7 +40,9 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QAction>
+#include <QBarCategoryAxis>
 #include <QChart>
+#include <QGraphicsScene>
 #include <QLegend>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -350,6 +353,66 @@ private slots:
                 placed << at;
             }
         }
+    }
+
+    // Month labels of a mebibyte: the chart keeps each month whole (equal
+    // labels share a column, so two that differ only at their end stay two),
+    // while its axis holds and lays out a bounded, plain slice of each, and
+    // its description tells the slices.
+    void revenueMonthsOfAMebibyte()
+    {
+        SignedIn s(true);
+        QVERIFY(s.ready());
+        const QString longA = QString(1 << 20, QLatin1Char('m')) + QLatin1Char('A');
+        const QString longB = QString(1 << 20, QLatin1Char('m')) + QLatin1Char('B');
+        QJsonArray months;
+        for (const QJsonValue& label : {QJsonValue(longA), QJsonValue(longB), QJsonValue("<b>Mar</b>"), QJsonValue(),
+                                        QJsonValue("Apr 2026"), QJsonValue(longA)}) {
+            QJsonObject m{{"subscriptionsUsd", 10}, {"topupsUsd", 2}, {"usageUsd", 1}};
+            if (!label.isNull())
+                m.insert("month", label);
+            months.append(m);
+        }
+        s.server().script("GET", "/api/admin/revenue", lp::Reply::json(QJsonObject{{"monthly", months}}), -1);
+        RevenueView revenue(s.session.get(), {});
+        revenue.resize(1000, 900);
+        revenue.show();
+        QVERIFY(waitUntil([&] { return settled(&revenue) && revenue.chart(); }));
+        QCoreApplication::processEvents();
+        StackedBars* bars = revenue.chart();
+
+        // Whole, and the repeated month adds to its first column.
+        QCOMPARE(bars->categories(), (QStringList{longA, longB, "<b>Mar</b>", "", "Apr 2026"}));
+        QCOMPARE(bars->series().at(0).values, (QList<double>{20, 10, 10, 10, 10}));
+
+        // The axis: one label per column, each bounded and plain.
+        const QList<QAbstractAxis*> axes = bars->chart()->axes(Qt::Horizontal);
+        QCOMPARE(axes.size(), 1);
+        auto* axis = qobject_cast<QBarCategoryAxis*>(axes.first());
+        QVERIFY(axis);
+        const QStringList labels = axis->categories();
+        QCOMPARE(labels.size(), 5);
+        for (const QString& label : labels)
+            QVERIFY2(label.size() < 200, qPrintable(QString::number(label.size())));
+        QVERIFY(labels.at(0).startsWith(QStringLiteral("mmm")));
+        QVERIFY(labels.at(0).contains(QChar(0x2026)));
+        QCOMPARE(labels.at(2), QStringLiteral("&lt;b&gt;Mar&lt;/b&gt;"));
+        QVERIFY(!labels.at(3).isNull());
+        QCOMPARE(labels.at(4), QStringLiteral("Apr 2026"));
+        QCOMPARE(bars->chart()->series().size(), 1);
+
+        // What the scene lays out: bounded texts, the markup shown as written.
+        QStringList drawn;
+        for (QGraphicsItem* item : bars->chart()->scene()->items())
+            if (auto* text = qgraphicsitem_cast<QGraphicsTextItem*>(item)) {
+                QVERIFY2(text->toPlainText().size() < 200, qPrintable(QString::number(text->toPlainText().size())));
+                drawn << text->toPlainText();
+            }
+        QVERIFY(drawn.contains(QStringLiteral("<b>Mar</b>")));
+        QVERIFY(drawn.contains(QStringLiteral("Apr 2026")));
+
+        // Told to assistive technology: a bounded description.
+        QVERIFY(longestSpoken(&revenue) <= ShownText::HeldMost);
     }
 
     // Opened, the error log stays open when a refresh rebuilds the pane;

@@ -2,6 +2,7 @@
 #include "shell/CliActivityView.h"
 #include "ShellFixture.h"
 #include "kit/Theme.h"
+#include "core/Text.h"
 #include "core/Timers.h"
 
 #include <QLabel>
@@ -63,6 +64,37 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QString, label);
         QCOMPARE(CliActivityView::label(entry(QStringLiteral("a"), QStringLiteral("GET"), path)), label);
+    }
+
+    // A path of a mebibyte: the label and the tooltip are worked out from the
+    // path's shown slice (its start and its end), so each is bounded and still
+    // reads as the path's last parts.
+    void longPathLabel_data()
+    {
+        const QString mib(1 << 20, QLatin1Char('a'));
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("starts");
+        QTest::addColumn<QString>("ends");
+        QTest::newRow("long middle part") << "/api/v1/projects/" + mib + "/services/web/logs" << "aaa" << "a / web / logs";
+        QTest::newRow("long last part") << "/api/v1/projects/acme/services/" + mib << "acme / aaa" << "aaa";
+        QTest::newRow("no slashes") << mib << "aaa" << "aaa";
+        QTest::newRow("long uuid run") << "/api/v1/projects/" + QString(QStringLiteral("3F2B9C1E-8a4d-4e6f-9b21-7c5d0e1fa234/")).repeated(30000) + "web"
+                                      << QString::fromUtf8("…") << " / web";
+    }
+    void longPathLabel()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, starts);
+        QFETCH(QString, ends);
+        const Entry e = entry(QStringLiteral("a"), QStringLiteral("GET"), path);
+        const QString label = CliActivityView::label(e);
+        QVERIFY2(label.size() <= 2 * Text::ShownEnd + 1, qPrintable(QString::number(label.size())));
+        QVERIFY2(label.startsWith(starts), qPrintable(label.left(40)));
+        QVERIFY2(label.endsWith(ends), qPrintable(label.right(40)));
+        const QString tip = CliActivityView::tooltip(e);
+        QVERIFY2(tip.size() <= 2 * Text::ShownEnd + 20, qPrintable(QString::number(tip.size())));
+        QVERIFY(tip.startsWith(QStringLiteral("GET /api/")) || tip.startsWith(QStringLiteral("GET aaa")));
+        QVERIFY(tip.endsWith(QString::fromUtf8(" · 200")));
     }
 
     void ago_data()

@@ -17,11 +17,13 @@
 #include "core/records/shell/UsageLimits.h"
 #include "kit/Confirmer.h"
 #include "kit/FileChooser.h"
+#include "kit/ShownText.h"
 #include "kit/Theme.h"
 #include "kit/feedback/PGBanner.h"
 #include "kit/frames/PGPanel.h"
 #include "kit/frames/RoundedFrame.h"
 #include "kit/frames/Screen.h"
+#include "user/billing/BillingCardBadge.h"
 #include "user/billing/BillingView.h"
 #include "user/billing/InvoiceList.h"
 #include "user/billing/PGAddonsSection.h"
@@ -423,6 +425,94 @@ private slots:
         auto* invoices = shown<PGPanel>(v.get(), "invoicesPanel");
         QVERIFY(invoices);
         QCOMPARE(invoices->subLabel()->text(), QStringLiteral("3 on file"));
+    }
+
+    // A reload keeps the stored charges on screen while the main figures and
+    // the details come in; the charge list turns to loading only when the
+    // charges themselves are fetched, and then once.
+    void storedChargesStayShownUntilTheChargesLoad()
+    {
+        auto v = loadedView();
+        QVERIFY(v);
+        QCOMPARE(v->state().deployTx.size(), 5);
+        auto details = std::make_shared<lp::Hold>();
+        auto charges = std::make_shared<lp::Hold>();
+        server().script("GET", "/api/subscription/payment-status", lp::Reply::held(lp::Reply::json(billing().payment), details));
+        server().script("GET", "/api/subscription/wallet/transactions",
+                        lp::Reply::held(lp::Reply::json(QJsonObject{{"transactions", QJsonArray{}}}), charges), 2);
+        QList<bool> drawn; // txLoading at each change the pane draws
+        connect(v->model(), &BillingModel::changed, v.get(), [&] { drawn << v->state().txLoading; });
+        v->model()->loadData();
+
+        // Stage 2 is waiting on its first reply: stage 1 has ended.
+        QVERIFY(waitUntil([&] { return details->waiting() == 1; }));
+        roundTrip(); // the other details are in and wait on the first one
+        QVERIFY(!v->state().txLoading);
+        QVERIFY(!v->screen()->isLoading());
+        QVERIFY(!shown<QWidget>(v.get(), "txSpinner"));
+        QCOMPARE(v->state().deployTx.size(), 5);
+        QVERIFY(!drawn.isEmpty());
+        QVERIFY(!drawn.contains(true));
+
+        // The details in: stage 3 starts, and only now the charges load.
+        drawn.clear();
+        details->release();
+        QVERIFY(waitUntil([&] { return charges->waiting() == 2; }));
+        QVERIFY(v->state().txLoading);
+        QVERIFY(v->screen()->isLoading());
+        QVERIFY(shown<QWidget>(v.get(), "txSpinner"));
+        // The last details and the start of the charges draw once.
+        QCOMPARE(drawn.count(true), 1);
+        QCOMPARE(drawn.last(), true);
+
+        charges->release();
+        QVERIFY(waitUntil([&] { return !v->state().txLoading; }));
+        QVERIFY(v->state().deployTx.isEmpty());
+        QVERIFY(!shown<QWidget>(v.get(), "txSpinner"));
+    }
+
+    // The card's brand badge: the brand in capitals, whole when it fits; a
+    // brand of a mebibyte is painted from a bounded slice of its start, and
+    // the badge keeps the whole brand.
+    void cardBadgePaintsABoundedSlice_data()
+    {
+        QTest::addColumn<QJsonValue>("brand");
+        QTest::addColumn<QString>("painted");
+        QTest::addColumn<bool>("elided");
+        QTest::newRow("visa") << QJsonValue("visa") << "VISA" << false;
+        QTest::newRow("absent") << QJsonValue() << "CARD" << false;
+        QTest::newRow("long") << QJsonValue(QString(1 << 20, QLatin1Char('v'))) << "V" << true;
+    }
+    void cardBadgePaintsABoundedSlice()
+    {
+        QFETCH(QJsonValue, brand);
+        QFETCH(QString, painted);
+        QFETCH(bool, elided);
+        QJsonObject pay = billing().payment;
+        pay.insert("hasCard", true);
+        if (brand.isNull())
+            pay.remove("brand");
+        else
+            pay.insert("brand", brand);
+        server().script("GET", "/api/subscription/payment-status", lp::Reply::json(pay), -1);
+        auto v = loadedView();
+        QVERIFY(v);
+        auto* badge = shown<BillingCardBadge>(v.get(), "cardBrand");
+        QVERIFY(badge);
+        QCOMPARE(badge->brand(), brand.isNull() ? QStringLiteral("Card") : brand.toString());
+        v->show();
+        badge->grab();
+        const QString drawn = badge->painted();
+        QVERIFY(!drawn.isEmpty());
+        if (elided) {
+            QVERIFY2(drawn.size() < 40, qPrintable(QString::number(drawn.size())));
+            QVERIFY(drawn.startsWith(painted));
+            QVERIFY(drawn.endsWith(QChar(0x2026)));
+            QVERIFY(badge->accessibleName().size() <= ShownText::HeldMost);
+        } else {
+            QCOMPARE(drawn, painted);
+            QCOMPARE(badge->accessibleName(), painted);
+        }
     }
 
     // A failed invoice or charge load says so, with a retry, instead of

@@ -12,6 +12,8 @@
 #include "kit/Clipboard.h"
 #include "kit/Confirmer.h"
 #include "kit/Theme.h"
+#include "kit/ShownText.h"
+#include "kit/controls/ElideLabel.h"
 #include "kit/controls/PGButton.h"
 #include "kit/controls/PGFieldLabel.h"
 #include "kit/feedback/PGBanner.h"
@@ -151,6 +153,29 @@ private slots:
         QCOMPARE(f.regUrl, QStringLiteral("ghcr.io"));
         QVERIFY(f.regTok.isEmpty());
         QVERIFY(tab->collaborators());
+    }
+
+    // Recent Changes: a change without an action reads as its method and the
+    // last part of its path; a path of a mebibyte gives that part whole to
+    // the line (copied whole), which shows a bounded slice of it.
+    void recentChangesOfLongPaths()
+    {
+        const QString mib(1 << 20, QLatin1Char('p'));
+        QJsonArray logs{QJsonObject{{"id", "a1"}, {"method", "POST"}, {"path", "/api/v1/" + mib + "/deploy"},
+                                    {"createdAt", "2026-01-01T12:00:00Z"}},
+                        QJsonObject{{"id", "a2"}, {"method", "PATCH"}, {"path", mib}, {"createdAt", "2026-01-01T12:00:00Z"}},
+                        QJsonObject{{"id", "a3"}, {"action", "Renamed the service"}, {"createdAt", "2026-01-01T12:00:00Z"}}};
+        fx.server().script("GET", QStringLiteral("/api/audit"), lp::Reply::json(QJsonObject{{"logs", logs}}), -1);
+        auto tab = open(item(QStringLiteral("api"), QStringLiteral("https://github.com/acme/api")), true);
+        QWidget* rows = tab->findChild<QWidget*>(QStringLiteral("recentRows"));
+        QVERIFY(rows);
+        const QList<ElideLabel*> lines = rows->findChildren<ElideLabel*>(QStringLiteral("recentWhat"));
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines.at(0)->fullText(), QStringLiteral("POST deploy"));
+        QCOMPARE(lines.at(1)->fullText(), QStringLiteral("PATCH ") + mib);
+        QCOMPARE(lines.at(2)->fullText(), QStringLiteral("Renamed the service"));
+        for (ElideLabel* line : lines)
+            QVERIFY2(line->text().size() <= ShownText::HeldMost, qPrintable(QString::number(line->text().size())));
     }
 
     void failedServiceRequestShowsBannerAndDefaults()

@@ -13,11 +13,18 @@
 #include "kit/panel/SBPanelFrame.h"
 #include "user/workspaces/SBWorkspaceList.h"
 #include "user/workspaces/WorkspacePopover.h"
+#include "user/workspaces/WorkspaceRowsModel.h"
+#include "Platform.h"
 #include "user/workspaces/WorkspaceSwitcher.h"
 #include "user/people/SBMembersPanel.h"
 #include "kit/panel/SBSolidButton.h"
 
+#include <QAccessible>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QListView>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -507,6 +514,105 @@ private slots:
         s.f.nav.setWorkspace(std::nullopt);
         s.sw->setPanel(SBPanel::members);
         QVERIFY(!s.sw->popover()->panelView());
+    }
+
+    // 5,000 workspaces: assistive technology is told of the rows in view
+    // only, the keyboard goes to the ends and a page at a time, and a reload
+    // changes the lines in place, so the scroll and the keyboard's row stay.
+    void fiveThousandWorkspaces()
+    {
+        Switcher s;
+        QVERIFY(s.ready());
+        QJsonArray& projects = s.f.platform().state().workspaces.projects;
+        for (int i = 0; i < 5000; ++i)
+            projects.append(QJsonObject{{"id", QStringLiteral("ws-many-%1").arg(i)},
+                                        {"name", QStringLiteral("Many %1").arg(i)},
+                                        {"slug", QStringLiteral("many-%1").arg(i)},
+                                        {"isOwner", false},
+                                        {"role", "member"},
+                                        {"pinned", false}});
+        s.sw->setOpen(true);
+        QVERIFY(waitUntil([&] { return s.sw->projects().size() > 5000 && !s.sw->list()->loading; }));
+        QCoreApplication::processEvents();
+        SBWorkspaceList* list = s.list();
+        QListView* rows = list->rowsView();
+        WorkspaceRowsModel* model = list->rowsModel();
+        QVERIFY(model->rowCount() > 5000);
+        const QRect viewport = rows->viewport()->rect();
+        QVERIFY(viewport.height() > 100);
+
+        // What assistive technology is told: the parts of the lines in view
+        // (and the view's own scroll bars and viewport, no more).
+        auto told = [&] {
+            QStringList names;
+            const int n = list->paintedCount();
+            const int children = QAccessible::queryAccessibleInterface(rows)->childCount();
+            if (n <= 0 || n > 3 * SBWorkspaceList::mostLinesInView || children > n + 4)
+                return QStringList{QStringLiteral("%1 items, %2 children").arg(n).arg(children)};
+            for (int i = 0; i < n; ++i) {
+                QAccessibleInterface* child = PaintedItems::itemInterface(rows, i);
+                const QRect at(rows->viewport()->mapFromGlobal(child->rect().topLeft()), child->rect().size());
+                // A part of a line cut by the view's edge may stand just outside it.
+                if (!at.intersects(viewport.adjusted(0, -SBWorkspaceRow::rowHeight, 0, SBWorkspaceRow::rowHeight)))
+                    return QStringList{child->text(QAccessible::Name) + QStringLiteral(" out of view")};
+                names << child->text(QAccessible::Name);
+            }
+            return names;
+        };
+        auto lastWorkspaceRow = [&] {
+            for (int i = model->rowCount() - 1; i >= 0; --i)
+                if (model->entry(i)->kind == WorkspaceRowsModel::Entry::Kind::Row)
+                    return i;
+            return -1;
+        };
+        QVERIFY2(!told().isEmpty() && !told().first().contains(QStringLiteral("children"))
+                     && !told().first().contains(QStringLiteral("out of view")),
+                 qPrintable(told().join('|')));
+
+        // The keyboard: in, then to the end, a page up, home and a page down.
+        QFocusEvent tabIn(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(rows, &tabIn);
+        QVERIFY(list->keyboardRow() >= 0);
+        QTest::keyClick(rows, Qt::Key_End);
+        QCOMPARE(list->keyboardRow(), lastWorkspaceRow());
+        QCOMPARE(model->entry(list->keyboardRow())->workspace.name, QStringLiteral("Many 4999"));
+        QCOMPARE(rows->verticalScrollBar()->value(), rows->verticalScrollBar()->maximum());
+        QVERIFY2(told().contains(QStringLiteral("Many 4999")), qPrintable(told().join('|')));
+        QVERIFY(!told().contains(QStringLiteral("Many 0")));
+
+        const int end = list->keyboardRow();
+        QTest::keyClick(rows, Qt::Key_PageUp);
+        const int pageUp = list->keyboardRow();
+        QVERIFY2(pageUp < end - 3 && pageUp > end - 20, qPrintable(QStringLiteral("%1 from %2").arg(pageUp).arg(end)));
+        QCOMPARE(model->entry(pageUp)->kind, WorkspaceRowsModel::Entry::Kind::Row);
+
+        QTest::keyClick(rows, Qt::Key_Home);
+        const int home = list->keyboardRow();
+        QCOMPARE(model->entry(home)->kind, WorkspaceRowsModel::Entry::Kind::Row);
+        for (int i = 0; i < home; ++i)
+            QVERIFY(model->entry(i)->kind != WorkspaceRowsModel::Entry::Kind::Row);
+        QCOMPARE(rows->verticalScrollBar()->value(), 0);
+        QVERIFY(!told().contains(QStringLiteral("Many 4999")));
+
+        for (int i = 0; i < 40; ++i)
+            QTest::keyClick(rows, Qt::Key_PageDown);
+        const int down = list->keyboardRow();
+        QVERIFY2(down > home + 100, qPrintable(QString::number(down)));
+        const int scroll = rows->verticalScrollBar()->value();
+        QVERIFY(scroll > 0);
+        const QString name = model->entry(down)->workspace.name;
+        QVERIFY2(told().contains(name), qPrintable(told().join('|')));
+
+        // A reload: the lines change in place; the scroll and the keyboard's
+        // row stay where they were.
+        QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+        QVERIFY(s.reload());
+        QCoreApplication::processEvents();
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(list->keyboardRow(), down);
+        QCOMPARE(model->entry(down)->workspace.name, name);
+        QCOMPARE(rows->verticalScrollBar()->value(), scroll);
+        QVERIFY(told().contains(name));
     }
 
     // Slugs with a space or a slash are one escaped segment in every path.

@@ -33,6 +33,8 @@ struct BillingModel::LoadRun {
     std::function<void()> done;
     std::optional<Result<PGPlans>> plans;
     std::optional<Result<CurrentSubscription>> current;
+    // Every detail of stage 2 has been applied (its last turn starts stage 3).
+    bool detailsIn = false;
     // Stage 3: a record or none, or why the load failed.
     std::optional<Result<std::optional<PGTxList>>> deploy;
     std::optional<Result<std::optional<PGTxList>>> db;
@@ -88,13 +90,16 @@ void BillingModel::loadStage2(const std::shared_ptr<LoadRun>& run)
 {
     if (!m_session)
         return;
-    // The transactions load once this stage is in: the page shows them
-    // loading from now on, so the stage's last reply draws it once, not
-    // once for that reply and again for the next stage's start.
-    m_state.txLoading = true;
     const API api = m_session->api();
-    // Each reply is shown as soon as those before it are in.
-    auto stage2 = Join::inOrder([this] { notify(); }, [this, run] { loadStage3(run); });
+    // Each reply is shown as soon as those before it are in; the turn that
+    // applies the last one starts the charges, which draws the page once for
+    // both (the stored charges stay shown until then).
+    auto stage2 = Join::inOrder(
+        [this, run] {
+            if (!run->detailsIn)
+                notify();
+        },
+        [this, run] { loadStage3(run); });
     api.call<std::optional<PGPay>>(BillingPaths::paymentStatus(), kGet, std::nullopt, this,
                                    stage2->part<std::optional<PGPay>>([this](const Result<std::optional<PGPay>>& r) {
                                        if (r.ok() && r.value())
@@ -122,7 +127,8 @@ void BillingModel::loadStage2(const std::shared_ptr<LoadRun>& run)
         ErrorRule::Pages);
     api.call<std::optional<UsageLimits>>(
         BillingPaths::usageLimits(), kGet, std::nullopt, this,
-        stage2->part<std::optional<UsageLimits>>([this](const Result<std::optional<UsageLimits>>& r) {
+        stage2->part<std::optional<UsageLimits>>([this, run](const Result<std::optional<UsageLimits>>& r) {
+            run->detailsIn = true; // the last detail: the charges start in this turn
             // Without the spending the card cannot be drawn.
             if (r.ok() && r.value() && r.value()->complete())
                 m_state.limits = *r.value();
@@ -132,9 +138,12 @@ void BillingModel::loadStage2(const std::shared_ptr<LoadRun>& run)
 
 void BillingModel::loadStage3(const std::shared_ptr<LoadRun>& run)
 {
+    // The charges are being fetched from now on: the stored ones were shown
+    // until this point.
+    m_state.txLoading = true;
+    notify();
     if (!m_session)
         return;
-    m_state.txLoading = true;
     const API api = m_session->api();
     auto stage3 = Join::make([this, run] {
         // A list that failed keeps what it had and says why.

@@ -1,5 +1,7 @@
 #include "kit/charts/LinePlot.h"
 
+#include "kit/ShownText.h"
+
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 
@@ -64,8 +66,8 @@ QRectF LinePlot::plotRect() const
     const QFontMetrics fm(font());
     int leftW = 0, rightW = 0;
     for (const YTick& t : m_ticks) {
-        leftW = std::max(leftW, fm.horizontalAdvance(t.left));
-        rightW = std::max(rightW, fm.horizontalAdvance(t.right));
+        leftW = std::max(leftW, ShownText::advance(fm, t.left));
+        rightW = std::max(rightW, ShownText::advance(fm, t.right));
     }
     const int padL = leftW ? leftW + 6 : 0;
     const int padR = rightW ? rightW + 6 : 4;
@@ -100,18 +102,21 @@ void LinePlot::paintEvent(QPaintEvent*)
         }
         p.setPen(Theme::faint());
         if (!t.left.isEmpty())
-            p.drawText(QRectF(0, y - fm.height() / 2.0, padL - 6, fm.height()), Qt::AlignRight | Qt::AlignVCenter, t.left);
+            p.drawText(QRectF(0, y - fm.height() / 2.0, padL - 6, fm.height()), Qt::AlignRight | Qt::AlignVCenter,
+                       ShownText::slice(t.left));
         if (!t.right.isEmpty())
             p.drawText(QRectF(plot.right() + 6, y - fm.height() / 2.0, width() - plot.right() - 6, fm.height()),
-                       Qt::AlignLeft | Qt::AlignVCenter, t.right);
+                       Qt::AlignLeft | Qt::AlignVCenter, ShownText::slice(t.right));
     }
     // X labels.
     p.setPen(Theme::faint());
     for (const XMark& m : m_xMarks) {
         const qreal x = map({m.pos, 0}).x();
-        const int w = fm.horizontalAdvance(m.label) + 4;
+        // A label is measured and drawn from its slice.
+        const QString label = ShownText::slice(m.label);
+        const int w = fm.horizontalAdvance(label) + 4;
         const qreal left = std::max(0.0, std::min(x - w / 2.0, double(width() - w)));
-        p.drawText(QRectF(left, plot.bottom() + 4, w, fm.height()), Qt::AlignCenter, m.label);
+        p.drawText(QRectF(left, plot.bottom() + 4, w, fm.height()), Qt::AlignCenter, label);
     }
     // Series: areas first, then lines.
     const int maxPoints = std::max(2, int(plot.width()) * 2);

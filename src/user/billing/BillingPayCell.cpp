@@ -10,6 +10,7 @@
 #include "kit/controls/PGSelect.h"
 #include "kit/controls/PGSwitch.h"
 #include "kit/frames/RoundedFrame.h"
+#include "user/billing/BillingCardBadge.h"
 #include "user/billing/BillingParts.h"
 
 #include <QHBoxLayout>
@@ -22,34 +23,6 @@
 namespace {
 
 constexpr std::array<int, 4> kAutoAmounts{10, 20, 50, 100};
-
-// The brand badge of the saved card.
-class CardBadge : public QWidget {
-public:
-    explicit CardBadge(const QString& brand) : m_brand(brand)
-    {
-        setFixedSize(46, 30);
-        setObjectName(QStringLiteral("cardBrand"));
-        ShownText::setAccessibleName(this, brand);
-    }
-    QString brand() const { return m_brand; }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        Theme::drawRounded(p, QRectF(rect()), 5, Theme::canvas(), Theme::alpha(Theme::white(), 0.10));
-        QFont f = PGFont::system(9.5, QFont::Bold);
-        f.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
-        p.setFont(f);
-        p.setPen(Theme::alpha(Theme::text(), 0.85));
-        p.drawText(rect(), Qt::AlignCenter, m_brand);
-    }
-
-private:
-    QString m_brand;
-};
 
 } // namespace
 
@@ -85,7 +58,7 @@ BillingPayCell::BillingPayCell(BillingModel* model, std::function<void()> askRem
     col->addSpacing(8);
     auto* card = new QHBoxLayout;
     card->setSpacing(10);
-    card->addWidget(new CardBadge(pay.brand.value_or(QStringLiteral("Card")).toUpper()));
+    card->addWidget(new BillingCardBadge(pay.brand.value_or(QStringLiteral("Card"))));
     auto* digits = new QVBoxLayout;
     digits->setSpacing(2);
     digits->addWidget(P::text(QStringLiteral("•••• ") + pay.last4.value_or(QString()), PGFont::mono(13), Theme::text(), "last4"));

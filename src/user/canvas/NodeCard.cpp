@@ -1,5 +1,7 @@
 #include "user/canvas/NodeCard.h"
 
+#include "core/Text.h"
+
 #include "kit/ShownText.h"
 #include "user/canvas/CanvasSymbols.h"
 #include "core/Fmt.h"
@@ -198,10 +200,12 @@ QString NodeCard::subtitle(const CanvasNode& node)
     }
     const DatabaseItem* d = node.database();
     QStringList parts;
+    // The slices of the type and the version: the line shows no more, and a
+    // version of megabytes is never copied whole into it.
     if (d->dbType)
-        parts << *d->dbType;
+        parts << Text::shownSlice(*d->dbType);
     if (d->dbVersion)
-        parts << *d->dbVersion;
+        parts << Text::shownSlice(*d->dbVersion);
     return parts.join(QLatin1Char(' '));
 }
 

@@ -26,6 +26,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -126,6 +127,9 @@ SBWorkspaceList::SBWorkspaceList(WorkspaceSwitcher* owner, QWidget* parent) : QW
     Theme::setRole(m_rows, QPalette::Base, Theme::surface());
     m_rows->viewport()->installEventFilter(this);
     m_rows->installEventFilter(this);
+    // Assistive technology reads the rows in view: a scroll brings others.
+    connect(m_rows->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { PaintedItems::itemsChanged(m_rows); });
     m_column->addWidget(m_rows);
 
     m_column->addWidget(new Divider(Divider::faintLine(), this));
@@ -313,13 +317,27 @@ void SBWorkspaceList::activate(int row, SBWorkspaceRow::HitZone part)
     }
 }
 
+std::pair<int, int> SBWorkspaceList::rowsInView() const
+{
+    const int count = m_model->rowCount();
+    if (count == 0)
+        return {0, -1};
+    const QModelIndex top = m_rows->indexAt(QPoint(0, 0));
+    const QModelIndex bottom = m_rows->indexAt(QPoint(0, std::max(0, m_rows->viewport()->height() - 1)));
+    const int first = top.isValid() ? top.row() : 0;
+    const int last = bottom.isValid() ? bottom.row() : count - 1;
+    // However tall the view was made, no more lines than the list shows.
+    return {first, std::min({last, count - 1, first + mostLinesInView - 1})};
+}
+
 QList<std::pair<int, SBWorkspaceRow::HitZone>> SBWorkspaceList::items() const
 {
     using K = WorkspaceRowsModel::Entry::Kind;
     using Z = SBWorkspaceRow::HitZone;
     QList<std::pair<int, Z>> out;
     const QList<WorkspaceRowsModel::Entry>& entries = m_model->entries();
-    for (int i = 0; i < entries.size(); ++i) {
+    const auto [first, last] = rowsInView();
+    for (int i = first; i <= last; ++i) {
         switch (entries.at(i).kind) {
         case K::Row:
             out.append({i, Z::Choose});
@@ -414,20 +432,58 @@ bool SBWorkspaceList::rowKey(QKeyEvent* event)
     using K = WorkspaceRowsModel::Entry::Kind;
     if (event->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier))
         return false;
-    QList<int> rows;
-    for (int i = 0; i < m_model->entries().size(); ++i)
-        if (m_model->entries().at(i).kind == K::Row)
-            rows.append(i);
-    if (rows.isEmpty())
+    const int count = m_model->rowCount();
+    // The nearest workspace row from `from` on in the direction `step`
+    // (-1 when none): only the lines passed over are looked at.
+    auto rowFrom = [this, count](int from, int step) {
+        for (int i = from; i >= 0 && i < count; i += step)
+            if (m_model->entries().at(i).kind == K::Row)
+                return i;
+        return -1;
+    };
+    const int firstRow = rowFrom(0, 1);
+    if (firstRow < 0)
         return false;
-    const qsizetype at = rows.indexOf(m_keyRow);
+    const int lastRow = rowFrom(count - 1, -1);
+    const bool on = m_keyRow >= 0 && m_keyRow < count && m_model->entries().at(m_keyRow).kind == K::Row;
+    const int at = on ? m_keyRow : -1;
     const Z zone = m_keyZone == Z::None ? Z::Choose : m_keyZone;
+    // A page: the row a view's height below (or above) the keyboard's, or
+    // the last (first) row when there is none that far.
+    auto pageFrom = [&](int step) {
+        const int height = std::max(SBWorkspaceRow::rowHeight, m_rows->viewport()->height());
+        const QRect now = m_rows->visualRect(m_model->index(at));
+        const QModelIndex there = m_rows->indexAt(now.center() + QPoint(0, step * height));
+        if (!there.isValid())
+            return step > 0 ? lastRow : firstRow;
+        const int row = rowFrom(there.row(), step);
+        return row >= 0 ? row : rowFrom(there.row(), -step);
+    };
     switch (event->key()) {
-    case Qt::Key_Down:
-        moveKeyboard(at < 0 ? rows.first() : rows.at(std::min(at + 1, rows.size() - 1)), zone);
+    case Qt::Key_Down: {
+        const int next = at < 0 ? firstRow : rowFrom(at + 1, 1);
+        moveKeyboard(next >= 0 ? next : at, zone);
         return true;
-    case Qt::Key_Up:
-        moveKeyboard(at < 0 ? rows.last() : rows.at(std::max<qsizetype>(at - 1, 0)), zone);
+    }
+    case Qt::Key_Up: {
+        const int next = at < 0 ? lastRow : rowFrom(at - 1, -1);
+        moveKeyboard(next >= 0 ? next : at, zone);
+        return true;
+    }
+    case Qt::Key_Home:
+        // The whole top of the list, its section label included.
+        m_rows->scrollToTop();
+        moveKeyboard(firstRow, zone);
+        return true;
+    case Qt::Key_End:
+        m_rows->scrollToBottom();
+        moveKeyboard(lastRow, zone);
+        return true;
+    case Qt::Key_PageDown:
+        moveKeyboard(at < 0 ? firstRow : pageFrom(1), zone);
+        return true;
+    case Qt::Key_PageUp:
+        moveKeyboard(at < 0 ? lastRow : pageFrom(-1), zone);
         return true;
     case Qt::Key_Right:
         if (at >= 0)

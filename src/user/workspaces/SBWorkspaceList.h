@@ -35,14 +35,18 @@ public:
 // workspaces with their section labels (pinned first); and the key hints.
 // It draws from the switcher's state and sends every action back to it.
 // The rows are painted by a delegate; from the keyboard Up and Down walk the
-// workspaces, Left and Right walk a row's choose, pin and delete/leave parts,
-// and Return or Space presses the part. Assistive technology sees each part
-// as a button with its text.
+// workspaces, Home and End go to the first and the last, Page Up and Page
+// Down a view's height, Left and Right walk a row's choose, pin and
+// delete/leave parts, and Return or Space presses the part. Assistive
+// technology sees each part of the rows in view as a button with its text.
 class SBWorkspaceList : public QWidget, public PaintedItems {
     Q_OBJECT
 public:
     static constexpr int maxListHeight = 360;
     static constexpr int focusDelayMs = 80;
+    // The most lines the view shows at once (its height over the thinnest
+    // line): what assistive technology is told of at a time.
+    static constexpr int mostLinesInView = maxListHeight / 10 + 2;
 
     SBWorkspaceList(WorkspaceSwitcher* owner, QWidget* parent = nullptr);
 
@@ -81,8 +85,11 @@ private:
     void rebuildCard();
     bool rowKey(QKeyEvent* event);
     void moveKeyboard(int row, SBWorkspaceRow::HitZone zone);
-    // The painted items in order: (model row, part), part None for a line.
+    // The painted items of the lines in view, in order: (model row, part),
+    // part None for a line.
     QList<std::pair<int, SBWorkspaceRow::HitZone>> items() const;
+    // The first and the last line in view (last < first: none).
+    std::pair<int, int> rowsInView() const;
     QList<WorkspaceRowsModel::Entry> buildEntries() const;
 
     WorkspaceSwitcher* m_owner;

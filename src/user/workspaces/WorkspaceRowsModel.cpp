@@ -2,11 +2,40 @@
 
 #include "core/SBRole.h"
 
+namespace {
+
+// What keeps a line over a new list: a workspace its id, a label its text.
+QString rowsModelKey(const WorkspaceRowsModel::Entry& e)
+{
+    using K = WorkspaceRowsModel::Entry::Kind;
+    switch (e.kind) {
+    case K::Row: return QStringLiteral("w:") + e.workspace.id;
+    case K::Label: return QStringLiteral("l:") + e.text;
+    case K::NoMatch: return QStringLiteral("n");
+    case K::Error: return QStringLiteral("e");
+    case K::Spacer: return QStringLiteral("s");
+    }
+    return {};
+}
+
+} // namespace
+
 void WorkspaceRowsModel::setEntries(QList<Entry> entries)
 {
-    beginResetModel();
-    m_entries = std::move(entries);
-    endResetModel();
+    const QList<int> from = KeptRows::match(
+        int(m_entries.size()), int(entries.size()), [this](int i) { return rowsModelKey(m_entries.at(i)); },
+        [&](int i) { return rowsModelKey(entries.at(i)); });
+    if (KeptRows::keepsNone(from)) {
+        beginResetModel();
+        m_entries = std::move(entries);
+        endResetModel();
+        return;
+    }
+    reshapeRows(m_entries, from, [&](int i) { return entries.at(i); });
+    const QList<Entry> before = std::exchange(m_entries, std::move(entries));
+    KeptRows::changedRuns(
+        int(m_entries.size()), [&](int r) { return from.at(r) >= 0 && !(before.at(r) == m_entries.at(r)); },
+        [this](int first, int last) { emit dataChanged(index(first), index(last)); });
 }
 
 const WorkspaceRowsModel::Entry* WorkspaceRowsModel::entry(int row) const

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "core/KeptRows.h"
 #include "core/records/Workspace.h"
 
 #include <QAbstractListModel>
 #include <QList>
 
 // The lines of the switcher's workspace list: section labels, workspace rows,
-// the no-match line, the error line and the bottom inset.
-class WorkspaceRowsModel : public QAbstractListModel {
+// the no-match line, the error line and the bottom inset. A new list changes
+// the lines in place (a workspace row is kept by its id, a label by its
+// text), so the view keeps its current row, selection and scroll.
+class WorkspaceRowsModel : public KeptRowsModel<QAbstractListModel> {
     Q_OBJECT
 public:
     struct Entry {
@@ -17,9 +20,10 @@ public:
         Workspace workspace; // Row
         bool pinned = false; // Row: effective pin state
         bool active = false; // Row: the current workspace
+        bool operator==(const Entry&) const = default;
     };
 
-    using QAbstractListModel::QAbstractListModel;
+    using KeptRowsModel::KeptRowsModel;
 
     void setEntries(QList<Entry> entries);
     const QList<Entry>& entries() const { return m_entries; }

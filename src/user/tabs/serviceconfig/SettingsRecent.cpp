@@ -13,13 +13,18 @@
 
 namespace {
 
-// What a recent change says: its action, else the method and the path's last part.
+// The most recent changes the card lists.
+constexpr int kRecentShown = 5;
+
+// What a recent change says: its action, else the method and the path's last
+// part. The line holds the whole texts (its label shows their slice); the
+// path is searched for its last "/" only, never split whole.
 QString describe(const SFAuditRow& row)
 {
     if (row.action)
         return *row.action;
     const QString path = row.path.value_or(QString());
-    return row.method.value_or(QString()) + QLatin1Char(' ') + path.split(QLatin1Char('/')).last();
+    return row.method.value_or(QString()) + QLatin1Char(' ') + path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
 } // namespace
@@ -33,10 +38,12 @@ SettingsRecent::SettingsRecent(const SettingsModel* model, QWidget* parent) : Ca
 void SettingsRecent::refresh()
 {
     const QList<SFAuditRow>& audit = m->form().audit;
-    QString key;
-    for (const SFAuditRow& r : audit)
-        key += r.id + QLatin1Char('|') + describe(r) + QLatin1Char('|') + r.createdAt.value_or(QString()) + QLatin1Char('\n');
-    key += QString::number(audit.isEmpty());
+    // What the rows show: the first changes only, each line whole.
+    QStringList key;
+    for (int i = 0; i < audit.size() && i < kRecentShown; ++i) {
+        const SFAuditRow& r = audit.at(i);
+        key << r.id << describe(r) << r.createdAt.value_or(QString());
+    }
     if (key == m_key && m_rows)
         return;
     m_key = key;
@@ -51,15 +58,15 @@ void SettingsRecent::refresh()
     v->setSpacing(4);
     if (audit.isEmpty())
         v->addWidget(Label::plain(QStringLiteral("No recent changes."), PGFont::system(11), Theme::faint(), nullptr));
-    for (int i = 0; i < audit.size() && i < 5; ++i) {
-        const SFAuditRow& r = audit.at(i);
+    for (int i = 0; i < audit.size() && i < kRecentShown; ++i) {
         auto* h = new QHBoxLayout;
         auto* what = new ElideLabel(Qt::ElideRight);
+        what->setObjectName(QStringLiteral("recentWhat"));
         what->setBaseFont(PGFont::system(11));
         Theme::setTextColor(what, Theme::text());
-        what->setFullText(describe(r));
+        what->setFullText(key.at(3 * i + 1));
         h->addWidget(what, 1);
-        const auto when = Fmt::date(r.createdAt);
+        const auto when = Fmt::date(audit.at(i).createdAt);
         h->addWidget(Label::plain(when ? Fmt::ago(*when) : Fmt::dash(), PGFont::system(11), Theme::faint(), nullptr));
         v->addLayout(h);
     }

@@ -2,6 +2,8 @@
 
 #include "kit/frames/Card.h"
 
+#include <QStringList>
+
 class SettingsModel;
 
 // The Recent Changes card of the Settings tab: the service's last writes from
@@ -16,5 +18,5 @@ public:
 private:
     const SettingsModel* m;
     QWidget* m_rows = nullptr;
-    QString m_key;
+    QStringList m_key; // per shown row: its id, its line and its time
 };
