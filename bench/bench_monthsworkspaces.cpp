@@ -7,6 +7,7 @@
 // a process of its own. Prints each step's time, the longest stall of the GUI
 // thread and the peak RSS, "within" or "OVER" the budget (100 ms, +150 MiB).
 #include "BenchPlatform.h"
+#include "Server.h"
 #include "State.h"
 #include "admin/RevenueView.h"
 #include "admin/StackedBars.h"
@@ -30,6 +31,16 @@
 namespace {
 
 constexpr int Workspaces = 5000;
+constexpr int WideMonths = 5000;
+
+QJsonObject revenueWithManyMonths()
+{
+    QJsonArray months;
+    for (int i = 0; i < WideMonths; ++i)
+        months.append(QJsonObject{{"month", QStringLiteral("M%1").arg(i)}, {"subscriptionsUsd", 1000 + i % 70},
+                                  {"topupsUsd", 200 + i % 13}, {"usageUsd", 300 + i % 31}});
+    return QJsonObject{{"mrrUsd", 12345.5}, {"paidCustomers", 321}, {"monthly", months}};
+}
 
 QJsonObject revenueWithLongMonths()
 {
@@ -76,6 +87,9 @@ int main(int argc, char** argv)
     bench::PlatformProcess platform;
     const bool started = platform.start([](lp::Platform& p) {
         p.state().admin.revenue = revenueWithLongMonths();
+        // The second load of the revenue: 5,000 months.
+        p.server().script("GET", QStringLiteral("/api/admin/revenue"), lp::Reply::json(revenueWithManyMonths()), -1);
+        p.server().script("GET", QStringLiteral("/api/admin/revenue"), lp::Reply::json(revenueWithLongMonths()), 2);
         QJsonArray& projects = p.state().workspaces.projects;
         for (int i = 0; i < Workspaces; ++i)
             projects.append(QJsonObject{{"id", QStringLiteral("ws-bench-%1").arg(i)},
@@ -119,6 +133,28 @@ int main(int argc, char** argv)
     steps.run("refresh", [&] { revenue->load(); }, [&] { return !revenue->revenue()->loading; });
     out << QString::asprintf("  categories %lld, characters read %lld\n",
                              qlonglong(revenue->chart() ? revenue->chart()->categories().size() : -1), qlonglong(read));
+    revenue.reset();
+    window.reset();
+
+    // The same pane with 5,000 months (short labels): the server decides how
+    // many come.
+    bench::resetPeak();
+    const double wideStart = bench::statusMiB("VmRSS");
+    out << QString::asprintf("revenue, %d months, from %.1f MiB:\n", WideMonths, wideStart);
+    steps.overStart(wideStart);
+    window = std::make_unique<bench::Window>(QSize(1200, 900));
+    steps.run("open the pane", [&] {
+        revenue = std::make_unique<RevenueView>(&session, AdminKit::OpenCustomer{});
+        window->open(revenue.get());
+    }, [] { return true; });
+    steps.run("load and show the chart", [] {}, [&] { return revenue->chart() && !revenue->revenue()->loading; });
+    steps.run("paint", [&] { revenue->grab(); }, [] { return true; });
+    steps.run("resize and paint", [&] {
+        revenue->resize(revenue->width() - 300, revenue->height());
+        revenue->grab();
+    }, [] { return true; });
+    steps.run("read the accessibility tree", [&] { read = readTree(QAccessible::queryAccessibleInterface(revenue.get())); },
+              [] { return true; });
     revenue.reset();
     window.reset();
 
