@@ -131,9 +131,8 @@ void StackedBars::setData(const QStringList& categories, const QList<Series>& se
     m_categories = categories;
     m_series = series;
     // The legend and the categories, which the chart paints, for assistive
-    // technology: told by the view that paints them.
-    // Each category is told by its slice: a label of megabytes is never
-    // copied whole into the description.
+    // technology: told by the view that paints them, each by its slice (a
+    // label of megabytes is never copied whole into the description).
     QStringList names;
     for (const Series& one : series)
         names << ShownText::slice(one.name);
