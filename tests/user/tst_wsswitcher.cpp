@@ -613,6 +613,18 @@ private slots:
         QCOMPARE(model->entry(down)->workspace.name, name);
         QCOMPARE(rows->verticalScrollBar()->value(), scroll);
         QVERIFY(told().contains(name));
+
+        // Closed, the popover builds nothing: a change waits for it to open.
+        s.sw->setOpen(false);
+        QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+        const Workspace seventh = s.byId(QStringLiteral("ws-many-7"));
+        QVERIFY(!s.sw->isPinned(seventh));
+        s.sw->togglePin(seventh); // it moves to the pinned section
+        QVERIFY(s.sw->isPinned(seventh));
+        QCOMPARE(inserted.count(), 0);
+        s.sw->setOpen(true);
+        QVERIFY(inserted.count() > 0);
+        QVERIFY(model->entry(1)->pinned);
     }
 
     // Slugs with a space or a slash are one escaped segment in every path.

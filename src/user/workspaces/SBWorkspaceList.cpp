@@ -142,8 +142,22 @@ SBWorkspaceList::SBWorkspaceList(WorkspaceSwitcher* owner, QWidget* parent) : QW
     connect(m_close, &QAbstractButton::clicked, m_owner, [o = m_owner] { o->setOpen(false); });
     connect(m_search, &SBField::textEdited, m_owner, &WorkspaceSwitcher::setQuery);
     connect(m_search, &SBField::submitted, m_owner, &WorkspaceSwitcher::pickFirstMatch);
-    connect(m_owner, &WorkspaceSwitcher::stateChanged, this, &SBWorkspaceList::refresh);
+    // While the popover is closed a change only marks the list behind (a load
+    // of thousands of workspaces changes the state several times): it is
+    // brought up to date when the popover opens.
+    connect(m_owner, &WorkspaceSwitcher::stateChanged, this, [this] {
+        if (window()->isVisible())
+            refresh();
+        else
+            m_behind = true;
+    });
     refresh();
+}
+
+void SBWorkspaceList::catchUp()
+{
+    if (m_behind)
+        refresh();
 }
 
 QList<SBIconButton*> SBWorkspaceList::panelButtons() const
@@ -156,6 +170,7 @@ QList<SBIconButton*> SBWorkspaceList::panelButtons() const
 void SBWorkspaceList::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    catchUp();
     // Each time the list comes on screen the search field takes the focus.
     Timers::current()->after(focusDelayMs, m_search, [s = m_search] { s->focusField(); });
 }
@@ -262,6 +277,7 @@ QList<WorkspaceRowsModel::Entry> SBWorkspaceList::buildEntries() const
 
 void SBWorkspaceList::refresh()
 {
+    m_behind = false;
     m_count->setText(WorkspaceRules::countLine(m_owner->projects().size()));
     rebuildCard();
     if (m_search->text() != m_owner->query())

@@ -67,6 +67,8 @@ public:
 
     // Rebuilds everything from the switcher's state.
     void refresh();
+    // Refreshes when a change came while the popover was closed.
+    void catchUp();
 
     // The part the keyboard is on (row -1: none).
     int keyboardRow() const { return m_keyRow; }
@@ -108,6 +110,7 @@ private:
     QListView* m_rows;
     WorkspaceRowsModel* m_model;
     SBWorkspaceRow* m_delegate;
+    bool m_behind = false; // the switcher's state changed while the popover was closed
     int m_pressRow = -1;
     SBWorkspaceRow::HitZone m_pressPart = SBWorkspaceRow::HitZone::None;
     int m_keyRow = -1;

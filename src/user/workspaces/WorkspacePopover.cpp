@@ -36,6 +36,7 @@ WorkspacePopover::WorkspacePopover(WorkspaceSwitcher* owner) : QFrame(owner, Qt:
 
 void WorkspacePopover::present()
 {
+    m_list->catchUp(); // its size is the popover's
     sync();
     adjustSize();
     place();
