@@ -372,7 +372,12 @@ private slots:
             m_cut += out.cut;
         }
         m_widest = std::max(m_widest, out.widest);
-        QVERIFY2(out.problems.isEmpty(), qPrintable(QStringLiteral("\n%1 form, screen %2:\n  ").arg(sweep::formName(f), name)
+        // Each problem whole on a line of its own (a failure's message is cut).
+        for (const QString& problem : out.problems)
+            qInfo("%s %s: %s", qPrintable(sweep::formName(f)), qPrintable(name), qPrintable(problem));
+        QVERIFY2(out.problems.isEmpty(), qPrintable(QStringLiteral("\n%1 form, screen %2, %3 problems:\n  ")
+                                                        .arg(sweep::formName(f), name)
+                                                        .arg(out.problems.size())
                                                     + out.problems.join(QLatin1String("\n  "))));
     }
 

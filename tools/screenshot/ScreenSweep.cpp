@@ -75,6 +75,9 @@ constexpr int kSweepBoxLines = 10000;
 constexpr int kSweepRounds = 3;
 // How long a press may keep requests in flight before the walk goes on.
 constexpr int kSweepSettleMs = 5000;
+// How long what a press leaves for later (an action run once a popover has
+// faded) is given before a window that did not open again counts as lost.
+constexpr int kSweepLaterMs = 600;
 
 // The longest stall of the event loop during a step: the widest gap between
 // two ticks of a 4 ms timer (a blocking call is a gap of its own length),
@@ -680,8 +683,9 @@ private:
     // opens the window afresh for each after the first (null: it stays).
     void pressEach(QWidget* root, int depth, const std::function<QWidget*()>& reopen);
     // Walks each window opened since `before`, and at `depth` below the
-    // limit presses their controls, each from a fresh opening by `again`.
-    void visitOpened(const QList<QPointer<QWidget>>& before, int depth, const std::function<void()>& again);
+    // limit presses their controls, each from a fresh opening by `again`
+    // (false: the control that opened them is no longer there as it was).
+    void visitOpened(const QList<QPointer<QWidget>>& before, int depth, const std::function<bool()>& again);
 
     QString m_screen;
     lp::Platform& m_platform;
@@ -789,7 +793,9 @@ void Sweeper::walk(QWidget* top)
             check(QStringLiteral("a button"), b->text(), w);
         if (auto* e = qobject_cast<QLineEdit*>(w)) {
             check(QStringLiteral("a placeholder"), e->placeholderText(), w);
-            check(QStringLiteral("a field's value"), e->text(), w);
+            // A field holds the whole text it was filled with, up to what
+            // it can hold (what it costs shows in the steps' stalls).
+            check(QStringLiteral("a field's value"), e->text(), w, std::max<qsizetype>(kSweepHeld, e->maxLength()));
         }
         if (auto* e = qobject_cast<QPlainTextEdit*>(w)) {
             check(QStringLiteral("a placeholder"), e->placeholderText(), w);
@@ -1108,7 +1114,7 @@ bool Sweeper::copyWhole(QWidget* box, const BoxKind& kind)
     return true;
 }
 
-void Sweeper::visitOpened(const QList<QPointer<QWidget>>& before, int depth, const std::function<void()>& again)
+void Sweeper::visitOpened(const QList<QPointer<QWidget>>& before, int depth, const std::function<bool()>& again)
 {
     const QList<QWidget*> now = opened(before);
     for (qsizetype k = 0; k < now.size(); ++k) {
@@ -1124,15 +1130,34 @@ void Sweeper::visitOpened(const QList<QPointer<QWidget>>& before, int depth, con
             continue;
         if (depth >= m_limits.pressDepth || qobject_cast<QComboBox*>(top->parentWidget()))
             continue;
+        // Found again in a fresh opening by its class, and by how many
+        // windows of its class opened before it (the windows come in no set
+        // order).
         const QString key = QString::fromLatin1(top->metaObject()->className());
-        pressEach(top, depth + 1, [this, again, key, k]() -> QWidget* {
+        const auto sameClass = [key](QWidget* o) { return o && QString::fromLatin1(o->metaObject()->className()) == key; };
+        const qsizetype nth = std::count_if(now.begin(), now.begin() + k, sameClass);
+        pressEach(top, depth + 1, [this, again, key, nth, sameClass]() -> QWidget* {
             const QList<QPointer<QWidget>> base = shownWindows();
-            again();
-            settle();
-            const QList<QWidget*> fresh = opened(base);
-            if (k < fresh.size() && QString::fromLatin1(fresh.at(k)->metaObject()->className()) == key)
-                return fresh.at(k);
-            // What opened it once does not open it again.
+            // A second try after a while: what a press left for later (an
+            // action run once its popover has faded) may close the fresh
+            // opening.
+            for (int attempt = 0; attempt < 2; ++attempt) {
+                if (attempt > 0) {
+                    QElapsedTimer wait;
+                    wait.start();
+                    while (wait.elapsed() < kSweepLaterMs)
+                        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                    closeOpened(base);
+                }
+                if (!again())
+                    return nullptr; // what opened it is gone, or no longer what it was
+                settle();
+                qsizetype seen = 0;
+                for (QWidget* o : opened(base))
+                    if (sameClass(o) && seen++ == nth)
+                        return o;
+            }
+            // The same control, pressed again, does not open it again.
             problem(QStringLiteral("pressed again after it was closed, it did not open its %1 again").arg(key));
             return nullptr;
         });
@@ -1201,17 +1226,18 @@ void Sweeper::pressEach(QWidget* root, int depth, const std::function<QWidget*()
             // A fresh opening of what this press opened: the window again,
             // then this control.
             const Control pressedOne = control;
-            visitOpened(before, depth, [reopen, pressedOne] {
-                if (!reopen) {
-                    pressedOne.press();
-                    return;
-                }
-                if (QWidget* again = reopen())
-                    for (const Control& c : controlsOf(again))
-                        if (c.key == pressedOne.key) {
-                            c.press();
-                            return;
-                        }
+            // It is pressed only where it is still there as it was (the
+            // same key: a press may have changed it, or let it go).
+            visitOpened(before, depth, [reopen, pressedOne, first]() -> bool {
+                QWidget* again = reopen ? reopen() : first.data();
+                if (!again)
+                    return false;
+                for (const Control& c : controlsOf(again))
+                    if (c.key == pressedOne.key && (reopen || c.source == pressedOne.source)) {
+                        c.press();
+                        return true;
+                    }
+                return false;
             });
             closeOpened(reopen ? base : before);
             // What the press changed in the screen itself (an inline form, a
