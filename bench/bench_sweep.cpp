@@ -16,7 +16,9 @@
 // screen's start.
 // Arguments: screen names to walk (default: all of them, or the shard that
 // BREMLO_SCREEN_SHARD names). BREMLO_SCREEN_FORM=long|wide walks one form
-// (default: both). BREMLO_SWEEP_PROBLEMS=1 prints each problem.
+// (default: both). BREMLO_SWEEP_PROBLEMS=1 prints each problem;
+// BREMLO_SWEEP_KEPT=1 also prints what each step keeps (the resident memory
+// at its end, the freed heap handed back, over the screen's start).
 #include "BenchProbe.h"
 #include "Platform.h"
 #include "ScreenSweep.h"
@@ -95,6 +97,7 @@ int main(int argc, char** argv)
             sweep::Limits limits;
             limits.stallMs = kBudgetMs;
             limits.form = form;
+            limits.kept = qEnvironmentVariableIsSet("BREMLO_SWEEP_KEPT");
             const sweep::Outcome o = sweep::sweepScreen(name, platform, limits);
             const auto worst = std::max_element(o.steps.begin(), o.steps.end(), [](const sweep::Step& a, const sweep::Step& b) {
                 return a.stallMs < b.stallMs;
@@ -133,9 +136,10 @@ int main(int argc, char** argv)
         out << "the ten worst steps of the " << sweep::formName(form) << " form (budget: 100 ms, +150 MiB):\n";
         for (qsizetype i = 0; i < std::min<qsizetype>(10, steps.size()); ++i) {
             const sweep::Step& s = steps.at(i);
-            out << QString::asprintf("  %-28s stall %5lld ms (step %6lld ms) %+7.1f MiB -> %s  %s\n", qPrintable(s.screen),
-                                     s.stallMs, s.ms, s.overStartMiB, within(s) ? "within" : "OVER",
-                                     qPrintable(s.step.left(110)));
+            out << QString::asprintf("  %-28s stall %5lld ms (step %6lld ms) %+7.1f MiB%s -> %s  %s\n", qPrintable(s.screen),
+                                     s.stallMs, s.ms, s.overStartMiB,
+                                     s.keptMiB < 0 ? "" : qPrintable(QString::asprintf(" (kept %+.1f)", s.keptMiB)),
+                                     within(s) ? "within" : "OVER", qPrintable(s.step.left(110)));
         }
         for (const sweep::Step& s : std::as_const(steps))
             worstOfAll = std::max(worstOfAll, s.stallMs);

@@ -354,6 +354,7 @@ private slots:
         clock.start();
         sweep::Limits limits;
         limits.form = f;
+        limits.kept = qEnvironmentVariableIsSet("BREMLO_SWEEP_STEPS");
         const sweep::Outcome out = sweep::sweepScreen(name, platform, limits);
         QVERIFY2(out.built, qPrintable(QStringLiteral("the screen %1 was not built").arg(name)));
         const auto worst = std::max_element(out.steps.begin(), out.steps.end(),
@@ -364,8 +365,8 @@ private slots:
               worst == out.steps.end() ? 0LL : worst->stallMs, out.widest);
         if (qEnvironmentVariableIsSet("BREMLO_SWEEP_STEPS"))
             for (const sweep::Step& step : out.steps)
-                qInfo("  %6lld ms %+7.1f MiB  %s  (%lld ms)", step.stallMs, step.overStartMiB, qPrintable(step.step),
-                      step.ms);
+                qInfo("  %6lld ms %+7.1f MiB (kept %+7.1f)  %s  (%lld ms)", step.stallMs, step.overStartMiB, step.keptMiB,
+                      qPrintable(step.step), step.ms);
         m_walked.insert(form);
         if (f == sweep::Form::Long) {
             m_served += platform.longTextsServed();

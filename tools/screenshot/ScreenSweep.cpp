@@ -708,7 +708,13 @@ void Sweeper::record(const QString& step, qint64 stallMs, qint64 ms)
     // sweep reads none, and the requests that send long texts back are not
     // the client's memory.
     m_platform.server().clearJournal();
-    m_out.steps << Step{m_screen, step, stallMs, ms, bench::statusMiB("VmHWM") - m_startMiB};
+    const double peak = bench::statusMiB("VmHWM") - m_startMiB;
+    double kept = -1;
+    if (m_limits.kept) {
+        malloc_trim(0);
+        kept = bench::statusMiB("VmRSS") - m_startMiB;
+    }
+    m_out.steps << Step{m_screen, step, stallMs, ms, peak, kept};
     if (stallMs > m_limits.stallMs)
         m_out.problems << QStringLiteral("%1: the event loop stalled %2 ms (at most %3)")
                               .arg(step)

@@ -66,12 +66,17 @@ struct Step {
     // back what earlier screens freed, and the peak was reset to it): the
     // same figure whatever screens ran before.
     double overStartMiB = 0;
+    // With Limits::kept: the resident memory at the step's end, the freed
+    // heap handed back, over the same start (what the step keeps, as against
+    // the peak it passed through); -1 otherwise.
+    double keptMiB = -1;
 };
 
 struct Limits {
     qint64 stallMs = 2000; // a step that stalls longer fails
     int pressDepth = 2;    // 1: the screen's controls; 2: also those of what they open
     Form form = Form::Long; // the form the platform is in (which screens may stay short of loading)
+    bool kept = false;      // also take Step::keptMiB (the heap trimmed after every step: slower)
 };
 
 struct Outcome {
