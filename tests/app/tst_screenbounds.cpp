@@ -297,7 +297,9 @@ private slots:
                                     "QLineEdit in QWidget \"Cut name\""))),
                  qPrintable(all));
         QVERIFY2(!all.contains(QStringLiteral("\"Whole name\"")), qPrintable(all));
-        QVERIFY2(all.contains(QStringLiteral("CutBox of 4409 characters gives 10 back on Ctrl+A and copy")), qPrintable(all));
+        QVERIFY2(all.contains(QRegularExpression(QStringLiteral(
+                     "CutBox of 4409 characters gives 10 back on Ctrl\\+A \\(typed on QPlainTextEdit in [^)]*\\) and copy"))),
+                 qPrintable(all));
         QVERIFY2(all.contains(QStringLiteral("CutBox of 4409 characters gives 10 back on select all and copy")), qPrintable(all));
         QVERIFY2(!all.contains(QStringLiteral("LogBox of")), qPrintable(all));
         QCOMPARE(out.edited, 2);

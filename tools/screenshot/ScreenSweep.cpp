@@ -1055,9 +1055,12 @@ void Sweeper::checkLoss(QWidget* top)
 // sends is cut).
 bool Sweeper::editAtEnd(QLineEdit* field)
 {
-    const QString whole = FieldText::filledText(field);
+    const QString filled = FieldText::filledText(field);
+    // What it holds before the typing: the whole filled text, or what the
+    // screen typed into it already.
+    const QString whole = FieldText::edited(field) ? FieldText::value(field) : filled;
     // A character the field's own rule takes (a number's field takes a digit).
-    const bool digits = whole.back().isDigit();
+    const bool digits = !whole.isEmpty() && whole.back().isDigit();
     const QString typed = digits ? QStringLiteral("7") : QStringLiteral("x");
     const QPointer<QLineEdit> f(field);
     typeKey(field, Qt::Key_End);
@@ -1085,9 +1088,12 @@ bool Sweeper::editAtEnd(QLineEdit* field)
                       .arg(value.contains(QChar(0x2026)) && !whole.contains(QChar(0x2026))
                                ? QStringLiteral(" (a slice with an elision)")
                                : QString());
+    // Short texts are told as they are: what was lost shows.
+    if (whole.size() <= 60 && value.size() <= 60)
+        outcome += QStringLiteral(" (\"%1\" became \"%2\")").arg(whole, value);
     problem(QStringLiteral("a field filled with a server's text of %1 characters (holds at most %2), typed \"%3\" at its "
                            "end, %4: %5")
-                .arg(whole.size())
+                .arg(filled.size())
                 .arg(f->maxLength())
                 .arg(typed, outcome, fieldName(f)));
     return true;
@@ -1099,16 +1105,23 @@ bool Sweeper::copyWhole(QWidget* box, const BoxKind& kind)
 {
     const QPointer<QWidget> b(box);
     const QString whole = kind.text(box);
-    typeKey(keyTargetOf(box), Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+    QWidget* keys = keyTargetOf(box);
+    const QString keysAt = placeOf(keys) + (keys->isEnabled() ? QString() : QStringLiteral(", disabled"));
+    // A box that takes no selection at all (its text masked) is left to its
+    // own select-all: the keyboard selects nothing in it by design.
+    const QVariant flags = keys->property("textInteractionFlags");
+    const bool selectable = !flags.isValid() || flags.value<Qt::TextInteractionFlags>() != Qt::NoTextInteraction;
+    if (selectable)
+        typeKey(keys, Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
     if (!b)
         return false;
-    const QString byKey = kind.selectedText(b);
+    const QString byKey = selectable ? kind.selectedText(b) : whole;
     if (byKey != whole)
-        problem(QStringLiteral("%1 of %2 characters gives %3 back on Ctrl+A and copy, not its whole text: %4")
+        problem(QStringLiteral("%1 of %2 characters gives %3 back on Ctrl+A (typed on %4) and copy, not its whole text: %5")
                     .arg(kind.name)
                     .arg(whole.size())
                     .arg(byKey.size())
-                    .arg(placeOf(b)));
+                    .arg(keysAt, placeOf(b)));
     kind.selectAll(b);
     const QString bySelectAll = kind.selectedText(b);
     if (bySelectAll != whole)
@@ -1240,6 +1253,10 @@ void Sweeper::pressEach(QWidget* root, int depth, const std::function<QWidget*()
                     return false;
                 for (const Control& c : controlsOf(again))
                     if (c.key == pressedOne.key && (reopen || c.source == pressedOne.source)) {
+                        // A switch or a segment that is on now: pressed
+                        // again it turns off, or does nothing; neither opens.
+                        if (auto* b = qobject_cast<const QAbstractButton*>(c.source); b && b->isCheckable() && b->isChecked())
+                            return false;
                         c.press();
                         return true;
                     }
