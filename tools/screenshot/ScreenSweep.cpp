@@ -1135,7 +1135,12 @@ bool Sweeper::copyWhole(QWidget* box, const BoxKind& kind)
 
 void Sweeper::visitOpened(const QList<QPointer<QWidget>>& before, int depth, const std::function<bool()>& again)
 {
-    const QList<QWidget*> now = opened(before);
+    QList<QPointer<QWidget>> now;
+    QStringList classes; // taken now: walking one window may let a later one go
+    for (QWidget* o : opened(before)) {
+        now << o;
+        classes << QString::fromLatin1(o->metaObject()->className());
+    }
     for (qsizetype k = 0; k < now.size(); ++k) {
         QPointer<QWidget> top = now.at(k);
         if (!top)
@@ -1152,9 +1157,9 @@ void Sweeper::visitOpened(const QList<QPointer<QWidget>>& before, int depth, con
         // Found again in a fresh opening by its class, and by how many
         // windows of its class opened before it (the windows come in no set
         // order).
-        const QString key = QString::fromLatin1(top->metaObject()->className());
+        const QString key = classes.at(k);
         const auto sameClass = [key](QWidget* o) { return o && QString::fromLatin1(o->metaObject()->className()) == key; };
-        const qsizetype nth = std::count_if(now.begin(), now.begin() + k, sameClass);
+        const qsizetype nth = std::count(classes.begin(), classes.begin() + k, key);
         pressEach(top, depth + 1, [this, again, key, nth, sameClass]() -> QWidget* {
             const QList<QPointer<QWidget>> base = shownWindows();
             // A second try after a while: what a press left for later (an
