@@ -367,8 +367,8 @@ private slots:
               worst == out.steps.end() ? 0LL : worst->stallMs, out.widest);
         if (qEnvironmentVariableIsSet("BREMLO_SWEEP_STEPS"))
             for (const sweep::Step& step : out.steps)
-                qInfo("  %6lld ms %+7.1f MiB (kept %+7.1f)  %s  (%lld ms)", step.stallMs, step.overStartMiB, step.keptMiB,
-                      qPrintable(step.step), step.ms);
+                qInfo("  %6lld ms %+7.1f MiB (kept %+7.1f, %5d texts lengthened)  %s  (%lld ms)", step.stallMs,
+                      step.overStartMiB, step.keptMiB, step.lengthened, qPrintable(step.step), step.ms);
         m_walked.insert(form);
         if (f == sweep::Form::Long) {
             m_served += platform.longTextsServed();

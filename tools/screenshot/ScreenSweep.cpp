@@ -645,6 +645,7 @@ public:
         bench::resetPeak();
         m_startMiB = bench::statusMiB("VmHWM");
         m_platform.takeElisions();
+        m_served = m_platform.longTextsServed();
     }
 
     void run();
@@ -693,6 +694,7 @@ private:
     Outcome& m_out;
     StallWatch m_watch;
     double m_startMiB = 0;
+    int m_served = 0; // the platform's count of lengthened texts at the last step's end
     QString m_path;
     QSet<QString> m_seen;
     // The fields edited and the boxes selected, with the text each held then.
@@ -714,7 +716,9 @@ void Sweeper::record(const QString& step, qint64 stallMs, qint64 ms)
         malloc_trim(0);
         kept = bench::statusMiB("VmRSS") - m_startMiB;
     }
-    m_out.steps << Step{m_screen, step, stallMs, ms, peak, kept};
+    const int served = m_platform.longTextsServed();
+    m_out.steps << Step{m_screen, step, stallMs, ms, peak, kept, served - m_served};
+    m_served = served;
     if (stallMs > m_limits.stallMs)
         m_out.problems << QStringLiteral("%1: the event loop stalled %2 ms (at most %3)")
                               .arg(step)

@@ -70,6 +70,9 @@ struct Step {
     // heap handed back, over the same start (what the step keeps, as against
     // the peak it passed through); -1 otherwise.
     double keptMiB = -1;
+    // How many texts the long form lengthened while it ran (what the step
+    // was sent, to tell its memory by).
+    int lengthened = 0;
 };
 
 struct Limits {
