@@ -34,12 +34,13 @@ inline double statusMiB(const QByteArray& key)
 // Starts a new peak: the high-water mark drops to the current RSS, after
 // the heap has handed back what earlier cases freed (the allocator keeps
 // freed pages otherwise, and they would count against the next case).
-inline void resetPeak()
+// False where the kernel did not take the reset (VmHWM then keeps the peak of
+// the whole run).
+inline bool resetPeak()
 {
     malloc_trim(0);
     QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
+    return f.open(QIODevice::WriteOnly) && f.write("5") == 1 && f.flush();
 }
 
 // Runs the event loop until `done` holds; false after `capMs` without it.

@@ -12,7 +12,9 @@
 #include "kit/PaintedItems.h"
 #include "kit/PaintedRows.h"
 #include "kit/ShownText.h"
+#include "kit/controls/FieldText.h"
 #include "kit/controls/PGTextArea.h"
+#include "kit/feedback/LogBox.h"
 #include "kit/frames/PGSheet.h"
 
 #include <QAbstractButton>
@@ -25,6 +27,8 @@
 #include <QFileDialog>
 #include <QHash>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QItemDelegate>
 #include <QSet>
 #include <QStyledItemDelegate>
@@ -71,6 +75,9 @@ constexpr int kSweepBoxLines = 10000;
 constexpr int kSweepRounds = 3;
 // How long a press may keep requests in flight before the walk goes on.
 constexpr int kSweepSettleMs = 5000;
+// How long what a press leaves for later (an action run once a popover has
+// faded) is given before a window that did not open again counts as lost.
+constexpr int kSweepLaterMs = 600;
 
 // The longest stall of the event loop during a step: the widest gap between
 // two ticks of a 4 ms timer (a blocking call is a gap of its own length),
@@ -297,23 +304,109 @@ struct Control {
     const QObject* source = nullptr; // the widget or action pressed
 };
 
+// Matched by the whole label, as written (the session's "Sign Out" is not
+// the "Sign out" of a mesh device, which the walk presses).
 const QList<QPair<QString, QString>>& notPressedNames()
 {
     static const QList<QPair<QString, QString>> names{
-        {QStringLiteral("Sign out"), QStringLiteral("ends the session every other screen of the walk runs in")},
-        {QStringLiteral("Log out"), QStringLiteral("ends the session every other screen of the walk runs in")},
+        {QStringLiteral("Sign Out"), QStringLiteral("ends the session every other screen of the walk runs in")},
+        {QStringLiteral("Log Out"), QStringLiteral("ends the session every other screen of the walk runs in")},
         {QStringLiteral("Quit"), QStringLiteral("ends the program")},
     };
     return names;
 }
 
+// A control's label as it reads: without its mnemonic marks and the spaces
+// around it.
+QString labelOf(const QString& text)
+{
+    QString n = text.left(200);
+    n.remove(QLatin1Char('&'));
+    return n.trimmed();
+}
+
 bool notPressed(const QString& name)
 {
-    const QString n = name.trimmed();
-    for (const auto& [start, why] : notPressedNames())
-        if (n.startsWith(start, Qt::CaseInsensitive))
+    const QString n = labelOf(name);
+    for (const auto& [label, why] : notPressedNames())
+        if (n == label)
             return true;
     return false;
+}
+
+// The items of `menu` (a menu opened as `top`, or one of its submenus
+// `depth` levels down), each as a click runs it: the menus close, then the
+// item runs. A submenu's items are pressed in their turn (opening a submenu
+// runs nothing).
+void addMenuItems(QList<Control>& out, QMenu* top, QMenu* menu, const QString& key, const QString& what, int depth)
+{
+    const QList<QAction*> actions = menu->actions();
+    for (qsizetype i = 0; i < actions.size(); ++i) {
+        QAction* a = actions.at(i);
+        if (!a->isVisible() || !a->isEnabled() || a->isSeparator())
+            continue;
+        const QString itemKey = key + QStringLiteral("%1|%2").arg(i).arg(a->text().left(60));
+        if (QMenu* sub = a->menu()) {
+            if (depth < 3 && sub != menu && sub != top)
+                addMenuItems(out, top, sub, itemKey + QLatin1Char('|'), what + nameOf(a->text()) + QStringLiteral(" › "),
+                             depth + 1);
+            continue;
+        }
+        if (notPressed(a->text()))
+            continue;
+        out << Control{QStringLiteral("item \"%1%2\"").arg(what, nameOf(a->text())), itemKey,
+                       [top = QPointer<QMenu>(top), menu = QPointer<QMenu>(menu), a = QPointer<QAction>(a)] {
+                           if (menu && menu != top)
+                               menu->close();
+                           if (top)
+                               top->close();
+                           if (a && a->isEnabled())
+                               a->trigger();
+                       }};
+        out.last().source = a;
+    }
+}
+
+// Whether `w` is inside a combo's list (a popup the combo owns).
+bool insideCombo(const QWidget* w)
+{
+    for (const QWidget* at = w->parentWidget(); at; at = at->parentWidget())
+        if (qobject_cast<const QComboBox*>(at))
+            return true;
+    return false;
+}
+
+// Clicks row `row` of the plain item view `v` where it shows (scrolled into
+// view, at the first column that shows), then activates it with Return, as
+// the mouse and the keyboard do.
+void pressViewRow(QAbstractItemView* v, bool last)
+{
+    QAbstractItemModel* m = v ? v->model() : nullptr;
+    if (!m || m->rowCount(v->rootIndex()) == 0 || !v->isVisible())
+        return;
+    const int row = last ? m->rowCount(v->rootIndex()) - 1 : 0;
+    QModelIndex at;
+    for (int c = 0; c < std::min(m->columnCount(v->rootIndex()), 20) && !at.isValid(); ++c) {
+        const QModelIndex i = m->index(row, c, v->rootIndex());
+        v->scrollTo(i);
+        if (!v->visualRect(i).isEmpty())
+            at = i;
+    }
+    if (!at.isValid())
+        return;
+    const QPointer<QAbstractItemView> alive(v);
+    const QPoint p = v->visualRect(at).center();
+    QWidget* port = v->viewport();
+    QMouseEvent press(QEvent::MouseButtonPress, p, port->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(port, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, p, port->mapToGlobal(p), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    if (alive && alive->viewport() == port)
+        QApplication::sendEvent(port, &release);
+    if (!alive || !alive->isVisible())
+        return;
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(alive.data(), &enter);
 }
 
 QList<Control> controlsOf(QWidget* root)
@@ -322,22 +415,7 @@ QList<Control> controlsOf(QWidget* root)
     if (insideFileDialog(root))
         return out;
     if (auto* menu = qobject_cast<QMenu*>(root)) {
-        // Each item: the menu closes, then the item runs, as a click does.
-        const QList<QAction*> actions = menu->actions();
-        for (qsizetype i = 0; i < actions.size(); ++i) {
-            QAction* a = actions.at(i);
-            if (!a->isVisible() || !a->isEnabled() || a->isSeparator() || a->menu() || notPressed(a->text()))
-                continue;
-            out << Control{QStringLiteral("item \"%1\"").arg(nameOf(a->text())),
-                           QStringLiteral("item|%1|%2").arg(i).arg(a->text().left(60)),
-                           [menu = QPointer<QMenu>(menu), a = QPointer<QAction>(a)] {
-                               if (menu)
-                                   menu->close();
-                               if (a && a->isEnabled())
-                                   a->trigger();
-                           }};
-            out.last().source = a;
-        }
+        addMenuItems(out, menu, menu, QStringLiteral("item|"), QString(), 0);
         return out;
     }
     QList<QWidget*> all = root->findChildren<QWidget*>();
@@ -392,74 +470,165 @@ QList<Control> controlsOf(QWidget* root)
             continue;
         }
         if (auto* table = qobject_cast<ActionTable*>(w)) {
-            // The first row: each of its button and menu cells, then its menu.
+            // The first and the last row: each of its button and menu cells,
+            // then its menu.
             QAbstractItemModel* m = table->model();
             if (!m || m->rowCount() == 0)
                 continue;
             const QString tableKey = cls + QStringLiteral("|table|") + QString::fromLatin1(m->metaObject()->className());
-            for (int col = 0; col < m->columnCount(); ++col) {
-                const QPersistentModelIndex at = m->index(0, col);
-                if (!at.data(ActionTable::ActionRole).isValid())
-                    continue;
-                out << Control{QStringLiteral("first row's cell %1 of %2").arg(col).arg(cls),
-                               tableKey + QStringLiteral("|cell|%1").arg(col),
-                               [table = QPointer<ActionTable>(table), at] {
-                                   if (table && at.isValid())
+            for (const bool last : {false, true}) {
+                if (last && m->rowCount() < 2)
+                    break;
+                const QString which = last ? QStringLiteral("last") : QStringLiteral("first");
+                const auto rowOf = [last](const QAbstractItemModel* model) { return last ? model->rowCount() - 1 : 0; };
+                for (int col = 0; col < m->columnCount(); ++col) {
+                    if (!m->index(rowOf(m), col).data(ActionTable::ActionRole).isValid())
+                        continue;
+                    out << Control{QStringLiteral("%1 row's cell %2 of %3").arg(which).arg(col).arg(cls),
+                                   tableKey + QStringLiteral("|%1|cell|%2").arg(which).arg(col),
+                                   [table = QPointer<ActionTable>(table), rowOf, col] {
+                                       if (!table || !table->model() || table->model()->rowCount() == 0)
+                                           return;
+                                       const QModelIndex at = table->model()->index(rowOf(table->model()), col);
+                                       table->scrollTo(at);
                                        table->activate(at);
+                                   }};
+                    out.last().source = table;
+                }
+                out << Control{QStringLiteral("%1 row's menu of %2").arg(which, cls), tableKey + QStringLiteral("|%1|menu").arg(which),
+                               [table = QPointer<ActionTable>(table), rowOf] {
+                                   if (!table || !table->model() || table->model()->rowCount() == 0)
+                                       return;
+                                   const QModelIndex at = table->model()->index(rowOf(table->model()), 0);
+                                   table->scrollTo(at);
+                                   emit table->menuRequested(at, table->menuPoint(at));
                                }};
                 out.last().source = table;
             }
-            out << Control{QStringLiteral("first row's menu of %1").arg(cls), tableKey + QStringLiteral("|menu"),
-                           [table = QPointer<ActionTable>(table), at = QPersistentModelIndex(m->index(0, 0))] {
-                               if (table && at.isValid())
-                                   emit table->menuRequested(at, table->menuPoint(at));
-                           }};
-            out.last().source = table;
             continue;
         }
         if (auto* rows = qobject_cast<PaintedRows*>(w)) {
-            // The first row's buttons (a row that opens shows more of them:
-            // the next round presses those).
+            // The first and the last row's buttons (a row that opens shows
+            // more of them: the next round presses those).
             if (rows->rows() == 0)
                 continue;
-            const QList<PaintedRows::Part> parts = rows->parts(0);
-            for (int i = 0; i < parts.size(); ++i) {
-                const PaintedRows::Part& part = parts.at(i);
-                if (!part.pressable || !part.enabled || notPressed(part.name))
-                    continue;
-                out << Control{QStringLiteral("first row's \"%1\" of %2").arg(nameOf(part.name), cls),
-                               cls + QStringLiteral("|row|") + part.name.left(60),
-                               [rows = QPointer<PaintedRows>(rows), name = part.name] {
-                                   if (!rows)
-                                       return;
-                                   if (const int at = rows->partNamed(0, name); at >= 0)
-                                       rows->press(0, at);
-                               }};
-                out.last().source = rows;
+            for (const bool last : {false, true}) {
+                if (last && rows->rows() < 2)
+                    break;
+                const QString which = last ? QStringLiteral("last") : QStringLiteral("first");
+                const QList<PaintedRows::Part> parts = rows->parts(last ? rows->rows() - 1 : 0);
+                for (int i = 0; i < parts.size(); ++i) {
+                    const PaintedRows::Part& part = parts.at(i);
+                    if (!part.pressable || !part.enabled || notPressed(part.name))
+                        continue;
+                    out << Control{QStringLiteral("%1 row's \"%2\" of %3").arg(which, nameOf(part.name), cls),
+                                   cls + QStringLiteral("|row|%1|").arg(which) + part.name.left(60),
+                                   [rows = QPointer<PaintedRows>(rows), name = part.name, last] {
+                                       if (!rows || rows->rows() == 0)
+                                           return;
+                                       const int row = last ? rows->rows() - 1 : 0;
+                                       if (const int at = rows->partNamed(row, name); at >= 0)
+                                           rows->press(row, at);
+                                   }};
+                    out.last().source = rows;
+                }
             }
             continue;
         }
         if (auto* painted = dynamic_cast<PaintedItems*>(w); painted && painted->paintedCount() > 0) {
-            // The first painted item's actions (a card, a row drawn by a list).
-            const PaintedItems::Item item = painted->paintedItem(0);
-            if (!item.enabled)
-                continue;
-            for (const QString& action : item.actions) {
-                if (action != QAccessibleActionInterface::pressAction()
-                    && action != QAccessibleActionInterface::toggleAction()
-                    && action != QAccessibleActionInterface::showMenuAction())
+            // The first and the last painted item's actions (a card, a row
+            // drawn by a list).
+            for (const bool last : {false, true}) {
+                if (last && painted->paintedCount() < 2)
+                    break;
+                const QString which = last ? QStringLiteral("last") : QStringLiteral("first");
+                const PaintedItems::Item item = painted->paintedItem(last ? painted->paintedCount() - 1 : 0);
+                if (!item.enabled || notPressed(item.name))
                     continue;
-                out << Control{QStringLiteral("first item's %1 of %2").arg(action, cls),
-                               cls + QStringLiteral("|painted|") + action,
-                               [w = QPointer<QWidget>(w), painted, action] {
-                                   if (w && painted->paintedCount() > 0)
-                                       painted->paintedAction(0, action);
+                for (const QString& action : item.actions) {
+                    if (action != QAccessibleActionInterface::pressAction()
+                        && action != QAccessibleActionInterface::toggleAction()
+                        && action != QAccessibleActionInterface::showMenuAction())
+                        continue;
+                    out << Control{QStringLiteral("%1 item's %2 of %3").arg(which, action, cls),
+                                   cls + QStringLiteral("|painted|%1|").arg(which) + action,
+                                   [w = QPointer<QWidget>(w), painted, action, last] {
+                                       if (w && painted->paintedCount() > 0)
+                                           painted->paintedAction(last ? painted->paintedCount() - 1 : 0, action);
+                                   }};
+                    out.last().source = w;
+                }
+            }
+            continue;
+        }
+        if (auto* v = qobject_cast<QAbstractItemView*>(w);
+            v && v->model() && !qobject_cast<QHeaderView*>(w) && !insideCombo(w)) {
+            // A list of Qt's own views: its first and last row clicked and
+            // activated.
+            const int n = v->model()->rowCount(v->rootIndex());
+            const QString viewKey = cls + QStringLiteral("|view|") + QString::fromLatin1(v->model()->metaObject()->className());
+            for (const bool last : {false, true}) {
+                if (n == 0 || (last && n < 2))
+                    break;
+                const QString which = last ? QStringLiteral("last") : QStringLiteral("first");
+                out << Control{QStringLiteral("%1 row of %2").arg(which, cls), viewKey + QLatin1Char('|') + which,
+                               [v = QPointer<QAbstractItemView>(v), last] {
+                                   if (v)
+                                       pressViewRow(v, last);
                                }};
-                out.last().source = w;
+                out.last().source = v;
             }
         }
     }
     return out;
+}
+
+QList<BoxKind>& boxKinds()
+{
+    static QList<BoxKind> kinds{BoxKind{
+        QStringLiteral("LogBox"),
+        [](const QWidget* w) { return qobject_cast<const LogBox*>(w) != nullptr; },
+        [](const QWidget* w) { return static_cast<const LogBox*>(w)->text(); },
+        [](QWidget* w) { static_cast<LogBox*>(w)->selectAll(); },
+        [](const QWidget* w) { return static_cast<const LogBox*>(w)->selectedText(); },
+    }};
+    return kinds;
+}
+
+// Where the keyboard reaches `box`: the widget its focus is handed to, else
+// its first shown child that takes focus (the view inside it), else the box.
+QWidget* keyTargetOf(QWidget* box)
+{
+    QWidget* at = box;
+    while (at->focusProxy())
+        at = at->focusProxy();
+    if (at->focusPolicy() != Qt::NoFocus)
+        return at;
+    for (QWidget* child : box->findChildren<QWidget*>())
+        if (child->focusPolicy() != Qt::NoFocus && child->isVisibleTo(box))
+            return child;
+    return box;
+}
+
+// A key typed on `w`: pressed, then released.
+void typeKey(QWidget* w, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {})
+{
+    const QPointer<QWidget> alive(w);
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(w, &press);
+    if (!alive)
+        return;
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(w, &release);
+}
+
+// A field's name for a problem: where it is, and what it is called.
+QString fieldName(const QLineEdit* f)
+{
+    QString called = f->accessibleName();
+    if (called.trimmed().isEmpty())
+        called = f->placeholderText();
+    return placeOf(f) + QStringLiteral(" \"") + nameOf(called) + QLatin1Char('"');
 }
 
 // The walk of one screen.
@@ -468,8 +637,15 @@ public:
     Sweeper(const QString& screen, lp::Platform& platform, const Limits& limits, Outcome& out)
         : m_screen(screen), m_platform(platform), m_limits(limits), m_out(out), m_watch(platform.server())
     {
+        // The screen's own start: the heap hands back what earlier screens
+        // freed, and the peak drops to what is resident then; each step's
+        // figure is the peak since, over it (as the other benches count a
+        // case), whatever ran before.
+        m_platform.server().clearJournal();
         bench::resetPeak();
-        m_startMiB = bench::statusMiB("VmRSS");
+        m_startMiB = bench::statusMiB("VmHWM");
+        m_platform.takeElisions();
+        m_served = m_platform.longTextsServed();
     }
 
     void run();
@@ -477,12 +653,13 @@ public:
 private:
     // A fault found at the current step; one found before (the same holder
     // read again after another press) is told once, at its first step.
-    void problem(const QString& what)
+    void problem(const QString& what) { problem(what, m_path.isEmpty() ? QStringLiteral("load") : m_path); }
+    void problem(const QString& what, const QString& step)
     {
         if (m_seen.contains(what))
             return;
         m_seen.insert(what);
-        m_out.problems << (m_path.isEmpty() ? QStringLiteral("load") : m_path) + QStringLiteral(": ") + what;
+        m_out.problems << step + QStringLiteral(": ") + what;
     }
     // `step` after the current path.
     QString then(const QString& step) const { return m_path.isEmpty() ? step : m_path + QStringLiteral(" › ") + step; }
@@ -494,13 +671,22 @@ private:
     void readAccessible(QAccessibleInterface* iface, const QWidget* top, int* budget, qint64* worstNs, qint64* allNs,
                         int depth);
     void checkSheet(PGSheet* sheet);
+    // What nothing may lose in `top`: each field filled with a server's
+    // text, edited at its end, and each box of a whole text, selected whole
+    // (each once for what it was filled with), as a timed step of its own.
+    void checkLoss(QWidget* top);
+    // Types at the end of `field`; false when it was edited before for the
+    // text it holds.
+    bool editAtEnd(QLineEdit* field);
+    bool copyWhole(QWidget* box, const BoxKind& kind);
     void record(const QString& step, qint64 stallMs, qint64 ms);
     // Presses `controls` of the window `root` one after the other; `reopen`
     // opens the window afresh for each after the first (null: it stays).
     void pressEach(QWidget* root, int depth, const std::function<QWidget*()>& reopen);
     // Walks each window opened since `before`, and at `depth` below the
-    // limit presses their controls, each from a fresh opening by `again`.
-    void visitOpened(const QList<QPointer<QWidget>>& before, int depth, const std::function<void()>& again);
+    // limit presses their controls, each from a fresh opening by `again`
+    // (false: the control that opened them is no longer there as it was).
+    void visitOpened(const QList<QPointer<QWidget>>& before, int depth, const std::function<bool()>& again);
 
     QString m_screen;
     lp::Platform& m_platform;
@@ -508,21 +694,31 @@ private:
     Outcome& m_out;
     StallWatch m_watch;
     double m_startMiB = 0;
+    int m_served = 0; // the platform's count of lengthened texts at the last step's end
     QString m_path;
     QSet<QString> m_seen;
+    // The fields edited and the boxes selected, with the text each held then.
+    QHash<const QObject*, std::pair<QPointer<QObject>, QString>> m_lossChecked;
 };
 
 void Sweeper::record(const QString& step, qint64 stallMs, qint64 ms)
 {
+    // A request of the step that sent a server's text back cut.
+    for (const QString& request : m_platform.takeElisions())
+        problem(QStringLiteral("a request sent a server's text with an elision nobody typed: %1").arg(request), step);
     // The platform keeps every request it was sent, for tests to read; the
     // sweep reads none, and the requests that send long texts back are not
     // the client's memory.
     m_platform.server().clearJournal();
-    // As the other benches between their cases, the heap freed during the
-    // step goes back first: the figure is what the step keeps, not what the
-    // allocator holds on to after the texts of megabytes it passed through.
-    malloc_trim(0);
-    m_out.steps << Step{m_screen, step, stallMs, ms, bench::statusMiB("VmRSS") - m_startMiB};
+    const double peak = bench::statusMiB("VmHWM") - m_startMiB;
+    double kept = -1;
+    if (m_limits.kept) {
+        malloc_trim(0);
+        kept = bench::statusMiB("VmRSS") - m_startMiB;
+    }
+    const int served = m_platform.longTextsServed();
+    m_out.steps << Step{m_screen, step, stallMs, ms, peak, kept, served - m_served};
+    m_served = served;
     if (stallMs > m_limits.stallMs)
         m_out.problems << QStringLiteral("%1: the event loop stalled %2 ms (at most %3)")
                               .arg(step)
@@ -607,7 +803,9 @@ void Sweeper::walk(QWidget* top)
             check(QStringLiteral("a button"), b->text(), w);
         if (auto* e = qobject_cast<QLineEdit*>(w)) {
             check(QStringLiteral("a placeholder"), e->placeholderText(), w);
-            check(QStringLiteral("a field's value"), e->text(), w);
+            // A field holds the whole text it was filled with, up to what
+            // it can hold (what it costs shows in the steps' stalls).
+            check(QStringLiteral("a field's value"), e->text(), w, std::max<qsizetype>(kSweepHeld, e->maxLength()));
         }
         if (auto* e = qobject_cast<QPlainTextEdit*>(w)) {
             check(QStringLiteral("a placeholder"), e->placeholderText(), w);
@@ -655,7 +853,21 @@ void Sweeper::walk(QWidget* top)
         for (QAction* a : w->actions()) {
             check(QStringLiteral("a menu item"), a->text(), w);
             check(QStringLiteral("a menu item's tooltip"), a->toolTip(), w, kSweepTip);
+            // A submenu's items (its menu need not be a child of this one).
+            if (QMenu* sub = a->menu(); sub && sub != w)
+                for (QAction* item : sub->actions()) {
+                    check(QStringLiteral("a submenu's item"), item->text(), sub);
+                    check(QStringLiteral("a submenu item's tooltip"), item->toolTip(), sub, kSweepTip);
+                }
         }
+        // How long the lists are (the wide form's rows did reach the views).
+        if (auto* v = qobject_cast<QAbstractItemView*>(w); v && v->model() && !qobject_cast<QHeaderView*>(w))
+            m_out.widest = std::max(m_out.widest, v->model()->rowCount(v->rootIndex()));
+        else if (auto* rows = qobject_cast<PaintedRows*>(w))
+            m_out.widest = std::max(m_out.widest, rows->rows());
+        else if (auto* painted = dynamic_cast<PaintedItems*>(w))
+            m_out.widest = std::max(m_out.widest, painted->paintedTable().rows > 0 ? painted->paintedTable().rows
+                                                                                  : painted->paintedCount());
     }
 }
 
@@ -793,9 +1005,146 @@ void Sweeper::checkSheet(PGSheet* sheet)
     }
 }
 
-void Sweeper::visitOpened(const QList<QPointer<QWidget>>& before, int depth, const std::function<void()>& again)
+// Nothing is lost in `top`: see checkLoss() in the class.
+void Sweeper::checkLoss(QWidget* top)
 {
-    const QList<QWidget*> now = opened(before);
+    if (!top)
+        return;
+    // Each holder once for what it holds (a field edited, a box selected,
+    // is not checked again until it is filled anew).
+    const auto fresh = [this](QObject* o, const QString& text) {
+        auto it = m_lossChecked.find(o);
+        if (it != m_lossChecked.end() && it->first == o && it->second == text)
+            return false;
+        m_lossChecked.insert(o, {QPointer<QObject>(o), text});
+        return true;
+    };
+    QList<QPointer<QLineEdit>> fields;
+    QList<std::pair<QPointer<QWidget>, const BoxKind*>> boxes;
+    QList<QWidget*> all = top->findChildren<QWidget*>();
+    all.prepend(top);
+    for (QWidget* w : std::as_const(all)) {
+        if (!w->isVisible() || insideFileDialog(w))
+            continue;
+        if (auto* f = qobject_cast<QLineEdit*>(w); f && f->isEnabled()) {
+            const QString whole = FieldText::filledText(f);
+            if (!whole.isEmpty() && fresh(f, whole))
+                fields << f;
+        }
+        for (const BoxKind& kind : boxKinds())
+            if (kind.is(w)) {
+                const QString text = kind.text(w);
+                if (!text.isEmpty() && fresh(w, text))
+                    boxes << std::pair{QPointer<QWidget>(w), &kind};
+                break;
+            }
+    }
+    if (fields.isEmpty() && boxes.isEmpty())
+        return;
+    m_watch.begin();
+    for (const QPointer<QLineEdit>& f : std::as_const(fields))
+        if (f && f->isVisible() && f->isEnabled())
+            m_out.edited += editAtEnd(f) ? 1 : 0;
+    for (const auto& [box, kind] : std::as_const(boxes))
+        if (box && box->isVisible())
+            m_out.copied += copyWhole(box, *kind) ? 1 : 0;
+    settle();
+    const qint64 stall = m_watch.endMs();
+    record(then(QStringLiteral("type at the end of %1 fields, select all in %2 boxes").arg(fields.size()).arg(boxes.size())),
+           stall, m_watch.tookMs());
+}
+
+// End, then one character, as a user types them. The edit stays: a later
+// press of the form's Save sends it (and the platform tells whether what it
+// sends is cut).
+bool Sweeper::editAtEnd(QLineEdit* field)
+{
+    const QString filled = FieldText::filledText(field);
+    // What it holds before the typing: the whole filled text, or what the
+    // screen typed into it already.
+    const QString whole = FieldText::edited(field) ? FieldText::value(field) : filled;
+    // A character the field's own rule takes (a number's field takes a digit).
+    const bool digits = !whole.isEmpty() && whole.back().isDigit();
+    const QString typed = digits ? QStringLiteral("7") : QStringLiteral("x");
+    const QPointer<QLineEdit> f(field);
+    typeKey(field, Qt::Key_End);
+    if (f)
+        typeKey(field, digits ? Qt::Key_7 : Qt::Key_X, Qt::NoModifier, typed);
+    if (!f)
+        return false;
+    const QString value = FieldText::value(f);
+    const bool readOnly = f->isReadOnly();
+    // Whole and then what was typed; or, read-only, the whole text; or,
+    // longer than the field holds, the whole text replaced by the typing; or
+    // a field exactly full, which takes no more.
+    if (value == whole + typed || (readOnly && value == whole) || (whole.size() > f->maxLength() && value == typed)
+        || (!readOnly && whole.size() == f->maxLength() && value == whole))
+        return true;
+    QString outcome;
+    if (value == whole)
+        outcome = QStringLiteral("stays as it was, yet it is not read-only (typing is lost)");
+    else if (readOnly)
+        outcome = QStringLiteral("is read-only and gives %1 characters, not its whole text").arg(value.size());
+    else
+        outcome = QStringLiteral("gives %1 characters, not the whole text and \"%2\"%3")
+                      .arg(value.size())
+                      .arg(typed)
+                      .arg(value.contains(QChar(0x2026)) && !whole.contains(QChar(0x2026))
+                               ? QStringLiteral(" (a slice with an elision)")
+                               : QString());
+    // Short texts are told as they are: what was lost shows.
+    if (whole.size() <= 60 && value.size() <= 60)
+        outcome += QStringLiteral(" (\"%1\" became \"%2\")").arg(whole, value);
+    problem(QStringLiteral("a field filled with a server's text of %1 characters (holds at most %2), typed \"%3\" at its "
+                           "end, %4: %5")
+                .arg(filled.size())
+                .arg(f->maxLength())
+                .arg(typed, outcome, fieldName(f)));
+    return true;
+}
+
+// Ctrl+A where the keyboard reaches the box, then the box's own select-all:
+// each time the selection is the whole text.
+bool Sweeper::copyWhole(QWidget* box, const BoxKind& kind)
+{
+    const QPointer<QWidget> b(box);
+    const QString whole = kind.text(box);
+    QWidget* keys = keyTargetOf(box);
+    const QString keysAt = placeOf(keys) + (keys->isEnabled() ? QString() : QStringLiteral(", disabled"));
+    // A box that takes no selection at all (its text masked) is left to its
+    // own select-all: the keyboard selects nothing in it by design.
+    const QVariant flags = keys->property("textInteractionFlags");
+    const bool selectable = !flags.isValid() || flags.value<Qt::TextInteractionFlags>() != Qt::NoTextInteraction;
+    if (selectable)
+        typeKey(keys, Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+    if (!b)
+        return false;
+    const QString byKey = selectable ? kind.selectedText(b) : whole;
+    if (byKey != whole)
+        problem(QStringLiteral("%1 of %2 characters gives %3 back on Ctrl+A (typed on %4) and copy, not its whole text: %5")
+                    .arg(kind.name)
+                    .arg(whole.size())
+                    .arg(byKey.size())
+                    .arg(keysAt, placeOf(b)));
+    kind.selectAll(b);
+    const QString bySelectAll = kind.selectedText(b);
+    if (bySelectAll != whole)
+        problem(QStringLiteral("%1 of %2 characters gives %3 back on select all and copy, not its whole text: %4")
+                    .arg(kind.name)
+                    .arg(whole.size())
+                    .arg(bySelectAll.size())
+                    .arg(placeOf(b)));
+    return true;
+}
+
+void Sweeper::visitOpened(const QList<QPointer<QWidget>>& before, int depth, const std::function<bool()>& again)
+{
+    QList<QPointer<QWidget>> now;
+    QStringList classes; // taken now: walking one window may let a later one go
+    for (QWidget* o : opened(before)) {
+        now << o;
+        classes << QString::fromLatin1(o->metaObject()->className());
+    }
     for (qsizetype k = 0; k < now.size(); ++k) {
         QPointer<QWidget> top = now.at(k);
         if (!top)
@@ -804,16 +1153,40 @@ void Sweeper::visitOpened(const QList<QPointer<QWidget>>& before, int depth, con
         read(top);
         if (auto* sheet = qobject_cast<PGSheet*>(top.data()))
             checkSheet(sheet);
+        checkLoss(top);
+        if (!top)
+            continue;
         if (depth >= m_limits.pressDepth || qobject_cast<QComboBox*>(top->parentWidget()))
             continue;
-        const QString key = QString::fromLatin1(top->metaObject()->className());
-        pressEach(top, depth + 1, [this, again, key, k]() -> QWidget* {
+        // Found again in a fresh opening by its class, and by how many
+        // windows of its class opened before it (the windows come in no set
+        // order).
+        const QString key = classes.at(k);
+        const auto sameClass = [key](QWidget* o) { return o && QString::fromLatin1(o->metaObject()->className()) == key; };
+        const qsizetype nth = std::count(classes.begin(), classes.begin() + k, key);
+        pressEach(top, depth + 1, [this, again, key, nth, sameClass]() -> QWidget* {
             const QList<QPointer<QWidget>> base = shownWindows();
-            again();
-            settle();
-            const QList<QWidget*> fresh = opened(base);
-            if (k < fresh.size() && QString::fromLatin1(fresh.at(k)->metaObject()->className()) == key)
-                return fresh.at(k);
+            // A second try after a while: what a press left for later (an
+            // action run once its popover has faded) may close the fresh
+            // opening.
+            for (int attempt = 0; attempt < 2; ++attempt) {
+                if (attempt > 0) {
+                    QElapsedTimer wait;
+                    wait.start();
+                    while (wait.elapsed() < kSweepLaterMs)
+                        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                    closeOpened(base);
+                }
+                if (!again())
+                    return nullptr; // what opened it is gone, or no longer what it was
+                settle();
+                qsizetype seen = 0;
+                for (QWidget* o : opened(base))
+                    if (sameClass(o) && seen++ == nth)
+                        return o;
+            }
+            // The same control, pressed again, does not open it again.
+            problem(QStringLiteral("pressed again after it was closed, it did not open its %1 again").arg(key));
             return nullptr;
         });
     }
@@ -853,6 +1226,11 @@ void Sweeper::pressEach(QWidget* root, int depth, const std::function<QWidget*()
                 at = reopen();
                 if (!at)
                     break;
+                // A fresh opening holds its fields as filled: they are
+                // edited again, so that what its controls send is the edit.
+                checkLoss(at);
+                if (!at)
+                    break;
                 const QList<Control> fresh = controlsOf(at);
                 auto same = std::find_if(fresh.begin(), fresh.end(), [&](const Control& c) { return c.key == control.key; });
                 if (j < fresh.size() && fresh.at(j).key == control.key)
@@ -876,23 +1254,30 @@ void Sweeper::pressEach(QWidget* root, int depth, const std::function<QWidget*()
             // A fresh opening of what this press opened: the window again,
             // then this control.
             const Control pressedOne = control;
-            visitOpened(before, depth, [reopen, pressedOne] {
-                if (!reopen) {
-                    pressedOne.press();
-                    return;
-                }
-                if (QWidget* again = reopen())
-                    for (const Control& c : controlsOf(again))
-                        if (c.key == pressedOne.key) {
-                            c.press();
-                            return;
-                        }
+            // It is pressed only where it is still there as it was (the
+            // same key: a press may have changed it, or let it go).
+            visitOpened(before, depth, [reopen, pressedOne, first]() -> bool {
+                QWidget* again = reopen ? reopen() : first.data();
+                if (!again)
+                    return false;
+                for (const Control& c : controlsOf(again))
+                    if (c.key == pressedOne.key && (reopen || c.source == pressedOne.source)) {
+                        // A switch or a segment that is on now: pressed
+                        // again it turns off, or does nothing; neither opens.
+                        if (auto* b = qobject_cast<const QAbstractButton*>(c.source); b && b->isCheckable() && b->isChecked())
+                            return false;
+                        c.press();
+                        return true;
+                    }
+                return false;
             });
             closeOpened(reopen ? base : before);
             // What the press changed in the screen itself (an inline form, a
             // row that opened), read while it shows.
-            if (!reopen && first)
+            if (!reopen && first) {
                 walk(first->window());
+                checkLoss(first->window());
+            }
             m_path = path;
         }
     }
@@ -907,8 +1292,8 @@ void Sweeper::run()
     ShotEnv env;
     env.platform = &m_platform;
     env.token = m_platform.issueToken(true);
-    const bool excused = std::any_of(screensNotLoading().begin(), screensNotLoading().end(),
-                                     [&](const auto& s) { return s.first == m_screen; });
+    const QList<QPair<QString, QString>>& notLoading = screensNotLoading(m_limits.form);
+    const bool excused = std::any_of(notLoading.begin(), notLoading.end(), [&](const auto& s) { return s.first == m_screen; });
     m_path = QStringLiteral("load");
     m_watch.begin();
     QPointer<QWidget> w = entry.make(env);
@@ -927,11 +1312,15 @@ void Sweeper::run()
         problem(QStringLiteral("did not reach its ready state"));
 
     m_path = QString();
+    QList<QPointer<QWidget>> tops;
     for (QWidget* top : QApplication::topLevelWidgets())
-        if (top->isVisible() && (!before.contains(top) || top == w->window())) {
+        tops << top;
+    for (const QPointer<QWidget>& top : std::as_const(tops))
+        if (top && w && top->isVisible() && (!before.contains(top) || top == w->window())) {
             walk(top);
             m_path = top == w->window() ? QString() : QStringLiteral("opened at load");
             read(top);
+            checkLoss(top);
         }
     m_path = QString();
     pressEach(w, 1, {});
@@ -973,8 +1362,42 @@ void prepareSweep()
     FileChooser::install(&chooser);
 }
 
-const QList<QPair<QString, QString>>& screensNotLoading()
+QString formName(Form form)
 {
+    return form == Form::Wide ? QStringLiteral("wide") : QStringLiteral("long");
+}
+
+std::optional<Form> formNamed(const QString& name)
+{
+    if (name == QLatin1String("long"))
+        return Form::Long;
+    if (name == QLatin1String("wide"))
+        return Form::Wide;
+    return std::nullopt;
+}
+
+void useForm(lp::Platform& platform, Form form, qsizetype later, int full)
+{
+    if (form == Form::Long) {
+        platform.setWideLists(0);
+        platform.setLongTexts(qsizetype(1) << 20, later, full);
+    } else {
+        platform.setLongTexts(0);
+        platform.setWideLists(kWideRows);
+    }
+}
+
+void addBoxKind(const BoxKind& kind)
+{
+    boxKinds() << kind;
+}
+
+const QList<QPair<QString, QString>>& screensNotLoading(Form form)
+{
+    // In the wide form every screen loads: one that does not is a fault.
+    static const QList<QPair<QString, QString>> wide;
+    if (form == Form::Wide)
+        return wide;
     static const QList<QPair<QString, QString>> screens{
         {QStringLiteral("create-region"),
          QStringLiteral("the branches are read by the repository's name, which is part of the request's path: a "
@@ -1001,6 +1424,8 @@ const QList<QPair<QString, QString>>& controlsNotPressed()
         QList<QPair<QString, QString>> out = notPressedNames();
         out << QPair{QStringLiteral("the controls of a file dialog"),
                      QStringLiteral("Qt's own dialog browses the local disk, not the server's texts")};
+        out << QPair{QStringLiteral("a submenu (its items are pressed)"),
+                     QStringLiteral("opening it runs nothing")};
         out << QPair{QStringLiteral("a combo's items"),
                      QStringLiteral("its list is opened and read; picking an item is a filter or a choice the walk does not need")};
         return out;
