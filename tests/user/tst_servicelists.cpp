@@ -291,8 +291,8 @@ private slots:
         QVERIFY(last > 1 && last < 20);
         const int items = accessibleItems(list);
         QVERIFY2(items > 8 && items < 300, qPrintable(QString::number(items)));
-        // The list scrolls inside the tab: it is no taller than a screenful.
-        QVERIFY(list->height() <= 600);
+        // The list scrolls inside the tab: it is no taller than the tab.
+        QVERIFY(list->height() < t->height());
     }
 
     void previewsReloadKeepsTheChosenRowAndTheView()

@@ -32,6 +32,9 @@
 #include "user/tabs/servicecore/SCSpinner.h"
 
 #include <QHBoxLayout>
+#include <QResizeEvent>
+
+#include <algorithm>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -490,4 +493,12 @@ void PreviewsTab::redraw()
     m_notice->setVisible(on && !m.previews.isEmpty());
     m_listCard->setVisible(on && !m.previews.isEmpty());
     redrawRows();
+}
+
+void PreviewsTab::resizeEvent(QResizeEvent* event)
+{
+    TabView::resizeEvent(event);
+    // A screenful of rows at most: a long list scrolls inside, a short one
+    // shows whole.
+    m_rows->setMaxVisibleHeight(std::max(320, height() - 40));
 }

@@ -84,6 +84,10 @@ public:
     SCAddPortSheet* addPortSheet() const { return m_addSheet; }
     SCPreviewEnvSheet* envSheet() const { return m_envSheet; }
 
+protected:
+    // The list grows to the tab's height at most, then scrolls inside.
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void start();
     void redraw();

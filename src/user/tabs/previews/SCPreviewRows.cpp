@@ -18,7 +18,6 @@ SCPreviewRows::SCPreviewRows(PreviewRows* model, QWidget* parent)
 {
     setObjectName(QStringLiteral("previewList"));
     ShownText::setAccessibleName(this, QStringLiteral("Previews"));
-    setMaxVisibleHeight(560);
     // Built rows describe the model's rows as they were: forget them first.
     connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { forget(); });
     connect(model, &QAbstractItemModel::layoutAboutToBeChanged, this, [this] { forget(); });

@@ -25,6 +25,9 @@
 #include <QHBoxLayout>
 #include <QJsonObject>
 #include <QPainter>
+#include <QResizeEvent>
+
+#include <algorithm>
 #include <QVBoxLayout>
 
 namespace {
@@ -773,4 +776,12 @@ void VariablesTab::rawSaveEnded(const std::optional<SFError>& error)
         self->refresh();
         emit self->actionFinished(QStringLiteral("save"));
     });
+}
+
+void VariablesTab::resizeEvent(QResizeEvent* event)
+{
+    TabView::resizeEvent(event);
+    // A screenful of rows at most: a long list scrolls inside, a short one
+    // shows whole.
+    m_list->setMaxVisibleHeight(std::max(320, height() - 40));
 }

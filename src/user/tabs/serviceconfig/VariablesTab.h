@@ -114,6 +114,10 @@ signals:
     // An action ended: "add", "save" (raw), "deploy", or the key of a row.
     void actionFinished(const QString& tag);
 
+protected:
+    // The list grows to the tab's height at most, then scrolls inside.
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     friend class VariablesSaveJob;
     const API& api() const;
