@@ -214,6 +214,9 @@ private slots:
         QCOMPARE(list->currentRow(), 0);
         QCOMPARE(list->rowsInView().first, 0);
         QTest::keyClick(list, Qt::Key_End);
+        // Ctrl+C copies the chosen row's key.
+        QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(fx.copied, QStringList{varKey(Many - 1)});
 
         QVERIFY(keyTo(list, QStringLiteral("Delete")));
         QTest::keyClick(list, Qt::Key_Return);

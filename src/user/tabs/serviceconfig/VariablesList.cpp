@@ -1,6 +1,7 @@
 #include "user/tabs/serviceconfig/VariablesList.h"
 
 #include "core/Timers.h"
+#include "kit/Clipboard.h"
 #include "core/serviceconfig/VariablesRows.h"
 #include "kit/PGFont.h"
 #include "kit/ShownText.h"
@@ -11,6 +12,7 @@
 #include "user/tabs/serviceconfig/SFFieldFrame.h"
 
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -285,4 +287,14 @@ void VariablesList::paintRow(QPainter& p, int row, const QRect& rect)
         else
             paintIconButton(p, r, QStringLiteral("trash"), Theme::faint(), PGFont::symbolPx(11));
     }
+}
+
+void VariablesList::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Copy)) {
+        if (currentRow() >= 0 && currentRow() < rows())
+            Clipboard::setText(m_rows->at(currentRow()).key);
+        return;
+    }
+    ScrollRows::keyPressEvent(event);
 }

@@ -18,7 +18,7 @@ struct SFEnvVar;
 // row being edited shows the tab's one editor (a real field with Save and
 // Cancel) laid over the row's value; it follows the row as the list scrolls.
 // Buttons are named for tests and tools by their keys: "reveal", "copy",
-// "edit", "delete".
+// "edit", "delete". Ctrl+C copies the chosen row's key.
 class VariablesList : public ScrollRows {
     Q_OBJECT
 public:
@@ -59,6 +59,8 @@ protected:
     QList<Part> partsOf(int row, int width) const override;
     void paintRow(QPainter& p, int row, const QRect& rect) override;
     void pressed(int row, int part) override;
+    // Ctrl+C copies the chosen row's key (the row's value has its own button).
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     struct Layout {
