@@ -179,7 +179,9 @@ int main(int argc, char** argv)
         steps.run("redeploy the last (and the reload)",
                   [&] { tab->pressRowButton(Many, QStringLiteral("redeploy")); },
                   [&] { return tab->model().busy.isEmpty(); });
-        steps.run("Refresh", [&] { tab->reload(); }, [] { return true; });
+        bool refreshed = false;
+        steps.run("Refresh (the reload of 5,000)", [&] { tab->reload([&] { refreshed = true; }); },
+                  [&] { return refreshed; });
         steps.run("read it aloud again", [&] { items = readAloud(QAccessible::queryAccessibleInterface(tab)); },
                   [] { return true; });
         steps.run("close it", [&] { window.open(new QWidget); }, [] { return true; });

@@ -69,6 +69,7 @@ void ScrollRows::dirty()
 {
     const bool was = m_dirty;
     m_dirty = true;
+    m_startsValid = false;
     viewport()->update();
     // One lay-out for a burst of changes (a reload signals each run of rows).
     if (!was)
@@ -103,6 +104,7 @@ void ScrollRows::layOut() const
     }
     self->m_downRow = self->m_downPart = -1;
     self->m_anchorRow = std::clamp(m_anchorRow, 0, std::max(0, n - 1));
+    m_startsValid = false;
     self->updateGeometry();
     self->updateRanges();
     self->viewport()->update();
@@ -326,6 +328,7 @@ void ScrollRows::scrollContentsBy(int, int)
 {
     if (!m_settingScroll)
         rememberAnchor();
+    m_startsValid = false;
     viewport()->update();
     PaintedItems::itemsChanged(this);
     emit rowsMoved();
@@ -474,37 +477,49 @@ QString ScrollRows::tipAt(int row, const QPoint& at) const
 
 // --- assistive technology: the parts of the rows in view ---
 
-int ScrollRows::itemStart(int row) const
+void ScrollRows::partsChanged()
 {
-    const auto [first, last] = rowsInView();
-    if (row < first || row > last)
-        return -1;
-    int start = 0;
-    for (int r = first; r < row; ++r)
-        start += int(partsOf(r, viewport()->width()).size());
-    return start;
+    m_startsValid = false;
+    PaintedItems::itemsChanged(this);
 }
 
-int ScrollRows::paintedCount() const
+const QList<int>& ScrollRows::itemStarts() const
 {
     const auto [first, last] = rowsInView();
-    int count = 0;
+    if (m_startsValid && m_startsFirst == first && m_starts.size() == std::max(0, last - first + 1) + 1)
+        return m_starts;
+    m_starts.clear();
+    m_starts << 0;
     for (int r = first; r <= last; ++r)
-        count += int(partsOf(r, viewport()->width()).size());
-    return count;
+        m_starts << m_starts.last() + int(partsOf(r, viewport()->width()).size());
+    m_startsFirst = first;
+    m_startsValid = true;
+    return m_starts;
 }
+
+int ScrollRows::itemStart(int row) const
+{
+    const QList<int>& starts = itemStarts();
+    const int i = row - m_startsFirst;
+    return i < 0 || i + 1 >= starts.size() ? -1 : starts.at(i);
+}
+
+int ScrollRows::paintedCount() const { return itemStarts().last(); }
 
 PaintedItems::Item ScrollRows::paintedItem(int index) const
 {
     Item item;
-    const auto [first, last] = rowsInView();
+    const QList<int>& starts = itemStarts();
+    if (index < 0 || index >= starts.last())
+        return item;
     const QPoint origin = viewport()->geometry().topLeft();
-    for (int r = first; r <= last && index >= 0; ++r) {
+    const int i = int(std::upper_bound(starts.begin(), starts.end(), index) - starts.begin()) - 1;
+    const int r = m_startsFirst + i;
+    index -= starts.at(i);
+    {
         const QList<Part> all = parts(r);
-        if (index >= all.size()) {
-            index -= int(all.size());
-            continue;
-        }
+        if (index >= all.size())
+            return item;
         const Part& p = all.at(index);
         item.role = p.role;
         item.name = p.name;
@@ -526,13 +541,11 @@ void ScrollRows::paintedAction(int index, const QString& action)
 {
     if (action != QAccessibleActionInterface::pressAction() && action != QAccessibleActionInterface::toggleAction())
         return;
-    const auto [first, last] = rowsInView();
-    for (int r = first; r <= last && index >= 0; ++r) {
-        const int count = int(partsOf(r, viewport()->width()).size());
-        if (index < count)
-            return press(r, index);
-        index -= count;
-    }
+    const QList<int>& starts = itemStarts();
+    if (index < 0 || index >= starts.last())
+        return;
+    const int i = int(std::upper_bound(starts.begin(), starts.end(), index) - starts.begin()) - 1;
+    press(m_startsFirst + i, index - starts.at(i));
 }
 
 // --- painted controls ---

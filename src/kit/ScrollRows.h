@@ -102,6 +102,9 @@ protected:
                          bool enabled = true) const;
     void paintSpinner(QPainter& p, const QRect& rect, const QColor& color) const;
     void setSpinning(bool on);
+    // The rows' parts changed (a name, a button shown or gone) while their
+    // heights did not: assistive technology reads them again.
+    void partsChanged();
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -125,6 +128,9 @@ private:
     int itemStart(int row) const;
     // Keeps the rows in view where they are over a change of rows above.
     void rememberAnchor();
+    // The first item index of each row in view (and one past the last
+    // row's), worked out once per change of the rows, their parts or the view.
+    const QList<int>& itemStarts() const;
 
     mutable QList<int> m_tops{0}; // rows() + 1 entries
     mutable bool m_dirty = false;
@@ -137,6 +143,9 @@ private:
     int m_anchorRow = 0;
     int m_anchorOffset = 0;
     bool m_settingScroll = false;
+    mutable QList<int> m_starts;
+    mutable int m_startsFirst = -1;
+    mutable bool m_startsValid = false;
     QTimer* m_spin = nullptr;
     int m_spinStep = 0;
 };

@@ -28,6 +28,19 @@ const QString Secret = QStringLiteral("secret");
 QFont monoFont() { return PGFont::mono(11.5); }
 QFont equalsFont() { return PGFont::system(11.5); }
 
+// What every row measures, measured once.
+struct Metrics {
+    QFontMetrics mono{monoFont()};
+    int lineH = mono.height();
+    int equalsW = QFontMetrics(equalsFont()).horizontalAdvance(QLatin1Char('=')) + 1;
+    QSize pill = Tag::sizeFor(Secret, Tag::capsule());
+};
+const Metrics& metrics()
+{
+    static const Metrics m;
+    return m;
+}
+
 bool passwordLike(const QString& key) { return key.contains(QLatin1String("password"), Qt::CaseInsensitive); }
 
 QString buttonName(const QString& key, bool revealed, bool copied)
@@ -74,7 +87,7 @@ void VariablesList::setLook(const Look& look)
     m_look = look;
     setSpinning(look.busy && m_rows->rowOfKey(*look.busy) >= 0);
     viewport()->update();
-    PaintedItems::itemsChanged(this);
+    partsChanged();
     placeEditor();
 }
 
@@ -112,11 +125,13 @@ void VariablesList::markCopied(const QString& key)
     m_copied = key;
     const int mark = ++m_copyMarks;
     viewport()->update();
+    partsChanged();
     Timers::current()->after(PGCopyButton::doneMs, this, [this, mark] {
         if (mark != m_copyMarks)
             return;
         m_copied.reset();
         viewport()->update();
+        partsChanged();
     });
 }
 
@@ -137,9 +152,9 @@ VariablesList::Layout VariablesList::layOutRow(int row, int width) const
     const bool secret = v.isSecret.value_or(false);
     const int h = fixedRowHeight();
     const int mid = h / 2;
-    const int lineH = QFontMetrics(monoFont()).height();
+    const int lineH = metrics().lineH;
     l.key = QRect(Pad, mid - lineH / 2, KeyW, lineH);
-    const int eqW = QFontMetrics(equalsFont()).horizontalAdvance(QLatin1Char('=')) + 1;
+    const int eqW = metrics().equalsW;
     l.equals = QRect(l.key.right() + 1 + Gap, l.key.top(), eqW, lineH);
     const int valueX = l.equals.right() + 1 + Gap;
     if (m_look.editing == v.key) {
@@ -167,7 +182,7 @@ VariablesList::Layout VariablesList::layOutRow(int row, int width) const
     }
     right -= 4 + Gap; // the flexible space (at least 4 px) before the controls
     if (secret) {
-        const QSize pill = Tag::sizeFor(Secret, Tag::capsule());
+        const QSize pill = metrics().pill;
         l.pill = QRect(QPoint(right - pill.width(), mid - pill.height() / 2), pill);
         right -= pill.width() + Gap;
     }
@@ -254,7 +269,7 @@ void VariablesList::paintRow(QPainter& p, int row, const QRect& rect)
     if (row + 1 < m_rows->rowCount())
         p.fillRect(QRect(0, fixedRowHeight(), rect.width(), 1), Theme::alpha(Theme::border(), 0.7));
 
-    const QFontMetrics mono(monoFont());
+    const QFontMetrics& mono = metrics().mono;
     p.setFont(monoFont());
     p.setPen(Theme::text());
     p.drawText(l.key, Qt::AlignLeft | Qt::AlignVCenter, ShownText::elided(mono, v.key, Qt::ElideMiddle, l.key.width()));
