@@ -243,6 +243,12 @@ private slots:
         QVERIFY(tab->editField()->isVisible());
         SFInput* field = tab->editField();
         QVERIFY(list->rowRect(Many - 2).contains(field->mapTo(list->viewport(), field->rect().center())));
+        // It follows its row: out of sight at the top of the list, back at the end.
+        list->setCurrentRow(0);
+        QVERIFY(!field->isVisible());
+        list->setCurrentRow(Many - 2);
+        QVERIFY(field->isVisible());
+        QVERIFY(list->rowRect(Many - 2).contains(field->mapTo(list->viewport(), field->rect().center())));
     }
 
     // A one-line credential of 3,000 characters edited at its end: the
