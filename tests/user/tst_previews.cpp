@@ -19,6 +19,7 @@
 #include "kit/controls/PrimaryButton.h"
 #include "kit/feedback/StatusLine.h"
 #include "core/previews/PreviewsModel.h"
+#include "core/previews/PreviewRows.h"
 #include "user/tabs/previews/PreviewsTab.h"
 #include "user/tabs/previews/SCBranchPicker.h"
 #include "user/tabs/previews/SCPreviewDbCard.h"
@@ -127,10 +128,11 @@ private slots:
     {
         const QString at = fx.timers.now().addSecs(3 * 3600 + 30).toString(Qt::ISODate);
         fx.timers.clearRequested();
-        SCPreviewRows list;
         SCPreview p = preview(7);
         p.expiresAt = at;
-        list.setRows({SCPreviewRow(p, false, fx.timers.now())});
+        PreviewRows model;
+        model.setLines(PreviewRows::lines({p}));
+        SCPreviewRows list(&model);
         const auto shown = [&] { return list.row(7)->expiry().value_or(PreviewsModel::Expiry{}); };
         QVERIFY(list.row(7)->expiry());
         QCOMPARE(shown().text, QStringLiteral("Deleted in 3h 0m"));
@@ -222,7 +224,7 @@ private slots:
         QCOMPARE(t->model().enabled, std::optional<bool>(true));
         QCOMPARE(t->subtitle()->text(), QStringLiteral("Automatic preview deployments for each PR"));
         QCOMPARE(t->model().previews.size(), 6);
-        QCOMPARE(t->rows().size(), 6);
+        QCOMPARE(t->rowCount(), 6);
         QVERIFY(t->notice()->isVisible());
         const SCPreviewRow* running = t->row(12);
         QVERIFY(running);
@@ -263,7 +265,7 @@ private slots:
         QVERIFY(waitUntil([&] { return done; }));
         QVERIFY(t->emptyState()->isVisible());
         QVERIFY(!t->notice()->isVisible());
-        QVERIFY(t->rows().isEmpty());
+        QCOMPARE(t->rowCount(), 0);
     }
 
     void syncImportsThenReports()
@@ -480,7 +482,7 @@ private slots:
         QVERIFY(t);
         SCPreviewRows* list = t->list();
         QVERIFY(list->indexOf(12) >= 0);
-        QTest::mouseClick(list, Qt::LeftButton, {}, list->itemRect(12, QStringLiteral("open")).center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->itemRect(12, QStringLiteral("open")).center());
         QCOMPARE(fx.opened, QList<QUrl>{QUrl(QStringLiteral("https://pr-12-api.bremlo.app"))});
 
         // The list changes: PR 77 now sits where the first row was.
@@ -501,7 +503,7 @@ private slots:
         QVERIFY(waitUntil([&] { return done; }));
         QCOMPARE(list->indexOf(77), 0);
         QCOMPARE(list->indexOf(12), 1);
-        QTest::mouseClick(list, Qt::LeftButton, {}, list->itemRect(77, QStringLiteral("open")).center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->itemRect(77, QStringLiteral("open")).center());
         QCOMPARE(fx.opened.last(), QUrl(QStringLiteral("https://pr-77-api.bremlo.app")));
 
         // The keyboard: Down to PR 12, Right along its buttons to Open, Return.
@@ -521,7 +523,7 @@ private slots:
         QVERIFY(pop);
         const QRect button = list->itemRect(12, QStringLiteral("domains"));
         // Just below the button (the window system may add its frame).
-        const QPoint under = list->mapToGlobal(QPoint(button.left(), button.bottom() + 1));
+        const QPoint under = list->viewport()->mapToGlobal(QPoint(button.left(), button.bottom() + 1));
         QVERIFY2(pop->geometry().top() >= under.y() && pop->geometry().top() <= under.y() + 12,
                  qPrintable(QStringLiteral("%1 vs %2").arg(pop->geometry().top()).arg(under.y())));
         QVERIFY(waitUntil([&] { return !pop->isLoading(); }));
@@ -571,11 +573,12 @@ private slots:
         bool done = false;
         t->reload([&] { done = true; });
         QVERIFY(waitUntil([&] { return done; }));
-        QCOMPARE(t->rows().size(), 2);
+        QCOMPARE(t->rowCount(), 2);
         QCOMPARE(t->row(78)->preview().prBranch, std::optional<QString>(huge));
         const qsizetype most = 2 * ShownText::HeldMost + 16;
         SCPreviewRows* list = t->list();
-        for (const SCPreviewRow& r : t->rows()) {
+        for (int row = 0; row < t->rowCount(); ++row) {
+            const SCPreviewRow& r = *t->row(t->lines().at(row).preview.prNumber);
             QVERIFY2(r.titleText().size() <= most, qPrintable(QString::number(r.titleText().size())));
             QVERIFY2(r.badgeText().size() <= most, qPrintable(QString::number(r.badgeText().size())));
             const int at = list->indexOf(r.prNumber());

@@ -13,6 +13,8 @@
 #include "kit/controls/PGButton.h"
 #include "user/drawer/TabContext.h"
 #include "user/tabs/serviceconfig/VariablesTab.h"
+#include "user/tabs/serviceconfig/VariablesList.h"
+#include "core/serviceconfig/VariablesRows.h"
 
 #include <QLineEdit>
 #include <QJsonArray>
@@ -362,13 +364,17 @@ private slots:
         QCOMPARE(tab->state().newKey, QStringLiteral("X"));
         QVERIFY(VariablesTab::isPasswordLike(QStringLiteral("passwordHash")));
         // Masked until revealed; the copy takes the real value.
-        auto* row = tab->listView()->findChild<QWidget*>(QStringLiteral("var-env-DB_PASSWORD"));
-        QVERIFY(row);
-        auto* value = row->findChild<QLabel*>(QStringLiteral("value"));
-        QVERIFY(value);
-        QCOMPARE(value->text(), QStringLiteral("••••••••••••"));
-        tab->copyValue(QStringLiteral("DB_PASSWORD"));
+        VariablesList* list = tab->listView();
+        const int row = tab->rows().rowOfKey(QStringLiteral("DB_PASSWORD"));
+        QVERIFY(row >= 0);
+        QCOMPARE(list->shownValue(row), QStringLiteral("••••••••••••"));
+        QCOMPARE(list->buttons(row), (QStringList{"reveal", "copy", "edit", "delete"}));
+        list->pressButton(row, QStringLiteral("copy"));
         QCOMPARE(fx.copied, QStringList{QStringLiteral("pw")});
+        list->pressButton(row, QStringLiteral("reveal"));
+        QCOMPARE(list->shownValue(row), QStringLiteral("pw"));
+        // A secret has no eye and no copy button.
+        QCOMPARE(list->buttons(tab->rows().rowOfKey(QStringLiteral("API_KEY"))), (QStringList{"edit", "delete"}));
     }
 };
 

@@ -24,6 +24,7 @@
 #include "user/tabs/previews/SCPreviewEnvSheet.h"
 #include "user/tabs/previews/SCPreviewRow.h"
 #include "user/tabs/previews/SCPreviewRows.h"
+#include "core/previews/PreviewRows.h"
 #include "user/tabs/servicecore/SC.h"
 #include "user/tabs/servicecore/SCAddPortSheet.h"
 #include "kit/controls/PGMiniButton.h"
@@ -31,6 +32,9 @@
 #include "user/tabs/servicecore/SCSpinner.h"
 
 #include <QHBoxLayout>
+#include <QResizeEvent>
+
+#include <algorithm>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -56,7 +60,7 @@ QWidget* emptyBox(const QString& title, const QString& subtitle, QWidget* parent
 } // namespace
 
 PreviewsTab::PreviewsTab(const TabContext& context, Session* session, QWidget* parent)
-    : TabView(context, session, parent), m_scroll(new TabScroll(this))
+    : TabView(context, session, parent), m_lines(new PreviewRows(this)), m_scroll(new TabScroll(this))
 {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -127,7 +131,7 @@ PreviewsTab::PreviewsTab(const TabContext& context, Session* session, QWidget* p
     m_scroll->addWidget(m_notice);
     m_listCard = new Card(std::nullopt, 0, m_scroll->page());
     m_listCard->body()->setSpacing(0);
-    m_rows = new SCPreviewRows(m_listCard);
+    m_rows = new SCPreviewRows(m_lines, m_listCard);
     m_rows->setOnPress([this](const SCPreview& p, const QString& key) { pressed(p, key); });
     m_listCard->body()->addWidget(m_rows);
     m_scroll->addWidget(m_listCard);
@@ -139,7 +143,7 @@ PreviewsTab::PreviewsTab(const TabContext& context, Session* session, QWidget* p
 
 ApiPath PreviewsTab::previewPath(qint64 prNumber) const { return PreviewPaths::preview(ctx.ref.path(), prNumber); }
 
-const QList<SCPreviewRow>& PreviewsTab::rows() const { return m_rows->allRows(); }
+int PreviewsTab::rowCount() const { return m_rows->rows(); }
 
 const SCPreviewRow* PreviewsTab::row(qint64 prNumber) const { return m_rows->row(prNumber); }
 
@@ -170,13 +174,29 @@ void PreviewsTab::reload(std::function<void()> done)
     // off the GUI thread.
     const ApiPath path = PreviewPaths::list(ctx.ref.path());
     const auto apply = [this, done](const Result<SCPreviewList>& r) {
-        if (r.ok())
-            m.previews = r.value().previews.value_or(QList<SCPreview>{});
-        else
+        if (!r.ok()) {
             m.err = r.error().text();
-        if (done)
-            done();
-        redraw();
+            if (done)
+                done();
+            redraw();
+            return;
+        }
+        // What each row's shape depends on (its addresses and its expiry,
+        // parsed) is worked out off the GUI thread too.
+        const qint64 arrival = ++m_arrived;
+        QList<SCPreview> previews = r.value().previews.value_or(QList<SCPreview>{});
+        API::aside(
+            this, [previews] { return PreviewRows::lines(previews); },
+            [this, done, arrival, previews](const QList<PreviewRows::Line>& lines) {
+                if (arrival > m_applied) {
+                    m_applied = arrival;
+                    m.previews = previews;
+                    m_lines->setLines(lines);
+                }
+                if (done)
+                    done();
+                redraw();
+            });
     };
     session()->api().send(path, this)->then(this, [this, path, apply](const HttpResult& r) {
         API::decodeAside<SCPreviewList>(path, r, ErrorRule::Client, this, apply);
@@ -318,8 +338,10 @@ void PreviewsTab::deletePreview(const SCPreview& p)
             return;
         if (error)
             self->m.err = error->text();
-        else
+        else {
             self->m.removePreview(n);
+            self->m_lines->removePr(n);
+        }
         self->m.busy.remove(n);
         self->redraw();
     });
@@ -393,7 +415,7 @@ void PreviewsTab::openDomains(qint64 prNumber)
     if (at.isEmpty())
         popover->popUp(nullptr);
     else
-        popover->popUp(m_rows, at);
+        popover->popUp(m_rows->viewport(), at);
 }
 
 void PreviewsTab::openAddDomain(qint64 prNumber)
@@ -427,19 +449,7 @@ void PreviewsTab::openAddDomain(qint64 prNumber)
 
 // --- drawing ---
 
-void PreviewsTab::redrawRows()
-{
-    const RowsKey key{m.previews, m.busy};
-    if (m_rowsKey == key)
-        return;
-    m_rowsKey = key;
-    QList<SCPreviewRow> rows;
-    rows.reserve(m.previews.size());
-    const QDateTime now = Timers::current()->now();
-    for (const SCPreview& p : m.previews)
-        rows.append(SCPreviewRow(p, m.busy.contains(p.prNumber), now));
-    m_rows->setRows(std::move(rows));
-}
+void PreviewsTab::redrawRows() { m_rows->setBusy(m.busy); }
 
 void PreviewsTab::pressed(const SCPreview& p, const QString& key)
 {
@@ -483,4 +493,12 @@ void PreviewsTab::redraw()
     m_notice->setVisible(on && !m.previews.isEmpty());
     m_listCard->setVisible(on && !m.previews.isEmpty());
     redrawRows();
+}
+
+void PreviewsTab::resizeEvent(QResizeEvent* event)
+{
+    TabView::resizeEvent(event);
+    // A screenful of rows at most: a long list scrolls inside, a short one
+    // shows whole.
+    m_rows->setMaxVisibleHeight(std::max(320, height() - 40));
 }

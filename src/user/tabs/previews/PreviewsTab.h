@@ -17,6 +17,7 @@ class Label;
 class QVBoxLayout;
 class SCBranchPicker;
 class PGMiniButton;
+class PreviewRows;
 class SCNotice;
 class SCPreviewDbCard;
 class SCPreviewRow;
@@ -74,13 +75,18 @@ public:
     SCNotice* notice() const { return m_notice; }
     Card* listCard() const { return m_listCard; }
     SCPreviewRows* list() const { return m_rows; }
-    const QList<SCPreviewRow>& rows() const;
+    int rowCount() const;
+    const PreviewRows& lines() const { return *m_lines; }
     const SCPreviewRow* row(qint64 prNumber) const; // nullptr when not listed
     // Presses a row's button as the pointer does.
     void pressRowButton(qint64 prNumber, const QString& key);
     SCPreviewDomainsPopover* domainsPopover() const { return m_popover; }
     SCAddPortSheet* addPortSheet() const { return m_addSheet; }
     SCPreviewEnvSheet* envSheet() const { return m_envSheet; }
+
+protected:
+    // The list grows to the tab's height at most, then scrolls inside.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void start();
@@ -90,6 +96,10 @@ private:
     ApiPath previewPath(qint64 prNumber) const;
 
     PreviewsModel m;
+    PreviewRows* m_lines;
+    // Replies in the order they arrived; the latest to arrive decides.
+    qint64 m_arrived = 0;
+    qint64 m_applied = 0;
 
     TabScroll* m_scroll;
     SCPreviewDbCard* m_dbCard;
@@ -110,12 +120,4 @@ private:
     QPointer<SCPreviewDomainsPopover> m_popover;
     QPointer<SCAddPortSheet> m_addSheet;
     QPointer<SCPreviewEnvSheet> m_envSheet;
-
-    // What the rows were last drawn from.
-    struct RowsKey {
-        QList<SCPreview> previews;
-        QSet<qint64> busy;
-        bool operator==(const RowsKey&) const = default;
-    };
-    std::optional<RowsKey> m_rowsKey;
 };

@@ -15,6 +15,9 @@
 #include "kit/feedback/Empty.h"
 #include "kit/feedback/Pill.h"
 #include "kit/feedback/StatusLine.h"
+#include "kit/controls/FieldText.h"
+#include "core/serviceconfig/VariablesRows.h"
+#include "user/tabs/serviceconfig/VariablesList.h"
 #include "kit/frames/TabScroll.h"
 #include "user/tabs/serviceconfig/SFControls.h"
 
@@ -22,6 +25,9 @@
 #include <QHBoxLayout>
 #include <QJsonObject>
 #include <QPainter>
+#include <QResizeEvent>
+
+#include <algorithm>
 #include <QVBoxLayout>
 
 namespace {
@@ -147,7 +153,8 @@ bool VariablesTab::State::hasSecrets() const
 bool VariablesTab::isPasswordLike(const QString& key) { return key.contains(QLatin1String("password"), Qt::CaseInsensitive); }
 
 VariablesTab::VariablesTab(const TabContext& context, Session* session, QWidget* parent)
-    : TabView(context, session, parent), m_session(session), m_loadScope(new RequestScope(this))
+    : TabView(context, session, parent), m_session(session), m_loadScope(new RequestScope(this)),
+      m_rows(new VariablesRows(this))
 {
     build();
     refresh();
@@ -281,10 +288,10 @@ void VariablesTab::build()
     m_empty = new Empty(QStringLiteral("No environment variables"));
     m_empty->setContentsMargins(0, 10, 0, 10);
     sl->addWidget(m_empty);
-    m_list = new QWidget;
-    m_listLayout = new QVBoxLayout(m_list);
-    m_listLayout->setContentsMargins(0, 0, 0, 0);
-    m_listLayout->setSpacing(0);
+    // The variables: the server decides how many, so they are a model with
+    // a painted view; it grows to a screenful and then scrolls inside.
+    m_list = new VariablesList(m_rows);
+    m_list->setOnPress([this](const SFEnvVar& v, const QString& key) { pressed(v, key); });
     sl->addWidget(m_list);
     m_scroll->addWidget(m_simple);
 
@@ -355,8 +362,8 @@ void VariablesTab::refresh()
     m_addGo->setEnabled(!s.newKey.isEmpty() && !adding);
     setHalf(m_addGo, s.newKey.isEmpty());
 
-    // Raw editor.
-    if (m_raw->toPlainText() != s.rawText)
+    // Raw editor: filled while it shows (a long list's text is laid out only then).
+    if (!simple && m_raw->toPlainText() != s.rawText)
         m_raw->setText(s.rawText);
     m_rawHint->setText(QStringLiteral("Paste multiple lines in KEY=VALUE format. Lines starting with # are ignored. "
                                       "Saving replaces every variable with what is in the box.")
@@ -368,87 +375,60 @@ void VariablesTab::refresh()
     m_rawSave->setBusy(saving);
     m_rawSave->setEnabled(!saving);
 
-    rebuildList();
+    refreshList();
 }
 
-void VariablesTab::rebuildList()
+void VariablesTab::refreshList()
 {
-    while (QLayoutItem* item = m_listLayout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr); // gone from the list at once
-            w->deleteLater();
-        }
-        delete item;
+    m_list->setLook({s.revealed, s.busy, s.editing});
+    if (!s.editing) {
+        m_list->setEditor(nullptr);
+        m_editKey.clear();
+        m_editField = nullptr;
+        m_editSecret = nullptr;
+        m_editSave = nullptr;
+        return;
     }
-    for (qsizetype i = 0; i < s.vars.size(); ++i) {
-        const SFEnvVar v = s.vars.at(i);
-        const bool secret = v.isSecret.value_or(false);
-        const bool pw = isPasswordLike(v.key);
-        const QString value = v.value.value_or(QString());
-        auto* row = new QWidget;
-        row->setObjectName(QStringLiteral("var-") + v.identity());
-        auto* h = new QHBoxLayout(row);
-        h->setContentsMargins(12, 6, 12, 6);
+    const int row = m_rows->rowOfKey(*s.editing);
+    if (row < 0)
+        return;
+    const SFEnvVar& v = m_rows->at(row);
+    const bool secret = v.isSecret.value_or(false);
+    if (m_editKey != *s.editing || !m_list->editor()) {
+        // One editor, over the edited row: its field, Save and Cancel.
+        m_editKey = *s.editing;
+        auto* editor = new QWidget;
+        editor->setObjectName(QStringLiteral("var-editor"));
+        auto* h = new QHBoxLayout(editor);
+        h->setContentsMargins(0, 0, 0, 0);
         h->setSpacing(8);
-        auto* key = new ElideLabel(Qt::ElideMiddle);
-        key->setFullText(v.key);
-        key->setBaseFont(PGFont::mono(11.5));
-        Theme::setTextColor(key, Theme::text());
-        key->setFixedWidth(170);
-        key->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        h->addWidget(key);
-        h->addWidget(Label::plain(QStringLiteral("="), PGFont::system(11.5), Theme::faint(), nullptr));
-        if (s.editing == v.key) {
-            QWidget* field = nullptr;
-            if (secret || pw) {
-                auto* f = new SFSecretInput(secret ? QStringLiteral("New value") : QStringLiteral("VALUE"));
-                f->setText(s.editValue);
-                connect(f, &SFSecretInput::textEdited, this, [this](const QString& t) { setEditValue(t); });
-                field = f;
-            } else {
-                auto* f = new SFInput(QStringLiteral("VALUE"), true);
-                f->setValue(s.editValue);
-                connect(f, &QLineEdit::textEdited, this, [this](const QString& t) { setEditValue(t); });
-                field = f;
-            }
-            field->setObjectName(QStringLiteral("edit-field"));
-            h->addWidget(field, 1);
-            auto* save = new PGButton(QStringLiteral("Save"), PGButton::Kind::Ghost, [this, k = v.key] { saveEdit(k); });
-            save->setEnabled(!s.busy);
-            h->addWidget(save);
-            h->addWidget(new PGButton(QStringLiteral("Cancel"), PGButton::Kind::Ghost, [this] { cancelEdit(); }));
+        m_editField = nullptr;
+        m_editSecret = nullptr;
+        QWidget* field = nullptr;
+        if (secret || isPasswordLike(v.key)) {
+            auto* f = new SFSecretInput(secret ? QStringLiteral("New value") : QStringLiteral("VALUE"));
+            f->setText(s.editValue);
+            // What the field stands for, never the slice it may show.
+            connect(f, &SFSecretInput::textEdited, this, [this, f] { setEditValue(f->text()); });
+            m_editSecret = f;
+            field = f;
         } else {
-            const bool shown = !secret && (!pw || s.revealed.contains(v.key));
-            auto* val = new ElideLabel(Qt::ElideRight);
-            val->setFullText(shown ? value : bullets);
-            val->setObjectName(QStringLiteral("value"));
-            val->setBaseFont(PGFont::mono(11.5));
-            Theme::setTextColor(val, Theme::muted());
-            val->setTextInteractionFlags(Qt::TextSelectableByMouse);
-            h->addWidget(val, 1);
-            if (secret)
-                h->addWidget(new Pill(QStringLiteral("secret"), Theme::muted()));
-            h->addSpacing(4);
-            if (s.busy == v.key)
-                h->addWidget(new SFSpinner);
-            if (!secret && pw) {
-                const bool on = s.revealed.contains(v.key);
-                h->addWidget(new SFIconButton(on ? QStringLiteral("eye.slash") : QStringLiteral("eye"), Theme::muted(),
-                                              on ? QStringLiteral("Hide") : QStringLiteral("Reveal"),
-                                              [this, k = v.key] { toggleReveal(k); }));
-            }
-            if (!secret)
-                h->addWidget(new SFCopyButton(value));
-            h->addWidget(new SFIconButton(QStringLiteral("pencil"), Theme::muted(), QStringLiteral("Edit value"),
-                                          [this, k = v.key] { startEdit(k); }));
-            h->addWidget(new SFIconButton(QStringLiteral("trash"), Theme::faint(), QStringLiteral("Delete"),
-                                          [this, k = v.key] { askDelete(k); }));
+            auto* f = new SFInput(QStringLiteral("VALUE"), true);
+            f->setValue(s.editValue);
+            connect(f, &QLineEdit::textEdited, this, [this, f] { setEditValue(FieldText::value(f)); });
+            m_editField = f;
+            field = f;
         }
-        m_listLayout->addWidget(row);
-        if (i + 1 < s.vars.size())
-            m_listLayout->addWidget(new SFDivider);
+        field->setObjectName(QStringLiteral("edit-field"));
+        h->addWidget(field, 1);
+        m_editSave = new PGButton(QStringLiteral("Save"), PGButton::Kind::Ghost, [this, k = v.key] { saveEdit(k); });
+        h->addWidget(m_editSave);
+        h->addWidget(new PGButton(QStringLiteral("Cancel"), PGButton::Kind::Ghost, [this] { cancelEdit(); }));
+        m_list->setEditor(editor);
+        field->setFocus();
     }
+    if (m_editSave)
+        m_editSave->setEnabled(!s.busy);
 }
 
 // ---- loading --------------------------------------------------------------
@@ -462,6 +442,7 @@ void VariablesTab::reload(QObject* owner, std::function<void()> then)
             State& s = self->s;
             if (r.ok()) {
                 s.vars = r.value().service.envVariables.value_or(QList<SFEnvVar>());
+                self->m_rows->setVars(s.vars);
                 if (s.mode == QLatin1String("simple")) {
                     s.rawText = VariablesText::toText(s.vars);
                     s.rawOriginal = s.rawText;
@@ -558,6 +539,18 @@ void VariablesTab::startEdit(const QString& key)
 
 void VariablesTab::setEditValue(const QString& text) { s.editValue = text; }
 
+void VariablesTab::pressed(const SFEnvVar& v, const QString& key)
+{
+    if (key == QLatin1String("reveal"))
+        toggleReveal(v.key);
+    else if (key == QLatin1String("copy"))
+        copyValue(v.key);
+    else if (key == QLatin1String("edit"))
+        startEdit(v.key);
+    else if (key == QLatin1String("delete"))
+        askDelete(v.key);
+}
+
 void VariablesTab::cancelEdit()
 {
     s.editing.reset();
@@ -577,8 +570,11 @@ void VariablesTab::toggleReveal(const QString& key)
 void VariablesTab::copyValue(const QString& key)
 {
     for (const SFEnvVar& v : s.vars)
-        if (v.key == key && !v.isSecret.value_or(false))
-            return Clipboard::setText(v.value.value_or(QString()));
+        if (v.key == key && !v.isSecret.value_or(false)) {
+            Clipboard::setText(v.value.value_or(QString()));
+            m_list->markCopied(key);
+            return;
+        }
 }
 
 // ---- actions --------------------------------------------------------------
@@ -780,4 +776,12 @@ void VariablesTab::rawSaveEnded(const std::optional<SFError>& error)
         self->refresh();
         emit self->actionFinished(QStringLiteral("save"));
     });
+}
+
+void VariablesTab::resizeEvent(QResizeEvent* event)
+{
+    TabView::resizeEvent(event);
+    // A screenful of rows at most: a long list scrolls inside, a short one
+    // shows whole.
+    m_list->setMaxVisibleHeight(std::max(320, height() - 40));
 }

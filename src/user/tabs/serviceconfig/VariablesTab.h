@@ -5,6 +5,9 @@
 #include "core/serviceconfig/SFNet.h"
 #include "core/serviceconfig/VariablesText.h"
 #include "user/drawer/TabView.h"
+#include "kit/controls/PGButton.h"
+#include "user/tabs/serviceconfig/SFInput.h"
+#include "user/tabs/serviceconfig/SFSecretInput.h"
 
 #include <QPointer>
 #include <QSet>
@@ -25,6 +28,8 @@ class SFSecretInput;
 class SFSwitch;
 class StatusLine;
 class TabScroll;
+class VariablesList;
+class VariablesRows;
 
 // The Variables tab of a service: its environment variables and secrets as a
 // list with single edits, or as one KEY=VALUE text saved as a difference.
@@ -96,7 +101,12 @@ public:
     QWidget* redeployBanner() const { return m_redeploy; }
     PGBanner* problemBanner() const { return m_problem; }
     StatusLine* deployLine() const { return m_deployLine; }
-    QWidget* listView() const { return m_list; }
+    VariablesList* listView() const { return m_list; }
+    const VariablesRows& rows() const { return *m_rows; }
+    // The one editor over the edited row (none while no row is edited).
+    SFInput* editField() const { return m_editField; }
+    SFSecretInput* editSecretField() const { return m_editSecret; }
+    PGButton* editSaveButton() const { return m_editSave; }
 
 signals:
     // A load ended (whatever its outcome).
@@ -104,12 +114,17 @@ signals:
     // An action ended: "add", "save" (raw), "deploy", or the key of a row.
     void actionFinished(const QString& tag);
 
+protected:
+    // The list grows to the tab's height at most, then scrolls inside.
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     friend class VariablesSaveJob;
     const API& api() const;
     void build();
     void refresh();
-    void rebuildList();
+    void refreshList();
+    void pressed(const SFEnvVar& v, const QString& key);
     void reload(QObject* owner, std::function<void()> then);
     void confirm(const Ask& ask);
     void remove(const QString& key);
@@ -144,8 +159,12 @@ private:
     PGButton* m_addGo = nullptr;
     QWidget* m_addDivider = nullptr;
     Label* m_empty = nullptr;
-    QWidget* m_list = nullptr;
-    QVBoxLayout* m_listLayout = nullptr;
+    VariablesRows* m_rows;
+    VariablesList* m_list = nullptr;
+    QString m_editKey;
+    QPointer<SFInput> m_editField;
+    QPointer<SFSecretInput> m_editSecret;
+    QPointer<PGButton> m_editSave;
     QWidget* m_rawView = nullptr;
     PGTextArea* m_raw = nullptr;
     Label* m_rawHint = nullptr;

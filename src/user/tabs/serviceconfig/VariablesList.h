@@ -1,0 +1,80 @@
+#pragma once
+
+#include "kit/ScrollRows.h"
+
+#include <QPointer>
+#include <QSet>
+
+#include <functional>
+#include <optional>
+
+class VariablesRows;
+struct SFEnvVar;
+
+// The Variables tab's list, painted (kit/ScrollRows) from its model: per
+// variable the key, "=", the value (or twelve bullets), the "secret" pill, a
+// spinner while the row's action runs, and the eye, copy, pencil and trash
+// buttons. Only the rows in view are laid out, painted and read aloud. The
+// row being edited shows the tab's one editor (a real field with Save and
+// Cancel) laid over the row's value; it follows the row as the list scrolls.
+// Buttons are named for tests and tools by their keys: "reveal", "copy",
+// "edit", "delete". Ctrl+C copies the chosen row's key.
+class VariablesList : public ScrollRows {
+    Q_OBJECT
+public:
+    using Press = std::function<void(const SFEnvVar& var, const QString& key)>;
+
+    // What the tab's state says about the rows.
+    struct Look {
+        QSet<QString> revealed;
+        std::optional<QString> busy;
+        std::optional<QString> editing;
+        bool operator==(const Look&) const = default;
+    };
+
+    explicit VariablesList(VariablesRows* rows, QWidget* parent = nullptr);
+
+    void setOnPress(Press press) { m_press = std::move(press); }
+    void setLook(const Look& look);
+    // The editor laid over the edited row's value (owned by the list's viewport).
+    void setEditor(QWidget* editor);
+    QWidget* editor() const { return m_editor; }
+    // A row's copy button shows its mark for a while after a copy.
+    void markCopied(const QString& key);
+
+    // The value as the row shows it: the value, or twelve bullets.
+    QString shownValue(int row) const;
+    // The keys of the row's buttons, in order (none while it is edited).
+    QStringList buttons(int row) const;
+    // Presses a row's button as the pointer does.
+    void pressButton(int row, const QString& key);
+    // Where a row's button is, in the viewport's coordinates (empty: none).
+    QRect buttonRect(int row, const QString& key) const;
+
+    static int fixedRowHeight();
+
+protected:
+    int rowCount() const override;
+    int rowHeight(int row) const override;
+    QList<Part> partsOf(int row, int width) const override;
+    void paintRow(QPainter& p, int row, const QRect& rect) override;
+    void pressed(int row, int part) override;
+    // Ctrl+C copies the chosen row's key (the row's value has its own button).
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    struct Layout {
+        QRect key, equals, value, pill, spinner;
+        QList<QRect> buttonRects;
+        QStringList buttons;
+    };
+    Layout layOutRow(int row, int width) const;
+    void placeEditor();
+
+    VariablesRows* m_rows;
+    Look m_look;
+    Press m_press;
+    QPointer<QWidget> m_editor;
+    std::optional<QString> m_copied;
+    int m_copyMarks = 0;
+};
