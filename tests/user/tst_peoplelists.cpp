@@ -208,6 +208,11 @@ private slots:
         const auto [first, last] = rows->rowsInView();
         QCOMPARE(first, 0);
         QVERIFY2(last > 3 && last < 40, qPrintable(QString::number(last)));
+        // Assistive technology reads the rows in view: the owner's first.
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(rows);
+        QVERIFY2(list->childCount() < 3 * 40, qPrintable(QString::number(list->childCount())));
+        QCOMPARE(list->child(0)->text(QAccessible::Name), QStringLiteral("Ada Lovelace"));
+        QVERIFY(!accessibleNamed(rows, QStringLiteral("Remove Person %1").arg(N - 1)));
     }
 
     // End reaches the last invitation (scrolled into view); Return cancels
@@ -342,6 +347,7 @@ private slots:
                  qPrintable(QString::number(content->findChildren<QWidget*>().size())));
         QCOMPARE(b.invites()->rows(), N);
         QCOMPARE(b.transfers()->rows(), N);
+        QVERIFY(QAccessible::queryAccessibleInterface(b.invites())->childCount() < 3 * 20);
         QCOMPARE(b.invites()->sentence(N - 1), QStringLiteral("invited you to join Workspace 4999"));
         QCOMPARE(b.transfers()->sentence(0),
                  QStringLiteral("wants to transfer ownership of Lab 0 to you. Billing will move to you on accept."));

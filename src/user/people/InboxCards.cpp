@@ -103,20 +103,53 @@ QString InboxCards::sentence(int row) const
     return r.lead + r.name + r.tail;
 }
 
+namespace {
+
+// A run's words and their advances.
+struct CardTokens {
+    QStringList words;
+    QList<int> advances;
+};
+
+CardTokens cardTokens(const QString& text, int font)
+{
+    CardTokens t;
+    t.words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString& w : t.words)
+        t.advances << cardWordAdvance(w, font);
+    return t;
+}
+
+} // namespace
+
 QList<InboxCards::Word> InboxCards::wrap(const Card& c, int width, int* lines) const
 {
     const Runs runs = runsOf(c);
-    const QString texts[3] = {runs.lead, runs.name, runs.tail};
+    // The lead-in and the tail are the same on every card of a kind: their
+    // words are measured once.
+    static QHash<QString, CardTokens> fixed;
+    auto tokensOf = [](const QString& text) -> const CardTokens& {
+        auto it = fixed.find(text);
+        if (it == fixed.end())
+            it = fixed.insert(text, cardTokens(text, 0));
+        return *it;
+    };
+    const CardTokens* parts[3] = {&tokensOf(runs.lead), nullptr, &tokensOf(runs.tail)};
+    const CardTokens name = cardTokens(runs.name, 1);
+    parts[1] = &name;
     const int space = cardWordAdvance(QStringLiteral(" "), 0);
     const int lh = cardLineHeight();
+    const bool collect = !lines;
     QList<Word> out;
     int x = 0;
     int line = 0;
     bool lineEmpty = true;
     for (int run = 0; run < 3; ++run) {
         const int font = run == 1 ? 1 : 0;
-        for (QString word : texts[run].split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-            int w = cardWordAdvance(word, font);
+        const CardTokens& tokens = *parts[run];
+        for (qsizetype i = 0; i < tokens.words.size(); ++i) {
+            QString word = tokens.words.at(i);
+            int w = tokens.advances.at(i);
             if (!lineEmpty && x + space + w > width) {
                 ++line;
                 x = 0;
@@ -128,14 +161,16 @@ QList<InboxCards::Word> InboxCards::wrap(const Card& c, int width, int* lines) c
                 qsizetype k = 1;
                 while (k < word.size() && fm.horizontalAdvance(word.left(k + 1)) <= width)
                     ++k;
-                out.append({word.left(k), run, QPoint(0, line * lh)});
+                if (collect)
+                    out.append({word.left(k), run, QPoint(0, line * lh)});
                 word = word.mid(k);
                 w = fm.horizontalAdvance(word);
                 ++line;
             }
             if (!lineEmpty)
                 x += space;
-            out.append({word, run, QPoint(x, line * lh)});
+            if (collect)
+                out.append({word, run, QPoint(x, line * lh)});
             x += w;
             lineEmpty = false;
         }
@@ -145,10 +180,33 @@ QList<InboxCards::Word> InboxCards::wrap(const Card& c, int width, int* lines) c
     return out;
 }
 
+int InboxCards::linesOf(const Card& c) const
+{
+    // The lines a sentence takes depend on the workspace's name and the
+    // width alone: each is wrapped once, not at every layout of the list.
+    // Until the panel lays the cards out their width is a guess: a guess at
+    // the lines too, made good at the first resize.
+    if (!testAttribute(Qt::WA_Resized))
+        return m_kind == Kind::Invites ? 1 : 2;
+    const int width = textWidth();
+    if (width != m_linesWidth) {
+        m_lines.clear();
+        m_linesWidth = width;
+    }
+    const auto it = m_lines.constFind(c.workspace);
+    if (it != m_lines.constEnd())
+        return *it;
+    int lines = 0;
+    wrap(c, width, &lines);
+    if (m_lines.size() > 20000)
+        m_lines.clear();
+    m_lines.insert(c.workspace, lines);
+    return lines;
+}
+
 int InboxCards::cardHeight(int row) const
 {
-    int lines = 0;
-    wrap(m_cards.at(row), textWidth(), &lines);
+    const int lines = linesOf(m_cards.at(row));
     return cardPad + PaintedRows::labelHeight(cardWhoFont()) + cardGap + std::max(1, lines) * cardLineHeight() + cardGap
            + cardButtonHeight + cardPad;
 }

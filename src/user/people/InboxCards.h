@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QList>
 
 #include <functional>
@@ -75,10 +76,13 @@ private:
     // the number of lines they take.
     QList<Word> wrap(const Card& c, int width, int* lines) const;
     int textWidth() const;
+    int linesOf(const Card& c) const;
     int cardHeight(int row) const;
 
     Kind m_kind;
     std::function<void(const QString&, bool)> m_respond;
     QList<Card> m_cards;
     int m_laidOutWidth = -1;
+    mutable QHash<QString, int> m_lines; // lines of a sentence by workspace name, at m_linesWidth
+    mutable int m_linesWidth = -1;
 };

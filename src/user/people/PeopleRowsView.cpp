@@ -2,6 +2,7 @@
 
 #include "core/KeptRows.h"
 
+#include <QAccessibleActionInterface>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollArea>
@@ -124,13 +125,16 @@ void PeopleRowsView::setKeys(QStringList keys)
     if (n == 0)
         return;
 
+    m_hover = -1;
     const bool same = oldRow >= 0 && oldRow < to.size() && to.at(oldRow) >= 0;
     int row = follow(oldRow);
     if (row < 0)
         row = std::clamp(oldRow, 0, n - 1);
     const int part = same ? oldPart : -1;
-    if (row != currentRow() || (same && part != currentPart()))
+    if (row != currentRow() || (same && part != currentPart())) {
         setCurrent(row, part);
+        announceCurrent();
+    }
 
     const int kept = follow(anchor);
     if (area && kept >= 0) {
@@ -170,12 +174,117 @@ void PeopleRowsView::keyPressEvent(QKeyEvent* event)
     default:
         PaintedRows::keyPressEvent(event);
         revealCurrent();
+        announceCurrent();
         return;
     }
     if (to != row)
         setCurrentRow(to);
     revealCurrent();
+    announceCurrent();
     event->accept();
+}
+
+void PeopleRowsView::mousePressEvent(QMouseEvent* event)
+{
+    PaintedRows::mousePressEvent(event);
+    announceCurrent();
+}
+
+void PeopleRowsView::showEvent(QShowEvent* event)
+{
+    PaintedRows::showEvent(event);
+    // Scrolling changes which rows are items.
+    QScrollArea* area = scroller();
+    QScrollBar* bar = area ? area->verticalScrollBar() : nullptr;
+    if (bar && bar != m_watchedBar) {
+        if (m_watchedBar)
+            disconnect(m_watchedBar, nullptr, this, nullptr);
+        m_watchedBar = bar;
+        connect(bar, &QScrollBar::valueChanged, this, [this] { PaintedItems::itemsChanged(this); });
+    }
+}
+
+QList<int> PeopleRowsView::exposedRows() const
+{
+    QList<int> out;
+    const auto [first, last] = rowsInView();
+    const int current = rows() > 0 ? currentRow() : -1;
+    if (current >= 0 && (first < 0 || current < first))
+        out << current;
+    if (first >= 0)
+        for (int r = first; r <= last; ++r)
+            out << r;
+    if (current >= 0 && first >= 0 && current > last)
+        out << current;
+    return out;
+}
+
+std::pair<int, int> PeopleRowsView::itemAt(int index) const
+{
+    if (index < 0)
+        return {-1, -1};
+    for (int row : exposedRows()) {
+        const int n = partCount(row);
+        if (index < n)
+            return {row, index};
+        index -= n;
+    }
+    return {-1, -1};
+}
+
+int PeopleRowsView::itemIndex(int row, int part) const
+{
+    int index = 0;
+    for (int r : exposedRows()) {
+        if (r == row)
+            return part >= 0 && part < partCount(r) ? index + part : -1;
+        index += partCount(r);
+    }
+    return -1;
+}
+
+int PeopleRowsView::paintedCount() const
+{
+    int n = 0;
+    for (int row : exposedRows())
+        n += partCount(row);
+    return n;
+}
+
+PaintedItems::Item PeopleRowsView::paintedItem(int index) const
+{
+    Item item;
+    const auto [row, part] = itemAt(index);
+    const QList<Part> all = parts(row);
+    if (part < 0 || part >= all.size())
+        return item;
+    const Part& p = all.at(part);
+    item.role = p.role;
+    item.name = p.name;
+    item.description = p.description;
+    item.rect = p.rect;
+    item.focused = row == currentRow() && part == std::max(0, currentPart());
+    item.checkable = p.checkable;
+    item.checked = p.checked;
+    item.enabled = p.enabled;
+    if (p.pressable && p.enabled)
+        item.actions = {p.checkable ? QAccessibleActionInterface::toggleAction() : QAccessibleActionInterface::pressAction()};
+    return item;
+}
+
+void PeopleRowsView::paintedAction(int index, const QString& action)
+{
+    if (action != QAccessibleActionInterface::pressAction() && action != QAccessibleActionInterface::toggleAction())
+        return;
+    const auto [row, part] = itemAt(index);
+    if (row >= 0)
+        press(row, part);
+}
+
+void PeopleRowsView::announceCurrent()
+{
+    if (rows() > 0)
+        PaintedItems::focusMoved(this, itemIndex(currentRow(), std::max(0, currentPart())));
 }
 
 void PeopleRowsView::mouseMoveEvent(QMouseEvent* event)
@@ -200,4 +309,5 @@ void PeopleRowsView::focusInEvent(QFocusEvent* event)
 {
     PaintedRows::focusInEvent(event);
     revealCurrent();
+    announceCurrent();
 }
