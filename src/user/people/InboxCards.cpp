@@ -43,9 +43,24 @@ int cardWordAdvance(const QString& word, int font)
     return w;
 }
 
+// The words around the workspace's name in a card's sentence.
+QString cardInviteLead() { return QStringLiteral("invited you to join "); }
+QString cardTransferLead() { return QStringLiteral("wants to transfer ownership of "); }
+QString cardTransferTail() { return QStringLiteral(" to you. Billing will move to you on accept."); }
+
+// The heights of a card's lines, measured once (a list of thousands asks
+// them for every card at every layout).
 int cardLineHeight()
 {
-    return std::max(TableCells::metrics(cardPlainFont()).height(), TableCells::metrics(cardStrongFont()).height());
+    static const int h =
+        std::max(TableCells::metrics(cardPlainFont()).height(), TableCells::metrics(cardStrongFont()).height());
+    return h;
+}
+
+int cardWhoHeight()
+{
+    static const int h = PaintedRows::labelHeight(cardWhoFont());
+    return h;
 }
 
 } // namespace
@@ -60,6 +75,9 @@ InboxCards::InboxCards(Kind kind, std::function<void(const QString&, bool)> resp
 
 void InboxCards::setCards(QList<Card> cards)
 {
+    if (cards == m_cards)
+        return; // a poll that brought the same entries: nothing to lay out
+
     QStringList keys;
     keys.reserve(cards.size());
     bool spinning = false;
@@ -90,9 +108,8 @@ InboxCards::Runs InboxCards::runsOf(const Card& c) const
     if (name.size() * qsizetype(fm.maxWidth()) > most)
         name = ShownText::elided(fm, name, Qt::ElideMiddle, most);
     if (m_kind == Kind::Invites)
-        return {QStringLiteral("invited you to join "), name, {}};
-    return {QStringLiteral("wants to transfer ownership of "), name,
-            QStringLiteral(" to you. Billing will move to you on accept.")};
+        return {cardInviteLead(), name, {}};
+    return {cardTransferLead(), name, cardTransferTail()};
 }
 
 QString InboxCards::sentence(int row) const
@@ -127,14 +144,12 @@ QList<InboxCards::Word> InboxCards::wrap(const Card& c, int width, int* lines) c
     const Runs runs = runsOf(c);
     // The lead-in and the tail are the same on every card of a kind: their
     // words are measured once.
-    static QHash<QString, CardTokens> fixed;
-    auto tokensOf = [](const QString& text) -> const CardTokens& {
-        auto it = fixed.find(text);
-        if (it == fixed.end())
-            it = fixed.insert(text, cardTokens(text, 0));
-        return *it;
-    };
-    const CardTokens* parts[3] = {&tokensOf(runs.lead), nullptr, &tokensOf(runs.tail)};
+    static const CardTokens invites = cardTokens(cardInviteLead(), 0);
+    static const CardTokens transfers = cardTokens(cardTransferLead(), 0);
+    static const CardTokens tail = cardTokens(cardTransferTail(), 0);
+    static const CardTokens none;
+    const bool invite = m_kind == Kind::Invites;
+    const CardTokens* parts[3] = {invite ? &invites : &transfers, nullptr, invite ? &none : &tail};
     const CardTokens name = cardTokens(runs.name, 1);
     parts[1] = &name;
     const int space = cardWordAdvance(QStringLiteral(" "), 0);
@@ -207,7 +222,7 @@ int InboxCards::linesOf(const Card& c) const
 int InboxCards::cardHeight(int row) const
 {
     const int lines = linesOf(m_cards.at(row));
-    return cardPad + PaintedRows::labelHeight(cardWhoFont()) + cardGap + std::max(1, lines) * cardLineHeight() + cardGap
+    return cardPad + cardWhoHeight() + cardGap + std::max(1, lines) * cardLineHeight() + cardGap
            + cardButtonHeight + cardPad;
 }
 
@@ -251,7 +266,7 @@ void InboxCards::paintRow(QPainter& p, int row, const QRect& rect)
 
     // The symbol and the person.
     const QFont wf = cardWhoFont();
-    const int whoH = labelHeight(wf);
+    const int whoH = cardWhoHeight();
     int y = card.top() + cardPad;
     const QString icon = m_kind == Kind::Invites ? QStringLiteral("person.crop.circle") : QStringLiteral("arrow.right");
     p.drawPixmap(QPoint(card.left() + cardPad, y + (whoH - 12) / 2),

@@ -81,8 +81,18 @@ void SBPeopleRows::setEntries(QList<Entry> entries)
         }
         spinning = spinning || e.busy || e.roleSaving;
     }
+    // The same rows (a busy flag or a role changed): repaint, nothing moves.
+    const bool sameRows = keys.size() == m_entries.size()
+                          && std::equal(keys.cbegin(), keys.cend(), m_entries.cbegin(), [&](const QString& k, const Entry& e) {
+                                 return k == keyOf(int(&e - m_entries.constData()));
+                             });
     m_entries = std::move(entries);
-    setKeys(std::move(keys));
+    if (sameRows) {
+        update();
+        PaintedItems::itemsChanged(this);
+    } else {
+        setKeys(std::move(keys));
+    }
     setSpinning(spinning);
 }
 
