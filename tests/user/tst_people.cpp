@@ -134,9 +134,10 @@ private slots:
         QVERIFY(!rows->badge(wren));
         QCOMPARE(PeopleRules::initial(QString()), QStringLiteral("?"));
         QCOMPARE(PeopleRules::initial(QStringLiteral("\u00e9mile")), QStringLiteral("\u00c9"));
-        // Assistive technology reads a row by its person, with the second line.
-        QAccessibleInterface* linus = accessibleNamed(rows, QStringLiteral("Linus Wu"));
-        QVERIFY(linus);
+        // Assistive technology reads a row in view by its person, with the
+        // second line (once the panel has laid the rows out).
+        QAccessibleInterface* linus = nullptr;
+        QVERIFY(waitUntil([&] { return (linus = accessibleNamed(rows, QStringLiteral("Linus Wu"))) != nullptr; }));
         QVERIFY(linus->text(QAccessible::Description).contains(QStringLiteral("No 2FA")));
     }
 
