@@ -3,13 +3,14 @@
 // answers to invitations and transfers (with the workspaces-changed event),
 // alerts that mark read, switch workspace and route their link, "Mark all
 // read", and the link router's address table.
+#include "Accessible.h"
 #include "WorkspaceFixture.h"
 
 #include "core/UrlOpener.h"
 #include "core/people/PeopleRules.h"
 #include "kit/ShownText.h"
-#include "kit/controls/ElideLabel.h"
 #include "user/people/InboxBell.h"
+#include "user/people/InboxCards.h"
 #include "user/people/InboxPanel.h"
 #include "user/people/SBLink.h"
 #include "user/people/SBRunsText.h"
@@ -262,10 +263,12 @@ private slots:
         QVERIFY(content->findChild<QAbstractButton*>(QStringLiteral("markAllRead")));
         QVERIFY(!content->findChild<QLabel*>(QStringLiteral("noInvites")));
         QStringList lines;
-        for (SBRunsText* t : content->findChildren<SBRunsText*>(QStringLiteral("line")))
-            lines << t->text();
+        for (InboxCards* cards : {b.bell->panel()->inviteCards(), b.bell->panel()->transferCards()})
+            for (int r = 0; r < cards->rows(); ++r)
+                lines << cards->sentence(r);
         QVERIFY(lines.contains(QStringLiteral("invited you to join Orbit Analytics")));
         QVERIFY(lines.contains(QStringLiteral("wants to transfer ownership of Felix's Lab to you. Billing will move to you on accept.")));
+        QVERIFY(b.bell->panel()->transferCards()->isVisibleTo(b.bell->panel()));
 
         // Empty lists: the "No pending invites" text and no transfers section.
         b.people().received = {};
@@ -274,7 +277,8 @@ private slots:
         QVERIFY(b.settle());
         content = b.bell->panel()->content();
         QVERIFY(content->findChild<QLabel*>(QStringLiteral("noInvites")));
-        QVERIFY(content->findChildren<SBRunsText*>(QStringLiteral("line")).isEmpty());
+        QCOMPARE(b.bell->panel()->inviteCards()->rows(), 0);
+        QVERIFY(!b.bell->panel()->transferCards()->isVisibleTo(b.bell->panel()));
         b.bell->setOpen(false);
     }
 
@@ -337,13 +341,14 @@ private slots:
         QVERIFY(b.start());
         b.bell->setOpen(true);
         QVERIFY(b.settle());
-        auto* accept = b.bell->panel()->content()->findChild<QAbstractButton*>(QStringLiteral("accept"));
-        QVERIFY(accept);
-        QTest::mouseClick(accept, Qt::LeftButton);
+        InboxCards* cards = b.bell->panel()->inviteCards();
+        QCOMPARE(cards->rows(), 2);
+        QTest::mouseClick(cards, Qt::LeftButton, {}, cards->parts(0).at(InboxCards::AcceptPart).rect.center());
         QVERIFY(b.bell->respondingInvite());
-        // The busy card's buttons are disabled.
-        accept = b.bell->panel()->content()->findChild<QAbstractButton*>(QStringLiteral("accept"));
-        QVERIFY(!accept->isEnabled());
+        // The busy card's buttons are disabled; the other card's are not.
+        QVERIFY(!cards->parts(0).at(InboxCards::AcceptPart).enabled);
+        QVERIFY(!cards->parts(0).at(InboxCards::DeclinePart).enabled);
+        QVERIFY(cards->parts(1).at(InboxCards::AcceptPart).enabled);
         QVERIFY(waitUntil([&] { return !b.bell->respondingInvite(); }));
         QCOMPARE(b.bell->invites().size(), 1);
         b.bell->setOpen(false);
@@ -497,9 +502,9 @@ private slots:
                  qPrintable(QString::number(content->minimumSizeHint().width())));
         QVERIFY(content->width() <= InboxPanel::panelWidth);
 
-        // Alert titles take at most four lines, bodies two; the cards' lines a few.
+        // Alert titles take at most four lines, bodies two.
         const QList<SBRunsText*> texts = content->findChildren<SBRunsText*>();
-        QCOMPARE(texts.size(), 3 + 3 + 2);
+        QCOMPARE(texts.size(), 3 + 3);
         int titles = 0, bodies = 0;
         for (SBRunsText* t : texts) {
             const int most = t->objectName() == QLatin1String("alertTitle") ? 4
@@ -517,21 +522,18 @@ private slots:
         for (QLabel* l : content->findChildren<QLabel*>())
             QVERIFY(l->text().size() <= ShownText::HeldMost);
 
-        // The names stand on one line, elided; the whole name is in the tooltip.
-        const QList<ElideLabel*> names = content->findChildren<ElideLabel*>(QStringLiteral("who"));
-        QCOMPARE(names.size(), 2);
-        for (ElideLabel* who : names) {
-            QCOMPARE(who->fullText().size(), length);
-            QVERIFY(who->isElided());
-            QVERIFY(who->width() <= InboxPanel::panelWidth);
-        }
-
-        // Each card's Accept and Decline lie inside the panel.
-        const QList<QAbstractButton*> answers = content->findChildren<QAbstractButton*>(QRegularExpression("^(accept|decline)$"));
-        QCOMPARE(answers.size(), 4);
-        for (QAbstractButton* button : answers) {
-            const QRect r(button->mapTo(panel, QPoint(0, 0)), button->size());
-            QVERIFY2(r.left() >= 0 && r.right() < panel->width(), qPrintable(button->objectName()));
+        // A card keeps the whole name, takes a few lines, is read by a
+        // bounded slice, and its Accept and Decline lie inside the panel.
+        for (InboxCards* cards : {panel->inviteCards(), panel->transferCards()}) {
+            QCOMPARE(cards->rows(), 1);
+            QCOMPARE(cards->cards().at(0).who.size(), length);
+            QVERIFY2(cards->height() <= 12 + 20 + 8 + 6 * 20 + 8 + 28 + 12, qPrintable(QString::number(cards->height())));
+            QVERIFY(cards->sentence(0).size() <= 3 * ShownText::HeldMost);
+            QVERIFY(longestSpoken(cards) <= ShownText::HeldMost);
+            for (int part : {int(InboxCards::AcceptPart), int(InboxCards::DeclinePart)}) {
+                const QRect r = cards->parts(0).at(part).rect.translated(cards->mapTo(panel, QPoint(0, 0)));
+                QVERIFY(r.left() >= 0 && r.right() < panel->width());
+            }
         }
         b.bell->setOpen(false);
         s.clearScripts();

@@ -3,6 +3,7 @@
 // and its failure rules, role changes, removals and cancellations (paths and
 // bodies in the journal, ids escaped or refused), the two-factor switch, and
 // the send panels with their late auto-close.
+#include "Accessible.h"
 #include "WorkspaceFixture.h"
 
 #include "core/SBRole.h"
@@ -17,9 +18,8 @@
 #include "kit/panel/SBTextButton.h"
 #include "user/people/SBInvitePanel.h"
 #include "user/people/SBMembersPanel.h"
-#include "user/people/SBPersonRow.h"
+#include "user/people/SBPeopleRows.h"
 #include "user/people/SBRadioRow.h"
-#include "user/people/SBRoleChip.h"
 #include "user/people/SBSwitch.h"
 #include "user/people/SBTransferPanel.h"
 #include "user/workspaces/WorkspacePopover.h"
@@ -74,13 +74,24 @@ struct Members {
         panel->show();
         return waitUntil([this] { return !panel->isLoading(); });
     }
-    QList<SBPersonRow*> rows() const { return panel->listWidget()->findChildren<SBPersonRow*>(); }
-    SBPersonRow* row(const QString& name) const
+    SBPeopleRows* rows() const { return panel->rows(); }
+    int row(const QString& name) const { return rows()->rowNamed(name); }
+    // Whether the row of `name` has the role chip (and the remove button).
+    bool managed(const QString& name) const { return rows()->chipPart(row(name)) >= 0; }
+    // Presses the role chip of `name`'s row; the menu it opened.
+    QMenu* roleMenu(const QString& name) const
     {
-        for (SBPersonRow* r : rows())
-            if (r->name() == name)
-                return r;
-        return nullptr;
+        const int r = row(name);
+        if (rows()->chipPart(r) < 0)
+            return nullptr;
+        rows()->press(r, rows()->chipPart(r));
+        return rows()->roleMenu();
+    }
+    // Clicks a part of a row where it is painted.
+    void click(int row, int part) const
+    {
+        const QRect at = rows()->parts(row).value(part).rect;
+        QTest::mouseClick(rows(), Qt::LeftButton, {}, at.center());
     }
     std::optional<QString> notice() const { return f.session->notice(); }
 };
@@ -106,21 +117,28 @@ private slots:
 
     // --- person row ---
 
-    void personRowBadge()
+    // The person rows: the badge follows the two-factor flag (none when it
+    // is unknown, never on an invitation), the signed-in user is "you",
+    // and an empty name shows "?" in the avatar.
+    void personRows()
     {
-        SBPersonRow on(QStringLiteral("Grace"), QStringLiteral("@grace"), true, false, false, nullptr);
-        QCOMPARE(on.badge(), OS("2FA"));
-        QVERIFY(on.hasSeparator());
-        SBPersonRow off(QStringLiteral("Linus"), std::nullopt, false, true, false, nullptr);
-        QCOMPARE(off.badge(), OS("No 2FA"));
-        QVERIFY(!off.hasSeparator());
-        QVERIFY(off.isMe());
-        SBPersonRow unknown(QStringLiteral("M"), QStringLiteral("@m"), std::nullopt, false, false, nullptr);
-        QVERIFY(!unknown.badge());
-        QVERIFY(!unknown.hasSeparator());
-        SBPersonRow pending(QString(), QStringLiteral("@"), true, false, true, nullptr);
-        QVERIFY(!pending.badge());
-        QCOMPARE(pending.initial(), QStringLiteral("?"));
+        Members m;
+        QVERIFY(m.open("acme"));
+        SBPeopleRows* rows = m.rows();
+        QCOMPARE(rows->badge(m.row("Linus Wu")), OS("No 2FA"));
+        QVERIFY(!rows->badge(m.row("Margaret Hamilton")));
+        QVERIFY(rows->entry(m.row("Ada Lovelace"))->me);
+        QVERIFY(!rows->entry(m.row("Linus Wu"))->me);
+        const int wren = m.row(QString());
+        QCOMPARE(rows->entry(wren)->kind, SBPeopleRows::Entry::Kind::Invite);
+        QVERIFY(!rows->badge(wren));
+        QCOMPARE(PeopleRules::initial(QString()), QStringLiteral("?"));
+        QCOMPARE(PeopleRules::initial(QStringLiteral("\u00e9mile")), QStringLiteral("\u00c9"));
+        // Assistive technology reads a row in view by its person, with the
+        // second line (once the panel has laid the rows out).
+        QAccessibleInterface* linus = nullptr;
+        QVERIFY(waitUntil([&] { return (linus = accessibleNamed(rows, QStringLiteral("Linus Wu"))) != nullptr; }));
+        QVERIFY(linus->text(QAccessible::Description).contains(QStringLiteral("No 2FA")));
     }
 
     // --- members panel ---
@@ -140,22 +158,28 @@ private slots:
         QVERIFY(!p->require2fa());
         QVERIFY(p->inviteButton());
         // The owner row is "you"; every member row has a chip and a remove button.
-        QVERIFY(m.row("Ada Lovelace")->isMe());
-        QCOMPARE(p->listWidget()->findChildren<SBRoleChip*>().size(), 4);
-        SBRoleChip* chip = m.row("Linus Wu")->findChild<SBRoleChip*>();
-        QCOMPARE(chip->menu()->actions().size(), 3);
-        QCOMPARE(chip->menu()->actions().at(0)->text(), QStringLiteral("Admin"));
-        QVERIFY(!chip->menu()->actions().at(1)->icon().isNull()); // the current role carries the checkmark
+        QVERIFY(m.rows()->entry(m.row("Ada Lovelace"))->me);
+        int chips = 0;
+        for (int r = 0; r < m.rows()->rows(); ++r)
+            chips += m.rows()->chipPart(r) >= 0;
+        QCOMPARE(chips, 4);
+        QMenu* menu = m.roleMenu("Linus Wu");
+        QVERIFY(menu);
+        QCOMPARE(menu->actions().size(), 3);
+        QCOMPARE(menu->actions().at(0)->text(), QStringLiteral("Admin"));
+        QVERIFY(!menu->actions().at(1)->icon().isNull()); // the current role carries the checkmark
+        menu->close();
         // "member" shows as Developer and no entry is checked.
-        SBRoleChip* ken = m.row("ken")->findChild<SBRoleChip*>();
-        QCOMPARE(ken->shownText(), QStringLiteral("Developer"));
-        for (QAction* a : ken->menu()->actions())
+        QCOMPARE(m.rows()->trailingText(m.row("ken")), QStringLiteral("Developer"));
+        menu = m.roleMenu("ken");
+        for (QAction* a : menu->actions())
             QVERIFY(a->icon().isNull());
-        // Pending rows: dashed, meta with the role's label, no badge.
-        SBPersonRow* wren = m.row(QString());
-        QVERIFY(wren && wren->isPending());
-        QCOMPARE(wren->meta(), OS("@wren-dev \u00B7 Viewer"));
-        QVERIFY(!wren->badge());
+        menu->close();
+        // Pending rows: meta with the role's label, no badge.
+        const SBPeopleRows::Entry* wren = m.rows()->entry(m.row(QString()));
+        QVERIFY(wren && wren->kind == SBPeopleRows::Entry::Kind::Invite);
+        QCOMPARE(wren->meta, OS("@wren-dev \u00B7 Viewer"));
+        QVERIFY(!m.rows()->badge(m.row(QString())));
         // Linus (false) and Margaret (absent) lack two-factor.
         QVERIFY(p->securityText().endsWith(QStringLiteral(" 2 people don't have it on yet and would lose access.")));
         QVERIFY(p->findChild<SBSwitch*>(QStringLiteral("require2faSwitch")));
@@ -170,12 +194,14 @@ private slots:
         SBMembersPanel* p = m.panel.get();
         QCOMPARE(p->standing(), PeopleRules::Standing::admin);
         QVERIFY(p->inviteButton());
-        QVERIFY(!m.row("Ada Lovelace")->findChild<SBRoleChip*>());      // own row
-        QVERIFY(!m.row("Sam Rivera")->findChild<SBRoleChip*>());        // another admin
-        QVERIFY(m.row("Linus Wu")->findChild<SBRoleChip*>());
-        SBRoleChip* jo = m.row("Jo Bloggs")->findChild<SBRoleChip*>();
-        QCOMPARE(jo->menu()->actions().size(), 2);
-        QCOMPARE(jo->menu()->actions().at(0)->text(), QStringLiteral("Developer"));
+        QVERIFY(!m.managed("Ada Lovelace")); // own row
+        QVERIFY(!m.managed("Sam Rivera"));   // another admin
+        QVERIFY(m.managed("Linus Wu"));
+        QMenu* jo = m.roleMenu("Jo Bloggs");
+        QVERIFY(jo);
+        QCOMPARE(jo->actions().size(), 2);
+        QCOMPARE(jo->actions().at(0)->text(), QStringLiteral("Developer"));
+        jo->close();
         // No switch for an admin: the state as text, and no count.
         QVERIFY(!p->findChild<SBSwitch*>());
         QCOMPARE(p->findChild<QLabel*>(QStringLiteral("require2faState"))->text(), QStringLiteral("On"));
@@ -188,15 +214,13 @@ private slots:
         QVERIFY(m.open("team-blog"));
         SBMembersPanel* p = m.panel.get();
         QVERIFY(!p->inviteButton());
-        QVERIFY(p->listWidget()->findChildren<SBRoleChip*>().isEmpty());
+        for (int r = 0; r < m.rows()->rows(); ++r)
+            QVERIFY(m.rows()->chipPart(r) < 0 && m.rows()->removePart(r) < 0);
         // The cancel button of a pending invitation is there all the same, and
         // the server's refusal goes to the toast.
-        SBIconButton* cancel = nullptr;
-        for (SBIconButton* b : p->listWidget()->findChildren<SBIconButton*>())
-            if (b->help() == QStringLiteral("Cancel invite"))
-                cancel = b;
-        QVERIFY(cancel);
-        QTest::mouseClick(cancel, Qt::LeftButton);
+        const auto [row, cancel] = m.rows()->find(SBPeopleRows::cancelName());
+        QVERIFY(row >= 0);
+        m.click(row, cancel);
         QVERIFY(waitUntil([&] { return !p->cancelling(); }));
         QCOMPARE(m.notice(), OS("Only owners and admins can cancel invites."));
         QCOMPARE(p->sent().size(), 1);
@@ -229,8 +253,7 @@ private slots:
     {
         Members m;
         QVERIFY(m.open("acme"));
-        SBRoleChip* chip = m.row("Linus Wu")->findChild<SBRoleChip*>();
-        chip->menu()->actions().at(2)->trigger(); // Viewer
+        m.roleMenu("Linus Wu")->actions().at(2)->trigger(); // Viewer
         QCOMPARE(m.panel->roleSaving(), OS("m-acme-linus"));
         QVERIFY(waitUntil([&] { return !m.panel->roleSaving(); }));
         const auto patches = sent(m.f.server(), "PATCH", "/api/projects/acme/members/");
@@ -276,12 +299,9 @@ private slots:
     {
         Members m;
         QVERIFY(m.open("acme"));
-        SBIconButton* trash = nullptr;
-        for (SBIconButton* b : m.row("Margaret Hamilton")->findChildren<SBIconButton*>())
-            if (b->help() == QStringLiteral("Remove Margaret Hamilton"))
-                trash = b;
-        QVERIFY(trash);
-        QTest::mouseClick(trash, Qt::LeftButton); // at once, no confirmation
+        const int margaret = m.row("Margaret Hamilton");
+        QCOMPARE(m.rows()->removePart(margaret), m.rows()->partNamed(margaret, QStringLiteral("Remove Margaret Hamilton")));
+        m.click(margaret, m.rows()->removePart(margaret)); // at once, no confirmation
         QCOMPARE(m.panel->removing(), OS("m-acme-margaret"));
         QVERIFY(waitUntil([&] { return !m.panel->removing(); }));
         const auto deletes = sent(m.f.server(), "DELETE", "/api/projects/acme/members/");
@@ -344,10 +364,9 @@ private slots:
         QVERIFY(waitUntil([&] { return !m.panel->cancelling(); }));
         QVERIFY(m.panel->sent().isEmpty());
         // With none left the section goes.
-        bool section = false;
-        for (QLabel* l : m.panel->listWidget()->findChildren<QLabel*>())
-            section |= l->text() == QStringLiteral("PENDING INVITES");
-        QVERIFY(!section);
+        QCOMPARE(m.rows()->rows(), 5); // the owner and the members, no label
+        for (int r = 0; r < m.rows()->rows(); ++r)
+            QVERIFY(m.rows()->entry(r)->kind != SBPeopleRows::Entry::Kind::InvitesLabel);
     }
 
     void requireTwoFactor()

@@ -138,8 +138,10 @@ void InboxBell::fetch(std::function<void()> done)
     }));
     inboxBellGet<SBInbox>(api, PeoplePaths::inbox(), this, join->part<SBInbox>([this, count](const Result<SBInbox>& r) {
         // The list and its unread count change together, or neither does.
+        // The bell keeps the latest alerts it asked for, in the server's
+        // order, however many the server sends.
         if (*count && r.ok()) {
-            m_inbox = r.value().items;
+            m_inbox = r.value().items.mid(0, AlertsKept);
             m_unread = (*count)->unread;
         }
     }));
@@ -151,7 +153,7 @@ void InboxBell::respondInvite(const QString& id, bool accept) { respond(false, i
 
 void InboxBell::respondTransfer(const QString& id, bool accept) { respond(true, id, accept); }
 
-void InboxBell::respond(bool transfer, const QString& id, bool accept)
+void InboxBell::respond(bool transfer, QString id, bool accept)
 {
     if (!m_session)
         return;

@@ -29,6 +29,8 @@ class InboxBell : public QAbstractButton {
     Q_OBJECT
 public:
     static constexpr int PollMs = 60000;
+    // The most alerts the bell keeps (and asks for).
+    static constexpr int AlertsKept = 20;
 
     InboxBell(Session* session, Nav* nav, QWidget* parent = nullptr);
     ~InboxBell() override;
@@ -73,7 +75,8 @@ protected:
 
 private:
     void refresh();
-    void respond(bool transfer, const QString& id, bool accept);
+    // `id` by value: the change it makes redraws the panel, whose cards may hold the caller's.
+    void respond(bool transfer, QString id, bool accept);
     void markRead(const QJsonObject& body);
 
     QPointer<Session> m_session;

@@ -7,11 +7,10 @@
 #include "kit/ShownText.h"
 #include "kit/Theme.h"
 #include "kit/ThemeGreys.h"
-#include "kit/controls/ElideLabel.h"
 #include "kit/controls/Label.h"
 #include "kit/feedback/PGBusy.h"
-#include "kit/frames/RoundedFrame.h"
 #include "user/people/InboxBell.h"
+#include "user/people/InboxCards.h"
 #include "user/people/PeopleStyle.h"
 #include "user/people/SBRunsText.h"
 
@@ -29,18 +28,8 @@
 
 namespace {
 
-QColor cardFill() { return Theme::alpha(Theme::grey(Theme::Grey::zinc900), 0.5); }
-
 // The most lines an alert's title takes.
 constexpr int inboxAlertTitleLines = 4;
-// A card's text is as wide as the panel inside its margins and the card's padding.
-constexpr int inboxCardTextWidth = InboxPanel::panelWidth - 2 * 8 - 2 * 12;
-
-// A rounded card with a fill and a 1 px border inside the same shape.
-class Card : public RoundedFrame {
-public:
-    Card(QColor fill, QColor stroke, QWidget* parent) : RoundedFrame(8, fill, stroke, parent) {}
-};
 
 // One alert: the whole row is a button.
 class AlertRow : public QAbstractButton {
@@ -109,67 +98,6 @@ private:
     bool m_unread;
 };
 
-// Accept or Decline: a symbol and a title on a tinted rounded fill.
-class ResponseButton : public QAbstractButton {
-public:
-    ResponseButton(const QString& title, const QString& icon, QColor tone, bool spinner, QWidget* parent)
-        : QAbstractButton(parent), m_title(ShownText::held(title)), m_icon(icon), m_tone(tone)
-    {
-        setText(ShownText::held(title));
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
-        setFixedHeight(28);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        if (spinner) {
-            m_spinner = new PGBusy(this);
-            m_spinner->setColor(tone);
-            m_spinner->setFixedSize(10, 10);
-        }
-    }
-    void setBusy(bool busy)
-    {
-        m_busy = busy;
-        if (m_spinner)
-            m_spinner->setVisible(busy);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), 7, 7);
-        p.fillPath(path, Theme::alpha(m_tone, 0.2));
-        if (hasFocus()) {
-            p.setPen(QPen(Theme::alpha(m_tone, 0.7), 1));
-            p.drawPath(path);
-        }
-        const QFont f = PGFont::system(12, QFont::Medium);
-        const QFontMetrics fm(f);
-        const int tw = ShownText::advance(fm, m_title);
-        const int total = 10 + 5 + tw;
-        int x = (width() - total) / 2;
-        const bool spin = m_busy && m_spinner;
-        if (spin)
-            m_spinner->move(x, (height() - 10) / 2);
-        else
-            p.drawPixmap(x, (height() - 10) / 2, Icons::pixmap(m_icon, m_tone, 10, devicePixelRatioF()));
-        x += 15;
-        p.setFont(f);
-        p.setPen(m_tone);
-        p.drawText(QRect(x, 0, tw + 2, height()), Qt::AlignVCenter | Qt::AlignLeft, m_title);
-    }
-    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
-
-private:
-    QString m_title;
-    QString m_icon;
-    QColor m_tone;
-    bool m_busy = false;
-    PGBusy* m_spinner = nullptr;
-};
-
 // A plain text button ("Mark all read").
 class TextButton : public QAbstractButton {
 public:
@@ -213,6 +141,32 @@ InboxPanel::InboxPanel(InboxBell* bell) : QFrame(bell, Qt::Popup), m_bell(bell)
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
     column->addWidget(m_scroll);
+
+    // The content stays: the alerts section and the "No pending invites"
+    // line are made again on each change, the cards change in place.
+    auto* content = new QWidget;
+    content->setAutoFillBackground(false);
+    m_content = content;
+    m_column = new QVBoxLayout(content);
+    m_column->setContentsMargins(8, 8, 8, 8);
+    m_column->setSpacing(0);
+    m_column->addWidget(heading(QStringLiteral("Pending Invites"), nullptr, content));
+    m_invites = new InboxCards(InboxCards::Kind::Invites,
+                               [bell](const QString& id, bool accept) { bell->respondInvite(id, accept); }, content);
+    m_column->addWidget(m_invites);
+    m_transfersBox = new QWidget(content);
+    auto* transfers = new QVBoxLayout(m_transfersBox);
+    transfers->setContentsMargins(0, 12, 0, 0);
+    transfers->setSpacing(0);
+    transfers->addWidget(heading(QStringLiteral("Ownership Transfers"), nullptr, m_transfersBox));
+    m_transfers = new InboxCards(InboxCards::Kind::Transfers,
+                                 [bell](const QString& id, bool accept) { bell->respondTransfer(id, accept); },
+                                 m_transfersBox);
+    transfers->addWidget(m_transfers);
+    m_column->addWidget(m_transfersBox);
+    m_column->addStretch(1);
+    m_scroll->setWidget(content);
+
     connect(bell, &InboxBell::changed, this, [this] {
         if (isVisible())
             rebuild();
@@ -292,74 +246,77 @@ QWidget* InboxPanel::heading(const QString& title, QWidget* accessory, QWidget* 
     return box;
 }
 
+QWidget* InboxPanel::alertsSection()
+{
+    InboxBell* bell = m_bell;
+    auto* box = new QWidget(m_content);
+    auto* col = new QVBoxLayout(box);
+    col->setContentsMargins(0, 0, 0, 12);
+    col->setSpacing(0);
+    QWidget* accessory = nullptr;
+    if (bell->unread() >= 1) {
+        auto* mark = new TextButton(QStringLiteral("Mark all read"));
+        mark->setObjectName(QStringLiteral("markAllRead"));
+        connect(mark, &QAbstractButton::clicked, bell, [bell] { bell->markAllRead(); });
+        accessory = mark;
+    }
+    col->addWidget(heading(QStringLiteral("Alerts"), accessory, box));
+    for (int i = 0; i < bell->inbox().size(); ++i) {
+        if (i > 0)
+            col->addSpacing(4);
+        col->addWidget(alertRow(bell->inbox().at(i), box));
+    }
+    return box;
+}
+
 void InboxPanel::rebuild()
 {
-    const int scrollY = m_scroll->verticalScrollBar()->value();
-    if (m_content) {
-        // Deleted later: the button that caused this change may still be running.
-        m_scroll->takeWidget();
-        m_content->hide();
-        m_content->deleteLater();
-    }
-    auto* content = new QWidget;
-    content->setAutoFillBackground(false);
-    m_content = content;
-    auto* col = new QVBoxLayout(content);
-    col->setContentsMargins(8, 8, 8, 8);
-    col->setSpacing(0);
-
     InboxBell* bell = m_bell;
-    if (!bell->inbox().isEmpty()) {
-        QWidget* accessory = nullptr;
-        if (bell->unread() >= 1) {
-            auto* mark = new TextButton(QStringLiteral("Mark all read"));
-            mark->setObjectName(QStringLiteral("markAllRead"));
-            connect(mark, &QAbstractButton::clicked, bell, [bell] { bell->markAllRead(); });
-            accessory = mark;
+    // Deleted later: the button that caused this change may still be running.
+    for (QPointer<QWidget>* old : {&m_alerts, &m_noInvites}) {
+        if (*old) {
+            (*old)->hide();
+            m_column->removeWidget(*old);
+            (*old)->setParent(nullptr); // out of the content at once
+            (*old)->deleteLater();
         }
-        col->addWidget(heading(QStringLiteral("Alerts"), accessory, content));
-        for (int i = 0; i < bell->inbox().size(); ++i) {
-            if (i > 0)
-                col->addSpacing(4);
-            col->addWidget(alertRow(bell->inbox().at(i), content));
-        }
-        col->addSpacing(12);
     }
-
-    col->addWidget(heading(QStringLiteral("Pending Invites"), nullptr, content));
+    if (!bell->inbox().isEmpty()) {
+        m_alerts = alertsSection();
+        m_column->insertWidget(0, m_alerts);
+    }
     if (bell->invites().isEmpty()) {
-        auto* none = Label::plain(QStringLiteral("No pending invites"), PGFont::system(12), Theme::faint(), content);
+        auto* none = Label::plain(QStringLiteral("No pending invites"), PGFont::system(12), Theme::faint(), m_content);
         none->setAlignment(Qt::AlignCenter);
         none->setObjectName(QStringLiteral("noInvites"));
-        col->addSpacing(14);
-        col->addWidget(none);
-        col->addSpacing(14);
-    } else {
-        for (int i = 0; i < bell->invites().size(); ++i) {
-            if (i > 0)
-                col->addSpacing(8);
-            col->addWidget(inviteCard(bell->invites().at(i), content));
-        }
+        none->setContentsMargins(0, 14, 0, 14);
+        m_column->insertWidget(m_column->indexOf(m_invites), none);
+        m_noInvites = none;
     }
 
-    if (!bell->transfers().isEmpty()) {
-        col->addSpacing(12);
-        col->addWidget(heading(QStringLiteral("Ownership Transfers"), nullptr, content));
-        for (int i = 0; i < bell->transfers().size(); ++i) {
-            if (i > 0)
-                col->addSpacing(8);
-            col->addWidget(transferCard(bell->transfers().at(i), content));
-        }
-    }
-    col->addStretch(1);
+    QList<InboxCards::Card> invites;
+    invites.reserve(bell->invites().size());
+    for (const SBPendingInvites::I& i : bell->invites())
+        invites.append({i.id, PeopleRules::displayName(i.inviter), PeopleRules::refName(i.project),
+                        bell->respondingInvite() == i.id});
+    m_invites->setCards(std::move(invites));
+    m_invites->setVisible(!bell->invites().isEmpty());
 
-    m_scroll->setWidget(content);
+    QList<InboxCards::Card> transfers;
+    transfers.reserve(bell->transfers().size());
+    for (const SBPendingTransfers::T& t : bell->transfers())
+        transfers.append({t.id, PeopleRules::displayName(t.from), PeopleRules::refName(t.project),
+                          bell->respondingTransfer() == t.id});
+    m_transfers->setCards(std::move(transfers));
+    m_transfersBox->setVisible(!bell->transfers().isEmpty());
+
     // As tall as the content, up to the cap; longer content scrolls.
-    const int wanted = col->heightForWidth(panelWidth) > 0 ? col->heightForWidth(panelWidth) : content->sizeHint().height();
+    m_column->activate();
+    const int wanted = m_column->hasHeightForWidth() ? m_column->heightForWidth(panelWidth)
+                                                     : m_content->sizeHint().height();
     m_scroll->setFixedHeight(std::min(wanted, maxHeight));
     m_scroll->setVerticalScrollBarPolicy(wanted > maxHeight ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     adjustSize();
-    m_scroll->verticalScrollBar()->setValue(scrollY);
     place();
 }
 
@@ -368,99 +325,4 @@ QWidget* InboxPanel::alertRow(const SBInboxItem& item, QWidget* parent)
     auto* row = new AlertRow(item, parent);
     connect(row, &QAbstractButton::clicked, m_bell, [bell = m_bell, item] { bell->openAlert(item); });
     return row;
-}
-
-QWidget* InboxPanel::responseButtons(bool busy, std::function<void(bool)> action, QWidget* parent)
-{
-    auto* box = new QWidget(parent);
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
-    auto* accept = new ResponseButton(QStringLiteral("Accept"), QStringLiteral("checkmark"), Theme::ok(), true, box);
-    accept->setObjectName(QStringLiteral("accept"));
-    accept->setBusy(busy);
-    auto* decline = new ResponseButton(QStringLiteral("Decline"), QStringLiteral("xmark.circle"), Theme::bad(), false, box);
-    decline->setObjectName(QStringLiteral("decline"));
-    row->addWidget(accept, 1);
-    row->addWidget(decline, 1);
-    connect(accept, &QAbstractButton::clicked, m_bell, [action] { action(true); });
-    connect(decline, &QAbstractButton::clicked, m_bell, [action] { action(false); });
-    if (busy) {
-        box->setEnabled(false);
-        auto* fade = new QGraphicsOpacityEffect(box);
-        fade->setOpacity(0.5);
-        box->setGraphicsEffect(fade);
-    }
-    return box;
-}
-
-namespace {
-
-// A workspace's name in a card's sentence: at most two lines' worth, its
-// start and its end, so the sentence around it stays in view.
-QString inboxCardName(const QString& name, const QFont& font)
-{
-    return ShownText::elided(QFontMetrics(font), name, Qt::ElideMiddle, 2 * inboxCardTextWidth);
-}
-
-QWidget* card(QColor stroke, const QString& icon, QColor iconTone, const QString& name, QList<SBRunsText::Run> line,
-              QWidget* buttons, QWidget* parent)
-{
-    auto* c = new Card(cardFill(), stroke, parent);
-    auto* col = new QVBoxLayout(c);
-    col->setContentsMargins(12, 12, 12, 12);
-    col->setSpacing(8);
-    auto* top = new QHBoxLayout;
-    top->setContentsMargins(0, 0, 0, 0);
-    top->setSpacing(6);
-    auto* symbol = new Label(c);
-    symbol->setPixmap(Icons::pixmap(icon, iconTone, 12, c->devicePixelRatioF()));
-    top->addWidget(symbol);
-    // One line: a longer name is elided and whole in the tooltip.
-    auto* who = new ElideLabel(Qt::ElideRight, c);
-    who->setBaseFont(PGFont::system(12, QFont::Medium));
-    Theme::setTextColor(who, PeopleStyle::lightColor());
-    who->setFullText(name);
-    who->setObjectName(QStringLiteral("who"));
-    top->addWidget(who, 1);
-    col->addLayout(top);
-    auto* text = new SBRunsText(std::move(line), c);
-    text->setObjectName(QStringLiteral("line"));
-    col->addWidget(text);
-    buttons->setParent(c);
-    col->addWidget(buttons);
-    return c;
-}
-
-} // namespace
-
-QWidget* InboxPanel::inviteCard(const SBPendingInvites::I& invite, QWidget* parent)
-{
-    const QFont f = PGFont::system(12);
-    const QFont strong = PGFont::system(12, QFont::Medium);
-    InboxBell* bell = m_bell;
-    const QString id = invite.id;
-    QWidget* buttons = responseButtons(bell->respondingInvite() == id,
-                                       [bell, id](bool accept) { bell->respondInvite(id, accept); }, nullptr);
-    return card(Theme::alpha(Theme::white(), 0.04), QStringLiteral("person.crop.circle"), Theme::faint(),
-                PeopleRules::displayName(invite.inviter),
-                {{QStringLiteral("invited you to join "), f, Theme::faint()},
-                 {inboxCardName(PeopleRules::refName(invite.project), strong), strong, Theme::text()}},
-                buttons, parent);
-}
-
-QWidget* InboxPanel::transferCard(const SBPendingTransfers::T& transfer, QWidget* parent)
-{
-    const QFont f = PGFont::system(12);
-    const QFont strong = PGFont::system(12, QFont::Medium);
-    InboxBell* bell = m_bell;
-    const QString id = transfer.id;
-    QWidget* buttons = responseButtons(bell->respondingTransfer() == id,
-                                       [bell, id](bool accept) { bell->respondTransfer(id, accept); }, nullptr);
-    return card(Theme::alpha(Theme::warn(), 0.2), QStringLiteral("arrow.right"), Theme::warn(),
-                PeopleRules::displayName(transfer.from),
-                {{QStringLiteral("wants to transfer ownership of "), f, Theme::faint()},
-                 {inboxCardName(PeopleRules::refName(transfer.project), strong), strong, Theme::text()},
-                 {QStringLiteral(" to you. Billing will move to you on accept."), f, Theme::faint()}},
-                buttons, parent);
 }

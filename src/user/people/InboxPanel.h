@@ -8,6 +8,7 @@
 #include <functional>
 
 class InboxBell;
+class InboxCards;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -15,7 +16,9 @@ class QVBoxLayout;
 // 560 px, with the alerts (when there are any), the pending invitations
 // (always) and the ownership transfers (when there are any). It draws from
 // the bell's state and redraws whenever it changes; a click outside closes
-// it and tells the bell.
+// it and tells the bell. The invitations and the transfers (as many as the
+// server lists) are painted cards (InboxCards) drawn only where in view; a
+// change keeps the keyboard's card and the cards in view on their entries.
 class InboxPanel : public QFrame {
     Q_OBJECT
 public:
@@ -27,8 +30,10 @@ public:
     void present();
     void dismiss();
 
-    // The content shown now (rebuilt on every change of the bell).
+    // The content shown now.
     QWidget* content() const { return m_content; }
+    InboxCards* inviteCards() const { return m_invites; }
+    InboxCards* transferCards() const { return m_transfers; }
 
     // A section heading: the title in capitals, then `accessory` at the right,
     // and a rule under them.
@@ -42,11 +47,17 @@ private:
     void rebuild();
     void place();
     QWidget* alertRow(const SBInboxItem& item, QWidget* parent);
-    QWidget* inviteCard(const SBPendingInvites::I& invite, QWidget* parent);
-    QWidget* transferCard(const SBPendingTransfers::T& transfer, QWidget* parent);
-    QWidget* responseButtons(bool busy, std::function<void(bool)> action, QWidget* parent);
+    QWidget* alertsSection();
 
     InboxBell* m_bell;
     QScrollArea* m_scroll;
     QPointer<QWidget> m_content;
+    QVBoxLayout* m_column = nullptr;
+    // Rebuilt on each change (at most 20 alerts): the alerts section and the
+    // "No pending invites" line.
+    QPointer<QWidget> m_alerts;
+    QPointer<QWidget> m_noInvites;
+    InboxCards* m_invites = nullptr;
+    QWidget* m_transfersBox = nullptr;
+    InboxCards* m_transfers = nullptr;
 };

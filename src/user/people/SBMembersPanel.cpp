@@ -11,7 +11,7 @@
 #include "kit/Theme.h"
 #include "kit/ThemeGreys.h"
 #include "kit/controls/Label.h"
-#include "kit/feedback/PGBusy.h"
+#include "kit/feedback/LoadingRow.h"
 #include "kit/feedback/PlainTip.h"
 #include "kit/panel/SBIconButton.h"
 #include "kit/panel/SBLabel.h"
@@ -19,8 +19,7 @@
 #include "kit/panel/SBSolidButton.h"
 #include "core/paths/PeoplePaths.h"
 #include "user/people/PeopleStyle.h"
-#include "user/people/SBPersonRow.h"
-#include "user/people/SBRoleChip.h"
+#include "user/people/SBPeopleRows.h"
 #include "user/people/SBSwitch.h"
 
 #include <QHBoxLayout>
@@ -79,9 +78,35 @@ SBMembersPanel::SBMembersPanel(const Workspace& target, Session* session, std::f
       m_loadScope(new RequestScope(this))
 {
     auto* content = new QWidget;
-    m_content = new QVBoxLayout(content);
-    m_content->setContentsMargins(0, 0, 0, 0);
-    m_content->setSpacing(0);
+    auto* contentColumn = new QVBoxLayout(content);
+    contentColumn->setContentsMargins(0, 0, 0, 0);
+    contentColumn->setSpacing(0);
+
+    // The first load: a spinner across the width, 40 px above and below.
+    m_loadingBox = new LoadingRow(LoadingRow::busy(QMargins(0, 40, 0, 40)), std::nullopt, content);
+    contentColumn->addWidget(m_loadingBox);
+
+    // The list: the banner, "People", the rows, "Security" and its row.
+    m_body = new QWidget(content);
+    m_bodyColumn = new QVBoxLayout(m_body);
+    m_bodyColumn->setContentsMargins(8, 0, 8, 12);
+    m_bodyColumn->setSpacing(0);
+    auto section = [this](const QString& title) {
+        auto* label = new SBLabel(title, m_body);
+        label->setContentsMargins(8, 12, 8, 6);
+        m_bodyColumn->addWidget(label);
+    };
+    section(QStringLiteral("People"));
+    m_rows = new SBPeopleRows({[this](const QString& id, const QString& role) { changeRole(id, role); },
+                               [this](const QString& id) { remove(id); },
+                               [this](const QString& id) { cancelInvite(id); }},
+                              m_body);
+    m_bodyColumn->addWidget(m_rows);
+    section(QStringLiteral("Security"));
+    m_securityHolder = new QVBoxLayout;
+    m_securityHolder->setContentsMargins(0, 0, 0, 0);
+    m_bodyColumn->addLayout(m_securityHolder);
+    contentColumn->addWidget(m_body);
 
     if (PeopleRules::mayInvite(m_standing)) {
         m_invite = new SBSolidButton(QStringLiteral("Invite member"), QStringLiteral("person.badge.plus"), Theme::brand(),
@@ -179,6 +204,7 @@ void SBMembersPanel::finishLoad()
     m_membersReply.reset();
     m_invitesReply.reset();
     m_loading = false;
+    m_loaded = true;
     render();
 }
 
@@ -281,95 +307,87 @@ void SBMembersPanel::setRequire2fa(bool on)
 void SBMembersPanel::render()
 {
     m_frame->setSubtitle(subtitle());
-
-    if (m_list) {
-        m_list->hide();
-        m_content->removeWidget(m_list);
-        m_list->deleteLater();
-    }
-    auto* list = new QWidget(m_frame->content());
-    m_list = list;
-    auto* col = new QVBoxLayout(list);
-    col->setSpacing(0);
-    if (m_loading) {
-        col->setContentsMargins(0, 40, 0, 40);
-        auto* spinner = new PGBusy(list);
-        col->addWidget(spinner, 0, Qt::AlignHCenter);
-        m_content->addWidget(list);
+    // The spinner alone during the first load; a later load keeps the rows
+    // (and the keyboard's place in them) until its replies are in.
+    const bool spinner = m_loading && !m_loaded;
+    m_loadingBox->setVisible(spinner);
+    m_body->setVisible(!spinner);
+    if (spinner)
         return;
+
+    if (m_banner) {
+        m_banner->hide();
+        m_bodyColumn->removeWidget(m_banner);
+        m_banner->deleteLater();
     }
-    col->setContentsMargins(8, 0, 8, 12);
     if (m_error) {
-        col->addSpacing(8);
-        col->addWidget(new Banner(*m_error, list));
-    }
-    auto section = [&](const QString& title) {
-        auto* label = new SBLabel(title, list);
-        label->setContentsMargins(8, 12, 8, 6);
-        col->addWidget(label);
-    };
-
-    section(QStringLiteral("People"));
-    if (m_owner) {
-        auto* ownerText = Label::plain(QStringLiteral("Owner"), PGFont::system(12), Theme::muted(), nullptr);
-        ownerText->setContentsMargins(8, 0, 8, 0);
-        col->addWidget(new SBPersonRow(m_owner->name.value_or(QString()), PeopleRules::memberMeta(*m_owner),
-                                       m_owner->twoFactor, isMe(*m_owner), false, ownerText, list));
-    }
-    for (const SBMembers::M& m : m_members)
-        col->addWidget(memberRow(m, list));
-
-    if (!m_sent.isEmpty()) {
-        section(QStringLiteral("Pending invites"));
-        for (const SBSentInvites::I& inv : m_sent) {
-            auto* trailing = new QWidget;
-            auto* t = new QHBoxLayout(trailing);
-            t->setContentsMargins(0, 0, 0, 0);
-            t->setSpacing(4);
-            auto* invited = Label::plain(QStringLiteral("Invited"), PGFont::system(11), Theme::faint(), trailing);
-            invited->setContentsMargins(6, 0, 6, 0);
-            t->addWidget(invited);
-            auto* cancel = new SBIconButton(QStringLiteral("xmark"), QStringLiteral("Cancel invite"), Theme::muted(), 30,
-                                            trailing);
-            cancel->setBusy(m_cancelling == inv.id);
-            connect(cancel, &QAbstractButton::clicked, this, [this, id = inv.id] { cancelInvite(id); });
-            t->addWidget(cancel);
-            const QString name = inv.invitee ? inv.invitee->name.value_or(QString()) : QString();
-            col->addWidget(new SBPersonRow(name, PeopleRules::inviteMeta(inv.invitee, inv.role), std::nullopt, false,
-                                           true, trailing, list));
-        }
+        auto* banner = new QWidget(m_body);
+        auto* b = new QVBoxLayout(banner);
+        b->setContentsMargins(0, 8, 0, 0);
+        b->addWidget(new Banner(*m_error, banner));
+        m_bodyColumn->insertWidget(0, banner);
+        m_banner = banner;
     }
 
-    section(QStringLiteral("Security"));
-    col->addWidget(securityRow(list));
-    m_content->addWidget(list);
+    m_rows->setEntries(entries());
+
+    // Deleted later: the switch that caused this change may still be running.
+    if (m_security) {
+        m_security->hide();
+        m_securityHolder->removeWidget(m_security);
+        m_security->deleteLater();
+    }
+    m_security = securityRow(m_body);
+    m_securityHolder->addWidget(m_security);
 }
 
-QWidget* SBMembersPanel::memberRow(const SBMembers::M& m, QWidget* parent)
+QList<SBPeopleRows::Entry> SBMembersPanel::entries() const
 {
-    const QString name = m.user.name.value_or(QString());
-    const bool me = isMe(m.user);
-    auto* trailing = new QWidget;
-    auto* t = new QHBoxLayout(trailing);
-    t->setContentsMargins(0, 0, 0, 0);
-    t->setSpacing(4);
-    if (PeopleRules::mayManage(m_standing, me, m.role)) {
-        auto* chip = new SBRoleChip(m.role, PeopleRules::roleChoices(m_standing), name, trailing);
-        chip->setSaving(m_roleSaving == m.id);
-        connect(chip, &SBRoleChip::chosen, this, [this, id = m.id](const QString& role) { changeRole(id, role); });
-        t->addWidget(chip);
-        auto* remove = new SBIconButton(QStringLiteral("trash"), QStringLiteral("Remove ") + name,
-                                        Theme::alpha(Theme::bad(), 0.7), 30, trailing);
-        remove->setBusy(m_removing == m.id);
-        connect(remove, &QAbstractButton::clicked, this, [this, id = m.id] { this->remove(id); });
-        t->addWidget(remove);
-    } else {
-        auto* role = Label::plain(SBRole::name(m.role), PGFont::system(12), Theme::muted(), trailing);
-        role->setContentsMargins(8, 0, 8, 0);
-        role->setToolTip(plainTip(m.role ? SBRole::hint().value(*m.role) : QString()));
-        t->addWidget(role);
+    using Entry = SBPeopleRows::Entry;
+    QList<Entry> out;
+    out.reserve(m_members.size() + m_sent.size() + 2);
+    if (m_owner) {
+        Entry e;
+        e.kind = Entry::Kind::Owner;
+        e.id = m_owner->id.value_or(QString());
+        e.name = m_owner->name.value_or(QString());
+        e.meta = PeopleRules::memberMeta(*m_owner);
+        e.twoFactor = m_owner->twoFactor;
+        e.me = isMe(*m_owner);
+        out << e;
     }
-    return new SBPersonRow(name, PeopleRules::memberMeta(m.user), m.user.twoFactor, me, false, trailing, parent);
+    const QStringList choices = PeopleRules::roleChoices(m_standing);
+    for (const SBMembers::M& m : m_members) {
+        Entry e;
+        e.kind = Entry::Kind::Member;
+        e.id = m.id;
+        e.name = m.user.name.value_or(QString());
+        e.meta = PeopleRules::memberMeta(m.user);
+        e.twoFactor = m.user.twoFactor;
+        e.me = isMe(m.user);
+        e.role = m.role;
+        e.manage = PeopleRules::mayManage(m_standing, e.me, m.role);
+        if (e.manage)
+            e.roleChoices = choices;
+        e.roleSaving = m_roleSaving == m.id;
+        e.busy = m_removing == m.id;
+        out << e;
+    }
+    if (!m_sent.isEmpty()) {
+        Entry label;
+        label.kind = Entry::Kind::InvitesLabel;
+        out << label;
+        for (const SBSentInvites::I& inv : m_sent) {
+            Entry e;
+            e.kind = Entry::Kind::Invite;
+            e.id = inv.id;
+            e.name = inv.invitee ? inv.invitee->name.value_or(QString()) : QString();
+            e.meta = PeopleRules::inviteMeta(inv.invitee, inv.role);
+            e.busy = m_cancelling == inv.id;
+            out << e;
+        }
+    }
+    return out;
 }
 
 QWidget* SBMembersPanel::securityRow(QWidget* parent)

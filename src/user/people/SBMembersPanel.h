@@ -6,6 +6,7 @@
 #include "core/records/Workspace.h"
 #include "core/records/people/SBMembers.h"
 #include "core/records/people/SBSentInvites.h"
+#include "user/people/SBPeopleRows.h"
 
 #include <QList>
 #include <QPointer>
@@ -17,7 +18,9 @@
 class RequestScope;
 class Call;
 class QVBoxLayout;
+class PGBusy;
 class SBPanelFrame;
+class SBPeopleRows;
 class SBSolidButton;
 class Session;
 
@@ -30,6 +33,12 @@ class Session;
 // (they finish after the panel has closed) and update the lists in place;
 // failures of a removal or cancellation go to the toast, failures of a role
 // or requirement change to the banner above the list.
+//
+// The people and the invitations (as many as the server lists) are painted
+// rows (SBPeopleRows): only the rows in view are drawn, and a change of the
+// lists keeps the keyboard's row and the rows in view on their people. The
+// first load shows the spinner; a later one keeps the rows in view until its
+// replies are in.
 class SBMembersPanel : public QWidget {
     Q_OBJECT
 public:
@@ -59,9 +68,12 @@ public:
     QString securityText() const;
     // Whether the member row is the signed-in user.
     bool isMe(const SBPerson& p) const;
-    // The rows shown now, in order (owner, members, invitations), for tests
-    // and accessibility tools.
-    QWidget* listWidget() const { return m_list; }
+    // The rows shown now, in order (owner, members, the invitations' label,
+    // invitations).
+    SBPeopleRows* rows() const { return m_rows; }
+    // The list's column: the banner, the labels, the rows and the Security
+    // section (hidden during the first load).
+    QWidget* listWidget() const { return m_body; }
 
     // --- actions ---
     void load();
@@ -72,7 +84,7 @@ public:
 
 private:
     void render();
-    QWidget* memberRow(const SBMembers::M& m, QWidget* parent);
+    QList<SBPeopleRows::Entry> entries() const;
     QWidget* securityRow(QWidget* parent);
     void finishLoad();
     void deleteRow(const ApiPath& path, const QString& id, std::optional<QString> SBMembersPanel::*busy,
@@ -100,8 +112,15 @@ private:
     std::optional<Result<SBSentInvites>> m_invitesReply;
     QPointer<Call> m_invitesCall;
 
+    bool m_loaded = false; // a load has ended: later loads keep the rows shown
+
     SBPanelFrame* m_frame;
-    QVBoxLayout* m_content;
-    QPointer<QWidget> m_list;
+    QWidget* m_loadingBox;
+    QWidget* m_body;
+    QVBoxLayout* m_bodyColumn;
+    QPointer<QWidget> m_banner;
+    SBPeopleRows* m_rows;
+    QPointer<QWidget> m_security;
+    QVBoxLayout* m_securityHolder;
     SBSolidButton* m_invite = nullptr;
 };
