@@ -20,6 +20,7 @@
 #include "core/TabContext.h"
 #include "core/servicecore/SCDeploymentItems.h"
 #include "kit/Theme.h"
+#include "kit/controls/PrimaryButton.h"
 #include "kit/frames/TabScroll.h"
 #include "user/tabs/servicecore/DeploymentsTab.h"
 #include "user/tabs/servicecore/OverviewActionsCard.h"

@@ -59,6 +59,7 @@
 #include "core/records/servicecore/SCUsageDashboard.h"
 #include "core/records/servicecore/SCVolume.h"
 #include "core/servicecore/SCChartMath.h"
+#include "core/servicecore/SCDeploymentItems.h"
 #include "core/servicecore/SCDeploymentsModel.h"
 #include "core/servicecore/SCDomainsModel.h"
 #include "core/servicecore/SCOverviewModel.h"
@@ -2383,6 +2384,54 @@ private slots:
         f.tick = 3;
         QCOMPARE(f.key(), QStringLiteral(" api |All|all|all|3")); // untrimmed: every keystroke counts
     }
+    // The history's model over a reload: the rows gone are removed, the new
+    // ones inserted at their places, the kept ones that changed signalled,
+    // never a reset; a busy key changes its deployment's rows only.
+    void deploymentItemsKeepTheirRows()
+    {
+        SCDeploymentItems items;
+        QList<SCDeployment> list;
+        for (int i = 0; i < 6; ++i)
+            list.append(dep(QStringLiteral("d%1").arg(i), QStringLiteral("success"), QStringLiteral("abc%1").arg(i)));
+        items.setList(list);
+        QCOMPARE(items.rowCount(), 6);
+        QSignalSpy resets(&items, &QAbstractItemModel::modelReset);
+        QSignalSpy removed(&items, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(&items, &QAbstractItemModel::rowsInserted);
+        QSignalSpy changed(&items, &QAbstractItemModel::dataChanged);
+        QList<SCDeployment> next = list;
+        next.removeAt(2);                                                        // d2 gone
+        next.prepend(dep(QStringLiteral("new"), QStringLiteral("queued"), {})); // one on top
+        next[4].status = QStringLiteral("failed");                               // d4 changed
+        items.setList(next);
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(removed.count(), 1);
+        QCOMPARE(removed.first().at(1).toInt(), 2);
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(inserted.first().at(1).toInt(), 0);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.first().at(0).toModelIndex().row(), 4);
+        QCOMPARE(items.list(), next);
+        QCOMPARE(items.rowOf(QStringLiteral("d4")), 4);
+        QCOMPARE(items.rowOf(QStringLiteral("d2")), -1);
+        changed.clear();
+        removed.clear();
+        inserted.clear();
+        items.setList(next); // the same list again: nothing moves
+        QCOMPARE(changed.count() + removed.count() + inserted.count() + resets.count(), 0);
+
+        items.setBusy({QStringLiteral("d3")});
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.last().at(0).toModelIndex().row(), items.rowOf(QStringLiteral("d3")));
+        QVERIFY(items.isBusy(items.rowOf(QStringLiteral("d3"))));
+        QVERIFY(!items.isBusy(0));
+        items.setBusy({QStringLiteral("d3")});
+        QCOMPARE(changed.count(), 1);
+        items.setBusy({});
+        QCOMPARE(changed.count(), 2);
+        QCOMPARE(items.data(items.index(items.rowOf(QStringLiteral("d3"))), SCDeploymentItems::BusyRole), QVariant(false));
+    }
+
     void branchMenu()
     {
         QList<SCDeployment> list{dep("1", {}, {}), dep("2", {}, {}), dep("3", {}, {}), dep("4", {}, {})};
@@ -2393,6 +2442,18 @@ private slots:
         QCOMPARE(M::branches(list, QStringLiteral("dev")), QStringList({"main", "dev"}));
         QCOMPARE(M::branches(list, QStringLiteral("gone")), QStringList({"gone", "main", "dev"}));
         QCOMPARE(M::branches({}, QStringLiteral("gone")), QStringList({"gone"}));
+        // A server that sends more than the query asked for: the menu holds
+        // the branches of the first 100 deployments, the chosen one first.
+        QList<SCDeployment> many;
+        for (int i = 0; i < 5000; ++i) {
+            many.append(dep(QStringLiteral("d%1").arg(i), QStringLiteral("success"), std::nullopt));
+            many.last().branch = QStringLiteral("b%1").arg(i);
+        }
+        const QStringList menu = M::branches(many, QStringLiteral("b4000"));
+        QCOMPARE(menu.size(), M::MenuDeployments + 1);
+        QCOMPARE(menu.first(), QStringLiteral("b4000"));
+        QCOMPARE(menu.at(1), QStringLiteral("b0"));
+        QCOMPARE(menu.last(), QStringLiteral("b99"));
     }
     // The first line of a text: whole for a label that elides and copies it,
     // and as a painted row shows it, never more than the slice a shown text

@@ -419,8 +419,8 @@ PaintedItems::Item SCDeploymentRows::paintedItem(int index) const
     item.enabled = p.enabled && (p.role != QAccessible::Button || p.pressable);
     if (p.pressable)
         item.actions = {QAccessibleActionInterface::pressAction()};
-    else if (part == 0)
-        item.actions = {QAccessibleActionInterface::setFocusAction()};
+    else if (part == 0) // the row: pressing it makes it current, as a click does
+        item.actions = {QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::setFocusAction()};
     return item;
 }
 
@@ -431,7 +431,8 @@ void SCDeploymentRows::paintedAction(int index, const QString& action)
     if (index < 0 || row > last)
         return;
     const int part = index % deploymentRowItems;
-    if (action == QAccessibleActionInterface::setFocusAction()) {
+    if (part == 0 && (action == QAccessibleActionInterface::setFocusAction()
+                      || action == QAccessibleActionInterface::pressAction())) {
         moveTo(row, m_button);
         return;
     }
