@@ -60,6 +60,7 @@
 #include "core/records/servicecore/SCVolume.h"
 #include "core/servicecore/SCChartMath.h"
 #include "core/servicecore/SCDeploymentItems.h"
+#include "core/servicecore/SCRecentDeployments.h"
 #include "core/servicecore/SCDeploymentsModel.h"
 #include "core/servicecore/SCDomainsModel.h"
 #include "core/servicecore/SCOverviewModel.h"
@@ -2430,6 +2431,47 @@ private slots:
         items.setBusy({});
         QCOMPARE(changed.count(), 2);
         QCOMPARE(items.data(items.index(items.rowOf(QStringLiteral("d3"))), SCDeploymentItems::BusyRole), QVariant(false));
+    }
+
+    // The Overview's reading of the deployments reply: the first five are
+    // kept of however many come; the reply is refused as SCDeploymentList
+    // refuses it (a bad element anywhere, a wrong activeId).
+    void recentDeploymentsKeepTheFirstFive_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("kept"); // -1: refused; -2: no list
+        const auto list = [](int n, const QByteArray& bad = {}, int at = -1) {
+            QByteArray out = "[";
+            for (int i = 0; i < n; ++i) {
+                if (i)
+                    out += ',';
+                out += i == at ? bad : QByteArray("{\"id\":\"d") + QByteArray::number(i) + "\",\"status\":\"success\"}";
+            }
+            return out + "]";
+        };
+        QTest::newRow("thousands") << QByteArray("{\"deployments\":" + list(3000) + "}") << 5;
+        QTest::newRow("three") << QByteArray("{\"deployments\":" + list(3) + "}") << 3;
+        QTest::newRow("bad element past the kept") << QByteArray("{\"deployments\":" + list(40, "{\"status\":1}", 30) + "}") << -1;
+        QTest::newRow("null element") << QByteArray("{\"deployments\":" + list(40, "null", 12) + "}") << -1;
+        QTest::newRow("activeId of another type") << QByteArray("{\"activeId\":3,\"deployments\":" + list(2) + "}") << -1;
+        QTest::newRow("not a list") << QByteArray("{\"deployments\":\"x\"}") << -1;
+        QTest::newRow("no list") << QByteArray("{}") << -2;
+    }
+    void recentDeploymentsKeepTheFirstFive()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, kept);
+        const std::optional<SCRecentDeployments> r = dec::parse<SCRecentDeployments>(body);
+        QCOMPARE(r.has_value(), kept != -1);
+        // The same reply as the Deployments tab reads it: the same verdict.
+        QCOMPARE(dec::parse<SCDeploymentList>(body).has_value(), r.has_value());
+        if (!r)
+            return;
+        QCOMPARE(r->deployments.has_value(), kept >= 0);
+        if (kept >= 0) {
+            QCOMPARE(int(r->deployments->size()), kept);
+            QCOMPARE(r->deployments->first().id, QStringLiteral("d0"));
+        }
     }
 
     void branchMenu()

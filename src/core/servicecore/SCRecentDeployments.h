@@ -22,6 +22,7 @@ struct SCRecentDeployments {
 
     static SCRecentDeployments read(const dec::Obj& o)
     {
+        o.opt<QString>("activeId"); // read as SCDeploymentList reads it: a wrong type fails the reply
         const QJsonValue v = o.raw("deployments");
         if (v.isUndefined() || v.isNull())
             return {};
