@@ -1,6 +1,9 @@
 #include "core/servicecore/SCDeploymentItems.h"
 
+#include "core/API.h"
 #include "core/servicecore/SCDeploymentsModel.h"
+
+#include <utility>
 
 SCDeploymentItems::SCDeploymentItems(QObject* parent) : KeptRowsModel<QAbstractListModel>(parent) {}
 
@@ -15,8 +18,9 @@ void SCDeploymentItems::setList(const QList<SCDeployment>& list)
     for (int i = 0; i < count; ++i)
         differs[i] = from.at(i) >= 0 && !(m_rows.at(i) == list.at(i));
     // The rows now hold what `list` holds: share its storage rather than keep
-    // a second copy of every deployment.
-    m_rows = list;
+    // a second copy of every deployment; the list they held is freed on a
+    // worker thread (thousands of records).
+    API::dropAside(std::exchange(m_rows, list));
     reindex();
     KeptRows::changedRuns(count, [&](int i) { return differs.at(i); },
                           [this](int first, int last) { emit dataChanged(index(first), index(last)); });

@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <utility>
 
 ServiceOverviewTab::ServiceOverviewTab(const TabContext& context, Session* session, QWidget* parent)
     : TabView(context, session, parent), m_poller(new Poller(PollMs, this)), m_volScope(new RequestScope(this)),
@@ -99,13 +100,15 @@ void ServiceOverviewTab::load(std::function<void()> done)
     // thread, and of the deployments only the rows shown are kept.
     const API& api = session()->api();
     const ApiPath b = ctx.ref.path();
+    // The lists replaced are freed on a worker thread as well.
     api.getAside<SCUptime>(ServicePaths::uptime(b, 24), this, join->part<SCUptime>([this](const Result<SCUptime>& r) {
-        m.uptime = r.ok() ? std::optional<SCUptime>(r.value()) : std::nullopt;
+        API::dropAside(std::exchange(m.uptime, r.ok() ? std::optional<SCUptime>(r.value()) : std::nullopt));
     }));
     api.getAside<SCMetricsHistory>(ServicePaths::metricsHistory(b, 24), this,
                                    join->part<SCMetricsHistory>([this](const Result<SCMetricsHistory>& r) {
-                                       m.history = r.ok() ? r.value().metrics.value_or(QList<SCMetricPoint>{})
-                                                          : QList<SCMetricPoint>{};
+                                       API::dropAside(std::exchange(
+                                           m.history, r.ok() ? r.value().metrics.value_or(QList<SCMetricPoint>{})
+                                                             : QList<SCMetricPoint>{}));
                                    }));
     api.get<SCMetrics>(ServicePaths::metrics(b), this, join->part<SCMetrics>([this](const Result<SCMetrics>& r) {
         m.latest = r.ok() ? std::optional<SCMetrics>(r.value()) : std::nullopt;
@@ -115,7 +118,8 @@ void ServiceOverviewTab::load(std::function<void()> done)
     }));
     api.getAside<SCVolumeList>(StoragePaths::volumes(b), this,
                                join->part<SCVolumeList>([this](const Result<SCVolumeList>& r) {
-                                   m.volumes = r.ok() ? r.value().volumes.value_or(QList<SCVolume>{}) : QList<SCVolume>{};
+                                   API::dropAside(std::exchange(
+                                       m.volumes, r.ok() ? r.value().volumes.value_or(QList<SCVolume>{}) : QList<SCVolume>{}));
                                }));
     api.getAside<SCRecentDeployments>(ServicePaths::deploymentsLatest(b, 8), this,
                                       join->part<SCRecentDeployments>([this](const Result<SCRecentDeployments>& r) {
