@@ -2394,9 +2394,11 @@ private slots:
         QList<SCDeployment> list;
         for (int i = 0; i < 6; ++i)
             list.append(dep(QStringLiteral("d%1").arg(i), QStringLiteral("success"), QStringLiteral("abc%1").arg(i)));
-        items.setList(list);
-        QCOMPARE(items.rowCount(), 6);
         QSignalSpy resets(&items, &QAbstractItemModel::modelReset);
+        items.setList(list); // nothing to keep: one reset
+        QCOMPARE(items.rowCount(), 6);
+        QCOMPARE(resets.count(), 1);
+        resets.clear();
         QSignalSpy removed(&items, &QAbstractItemModel::rowsRemoved);
         QSignalSpy inserted(&items, &QAbstractItemModel::rowsInserted);
         QSignalSpy changed(&items, &QAbstractItemModel::dataChanged);

@@ -12,6 +12,15 @@ void SCDeploymentItems::setList(const QList<SCDeployment>& list)
     const int count = int(list.size());
     const QList<int> from = KeptRows::match(
         int(m_rows.size()), count, [&](int i) { return m_rows.at(i).id; }, [&](int i) { return list.at(i).id; });
+    if (KeptRows::keepsNone(from)) {
+        // Nothing kept (the first load, another filter): one reset, not a
+        // removal and an insertion of thousands of rows.
+        beginResetModel();
+        API::dropAside(std::exchange(m_rows, list));
+        reindex();
+        endResetModel();
+        return;
+    }
     reshapeRows(m_rows, from, [&](int i) { return list.at(i); });
     // The kept rows take the reload's values; those that differ change.
     QList<bool> differs(count, false);
