@@ -59,6 +59,8 @@
 #include "core/records/servicecore/SCUsageDashboard.h"
 #include "core/records/servicecore/SCVolume.h"
 #include "core/servicecore/SCChartMath.h"
+#include "core/servicecore/SCDeploymentItems.h"
+#include "core/servicecore/SCRecentDeployments.h"
 #include "core/servicecore/SCDeploymentsModel.h"
 #include "core/servicecore/SCDomainsModel.h"
 #include "core/servicecore/SCOverviewModel.h"
@@ -2383,6 +2385,97 @@ private slots:
         f.tick = 3;
         QCOMPARE(f.key(), QStringLiteral(" api |All|all|all|3")); // untrimmed: every keystroke counts
     }
+    // The history's model over a reload: the rows gone are removed, the new
+    // ones inserted at their places, the kept ones that changed signalled,
+    // never a reset; a busy key changes its deployment's rows only.
+    void deploymentItemsKeepTheirRows()
+    {
+        SCDeploymentItems items;
+        QList<SCDeployment> list;
+        for (int i = 0; i < 6; ++i)
+            list.append(dep(QStringLiteral("d%1").arg(i), QStringLiteral("success"), QStringLiteral("abc%1").arg(i)));
+        QSignalSpy resets(&items, &QAbstractItemModel::modelReset);
+        items.setList(list); // nothing to keep: one reset
+        QCOMPARE(items.rowCount(), 6);
+        QCOMPARE(resets.count(), 1);
+        resets.clear();
+        QSignalSpy removed(&items, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(&items, &QAbstractItemModel::rowsInserted);
+        QSignalSpy changed(&items, &QAbstractItemModel::dataChanged);
+        QList<SCDeployment> next = list;
+        next.removeAt(2);                                                        // d2 gone
+        next.prepend(dep(QStringLiteral("new"), QStringLiteral("queued"), {})); // one on top
+        next[4].status = QStringLiteral("failed");                               // d4 changed
+        items.setList(next);
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(removed.count(), 1);
+        QCOMPARE(removed.first().at(1).toInt(), 2);
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(inserted.first().at(1).toInt(), 0);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.first().at(0).toModelIndex().row(), 4);
+        QCOMPARE(items.list(), next);
+        QCOMPARE(items.rowOf(QStringLiteral("d4")), 4);
+        QCOMPARE(items.rowOf(QStringLiteral("d2")), -1);
+        changed.clear();
+        removed.clear();
+        inserted.clear();
+        items.setList(next); // the same list again: nothing moves
+        QCOMPARE(changed.count() + removed.count() + inserted.count() + resets.count(), 0);
+
+        items.setBusy({QStringLiteral("d3")});
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.last().at(0).toModelIndex().row(), items.rowOf(QStringLiteral("d3")));
+        QVERIFY(items.isBusy(items.rowOf(QStringLiteral("d3"))));
+        QVERIFY(!items.isBusy(0));
+        items.setBusy({QStringLiteral("d3")});
+        QCOMPARE(changed.count(), 1);
+        items.setBusy({});
+        QCOMPARE(changed.count(), 2);
+        QCOMPARE(items.data(items.index(items.rowOf(QStringLiteral("d3"))), SCDeploymentItems::BusyRole), QVariant(false));
+    }
+
+    // The Overview's reading of the deployments reply: the first five are
+    // kept of however many come; the reply is refused as SCDeploymentList
+    // refuses it (a bad element anywhere, a wrong activeId).
+    void recentDeploymentsKeepTheFirstFive_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("kept"); // -1: refused; -2: no list
+        const auto list = [](int n, const QByteArray& bad = {}, int at = -1) {
+            QByteArray out = "[";
+            for (int i = 0; i < n; ++i) {
+                if (i)
+                    out += ',';
+                out += i == at ? bad : QByteArray("{\"id\":\"d") + QByteArray::number(i) + "\",\"status\":\"success\"}";
+            }
+            return out + "]";
+        };
+        QTest::newRow("thousands") << QByteArray("{\"deployments\":" + list(3000) + "}") << 5;
+        QTest::newRow("three") << QByteArray("{\"deployments\":" + list(3) + "}") << 3;
+        QTest::newRow("bad element past the kept") << QByteArray("{\"deployments\":" + list(40, "{\"status\":1}", 30) + "}") << -1;
+        QTest::newRow("null element") << QByteArray("{\"deployments\":" + list(40, "null", 12) + "}") << -1;
+        QTest::newRow("activeId of another type") << QByteArray("{\"activeId\":3,\"deployments\":" + list(2) + "}") << -1;
+        QTest::newRow("not a list") << QByteArray("{\"deployments\":\"x\"}") << -1;
+        QTest::newRow("no list") << QByteArray("{}") << -2;
+    }
+    void recentDeploymentsKeepTheFirstFive()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, kept);
+        const std::optional<SCRecentDeployments> r = dec::parse<SCRecentDeployments>(body);
+        QCOMPARE(r.has_value(), kept != -1);
+        // The same reply as the Deployments tab reads it: the same verdict.
+        QCOMPARE(dec::parse<SCDeploymentList>(body).has_value(), r.has_value());
+        if (!r)
+            return;
+        QCOMPARE(r->deployments.has_value(), kept >= 0);
+        if (kept >= 0) {
+            QCOMPARE(int(r->deployments->size()), kept);
+            QCOMPARE(r->deployments->first().id, QStringLiteral("d0"));
+        }
+    }
+
     void branchMenu()
     {
         QList<SCDeployment> list{dep("1", {}, {}), dep("2", {}, {}), dep("3", {}, {}), dep("4", {}, {})};
@@ -2393,6 +2486,18 @@ private slots:
         QCOMPARE(M::branches(list, QStringLiteral("dev")), QStringList({"main", "dev"}));
         QCOMPARE(M::branches(list, QStringLiteral("gone")), QStringList({"gone", "main", "dev"}));
         QCOMPARE(M::branches({}, QStringLiteral("gone")), QStringList({"gone"}));
+        // A server that sends more than the query asked for: the menu holds
+        // the branches of the first 100 deployments, the chosen one first.
+        QList<SCDeployment> many;
+        for (int i = 0; i < 5000; ++i) {
+            many.append(dep(QStringLiteral("d%1").arg(i), QStringLiteral("success"), std::nullopt));
+            many.last().branch = QStringLiteral("b%1").arg(i);
+        }
+        const QStringList menu = M::branches(many, QStringLiteral("b4000"));
+        QCOMPARE(menu.size(), M::MenuDeployments + 1);
+        QCOMPARE(menu.first(), QStringLiteral("b4000"));
+        QCOMPARE(menu.at(1), QStringLiteral("b0"));
+        QCOMPARE(menu.last(), QStringLiteral("b99"));
     }
     // The first line of a text: whole for a label that elides and copies it,
     // and as a painted row shows it, never more than the slice a shown text

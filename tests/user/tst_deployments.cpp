@@ -27,6 +27,7 @@
 #include "kit/feedback/PGTag.h"
 #include "user/tabs/servicecore/SCDeploymentRow.h"
 #include "user/tabs/servicecore/SCDeploymentRows.h"
+#include "core/servicecore/SCDeploymentItems.h"
 #include "core/servicecore/SCDeploymentsModel.h"
 #include "user/tabs/servicecore/SCLogSheet.h"
 #include "kit/controls/PGMiniButton.h"
@@ -54,6 +55,30 @@ CanvasNode service(const QString& slug = QStringLiteral("api"))
 
 const QString S = QStringLiteral("/api/projects/{ws}/services/{svc}");
 const QString ListPattern = S + QStringLiteral("/deployments");
+
+// `n` deployments as a server that ignores the limit sends them, each with
+// an id and a message of its own ("dep-0" first). Every fourth is building;
+// the last one failed, so its action is "Re-run".
+QJsonArray manyDeployments(int n, int from = 0)
+{
+    static const char* const statuses[] = {"success", "failed", "building", "success"};
+    QJsonArray out;
+    for (int i = from; i < from + n; ++i) {
+        QJsonObject d{{"id", QStringLiteral("dep-%1").arg(i)},
+                      {"status", i == from + n - 1 ? "failed" : statuses[i % 4]},
+                      {"commitHash", QStringLiteral("%1").arg(0xa000000 + i, 7, 16)},
+                      {"commitMessage", QStringLiteral("Change %1").arg(i)},
+                      {"branch", "main"},
+                      {"author", "dana"},
+                      {"environment", "production"},
+                      {"durationSec", 42 + i % 60},
+                      {"createdAt", "2026-12-01T10:00:00.000Z"}};
+        if (i == 3)
+            d.insert("isActive", true);
+        out.append(d);
+    }
+    return out;
+}
 
 } // namespace
 
@@ -104,7 +129,7 @@ private slots:
         QVERIFY(t->summary());
         QVERIFY(t->summary()->activeReleaseId); // the live release counts
         QVERIFY(!t->list().isEmpty());
-        QCOMPARE(t->rows().size(), t->list().size());
+        QCOMPARE(t->items()->rowCount(), t->list().size());
         QVERIFY(t->activeBlock());
         QCOMPARE(fx.timers.requested().count(DeploymentsTab::PollMs), 1);
 
@@ -239,9 +264,9 @@ private slots:
         holdA->release();
         QVERIFY(waitUntil([&] { return !t->isActing(a.id); }));
         QVERIFY(t->isActing(b.id)); // the first to finish leaves the other busy
-        const SCDeploymentRow* rowB = t->rowList()->row(b.id);
-        QVERIFY(rowB);
-        QVERIFY(!rowB->actionEnabled());
+        const int rowB = t->items()->rowOf(b.id);
+        QVERIFY(rowB >= 0);
+        QVERIFY(!t->rowList()->row(rowB).actionEnabled());
         t->askRedeploy(b); // refused while its own request runs
         QCOMPARE(fx.confirmer.openCount(), 0);
         holdB->release();
@@ -301,9 +326,6 @@ private slots:
         QVERIFY(waitUntil([&] { return t->loadsApplied() == 1; }));
         SCDeploymentRows* rows = t->rowList();
         QVERIFY(t->list().size() >= 2);
-        const auto logsOf = [&](int row) {
-            return rows->parts(row).at(rows->allRows().at(row).partOf(SCDeploymentRow::Button::Logs)).rect;
-        };
         const auto message = [](const SCDeployment& d) {
             return d.commitMessage.value_or(QStringLiteral("Deployment")).section(QLatin1Char('\n'), 0, 0);
         };
@@ -313,9 +335,12 @@ private slots:
             QTest::keyClick(t->logSheet(), Qt::Key_Escape);
             QVERIFY(waitUntil([&] { return !t->logSheet(); }));
         };
-        QTest::mouseClick(rows, Qt::LeftButton, {}, logsOf(1).center());
+        const QRect logs1 = rows->buttonRect(1, SCDeploymentRows::Button::Logs);
+        QVERIFY(!logs1.isEmpty());
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, logs1.center());
         QVERIFY(t->logSheet());
         QCOMPARE(t->logSheet()->title(), M::logTitleLoading(t->list().at(1)));
+        QCOMPARE(rows->currentRow(), 1); // the click made the row current
         closeSheet();
 
         // The list changes: row 0 now shows what the search found first.
@@ -323,11 +348,11 @@ private slots:
         fx.timers.advance(DeploymentsTab::SettleMs);
         QVERIFY(waitUntil([&] { return t->loadsApplied() == 2; }));
         QVERIFY(!t->list().isEmpty());
-        QCOMPARE(rows->allRows().size(), t->list().size());
+        QCOMPARE(t->items()->rowCount(), t->list().size());
         const SCDeployment first = t->list().at(0);
         rows->setFocus();
         rows->setCurrentRow(0);
-        QCOMPARE(rows->parts(0).at(rows->currentPart()).name, QStringLiteral("Logs"));
+        QCOMPARE(rows->currentButton(), SCDeploymentRows::Button::Logs);
         QTest::keyClick(rows, Qt::Key_Return);
         QVERIFY(t->logSheet());
         QCOMPARE(t->logSheet()->title(), M::logTitleLoading(first));
@@ -335,11 +360,15 @@ private slots:
 
         QAccessibleInterface* a = QAccessible::queryAccessibleInterface(rows);
         QVERIFY(a);
-        QCOMPARE(a->child(0)->role(), QAccessible::ListItem);
-        QCOMPARE(a->child(0)->text(QAccessible::Name), message(first));
-        QVERIFY(a->child(0)->text(QAccessible::Description).startsWith(M::shortHash(first.commitHash)));
+        int item = -1;
+        for (int i = 0; i < a->childCount() && item < 0; ++i)
+            if (a->child(i)->role() == QAccessible::ListItem)
+                item = i;
+        QVERIFY(item >= 0);
+        QCOMPARE(a->child(item)->text(QAccessible::Name), message(first));
+        QVERIFY(a->child(item)->text(QAccessible::Description).startsWith(M::shortHash(first.commitHash)));
         QAccessibleInterface* logs = nullptr;
-        for (int i = 1; i < a->childCount() && a->child(i)->role() != QAccessible::ListItem; ++i)
+        for (int i = item + 1; i < a->childCount() && a->child(i)->role() != QAccessible::ListItem; ++i)
             if (a->child(i)->text(QAccessible::Name) == QLatin1String("Logs"))
                 logs = a->child(i);
         QVERIFY(logs);
@@ -367,6 +396,99 @@ private slots:
         QCOMPARE(fx.opened.size(), 1);
         QVERIFY(fx.opened.first().toString().contains(QStringLiteral("/compare/") + *live.commitHash + QStringLiteral("...")));
         QVERIFY(fx.opened.first().userInfo().isEmpty());
+    }
+
+    // A server that ignores the limit: 5,000 deployments. The model holds
+    // them all; the view builds and exposes only the rows in view; End
+    // reaches the last and its buttons send that deployment's requests; a
+    // poll keeps the current row and the rows in view.
+    void thousandsOfDeployments()
+    {
+        constexpr int N = 5000;
+        const QJsonArray many = manyDeployments(N);
+        fx.server().script("GET", ListPattern, lp::Reply::json(QJsonObject{{"deployments", many}}), -1);
+        auto t = tab();
+        QVERIFY(waitUntil([&] { return t->loadsApplied() == 1; }));
+        SCDeploymentRows* rows = t->rowList();
+        QCOMPARE(t->items()->rowCount(), N);
+        QCOMPARE(t->list().size(), N);
+        t->grab(); // a paint
+
+        // What is built is bounded by the view, not by the list.
+        const int shown = SCDeploymentRows::MostRowsShown;
+        QVERIFY2(rows->builtRows() <= shown + 1, qPrintable(QString::number(rows->builtRows())));
+        QVERIFY(rows->height() <= (shown + 1) * SCDeploymentRow::height());
+        QVERIFY2(t->findChildren<QWidget*>().size() < 200, qPrintable(QString::number(t->findChildren<QWidget*>().size())));
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(rows);
+        QVERIFY(a);
+        QVERIFY2(a->childCount() <= 5 * (shown + 1) + 10, qPrintable(QString::number(a->childCount())));
+
+        // End: the last row is current and in view, and read as an item.
+        rows->setFocus();
+        QTest::keyClick(rows, Qt::Key_End);
+        QCOMPARE(rows->currentRow(), N - 1);
+        QVERIFY(!rows->buttonRect(N - 1, SCDeploymentRows::Button::Logs).isEmpty());
+        bool lastRead = false;
+        for (int i = 0; i < a->childCount(); ++i)
+            lastRead = lastRead || a->child(i)->text(QAccessible::Name) == QStringLiteral("Change %1").arg(N - 1);
+        QVERIFY(lastRead);
+        QVERIFY(a->childCount() <= 5 * (shown + 1) + 10);
+        // Page Up, Page Down and Home move through the list.
+        QTest::keyClick(rows, Qt::Key_PageUp);
+        QVERIFY(rows->currentRow() < N - 1 && rows->currentRow() >= N - 1 - shown);
+        QTest::keyClick(rows, Qt::Key_PageDown);
+        QCOMPARE(rows->currentRow(), N - 1);
+        QTest::keyClick(rows, Qt::Key_Home);
+        QCOMPARE(rows->currentRow(), 0);
+        QVERIFY(!rows->buttonRect(0, SCDeploymentRows::Button::Logs).isEmpty());
+
+        // A poll: two new deployments on top, one gone above the view and
+        // one changed in it. The current row stays on its deployment, the
+        // rows in view stay in view, nothing is built anew but what shows.
+        rows->setCurrentRow(2500, SCDeploymentRows::Button::Action);
+        const int top = int(rows->firstVisibleRow());
+        const QString topId = t->items()->deployment(top).id;
+        QJsonArray next = manyDeployments(2, N);
+        for (int i = 0; i < N; ++i)
+            if (i != 10)
+                next.append(many.at(i));
+        QJsonObject changed = next.at(2 + 2499).toObject(); // dep-2500
+        QCOMPARE(changed.value("id").toString(), QStringLiteral("dep-2500"));
+        changed.insert("status", "failed");
+        next[2 + 2499] = changed;
+        fx.server().script("GET", ListPattern, lp::Reply::json(QJsonObject{{"deployments", next}}), -1);
+        QSignalSpy resets(t->items(), &QAbstractItemModel::modelReset);
+        fx.timers.advance(DeploymentsTab::PollMs);
+        QVERIFY(waitUntil([&] { return t->loadsApplied() == 2; }));
+        QCOMPARE(t->items()->rowCount(), N + 1);
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(t->items()->deployment(rows->currentRow()).id, QStringLiteral("dep-2500"));
+        QCOMPARE(rows->currentButton(), SCDeploymentRows::Button::Action);
+        QCOMPARE(t->items()->deployment(int(rows->firstVisibleRow())).id, topId);
+        QCOMPARE(rows->row(rows->currentRow()).actionText(), QStringLiteral("Re-run"));
+
+        // End, then the last row's buttons: its logs, then its re-run.
+        QTest::keyClick(rows, Qt::Key_End);
+        const SCDeployment last = t->items()->deployment(N);
+        QCOMPARE(last.id, QStringLiteral("dep-%1").arg(N - 1));
+        QTest::keyClick(rows, Qt::Key_Left);
+        QTest::keyClick(rows, Qt::Key_Return);
+        QVERIFY(t->logSheet());
+        QCOMPARE(t->logSheet()->title(), QStringLiteral("Change %1").arg(N - 1));
+        QVERIFY(waitUntil([&] {
+            return fx.server().count("GET", S + QStringLiteral("/deployments/") + last.id) == 1;
+        }));
+        QVERIFY(waitUntil([&] { return t->logSheet() && !t->logSheet()->isLoading(); }));
+        QTest::keyClick(t->logSheet(), Qt::Key_Escape);
+        QVERIFY(waitUntil([&] { return !t->logSheet(); }));
+        QTest::keyClick(rows, Qt::Key_Right);
+        QTest::keyClick(rows, Qt::Key_Return);
+        QCOMPARE(fx.confirmer.asked().last().title,
+                 QStringLiteral("Re-deploy commit ") + *last.commitHash + QStringLiteral("?"));
+        QVERIFY(fx.confirmer.answer(true));
+        QVERIFY(waitUntil([&] { return !t->isActing(last.id); }));
+        QCOMPARE(fx.server().count("POST", S + QStringLiteral("/deployments/") + last.id + QStringLiteral("/redeploy")), 1);
+        QCOMPARE(fx.server().count("POST", S + QStringLiteral("/deployments/{dep}/redeploy")), 1);
     }
 
     // --- texts of megabytes -----------------------------------------------
@@ -420,8 +542,9 @@ private slots:
 
         // Each row holds its message's slice and draws no more, however wide.
         SCDeploymentRows* rows = t->rowList();
-        QCOMPARE(rows->allRows().size(), list.size());
-        for (const SCDeploymentRow& row : rows->allRows()) {
+        QCOMPARE(t->items()->rowCount(), list.size());
+        for (int i = 0; i < t->items()->rowCount(); ++i) {
+            const SCDeploymentRow row = rows->row(i);
             for (const int width : {rows->width(), 20000}) {
                 DrawnText drawn(QSize(width, SCDeploymentRow::height()));
                 QPainter p(&drawn);

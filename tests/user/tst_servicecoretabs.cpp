@@ -17,6 +17,8 @@
 #include "kit/Confirmer.h"
 #include "kit/controls/PGIcon.h"
 #include "kit/feedback/StatusLine.h"
+#include "kit/frames/TabScroll.h"
+#include "core/Call.h"
 #include "user/drawer/TabContext.h"
 #include "user/tabs/UsageTab.h"
 #include "user/tabs/servicecore/OverviewActionsCard.h"
@@ -34,6 +36,8 @@
 #include "user/tabs/servicecore/UsageChartCard.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QScrollBar>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMessageBox>
@@ -131,7 +135,8 @@ private slots:
                               "/api/projects/acme/services/api/deployments?limit=8"})
             QCOMPARE(countTarget(t), 1);
         QCOMPARE(tab->model().svc->cpuLimit, std::optional<double>(1));
-        QCOMPARE(tab->model().deps.size(), 8);
+        // Eight came; the tab keeps the five it shows.
+        QCOMPARE(tab->model().deps.size(), OverviewDeploymentsCard::MaxRows);
         QCOMPARE(tab->deployments()->rowCount(), OverviewDeploymentsCard::MaxRows);
 
         fx.timers.advance(ServiceOverviewTab::PollMs - 1);
@@ -211,6 +216,89 @@ private slots:
         for (const lp::Request& r : fx.server().journal())
             QVERIFY(!r.target.contains("/volumes/../") && !r.target.contains("/volumes/%2E%2E"));
         QCOMPARE(countTarget("/api/projects/acme/services/api/usage"), 3); // ".." never reached the service
+    }
+
+    // Every list of the Overview at 5,000 rows (a server that ignores the
+    // deployments' limit): the tab keeps the five deployments it shows and
+    // the volumes' figures, builds no more widgets than with a few rows, asks
+    // for the active volumes' usage a few at a time, and a poll leaves the
+    // page where it was.
+    void thousandsOfRows()
+    {
+        constexpr int N = 5000;
+        constexpr int Active = 40;
+        QJsonArray deps, volumes, points, checks;
+        for (int i = 0; i < N; ++i) {
+            deps.append(QJsonObject{{"id", QStringLiteral("dep-%1").arg(i)}, {"status", i % 3 ? "success" : "failed"},
+                                    {"commitHash", QStringLiteral("abc%1").arg(i)},
+                                    {"commitMessage", QStringLiteral("Change %1").arg(i)},
+                                    {"createdAt", "2026-12-01T10:00:00.000Z"}});
+            volumes.append(QJsonObject{{"id", QStringLiteral("vol-%1").arg(i)}, {"name", QStringLiteral("data-%1").arg(i)},
+                                       {"sizeGB", 1}, {"status", i < Active ? "active" : "detached"}});
+            points.append(QJsonObject{{"timestamp", "2026-12-01T10:00:00.000Z"}, {"cpuPercent", i % 50}, {"memoryMB", 100 + i % 7}});
+            checks.append(QJsonObject{{"ok", true}, {"responseMs", 100 + i % 40}, {"checkedAt", "2026-12-01T10:00:00.000Z"}});
+        }
+        fx.server().script("GET", S + QStringLiteral("/deployments"), lp::Reply::json(QJsonObject{{"deployments", deps}}), -1);
+        fx.server().script("GET", S + QStringLiteral("/volumes"), lp::Reply::json(QJsonObject{{"volumes", volumes}}), -1);
+        fx.server().script("GET", S + QStringLiteral("/metrics/history"), lp::Reply::json(QJsonObject{{"metrics", points}}), -1);
+        fx.server().script("GET", S + QStringLiteral("/uptime"),
+                           lp::Reply::json(QJsonObject{{"uptimePercent", 99.5}, {"checks", checks}}), -1);
+        auto hold = std::make_shared<lp::Hold>();
+        fx.server().script("GET", S + QStringLiteral("/volumes/{vol}/usage"),
+                           lp::Reply::held(lp::Reply::json(QJsonObject{{"usedGB", 0.5}}), hold), -1);
+        auto tab = overview();
+        QVERIFY(waitUntil([&] { return tab->model().loaded; }));
+
+        // The kept rows and figures.
+        QCOMPARE(tab->model().deps.size(), OverviewDeploymentsCard::MaxRows);
+        QCOMPARE(tab->model().deps.first().id, QStringLiteral("dep-0"));
+        QCOMPARE(tab->deployments()->rowCount(), OverviewDeploymentsCard::MaxRows);
+        QCOMPARE(tab->model().volumes.size(), N);
+        QCOMPARE(tab->infoGrid()->allocatedLine()->value(), QStringLiteral("5,000 GB"));
+
+        // The usage of the 40 active volumes: a few requests at a time (the
+        // first ones wait at the platform; no more are open meanwhile).
+        const auto open = [&] { return int(tab->findChildren<Call*>().size()); };
+        QVERIFY(waitUntil([&] { return hold->waiting() >= 1; }));
+        QVERIFY2(open() <= ServiceOverviewTab::VolumeUsageAtOnce, qPrintable(QString::number(open())));
+        QVERIFY(open() > 0);
+        hold->release();
+        QVERIFY(waitUntil([&] { return tab->model().volUsedGB.value_or(0) > 0; }));
+        QCOMPARE(count(QStringLiteral("/volumes/{vol}/usage")), Active);
+        QVERIFY(qAbs(*tab->model().volUsedGB - Active * 0.5) < Active * 0.07); // each read moves a little
+
+        // Widgets and accessible children: bounded, whatever the lists hold.
+        tab->grab();
+        QVERIFY2(tab->findChildren<QWidget*>().size() < 320, qPrintable(QString::number(tab->findChildren<QWidget*>().size())));
+        int items = 0;
+        std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* i) {
+            for (int c = 0; i && c < i->childCount() && items < 10000; ++c) {
+                ++items;
+                walk(i->child(c));
+            }
+        };
+        walk(QAccessible::queryAccessibleInterface(tab.get()));
+        QVERIFY2(items < 400, qPrintable(QString::number(items)));
+
+        // A poll with a new deployment on top: the page stays where it was,
+        // the card shows the new five.
+        TabScroll* page = tab->findChild<TabScroll*>();
+        QVERIFY(page);
+        QScrollBar* bar = page->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        bar->setValue(bar->maximum() / 2);
+        const int at = bar->value();
+        deps.prepend(QJsonObject{{"id", "dep-new"}, {"status", "building"}, {"commitMessage", "New"}});
+        fx.server().script("GET", S + QStringLiteral("/deployments"), lp::Reply::json(QJsonObject{{"deployments", deps}}), -1);
+        const int uptimes = count(QStringLiteral("/uptime"));
+        fx.timers.advance(ServiceOverviewTab::PollMs);
+        QVERIFY(waitUntil([&] { return count(QStringLiteral("/uptime")) == uptimes + 1 && !tab->poller()->isRunning(); }));
+        QVERIFY(waitUntil([&] { return tab->model().deps.first().id == QLatin1String("dep-new"); }));
+        QCOMPARE(tab->model().deps.size(), OverviewDeploymentsCard::MaxRows);
+        QCOMPARE(tab->quickActions()->deployButton()->text(), QStringLiteral("Building…"));
+        QCoreApplication::processEvents();
+        QCOMPARE(bar->value(), at);
+        QCOMPARE(count(QStringLiteral("/volumes/{vol}/usage")), Active); // the same volumes: no new pass
     }
 
     void deployAsksThenRunsAndRefreshes()

@@ -54,7 +54,7 @@ QStringList SCDeploymentsModel::branches(const QList<SCDeployment>& list, const 
 {
     QStringList out;
     QSet<QString> seen;
-    for (const SCDeployment& d : list) {
+    for (const SCDeployment& d : list.mid(0, MenuDeployments)) {
         if (!d.branch || seen.contains(*d.branch))
             continue;
         seen.insert(*d.branch);

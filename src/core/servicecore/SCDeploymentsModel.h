@@ -36,7 +36,10 @@ public:
     static const QStringList& statusTabs();
 
     // The branch menu: the branches of the list in first-seen order, with the
-    // chosen one in front when the list no longer holds it.
+    // chosen one in front when the list no longer holds it. The branches of
+    // the first MenuDeployments deployments only (what the list query asks
+    // for): a server that sends thousands does not make a menu of thousands.
+    static constexpr int MenuDeployments = 100;
     static QStringList branches(const QList<SCDeployment>& list, const QString& chosen);
 
     // The six summary tiles; absent figures read "—" (Active Release "0").

@@ -29,7 +29,7 @@ struct SCOverviewModel {
     std::optional<SCUsage> usage;
     QList<SCVolume> volumes;
     std::optional<double> volUsedGB;
-    QList<SCDeployment> deps;
+    QList<SCDeployment> deps; // the first deployments only (SCRecentDeployments::Kept)
     bool loaded = false;
     std::optional<Action> acting;
     std::optional<Action> pending;

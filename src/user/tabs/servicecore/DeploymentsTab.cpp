@@ -9,6 +9,7 @@
 #include "core/UrlOpener.h"
 #include "core/Join.h"
 #include "core/paths/ServicePaths.h"
+#include "core/servicecore/SCDeploymentItems.h"
 #include "kit/Confirmer.h"
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
@@ -152,8 +153,9 @@ DeploymentsTab::DeploymentsTab(const TabContext& context, Session* session, QWid
     connect(refreshButton, &QAbstractButton::clicked, this, [this] { refresh(); });
     head->addWidget(refreshButton);
     m_cardCol->addWidget(m_historyHead);
-    // The history (at most 100 rows), painted.
-    m_rowList = new SCDeploymentRows(m_card);
+    // The history: as many rows as the server sends, built only in view.
+    m_items = new SCDeploymentItems(this);
+    m_rowList = new SCDeploymentRows(m_items, m_card);
     m_rowList->setOnPress([this](const SCDeployment& d, SCDeploymentRow::Button b) {
         if (b == SCDeploymentRow::Button::Logs)
             openLogs(d);
@@ -180,7 +182,8 @@ void DeploymentsTab::contextChanged() { redraw(); }
 // The repository address: the service's own, else the canvas record's.
 void DeploymentsTab::loadRepo()
 {
-    session()->api().get<SCServiceResp>(ctx.ref.path(), this, [this](const Result<SCServiceResp>& r) {
+    // The record holds the service's variables, as many as it has: read aside.
+    session()->api().getAside<SCServiceResp>(ctx.ref.path(), this, [this](const Result<SCServiceResp>& r) {
         if (r.ok() && r.value().service.repoUrl)
             m_repoUrl = r.value().service.repoUrl;
         else if (const ServiceItem* s = ctx.node.service())
@@ -254,7 +257,11 @@ void DeploymentsTab::load(std::function<void()> done) { loadWith(this, std::move
 
 void DeploymentsTab::loadWith(QObject* owner, std::function<void()> done)
 {
-    auto join = Join::make([this, done] {
+    auto listed = std::make_shared<bool>(false);
+    auto join = Join::make([this, done, listed] {
+        // The history's rows follow the list in place (KeptRows).
+        if (*listed)
+            m_items->setList(m_list);
         m_loading = false;
         ++m_applied;
         redraw();
@@ -266,12 +273,15 @@ void DeploymentsTab::loadWith(QObject* owner, std::function<void()> done)
                              join->part<SCDeploySummary>([this](const Result<SCDeploySummary>& r) {
                                  m_summary = r.ok() ? std::optional(r.value()) : std::nullopt;
                              }));
-    // Up to 100 deployments with texts the server chooses: a long reply is
-    // decoded off the GUI thread.
+    // As many deployments as the server sends (it may not keep to the
+    // limit), with texts it chooses: a long reply is decoded off the GUI
+    // thread.
     const ApiPath listPath = ServicePaths::deployments(ctx.ref.path(), m_filter.query());
-    auto applyList = join->part<SCDeploymentList>([this](const Result<SCDeploymentList>& r) {
-        if (r.ok())
-            m_list = r.value().deployments.value_or(QList<SCDeployment>{});
+    auto applyList = join->part<SCDeploymentList>([this, listed](const Result<SCDeploymentList>& r) {
+        if (!r.ok())
+            return;
+        m_list = r.value().deployments.value_or(QList<SCDeployment>{});
+        *listed = true;
     });
     api.send(listPath, owner)->then(owner, [listPath, owner, applyList](const HttpResult& r) {
         API::decodeAside<SCDeploymentList>(listPath, r, ErrorRule::Client, owner, applyList);
@@ -490,8 +500,9 @@ void DeploymentsTab::redraw()
 
 void DeploymentsTab::redrawList()
 {
-    // The live release block is rebuilt from the loaded list; the rows (at
-    // most 100, painted) are set again when the list or a busy key changed.
+    // The live release block is rebuilt from the loaded list; the rows
+    // follow the list as each load applies it, and a busy key changes the
+    // rows of its deployment only.
     if (m_activeBlock) {
         m_activeBlock->hide();
         m_activeBlock->deleteLater();
@@ -534,15 +545,5 @@ void DeploymentsTab::redrawList()
 
     m_rowList->setVisible(!m_list.isEmpty());
     m_noRows->setVisible(m_list.isEmpty() && !m_loading);
-    const RowsKey key{m_list, m_acting};
-    if (m_rowsKey == key)
-        return;
-    m_rowsKey = key;
-    QList<SCDeploymentRow> rows;
-    rows.reserve(m_list.size());
-    for (const SCDeployment& d : m_list)
-        rows.append(SCDeploymentRow(d, m_acting.contains(d.id)));
-    m_rowList->setRows(std::move(rows));
+    m_items->setBusy(m_acting);
 }
-
-const QList<SCDeploymentRow>& DeploymentsTab::rows() const { return m_rowList->allRows(); }

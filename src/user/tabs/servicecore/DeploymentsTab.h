@@ -20,7 +20,7 @@ class QAbstractButton;
 class QLineEdit;
 class QVBoxLayout;
 class RequestScope;
-class SCDeploymentRow;
+class SCDeploymentItems;
 class SCDeploymentRows;
 class PGPlainButton;
 class SCTiles;
@@ -83,7 +83,7 @@ public:
     SCTiles* tiles() const { return m_tiles; }
     QWidget* activeBlock() const { return m_activeBlock; }
     SCDeploymentRows* rowList() const { return m_rowList; }
-    const QList<SCDeploymentRow>& rows() const;
+    SCDeploymentItems* items() const { return m_items; }
     SCLogSheet* logSheet() const { return m_sheet; }
 
 protected:
@@ -139,13 +139,7 @@ private:
     QWidget* m_historyHead;
     QWidget* m_countLabel;
     Spinner* m_headSpinner;
+    SCDeploymentItems* m_items;
     SCDeploymentRows* m_rowList;
     QWidget* m_noRows;
-    // What the rows were last drawn from.
-    struct RowsKey {
-        QList<SCDeployment> list;
-        QSet<QString> acting;
-        bool operator==(const RowsKey&) const = default;
-    };
-    std::optional<RowsKey> m_rowsKey;
 };

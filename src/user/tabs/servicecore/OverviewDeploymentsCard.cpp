@@ -38,7 +38,11 @@ int OverviewDeploymentsCard::rowCount() const { return m_count; }
 
 void OverviewDeploymentsCard::show(const SCOverviewModel& m)
 {
-    // At most five small rows: rebuilt on every pass.
+    // At most five small rows: built again when what they show changed.
+    const QList<SCDeployment> shown = m.deps.mid(0, MaxRows);
+    if (m_shown == shown)
+        return;
+    m_shown = shown;
     if (m_rows) {
         m_rows->hide();
         m_rows->deleteLater();
@@ -50,8 +54,8 @@ void OverviewDeploymentsCard::show(const SCOverviewModel& m)
     m_count = 0;
     if (m.deps.isEmpty())
         col->addWidget(new Empty(QStringLiteral("No deployments yet"), m_rows));
-    for (int i = 0; i < m.deps.size() && i < MaxRows; ++i) {
-        const SCDeployment& d = m.deps.at(i);
+    for (int i = 0; i < shown.size(); ++i) {
+        const SCDeployment& d = shown.at(i);
         auto* row = new Row(m_rows);
         row->addWidget(new SCDeployIcon(d.status, row));
         auto* text = new QVBoxLayout;

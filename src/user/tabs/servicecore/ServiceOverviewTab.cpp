@@ -7,6 +7,7 @@
 #include "core/Session.h"
 #include "core/paths/ServicePaths.h"
 #include "core/paths/StoragePaths.h"
+#include "core/servicecore/SCRecentDeployments.h"
 #include "kit/Confirmer.h"
 #include "kit/feedback/StatusLine.h"
 #include "kit/frames/TabScroll.h"
@@ -24,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <utility>
 
 ServiceOverviewTab::ServiceOverviewTab(const TabContext& context, Session* session, QWidget* parent)
     : TabView(context, session, parent), m_poller(new Poller(PollMs, this)), m_volScope(new RequestScope(this)),
@@ -72,7 +74,8 @@ void ServiceOverviewTab::contextChanged() { redraw(); }
 
 void ServiceOverviewTab::loadService(std::function<void()> then)
 {
-    session()->api().get<SCServiceResp>(ctx.ref.path(), this, [this, then](const Result<SCServiceResp>& r) {
+    // The record holds the service's variables, as many as it has: read aside.
+    session()->api().getAside<SCServiceResp>(ctx.ref.path(), this, [this, then](const Result<SCServiceResp>& r) {
         if (r.ok()) {
             m.svc = r.value().service;
             m.svcError.reset();
@@ -87,34 +90,42 @@ void ServiceOverviewTab::load(std::function<void()> done)
 {
     // Six sources together; all six are assigned at once when the last is in.
     auto join = Join::make([this, done] {
+        ++m_passes;
         if (m.volumeKey() != m_volKey)
             loadVolumeUsage();
         done();
     });
+    // The probes, the samples, the volumes and the deployments are lists
+    // whose length the server decides: each reply is read off the GUI
+    // thread, and of the deployments only the rows shown are kept.
     const API& api = session()->api();
     const ApiPath b = ctx.ref.path();
-    api.get<SCUptime>(ServicePaths::uptime(b, 24), this, join->part<SCUptime>([this](const Result<SCUptime>& r) {
-        m.uptime = r.ok() ? std::optional<SCUptime>(r.value()) : std::nullopt;
+    // The lists replaced are freed on a worker thread as well.
+    api.getAside<SCUptime>(ServicePaths::uptime(b, 24), this, join->part<SCUptime>([this](const Result<SCUptime>& r) {
+        API::dropAside(std::exchange(m.uptime, r.ok() ? std::optional<SCUptime>(r.value()) : std::nullopt));
     }));
-    api.get<SCMetricsHistory>(ServicePaths::metricsHistory(b, 24), this,
-                              join->part<SCMetricsHistory>([this](const Result<SCMetricsHistory>& r) {
-                                  m.history = r.ok() ? r.value().metrics.value_or(QList<SCMetricPoint>{})
-                                                     : QList<SCMetricPoint>{};
-                              }));
+    api.getAside<SCMetricsHistory>(ServicePaths::metricsHistory(b, 24), this,
+                                   join->part<SCMetricsHistory>([this](const Result<SCMetricsHistory>& r) {
+                                       API::dropAside(std::exchange(
+                                           m.history, r.ok() ? r.value().metrics.value_or(QList<SCMetricPoint>{})
+                                                             : QList<SCMetricPoint>{}));
+                                   }));
     api.get<SCMetrics>(ServicePaths::metrics(b), this, join->part<SCMetrics>([this](const Result<SCMetrics>& r) {
         m.latest = r.ok() ? std::optional<SCMetrics>(r.value()) : std::nullopt;
     }));
     api.get<SCUsage>(ServicePaths::usage(b), this, join->part<SCUsage>([this](const Result<SCUsage>& r) {
         m.usage = r.ok() ? std::optional<SCUsage>(r.value()) : std::nullopt;
     }));
-    api.get<SCVolumeList>(StoragePaths::volumes(b), this, join->part<SCVolumeList>([this](const Result<SCVolumeList>& r) {
-        m.volumes = r.ok() ? r.value().volumes.value_or(QList<SCVolume>{}) : QList<SCVolume>{};
-    }));
-    api.get<SCDeploymentList>(ServicePaths::deploymentsLatest(b, 8), this,
-                              join->part<SCDeploymentList>([this](const Result<SCDeploymentList>& r) {
-                                  if (r.ok() && r.value().deployments)
-                                      m.deps = *r.value().deployments;
-                              }));
+    api.getAside<SCVolumeList>(StoragePaths::volumes(b), this,
+                               join->part<SCVolumeList>([this](const Result<SCVolumeList>& r) {
+                                   API::dropAside(std::exchange(
+                                       m.volumes, r.ok() ? r.value().volumes.value_or(QList<SCVolume>{}) : QList<SCVolume>{}));
+                               }));
+    api.getAside<SCRecentDeployments>(ServicePaths::deploymentsLatest(b, 8), this,
+                                      join->part<SCRecentDeployments>([this](const Result<SCRecentDeployments>& r) {
+                                          if (r.ok() && r.value().deployments)
+                                              m.deps = *r.value().deployments;
+                                      }));
 }
 
 void ServiceOverviewTab::refreshOnce()
@@ -132,20 +143,36 @@ void ServiceOverviewTab::loadVolumeUsage()
         redraw();
         return;
     }
-    auto total = std::make_shared<double>(0.0);
-    auto join = Join::make([this, total] {
-        m.volUsedGB = *total;
-        redraw();
-    });
-    QObject* owner = m_volScope->owner();
-    for (const SCVolume& v : active) {
+    auto pass = std::make_shared<VolumePass>();
+    pass->ids.reserve(active.size());
+    for (const SCVolume& v : active)
+        pass->ids.append(v.id);
+    sendVolumeUsage(pass, m_volScope->owner());
+}
+
+// One request per active volume, VolumeUsageAtOnce of them in flight: a
+// service with thousands of volumes asks for each one's usage without
+// holding thousands of requests open at once. Each answer adds to the sum
+// as it comes; the last sets it.
+void ServiceOverviewTab::sendVolumeUsage(const std::shared_ptr<VolumePass>& pass, QObject* round)
+{
+    while (pass->open < VolumeUsageAtOnce && pass->next < pass->ids.size()) {
+        const QString id = pass->ids.at(pass->next++);
+        ++pass->open;
         // A volume id that is empty, "." or ".." is refused by the client
         // (nothing is sent) and counts as 0 like any failure.
-        const ApiPath path = StoragePaths::usage(StoragePaths::volume(ctx.ref.path(), v.id));
-        session()->api().get<SCVolumeUsage>(path, owner, join->part<SCVolumeUsage>([total](const Result<SCVolumeUsage>& r) {
+        const ApiPath path = StoragePaths::usage(StoragePaths::volume(ctx.ref.path(), id));
+        session()->api().get<SCVolumeUsage>(path, round, [this, pass, round](const Result<SCVolumeUsage>& r) {
+            --pass->open;
             if (r.ok())
-                *total += r.value().usedGB.value_or(0);
-        }));
+                pass->total += r.value().usedGB.value_or(0);
+            if (pass->next == pass->ids.size() && pass->open == 0) {
+                m.volUsedGB = pass->total;
+                redraw();
+                return;
+            }
+            sendVolumeUsage(pass, round);
+        });
     }
 }
 
@@ -198,8 +225,8 @@ void ServiceOverviewTab::run(Action action)
                     changed();
                 if (!self)
                     return;
-                api.get<SCDeploymentList>(ServicePaths::deploymentsLatest(base, 8), self.data(),
-                                          [self](const Result<SCDeploymentList>& d) {
+                api.getAside<SCRecentDeployments>(ServicePaths::deploymentsLatest(base, 8), self.data(),
+                                          [self](const Result<SCRecentDeployments>& d) {
                                               if (d.ok() && d.value().deployments)
                                                   self->m.deps = *d.value().deployments;
                                               self->m.acting.reset();

@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 
 class OverviewActionsCard;
 class OverviewCpuNotice;
@@ -30,6 +31,8 @@ class ServiceOverviewTab : public TabView {
 public:
     using Action = SCOverviewModel::Action;
     static constexpr int PollMs = 15000;
+    // The volume-usage requests in flight at most at one time.
+    static constexpr int VolumeUsageAtOnce = 6;
 
     ServiceOverviewTab(const TabContext& ctx, Session* session, QWidget* parent = nullptr);
 
@@ -41,6 +44,8 @@ public:
     void refreshOnce();
 
     Poller* poller() const { return m_poller; }
+    // How many passes over the six sources have been applied.
+    int passesApplied() const { return m_passes; }
 
     SCSpinner* spinner() const { return m_spinner; }
     QWidget* content() const { return m_content; }
@@ -61,6 +66,13 @@ private:
     void loadService(std::function<void()> then);
     void load(std::function<void()> done);
     void loadVolumeUsage();
+    struct VolumePass {
+        QStringList ids; // the active volumes, in order
+        qsizetype next = 0;
+        int open = 0;
+        double total = 0;
+    };
+    void sendVolumeUsage(const std::shared_ptr<VolumePass>& pass, QObject* round);
     void run(Action action);
     void redraw();
     void openTab(DrawerTab tab);
@@ -69,6 +81,7 @@ private:
     Poller* m_poller;
     RequestScope* m_volScope;
     QString m_volKey;
+    int m_passes = 0;
 
     TabScroll* m_scroll;
     SCSpinner* m_spinner;
