@@ -5,9 +5,11 @@
 // widening, lengthening, encrypting, writing) is printed with the answer's
 // size. The wide form's budget: a 5,000-row answer well under 100 ms.
 // Arguments: the rows (default 5000).
+#include "Forms.h"
 #include "Platform.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -61,6 +63,33 @@ int main(int argc, char** argv)
         "/api/admin/users",                     "/api/projects/billing/monitoring",
         "/api/projects/acme/mesh/policy",       "/api/audit?source=cli&limit=20",
     };
+    // The widening alone, on the plain answer of each route.
+    for (const QByteArray& target : targets) {
+        platform.setWideLists(0);
+        platform.setLongTexts(0);
+        QByteArray plain;
+        {
+            QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+            ssl.addCaCertificate(platform.caCertificate());
+            QNetworkRequest req(QUrl::fromEncoded(platform.origin().toEncoded() + target));
+            req.setSslConfiguration(ssl);
+            req.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+            QNetworkReply* reply = nam.get(req);
+            QEventLoop loop;
+            QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+            loop.exec();
+            plain = reply->readAll();
+            delete reply;
+        }
+        QElapsedTimer clock;
+        clock.start();
+        const QByteArray wide = lp::forms::rewriteJson(plain, [rows](const QJsonValue& v) {
+            lp::forms::WideLists w(rows, {});
+            return w.widenText(v);
+        });
+        out << QString::asprintf("%-44s widened alone %10lld B in %6.1f ms\n", target.constData(),
+                                 qlonglong(wide.size()), double(clock.nsecsElapsed()) / 1e6);
+    }
     double worst = 0;
     out << QString::asprintf("%-44s %6s %10s %9s %10s %9s %10s %9s\n", "route", "status", "plain B", "plain ms",
                              "wide B", "wide ms", "both B", "both ms");

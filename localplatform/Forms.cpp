@@ -455,6 +455,156 @@ QJsonValue WideLists::widenRows(const QJsonArray& rows)
     return out;
 }
 
+namespace {
+
+QByteArray compact(const QJsonValue& v)
+{
+    return v.isArray() ? QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact)
+                       : QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact);
+}
+
+bool isRowList(const QJsonArray& a)
+{
+    return !a.isEmpty() && std::all_of(a.begin(), a.end(), [](const QJsonValue& e) { return e.isObject(); })
+        && !isSeries(a);
+}
+
+// Where a copy's mark goes in a row's text (U+0002, escaped by the
+// writer), and where its numeric identifier goes (a string of U+0003).
+constexpr QByteArrayView kNameMark = "\\u0002";
+constexpr QByteArrayView kNumberMark = "\"\\u0003\"";
+
+// A row's text cut where a copy's text differs from it: the copies are
+// the pieces with each gap filled, no JSON written per copy.
+struct RowTemplate {
+    QList<QByteArray> pieces;  // one more than the gaps
+    QList<qint64> numbers;     // per gap: the original number, or -1 for a name's mark
+    QList<bool> isNumber;
+
+    explicit RowTemplate(QJsonObject row)
+    {
+        const bool own = hasOwnIdentity(row);
+        QList<qint64> order;
+        for (auto it = row.begin(); it != row.end(); ++it) {
+            const QString key = it.key();
+            if (!copiedKey(key) && (own || !endsAsIdentifier(key)))
+                continue;
+            if (it.value().isString() && !it.value().toString().isEmpty()) {
+                const QString text = it.value().toString();
+                const qsizetype at = text.indexOf(QLatin1Char('@'));
+                it.value() = at > 0 ? text.left(at) + QChar(2) + text.mid(at) : text + QChar(2);
+            } else if (it.value().isDouble() && key != QLatin1String("name")) {
+                const double v = it.value().toDouble();
+                if (v == double(qint64(v)) && std::abs(v) < double(kCopyNumberStep)) {
+                    order << qint64(v);
+                    it.value() = QString(QChar(3));
+                }
+            }
+        }
+        const QByteArray text = compact(row);
+        qsizetype from = 0;
+        qsizetype nextNumber = 0;
+        for (;;) {
+            const qsizetype name = text.indexOf(kNameMark, from);
+            const qsizetype number = text.indexOf(kNumberMark, from);
+            if (name < 0 && number < 0)
+                break;
+            const bool isNum = number >= 0 && (name < 0 || number < name);
+            const qsizetype at = isNum ? number : name;
+            pieces << text.mid(from, at - from);
+            isNumber << isNum;
+            numbers << (isNum && nextNumber < order.size() ? order.at(nextNumber++) : -1);
+            from = at + (isNum ? kNumberMark.size() : kNameMark.size());
+        }
+        pieces << text.mid(from);
+    }
+
+    void appendCopy(QByteArray& out, int k) const
+    {
+        const QByteArray mark = "--w" + QByteArray::number(k);
+        for (qsizetype i = 0; i < isNumber.size(); ++i) {
+            out += pieces.at(i);
+            out += isNumber.at(i) ? QByteArray::number(numbers.at(i) + qint64(k) * kCopyNumberStep) : mark;
+        }
+        out += pieces.last();
+    }
+};
+
+} // namespace
+
+void WideLists::widenRowsText(QByteArray& out, const QJsonArray& rows)
+{
+    const qsizetype n = rows.size();
+    const QByteArray originals = compact(rows);
+    out.append(originals.constData(), originals.size() - 1); // all but the closing bracket
+    QList<RowTemplate> templates;
+    templates.reserve(n);
+    for (const QJsonValue& row : rows)
+        templates.append(RowTemplate(row.toObject()));
+    for (qsizetype i = n; i < m_rows; ++i) {
+        out += ',';
+        templates.at(i % n).appendCopy(out, int(i / n));
+    }
+    out += ']';
+    m_changed = true;
+}
+
+QByteArray WideLists::widenText(const QJsonValue& in)
+{
+    // Written into one buffer sized up front: a fresh page costs far more
+    // than the bytes written to it.
+    const QJsonValue v = m_named.isEmpty() ? in : rename(in, false);
+    if (v.isArray()) {
+        const QJsonArray a = v.toArray();
+        if (!isRowList(a) || a.size() >= m_rows)
+            return m_changed ? compact(v) : QByteArray();
+        QByteArray out;
+        out.reserve(compact(a).size() / a.size() * (m_rows + 1) + qsizetype(m_rows) * 24);
+        widenRowsText(out, a);
+        return out;
+    }
+    // Each list to widen stands in the answer's text as a mark, replaced
+    // by its rows once the rest is written.
+    QList<QJsonArray> lists;
+    qsizetype size = 0;
+    std::function<QJsonValue(const QJsonValue&)> mark = [&](const QJsonValue& x) -> QJsonValue {
+        if (x.isArray()) {
+            const QJsonArray a = x.toArray();
+            if (!isRowList(a) || a.size() >= m_rows)
+                return x;
+            lists << a;
+            size += compact(a).size() / a.size() * (m_rows + 1) + qsizetype(m_rows) * 24;
+            return QString(QChar(1) + QString::number(lists.size() - 1) + QChar(1));
+        }
+        if (x.isObject()) {
+            QJsonObject o = x.toObject();
+            for (auto it = o.begin(); it != o.end(); ++it)
+                if (it.value().isObject() || it.value().isArray())
+                    it.value() = mark(it.value());
+            return o;
+        }
+        return x;
+    };
+    const QJsonValue skeleton = mark(v);
+    if (lists.isEmpty())
+        return m_changed ? compact(v) : QByteArray();
+    const QByteArray text = compact(skeleton);
+    QByteArray out;
+    out.reserve(text.size() + size);
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < lists.size(); ++i) {
+        const QByteArray marker = "\"\\u0001" + QByteArray::number(i) + "\\u0001\"";
+        const qsizetype at = text.indexOf(marker, from);
+        if (at < 0)
+            return {}; // never: every mark is written
+        out.append(text.constData() + from, at - from);
+        widenRowsText(out, lists.at(i));
+        from = at + marker.size();
+    }
+    out.append(text.constData() + from, text.size() - from);
+    return out;
+}
+
 QJsonValue WideLists::widen(const QJsonValue& v)
 {
     return widenLists(m_named.isEmpty() ? v : rename(v, false));
@@ -589,17 +739,13 @@ QStringList cutTexts(const Request& r, const QList<qsizetype>& lengths)
     return keys;
 }
 
-QByteArray rewriteJson(const QByteArray& json, const std::function<bool(QJsonValue&)>& fn)
+QByteArray rewriteJson(const QByteArray& json, const std::function<QByteArray(const QJsonValue&)>& fn)
 {
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError || doc.isNull())
         return {};
-    QJsonValue v = doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
-    if (!fn(v))
-        return {};
-    return v.isArray() ? QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact)
-                       : QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact);
+    return fn(doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object()));
 }
 
 } // namespace lp::forms

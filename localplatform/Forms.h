@@ -67,6 +67,10 @@ public:
     WideLists(int rows, QList<QPair<QString, QString>> named) : m_rows(rows), m_named(std::move(named)) {}
 
     QJsonValue widen(const QJsonValue& v);
+    // The same, written: the compact JSON text of the widened answer, each
+    // copy's text made from its original's without a document per copy
+    // (the form's cost on a 5,000-row answer). Empty when nothing changed.
+    QByteArray widenText(const QJsonValue& v);
     bool changed() const { return m_changed; }
 
 private:
@@ -74,6 +78,7 @@ private:
     QJsonValue rename(const QJsonValue& v, bool identifier);
     QJsonValue widenLists(const QJsonValue& v);
     QJsonValue widenRows(const QJsonArray& rows);
+    void widenRowsText(QByteArray& out, const QJsonArray& rows);
 
     int m_rows;
     QList<QPair<QString, QString>> m_named;
@@ -100,8 +105,8 @@ QList<QPair<QString, QString>> namedCopies(const Request& r);
 // an elision typed after it, is no cut).
 QStringList cutTexts(const Request& r, const QList<qsizetype>& lengths);
 
-// A JSON answer (object or array) through `fn`; empty when it is no JSON
-// or nothing changed.
-QByteArray rewriteJson(const QByteArray& json, const std::function<bool(QJsonValue&)>& fn);
+// A JSON answer (object or array) through `fn` (the new text, or empty
+// when nothing changed); empty when it is no JSON or nothing changed.
+QByteArray rewriteJson(const QByteArray& json, const std::function<QByteArray(const QJsonValue&)>& fn);
 
 } // namespace lp::forms

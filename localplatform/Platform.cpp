@@ -19,7 +19,7 @@ namespace {
 
 // The events of a chunk of server-sent events, each "data:" line that holds
 // JSON through `fn`.
-QByteArray rewriteEvents(const QByteArray& chunk, const std::function<bool(QJsonValue&)>& fn)
+QByteArray rewriteEvents(const QByteArray& chunk, const std::function<QByteArray(const QJsonValue&)>& fn)
 {
     if (!chunk.contains("data:"))
         return chunk;
@@ -118,19 +118,23 @@ void Platform::installForms()
     // too. `texts` counts the lengths over one answer (a stream's events
     // together).
     auto rewrite = [forms](const QList<QPair<QString, QString>>& named, forms::LongTexts* texts) {
-        return [forms, named, texts](QJsonValue& v) {
+        return [forms, named, texts](const QJsonValue& in) -> QByteArray {
+            if (!texts) {
+                // Wide alone: written straight from the rows' texts.
+                forms::WideLists wide(forms->wideRows, named);
+                return wide.widenText(in);
+            }
+            QJsonValue v = in;
             bool changed = false;
             if (forms->wideRows > 0) {
                 forms::WideLists wide(forms->wideRows, named);
                 v = wide.widen(v);
                 changed = wide.changed();
             }
-            if (texts) {
-                const int before = texts->lengthened();
-                v = texts->lengthen(v);
-                changed = changed || texts->lengthened() != before;
-            }
-            return changed;
+            const int before = texts->lengthened();
+            v = texts->lengthen(v);
+            changed = changed || texts->lengthened() != before;
+            return changed ? jsonText(v) : QByteArray();
         };
     };
     m_server.setReplyFilter([forms, rewrite, served = m_longTextsServed](const Request& r, Reply& reply) {
