@@ -58,6 +58,11 @@ const QList<KeptKeys>& keptKeys()
         {{"category"}, "matched to a template's icon (user/create/CMTemplateIcon.cpp)"},
         {{"source"}, "matched to a policy version's origin (user/mesh/PGVersionSheet.cpp: \"drift\"; PGPolicySource)"},
         {{"level"}, "matched to a log line's colour (user/tabs/serviceops/SOLogPanelView.cpp levelColor)"},
+        {{"code"},
+         "an error's code: matched to pick what a refusal means (core/mesh/MeshPolicyModel.cpp: policy_conflict, "
+         "tests_unresolvable)"},
+        {{"liveVersion"}, "a version number sent as text: parsed (core/mesh/MeshPolicyModel.cpp liveVersion) and "
+                          "sent back as the base of the next save"},
         {{"*Schedule", "*Code"},
          "parsed (a backup schedule's cron text) or matched (a country code, a status code's tone in "
          "core/admin/AdminLists.cpp)"},
