@@ -118,7 +118,7 @@ private slots:
                                   "service", "database", "trigger", "currency", "engine", "name", "message"})
             QTest::newRow(shown) << QString::fromLatin1(shown) << false;
         for (const char* matched : {"id", "userId", "slug", "status", "createdAt", "date", "type", "role", "pendingTag",
-                                    "key", "link", "fullName", "severity", "source"})
+                                    "code", "liveVersion", "key", "link", "fullName", "severity", "source"})
             QTest::newRow(matched) << QString::fromLatin1(matched) << true;
     }
     void longTextsKeepWhatTheClientMatches()
