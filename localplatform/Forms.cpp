@@ -59,8 +59,8 @@ const QList<KeptKeys>& keptKeys()
         {{"source"}, "matched to a policy version's origin (user/mesh/PGVersionSheet.cpp: \"drift\"; PGPolicySource)"},
         {{"level"}, "matched to a log line's colour (user/tabs/serviceops/SOLogPanelView.cpp levelColor)"},
         {{"code"},
-         "an error's code: matched to pick what a refusal means (core/mesh/MeshPolicyModel.cpp: policy_conflict, "
-         "tests_unresolvable)"},
+         "an error's code (beside its message; a code shown to be typed elsewhere comes long): matched to pick "
+         "what a refusal means (core/mesh/MeshPolicyModel.cpp: policy_conflict, tests_unresolvable)"},
         {{"liveVersion"}, "a version number sent as text: parsed (core/mesh/MeshPolicyModel.cpp liveVersion) and "
                           "sent back as the base of the next save"},
         {{"*Schedule", "*Code"},
@@ -268,6 +268,11 @@ QJsonValue LongTexts::lengthenObject(const QJsonObject& in)
             for (auto n = names.begin(); n != names.end(); ++n)
                 renamed.insert(n.key().isEmpty() ? n.key() : text(it.key(), n.key()), lengthen(n.value(), n.key()));
             it.value() = renamed;
+            continue;
+        }
+        if (it.key() == QLatin1String("code") && v.isString() && !o.contains(QStringLiteral("message"))) {
+            // Not an error's code: a code the client shows (a sign-in's).
+            it.value() = text(it.key(), v.toString());
             continue;
         }
         if (v.isString() || v.isObject() || v.isArray())

@@ -127,7 +127,11 @@ private slots:
         QFETCH(bool, kept);
         m_platform->setLongTexts(kLong, kLater);
         const QString value = QStringLiteral("v1.2");
-        m_platform->server().script("GET", "/api/one", lp::Reply::json(QJsonObject{{key, value}}));
+        // Beside a message, as an error's code comes.
+        QJsonObject reply{{key, value}};
+        if (key != QLatin1String("message"))
+            reply.insert(QStringLiteral("message"), QStringLiteral("m"));
+        m_platform->server().script("GET", "/api/one", lp::Reply::json(reply));
         const QString got = m_client->fetch("GET", "/api/one").json().value(key).toString();
         if (kept) {
             QCOMPARE(got, value);
@@ -135,6 +139,15 @@ private slots:
             QCOMPARE(got.size(), kLong);
             QVERIFY(got.startsWith(value + lp::forms::filler()));
         }
+    }
+
+    // A code without a message is one the client shows (a sign-in's code to
+    // type in the browser), not an error's: it comes long.
+    void shownCodesComeLong()
+    {
+        m_platform->setLongTexts(kLong, kLater);
+        m_platform->server().script("GET", "/api/offer", lp::Reply::json(QJsonObject{{"code", "ABCD-1234"}}));
+        QCOMPARE(m_client->fetch("GET", "/api/offer").json().value("code").toString().size(), kLong);
     }
 
     // Objects whose keys are names (a database's variables) come with long
