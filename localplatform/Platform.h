@@ -50,7 +50,11 @@ public:
     void setWideLists(int rows);
     // The requests, since the last call, whose body held a text the
     // long-text form lengthened with an elision ("…") in it, each as
-    // "METHOD path: key" (the body's key that held it).
+    // "METHOD path: key" (the body's key that held it; "(body)" for a plain
+    // body). Read as each request arrives (JSON at any depth, object keys
+    // too, form and plain bodies), not from the journal: a cut is a text
+    // that runs into the form's filler before the elision and is no whole
+    // lengthened text (one typed after a whole text is no cut).
     QStringList takeElisions();
     // How many texts the long-text form has lengthened so far.
     int longTextsServed() const { return *m_longTextsServed; }
