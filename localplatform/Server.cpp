@@ -242,8 +242,17 @@ void Server::onEncrypted()
     }
 }
 
-bool Server::takesIntake(const Request& r) const
+Request Server::routed(const Request& r) const
 {
+    Request out = r;
+    if (m_requestFilter)
+        m_requestFilter(out);
+    return out;
+}
+
+bool Server::takesIntake(const Request& arrived) const
+{
+    const Request r = routed(arrived); // only its head has arrived
     for (const Script& s : m_scripts)
         if (s.method == r.method && s.pattern.match(r.path))
             return false;
@@ -257,10 +266,11 @@ bool Server::takesIntake(const Request& r) const
     return best && best->intakeHandler;
 }
 
-Intake Server::openIntake(const Request& r)
+Intake Server::openIntake(const Request& arrived)
 {
-    m_journal.append(r);
-    emit requestReceived(r);
+    m_journal.append(arrived);
+    emit requestReceived(arrived);
+    const Request r = routed(arrived);
     const Route* best = nullptr;
     Params bestParams;
     for (const Route& route : std::as_const(m_routes)) {
@@ -276,6 +286,11 @@ Intake Server::openIntake(const Request& r)
         return Intake::refuse(Reply::message(404, QStringLiteral("Not found")));
     const IntakeHandler h = best->intakeHandler; // a handler may add routes
     return h(r, bestParams);
+}
+
+void Server::setRequestFilter(RequestFilter filter)
+{
+    m_requestFilter = std::move(filter);
 }
 
 void Server::setReplyFilter(ReplyFilter filter)
@@ -309,7 +324,7 @@ Server::Busy::~Busy()
 Server::Dispatch Server::dispatch(const Request& r, bool upgradeable)
 {
     const Busy busy(this);
-    Dispatch d = dispatchUnfiltered(r, upgradeable);
+    Dispatch d = m_requestFilter ? dispatchUnfiltered(r, routed(r), upgradeable) : dispatchUnfiltered(r, r, upgradeable);
     if (m_replyFilter && d.kind == Dispatch::Answered)
         if (Reply* reply = std::get_if<Reply>(&d.answer))
             m_replyFilter(r, *reply);
@@ -319,10 +334,10 @@ Server::Dispatch Server::dispatch(const Request& r, bool upgradeable)
     return d;
 }
 
-Server::Dispatch Server::dispatchUnfiltered(const Request& r, bool upgradeable)
+Server::Dispatch Server::dispatchUnfiltered(const Request& arrived, const Request& r, bool upgradeable)
 {
-    m_journal.append(r);
-    emit requestReceived(r);
+    m_journal.append(arrived);
+    emit requestReceived(arrived);
 
     Dispatch d;
     for (qsizetype i = 0; i < m_scripts.size(); ++i) {

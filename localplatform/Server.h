@@ -70,6 +70,15 @@ public:
     void scriptStream(const QByteArray& method, const QString& pattern, const Stream& s, int times = 1);
     void clearScripts();
 
+    // Sees every request as it arrives, body read whole (an intake route's
+    // without its body), and may rewrite what the routes and scripts get:
+    // the journal and requestReceived keep the request as it arrived, and
+    // the reply filters are handed that one too. None by default. The
+    // platform's wide form maps the names of its copies back here, and its
+    // elision report reads the bodies.
+    using RequestFilter = std::function<void(Request&)>;
+    void setRequestFilter(RequestFilter filter);
+
     // Rewrites every plain answer (a route's or a script's) before it goes
     // out; none by default. The platform's long-text form is one.
     using ReplyFilter = std::function<void(const Request&, Reply&)>;
@@ -157,7 +166,11 @@ private:
     // Records the request and decides how to answer it (called by a connection).
     // upgradeable: a bodiless GET asking for a WebSocket.
     Dispatch dispatch(const Request& r, bool upgradeable);
-    Dispatch dispatchUnfiltered(const Request& r, bool upgradeable);
+    // `arrived` goes into the journal; `r` (the request filter's output) is
+    // answered.
+    Dispatch dispatchUnfiltered(const Request& arrived, const Request& r, bool upgradeable);
+    // The request as the routes see it (the request filter's output).
+    Request routed(const Request& r) const;
     // Whether the request's body goes to an intake route (no script answers it).
     bool takesIntake(const Request& r) const;
     // Records the request (body still to come) and opens its intake.
@@ -171,6 +184,7 @@ private:
     QString m_error;
     QList<Route> m_routes;
     QList<Script> m_scripts; // newest first
+    RequestFilter m_requestFilter;
     ReplyFilter m_replyFilter;
     StreamFilter m_streamFilter;
     qint64 m_busyNsecs = 0;

@@ -612,9 +612,28 @@ private slots:
     }
 
     // Every GET route answers the sample workspace with a reply the client's
-    // record decodes, strictly.
+    // record decodes, strictly: plain, and in the platform's other forms
+    // (every list of rows wide with copies, every text the server chooses
+    // long, both), which keep every reply a record the client reads.
+    void everyGetRouteDecodes_data()
+    {
+        QTest::addColumn<int>("wide");
+        QTest::addColumn<int>("longText");
+        QTest::newRow("plain") << 0 << 0;
+        QTest::newRow("wide") << 300 << 0;
+        QTest::newRow("long") << 0 << 4096;
+        QTest::newRow("wide and long") << 60 << 2048;
+    }
     void everyGetRouteDecodes()
     {
+        QFETCH(int, wide);
+        QFETCH(int, longText);
+        m_f->platform().setWideLists(wide);
+        m_f->platform().setLongTexts(longText, 256);
+        const auto plainAgain = qScopeGuard([this] {
+            m_f->platform().setWideLists(0);
+            m_f->platform().setLongTexts(0);
+        });
         const QList<Route> table = routes();
         const QStringList known = tablePatterns();
         const QStringList served = m_f->server().routePatterns("GET");
