@@ -49,6 +49,7 @@
 #include <QDateTimeEdit>
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QLineEdit>
 #include <QtTest>
 
 #include <cmath>
@@ -396,8 +397,10 @@ private slots:
         const QString expected = whole.size() <= 32767 ? whole + QLatin1Char('x') : QStringLiteral("x");
         QCOMPARE(form->state().name, expected);
         fx.server().clearJournal();
+        // The server may refuse a name that long; what was sent is the point.
+        const QPointer<DBCloneForm> sending(form);
         form->start();
-        QVERIFY(waitUntil([&] { return !card.cloning(); }));
+        QVERIFY(waitUntil([&] { return fx.count("POST", wire + "/clone") == 1 && (!sending || !sending->state().busy); }));
         const QList<lp::Request> sent = fx.sent("POST", wire + "/clone");
         QCOMPARE(sent.size(), 1);
         const QString body = sent.first().json().value("name").toString();
