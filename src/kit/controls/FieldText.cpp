@@ -123,7 +123,6 @@ public:
             note->setObjectName(QStringLiteral("_bremloFieldTooLong"));
             note->setBaseFont(PGFont::system(11));
             Theme::setTextColor(note, Theme::faint());
-            note->setAttribute(Qt::WA_TransparentForMouseEvents);
         }
         note->setFullText(noteText());
         ShownText::setAccessibleDescription(
@@ -151,14 +150,16 @@ public:
         left = true;
     }
 
-    // The line sits inside the field at its trailing end, in at most half of
-    // its width; the field's text keeps clear of it.
+    // The line sits inside the field at its trailing end, in at most two
+    // thirds of its width (elided past that: its tooltip and the field's
+    // accessible description say it whole); the field's text keeps clear of
+    // it.
     void place()
     {
         if (!note || !longNow)
             return;
         const QRect r = m_field->contentsRect();
-        const int width = std::min(note->sizeHint().width(), std::max(40, r.width() / 2));
+        const int width = std::min(note->sizeHint().width(), std::max(40, r.width() * 2 / 3));
         const int height = note->sizeHint().height();
         note->setGeometry(r.right() - 6 - width + 1, r.top() + (r.height() - height) / 2, width, height);
         QMargins margins = marginsBefore;

@@ -28,7 +28,7 @@ SettingsBuild::SettingsBuild(SettingsModel* model, SettingsParts& parts, QWidget
     bh->addWidget(m_branch, 1);
     // A command longer than a field holds is not edited here: the service's
     // settings as code set it whole.
-    const QString asCode = QStringLiteral("set it as code (bremlo up)");
+    const QString asCode = QStringLiteral("set it as code");
     m_startCmd = new SFInput(QStringLiteral("node server.js"), true);
     m_startCmd->setTooLong(FieldText::TooLong::ReadOnly, asCode);
     connect(m_startCmd, &QLineEdit::textEdited, this, [this] { m->setField(QStringLiteral("startCmd"), m_startCmd->value()); });
