@@ -6,6 +6,7 @@
 #include "core/Call.h"
 #include "core/Text.h"
 #include "core/UrlOpener.h"
+#include "kit/controls/FieldText.h"
 #include "kit/ActionTable.h"
 #include "kit/Clipboard.h"
 #include "kit/FileChooser.h"
@@ -607,7 +608,11 @@ void Sweeper::walk(QWidget* top)
             check(QStringLiteral("a button"), b->text(), w);
         if (auto* e = qobject_cast<QLineEdit*>(w)) {
             check(QStringLiteral("a placeholder"), e->placeholderText(), w);
-            check(QStringLiteral("a field's value"), e->text(), w);
+            // A field filled from a server's text holds it whole, up to what
+            // the field holds (past that its too-long form shows a slice):
+            // its length is the text's, bounded by the field, not a holder's.
+            if (FieldText::filledText(e).isNull())
+                check(QStringLiteral("a field's value"), e->text(), w);
         }
         if (auto* e = qobject_cast<QPlainTextEdit*>(w)) {
             check(QStringLiteral("a placeholder"), e->placeholderText(), w);
