@@ -12,7 +12,6 @@
 #include "kit/controls/PGCopyButton.h"
 #include "kit/feedback/PGDot.h"
 #include "kit/controls/PGFieldLabel.h"
-#include "kit/controls/FieldText.h"
 #include "kit/controls/PGIcon.h"
 #include "kit/frames/PGPanel.h"
 #include "kit/controls/PGSegmented.h"
@@ -965,51 +964,6 @@ private slots:
         } else {
             QCOMPARE(th.sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
         }
-    }
-
-    // A field filled with a server's text shows a bounded slice of it and
-    // stands for the whole text until it is changed; shown again it keeps
-    // the caret; an edit makes it its own text, and undoing the edit brings
-    // the whole text back.
-    void fieldTextStandsForTheWholeUntilEdited_data()
-    {
-        QTest::addColumn<QString>("whole");
-        QTest::addColumn<int>("maxLength");
-        QTest::newRow("short") << QStringLiteral("Acme") << 32767;
-        QTest::newRow("longer than a field holds") << QString(40000, QLatin1Char('x')) << 32767;
-        QTest::newRow("a field of 253") << QString(1000, QLatin1Char('d')) << 253;
-        QTest::newRow("surrogate pairs at the cut")
-            << QStringLiteral("a") + QStringLiteral("\U0001F600").repeated(300) + QStringLiteral("b") << 253;
-    }
-    void fieldTextStandsForTheWholeUntilEdited()
-    {
-        QFETCH(QString, whole);
-        QFETCH(int, maxLength);
-        QLineEdit field;
-        field.setMaxLength(maxLength);
-        FieldText::fill(&field, whole);
-        QCOMPARE(field.text(), FieldText::slice(whole, maxLength));
-        QVERIFY(field.text().size() <= std::min<qsizetype>(maxLength, ShownText::HeldMost));
-        QVERIFY(field.text().isValidUtf16());
-        QCOMPARE(FieldText::value(&field), whole);
-        QVERIFY(!FieldText::edited(&field));
-
-        field.setCursorPosition(1);
-        FieldText::show(&field, whole);
-        QCOMPARE(field.cursorPosition(), 1);
-
-        field.setFocus();
-        QTest::keyClick(&field, Qt::Key_End);
-        QTest::keyClick(&field, Qt::Key_Backspace);
-        QVERIFY(FieldText::edited(&field));
-        QCOMPARE(FieldText::value(&field), field.text());
-        field.undo();
-        QCOMPARE(FieldText::value(&field), whole);
-
-        field.setText(QStringLiteral("other"));
-        QCOMPARE(FieldText::value(&field), QStringLiteral("other"));
-        FieldText::show(&field, whole);
-        QCOMPARE(FieldText::value(&field), whole);
     }
 
     // --- sheets ---

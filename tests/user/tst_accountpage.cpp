@@ -112,21 +112,31 @@ private slots:
         }
     }
 
-    // The profile's name from the account starts the name field and counts
-    // as unchanged until it is edited, also when it is longer than the field
-    // holds: the field shows a slice, Save stays off and Return sends
-    // nothing; an edit saves exactly what the field then holds.
-    void profileNameLongerThanTheField()
+    // The profile's name from the account starts the name field whole and
+    // counts as unchanged until it is edited (Save stays off, Return sends
+    // nothing). End and one character save the whole name with it when the
+    // field holds it; a name longer than the field holds is replaced by what
+    // was typed. Never a slice's "…".
+    void profileNameEditedAtItsEnd_data()
     {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("3,000") << 3000 << true;
+        QTest::newRow("40,000") << 40000 << false;
+    }
+    void profileNameEditedAtItsEnd()
+    {
+        QFETCH(int, length);
+        QFETCH(bool, fits);
         SignedIn s;
         QVERIFY(s.ready());
-        const QString name = QStringLiteral("Ada ") + QString(40000, QLatin1Char('l'));
+        const QString name = QStringLiteral("Ada ") + QString(length, QLatin1Char('l'));
         s.platform().state().auth.user.insert(QStringLiteral("name"), name);
         Page p(s);
         QVERIFY(p.loaded());
         QLineEdit* field = p.page.nameField();
         QVERIFY(field);
-        QVERIFY(field->text().size() <= ShownText::HeldMost);
+        QCOMPARE(field->text() == name, fits);
         QCOMPARE(p.page.model()->name(), name);
         QVERIFY(!p.page.saveButton()->isEnabled());
         QTest::keyClick(field, Qt::Key_Return);
@@ -134,13 +144,16 @@ private slots:
         QVERIFY(!p.page.model()->savingProfile());
         QCOMPARE(s.server().count("PATCH", QStringLiteral("/api/auth/profile")), 0);
 
-        field->selectAll();
-        QTest::keyClicks(field, QStringLiteral("Ada Lovelace"));
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_End);
+        QTest::keyClick(field, Qt::Key_X);
         QVERIFY(p.page.saveButton()->isEnabled());
         p.page.saveButton()->click();
         QVERIFY(waitUntil([&] { return s.server().count("PATCH", QStringLiteral("/api/auth/profile")) == 1; }));
-        QCOMPARE(QJsonDocument::fromJson(s.server().last().body).object().value("name").toString(),
-                 QStringLiteral("Ada Lovelace"));
+        const QString sent = QJsonDocument::fromJson(s.server().last().body).object().value("name").toString();
+        const QString expected = fits ? name + QLatin1Char('x') : QStringLiteral("x");
+        QCOMPARE(sent.size(), expected.size());
+        QCOMPARE(sent, expected);
     }
 
     void passwordCardWaitsForTheAccount()

@@ -34,6 +34,7 @@
 #include "user/tabs/dbbackups/DBBar.h"
 #include "user/tabs/dbbackups/DBCloneColumns.h"
 #include "user/tabs/dbbackups/DBCloneForm.h"
+#include "kit/controls/FieldText.h"
 #include "user/tabs/dbbackups/DBCopiesCard.h"
 #include "user/tabs/dbbackups/DBPitrCard.h"
 #include "user/tabs/dbbackups/DBScheduleCard.h"
@@ -48,6 +49,7 @@
 #include <QDateTimeEdit>
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QLineEdit>
 #include <QtTest>
 
 #include <cmath>
@@ -361,6 +363,49 @@ private slots:
         QCOMPARE(sent, (QStringList{"billing.invoices|email|email", "orders|notes|redact", "users|birthday|null",
                                     "users|email|email", "users|full_name|name", "users|password_hash|hash"}));
         QVERIFY(waitUntil([&] { return m->copies() && m->copies()->jobs.first().target->name == QStringLiteral("staging"); }));
+    }
+
+    // The clone's name starts as the database's name with "-copy", held
+    // whole: End and one character clone under the whole name with it when
+    // the field holds it; a longer name is replaced by what was typed.
+    void cloneNameOfALongDatabase_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::newRow("3,000") << 3000;
+        QTest::newRow("40,000") << 40000;
+    }
+    void cloneNameOfALongDatabase()
+    {
+        QFETCH(int, length);
+        const QString whole = QStringLiteral("main ") + QString(length, QLatin1Char('m')) + QStringLiteral("-copy");
+        auto m = model();
+        DBCopiesCard card(fx.session.get(), m.get(), "main-db", whole.chopped(5), "postgresql");
+        QVERIFY(waitUntil([&] { return m->copies().has_value(); }));
+        card.openClone();
+        DBCloneForm* form = card.form();
+        QVERIFY(form);
+        QLineEdit* field = nullptr;
+        for (QLineEdit* e : form->findChildren<QLineEdit*>())
+            if (e->accessibleName() == QLatin1String("Name of the new database"))
+                field = e;
+        QVERIFY(field);
+        QCOMPARE(FieldText::value(field), whole);
+        QCOMPARE(form->state().name, whole);
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_End);
+        QTest::keyClick(field, Qt::Key_X);
+        const QString expected = whole.size() <= 32767 ? whole + QLatin1Char('x') : QStringLiteral("x");
+        QCOMPARE(form->state().name, expected);
+        fx.server().clearJournal();
+        // The server may refuse a name that long; what was sent is the point.
+        const QPointer<DBCloneForm> sending(form);
+        form->start();
+        QVERIFY(waitUntil([&] { return fx.count("POST", wire + "/clone") == 1 && (!sending || !sending->state().busy); }));
+        const QList<lp::Request> sent = fx.sent("POST", wire + "/clone");
+        QCOMPARE(sent.size(), 1);
+        const QString body = sent.first().json().value("name").toString();
+        QCOMPARE(body.size(), expected.size());
+        QCOMPARE(body, expected);
     }
 
     // Column names and types of any length: the picker's view holds and

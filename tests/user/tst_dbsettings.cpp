@@ -6,6 +6,7 @@
 #include "Server.h"
 #include "State.h"
 #include "TabFixture.h"
+#include "kit/controls/FieldText.h"
 #include "TestWire.h"
 #include "Wait.h"
 #include "core/Session.h"
@@ -589,6 +590,41 @@ private slots:
         QCOMPARE(fx.confirmer.openTold(), 0);
         QCOMPARE(tab->general()->nameField()->text(), QStringLiteral("  Main DB\t")); // what was typed stays
         QCOMPARE(held("acme", "main-db")->value("name").toString(), QStringLiteral("Main DB"));
+    }
+
+    // The database's name is held whole by its field: unchanged, Save stays
+    // off. End and one character rename to the whole name with it when the
+    // field holds it (up to 32,767 characters); a longer name is replaced by
+    // what was typed. Never a slice's "…".
+    void longNameEditedAtItsEnd_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::newRow("3,000") << 3000;
+        QTest::newRow("40,000") << 40000;
+    }
+    void longNameEditedAtItsEnd()
+    {
+        QFETCH(int, length);
+        const QString name = QStringLiteral("main ") + QString(length, QLatin1Char('m'));
+        QVERIFY(fx.state().databases.rename(QStringLiteral("acme"), QStringLiteral("main-db"), name));
+        DatabaseItem item = mainDb();
+        item.name = name;
+        auto tab = open(item);
+        QLineEdit* field = tab->general()->nameField();
+        QCOMPARE(FieldText::value(field), name);
+        QVERIFY(!tab->general()->saveNameButton()->isEnabled());
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_End);
+        QTest::keyClick(field, Qt::Key_X);
+        QVERIFY(tab->general()->saveNameButton()->isEnabled());
+        tab->general()->saveNameButton()->click();
+        QVERIFY(waitAction(tab->model(), QStringLiteral("rename")));
+        const auto sent = fx.sent("PATCH", base);
+        QCOMPARE(sent.size(), 1);
+        const QString expected = name.size() <= 32767 ? name + QLatin1Char('x') : QStringLiteral("x");
+        const QString body = bodyOf(sent.first()).value("name").toString();
+        QCOMPARE(body.size(), expected.size());
+        QCOMPARE(body, expected);
     }
 
     void renameWithANewSlugAlertsThenCloses()

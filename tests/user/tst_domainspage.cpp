@@ -27,6 +27,7 @@
 #include "kit/frames/Screen.h"
 #include "user/dns/DnsConnectCard.h"
 #include "user/dns/DnsEditorSheet.h"
+#include "kit/controls/FieldText.h"
 #include "user/dns/DnsImportSheet.h"
 #include "user/dns/DnsRecordModel.h"
 #include "user/dns/DnsRecordDelegate.h"
@@ -541,24 +542,35 @@ private slots:
     // A record of megabytes: its cells hold, draw and read aloud a slice of
     // its content and name (their start and their end); a click still copies
     // the whole content.
-    // A record's fields opened in the editor: a name or a content longer than
-    // a field holds shows a slice, the form keeps the whole text, an untouched
-    // save sends the whole text, and an edit is what the field then holds.
+    // A record's fields opened in the editor hold the record's name and
+    // content whole: an untouched save sends them back whole; End and one
+    // character send the whole text with that character when the field holds
+    // it (up to 32,767 characters), and only that character when it does not
+    // (the first key replaces a text too long to edit here); never a "…".
     void editorKeepsTheRecordWhole_data()
     {
         QTest::addColumn<QString>("field"); // "name" or "content"
         QTest::addColumn<QString>("whole");
-        QString words(100 * 1024, QLatin1Char('k'));
-        for (qsizetype i = 0; i < words.size(); i += 11)
-            words[i] = QLatin1Char(' ');
-        QTest::newRow("a long content") << "content" << words + QStringLiteral(" end");
-        QTest::newRow("a content one past a field's most") << "content" << QString(32768, QLatin1Char('c'));
-        QTest::newRow("a long name") << "name" << QString(40000, QLatin1Char('n')) + QStringLiteral(".acme.example");
+        QTest::addColumn<bool>("fits");
+        auto words = [](qsizetype n) {
+            QString out(n, QLatin1Char('k'));
+            for (qsizetype i = 0; i < out.size(); i += 11)
+                out[i] = QLatin1Char(' ');
+            out[0] = QLatin1Char('v');
+            return out + QStringLiteral(" end");
+        };
+        QTest::newRow("a content of 3,000") << "content" << words(3000) << true;
+        QTest::newRow("a content of 40,000") << "content" << words(40000) << false;
+        QTest::newRow("a content of a mebibyte") << "content" << words(1 << 20) << false;
+        QTest::newRow("a content one past a field's most") << "content" << QString(32768, QLatin1Char('c')) << false;
+        QTest::newRow("a name of 3,000") << "name" << QString(3000, QLatin1Char('n')) + QStringLiteral(".acme.example") << true;
+        QTest::newRow("a name of 40,000") << "name" << QString(40000, QLatin1Char('n')) + QStringLiteral(".acme.example") << false;
     }
     void editorKeepsTheRecordWhole()
     {
         QFETCH(QString, field);
         QFETCH(QString, whole);
+        QFETCH(bool, fits);
         const QString zoneId = dns().zones.at(0).id;
         lp::DnsRecord& record = dns().recordsOf(zoneId)[0];
         record.type = QStringLiteral("TXT");
@@ -572,27 +584,33 @@ private slots:
         DnsEditorSheet* e = p->editorSheet();
         QVERIFY(e);
         QLineEdit* edit = field == QLatin1String("name") ? e->nameField() : e->contentField();
-        QVERIFY2(edit->text().size() <= ShownText::HeldMost, qPrintable(QString::number(edit->text().size())));
-        QVERIFY(edit->text().startsWith(whole.left(100)));
+        if (fits)
+            QCOMPARE(edit->text(), whole);
+        else
+            QVERIFY(FieldText::tooLong(edit));
         auto formValue = [&] {
             const PGDNSForm& f = p->model()->state().form;
             return field == QLatin1String("name") ? f.name : f.content;
         };
         QCOMPARE(formValue(), whole);
         QVERIFY(e->saveButton()->isEnabled());
+        auto sentPut = [&]() -> QString {
+            QList<lp::Request> puts;
+            for (const lp::Request& r : server().journal())
+                if (r.method == "PUT")
+                    puts << r;
+            if (puts.size() != 1)
+                return QStringLiteral("(%1 requests)").arg(puts.size());
+            return puts.first().json().value(field).toString();
+        };
 
         // Saved untouched: the whole text goes back.
         server().clearJournal();
         QTest::mouseClick(e->saveButton(), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return !p->model()->state().saving; }));
-        QList<lp::Request> puts;
-        for (const lp::Request& r : server().journal())
-            if (r.method == "PUT")
-                puts << r;
-        QCOMPARE(puts.size(), 1);
-        QCOMPARE(QJsonDocument::fromJson(puts.first().body).object().value(field).toString(), whole);
+        QCOMPARE(sentPut(), whole);
 
-        // Edited: the form holds what the field now holds, not the whole text.
+        // End, one character, Save.
         if (!p->editorSheet()) {
             QVERIFY(waitUntil([&] { return idle(*p); }));
             click(p->recordPane()->table(), cell(*p, id, DnsRecordModel::Edit));
@@ -601,10 +619,16 @@ private slots:
         QVERIFY(e);
         edit = field == QLatin1String("name") ? e->nameField() : e->contentField();
         edit->setFocus();
-        edit->end(false);
+        QTest::keyClick(edit, Qt::Key_End);
         QTest::keyClick(edit, Qt::Key_X);
-        QVERIFY(edit->text().endsWith(QLatin1Char('x')));
-        QCOMPARE(formValue(), edit->text());
+        const QString expected = fits ? whole + QLatin1Char('x') : QStringLiteral("x");
+        QCOMPARE(formValue(), expected);
+        server().clearJournal();
+        QTest::mouseClick(e->saveButton(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return !p->model()->state().saving; }));
+        const QString sent = sentPut();
+        QCOMPARE(sent.size(), expected.size());
+        QCOMPARE(sent, expected);
     }
 
     // Adding a record to a zone whose name is longer than any domain name:

@@ -14,6 +14,7 @@
 #include "core/Session.h"
 #include "core/Text.h"
 #include "core/Timers.h"
+#include "kit/controls/FieldText.h"
 #include "kit/Clipboard.h"
 #include "kit/Confirmer.h"
 #include "kit/controls/GhostButton.h"
@@ -351,6 +352,41 @@ private slots:
         QCOMPARE(t->model().err, std::optional<QString>(QStringLiteral("That subdomain is already taken")));
         QCOMPARE(t->model().editId, std::optional<QString>(QStringLiteral("pd-1")));
         QCOMPARE(t->model().editPrefix, QStringLiteral("taken"));
+    }
+
+    // A port domain's prefix from the server is held whole by the editor's
+    // field: untouched, saving sends nothing. End and a key rename to the
+    // whole prefix with the key when the field holds it; a longer prefix is
+    // replaced by what was typed. Never a slice's "…".
+    void longPrefixEditedAtItsEnd_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::newRow("3,000") << 3000;
+        QTest::newRow("40,000") << 40000;
+    }
+    void longPrefixEditedAtItsEnd()
+    {
+        QFETCH(int, length);
+        const QString prefix = QString(length, QLatin1Char('w'));
+        seed({}, QJsonArray{QJsonObject{{"id", "pd-1"}, {"domain", prefix + QStringLiteral(".bremlo.app")}, {"port", 3000}}});
+        auto t = loadedTab();
+        QVERIFY(t);
+        QCOMPARE(t->model().pub.size(), 1);
+        t->openEditor(t->model().pub.at(0));
+        QLineEdit* field = t->editField();
+        QVERIFY(field);
+        QCOMPARE(FieldText::value(field), prefix);
+        QCOMPARE(t->model().editPrefix, prefix);
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_End);
+        QTest::keyClick(field, Qt::Key_X);
+        const QString expected = prefix.size() <= 32767 ? prefix + QLatin1Char('x') : QStringLiteral("x");
+        QCOMPARE(t->model().editPrefix, expected);
+        QTest::keyClick(t->editField(), Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return idle(*t) && countTarget(Base + "/port-domains/pd-1/rename", "PUT") == 1; }));
+        const QString sent = fx.sentTo("PUT", Base + "/port-domains/pd-1/rename").at(0).json().value("prefix").toString();
+        QCOMPARE(sent.size(), expected.size());
+        QCOMPARE(sent, expected);
     }
 
     void eachRowHasItsOwnBusyKey()

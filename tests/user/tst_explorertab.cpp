@@ -15,6 +15,7 @@
 #include "core/Session.h"
 #include "core/database/DBStudioModel.h"
 #include "core/records/DatabaseItem.h"
+#include "kit/controls/FieldText.h"
 #include "kit/Confirmer.h"
 #include "kit/ShownText.h"
 #include "kit/controls/GhostButton.h"
@@ -270,6 +271,53 @@ private slots:
         QVERIFY(waitKey(spy, QStringLiteral("page")));
         QCOMPARE(queries(), QStringList{"UPDATE \"users\" SET \"plan\" = E'team' WHERE \"id\" = 1"});
         QCOMPARE(tab->model()->rows().first().value("plan"), DBCell::str("team"));
+    }
+
+    // A cell's value is held whole by its editor: End and one character
+    // save the whole value with it when the field holds it (a QLineEdit
+    // handed it directly cut it at 32,767 characters); a longer value is
+    // replaced by what was typed.
+    void longCellEditedAtItsEnd_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::newRow("3,000") << 3000;
+        QTest::newRow("40,000") << 40000;
+    }
+    void longCellEditedAtItsEnd()
+    {
+        QFETCH(int, length);
+        lp::ExplorerState::Database* db = fx.state().explorer.find(lp::ExplorerState::key(QStringLiteral("acme"), QStringLiteral("main-db")));
+        QVERIFY(db);
+        lp::ExplorerState::Table* users = lp::ExplorerState::table(*db, QStringLiteral("users"));
+        QVERIFY(users && users->rows.size() > 1);
+        struct Restore {
+            QJsonObject& row;
+            QJsonObject kept;
+            ~Restore() { row = kept; }
+        } restore{users->rows[1], users->rows[1]};
+        const QString whole = QStringLiteral("Grace ") + QString(length, QLatin1Char('h'));
+        users->rows[1].insert(QStringLiteral("name"), whole);
+
+        auto tab = openTab();
+        QVERIFY(openTable(tab.get(), QStringLiteral("users")));
+        DBGrid* grid = tab->view()->gridArea()->grid();
+        doubleClick(grid, 1, QStringLiteral("name"));
+        QPointer<DBEditCell> editor = grid->editor();
+        QVERIFY(editor);
+        QCOMPARE(FieldText::value(editor), whole);
+        QTest::keyClick(editor, Qt::Key_End);
+        QTest::keyClick(editor, Qt::Key_X);
+        const QString expected = whole.size() <= 32767 ? whole + QLatin1Char('x') : QStringLiteral("x");
+        fx.server().clearJournal();
+        QSignalSpy spy(tab->model(), &DBStudioModel::finished);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QVERIFY(waitKey(spy, QStringLiteral("page")));
+        const QStringList sent = queries();
+        QCOMPARE(sent.size(), 1);
+        const QString statement = QStringLiteral("UPDATE \"users\" SET \"name\" = E'") + expected
+            + QStringLiteral("' WHERE \"id\" = 2");
+        QCOMPARE(sent.first().size(), statement.size());
+        QCOMPARE(sent.first(), statement);
     }
 
     void escapeSavesNothing()

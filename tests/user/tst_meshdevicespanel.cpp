@@ -654,14 +654,20 @@ private slots:
         p.model()->setOpen(MeshDevicesModel::Open::Rename, n);
         auto* sheet = qobject_cast<PGRenameSheet*>(p.sheet());
         QVERIFY(sheet);
-        QCOMPARE(sheet->field()->text(), FieldText::slice(n.name, 253));
+        QVERIFY(FieldText::tooLong(sheet->field()));
         QVERIFY(sheet->field()->text().size() <= 253);
+        QVERIFY(sheet->field()->text().startsWith(QStringLiteral("ddd")));
         QCOMPARE(FieldText::value(sheet->field()), n.name);
         QVERIFY(sheet->windowTitle().size() <= ShownText::HeldMost);
         for (QLabel* l : sheet->findChildren<QLabel*>())
             QVERIFY2(l->text().size() <= ShownText::HeldMost, qPrintable(QString::number(l->text().size())));
         QVERIFY(!sheet->renameButton()->isEnabled()); // not a valid name
-        sheet->field()->setText(QStringLiteral("ada-main"));
+        // End and a key: the name too long to edit here is replaced by what
+        // was typed, never kept as a slice with the key after it.
+        sheet->field()->setFocus();
+        QTest::keyClick(sheet->field(), Qt::Key_End);
+        QTest::keyClicks(sheet->field(), QStringLiteral("Ada"));
+        QCOMPARE(FieldText::value(sheet->field()), QStringLiteral("ada"));
         QVERIFY(sheet->renameButton()->isEnabled());
     }
 

@@ -532,25 +532,34 @@ private slots:
         QCOMPARE(sheet.model()->dst(), templates.at(0).dst);
     }
 
-    // A template's ports longer than a field holds: the field shows a slice,
-    // the rule keeps and sends the whole ports until they are edited, and
-    // an edit sends what was typed.
+    // A template's ports are held whole: the rule keeps and sends them whole
+    // until they are edited; End and a key add to the whole ports when the
+    // field holds them, and ports longer than the field holds are replaced
+    // by what was typed.
+    void ruleSheetKeepsLongTemplatePorts_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::newRow("3,000") << 3000;
+        QTest::newRow("40,000") << 40000;
+    }
     void ruleSheetKeepsLongTemplatePorts()
     {
+        QFETCH(int, length);
         SignedIn s;
         QVERIFY(s.ready());
         PGRuleSheet sheet(s.session.get(), QStringLiteral("acme"), QStringLiteral("{}"), QString(), {}, {}, nullptr);
         sheet.resize(700, 800);
         sheet.show();
         QString ports;
-        for (int p = 1000; ports.size() < 40000; ++p)
+        for (int p = 1000; ports.size() < length; ++p)
             ports += QString::number(p) + QLatin1Char(',');
         ports += QStringLiteral("9999");
         sheet.model()->use({QStringLiteral("t"), QStringLiteral("Many ports"), std::nullopt, {QStringLiteral("autogroup:member")},
                             {QStringLiteral("tag:server")}, ports});
         QLineEdit* field = sheet.customPorts();
         QVERIFY(field->isVisibleTo(&sheet));
-        QVERIFY(field->text().size() <= ShownText::HeldMost);
+        const bool fits = ports.size() <= field->maxLength();
+        QCOMPARE(field->text() == ports, fits);
         QVERIFY(field->text().startsWith(QStringLiteral("1000,1001,")));
         QCOMPARE(sheet.model()->custom(), ports);
         sheet.model()->setNote(QStringLiteral("why")); // a render later, the ports are still whole
@@ -559,8 +568,9 @@ private slots:
         field->setFocus();
         QTest::keyClick(field, Qt::Key_End);
         QTest::keyClicks(field, QStringLiteral("0"));
-        QCOMPARE(sheet.model()->custom(), field->text());
-        QVERIFY(field->text().endsWith(QStringLiteral("99990")));
+        const QString expected = fits ? ports + QLatin1Char('0') : QStringLiteral("0");
+        QCOMPARE(sheet.model()->custom(), expected);
+        QCOMPARE(sheet.model()->reqBody().value(QStringLiteral("ports")).toString(), expected);
     }
 
     // The side-by-side comparison says in words what its tint shows.

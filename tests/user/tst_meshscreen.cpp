@@ -14,6 +14,7 @@
 #include "kit/Clipboard.h"
 #include "kit/Confirmer.h"
 #include "kit/controls/ElideLabel.h"
+#include "kit/controls/FieldText.h"
 #include "kit/controls/PGButton.h"
 #include "kit/controls/PGFieldLabel.h"
 #include "kit/controls/PGSegmented.h"
@@ -194,6 +195,45 @@ private slots:
         QCOMPARE(screen.frame()->title(), QStringLiteral("Mesh · abc"));
         QVERIFY(qobject_cast<PGMeshNotRunning*>(screen.notRunning()));
         QCOMPARE(screen.model()->pollInterval(), MeshScreenModel::ProvisioningPollMs);
+    }
+
+    // The server's suggested network name is held whole by the field (a
+    // name that long is no valid name: Turn on waits). End and keys add to
+    // the whole suggestion when the field holds it (the name's own filter
+    // then keeps its first 32 characters, as it does for any typing); a
+    // suggestion longer than the field holds is replaced by what was typed.
+    void enablePanelOfALongSuggestion_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::newRow("3,000") << 3000;
+        QTest::newRow("40,000") << 40000;
+    }
+    void enablePanelOfALongSuggestion()
+    {
+        QFETCH(int, length);
+        SignedIn s;
+        QVERIFY(s.ready());
+        const QString suggested = QStringLiteral("net") + QString(length, QLatin1Char('n'));
+        PGEnablePanel panel(s.session.get(), {QStringLiteral("side-project"), true, QStringLiteral("mesh.bremlo.example"),
+                                              suggested, true, {}, {}});
+        panel.show();
+        QCOMPARE(FieldText::value(panel.field()), suggested);
+        QCOMPARE(panel.label(), suggested);
+        QVERIFY(!panel.turnOnButton()->isEnabled());
+        panel.field()->setFocus();
+        QTest::keyClick(panel.field(), Qt::Key_End);
+        QTest::keyClicks(panel.field(), QStringLiteral("abc"));
+        const QString expected = suggested.size() <= 32767 ? suggested.left(32) : QStringLiteral("abc");
+        QCOMPARE(panel.label(), expected);
+        QCOMPARE(panel.field()->text(), expected);
+        QVERIFY(panel.turnOnButton()->isEnabled());
+        panel.turnOnButton()->click();
+        QVERIFY(waitUntil([&] { return s.server().count("POST", "/api/projects/{ws}/mesh/enable") == 1; }));
+        QString sent;
+        for (const lp::Request& r : s.server().journal())
+            if (r.method == "POST" && r.target.endsWith("/mesh/enable"))
+                sent = r.json().value(QStringLiteral("label")).toString();
+        QCOMPARE(sent, expected);
     }
 
     void notRunningRow_data()

@@ -14,6 +14,7 @@
 #include "TestWire.h"
 #include "Wait.h"
 #include "core/Session.h"
+#include "kit/controls/FieldText.h"
 #include "kit/ShownText.h"
 #include "kit/Theme.h"
 #include "kit/controls/PrimaryButton.h"
@@ -342,6 +343,41 @@ private slots:
         QCOMPARE(t->model().err, std::optional<QString>(QStringLiteral("Branch main was not found")));
         QCOMPARE(t->model().branchInput, QStringLiteral("main"));
         QVERIFY(t->model().pickerOpen);
+    }
+
+    // A branch picked from the server's list is held whole by the field: End
+    // and one character deploy the whole name with it when the field holds
+    // it; a name longer than the field holds is replaced by what was typed.
+    void longBranchEditedAtItsEnd_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::newRow("3,000") << 3000;
+        QTest::newRow("40,000") << 40000;
+    }
+    void longBranchEditedAtItsEnd()
+    {
+        QFETCH(int, length);
+        const QString branch = QStringLiteral("feature/") + QString(length, QLatin1Char('b'));
+        auto t = loadedTab();
+        QVERIFY(t);
+        t->togglePicker();
+        settle();
+        t->setBranchInput(branch); // what picking it from the menu does
+        QLineEdit* field = t->picker()->field();
+        QCOMPARE(FieldText::value(field), branch);
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_End);
+        QTest::keyClick(field, Qt::Key_X);
+        const QString expected = branch.size() <= 32767 ? branch + QLatin1Char('x') : QStringLiteral("x");
+        QCOMPARE(t->model().branchInput, expected);
+        fx.server().clearJournal();
+        t->picker()->deployButton()->click();
+        QVERIFY(waitUntil([&] { return !t->model().branchDeploying; }));
+        const QList<lp::Request> sent = fx.sentTo("POST", Wire + "/previews/branch");
+        QCOMPARE(sent.size(), 1);
+        const QString body = sent.first().json().value("branch").toString();
+        QCOMPARE(body.size(), expected.size());
+        QCOMPARE(body, expected);
     }
 
     void branchListFailureIsSilentAndRetried()

@@ -17,12 +17,14 @@
 #include "kit/feedback/PGBanner.h"
 #include "user/drawer/TabContext.h"
 #include "user/tabs/serviceconfig/MeshTab.h"
+#include "kit/controls/FieldText.h"
 #include "user/tabs/serviceconfig/SecurityTab.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 #include <QtTest>
 
 #include <memory>
@@ -84,6 +86,57 @@ private slots:
         fx.timers.advance(SecurityTab::savedMs);
         QVERIFY(!tab->isSaved());
         QVERIFY(!tab->savedMark()->isVisible());
+    }
+
+    // The countries from the record are held whole by their field: End and
+    // one character save every country with the last one changed when the
+    // field holds the text; a longer text is replaced by what was typed.
+    void longCountriesEditedAtTheirEnd_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::newRow("3,000") << 3000;
+        QTest::newRow("40,000") << 40000;
+    }
+    void longCountriesEditedAtTheirEnd()
+    {
+        QFETCH(int, length);
+        const QJsonObject before = lpState().protection.value("acme/api");
+        struct Restore {
+            lp::NeighbourState& state;
+            QJsonObject record;
+            ~Restore() { state.protection.insert(QStringLiteral("acme/api"), record); }
+        } restore{lpState(), before};
+        QStringList codes;
+        while (codes.join(QStringLiteral(", ")).size() < length)
+            codes << QStringLiteral("RU") << QStringLiteral("KP");
+        QJsonObject record = before;
+        record.insert(QStringLiteral("countries"), QJsonArray::fromStringList(codes));
+        lpState().protection.insert(QStringLiteral("acme/api"), record);
+
+        auto tab = open<SecurityTab>(QStringLiteral("api"));
+        QLineEdit* field = tab->countriesInput();
+        QVERIFY(field);
+        const QString whole = codes.join(QStringLiteral(", "));
+        QCOMPARE(FieldText::value(field), whole);
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_End);
+        QTest::keyClick(field, Qt::Key_X);
+        QStringList expected = QStringList{QStringLiteral("X")};
+        if (whole.size() <= 32767) {
+            expected = codes;
+            expected.last() += QLatin1Char('X');
+        }
+        fx.server().clearJournal();
+        QSignalSpy saved(tab.get(), &SecurityTab::saveFinished);
+        tab->save();
+        QVERIFY(saved.wait(kWaitMs));
+        QStringList sent;
+        for (const lp::Request& r : fx.server().journal())
+            if (r.method != "GET" && r.target.endsWith("/protection"))
+                for (const QJsonValue& v : r.json().value(QStringLiteral("countries")).toArray())
+                    sent << v.toString();
+        QCOMPARE(sent.size(), expected.size());
+        QCOMPARE(sent, expected);
     }
 
     void emptySaveReplyCountsAsSuccessAndKeepsSentLists()

@@ -292,32 +292,37 @@ private slots:
         QVERIFY(sheet->sheet()->isVisible());
     }
 
-    // A preset's field starts with its placeholder, which counts as unchanged
-    // until it is edited: a placeholder longer than the field holds shows a
-    // slice and the step takes it whole; an edit takes what the field then
-    // holds.
+    // A preset's field starts with its placeholder, whole, which counts as
+    // unchanged until it is edited: the step takes it whole. End and a key
+    // add to the whole placeholder when the field holds it; one longer than
+    // the field holds is replaced by what was typed.
     void presetFieldOfALongPlaceholder_data()
     {
+        QTest::addColumn<int>("length");
         QTest::addColumn<bool>("edit");
-        QTest::newRow("untouched") << false;
-        QTest::newRow("edited") << true;
+        QTest::newRow("3,000, untouched") << 3000 << false;
+        QTest::newRow("3,000, edited") << 3000 << true;
+        QTest::newRow("40,000, untouched") << 40000 << false;
+        QTest::newRow("40,000, edited") << 40000 << true;
     }
     void presetFieldOfALongPlaceholder()
     {
+        QFETCH(int, length);
         QFETCH(bool, edit);
-        const QString path = QStringLiteral("/srv/") + QString(40000, QLatin1Char('a'));
+        const QString path = QStringLiteral("/srv/") + QString(length, QLatin1Char('a'));
+        const bool fits = path.size() <= 32767;
         PGPreset preset{QStringLiteral("pre_1"), QStringLiteral("Git pull"), QStringLiteral("git -C {{dir}} pull"),
                         std::nullopt, QList<PGPreset::Field>{{QStringLiteral("dir"), QStringLiteral("Path"), path}}};
         QWidget page;
         std::optional<PGStep> added;
         auto* sheet = new PresetSheet(preset, {}, [&](const PGStep& step) { added = step; }, &page);
         QLineEdit* input = sheet->input(QStringLiteral("dir"));
-        QVERIFY(input->text().size() <= ShownText::HeldMost);
+        QCOMPARE(input->text() == path, fits);
         QString expected = path;
         if (edit) {
             QTest::keyClick(input, Qt::Key_End);
             QTest::keyClicks(input, QStringLiteral("/b"));
-            expected = input->text();
+            expected = fits ? path + QStringLiteral("/b") : QStringLiteral("/b");
         }
         sheet->add();
         QVERIFY(added);
@@ -331,20 +336,26 @@ private slots:
     void taskStepOfALongPreset_data()
     {
         QTest::addColumn<QString>("field"); // "command" or "cwd"
+        QTest::addColumn<int>("length");
         QTest::addColumn<bool>("edit");
-        QTest::newRow("command, untouched") << "command" << false;
-        QTest::newRow("command, edited") << "command" << true;
-        QTest::newRow("directory, untouched") << "cwd" << false;
-        QTest::newRow("directory, edited") << "cwd" << true;
+        for (const int length : {3000, 40000}) {
+            const QByteArray n = QByteArray::number(length);
+            QTest::newRow("command, untouched, " + n) << "command" << length << false;
+            QTest::newRow("command, End and x, " + n) << "command" << length << true;
+            QTest::newRow("directory, untouched, " + n) << "cwd" << length << false;
+            QTest::newRow("directory, End and x, " + n) << "cwd" << length << true;
+        }
     }
     void taskStepOfALongPreset()
     {
         QFETCH(QString, field);
+        QFETCH(int, length);
         QFETCH(bool, edit);
         SignedIn s;
         QVERIFY(s.ready());
-        const QString command = QStringLiteral("echo ") + QString(40000, QLatin1Char('c'));
-        const QString dir = QStringLiteral("/srv/") + QString(40000, QLatin1Char('d'));
+        const QString command = QStringLiteral("echo ") + QString(length, QLatin1Char('c'));
+        const QString dir = QStringLiteral("/srv/") + QString(length, QLatin1Char('d'));
+        const bool fits = length < 32767;
         s.platform().state().servers.presets = {
             lp::StepPreset{QStringLiteral("pre_long"), QStringLiteral("Long"), command, std::nullopt, std::nullopt},
             lp::StepPreset{QStringLiteral("pre_dir"), QStringLiteral("In dir"), QStringLiteral("make"), QStringLiteral("dir"),
@@ -369,15 +380,14 @@ private slots:
         QCOMPARE(form->steps().size(), 2);
         QLineEdit* shown = field == QLatin1String("command") ? form->commandField(1) : form->cwdField(1);
         QVERIFY(shown);
-        QVERIFY2(shown->text().size() <= ShownText::HeldMost, qPrintable(QString::number(shown->text().size())));
         QString expected = field == QLatin1String("command") ? command : dir;
+        QCOMPARE(shown->text() == expected, fits);
         QVERIFY(shown->text().startsWith(expected.left(100)));
         if (edit) {
             shown->setFocus();
-            shown->end(false);
+            QTest::keyClick(shown, Qt::Key_End);
             QTest::keyClick(shown, Qt::Key_X);
-            expected = shown->text();
-            QVERIFY(expected.endsWith(QLatin1Char('x')));
+            expected = fits ? expected + QLatin1Char('x') : QStringLiteral("x");
         }
         const QPointer<TaskForm> sending(form);
         form->saveButton()->click();

@@ -14,6 +14,7 @@
 #include "kit/Theme.h"
 #include "kit/ShownText.h"
 #include "kit/controls/ElideLabel.h"
+#include "kit/controls/FieldText.h"
 #include "kit/controls/PGButton.h"
 #include "kit/controls/PGFieldLabel.h"
 #include "kit/feedback/PGBanner.h"
@@ -124,6 +125,102 @@ private slots:
         QVERIFY(input);
         QCOMPARE(QAccessible::queryAccessibleInterface(input)->text(QAccessible::Name), caption);
         QCOMPARE(field->captionLabel()->buddy(), input);
+    }
+
+    // A value from the service record is held whole by its field and sent
+    // back whole by a Save that did not touch it. End and one character send
+    // the whole value with it when the field holds it (up to 32,767
+    // characters). A longer name, description or path is replaced by what
+    // was typed; a longer command stays read-only here (it is set as code)
+    // and goes back whole. Never a slice's "…".
+    void longValuesEditedAtTheirEnd_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("key");     // the record's and the request's key
+        QTest::addColumn<QString>("section"); // whose Save sends it
+        QTest::addColumn<QString>("whole");
+        QTest::addColumn<QString>("sent");    // after End and "x"
+        for (const int length : {3000, 40000}) {
+            const bool fits = length < 32767;
+            const QByteArray n = ", " + QByteArray::number(length);
+            auto text = [&](const QString& head) {
+                QString out = head;
+                while (out.size() < length)
+                    out += QStringLiteral("word ");
+                out.truncate(length);
+                return out + QStringLiteral("end");
+            };
+            const QString name = text(QStringLiteral("svc "));
+            const QString desc = text(QStringLiteral("about "));
+            const QString cmd = text(QStringLiteral("node "));
+            const QString path = text(QStringLiteral("/health/"));
+            QTest::newRow("Service Name" + n) << "Service Name" << "name" << "general" << name
+                                              << (fits ? name + u'x' : QStringLiteral("x"));
+            QTest::newRow("Description" + n) << "Description (optional)" << "description" << "general" << desc
+                                             << (fits ? desc + u'x' : QStringLiteral("x"));
+            QTest::newRow("Start Command" + n) << "Start Command" << "startCommand" << "build" << cmd
+                                               << (fits ? cmd + u'x' : cmd);
+            QTest::newRow("HTTP Path" + n) << "HTTP Path" << "healthCheckPath" << "health" << path
+                                           << (fits ? path + u'x' : QStringLiteral("x"));
+        }
+    }
+    void longValuesEditedAtTheirEnd()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QString, key);
+        QFETCH(QString, section);
+        QFETCH(QString, whole);
+        QFETCH(QString, sent);
+        // The service's record carries the long value for this case only.
+        const QString svcKey = lp::ServiceConfigState::key(QStringLiteral("acme"), QStringLiteral("api"));
+        struct Restore {
+            lp::State& state;
+            QString svcKey;
+            QJsonObject config;
+            std::optional<QString> name;
+            ~Restore()
+            {
+                state.serviceConfig.configs[svcKey] = config;
+                if (name)
+                    state.canvas.updateService(QStringLiteral("acme"), QStringLiteral("api"),
+                                               [&](lp::CanvasService& s) { s.name = *name; });
+            }
+        } restore{fx.state(), svcKey, fx.state().serviceConfig.configs.value(svcKey), std::nullopt};
+        if (key == QLatin1String("name"))
+            fx.state().canvas.updateService(QStringLiteral("acme"), QStringLiteral("api"), [&](lp::CanvasService& s) {
+                restore.name = s.name;
+                s.name = whole;
+            });
+        else
+            fx.state().serviceConfig.configs[svcKey].insert(key, whole);
+
+        auto tab = open(item(QStringLiteral("api"), QStringLiteral("https://github.com/acme/api")));
+        QLineEdit* input = nullptr;
+        for (PGFieldLabel* f : tab->findChildren<PGFieldLabel*>())
+            if (f->captionLabel()->text() == caption.toUpper())
+                input = qobject_cast<QLineEdit*>(f->content());
+        QVERIFY(input);
+        QCOMPARE(FieldText::value(input), whole);
+        const QString base = QStringLiteral("/api/projects/acme/services/api");
+        auto lastSent = [&]() -> QJsonValue {
+            const QList<lp::Request> patches = fx.sent("PATCH", base);
+            return patches.isEmpty() ? QJsonValue(QStringLiteral("(nothing sent)")) : patches.last().json().value(key);
+        };
+
+        // Untouched: the whole value goes back.
+        tab->saveButton(section)->click();
+        QVERIFY(waitAction(tab->model(), section));
+        QCOMPARE(lastSent().toString(), whole);
+
+        input->setFocus();
+        QTest::keyClick(input, Qt::Key_End);
+        QTest::keyClick(input, Qt::Key_X);
+        fx.server().clearJournal();
+        tab->saveButton(section)->click();
+        QVERIFY(waitAction(tab->model(), section));
+        const QString body = lastSent().toString();
+        QCOMPARE(body.size(), sent.size());
+        QCOMPARE(body, sent);
     }
 
     // ---- loading ----------------------------------------------------------

@@ -292,16 +292,25 @@ private slots:
         QVERIFY(!b->prompt());
     }
 
-    // The rename dialog starts with the entry's name, which counts as
-    // unchanged until it is edited: a name longer than the field holds shows
-    // a slice and OK sends nothing; an edit sends what the field then holds.
-    void renameDialogOfANameLongerThanTheField()
+    // The rename dialog starts with the entry's whole name, which counts as
+    // unchanged until it is edited: OK sends nothing. End and a key rename
+    // to the whole name with the key when the field holds it; a name longer
+    // than the field holds is replaced by what was typed.
+    void renameDialogOfALongName_data()
     {
+        QTest::addColumn<int>("length");
+        QTest::newRow("3,000") << 3000;
+        QTest::newRow("40,000") << 40000;
+    }
+    void renameDialogOfALongName()
+    {
+        QFETCH(int, length);
         auto b = open();
         QVERIFY(go(b.get(), QStringLiteral("exports")));
         b->setProperty("noDialogs", false);
         SFFileEntry e = entry(b.get(), QStringLiteral("orders-2026-12.csv"));
-        e.name = QString(40000, QLatin1Char('n')) + QStringLiteral(".csv");
+        e.name = QString(length, QLatin1Char('n')) + QStringLiteral(".csv");
+        const bool fits = e.name.size() <= 32767;
         auto dialog = [&] {
             QInputDialog* found = nullptr;
             for (QInputDialog* d : b->findChildren<QInputDialog*>())
@@ -315,11 +324,10 @@ private slots:
         QVERIFY(d);
         auto* field = d->findChild<QLineEdit*>();
         QVERIFY(field);
-        const QString shown = field->text();
+        QCOMPARE(field->text() == e.name, fits);
         d->accept();
         QVERIFY(!b->prompt());
         QVERIFY(!b->busy()); // nothing sent
-        QVERIFY(shown.size() <= ShownText::HeldMost);
 
         b->beginRename(e);
         d = dialog();
@@ -327,7 +335,7 @@ private slots:
         field = d->findChild<QLineEdit*>();
         QTest::keyClick(field, Qt::Key_End);
         QTest::keyClicks(field, QStringLiteral("x"));
-        const QString typed = field->text();
+        const QString typed = fits ? e.name + QLatin1Char('x') : QStringLiteral("x");
         d->accept();
         QVERIFY(b->busy());
         QVERIFY(waitAction(b.get(), QStringLiteral("rename")));

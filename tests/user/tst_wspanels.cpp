@@ -296,22 +296,33 @@ private slots:
         QCOMPARE(r.renamed, 0);
     }
 
-    // A name longer than the field holds (a QLineEdit keeps 32,767
-    // characters): the field shows a slice, and the name counts as unchanged
-    // (Save disabled, Return closes and sends nothing) until it is edited; an
-    // edit sends exactly what the field then holds.
-    void renameOfANameLongerThanTheField_data()
+    // A long name: untouched it counts as unchanged (Save disabled, Return
+    // closes and sends nothing). A name the field holds (up to 32,767
+    // characters) is edited whole: End and one character send the whole name
+    // with it. A longer one is not edited as a slice: the first key replaces
+    // it, so only what was typed is sent, never a "…".
+    void renameOfALongName_data()
     {
-        QTest::addColumn<bool>("replace"); // else a character typed at the end of the slice
-        QTest::newRow("replaced") << true;
-        QTest::newRow("appended to the slice") << false;
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("replaced"); // else End and "!"
+        QTest::addColumn<bool>("whole");    // End and "!" send the whole name and "!"
+        QTest::newRow("3,000: End, !") << 3000 << false << true;
+        QTest::newRow("3,000: replaced") << 3000 << true << false;
+        QTest::newRow("40,000: End, !") << 40000 << false << false;
+        QTest::newRow("40,000: replaced") << 40000 << true << false;
     }
-    void renameOfANameLongerThanTheField()
+    void renameOfALongName()
     {
-        QFETCH(bool, replace);
+        QFETCH(int, length);
+        QFETCH(bool, replaced);
+        QFETCH(bool, whole);
         Rename r;
         QVERIFY(r.f.ready());
-        const QString name = QStringLiteral("Acme ") + QString(40000, QLatin1Char('x'));
+        QString name = QStringLiteral("Acme ");
+        while (name.size() < length)
+            name += QStringLiteral("rocket ");
+        name.truncate(length);
+        name += QLatin1Char('z'); // no trailing space: trimming keeps it whole
         r.f.workspaces().projects.append(workspaceJson("ws-long", name, "long-name"));
         QVERIFY(r.ready(QStringLiteral("long-name")));
         QLineEdit* edit = r.panel->field()->edit();
@@ -321,21 +332,26 @@ private slots:
         QVERIFY(!r.panel->isSaving());
         QCOMPARE(r.patches(), 0);
         QCOMPARE(r.panel->field()->text(), name);
-        QVERIFY(edit->text().size() <= ShownText::HeldMost);
 
-        if (replace) {
+        QString sent;
+        if (replaced) {
             r.type(QStringLiteral("Acme Short"));
+            sent = QStringLiteral("Acme Short");
         } else {
+            edit->setFocus();
             QTest::keyClick(edit, Qt::Key_End);
             QTest::keyClicks(edit, QStringLiteral("!"));
+            sent = whole ? name + QLatin1Char('!') : QStringLiteral("!");
         }
-        const QString typed = edit->text();
-        QCOMPARE(r.panel->field()->text(), typed);
+        QCOMPARE(r.panel->field()->text(), sent);
         QVERIFY(!r.panel->saveButton()->isDisabled());
         r.panel->saveButton()->click();
         QVERIFY(waitUntil([&] { return r.closed == 2 || r.panel->error(); }));
         QCOMPARE(r.patches(), 1);
-        QCOMPARE(projectRequests(r.f.server(), "PATCH").first().json(), (QJsonObject{{"name", typed}}));
+        const QString body = projectRequests(r.f.server(), "PATCH").first().json().value("name").toString();
+        QCOMPARE(body.size(), sent.size());
+        QCOMPARE(body, sent);
+        QVERIFY(!body.contains(QChar(0x2026)));
     }
 
     void renameSends()

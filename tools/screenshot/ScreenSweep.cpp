@@ -6,6 +6,7 @@
 #include "core/Call.h"
 #include "core/Text.h"
 #include "core/UrlOpener.h"
+#include "kit/controls/FieldText.h"
 #include "kit/ActionTable.h"
 #include "kit/Clipboard.h"
 #include "kit/FileChooser.h"

@@ -5,35 +5,53 @@
 class QLineEdit;
 
 // A one-line field that starts with a text from the server: a name to
-// rename, a profile's name, a value to edit. A QLineEdit keeps at most 32,767
-// characters and lays its whole text out at every paint, so a field handed a
-// longer text would differ from it at once (Save enabled before any edit, and
-// pressing it would send the cut text) and a text of megabytes would stall
-// each paint. fill() keeps the whole text beside the field and shows a
-// bounded slice of it (the whole text when it is short); value() gives the
-// whole text back for as long as the field still shows that slice, and what
-// the field holds once the user, or its owner, changed it. So a field counts
-// as unchanged until it is edited, and what an edit sends is what was typed.
-// A field that was never filled is simply its text.
+// rename, a profile's name, a value to edit. fill() puts the whole text in
+// the field whenever the field can hold it (up to its maxLength(); a default
+// QLineEdit holds 32,767 characters), so the user edits the text itself and
+// value() gives back exactly what the field holds: unchanged until edited,
+// and an edit at any place sends the whole text with the edit.
+//
+// A text longer than the field can hold is never edited as a slice: the
+// field shows its start and its end with a line inside the field saying that
+// it is too long to edit here, and the field either
+//  - stays read-only (TooLong::ReadOnly, the default): value() is the whole
+//    text, so a save that does not touch it sends it back as it was; the
+//    line names the other place to edit it when the owner gave one; or
+//  - takes a new value in its place (TooLong::Replace): the first edit
+//    (typing, deleting, pasting, a drop) replaces the whole text, so value()
+//    is then what was typed and nothing of the shown slice.
+// Copying a field that shows a too-long text copies the whole text. Once the
+// field's text changes (an edit, or the owner's setText), the field is an
+// ordinary field again.
 namespace FieldText {
 
-// Shows `whole` in `field` as a text nobody has edited yet (a slice of it
-// when it is longer than the field's maxLength() or than a field sensibly
-// lays out, ShownText::held). Set the field's maxLength() first.
+enum class TooLong { ReadOnly, Replace };
+
+// How the field treats a text longer than it can hold, and where else that
+// text can be edited (a short phrase shown after "Too long to edit here",
+// e.g. "edit it in the web console"; none when there is no other place).
+// Set once when the field is built, before fill().
+void setTooLong(QLineEdit* field, TooLong how, const QString& elsewhere = {});
+
+// Shows `whole` in `field` as a text nobody has edited yet: the whole text
+// when the field can hold it, else the too-long form above. Set the field's
+// maxLength() first.
 void fill(QLineEdit* field, const QString& whole);
 // fill() unless the field's value() is `whole` already: a form that shows its
 // model's value again after every change keeps the caret and the edit.
 void show(QLineEdit* field, const QString& whole);
-// The whole filled text while the field shows its slice unchanged; the
-// field's text otherwise.
+// What the field stands for: the whole filled text until the field changes,
+// the field's text once it did (in the Replace form, what was typed).
 QString value(const QLineEdit* field);
 // Whether the field holds something else than what fill() put there.
 bool edited(const QLineEdit* field);
 // The whole text fill() was last handed; a null string for a field never
 // filled.
 QString filledText(const QLineEdit* field);
-// The slice fill() shows of `whole` in a field of at most `most` characters:
-// `whole` itself when it fits, else its start and its end around "…".
-QString slice(const QString& whole, int most);
+// Whether the field shows a too-long text (read-only, or waiting for a
+// replacing edit) with its line saying so.
+bool tooLong(const QLineEdit* field);
+// The line the field shows while it holds a too-long text (empty otherwise).
+QString tooLongNote(const QLineEdit* field);
 
 } // namespace FieldText

@@ -46,14 +46,19 @@ SBField::SBField(const QString& placeholder, const std::optional<QString>& icon,
     m_row->addWidget(m_edit, 1);
     setFocusProxy(m_edit);
 
-    connect(m_edit, &QLineEdit::textEdited, this, &SBField::textEdited);
-    connect(m_edit, &QLineEdit::textChanged, this, &SBField::textChanged);
+    connect(m_edit, &QLineEdit::textEdited, this, [this] { emit textEdited(text()); });
+    connect(m_edit, &QLineEdit::textChanged, this, [this] { emit textChanged(text()); });
     connect(m_edit, &QLineEdit::returnPressed, this, &SBField::submitted);
 }
 
 QString SBField::text() const { return FieldText::value(m_edit); }
 
 void SBField::setText(const QString& text) { FieldText::show(m_edit, text); }
+
+void SBField::setTooLong(FieldText::TooLong how, const QString& elsewhere)
+{
+    FieldText::setTooLong(m_edit, how, elsewhere);
+}
 
 void SBField::setTone(const QColor& tone)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/Theme.h"
+#include "kit/controls/FieldText.h"
 #include "kit/ThemeGreys.h"
 
 #include <QColor>
@@ -16,9 +17,10 @@ class QHBoxLayout;
 // and (for callers that need it) a trailing widget, on a dark rounded fill
 // whose border takes `tone` while the field has focus and is a faint white
 // line otherwise. Return emits submitted(); the field never changes its text.
-// setText() shows a text as one nobody has edited (FieldText::fill: a
-// server's long name shows a bounded slice) and text() gives it back whole
-// until the user changes it.
+// setText() shows a text as one nobody has edited (FieldText::fill: the
+// whole text; one longer than the field holds is shown read-only or replaced
+// whole, as setTooLong says) and text() gives it back whole until the user
+// changes it. textEdited and textChanged carry text().
 class SBField : public QWidget {
     Q_OBJECT
 public:
@@ -30,6 +32,8 @@ public:
     QString text() const;
     // FieldText::fill, unless the field's value is `text` already.
     void setText(const QString& text);
+    // FieldText::setTooLong for the field.
+    void setTooLong(FieldText::TooLong how, const QString& elsewhere = {});
 
     QColor tone() const { return m_tone; }
     void setTone(const QColor& tone);

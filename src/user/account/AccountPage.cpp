@@ -105,7 +105,9 @@ QWidget* AccountPage::buildIdentity()
     m_name = new QLineEdit(card);
     ShownText::setPlaceholder(m_name, QStringLiteral("Your name"));
     PGField::apply(m_name, false, 32);
-    // The name from the account counts as unchanged until it is edited.
+    // The name from the account counts as unchanged until it is edited; one
+    // longer than the field holds is replaced whole by what the user types.
+    FieldText::setTooLong(m_name, FieldText::TooLong::Replace);
     FieldText::fill(m_name, m_model->name());
     connect(m_name, &QLineEdit::textEdited, this, [this] { m_model->setName(FieldText::value(m_name)); });
     // Return follows the button: nothing while a save runs or when the name

@@ -118,8 +118,11 @@ DnsEditorSheet::DnsEditorSheet(DnsModel* model, QWidget* parent)
     };
     connect(m_type, &PGSelect::picked, this, [edit](const QVariant& v) { edit([&](PGDNSForm& f) { f.type = v.toString(); }); });
     connect(m_ttl, &PGSelect::picked, this, [edit](const QVariant& v) { edit([&](PGDNSForm& f) { f.ttl = v.toLongLong(); }); });
-    // A record's name and content show a slice when they are long; the form
-    // keeps the whole texts until the user edits them (FieldText).
+    // A record's name and content are held whole and the form keeps them
+    // until the user edits them (FieldText); a text longer than a field
+    // holds is replaced whole by what the user types, never sent as a slice.
+    FieldText::setTooLong(m_name, FieldText::TooLong::Replace);
+    FieldText::setTooLong(m_content, FieldText::TooLong::Replace);
     connect(m_name, &QLineEdit::textEdited, this,
             [this, edit] { edit([&](PGDNSForm& f) { f.name = FieldText::value(m_name); }); });
     connect(m_content, &QLineEdit::textEdited, this,

@@ -89,10 +89,17 @@ PGRenameSheet::PGRenameSheet(const PGMeshNode& node, const QString& dnsSuffix, s
     m_field = monoField(this);
     // A valid name is at most 63 characters; the field takes a DNS name's
     // most. It starts with the current name, which counts as unchanged (and
-    // whole) until the user edits it; a longer one shows a slice.
+    // whole) until the user edits it; a longer one is replaced whole by what
+    // the user types.
     m_field->setMaxLength(kRenameFieldMost);
+    FieldText::setTooLong(m_field, FieldText::TooLong::Replace);
     FieldText::fill(m_field, node.name);
-    connect(m_field, &QLineEdit::textEdited, this, [this](const QString& text) {
+    connect(m_field, &QLineEdit::textEdited, this, [this] {
+        // The field's text now, not the signal's: the first edit of a name
+        // too long for the field has replaced it by what was typed.
+        const QString text = m_field->text();
+        if (text == text.toLower())
+            return;
         const int at = m_field->cursorPosition();
         m_field->setText(text.toLower());
         m_field->setCursorPosition(at);

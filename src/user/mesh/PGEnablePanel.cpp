@@ -14,6 +14,8 @@
 #include "kit/frames/Card.h"
 
 #include <QHBoxLayout>
+#include "kit/controls/FieldText.h"
+
 #include <QLineEdit>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -169,7 +171,13 @@ PGEnablePanel::PGEnablePanel(Session* session, Args args, QWidget* parent)
         m_fieldLabel = new PGFieldLabel(QStringLiteral("Network name"), m_field, DefaultHint, Theme::faint(), action);
         m_fieldLabel->captionLabel()->setBuddy(m_field);
         ShownText::setAccessibleName(m_field, QStringLiteral("Network name"));
-        connect(m_field, &QLineEdit::textEdited, this, [this](const QString& typed) {
+        // The server's suggestion is held whole (FieldText); one longer than
+        // the field holds is replaced whole by what the user types.
+        FieldText::setTooLong(m_field, FieldText::TooLong::Replace);
+        connect(m_field, &QLineEdit::textEdited, this, [this] {
+            // The field's value now, not the signal's text: the first edit of
+            // a suggestion too long for the field has replaced it.
+            const QString typed = FieldText::value(m_field);
             const QString kept = MeshEnable::filter(typed);
             if (kept != typed) {
                 const int cursor = m_field->cursorPosition() - int(typed.size() - kept.size());
@@ -221,7 +229,7 @@ void PGEnablePanel::setLabel(const QString& label)
 {
     m_label = label;
     if (m_field)
-        m_field->setText(label);
+        FieldText::fill(m_field, label);
     render();
 }
 

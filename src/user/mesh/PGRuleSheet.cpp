@@ -106,8 +106,9 @@ PGRuleSheet::PGRuleSheet(Session* session, const QString& slug, const QString& c
                          : s == QLatin1String("custom") ? MeshRuleModel::PortMode::Custom
                                                         : MeshRuleModel::PortMode::Https);
     });
-    // A template's ports stand whole until edited (the field shows a slice of
-    // a text longer than it sensibly holds).
+    // A template's ports stand whole until edited; a text longer than the
+    // field holds is replaced whole by what the user types.
+    FieldText::setTooLong(m_custom, FieldText::TooLong::Replace);
     connect(m_custom, &QLineEdit::textEdited, this, [this] { m_model->setCustom(FieldText::value(m_custom)); });
 
     m_note = new QLineEdit(this);

@@ -79,6 +79,7 @@ OwnNodesSection::OwnNodesSection(Session* session, Nav* nav, QWidget* parent)
     fr->setContentsMargins(14, 10, 14, 10);
     fr->setSpacing(8);
     m_name = formField(QStringLiteral("Server name"), QStringLiteral("Name it \u2014 Hetzner AX41, office box, \u2026"), false, form);
+    FieldText::setTooLong(m_name, FieldText::TooLong::Replace);
     connect(m_name, &QLineEdit::textEdited, this, [this] { m_model->setName(FieldText::value(m_name)); });
     // Return asks like the button: nothing more while a request runs.
     connect(m_name, &QLineEdit::returnPressed, this, [this] { m_model->startPairing(); });

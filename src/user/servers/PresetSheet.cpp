@@ -21,7 +21,9 @@ PresetSheet::PresetSheet(const PGPreset& preset, std::function<void()> onCancel,
         const QString caption = preset.name + QStringLiteral(" \u2014 ") + f.label;
         QLineEdit* input = formField(caption, f.placeholder.value_or(QString()), true, nullptr);
         // An untouched input holds its placeholder, whole (the step takes it
-        // from the preset), until the user edits it.
+        // from the preset), until the user edits it; one longer than the
+        // field holds is replaced whole by what the user types.
+        FieldText::setTooLong(input, FieldText::TooLong::Replace);
         FieldText::fill(input, f.placeholder.value_or(QString()));
         const QString key = f.key;
         connect(input, &QLineEdit::textEdited, this,

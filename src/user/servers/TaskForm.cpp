@@ -114,8 +114,10 @@ void TaskForm::rebuildSteps()
         row->addWidget(number);
         QLineEdit* command = formField(QStringLiteral("Command ") + ServersRules::stepNumber(i),
                                        QStringLiteral("npm run build"), true, line);
-        // A step from a preset stands whole until its fields are edited: a
-        // text longer than a field sensibly holds shows a slice (FieldText).
+        // A step from a preset stands whole until its fields are edited; a
+        // text longer than the field holds is replaced whole by what the
+        // user types (FieldText).
+        FieldText::setTooLong(command, FieldText::TooLong::Replace);
         FieldText::fill(command, m_steps.at(i).command.toString());
         connect(command, &QLineEdit::textEdited, this, [this, i, command] {
             if (i < m_steps.size())
@@ -125,6 +127,7 @@ void TaskForm::rebuildSteps()
         QLineEdit* cwd = formField(QStringLiteral("Working directory ") + ServersRules::stepNumber(i),
                                    QStringLiteral("working directory (optional)"), true, line);
         cwd->setFixedWidth(190);
+        FieldText::setTooLong(cwd, FieldText::TooLong::Replace);
         FieldText::fill(cwd, m_steps.at(i).cwd.value_or(QString()));
         connect(cwd, &QLineEdit::textEdited, this, [this, i, cwd] {
             if (i < m_steps.size())

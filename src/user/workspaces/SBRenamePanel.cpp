@@ -32,6 +32,9 @@ SBRenamePanel::SBRenamePanel(const Workspace& target, Session* session, Nav* nav
     m_body->setSpacing(8);
     m_body->addWidget(new SBLabel(QStringLiteral("Name"), content));
     m_field = new SBField(QStringLiteral("Workspace name"), std::nullopt, false, Theme::alpha(Theme::white(), 0.2), content);
+    // A name longer than the field holds is not edited as a slice: typing
+    // gives the workspace a new name in its place.
+    m_field->setTooLong(FieldText::TooLong::Replace);
     m_body->addWidget(m_field);
     auto* explain = new Label(content);
     explain->setTextFormat(Qt::PlainText);

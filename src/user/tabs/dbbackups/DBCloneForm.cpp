@@ -108,6 +108,7 @@ DBCloneForm::DBCloneForm(Session* session, DBBackupsModel* model, const QString&
     m_name = new DBInput(false, QString(), this);
     ShownText::setAccessibleName(m_name, QStringLiteral("Name of the new database"));
     m_name->setMaximumWidth(320);
+    FieldText::setTooLong(m_name, FieldText::TooLong::Replace);
     FieldText::fill(m_name, m_state.name);
     connect(m_name, &QLineEdit::textEdited, this, [this] { setName(FieldText::value(m_name)); });
     nameBlock->addWidget(m_name);

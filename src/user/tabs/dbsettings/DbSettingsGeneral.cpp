@@ -33,7 +33,10 @@ DbSettingsGeneral::DbSettingsGeneral(DBSettingsModel* model, QWidget* parent) : 
     nameRow->setSpacing(8);
     m_nameField = new DBInput(false, QString(), w);
     ShownText::setAccessibleName(m_nameField, QStringLiteral("Database Name"));
-    connect(m_nameField, &QLineEdit::textEdited, this, [this](const QString& t) { m->setName(t); });
+    // A name longer than the field holds is replaced whole by what the user
+    // types; edits store the field's value, never a slice.
+    FieldText::setTooLong(m_nameField, FieldText::TooLong::Replace);
+    connect(m_nameField, &QLineEdit::textEdited, this, [this] { m->setName(FieldText::value(m_nameField)); });
     connect(m_nameField, &QLineEdit::returnPressed, this, [this] { m->rename(); });
     nameRow->addWidget(m_nameField, 1);
     m_saveName = new PGButton(QStringLiteral("Save"), PGButton::Kind::Ghost, w);

@@ -4,11 +4,12 @@
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 #include "kit/ThemeGreys.h"
+#include "kit/controls/FieldText.h"
 
 #include <QKeyEvent>
 #include <QPainter>
 
-DBEditCell::DBEditCell(const QString& value, QWidget* parent) : QLineEdit(value, parent)
+DBEditCell::DBEditCell(const QString& value, QWidget* parent) : QLineEdit(parent)
 {
     setFrame(false);
     setFont(PGFont::mono(11));
@@ -17,6 +18,11 @@ DBEditCell::DBEditCell(const QString& value, QWidget* parent) : QLineEdit(value,
     Theme::setTextColor(this, Theme::text());
     Theme::setRole(this, QPalette::Base, Qt::transparent);
     setAttribute(Qt::WA_TranslucentBackground);
+    // The cell's value is held whole (a QLineEdit given it directly would
+    // cut it at 32,767 characters and commit the cut); a longer one is
+    // replaced whole by what the user types.
+    FieldText::setTooLong(this, FieldText::TooLong::Replace);
+    FieldText::fill(this, value);
 }
 
 void DBEditCell::finish(bool commit)

@@ -1,4 +1,5 @@
 #include "user/tabs/explorer/DBGrid.h"
+#include "kit/controls/FieldText.h"
 #include "kit/controls/Menu.h"
 
 #include "kit/Clipboard.h"
@@ -208,9 +209,9 @@ void DBGrid::setEditing(const std::optional<std::pair<int, QString>>& cell, cons
     const QModelIndex index = model()->index(cell->first, col);
     auto* editor = new DBEditCell(value, viewport());
     m_editor = editor;
-    connect(editor, &QLineEdit::textEdited, this, [this](const QString& t) {
+    connect(editor, &QLineEdit::textEdited, this, [this, editor] {
         if (onEditValue)
-            onEditValue(t);
+            onEditValue(FieldText::value(editor));
     });
     connect(editor, &DBEditCell::committed, this, [this] {
         if (onCommit)

@@ -34,10 +34,13 @@ SCBranchPicker::SCBranchPicker(Actions actions, QWidget* parent) : QWidget(paren
     ShownText::setPlaceholder(m_field, QStringLiteral("branch name (e.g. feature/login)"));
     ShownText::setAccessibleName(m_field, QStringLiteral("Branch name"));
     PGField::compact(m_field, true);
+    // A branch name longer than the field holds is replaced whole by what
+    // the user types; edits report the field's value, never a slice.
+    FieldText::setTooLong(m_field, FieldText::TooLong::Replace);
     // Return only ends the edit: deploying is the button's alone.
-    connect(m_field, &QLineEdit::textEdited, this, [this](const QString& t) {
+    connect(m_field, &QLineEdit::textEdited, this, [this] {
         if (m_actions.input)
-            m_actions.input(t);
+            m_actions.input(FieldText::value(m_field));
     });
     row->addWidget(m_field, 1);
 

@@ -307,7 +307,7 @@ void MeshTab::load(std::function<void()> done)
 void MeshTab::setHostname(const QString& text)
 {
     s.hostname = text.toLower();
-    if (m_nameInput && m_nameInput->text() != s.hostname) {
+    if (m_nameInput && m_nameInput->value() != s.hostname) {
         const int pos = m_nameInput->cursorPosition();
         m_nameInput->setText(s.hostname);
         m_nameInput->setCursorPosition(pos);
@@ -604,9 +604,12 @@ QWidget* MeshTab::offView()
     auto* fl = hbox(10);
     fields->setLayout(fl);
     m_nameInput = new SFInput(QString(), true);
-    m_nameInput->setText(s.hostname);
+    // The name (the service's slug until edited) is held whole; one longer
+    // than the field holds is replaced whole by what the user types.
+    m_nameInput->setTooLong(FieldText::TooLong::Replace);
+    m_nameInput->setValue(s.hostname);
     ShownText::setAccessibleName(m_nameInput, QStringLiteral("Name in the network"));
-    connect(m_nameInput, &QLineEdit::textEdited, this, [this](const QString& t) { setHostname(t); });
+    connect(m_nameInput, &QLineEdit::textEdited, this, [this] { setHostname(m_nameInput->value()); });
     auto* nameCol = new QWidget;
     auto* nc = new QVBoxLayout(nameCol);
     nc->setContentsMargins(0, 0, 0, 0);

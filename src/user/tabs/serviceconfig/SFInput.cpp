@@ -26,4 +26,8 @@ SFInput::SFInput(const QString& placeholder, bool mono, QWidget* parent) : QLine
 
 void SFInput::setValue(const QString& text) { FieldText::show(this, text); }
 
+QString SFInput::value() const { return FieldText::value(this); }
+
+void SFInput::setTooLong(FieldText::TooLong how, const QString& elsewhere) { FieldText::setTooLong(this, how, elsewhere); }
+
 QSize SFInput::sizeHint() const { return {120, SFFieldFrame::height}; }

@@ -36,7 +36,10 @@ SFSecretInput::SFSecretInput(const QString& placeholder, QWidget* parent) : QWid
     setPlaceholder(placeholder);
     setShown(false);
     connect(m_eye, &QToolButton::clicked, this, [this] { setShown(!m_shown); });
-    connect(m_edit, &QLineEdit::textEdited, this, &SFSecretInput::textEdited);
+    // A secret longer than the field holds is not edited as a slice: the
+    // first edit replaces it whole.
+    FieldText::setTooLong(m_edit, FieldText::TooLong::Replace);
+    connect(m_edit, &QLineEdit::textEdited, this, [this] { emit textEdited(text()); });
 }
 
 QString SFSecretInput::text() const { return FieldText::value(m_edit); }

@@ -12,8 +12,9 @@ class SFSecretInput : public QWidget {
 public:
     explicit SFSecretInput(const QString& placeholder = {}, QWidget* parent = nullptr);
 
-    // A text the field is given counts as unchanged (and is given back
-    // whole) until the user edits it (FieldText::show and value).
+    // A text the field is given is held whole and counts as unchanged until
+    // the user edits it (FieldText::show and value); one longer than the
+    // field holds is replaced whole by the first edit.
     QString text() const;
     void setText(const QString& text);
     void setPlaceholder(const QString& placeholder);
@@ -26,6 +27,7 @@ public:
     QSize sizeHint() const override;
 
 signals:
+    // After each edit by the user, with text(): what the field stands for.
     void textEdited(const QString& text);
 
 protected:

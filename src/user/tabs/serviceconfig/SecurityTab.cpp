@@ -239,7 +239,8 @@ void SecurityTab::build()
             [this](const QVariant& v) { setMode(SecurityForm::Mode::Geo, v.toString()); });
     geo->body()->addWidget(modeRow(m_geoMode));
     m_countries = new SFInput(QStringLiteral("RU, CN, KP"), true);
-    connect(m_countries, &QLineEdit::textEdited, this, [this](const QString& t) { setCountriesText(t); });
+    m_countries->setTooLong(FieldText::TooLong::Replace);
+    connect(m_countries, &QLineEdit::textEdited, this, [this] { setCountriesText(m_countries->value()); });
     m_countriesField = new SFField(QStringLiteral("Countries (comma-separated ISO-2)"), m_countries);
     geo->body()->addWidget(m_countriesField);
     secs->addWidget(geo);
@@ -394,6 +395,8 @@ void SecurityTab::toggleMethod(const QString& method)
 }
 
 void SecurityTab::setCountriesText(const QString& text) { f.countriesText = text; }
+
+QLineEdit* SecurityTab::countriesInput() const { return m_countries; }
 void SecurityTab::setIpText(const QString& text) { f.ipText = text; }
 
 void SecurityTab::save()

@@ -17,6 +17,7 @@ class Label;
 class RequestScope;
 class SFInput;
 class SFIntInput;
+class QLineEdit;
 class SFScanCard;
 class SFSwitch;
 class TabScroll;
@@ -54,6 +55,7 @@ public:
     Label* savedMark() const { return m_savedMark; }
     PGBanner* geoBanner() const { return m_geoBanner; }
     Label* stateText() const { return m_stateText; }
+    QLineEdit* countriesInput() const;
 
 signals:
     void loadFinished();

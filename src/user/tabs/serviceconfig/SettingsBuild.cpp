@@ -26,15 +26,21 @@ SettingsBuild::SettingsBuild(SettingsModel* model, SettingsParts& parts, QWidget
     bh->setContentsMargins(0, 0, 0, 0);
     m_branch = new PGSelect({}, QVariant(), std::nullopt, branchHolder);
     bh->addWidget(m_branch, 1);
+    // A command longer than a field holds is not edited here: the service's
+    // settings as code set it whole.
+    const QString asCode = QStringLiteral("set it as code");
     m_startCmd = new SFInput(QStringLiteral("node server.js"), true);
-    connect(m_startCmd, &QLineEdit::textEdited, this, [this](const QString& t) { m->setField(QStringLiteral("startCmd"), t); });
+    m_startCmd->setTooLong(FieldText::TooLong::ReadOnly, asCode);
+    connect(m_startCmd, &QLineEdit::textEdited, this, [this] { m->setField(QStringLiteral("startCmd"), m_startCmd->value()); });
     addContent(SettingsParts::row({new SFField(QStringLiteral("Deployment Branch"), branchHolder),
                                    new SFField(QStringLiteral("Start Command"), m_startCmd)}));
     m_buildCmd = new SFInput(QStringLiteral("npm run build"), true);
-    connect(m_buildCmd, &QLineEdit::textEdited, this, [this](const QString& t) { m->setField(QStringLiteral("buildCmd"), t); });
+    m_buildCmd->setTooLong(FieldText::TooLong::ReadOnly, asCode);
+    connect(m_buildCmd, &QLineEdit::textEdited, this, [this] { m->setField(QStringLiteral("buildCmd"), m_buildCmd->value()); });
     m_dockerfile = new SFInput(QStringLiteral("Dockerfile"), true);
+    m_dockerfile->setTooLong(FieldText::TooLong::Replace);
     connect(m_dockerfile, &QLineEdit::textEdited, this,
-            [this](const QString& t) { m->setField(QStringLiteral("dockerfile"), t); });
+            [this] { m->setField(QStringLiteral("dockerfile"), m_dockerfile->value()); });
     m_repoRow = SettingsParts::row({new SFField(QStringLiteral("Build Command"), m_buildCmd),
                                     new SFField(QStringLiteral("Dockerfile Path"), m_dockerfile)});
     addContent(m_repoRow);

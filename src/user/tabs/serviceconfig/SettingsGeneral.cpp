@@ -20,7 +20,8 @@ SettingsGeneral::SettingsGeneral(SettingsModel* model, SettingsParts& parts, QWi
     setTrailing(parts.button(QStringLiteral("general"), QStringLiteral("Save"), [model] { model->saveGeneral(); }));
     m_name = new SFInput(QString(), false);
     ShownText::setAccessibleName(m_name, QStringLiteral("Service Name"));
-    connect(m_name, &QLineEdit::textEdited, this, [this](const QString& t) { m->setField(QStringLiteral("name"), t); });
+    m_name->setTooLong(FieldText::TooLong::Replace);
+    connect(m_name, &QLineEdit::textEdited, this, [this] { m->setField(QStringLiteral("name"), m_name->value()); });
     QColor slugFill = Theme::canvas();
     slugFill.setAlpha(128);
     m_slug = new BoxedLabel(QString(), PGFont::system(12), Theme::faint(), BoxedLabel::field(slugFill, 9, 1));
@@ -29,7 +30,8 @@ SettingsGeneral::SettingsGeneral(SettingsModel* model, SettingsParts& parts, QWi
     addContent(SettingsParts::row({new SFField(QStringLiteral("Service Name"), m_name),
                                    new SFField(QStringLiteral("Internal Slug"), m_slug)}));
     m_desc = new SFInput(QStringLiteral("e.g. API backend"), false);
-    connect(m_desc, &QLineEdit::textEdited, this, [this](const QString& t) { m->setField(QStringLiteral("desc"), t); });
+    m_desc->setTooLong(FieldText::TooLong::Replace);
+    connect(m_desc, &QLineEdit::textEdited, this, [this] { m->setField(QStringLiteral("desc"), m_desc->value()); });
     addContent(new SFField(QStringLiteral("Description (optional)"), m_desc));
     addContent(parts.line(QStringLiteral("general")));
 }

@@ -20,7 +20,8 @@ SettingsHealth::SettingsHealth(SettingsModel* model, SettingsParts& parts, QWidg
     const SettingsForm& f = model->form();
     setTrailing(parts.button(QStringLiteral("health"), QStringLiteral("Save"), [model] { model->saveHealth(); }));
     m_hcPath = new SFInput(QStringLiteral("/health"), true);
-    connect(m_hcPath, &QLineEdit::textEdited, this, [this](const QString& t) { m->setField(QStringLiteral("hcPath"), t); });
+    m_hcPath->setTooLong(FieldText::TooLong::Replace);
+    connect(m_hcPath, &QLineEdit::textEdited, this, [this] { m->setField(QStringLiteral("hcPath"), m_hcPath->value()); });
     m_hcInt = new SFIntInput(f.hcInt, 1, 60);
     ShownText::setAccessibleName(m_hcInt, QStringLiteral("Interval (s)"));
     m_hcTo = new SFIntInput(f.hcTo, 1, 60);

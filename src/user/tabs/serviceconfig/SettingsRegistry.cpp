@@ -17,12 +17,13 @@ SettingsRegistry::SettingsRegistry(SettingsModel* model, SettingsParts& parts, Q
         parts.button(QStringLiteral("registry"), QStringLiteral("Save"), [model] { model->saveRegistryPressed(); }));
     m_regUrl = new SFInput(QStringLiteral("ghcr.io"), true);
     ShownText::setAccessibleName(m_regUrl, QStringLiteral("Registry"));
-    connect(m_regUrl, &QLineEdit::textEdited, this, [this](const QString& t) { m->setField(QStringLiteral("regUrl"), t); });
+    m_regUrl->setTooLong(FieldText::TooLong::Replace);
+    connect(m_regUrl, &QLineEdit::textEdited, this, [this] { m->setField(QStringLiteral("regUrl"), m_regUrl->value()); });
     m_regUser = new SFInput(QStringLiteral("org-or-user"), false);
-    connect(m_regUser, &QLineEdit::textEdited, this, [this](const QString& t) { m->setField(QStringLiteral("regUser"), t); });
+    m_regUser->setTooLong(FieldText::TooLong::Replace);
+    connect(m_regUser, &QLineEdit::textEdited, this, [this] { m->setField(QStringLiteral("regUser"), m_regUser->value()); });
     m_regTok = new SFSecretInput(QString());
-    connect(m_regTok, &SFSecretInput::textEdited, this,
-            [this](const QString& t) { m->setField(QStringLiteral("regTok"), t); });
+    connect(m_regTok, &SFSecretInput::textEdited, this, [this] { m->setField(QStringLiteral("regTok"), m_regTok->text()); });
     addContent(SettingsParts::row({new SFField(QStringLiteral("Registry"), m_regUrl),
                                    new SFField(QStringLiteral("Username"), m_regUser),
                                    new SFField(QStringLiteral("Token / PAT"), m_regTok)}));

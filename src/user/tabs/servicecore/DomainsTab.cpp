@@ -1,4 +1,5 @@
 #include "user/tabs/servicecore/DomainsTab.h"
+#include "kit/controls/FieldText.h"
 #include "kit/ShownText.h"
 
 #include "core/API.h"
@@ -462,8 +463,14 @@ QWidget* DomainsTab::publicRow(const SCPortDomain& d, QWidget* parent)
         ShownText::setAccessibleName(field, QStringLiteral("Subdomain"));
         PGField::compact(field, true);
         field->setFixedWidth(130);
-        field->setText(m.editPrefix);
-        connect(field, &QLineEdit::textEdited, this, [this, field](const QString& t) {
+        // The prefix from the server is held whole (FieldText); one longer
+        // than the field holds is replaced whole by what the user types.
+        FieldText::setTooLong(field, FieldText::TooLong::Replace);
+        FieldText::fill(field, m.editPrefix);
+        connect(field, &QLineEdit::textEdited, this, [this, field] {
+            // The field's value now, not the signal's text: the first edit of
+            // a prefix too long for the field has replaced it.
+            const QString t = FieldText::value(field);
             const QString low = t.toLower();
             if (low != t) {
                 const int pos = field->cursorPosition();

@@ -604,11 +604,14 @@ void SFFileBrowser::showPromptDialog()
     d->setLabelText(rename ? QStringLiteral("Rename to:") : QStringLiteral("New folder name:"));
     d->setOkButtonText(rename ? QStringLiteral("Rename") : QStringLiteral("Create"));
     d->setInputMode(QInputDialog::TextInput);
-    // The current name counts as unchanged until it is edited (a name longer
-    // than the field holds shows a slice and is not sent back cut).
+    // The current name counts as unchanged until it is edited; a name longer
+    // than the field holds is replaced whole by what the user types, never
+    // sent back cut.
     QPointer<QLineEdit> field = d->findChild<QLineEdit*>();
-    if (field)
+    if (field) {
+        FieldText::setTooLong(field, FieldText::TooLong::Replace);
         FieldText::fill(field, rename ? m_prompt->entry->name : QString());
+    }
     connect(d, &QInputDialog::textValueSelected, this,
             [this, field](const QString& t) { submitPrompt(field ? FieldText::value(field) : t); });
     connect(d, &QDialog::rejected, this, [this] { cancelPrompt(); });

@@ -19,7 +19,7 @@ StorageAddForm::StorageAddForm(StorageModel* model, QWidget* parent)
     rowL->setContentsMargins(0, 0, 0, 0);
     rowL->setSpacing(10);
     m_nameInput = new SFInput(QStringLiteral("uploads"));
-    connect(m_nameInput, &QLineEdit::textEdited, this, [this](const QString& t) { m->setNameField(t); });
+    connect(m_nameInput, &QLineEdit::textEdited, this, [this] { m->setNameField(m_nameInput->value()); });
     rowL->addWidget(new SFField(QStringLiteral("Name"), m_nameInput), 1);
     m_sizeInput = new SFIntInput(1, 1, 1000);
     m_sizeInput->setFixedWidth(110);
@@ -29,11 +29,11 @@ StorageAddForm::StorageAddForm(StorageModel* model, QWidget* parent)
 
     m_mountInput = new SFInput(QStringLiteral("/data"), true);
     m_mountInput->setValue(m->mountPathField());
-    connect(m_mountInput, &QLineEdit::textEdited, this, [this](const QString& t) { m->setMountPathField(t); });
+    connect(m_mountInput, &QLineEdit::textEdited, this, [this] { m->setMountPathField(m_mountInput->value()); });
     addContent(new SFField(QStringLiteral("Mount Path"), m_mountInput));
 
     m_ownerInput = new SFInput(QStringLiteral("auto (e.g. 33:33)"), true);
-    connect(m_ownerInput, &QLineEdit::textEdited, this, [this](const QString& t) { m->setOwnerField(t); });
+    connect(m_ownerInput, &QLineEdit::textEdited, this, [this] { m->setOwnerField(m_ownerInput->value()); });
     addContent(new SFField(QStringLiteral("Owner UID:GID (optional \u2014 auto-detects image USER)"), m_ownerInput));
 
     auto* bottom = new QWidget;
@@ -53,11 +53,11 @@ StorageAddForm::StorageAddForm(StorageModel* model, QWidget* parent)
 void StorageAddForm::refresh()
 {
     setVisible(m->isAddShown());
-    if (m_nameInput->text() != m->nameField())
+    if (m_nameInput->value() != m->nameField())
         m_nameInput->setValue(m->nameField());
-    if (m_mountInput->text() != m->mountPathField())
+    if (m_mountInput->value() != m->mountPathField())
         m_mountInput->setValue(m->mountPathField());
-    if (m_ownerInput->text() != m->ownerField())
+    if (m_ownerInput->value() != m->ownerField())
         m_ownerInput->setValue(m->ownerField());
     if (m_sizeInput->value() != m->sizeField())
         m_sizeInput->setValue(m->sizeField());
