@@ -1406,15 +1406,6 @@ const QList<QPair<QString, QString>>& screensNotLoading(Form form)
         {QStringLiteral("storage-preview"),
          QStringLiteral("the preview is read by the file's name, which is part of the request's path: the platform "
                         "has no file of the lengthened name")},
-        {QStringLiteral("mesh-policy-tests"),
-         QStringLiteral("the policy is a document the client parses: lengthened whole it is no policy, so the edit "
-                        "the screen makes is refused before its tests run")},
-        {QStringLiteral("mesh-policy-conflict"),
-         QStringLiteral("the policy is a document the client parses: lengthened whole it is no policy, so the edit "
-                        "the screen makes is refused before the save can conflict")},
-        {QStringLiteral("mesh-key-wizard-done"),
-         QStringLiteral("the key's tags come from the policy, a document the client parses: lengthened whole it "
-                        "offers no tag, and the platform refuses a key without one")},
     };
     return screens;
 }

@@ -171,6 +171,11 @@ ShotRegistrar wizardDone("mesh-key-wizard-done", {640, 900}, shot(PGMeshTab::Key
                              KeyWizardModel* m = s->wizard()->model();
                              if (m->step() == KeyWizardModel::Step::Choose) {
                                  m->choose(KeyWizardModel::templates().at(1));
+                                 // The template names a tag the policy may not
+                                 // offer (a long-text policy's tags are long):
+                                 // take the first tag the policy offers.
+                                 if (!m->valid() && m->tagOptions() && !m->tagOptions()->isEmpty())
+                                     m->setTags({m->tagOptions()->first()});
                                  m->create();
                              }
                              return m->step() == KeyWizardModel::Step::Done;
