@@ -113,12 +113,14 @@ int main(int argc, char** argv)
                       press(view, Qt::Key_C, Qt::ControlModifier);
                   },
                   [&] { return copiedChars == log.size(); });
-        steps.run(QStringLiteral("grow by a line"),
-                  [&] {
-                      log += QStringLiteral("done\n");
-                      box->setText(log);
-                  },
-                  [&] { return box->text().size() == log.size(); });
+        // The caller's own copy of the grown log (the box shares the old
+        // one, so an append copies it): made before the step, as a reply
+        // would bring it.
+        QString grown = log + QStringLiteral("done\n");
+        steps.run(QStringLiteral("grow by a line"), [&] { box->setText(grown); },
+                  [&] { return box->text().size() == grown.size(); });
+        log = grown;
+        grown.clear();
         out << "  painted rows " << view->paintedRows() << ", most characters drawn on a row " << view->paintedChars()
             << "\n";
         steps.run(QStringLiteral("close"), [&] { box.reset(); }, [] { return true; });
