@@ -72,6 +72,8 @@ public:
     // however long the row).
     int paintedRows() const { return m_paintedRows; }
     qsizetype paintedChars() const { return m_paintedChars; }
+    // The characters paintColumns() draws either side of the columns in view.
+    static constexpr qsizetype ColumnMargin = 8;
 
 protected:
     virtual void paintRow(QPainter& p, qsizetype row, const QRect& rect) = 0;
@@ -112,7 +114,6 @@ protected:
     qreal charAdvance() const { return m_advance; }
     void paintColumns(QPainter& p, const QRect& rect, int left, qsizetype length,
                       const std::function<QString(qsizetype from, qsizetype count)>& part);
-    static constexpr qsizetype ColumnMargin = 8;
 
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
