@@ -12,6 +12,7 @@
 #include "kit/Theme.h"
 #include "kit/charts/LinePlot.h"
 #include "kit/controls/Label.h"
+#include "kit/feedback/LogBox.h"
 #include "kit/feedback/Meter.h"
 #include "kit/frames/Card.h"
 #include "kit/frames/RoundedFrame.h"
@@ -19,7 +20,6 @@
 
 #include <QHBoxLayout>
 #include <QLocale>
-#include <QPlainTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -46,17 +46,14 @@ QWidget* errorLog(const QList<QString>& lines, bool* open, QWidget* parent)
     toggle->setFont(PGFont::system(12));
     Theme::setTextColor(toggle, Theme::muted());
     col->addWidget(toggle);
-    auto* text = new QPlainTextEdit(box);
+    // Every line whole (a stack trace can run long), painted where in view.
+    LogBox::Look look = LogBox::Look::lines(Theme::muted());
+    look.fill = Theme::canvas();
+    look.fontPx = 10;
+    look.pad = 8;
+    auto* text = new LogBox(look, AdminFigures::errorLogText(lines), box);
     text->setObjectName(QStringLiteral("healthErrorLines"));
-    text->setReadOnly(true);
-    text->setLineWrapMode(QPlainTextEdit::NoWrap);
-    ShownText::setWholeLines(text, AdminFigures::errorLogText(lines));
-    text->setFont(PGFont::mono(10));
-    text->setFrameShape(QFrame::NoFrame);
-    ShownText::setAccessibleName(text, QStringLiteral("Last error lines"));
-    Theme::setRole(text, QPalette::Base, Theme::canvas());
-    Theme::setTextColor(text, Theme::muted());
-    text->document()->setDocumentMargin(8);
+    ShownText::setAccessibleName(text->view(), QStringLiteral("Last error lines"));
     text->setFixedHeight(220);
     text->hide();
     col->addWidget(text);

@@ -65,3 +65,24 @@ bool TextLines::operator==(const TextLines& other) const
         return false;
     return m_utf8.constData() == other.m_utf8.constData() || m_utf8 == other.m_utf8;
 }
+
+QString DecodedLines::line(const TextLines& text, qsizetype i)
+{
+    for (const auto& [row, decoded] : std::as_const(m_lines))
+        if (row == i)
+            return decoded;
+    QString decoded = text.line(i);
+    m_chars += decoded.size();
+    m_lines.append({i, decoded});
+    while (m_lines.size() > 1 && m_chars > MostChars) {
+        m_chars -= m_lines.constFirst().second.size();
+        m_lines.removeFirst();
+    }
+    return decoded;
+}
+
+void DecodedLines::clear()
+{
+    m_lines.clear();
+    m_chars = 0;
+}

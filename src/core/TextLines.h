@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <utility>
+
 // A text that can run to megabytes (a task's output, a command that holds a
 // whole script), kept as its UTF-8 bytes with a sparse index of its lines: a
 // 10 MiB output takes 10 MiB, not the 20 of UTF-16, and a line is decoded
@@ -51,4 +53,19 @@ private:
     QByteArray m_utf8;
     QList<Mark> m_marks;
     qsizetype m_lines = 1;
+};
+
+// Lines of a TextLines decoded for a view that paints them again and again
+// (each sideways scroll repaints the lines in view): the lines decoded last,
+// MostChars characters of them at most (the oldest go first; a longer line
+// is kept alone).
+class DecodedLines {
+public:
+    QString line(const TextLines& text, qsizetype i);
+    void clear();
+
+private:
+    static constexpr qsizetype MostChars = qsizetype(4) << 20;
+    QList<std::pair<qsizetype, QString>> m_lines;
+    qsizetype m_chars = 0;
 };

@@ -11,6 +11,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <cmath>
 
 LineView::LineView(QWidget* parent) : QAbstractScrollArea(parent)
 {
@@ -21,6 +22,7 @@ LineView::LineView(QWidget* parent) : QAbstractScrollArea(parent)
     viewport()->setCursor(Qt::IBeamCursor);
     verticalScrollBar()->setSingleStep(m_rowHeight);
     horizontalScrollBar()->setSingleStep(20);
+    m_advance = QFontMetricsF(font()).horizontalAdvance(QLatin1Char('M'));
     PaintedItems::expose(this, this, QAccessible::List);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { PaintedItems::itemsChanged(this); });
 }
@@ -64,7 +66,7 @@ PaintedItems::Item LineView::paintedItem(int index) const
 // Press selects the row, as a click does.
 void LineView::paintedAction(int index, const QString& action)
 {
-    if (action != QAccessibleActionInterface::pressAction() || showsLine())
+    if (action != QAccessibleActionInterface::pressAction() || showsLine() || !m_selectable)
         return;
     const qsizetype row = rowsInView().first + index;
     selectRows(row, row);
@@ -111,7 +113,7 @@ void LineView::rowsChanged(qsizetype insertedAtTop)
     const qsizetype n = rowCount();
     if (m_selLast >= n || insertedAtTop)
         clearSelection();
-    if (n == 0)
+    if (n == 0 && !m_widestKnown)
         m_widest = 0;
     updateRanges();
     if (insertedAtTop > 0 && before > 0) {
@@ -153,10 +155,30 @@ void LineView::scrollToRow(qsizetype row, bool centre)
 void LineView::scrollToTop() { verticalScrollBar()->setValue(0); }
 bool LineView::isAtTop() const { return verticalScrollBar()->value() == 0; }
 
+void LineView::setWidest(int px)
+{
+    m_widestKnown = true;
+    m_widest = std::max(0, px);
+    updateRanges();
+}
+
+void LineView::setSelectable(bool selectable)
+{
+    m_selectable = selectable;
+    if (!selectable)
+        clearSelection();
+}
+
+void LineView::selectAll()
+{
+    m_anchor = 0;
+    selectRows(0, rowCount() - 1);
+}
+
 void LineView::selectRows(qsizetype first, qsizetype last)
 {
     const qsizetype n = rowCount();
-    if (n == 0 || first < 0) {
+    if (n == 0 || first < 0 || !m_selectable) {
         clearSelection();
         return;
     }
@@ -171,19 +193,24 @@ void LineView::clearSelection()
     viewport()->update();
 }
 
-QString LineView::selectedText() const
+QString LineView::rowsText(qsizetype first, qsizetype last) const
 {
-    if (m_selFirst < 0)
-        return {};
     QStringList out;
-    for (qsizetype r = m_selFirst; r <= m_selLast && r < rowCount(); ++r)
+    for (qsizetype r = first; r <= last && r < rowCount(); ++r)
         out.append(rowText(r));
     return out.join(QLatin1Char('\n'));
 }
 
+QString LineView::selectedText() const
+{
+    if (m_selFirst < 0 || m_selFirst >= rowCount())
+        return {};
+    return rowsText(m_selFirst, std::min(m_selLast, rowCount() - 1));
+}
+
 void LineView::copySelection()
 {
-    if (m_selFirst < 0)
+    if (m_selFirst < 0 || m_selFirst >= rowCount())
         return;
     if (std::function<QString()> source = rowsTextSource(m_selFirst, std::min(m_selLast, rowCount() - 1))) {
         // Ten megabytes of rows take a good part of a second to decode and
@@ -200,6 +227,8 @@ void LineView::paintEvent(QPaintEvent*)
     p.setFont(font());
     const QRect area = viewport()->rect();
     if (!m_busy.isEmpty() || rowCount() == 0) {
+        m_paintedRows = 0;
+        m_paintedChars = 0;
         const QString text = m_busy.isEmpty() ? m_placeholder : m_busy;
         p.setPen(m_busy.isEmpty() ? Theme::faint() : Theme::muted());
         p.drawText(area.adjusted(14, 14, -14, -14), Qt::AlignLeft | Qt::AlignTop, text);
@@ -209,17 +238,46 @@ void LineView::paintEvent(QPaintEvent*)
     const qsizetype first = y0 / m_rowHeight;
     const qsizetype last = std::min<qsizetype>(rowCount() - 1, (qint64(y0) + area.height()) / m_rowHeight);
     int widest = m_widest;
+    m_paintedRows = int(std::max<qsizetype>(0, last - first + 1));
+    m_paintedChars = 0;
     for (qsizetype r = first; r <= last; ++r) {
         const QRect rect(0, int(qint64(r) * m_rowHeight - y0), area.width(), m_rowHeight);
         if (r >= m_selFirst && r <= m_selLast && m_selFirst >= 0)
             p.fillRect(rect, Theme::alpha(Theme::info(), 0.22));
         paintRow(p, r, rect);
-        widest = std::max(widest, rowWidth(r));
+        if (!m_widestKnown)
+            widest = std::max(widest, rowWidth(r));
     }
     if (widest != m_widest) {
         m_widest = widest;
         horizontalScrollBar()->setRange(0, std::max(0, m_widest - viewport()->width()));
     }
+}
+
+void LineView::paintColumns(QPainter& p, const QRect& rect, int left, qsizetype length,
+                            const std::function<QString(qsizetype, qsizetype)>& part)
+{
+    const qreal adv = std::max<qreal>(1, m_advance);
+    const qreal x0 = qreal(left) - scrollX(); // where column 0 falls in the viewport
+    const qreal width = viewport()->width();
+    qsizetype from = std::max<qsizetype>(0, qsizetype(std::floor(-x0 / adv)) - ColumnMargin);
+    const qsizetype to = std::min<qsizetype>(length, qsizetype(std::ceil((width - x0) / adv)) + ColumnMargin);
+    if (to <= from)
+        return;
+    QString s = part(from, to - from);
+    // A character of two halves cut at either end of the slice is left out
+    // (it lies in the margin, out of view).
+    if (!s.isEmpty() && s.front().isLowSurrogate()) {
+        s.remove(0, 1);
+        ++from;
+    }
+    if (!s.isEmpty() && s.back().isHighSurrogate())
+        s.chop(1);
+    s.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    m_paintedChars = std::max(m_paintedChars, s.size());
+    const QFontMetricsF fm(p.font());
+    const qreal baseline = rect.y() + (rect.height() - fm.height()) / 2 + fm.ascent();
+    p.drawText(QPointF(x0 + qreal(from) * adv, baseline), s);
 }
 
 void LineView::resizeEvent(QResizeEvent* e)
@@ -231,6 +289,8 @@ void LineView::resizeEvent(QResizeEvent* e)
 void LineView::mousePressEvent(QMouseEvent* e)
 {
     setFocus(Qt::MouseFocusReason);
+    if (!m_selectable)
+        return;
     const qsizetype row = rowAt(e->position().toPoint().y());
     if (row < 0) {
         clearSelection();
@@ -265,8 +325,7 @@ void LineView::keyPressEvent(QKeyEvent* e)
         return;
     }
     if (e->matches(QKeySequence::SelectAll)) {
-        m_anchor = 0;
-        selectRows(0, rowCount() - 1);
+        selectAll();
         return;
     }
     if (e->key() == Qt::Key_Home && !(e->modifiers() & Qt::ShiftModifier)) {
@@ -293,7 +352,9 @@ void LineView::changeEvent(QEvent* e)
 {
     QAbstractScrollArea::changeEvent(e);
     if (e->type() == QEvent::FontChange) {
-        m_widest = 0;
+        m_advance = QFontMetricsF(font()).horizontalAdvance(QLatin1Char('M'));
+        if (!m_widestKnown)
+            m_widest = 0;
         setRowHeight(fontMetrics().height() + 2);
         fontChanged();
     }

@@ -18,43 +18,6 @@ QString ShownText::spoken(const QString& text) { return Text::shownSlice(text, Q
 
 QString ShownText::held(const QString& text) { return Text::shownSlice(text, Qt::ElideMiddle); }
 
-QString ShownText::wholeLines(const QString& text)
-{
-    const qsizetype count = text.count(QLatin1Char('\n')) + 1;
-    const bool tooMany = count > WholeLinesMost;
-    if (!tooMany) {
-        bool tooLong = false;
-        for (qsizetype from = 0; from <= text.size() && !tooLong;) {
-            qsizetype end = text.indexOf(QLatin1Char('\n'), from);
-            if (end < 0)
-                end = text.size();
-            tooLong = end - from > HeldMost - 1;
-            from = end + 1;
-        }
-        if (!tooLong)
-            return text;
-    }
-    const qsizetype half = WholeLinesMost / 2;
-    QString out;
-    qsizetype from = 0;
-    for (qsizetype n = 0; n < count; ++n) {
-        qsizetype end = text.indexOf(QLatin1Char('\n'), from);
-        if (end < 0)
-            end = text.size();
-        if (!tooMany || n < half || n >= count - half) {
-            if (n > 0)
-                out += QLatin1Char('\n');
-            out += held(text.mid(from, end - from));
-        } else if (n == half) {
-            out += QStringLiteral("\n\u2026 %1 lines not shown \u2026").arg(count - 2 * half);
-        }
-        from = end + 1;
-    }
-    return out;
-}
-
-void ShownText::setWholeLines(QPlainTextEdit* view, const QString& text) { view->setPlainText(wholeLines(text)); }
-
 void ShownText::addItems(QComboBox* box, const QStringList& texts)
 {
     QStringList held;

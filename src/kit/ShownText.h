@@ -38,23 +38,6 @@ QString held(const QString& text);
 // "…" between.
 inline constexpr qsizetype HeldMost = 2 * Text::ShownEnd + 1;
 
-// The text a scrolling box shows of a text it shows whole (a log, a list of
-// name=value lines, a diff): every line its held slice, and at most
-// WholeLinesMost lines: the first and the last half of them, with one line
-// between that says how many were left out. A box that scrolls both ways lays
-// out only the lines in view, but each of those whole and the count of them
-// sets its scroll range: a line of a megabyte, or a million lines, would hold
-// the window for seconds. 5,000 lines are far more than anyone reads in a box
-// (a build log, every variable of a service) and cost a few milliseconds. A
-// text within both bounds comes back as it is (the same string). A selection
-// of the box copies this text; a "Copy all" copies the caller's whole text.
-QString wholeLines(const QString& text);
-inline constexpr qsizetype WholeLinesMost = 5000;
-// A read-only plain editor's text set to wholeLines(text): the one way to show
-// a whole server text in a QPlainTextEdit of its own look (LogBox is the box
-// that does it with its own panel).
-void setWholeLines(QPlainTextEdit* view, const QString& text);
-
 // Items of a combo box, each its held slice (the caller keeps the whole texts
 // and matches a choice by its index or its data).
 void addItems(QComboBox* box, const QStringList& texts);

@@ -31,6 +31,7 @@
 #include "kit/TableCells.h"
 #include "kit/controls/PGSegmented.h"
 #include "kit/feedback/ErrorBanner.h"
+#include "kit/feedback/LogBox.h"
 #include "kit/frames/Screen.h"
 #include "shell/AppShell.h"
 
@@ -426,7 +427,7 @@ private slots:
         view.show();
         QVERIFY(waitUntil([&] { return settled(&view); }));
         auto toggle = [&] { return view.findChild<QToolButton*>(QStringLiteral("healthErrorToggle")); };
-        auto lines = [&] { return view.findChild<QPlainTextEdit*>(QStringLiteral("healthErrorLines")); };
+        auto lines = [&] { return view.findChild<LogBox*>(QStringLiteral("healthErrorLines")); };
         QVERIFY(toggle());
         QVERIFY(!toggle()->isChecked());
         QVERIFY(lines()->isHidden());

@@ -16,7 +16,6 @@
 #include "kit/Icons.h"
 #include "kit/Images.h"
 #include "kit/frames/KV.h"
-#include "kit/feedback/LogBox.h"
 #include "kit/feedback/Meter.h"
 #include "kit/controls/PGChip.h"
 #include "kit/feedback/PGTag.h"
@@ -83,14 +82,6 @@ void settle()
     // Queued work (layouts, the scroll-to-end hop) runs on the next turns.
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
-}
-
-QString manyLines(int n, const QString& prefix = QStringLiteral("line"))
-{
-    QStringList lines;
-    for (int i = 0; i < n; ++i)
-        lines << QStringLiteral("%1 %2").arg(prefix).arg(i);
-    return lines.join(QLatin1Char('\n'));
 }
 
 // `rows` rows of three cells: a plain one (with a description), a button
@@ -1099,115 +1090,6 @@ private slots:
         settle();
         QCOMPARE(kv.valueLabel()->text(), QStringLiteral("first second"));
         QCOMPARE(kv.value(), QStringLiteral("first\nsecond"));
-    }
-
-    // ---- LogBox -------------------------------------------------------------
-
-    void logBoxEmptyText()
-    {
-        LogBox box;
-        QCOMPARE(box.shownText(), QStringLiteral("No output."));
-        box.setText(QStringLiteral("built"));
-        QCOMPARE(box.shownText(), QStringLiteral("built"));
-        box.setText(QString());
-        QCOMPARE(box.shownText(), QStringLiteral("No output."));
-        QCOMPARE(box.text(), QString());
-        QVERIFY(box.view()->isReadOnly());
-        QCOMPARE(box.view()->lineWrapMode(), QPlainTextEdit::NoWrap);
-    }
-
-    void logBoxKeepsItsEndInView()
-    {
-        LogBox box;
-        box.resize(320, 140);
-        box.show();
-        settle();
-        QScrollBar* bar = box.view()->verticalScrollBar();
-
-        box.setText(manyLines(200));
-        settle();
-        QVERIFY(bar->maximum() > 0);
-        QCOMPARE(bar->value(), bar->maximum());
-
-        // The user scrolls away; the next change brings the end back.
-        bar->setValue(0);
-        box.setText(manyLines(200) + QStringLiteral("\nmore\nand more"));
-        settle();
-        QCOMPARE(bar->value(), bar->maximum());
-        QVERIFY(box.shownText().endsWith(QStringLiteral("and more")));
-
-        // A replaced (not grown) text too.
-        bar->setValue(0);
-        box.setText(manyLines(300, QStringLiteral("other")));
-        settle();
-        QCOMPARE(bar->value(), bar->maximum());
-        QCOMPARE(box.shownText(), manyLines(300, QStringLiteral("other")));
-    }
-
-    void logBoxShownWithLongTextStartsAtEnd()
-    {
-        LogBox box(manyLines(150));
-        box.resize(320, 140);
-        box.show();
-        settle();
-        QScrollBar* bar = box.view()->verticalScrollBar();
-        QVERIFY(bar->maximum() > 0);
-        QCOMPARE(bar->value(), bar->maximum());
-    }
-
-    void logBoxLongLineScrollsSideways()
-    {
-        LogBox box(QString(4000, QLatin1Char('x')));
-        box.resize(320, 140);
-        box.show();
-        settle();
-        QCOMPARE(box.view()->document()->blockCount(), 1);
-        QVERIFY(box.view()->horizontalScrollBar()->maximum() > 0);
-    }
-
-    // A whole text of more lines than a box shows keeps its first and last
-    // lines with a note of how many were left out between; a line of a
-    // mebibyte shows as its held slice; text() stays whole, and a selection
-    // copies what is shown. Output that grows past the bound still ends with
-    // its last line.
-    void logBoxHoldsBoundedLines()
-    {
-        const qsizetype most = ShownText::WholeLinesMost;
-        const QString many = manyLines(int(most) + 7000);
-        LogBox box(many);
-        box.resize(320, 140);
-        box.show();
-        settle();
-        QCOMPARE(box.text(), many);
-        const QStringList shown = box.shownText().split(QLatin1Char('\n'));
-        QCOMPARE(shown.size(), most + 1);
-        QCOMPARE(shown.first(), QStringLiteral("line 0"));
-        QCOMPARE(shown.at(most / 2 - 1), QStringLiteral("line %1").arg(most / 2 - 1));
-        QCOMPARE(shown.at(most / 2), QStringLiteral("\u2026 7000 lines not shown \u2026"));
-        QCOMPARE(shown.last(), QStringLiteral("line %1").arg(most + 6999));
-        box.view()->selectAll();
-        QCOMPARE(box.view()->textCursor().selection().toPlainText(), box.shownText());
-        QCOMPARE(box.view()->verticalScrollBar()->value(), box.view()->verticalScrollBar()->maximum());
-
-        box.setText(many + QStringLiteral("\nthe last"));
-        settle();
-        QVERIFY(box.shownText().endsWith(QStringLiteral("line %1\nthe last").arg(most + 6999)));
-        QCOMPARE(box.shownText().count(QLatin1Char('\n')), most);
-
-        const QString huge = QStringLiteral("start ") + words(1 << 20) + QStringLiteral(" end");
-        box.setText(QStringLiteral("before\n") + huge + QStringLiteral("\nafter"));
-        settle();
-        const QStringList lines = box.shownText().split(QLatin1Char('\n'));
-        QCOMPARE(lines.size(), 3);
-        QCOMPARE(lines.at(0), QStringLiteral("before"));
-        QCOMPARE(lines.at(1), ShownText::held(huge));
-        QVERIFY(lines.at(1).startsWith(QStringLiteral("start lorem")) && lines.at(1).endsWith(QStringLiteral(" end")));
-        QCOMPARE(lines.at(2), QStringLiteral("after"));
-        QVERIFY(box.view()->document()->characterCount() < 3 * ShownText::HeldMost);
-
-        // Within both bounds the text shows as it is.
-        box.setText(manyLines(300));
-        QCOMPARE(box.shownText(), manyLines(300));
     }
 
     // ---- Screen -------------------------------------------------------------

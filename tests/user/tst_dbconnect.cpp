@@ -452,7 +452,9 @@ private slots:
         const QString password = dbs().extras.value("db-main").password;
         QVERIFY(text->shownText().contains("PGPASSWORD=" + DBFmt::bullets(8)));
         QVERIFY(!text->shownText().contains(password));
-        QCOMPARE(text->view()->textInteractionFlags(), Qt::NoTextInteraction);
+        QVERIFY(!text->isSelectable());
+        text->selectAll();
+        QCOMPARE(text->selectedText(), QString());
         QCOMPARE(tab->rawRevealButton()->text(), QStringLiteral("Reveal"));
         static_cast<QAbstractButton*>(tab->copyAllButton())->click();
         QCOMPARE(fx.copied.size(), 1);
@@ -461,7 +463,7 @@ private slots:
         tab->rawRevealButton()->click();
         QVERIFY(tab->isRawRevealed());
         QVERIFY(tab->rawBox()->shownText().contains("PGPASSWORD=" + password));
-        QVERIFY(tab->rawBox()->view()->textInteractionFlags() & Qt::TextSelectableByMouse);
+        QVERIFY(tab->rawBox()->isSelectable());
         QCOMPARE(tab->rawRevealButton()->text(), QStringLiteral("Hide"));
         // The reveal outlives a trip to Simple and back.
         tab->setRaw(false);
@@ -472,8 +474,8 @@ private slots:
     // The Raw view shows the whole list, one name=value line each, and a
     // selection of all of it is the whole list (a certificate or a few long
     // URLs pass a few thousand characters with ordinary data); a value of a
-    // mebibyte shows as its line's slice, both ends kept, while "Copy all"
-    // copies it whole.
+    // mebibyte shows whole too, selected and copied whole, as "Copy all"
+    // copies it.
     void variablesRawShowsTheWholeList()
     {
         QJsonObject env;
@@ -488,11 +490,11 @@ private slots:
         const QString whole = DbVariablesTab::copyAllText(DbVariablesTab::vars(tab->detail()->data));
         QVERIFY(whole.size() > 3000);
         QCOMPARE(whole.count(QLatin1Char('\n')), 59);
-        QPlainTextEdit* view = tab->rawBox()->view();
-        QVERIFY(view->textInteractionFlags() & Qt::TextSelectableByMouse);
+        QVERIFY(tab->rawBox()->isSelectable());
         QCOMPARE(tab->rawBox()->shownText(), whole);
-        view->selectAll();
-        QCOMPARE(view->textCursor().selection().toPlainText(), whole);
+        QCOMPARE(tab->rawBox()->lineCount(), qsizetype(60));
+        tab->rawBox()->selectAll();
+        QCOMPARE(tab->rawBox()->selectedText(), whole);
 
         const QString huge = QStringLiteral("https://") + QString(1 << 20, QLatin1Char('h')) + QStringLiteral("/end");
         env.insert("SETTING_HUGE", huge);
@@ -502,11 +504,13 @@ private slots:
         tab->setRaw(true);
         QStringList lines = tab->rawBox()->shownText().split(QLatin1Char('\n'));
         QCOMPARE(lines.size(), 61);
-        const QString line = lines.at(60);
-        QVERIFY2(line.size() <= ShownText::HeldMost, qPrintable(QString::number(line.size())));
-        QVERIFY(line.startsWith(QStringLiteral("SETTING_HUGE=https://hhh")));
-        QVERIFY(line.endsWith(QStringLiteral("hhh/end")));
+        QCOMPARE(lines.at(60), QStringLiteral("SETTING_HUGE=") + huge);
         QCOMPARE(lines.at(3), QStringLiteral("SETTING_03=") + QString(400, QLatin1Char('d')));
+        const QString wholeHuge = DbVariablesTab::copyAllText(DbVariablesTab::vars(tab->detail()->data));
+        tab->rawBox()->view()->setFocus();
+        QTest::keyClick(tab->rawBox()->view(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(tab->rawBox()->view(), Qt::Key_C, Qt::ControlModifier);
+        QVERIFY(fx.copied.last() == wholeHuge);
         static_cast<QAbstractButton*>(tab->copyAllButton())->click();
         QVERIFY(fx.copied.last().endsWith(QStringLiteral("SETTING_HUGE=") + huge));
     }
@@ -519,7 +523,10 @@ private slots:
         auto tab = variablesTab();
         QCOMPARE(tab->contentView()->findChildren<Empty*>().first()->text(), QStringLiteral("No environment variables"));
         tab->setRaw(true);
-        QCOMPARE(tab->rawBox()->shownText(), QString());
+        // An empty raw text shows as a blank line: a single space.
+        QCOMPARE(tab->rawBox()->text(), QString());
+        QCOMPARE(tab->rawBox()->shownText(), QStringLiteral(" "));
+        QCOMPARE(tab->rawBox()->lineCount(), qsizetype(1));
         static_cast<QAbstractButton*>(tab->copyAllButton())->click();
         QCOMPARE(fx.copied, QStringList{QString()});
     }
@@ -531,7 +538,10 @@ private slots:
         QCOMPARE(tab->statusLine()->error().value_or(QString()), QStringLiteral("Database not found"));
         QCOMPARE(tab->contentView()->findChildren<Empty*>().first()->text(), QStringLiteral("No environment variables"));
         tab->setRaw(true);
-        QCOMPARE(tab->rawBox()->shownText(), QString());
+        // An empty raw text shows as a blank line: a single space.
+        QCOMPARE(tab->rawBox()->text(), QString());
+        QCOMPARE(tab->rawBox()->shownText(), QStringLiteral(" "));
+        QCOMPARE(tab->rawBox()->lineCount(), qsizetype(1));
     }
 
     void variablesSpinnerBeforeTheReply()

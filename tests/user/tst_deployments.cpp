@@ -317,6 +317,33 @@ private slots:
         QVERIFY(waitUntil([&] { return !t->logSheet(); }));
     }
 
+    // A build log shows whole in the sheet's box: every one of 6,000 lines,
+    // a line of 4,000 characters and "\r\n" line ends; select all gives the
+    // log back exactly.
+    void logSheetShowsTheWholeLog()
+    {
+        auto t = tab();
+        QVERIFY(waitUntil([&] { return t->loadsApplied() == 1; }));
+        QStringList lines;
+        for (int i = 0; i < 6000; ++i)
+            lines << QStringLiteral("#%1 step %1").arg(i);
+        lines[3000] = QStringLiteral("long ") + QString(4000, QLatin1Char('x')) + QStringLiteral(" end");
+        const QString log = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+        fx.server().script("GET", S + QStringLiteral("/deployments/{dep}"),
+                           lp::Reply::json(QJsonObject{{"deployment", QJsonObject{{"buildLog", log}}}}));
+        t->openLogs(t->list().first());
+        QVERIFY(waitUntil([&] { return t->logSheet() && !t->logSheet()->isLoading(); }));
+        LogBox* box = t->logSheet()->logBox();
+        QVERIFY(box->text() == log);
+        QCOMPARE(box->lineCount(), qsizetype(6000));
+        box->selectAll();
+        QVERIFY(box->selectedText() == log);
+        box->view()->selectRows(3000, 3000);
+        QCOMPARE(box->selectedText(), lines.at(3000));
+        QTest::keyClick(t->logSheet(), Qt::Key_Escape);
+        QVERIFY(waitUntil([&] { return !t->logSheet(); }));
+    }
+
     // The painted history: a press by the pointer, the keyboard or assistive
     // technology reaches the deployment its row shows, also after the list
     // changed under it; each row is an item carrying its texts.

@@ -139,7 +139,7 @@ QWidget* PGPolicyPanel::buildContent()
     sk->addWidget(wrapped(QStringLiteral("They name devices that weren't in the network when it was saved, so the rest of "
                                          "the policy went live without them."),
                           12, Theme::alpha(Theme::warn(), 0.8), m_skipped));
-    // Every skipped test, one line each (each line's slice), selectable.
+    // Every skipped test, one line each (each whole), selectable.
     m_skippedLines = new LogBox(LogBox::Look::lines(Theme::alpha(Theme::warn(), 0.8)), QString(), m_skipped);
     ShownText::setAccessibleName(m_skippedLines->view(), QStringLiteral("Skipped tests"));
     sk->addWidget(m_skippedLines);
@@ -560,7 +560,7 @@ PGSheet* PGPolicyPanel::makeTestsSheet()
         QStringList lines;
         for (const PGMeshTest& t : ask.tests)
             lines << PolicyText::askLine(t);
-        // Every test, one line each (each line's slice), selectable, scrolling
+        // Every test, one line each (each whole), selectable, scrolling
         // sideways past the sheet's width.
         LogBox::Look look = LogBox::Look::field(QColor(13, 13, 13), Theme::alpha(Theme::text(), 0.85));
         look.radius = 6;

@@ -10,37 +10,28 @@
 #include "kit/controls/PGField.h"
 #include "kit/controls/PGFieldLabel.h"
 #include "kit/controls/PGSegmented.h"
-#include "kit/frames/ViewFrame.h"
+#include "kit/feedback/LogBox.h"
 #include "user/mesh/MeshTable.h"
 #include "user/mesh/PGChooser.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QSyntaxHighlighter>
 #include <QVBoxLayout>
 
 namespace {
 
-// Colours the preview's diff: added lines green, removed red, hunk heads
-// blue; file heads and context faint.
-class DiffColours : public QSyntaxHighlighter {
-public:
-    using QSyntaxHighlighter::QSyntaxHighlighter;
-
-protected:
-    void highlightBlock(const QString& text) override
-    {
-        QColor c;
-        switch (MeshRuleModel::lineTone(text)) {
-        case MeshRuleModel::LineTone::Add: c = Theme::ok(); break;
-        case MeshRuleModel::LineTone::Del: c = Theme::bad(); break;
-        case MeshRuleModel::LineTone::Hunk: c = Theme::alpha(Theme::info(), 0.7); break;
-        case MeshRuleModel::LineTone::Faint: c = Theme::faint(); break;
-        }
-        setFormat(0, int(text.size()), c);
+// A line's colour in the preview's diff: added lines green, removed red,
+// hunk heads blue; file heads and context faint.
+QColor diffTone(const QString& lineStart)
+{
+    switch (MeshRuleModel::lineTone(lineStart)) {
+    case MeshRuleModel::LineTone::Add: return Theme::ok();
+    case MeshRuleModel::LineTone::Del: return Theme::bad();
+    case MeshRuleModel::LineTone::Hunk: return Theme::alpha(Theme::info(), 0.7);
+    case MeshRuleModel::LineTone::Faint: break;
     }
-};
+    return Theme::faint();
+}
 
 QString portValue(MeshRuleModel::PortMode m)
 {
@@ -133,14 +124,14 @@ PGRuleSheet::PGRuleSheet(Session* session, const QString& slug, const QString& c
     m_summary->setTextFormat(Qt::PlainText);
     m_summary->setWordWrap(true);
     pv->addWidget(m_summary);
-    m_diff = new QPlainTextEdit(m_previewBox);
-    m_diff->setReadOnly(true);
-    ShownText::setAccessibleName(m_diff, QStringLiteral("Preview"));
-    m_diff->setFont(PGFont::mono(11));
-    m_diff->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // The diff whole, every line, painted where in view.
+    LogBox::Look diffLook = LogBox::Look::field(QColor(11, 11, 11), Theme::faint());
+    diffLook.radius = 6;
+    diffLook.pad = 8;
+    diffLook.tone = diffTone;
+    m_diff = new LogBox(diffLook, QString(), m_previewBox);
+    ShownText::setAccessibleName(m_diff->view(), QStringLiteral("Preview"));
     m_diff->setMaximumHeight(260);
-    ViewFrame::apply(m_diff, ViewFrame::framed(QColor(11, 11, 11), 6));
-    new DiffColours(m_diff->document());
     pv->addWidget(m_diff);
     pv->addWidget(Label::plain(
         QStringLiteral("Only these lines change. It goes live through the same checks as a save in the editor."),
@@ -201,8 +192,7 @@ void PGRuleSheet::render()
     m_previewBox->setVisible(p.has_value());
     if (p) {
         m_summary->setText(p->summary + MeshRuleModel::summaryTail(*p));
-        if (m_diff->toPlainText() != ShownText::wholeLines(p->diff))
-            ShownText::setWholeLines(m_diff, p->diff);
+        m_diff->setText(p->diff);
     }
     m_error->setVisible(m_model->error().has_value());
     m_error->setText(m_model->error().value_or(QString()));

@@ -11,8 +11,8 @@ class PGButton;
 class PGChooser;
 class PGSegmented;
 class Label;
+class LogBox;
 class QLineEdit;
-class QPlainTextEdit;
 class Session;
 
 // "Add a rule": templates, who / may reach / ports / why, the server's
@@ -32,7 +32,7 @@ public:
     QLineEdit* customPorts() const { return m_custom; }
     QLineEdit* noteField() const { return m_note; }
     Label* summary() const { return m_summary; }
-    QPlainTextEdit* diffBox() const { return m_diff; }
+    LogBox* diffBox() const { return m_diff; }
     Label* errorLabel() const { return m_error; }
     PGButton* primary() const { return m_primary; }
 
@@ -49,7 +49,7 @@ private:
     QLineEdit* m_note;
     QWidget* m_previewBox;
     Label* m_summary;
-    QPlainTextEdit* m_diff;
+    LogBox* m_diff;
     Label* m_error;
     PGButton* m_cancel;
     PGButton* m_primary;

@@ -9,11 +9,6 @@
 
 #include <algorithm>
 
-namespace {
-// A line is drawn and measured up to this many characters; a copy keeps all of it.
-constexpr qsizetype kStepDrawnChars = 4096;
-} // namespace
-
 StepCommand::StepCommand(QWidget* parent) : LineView(parent)
 {
     setFont(PGFont::mono(10.5));
@@ -30,6 +25,7 @@ void StepCommand::setCommand(const TextLines& command)
     if (command == m_command)
         return;
     m_command = command;
+    m_decoded.clear();
     m_widestFirst = -1;
     rowsChanged();
 }
@@ -46,7 +42,8 @@ QString StepCommand::rowSpoken(qsizetype row) const { return Text::shownSlice(m_
 
 int StepCommand::rowWidth(qsizetype row) const
 {
-    return fontMetrics().horizontalAdvance(m_command.line(row, kStepDrawnChars)) + 1;
+    const qreal chars = qreal(m_decoded.line(m_command, row).size());
+    return int(std::min<qreal>(chars * charAdvance() + 1, 1 << 30));
 }
 
 int StepCommand::wantedHeight(int width) const
@@ -68,7 +65,7 @@ int StepCommand::wantedHeight(int width) const
 
 void StepCommand::paintRow(QPainter& p, qsizetype row, const QRect& rect)
 {
+    const QString line = m_decoded.line(m_command, row);
     p.setPen(Theme::alpha(Theme::text(), 0.85));
-    p.drawText(QRect(-scrollX(), rect.y(), 1 << 20, rect.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-               m_command.line(row, kStepDrawnChars));
+    paintColumns(p, rect, 0, line.size(), [&](qsizetype from, qsizetype count) { return line.mid(from, count); });
 }

@@ -4,10 +4,11 @@
 #include "kit/LineView.h"
 
 // A deploy step's command as painted lines (a kit LineView): every line of
-// it, however long the command, selectable row by row (Ctrl+C copies the
-// selected lines whole) and scrolling sideways for a long line and downwards
-// past MaxHeight. Only the lines in view are decoded and drawn, each cut to
-// a bounded slice, so a command of megabytes costs no more than a short one.
+// it whole, however long the command, selectable row by row (Ctrl+C copies
+// the selected lines whole) and scrolling sideways for a long line and
+// downwards past MaxHeight. Only the lines in view are decoded and, of each,
+// only the columns in view drawn (the font is monospaced), so a command of
+// megabytes costs no more than a short one.
 // The view is transparent: the step line under it shows through.
 class StepCommand : public LineView {
     Q_OBJECT
@@ -38,5 +39,6 @@ private:
     qsizetype rowsShown() const;
 
     TextLines m_command;
+    mutable DecodedLines m_decoded;
     mutable int m_widestFirst = -1; // the widest of the first rowsShown() lines (-1: not measured)
 };

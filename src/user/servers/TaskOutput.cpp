@@ -16,15 +16,14 @@
 namespace {
 
 constexpr int kOutputPad = 10;
-// A line is drawn up to this many characters; the copy keeps all of it.
-constexpr qsizetype kDrawnChars = 4096;
 
 QColor panelColor() { return QColor(9, 9, 9); }
 
 } // namespace
 
 // The output as TextLines (UTF-8 and where its lines start, made as it was
-// read): a paint decodes and draws the lines in view only.
+// read): a paint decodes the lines in view only and draws the columns in
+// view of each (the font is monospaced), so every line shows whole.
 class TaskOutputLines : public LineView {
 public:
     explicit TaskOutputLines(QWidget* parent) : LineView(parent)
@@ -42,6 +41,7 @@ public:
     void setText(const TextLines& text)
     {
         m_text = text;
+        m_decoded.clear();
         rowsChanged();
     }
     const TextLines& text() const { return m_text; }
@@ -70,17 +70,19 @@ protected:
     }
     int rowWidth(qsizetype row) const override
     {
-        return kOutputPad + fontMetrics().horizontalAdvance(m_text.line(row, kDrawnChars)) + kOutputPad;
+        const qreal chars = qreal(m_decoded.line(m_text, row).size());
+        return int(std::min<qreal>(chars * charAdvance() + 2 * kOutputPad + 1, 1 << 30));
     }
     void paintRow(QPainter& p, qsizetype row, const QRect& rect) override
     {
+        const QString line = m_decoded.line(m_text, row);
         p.setPen(Theme::muted());
-        p.drawText(QRect(kOutputPad - scrollX(), rect.y(), 1 << 20, rect.height()),
-                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_text.line(row, kDrawnChars));
+        paintColumns(p, rect, kOutputPad, line.size(), [&](qsizetype from, qsizetype count) { return line.mid(from, count); });
     }
 
 private:
     TextLines m_text;
+    mutable DecodedLines m_decoded;
 };
 
 TaskOutput::TaskOutput(QWidget* parent) : QWidget(parent)

@@ -23,7 +23,6 @@
 #include "user/tabs/database/DBSpinner.h"
 
 #include <QHBoxLayout>
-#include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -162,14 +161,17 @@ QWidget* DbVariablesTab::buildRaw()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
 
-    // The whole list, every line's held slice, in a box that scrolls both
-    // ways: 200 to 420 px high, as high as its lines between.
-    m_rawBox = new LogBox(LogBox::Look::field(DBInput::fill(), Theme::text()), rawText(list, m_revealRaw), view);
+    // The whole list, every line whole, in a box that scrolls both ways:
+    // 200 to 420 px high, as high as its lines between. An empty list shows
+    // a blank line (a single space); a list with hidden values cannot be
+    // selected.
+    LogBox::Look look = LogBox::Look::field(DBInput::fill(), Theme::text());
+    look.empty = QStringLiteral(" ");
+    m_rawBox = new LogBox(look, rawText(list, m_revealRaw), view);
     m_rawBox->setMinimumHeight(200);
     m_rawBox->setMaximumHeight(420);
     ShownText::setAccessibleName(m_rawBox->view(), QStringLiteral("Variables"));
-    if (rawHidden(list, m_revealRaw))
-        m_rawBox->view()->setTextInteractionFlags(Qt::NoTextInteraction);
+    m_rawBox->setSelectable(!rawHidden(list, m_revealRaw));
     column->addWidget(m_rawBox);
 
     auto* foot = new QHBoxLayout;

@@ -3,7 +3,7 @@
 void allowed(QPlainTextEdit* e, QComboBox* box, QToolButton* tool, KitButton* kit, QLineEdit* field, QWidget* parent,
              const QString& name, const QStringList& names, int n, bool on)
 {
-    ShownText::setWholeLines(e, name);
+    e->setPlainText(QString());
     e->setPlainText(ShownText::held(name));
     e->setPlainText(QStringLiteral("setPlainText(name)"));
     box->addItem(ShownText::held(name), n);
