@@ -1108,6 +1108,10 @@ bool Sweeper::editAtEnd(QLineEdit* field)
 // each time the selection is the whole text.
 bool Sweeper::copyWhole(QWidget* box, const BoxKind& kind)
 {
+    // A log box whose text is partly masked takes no selection by design:
+    // nothing of it can be copied, so nothing can be lost.
+    if (auto* log = qobject_cast<LogBox*>(box); log && !log->isSelectable())
+        return true;
     const QPointer<QWidget> b(box);
     const QString whole = kind.text(box);
     QWidget* keys = keyTargetOf(box);
