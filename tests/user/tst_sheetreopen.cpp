@@ -1,6 +1,7 @@
 // Sheets whose open state a model holds open again after they were closed,
 // whichever way the user closed them: the database Settings tab's migration
 // sheet and its restart question.
+#include "SheetClose.h"
 #include "TabFixture.h"
 #include "Wait.h"
 #include "core/Session.h"
@@ -34,45 +35,7 @@ DatabaseItem mainDb()
     return d;
 }
 
-// How a user closes a sheet.
-enum class Close { Cancel, Escape, WindowClose, Dismiss, Delete, Hide };
-
-void closeSheet(PGSheet* sheet, Close how)
-{
-    switch (how) {
-    case Close::Cancel:
-        QVERIFY(sheet->cancelButton());
-        sheet->cancelButton()->click();
-        break;
-    case Close::Escape:
-        QTest::keyClick(sheet, Qt::Key_Escape);
-        break;
-    case Close::WindowClose:
-        sheet->close();
-        break;
-    case Close::Dismiss:
-        sheet->dismiss();
-        break;
-    case Close::Delete:
-        delete sheet;
-        break;
-    case Close::Hide:
-        sheet->hide();
-        break;
-    }
-}
-
-// Runs what the close left for later (deferred deletes included).
-void settle()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
-
 } // namespace
-
-Q_DECLARE_METATYPE(Close)
 
 class TestSheetReopen : public QObject {
     Q_OBJECT
@@ -114,18 +77,12 @@ private slots:
 
     void migrateSheetOpensAgain_data()
     {
-        QTest::addColumn<Close>("how");
-        QTest::newRow("Cancel") << Close::Cancel;
-        QTest::newRow("Escape") << Close::Escape;
-        QTest::newRow("the window's close") << Close::WindowClose;
-        QTest::newRow("dismissed") << Close::Dismiss;
-        QTest::newRow("deleted") << Close::Delete;
-        QTest::newRow("hidden") << Close::Hide;
+        addSheetCloseRows();
     }
 
     void migrateSheetOpensAgain()
     {
-        QFETCH(Close, how);
+        QFETCH(SheetClose, how);
         auto tab = open();
         QPointer<DBMigrateSheet> first = pressMigrate(tab.get());
         QVERIFY(first);
@@ -133,7 +90,6 @@ private slots:
         closeSheet(first, how);
         if (QTest::currentTestFailed())
             return;
-        settle();
         QVERIFY(!tab->form().migrateOpen);
         QVERIFY(!first);
         QVERIFY(!tab->migrateSheet());
@@ -183,14 +139,14 @@ private slots:
         } else {
             box->close();
         }
-        settle();
+        settleSheets();
         QCOMPARE(shown().size(), 0);
         QVERIFY(!tab->form().restartBusy);
 
         tab->danger()->restartButton()->click();
         QCOMPARE(shown().size(), 1);
         shown().first()->close();
-        settle();
+        settleSheets();
     }
 };
 
