@@ -8,6 +8,7 @@
 #include "DrawnText.h"
 #include "Platform.h"
 #include "Server.h"
+#include "SheetClose.h"
 #include "SignedIn.h"
 #include "SingleClickStyle.h"
 #include "Wait.h"
@@ -49,6 +50,7 @@
 #include "TipText.h"
 
 #include <QListWidget>
+#include <QPointer>
 #include <QSet>
 #include <QSignalSpy>
 #include <QMenu>
@@ -477,6 +479,65 @@ private slots:
         QCOMPARE(QTextDocumentFragment::fromHtml(s->helpLabel()->text()).toPlainText(),
                  QStringLiteral("One record per line as TYPE NAME CONTENT. Created DNS-only with Auto TTL."));
         QVERIFY(s->helpLabel()->height() > 3 * s->helpLabel()->fontMetrics().height() / 2);
+    }
+
+    // Each sheet whose open state the model holds opens again after it was
+    // closed, whichever way it went: the model hears every close.
+    void sheetsOpenAgain_data()
+    {
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<SheetClose>("how");
+        const QList<QPair<const char*, SheetClose>> ways{
+            {"Cancel", SheetClose::Cancel},   {"Escape", SheetClose::Escape},   {"window close", SheetClose::WindowClose},
+            {"dismissed", SheetClose::Dismiss}, {"deleted", SheetClose::Delete}, {"hidden", SheetClose::Hide}};
+        for (const char* sheet : {"editor", "import", "zone"})
+            for (const auto& [name, how] : ways)
+                QTest::addRow("%s, %s", sheet, name) << QString::fromLatin1(sheet) << how;
+    }
+
+    void sheetsOpenAgain()
+    {
+        QFETCH(QString, sheet);
+        QFETCH(SheetClose, how);
+        auto p = loaded();
+        QVERIFY(p);
+        DnsModel* m = p->model();
+        const auto press = [&] {
+            if (sheet == QLatin1String("editor"))
+                QTest::mouseClick(p->recordPane()->addButton(), Qt::LeftButton);
+            else if (sheet == QLatin1String("import"))
+                m->openImport();
+            else
+                m->openZoneSheet();
+        };
+        const auto shown = [&]() -> PGSheet* {
+            if (sheet == QLatin1String("editor"))
+                return p->editorSheet();
+            if (sheet == QLatin1String("import"))
+                return p->importSheet();
+            return p->zoneSheet();
+        };
+        const auto held = [&] {
+            const DnsModel::State& s = m->state();
+            return sheet == QLatin1String("editor") ? s.editorOpen
+                 : sheet == QLatin1String("import") ? s.importOpen
+                                                      : s.zoneModalOpen;
+        };
+        press();
+        QPointer<PGSheet> first = shown();
+        QVERIFY(first);
+        QVERIFY(first->isVisible());
+        closeSheet(first, how);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(!held());
+        QVERIFY(!first);
+        QVERIFY(!shown());
+
+        press();
+        QVERIFY(held());
+        QVERIFY(shown());
+        QVERIFY(shown()->isVisible());
     }
 
     void zoneSheet()

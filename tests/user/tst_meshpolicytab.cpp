@@ -1,6 +1,7 @@
 #include "Accessible.h"
 #include "Platform.h"
 #include "Server.h"
+#include "SheetClose.h"
 #include "SignedIn.h"
 #include "State.h"
 #include "SingleClickStyle.h"
@@ -28,6 +29,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QShortcut>
@@ -530,6 +532,38 @@ private slots:
         QTest::keyClick(list, Qt::Key_Return);
         QCOMPARE(changed.size(), 2);
         QCOMPARE(sheet.model()->dst(), templates.at(0).dst);
+    }
+
+    // "Add a rule" opens its sheet again after it was closed, whichever way
+    // it went: the model hears every close.
+    void ruleSheetOpensAgain_data() { addSheetCloseRows(); }
+
+    void ruleSheetOpensAgain()
+    {
+        QFETCH(SheetClose, how);
+        SignedIn s;
+        QVERIFY(s.ready());
+        MeshPolicyModel model(s.session.get());
+        PGPolicyPanel panel(s.session.get(), QStringLiteral("acme"), true, &model, {});
+        panel.resize(1100, 900);
+        panel.show();
+        QVERIFY(waitUntil([&] { return model.live().has_value() && panel.editor(); }));
+        QVERIFY(panel.addRuleButton()->isEnabled());
+        panel.addRuleButton()->click();
+        QPointer<PGRuleSheet> first = panel.ruleSheet();
+        QVERIFY(first);
+        QVERIFY(first->isVisible());
+        closeSheet(first, how);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(!model.ruleOpen());
+        QVERIFY(!first);
+        QVERIFY(!panel.ruleSheet());
+
+        panel.addRuleButton()->click();
+        QVERIFY(model.ruleOpen());
+        QVERIFY(panel.ruleSheet());
+        QVERIFY(panel.ruleSheet()->isVisible());
     }
 
     // A template's ports are held whole: the rule keeps and sends them whole

@@ -9,6 +9,8 @@
 #include <QAbstractButton>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QHideEvent>
+#include <QShowEvent>
 #include "kit/controls/Label.h"
 #include <QScrollArea>
 #include <QScrollBar>
@@ -123,6 +125,42 @@ PGSheet::PGSheet(const QString& title, const std::optional<QString>& subtitle, i
 
     setTitle(title);
     setSubtitle(subtitle);
+}
+
+PGSheet::~PGSheet()
+{
+    // Deleted while on screen: its owner still hears that it closed.
+    endShowing();
+}
+
+void PGSheet::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        m_showing = true;
+}
+
+void PGSheet::hideEvent(QHideEvent* event)
+{
+    QDialog::hideEvent(event);
+    // A spontaneous hide is the window system's (a minimised window): the
+    // sheet comes back with it.
+    if (!event->spontaneous())
+        endShowing();
+}
+
+void PGSheet::endShowing()
+{
+    if (!m_showing)
+        return;
+    m_showing = false;
+    emit closed();
+}
+
+void PGSheet::release(QObject* owner)
+{
+    for (PGSheet* sheet : owner->findChildren<PGSheet*>())
+        QObject::disconnect(sheet, &PGSheet::closed, owner, nullptr);
 }
 
 void PGSheet::setSheetWidth(int width)

@@ -6,6 +6,7 @@
 
 #include <climits>
 
+#include <functional>
 #include <optional>
 
 class Label;
@@ -31,6 +32,12 @@ class SheetScroll;
 // the cancel path: they click the cancel button when one is set (nothing
 // happens while it is disabled); without one the sheet emits
 // cancelRequested() and closes.
+//
+// However a shown sheet goes away (its own buttons, Escape, the window's
+// close, dismiss(), a plain hide, its deletion) it emits closed() once, so an
+// owner whose model holds the sheet's open state can tell the model, and the
+// button that opened it opens it again. A window minimised with its sheet
+// does not count.
 class PGSheet : public QDialog {
     Q_OBJECT
 public:
@@ -38,6 +45,7 @@ public:
     static constexpr int maxContentHeight = 600;
 
     PGSheet(const QString& title, const std::optional<QString>& subtitle, int width, QWidget* parent);
+    ~PGSheet() override;
 
     void setTitle(const QString& title);
     void setSubtitle(const std::optional<QString>& subtitle);
@@ -63,8 +71,28 @@ public:
 
     void reject() override;
 
+    // Keeps `slot`, an owner's sheet whose open state a model holds, in step
+    // with that state: makes one with `make` when `open` and none is held
+    // (the caller fills and presents it: it is returned), dismisses the held
+    // one when not `open`. However a held sheet goes away by itself (Escape
+    // or the window's close without a cancel button, dismiss(), a plain hide,
+    // its deletion), the slot forgets it and `onClosed` tells the model, so
+    // the control that opened it opens it again. A sheet the owner dismisses
+    // here is forgotten first and tells nobody. The owner calls
+    // release(this) in its destructor: its sheets go with it unheard.
+    template <class Sheet, class Make>
+    static Sheet* keep(QPointer<Sheet>& slot, bool open, QObject* owner, Make make, std::function<void()> onClosed);
+    static void release(QObject* owner);
+
 signals:
     void cancelRequested();
+    // The sheet stopped showing, once per showing. When it comes from the
+    // sheet's deletion the sheet is being destroyed: a handler only forgets it.
+    void closed();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     Label* m_title;
@@ -80,6 +108,35 @@ private:
     int m_width;          // as asked
     int m_room = INT_MAX; // the width the window leaves
     bool m_dismissed = false;
+    bool m_showing = false; // shown and closed() not yet emitted for it
+
+    void endShowing();
 
     void applyWidth();
 };
+
+template <class Sheet, class Make>
+Sheet* PGSheet::keep(QPointer<Sheet>& slot, bool open, QObject* owner, Make make, std::function<void()> onClosed)
+{
+    if (!open) {
+        if (Sheet* going = slot) {
+            slot = nullptr;
+            going->dismiss();
+        }
+        return nullptr;
+    }
+    if (slot)
+        return nullptr;
+    Sheet* made = make();
+    slot = made;
+    QPointer<Sheet>* held = &slot;
+    QObject::connect(made, &PGSheet::closed, owner, [held, made, onClosed = std::move(onClosed)] {
+        if (held->data() != made)
+            return; // the owner closed it
+        *held = nullptr;
+        made->deleteLater(); // a sheet being deleted drops this with itself
+        if (onClosed)
+            onClosed();
+    });
+    return made;
+}

@@ -116,6 +116,12 @@ DomainsPage::DomainsPage(Session* session, Nav* nav, QWidget* parent)
     m_model->loadAccounts();
 }
 
+DomainsPage::~DomainsPage()
+{
+    // The sheets go with the page; the model need not hear them close.
+    PGSheet::release(this);
+}
+
 DnsEditorSheet* DomainsPage::editorSheet() const { return m_editor; }
 DnsImportSheet* DomainsPage::importSheet() const { return m_import; }
 DnsZoneSheet* DomainsPage::zoneSheet() const { return m_zone; }
@@ -185,18 +191,16 @@ void DomainsPage::render()
 void DomainsPage::presentSheets()
 {
     const DnsModel::State& s = m_model->state();
-    auto sync = [this](auto& sheet, bool open, auto make) {
-        if (open && !sheet) {
-            sheet = make();
-            sheet->present();
-        } else if (!open && sheet) {
-            sheet->dismiss();
-            sheet = nullptr;
-        } else if (sheet) {
+    // However a sheet goes (its buttons, Escape, the window's close, being
+    // dismissed or deleted), the model hears it and the sheet opens again.
+    auto sync = [this](auto& sheet, bool open, auto make, void (DnsModel::*close)()) {
+        DnsModel* model = m_model;
+        if (auto* made = PGSheet::keep(sheet, open, this, make, [model, close] { (model->*close)(); }))
+            made->present();
+        else if (sheet)
             sheet->render();
-        }
     };
-    sync(m_editor, s.editorOpen, [this] { return new DnsEditorSheet(m_model, this); });
-    sync(m_import, s.importOpen, [this] { return new DnsImportSheet(m_model, this); });
-    sync(m_zone, s.zoneModalOpen, [this] { return new DnsZoneSheet(m_model, this); });
+    sync(m_editor, s.editorOpen, [this] { return new DnsEditorSheet(m_model, this); }, &DnsModel::closeEditor);
+    sync(m_import, s.importOpen, [this] { return new DnsImportSheet(m_model, this); }, &DnsModel::closeImport);
+    sync(m_zone, s.zoneModalOpen, [this] { return new DnsZoneSheet(m_model, this); }, &DnsModel::closeZoneSheet);
 }

@@ -37,6 +37,7 @@ public:
     static constexpr int AccountMenuTitleWidth = 360;
 
     explicit DomainsPage(Session* session, Nav* nav, QWidget* parent = nullptr);
+    ~DomainsPage() override;
 
     DnsModel* model() const { return m_model; }
     Screen* screen() const { return m_screen; }

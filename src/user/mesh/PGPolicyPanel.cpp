@@ -436,19 +436,23 @@ void PGPolicyPanel::render()
     renderSheets();
 }
 
+PGPolicyPanel::~PGPolicyPanel()
+{
+    // The sheets go with the panel; the model need not hear them close.
+    PGSheet::release(this);
+}
+
 void PGPolicyPanel::renderSheets()
 {
     if (!m_model)
         return;
-    auto sync = [](auto& sheet, bool open, auto make) {
-        if (open && !sheet) {
-            sheet = make();
-            sheet->present();
-        } else if (!open && sheet) {
-            sheet->dismiss();
-            sheet = nullptr;
-        }
+    // However a sheet goes (its buttons, Escape, the window's close, being
+    // dismissed or deleted), the model hears it and the sheet opens again.
+    auto sync = [this](auto& sheet, bool open, auto make, std::function<void()> closed) {
+        if (auto* made = PGSheet::keep(sheet, open, this, make, std::move(closed)))
+            made->present();
     };
+    QPointer<MeshPolicyModel> held(m_model);
     const auto& live = m_model->live();
     sync(m_ruleSheet, m_model->ruleOpen() && live.has_value(), [this, &live] {
         QPointer<MeshPolicyModel> model(m_model);
@@ -467,6 +471,9 @@ void PGPolicyPanel::renderSheets()
                 model->load(slug, onSaved);
             },
             this);
+    }, [held] {
+        if (held)
+            held->setRuleOpen(false);
     });
     sync(m_versionSheet, m_model->viewing().has_value() && live.has_value(), [this, &live] {
         PGVersionSheet::Args a;
@@ -495,13 +502,22 @@ void PGPolicyPanel::renderSheets()
                 model->rollback(slug, d.version, d.content, false, onSaved);
         };
         return new PGVersionSheet(m_session, std::move(a), this);
+    }, [held] {
+        if (held)
+            held->setViewing(std::nullopt);
     });
     if (m_versionSheet)
         m_versionSheet->setState(m_model->dirty(), m_model->isRolling());
-    sync(m_conflictSheet, m_model->conflict().has_value(), [this] { return makeConflictSheet(); });
+    sync(m_conflictSheet, m_model->conflict().has_value(), [this] { return makeConflictSheet(); }, [held] {
+        if (held)
+            held->clearConflict();
+    });
     // A refused rollback asks while its version sheet is up: the question
     // stacks over that sheet.
-    sync(m_testsSheet, m_model->testsAsk().has_value(), [this] { return makeTestsSheet(); });
+    sync(m_testsSheet, m_model->testsAsk().has_value(), [this] { return makeTestsSheet(); }, [held] {
+        if (held)
+            held->clearTestsAsk();
+    });
 }
 
 PGSheet* PGPolicyPanel::makeConflictSheet()

@@ -34,6 +34,7 @@ class PGPolicyPanel : public QWidget {
 public:
     PGPolicyPanel(Session* session, QString slug, bool canEdit, MeshPolicyModel* model, std::function<void()> onSaved,
                   QWidget* parent = nullptr);
+    ~PGPolicyPanel() override;
 
     MeshPolicyModel* model() const { return m_model; }
     PGTextArea* editor() const { return m_editor; }

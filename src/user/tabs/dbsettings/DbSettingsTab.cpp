@@ -53,7 +53,11 @@ DbSettingsTab::DbSettingsTab(const TabContext& context, Session* session, QWidge
     refresh();
 }
 
-DbSettingsTab::~DbSettingsTab() = default;
+DbSettingsTab::~DbSettingsTab()
+{
+    // The sheet goes with the tab; the model need not hear it close.
+    PGSheet::release(this);
+}
 
 DBMigrateSheet* DbSettingsTab::migrateSheet() const { return m_sheet; }
 
@@ -101,22 +105,20 @@ void DbSettingsTab::refresh()
 void DbSettingsTab::refreshSheet()
 {
     const DBSettingsForm& f = m_model->form();
-    if (!f.migrateOpen) {
-        if (m_sheet) {
-            m_sheet->hide();
-            m_sheet->deleteLater();
-            m_sheet = nullptr;
-        }
+    DBSettingsModel* model = m_model;
+    // However the sheet goes (Cancel, Escape, the window's close, being
+    // dismissed or deleted), the model hears it, so "Migrate" opens it again.
+    DBMigrateSheet* made = PGSheet::keep(
+        m_sheet, f.migrateOpen, this,
+        [this, model] {
+            return new DBMigrateSheet({[model](const QString& key) { model->pickTarget(key); },
+                                       [model] { model->startMigration(); }, [model] { model->closeMigrate(); }},
+                                      this);
+        },
+        [model] { model->closeMigrate(); });
+    if (!m_sheet)
         return;
-    }
-    const bool fresh = !m_sheet;
-    if (fresh) {
-        DBSettingsModel* model = m_model;
-        m_sheet = new DBMigrateSheet({[model](const QString& key) { model->pickTarget(key); },
-                                      [model] { model->startMigration(); }, [model] { model->closeMigrate(); }},
-                                     this);
-    }
     m_sheet->setContent(f.offered(m_model->db()), f.migrateTarget, f.migrating);
-    if (fresh)
-        m_sheet->open();
+    if (made)
+        made->present();
 }
