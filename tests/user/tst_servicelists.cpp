@@ -351,6 +351,8 @@ private slots:
         PGTextArea* raw = tab->rawEditor();
         QVERIFY(!raw->isHeld());
         QVERIFY(raw->isEditable());
+        // A line that long is not wrapped (each key would lay it out again).
+        QCOMPARE(raw->lineWrapMode(), QPlainTextEdit::NoWrap);
         QCOMPARE(raw->text(), key + QLatin1Char('=') + big + QStringLiteral("\nA=1"));
         QTextCursor c = raw->textCursor();
         c.movePosition(QTextCursor::Start);

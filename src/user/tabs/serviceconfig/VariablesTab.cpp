@@ -377,8 +377,10 @@ void VariablesTab::refresh()
     setHalf(m_addGo, s.newKey.isEmpty());
 
     // Raw editor: filled while it shows (a long list's text is laid out only then).
-    if (!simple && m_raw->toPlainText() != s.rawText)
+    if (!simple && m_raw->toPlainText() != s.rawText) {
+        fitRawWrap(s.rawText);
         m_raw->setText(s.rawText);
+    }
     m_rawHint->setText(QStringLiteral("Paste multiple lines in KEY=VALUE format. Lines starting with # are ignored. "
                                       "Saving replaces every variable with what is in the box.")
                        + (s.hasSecrets() ? QStringLiteral(" Secrets show blank — leave them blank to keep the current "
@@ -499,8 +501,26 @@ void VariablesTab::setMode(const QString& mode)
     refresh();
 }
 
+void VariablesTab::fitRawWrap(const QString& text)
+{
+    // Lines wrap at the editor's width, unless one is longer than wrapping
+    // lays out in a keystroke's time (a value past what its row's field
+    // holds): the editor then scrolls sideways instead.
+    qsizetype longest = 0;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i)
+        if (i == text.size() || text.at(i) == QLatin1Char('\n')) {
+            longest = std::max(longest, i - start);
+            start = i + 1;
+        }
+    const auto mode = longest > PGTextArea::longestLine() ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth;
+    if (m_raw->lineWrapMode() != mode)
+        m_raw->setLineWrapMode(mode);
+}
+
 void VariablesTab::setRawText(const QString& text)
 {
+    fitRawWrap(text);
     s.rawText = text;
     const bool differs = s.rawText != s.rawOriginal;
     if (m_rawSave->isVisible() != differs)
