@@ -2,7 +2,9 @@
 // PR Previews tab with 5,000 previews. Each tab is opened, painted, read
 // aloud as a screen reader reads a window, scrolled to its last row with End,
 // and the last row acted on (a variable edited and saved, which reloads the
-// list; a preview redeployed, which reloads it too). The local platform runs
+// list; a preview redeployed, which reloads it too). The Variables tab also
+// moves the pointer over 40 rows (its selectable texts follow it) and types at
+// the end of a 65,000-character value in its raw editor. The local platform runs
 // in a process of its own, so only the client's work counts. Prints the time
 // of each step, the longest stall of the GUI thread and the peak RSS over the
 // case's start, "within" or "OVER" the budget (100 ms, +150 MB).
@@ -14,6 +16,7 @@
 #include "core/serviceconfig/VariablesRows.h"
 #include "kit/Theme.h"
 #include "kit/controls/PGButton.h"
+#include "kit/controls/PGTextArea.h"
 #include "user/drawer/TabContext.h"
 #include "user/tabs/previews/PreviewsTab.h"
 #include "user/tabs/previews/SCPreviewRows.h"
@@ -26,11 +29,14 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
 #include <QTextStream>
 
 namespace {
 
 constexpr int Many = 5000;
+constexpr int LongValue = 65000;
 
 int readAloud(QAccessibleInterface* iface, int depth = 0)
 {
@@ -103,6 +109,11 @@ int main(int argc, char** argv)
                                    {"key", QStringLiteral("SERVICE_SETTING_%1").arg(i, 4, 10, QLatin1Char('0'))},
                                    {"value", QStringLiteral("postgres://user:secret@db-%1.internal:5432/app").arg(i)},
                                    {"isSecret", i % 7 == 0}});
+        // One value as long as the raw editor's longest line allows (past
+        // what a row's field holds): the raw editor lays it out and types in it.
+        QJsonObject longOne = env.at(1).toObject();
+        longOne.insert(QStringLiteral("value"), QString(LongValue, QLatin1Char('v')));
+        env.replace(1, longOne);
         p.state().neighbours.env[QStringLiteral("acme/api")] = env;
         QJsonArray previews;
         for (int i = 1; i <= Many; ++i)
@@ -153,6 +164,29 @@ int main(int argc, char** argv)
         }, [&] { return saved; });
         steps.run("read it aloud again", [&] { items = readAloud(QAccessible::queryAccessibleInterface(tab)); },
                   [] { return true; });
+        steps.run("the pointer over 40 rows (their selectable texts)", [&] {
+            list->verticalScrollBar()->setValue(0);
+            for (int row = 0; row < 40; ++row) {
+                QMouseEvent move(QEvent::MouseMove, QPointF(list->rowRect(row).center()),
+                                 list->viewport()->mapToGlobal(QPointF(list->rowRect(row).center())), Qt::NoButton,
+                                 Qt::NoButton, Qt::NoModifier);
+                QApplication::sendEvent(list->viewport(), &move);
+            }
+        }, [] { return true; });
+        steps.run(QString::asprintf("raw mode (a line of %d characters)", LongValue), [&] {
+            tab->setMode(QStringLiteral("raw"));
+        }, [&] { return tab->rawEditor()->isVisible(); });
+        steps.run("type at the end of that line", [&] {
+            PGTextArea* raw = tab->rawEditor();
+            QTextCursor c = raw->textCursor();
+            c.movePosition(QTextCursor::Start);
+            c.movePosition(QTextCursor::NextBlock);
+            c.movePosition(QTextCursor::EndOfBlock);
+            raw->setTextCursor(c);
+            raw->setFocus();
+            key(raw, Qt::Key_X, QStringLiteral("x"));
+            key(raw, Qt::Key_Y, QStringLiteral("y"));
+        }, [&] { return tab->state().rawText != tab->state().rawOriginal; });
         steps.run("close it", [&] { window.open(new QWidget); }, [] { return true; });
     }
 

@@ -416,6 +416,43 @@ private slots:
         QCOMPARE(Text::shownContains(text, needle), found);
     }
 
+    // A selectable label shortened in the middle copies what its selection
+    // stands for in the whole text: a selection over the cut takes all that
+    // is hidden there, one on either side of it only what it covers.
+    void elideLabelSelectionCopiesTheWhole_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("middle") << int(Qt::ElideMiddle);
+        QTest::newRow("end") << int(Qt::ElideRight);
+    }
+    void elideLabelSelectionCopiesTheWhole()
+    {
+        QFETCH(int, mode);
+        QString whole;
+        for (int i = 0; whole.size() < 3000; ++i)
+            whole += QStringLiteral("%1;").arg(i);
+        ElideLabel label{Qt::TextElideMode(mode)};
+        label.setTextInteractionFlags(Qt::TextSelectableByMouse);
+        label.resize(200, 20);
+        label.setFullText(whole);
+        QVERIFY(label.isElided());
+        const QString shown = label.text();
+        const int cut = int(shown.indexOf(QChar(0x2026)));
+        QVERIFY(cut > 2);
+        QStringList copied;
+        Clipboard::install([&](const QString& text) { copied << text; });
+        label.setSelection(0, int(shown.size()));
+        QTest::keyClick(&label, Qt::Key_C, Qt::ControlModifier);
+        label.setSelection(1, cut - 1);
+        QTest::keyClick(&label, Qt::Key_C, Qt::ControlModifier);
+        label.setSelection(1, cut);
+        QTest::keyClick(&label, Qt::Key_C, Qt::ControlModifier);
+        Clipboard::install({});
+        const int after = int(shown.size()) - cut - 1; // shown after the cut
+        QCOMPARE(copied, (QStringList{whole, whole.mid(1, cut - 1), whole.mid(1, whole.size() - 1 - after)}));
+        QCOMPARE(label.selectedWhole(), whole.mid(1, whole.size() - 1 - after));
+    }
+
     // A label given 1 MiB shows, measures and tips a slice of it, and still
     // copies the whole.
     void elideLabelShowsASlice()

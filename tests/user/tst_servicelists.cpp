@@ -3,7 +3,8 @@
 // and builds, paints and reads aloud only the rows in view; a reload keeps the
 // chosen row and the rows in view; End reaches the last row, whose actions
 // send their own requests. And a long one-line value edited in its row is
-// sent whole, with the edit.
+// sent whole, with the edit; one longer than its field holds is edited in
+// the raw editor. A row's key and value can be selected and copied whole.
 #include "Platform.h"
 #include "Server.h"
 #include "State.h"
@@ -13,20 +14,27 @@
 #include "core/Session.h"
 #include "core/previews/PreviewRows.h"
 #include "core/serviceconfig/VariablesRows.h"
+#include "core/serviceconfig/VariablesText.h"
+#include "kit/controls/ElideLabel.h"
+#include "kit/controls/FieldText.h"
 #include "kit/controls/PGButton.h"
+#include "kit/controls/PGTextArea.h"
 #include "kit/controls/PGIcon.h"
 #include "user/tabs/previews/PreviewsTab.h"
 #include "user/tabs/previews/SCPreviewRows.h"
 #include "user/tabs/serviceconfig/SFInput.h"
+#include "user/tabs/serviceconfig/SFSecretInput.h"
 #include "user/tabs/serviceconfig/VariablesList.h"
 #include "user/tabs/serviceconfig/VariablesTab.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -80,6 +88,16 @@ int accessibleItems(QWidget* list)
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(list);
     return a ? a->childCount() : -1;
 }
+
+// A mouse event at `at` in `w`, as the window delivers it there.
+void mouse(QWidget* w, QEvent::Type type, const QPoint& at, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+// The pointer moved to `at` in `w`, no button held.
+void pointerTo(QWidget* w, const QPoint& at) { mouse(w, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton); }
 
 // Moves the keyboard along the current row to the button read as `name`.
 bool keyTo(ScrollRows* list, const QString& name)
@@ -282,6 +300,157 @@ private slots:
         QVERIFY2(!body.value("value").toString().contains(QChar(0x2026)), "the value carries an elision");
         QCOMPARE(body.value("value").toString().size(), json.size() + 1);
         QCOMPARE(body.value("value").toString(), json + QStringLiteral("x"));
+    }
+
+    // A value longer than the row's field holds (40,000 characters), in the
+    // plain field and in the masked one of a password-like key: the field is
+    // read-only and names the raw editor, typing changes nothing, Save sends
+    // the value whole; the raw editor holds the line and saves it with an edit.
+    void valueTooLongForItsFieldIsEditedInRawMode_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("masked");
+        QTest::newRow("plain") << QStringLiteral("SERVICE_JSON") << false;
+        QTest::newRow("password-like") << QStringLiteral("DB_PASSWORD") << true;
+    }
+    void valueTooLongForItsFieldIsEditedInRawMode()
+    {
+        QFETCH(QString, key);
+        QFETCH(bool, masked);
+        QString big;
+        for (int i = 0; big.size() < 40000; ++i)
+            big += QStringLiteral("%1,").arg(i, 6, 10, QLatin1Char('0'));
+        big = big.left(40000);
+        env() = QJsonArray{stored(key, big), stored(QStringLiteral("A"), "1")};
+        auto tab = openVariables();
+        QVERIFY(tab);
+        tab->listView()->pressButton(0, QStringLiteral("edit"));
+        QLineEdit* line = masked ? (tab->editSecretField() ? tab->editSecretField()->edit() : nullptr)
+                                 : static_cast<QLineEdit*>(tab->editField());
+        QVERIFY(line);
+        QVERIFY(FieldText::tooLong(line));
+        QVERIFY(line->isReadOnly());
+        QCOMPARE(FieldText::tooLongNote(line), QStringLiteral("Too long to edit here \u00B7 edit it in Raw mode"));
+        QCOMPARE(FieldText::value(line), big);
+        line->setFocus();
+        QTest::keyClick(line, Qt::Key_End);
+        QTest::keyClicks(line, QStringLiteral("x"));
+        QTest::keyClick(line, Qt::Key_Backspace);
+        QCOMPARE(tab->state().editValue, big);
+
+        // Save sends the value whole (nothing of the slice the field shows).
+        QSignalSpy spy(tab.get(), &VariablesTab::actionFinished);
+        tab->editSaveButton()->click();
+        QVERIFY(waitKey(spy, key));
+        for (const lp::Request& r : fx.sentTo("POST", Wire + "/env"))
+            QCOMPARE(QJsonDocument::fromJson(r.body).object().value("value").toString(), big);
+        QCOMPARE(fx.countTo("POST", Wire + "/env"), 1);
+
+        // The raw editor holds the whole line and takes an edit at its end.
+        tab->setMode(QStringLiteral("raw"));
+        PGTextArea* raw = tab->rawEditor();
+        QVERIFY(!raw->isHeld());
+        QVERIFY(raw->isEditable());
+        // A line that long is not wrapped (each key would lay it out again).
+        QCOMPARE(raw->lineWrapMode(), QPlainTextEdit::NoWrap);
+        QCOMPARE(raw->text(), key + QLatin1Char('=') + big + QStringLiteral("\nA=1"));
+        QTextCursor c = raw->textCursor();
+        c.movePosition(QTextCursor::Start);
+        c.movePosition(QTextCursor::EndOfBlock);
+        raw->setTextCursor(c);
+        raw->setFocus();
+        QTest::keyClicks(raw, QStringLiteral("y"));
+        QCOMPARE(tab->state().rawText, key + QLatin1Char('=') + big + QStringLiteral("y\nA=1"));
+        tab->askSaveRaw();
+        QVERIFY(fx.confirmer.answer(true));
+        QVERIFY(waitKey(spy, QStringLiteral("save")));
+        QVERIFY2(!tab->state().problem, qPrintable(tab->state().problem.value_or(QString())));
+        const QList<lp::Request> sent = fx.sentTo("POST", Wire + "/env");
+        QCOMPARE(sent.size(), 2);
+        const QJsonObject body = QJsonDocument::fromJson(sent.last().body).object();
+        QCOMPARE(body.value("key").toString(), key);
+        QCOMPARE(body.value("value").toString(), big + QStringLiteral("y"));
+    }
+
+    // The row under the pointer carries real selectable texts over its key
+    // and value: a selection copies what it stands for in the whole text (a
+    // 3,000-character value whole, a masked value only its bullets), and the
+    // list keeps one pair of them whatever the number of rows.
+    void rowKeyAndValueAreSelectedAndCopiedWhole()
+    {
+        fillVariables();
+        QString json = QStringLiteral("{\"key\":\"");
+        while (json.size() < 2998)
+            json += QStringLiteral("abcdefghij");
+        json = json.left(2998) + QStringLiteral("\"}");
+        QCOMPARE(json.size(), 3000);
+        env()[1] = stored(varKey(1), json);
+        env()[2] = stored(QStringLiteral("DB_PASSWORD"), QStringLiteral("hunter2"));
+        auto tab = openVariables();
+        QVERIFY(tab);
+        VariablesList* list = tab->listView();
+        ElideLabel* key = list->keyText();
+        ElideLabel* value = list->valueText();
+        QVERIFY(key && value);
+        QCOMPARE(list->textRow(), -1);
+        QVERIFY(!key->isVisible() && !value->isVisible());
+
+        // The pointer over a row brings the texts there, over its painted ones.
+        pointerTo(list->viewport(), list->rowRect(1).center());
+        QCOMPARE(list->textRow(), 1);
+        QVERIFY(key->isVisible() && value->isVisible());
+        QVERIFY(list->rowRect(1).contains(key->geometry()));
+        QVERIFY(list->rowRect(1).contains(value->geometry()));
+        QCOMPARE(key->fullText(), varKey(1));
+        QCOMPARE(value->fullText(), json);
+        QVERIFY(value->isElided());
+        QVERIFY(value->text().size() < 400);
+
+        // A drag over the whole value, then Ctrl+C: the whole value.
+        const int mid = value->height() / 2;
+        mouse(value, QEvent::MouseButtonPress, QPoint(0, mid), Qt::LeftButton, Qt::LeftButton);
+        mouse(value, QEvent::MouseMove, QPoint(value->width() / 2, mid), Qt::NoButton, Qt::LeftButton);
+        mouse(value, QEvent::MouseMove, QPoint(value->width() - 1, mid), Qt::NoButton, Qt::LeftButton);
+        mouse(value, QEvent::MouseButtonRelease, QPoint(value->width() - 1, mid), Qt::LeftButton, Qt::NoButton);
+        QVERIFY(value->hasSelectedText());
+        QTest::keyClick(value, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(fx.copied.last(), json);
+        // The start alone is the start; from there over the cut, the rest whole.
+        value->setSelection(0, 4);
+        QTest::keyClick(value, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(fx.copied.last(), json.left(4));
+        value->setSelection(4, int(value->text().size()) - 4);
+        QTest::keyClick(value, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(fx.copied.last(), json.mid(4));
+        // The key, selected whole.
+        key->setSelection(0, int(key->text().size()));
+        QTest::keyClick(key, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(fx.copied.last(), varKey(1));
+
+        // A masked value: only the bullets it shows.
+        pointerTo(list->viewport(), list->rowRect(2).center());
+        QCOMPARE(list->textRow(), 2);
+        QCOMPARE(key->fullText(), QStringLiteral("DB_PASSWORD"));
+        QCOMPARE(value->fullText(), QStringLiteral("••••••••••••"));
+        value->setSelection(0, int(value->text().size()));
+        QTest::keyClick(value, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(fx.copied.last(), QStringLiteral("••••••••••••"));
+
+        // Walking the pointer down the rows moves the same pair; no widget per row.
+        for (int row = 0; row < 12; ++row)
+            pointerTo(list->viewport(), list->rowRect(row).center());
+        QCOMPARE(list->textRow(), 11);
+        QCOMPARE(key->fullText(), varKey(11));
+        QCOMPARE(list->viewport()->findChildren<QLabel*>().size(), 2);
+        QVERIFY2(tab->findChildren<QLabel*>().size() < 40, qPrintable(QString::number(tab->findChildren<QLabel*>().size())));
+
+        // Scrolled out of view they are gone; back in view, over their row again.
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+        QCOMPARE(list->textRow(), -1);
+        QVERIFY(!key->isVisible() && !value->isVisible());
+        list->verticalScrollBar()->setValue(0);
+        QCOMPARE(list->textRow(), 11);
+        QVERIFY(list->rowRect(11).contains(key->geometry()));
     }
 
     // ---- PR Previews ------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "kit/FileChooser.h"
 #include "kit/PaintedItems.h"
 #include "kit/PaintedRows.h"
+#include "kit/ScrollRows.h"
 #include "kit/ShownText.h"
 #include "kit/controls/FieldText.h"
 #include "kit/controls/PGTextArea.h"
@@ -866,6 +867,8 @@ void Sweeper::walk(QWidget* top)
             m_out.widest = std::max(m_out.widest, v->model()->rowCount(v->rootIndex()));
         else if (auto* rows = qobject_cast<PaintedRows*>(w))
             m_out.widest = std::max(m_out.widest, rows->rows());
+        else if (auto* scrolled = qobject_cast<ScrollRows*>(w))
+            m_out.widest = std::max(m_out.widest, scrolled->rows()); // all its rows, not those in view
         else if (auto* painted = dynamic_cast<PaintedItems*>(w))
             m_out.widest = std::max(m_out.widest, painted->paintedTable().rows > 0 ? painted->paintedTable().rows
                                                                                   : painted->paintedCount());

@@ -2,12 +2,15 @@
 
 #include "kit/controls/Menu.h"
 
+#include "kit/Clipboard.h"
 #include "kit/ShownText.h"
 #include "kit/feedback/PlainTip.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMenu>
 
 #include <algorithm>
@@ -120,6 +123,55 @@ void ElideLabel::refit()
     setToolTip(m_elided ? plainTip(m_full) : QString());
 }
 
+QString ElideLabel::selectedWhole() const
+{
+    if (!hasSelectedText())
+        return {};
+    const QString shown = Label::text();
+    const QString full = oneLine(m_full);
+    if (shown == full)
+        return m_full.mid(selectionStart(), selectedText().size());
+    // The shown text is the full one's start, a cut, and its end: the
+    // characters they share at each end place the cut.
+    const qsizetype most = std::min(shown.size(), full.size());
+    qsizetype head = 0;
+    while (head < most && shown.at(head) == full.at(head))
+        ++head;
+    qsizetype tail = 0;
+    while (tail < most - head && shown.at(shown.size() - 1 - tail) == full.at(full.size() - 1 - tail))
+        ++tail;
+    const qsizetype cutEnd = shown.size() - tail;
+    const auto place = [&](qsizetype at, bool start) -> qsizetype {
+        if (at <= head)
+            return at;
+        if (at >= cutEnd)
+            return at + (full.size() - shown.size());
+        return start ? head : full.size() - tail; // inside the cut: all of it
+    };
+    const qsizetype from = place(selectionStart(), true);
+    const qsizetype to = place(selectionStart() + selectedText().size(), false);
+    return m_full.mid(from, std::max<qsizetype>(0, to - from));
+}
+
+void ElideLabel::keyPressEvent(QKeyEvent* e)
+{
+    if (e->matches(QKeySequence::Copy) && hasSelectedText()) {
+        Clipboard::setText(selectedWhole());
+        e->accept();
+        return;
+    }
+    Label::keyPressEvent(e);
+}
+
+void ElideLabel::mouseReleaseEvent(QMouseEvent* e)
+{
+    Label::mouseReleaseEvent(e);
+    // The desktop's selection buffer gets what the selection stands for too.
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (m_elided && hasSelectedText() && clipboard->supportsSelection())
+        clipboard->setText(selectedWhole(), QClipboard::Selection);
+}
+
 void ElideLabel::contextMenuEvent(QContextMenuEvent* e)
 {
     if (!m_elided) {
@@ -128,8 +180,8 @@ void ElideLabel::contextMenuEvent(QContextMenuEvent* e)
     }
     auto* menu = new Menu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    const QString full = m_full;
-    menu->addAction(tr("Copy"), menu, [full] { QGuiApplication::clipboard()->setText(full); });
+    const QString copied = hasSelectedText() ? selectedWhole() : m_full;
+    menu->addAction(tr("Copy"), menu, [copied] { Clipboard::setText(copied); });
     menu->popup(e->globalPos());
     e->accept();
 }

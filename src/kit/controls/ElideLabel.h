@@ -25,6 +25,8 @@ public:
     void setElideMode(Qt::TextElideMode mode);
 
     bool isElided() const { return m_elided; }
+    // The part of the full text the selection stands for (empty: none).
+    QString selectedWhole() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -32,6 +34,8 @@ public:
 protected:
     void resizeEvent(QResizeEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
     void refit();

@@ -61,10 +61,10 @@ QList<qsizetype> blockLengths(QStringView text)
 
 // The first line longer than the editor holds: its 1-based number and
 // length, or none.
-std::optional<std::pair<int, qsizetype>> firstTooLong(const QList<qsizetype>& lengths, int firstLine = 1)
+std::optional<std::pair<int, qsizetype>> firstTooLong(const QList<qsizetype>& lengths, int most, int firstLine = 1)
 {
     for (qsizetype i = 0; i < lengths.size(); ++i)
-        if (lengths.at(i) > PGTextArea::longestLine())
+        if (lengths.at(i) > most)
             return std::pair{firstLine + int(i), lengths.at(i)};
     return std::nullopt;
 }
@@ -295,7 +295,7 @@ void PGTextArea::setText(const QString& text)
     QString wanted = normalised(text);
     if (wanted == this->text())
         return; // leaves the caret, the selection and the undo history alone
-    const auto tooLong = firstTooLong(blockLengths(wanted));
+    const auto tooLong = firstTooLong(blockLengths(wanted), m_longest);
     m_applying = true;
     if (tooLong) {
         // Laying the line out would hold the GUI thread for seconds: the
@@ -305,7 +305,7 @@ void PGTextArea::setText(const QString& text)
         showNotice(QStringLiteral("Line %1 is %2 characters long, more than the %3 this editor can show. "
                                   "The text is kept as it is and is not shown here.")
                        .arg(tooLong->first)
-                       .arg(number(tooLong->second), number(longestLine())));
+                       .arg(number(tooLong->second), number(m_longest)));
     } else {
         m_held.reset();
         setPlainText(wanted);
@@ -330,7 +330,7 @@ std::optional<std::pair<int, qsizetype>> PGTextArea::tooLongAfter(int from, int 
     const QTextBlock last = document()->findBlock(to);
     lengths.first() += from - first.position();
     lengths.last() += last.position() + last.length() - 1 - to;
-    return firstTooLong(lengths, first.blockNumber() + 1);
+    return firstTooLong(lengths, m_longest, first.blockNumber() + 1);
 }
 
 void PGTextArea::insertFromMimeData(const QMimeData* source)
@@ -344,7 +344,7 @@ void PGTextArea::insertFromMimeData(const QMimeData* source)
         showNotice(QStringLiteral("Not pasted: line %1 would be %2 characters long, more than the %3 this "
                                   "editor can hold.")
                        .arg(tooLong->first)
-                       .arg(number(tooLong->second), number(longestLine())));
+                       .arg(number(tooLong->second), number(m_longest)));
         return;
     }
     QPlainTextEdit::insertFromMimeData(source);
@@ -363,7 +363,7 @@ bool PGTextArea::replaceRange(int from, int to, const QString& text)
         showNotice(QStringLiteral("Not inserted: line %1 would be %2 characters long, more than the %3 this "
                                   "editor can hold.")
                        .arg(tooLong->first)
-                       .arg(number(tooLong->second), number(longestLine())));
+                       .arg(number(tooLong->second), number(m_longest)));
         return false;
     }
     QTextCursor c(document());
@@ -381,10 +381,10 @@ void PGTextArea::keyPressEvent(QKeyEvent* event)
     const QString typed = event->text();
     const QTextCursor c = textCursor();
     if (!isReadOnly() && !typed.isEmpty() && typed.at(0).isPrint() && !c.hasSelection()
-        && c.block().length() - 1 + typed.size() > longestLine()) {
+        && c.block().length() - 1 + typed.size() > m_longest) {
         showNotice(QStringLiteral("Line %1 has reached the %2 characters this editor can hold.")
                        .arg(c.blockNumber() + 1)
-                       .arg(number(longestLine())));
+                       .arg(number(m_longest)));
         event->accept();
         return;
     }
@@ -407,7 +407,7 @@ void PGTextArea::inputMethodEvent(QInputMethodEvent* event)
         if (const auto tooLong = tooLongAfter(from, to, commit)) {
             showNotice(QStringLiteral("Line %1 has reached the %2 characters this editor can hold.")
                            .arg(tooLong->first)
-                           .arg(number(longestLine())));
+                           .arg(number(m_longest)));
             // The composition goes on; only the committed text stays out.
             QInputMethodEvent rest(event->preeditString(), event->attributes());
             QPlainTextEdit::inputMethodEvent(&rest);

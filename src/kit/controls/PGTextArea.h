@@ -5,6 +5,7 @@
 
 class Label;
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -19,7 +20,7 @@ class Label;
 // that is set count as one line end each.
 //
 // A line is laid out whole (and wrapped) on the GUI thread, so lines longer
-// than longestLine() characters are never put into the editor: a text set
+// than lineLimit() characters are never put into the editor: a text set
 // with such a line is kept as it is (text() returns it, nothing is reported
 // as an edit) while the editor shows a notice in its place and takes no
 // input; a paste or drop that would make such a line is not inserted, and
@@ -48,8 +49,16 @@ public:
     QString text() const; // the whole content
     void setText(const QString& text);
 
-    // The longest line, in characters, that the editor holds.
+    // The longest line, in characters, that an editor holds unless told
+    // otherwise.
     static constexpr int longestLine() { return 16384; }
+    // The longest line this editor holds. An editor whose lines are values
+    // from the server (a variable's value on its KEY=VALUE line) takes longer
+    // ones: a line is laid out again on every key typed in it, so the limit
+    // is what one such layout costs (see bench/bench_servicelists). Set
+    // before the text.
+    void setLineLimit(int chars) { m_longest = std::max(1, chars); }
+    int lineLimit() const { return m_longest; }
     // True while a text set with a longer line is held unshown.
     bool isHeld() const { return m_held.has_value(); }
     // The notice shown at the top of the editor; empty when none.
@@ -57,7 +66,7 @@ public:
 
     // Replaces the characters [from, to) of the document with `text` as an
     // edit of the user's (one undo step, reported by textEdited()), unless a
-    // line would get longer than longestLine(): then nothing changes and the
+    // line would get longer than lineLimit(): then nothing changes and the
     // notice says so. False when refused, and while the editor is read-only.
     bool replaceRange(int from, int to, const QString& text);
 
@@ -107,7 +116,8 @@ private:
 
     bool m_mono = false;
     bool m_editable = true;
-    std::optional<QString> m_held; // a text with a line past longestLine()
+    int m_longest = longestLine();
+    std::optional<QString> m_held; // a text with a line past lineLimit()
     Label* m_notice = nullptr;
     bool m_applying = false;
     QSet<int> m_warn;

@@ -46,6 +46,11 @@ QString SFSecretInput::text() const { return FieldText::value(m_edit); }
 
 void SFSecretInput::setText(const QString& text) { FieldText::show(m_edit, text); }
 
+void SFSecretInput::setTooLong(FieldText::TooLong how, const QString& elsewhere)
+{
+    FieldText::setTooLong(m_edit, how, elsewhere);
+}
+
 void SFSecretInput::setPlaceholder(const QString& placeholder)
 {
     // Named by the placeholder unless something else (its caption) named it.

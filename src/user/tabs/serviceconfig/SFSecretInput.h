@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/controls/FieldText.h"
+
 #include <QWidget>
 
 class QLineEdit;
@@ -14,8 +16,11 @@ public:
 
     // A text the field is given is held whole and counts as unchanged until
     // the user edits it (FieldText::show and value); one longer than the
-    // field holds is replaced whole by the first edit.
+    // field holds is replaced whole by the first edit, unless setTooLong
+    // says otherwise.
     QString text() const;
+    // FieldText::setTooLong for the field (set before the text).
+    void setTooLong(FieldText::TooLong how, const QString& elsewhere = {});
     void setText(const QString& text);
     void setPlaceholder(const QString& placeholder);
     bool isShown() const { return m_shown; }

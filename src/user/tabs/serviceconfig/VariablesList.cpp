@@ -6,6 +6,7 @@
 #include "kit/PGFont.h"
 #include "kit/ShownText.h"
 #include "kit/Theme.h"
+#include "kit/controls/ElideLabel.h"
 #include "kit/controls/PGCopyButton.h"
 #include "kit/controls/PGIcon.h"
 #include "kit/feedback/Tag.h"
@@ -13,6 +14,7 @@
 
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -54,14 +56,34 @@ QString buttonName(const QString& key, bool revealed, bool copied)
     return QStringLiteral("Delete");
 }
 
+// One of the row's selectable texts: drawn as the row paints it, selectable
+// with the mouse, hidden until a row carries it.
+ElideLabel* selectableText(Qt::TextElideMode mode, const QColor& ink, const QString& name, QWidget* parent)
+{
+    auto* label = new ElideLabel(mode, parent);
+    label->setObjectName(name);
+    label->setBaseFont(monoFont());
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    Theme::setTextColor(label, ink);
+    label->hide();
+    return label;
+}
+
 } // namespace
 
 VariablesList::VariablesList(VariablesRows* rows, QWidget* parent) : ScrollRows(parent), m_rows(rows)
 {
     setObjectName(QStringLiteral("variableList"));
     ShownText::setAccessibleName(this, QStringLiteral("Environment variables"));
+    m_keyText = selectableText(Qt::ElideMiddle, Theme::text(), QStringLiteral("var-key-text"), viewport());
+    m_valueText = selectableText(Qt::ElideRight, Theme::muted(), QStringLiteral("var-value-text"), viewport());
     follow(rows);
-    connect(this, &ScrollRows::rowsMoved, this, [this] { placeEditor(); });
+    connect(this, &ScrollRows::rowsMoved, this, [this] {
+        placeEditor();
+        placeTexts();
+    });
     reset();
 }
 
@@ -89,6 +111,60 @@ void VariablesList::setLook(const Look& look)
     viewport()->update();
     partsChanged();
     placeEditor();
+    placeTexts();
+}
+
+int VariablesList::textRow() const { return m_textsOver; }
+
+void VariablesList::placeTexts()
+{
+    const int before = m_textsOver;
+    int row = -1;
+    if (!m_textKey.isEmpty()) {
+        // Usually the row it was on; after a reload, wherever its key went.
+        row = m_textsOver >= 0 && m_textsOver < m_rows->rowCount() && m_rows->at(m_textsOver).key == m_textKey
+            ? m_textsOver
+            : m_rows->rowOfKey(m_textKey);
+    }
+    const QRect r = rowRect(row);
+    if (row < 0 || !r.intersects(viewport()->rect())) {
+        m_keyText->hide();
+        m_valueText->hide();
+        m_textsOver = -1;
+        m_valueOver = false;
+    } else {
+        const SFEnvVar& v = m_rows->at(row);
+        const Layout l = layOutRow(row, viewport()->width());
+        m_keyText->setFullText(v.key);
+        m_keyText->setGeometry(l.key.translated(r.topLeft()));
+        m_keyText->show();
+        // The edited row's value is under its editor.
+        m_valueOver = m_look.editing != v.key;
+        if (m_valueOver) {
+            m_valueText->setFullText(shownValue(row));
+            m_valueText->setGeometry(l.value.translated(r.topLeft()));
+            m_valueText->show();
+        } else {
+            m_valueText->hide();
+        }
+        m_textsOver = row;
+    }
+    // The row they left paints its texts again; the row they cover does not.
+    if (before != m_textsOver)
+        updateRow(before);
+    updateRow(m_textsOver);
+}
+
+void VariablesList::mouseMoveEvent(QMouseEvent* event)
+{
+    ScrollRows::mouseMoveEvent(event);
+    // The texts move to the row under the pointer (a selection in the row
+    // they leave ends with it).
+    const int row = rowAt(event->position().toPoint().y());
+    if (row < 0 || row == m_textsOver)
+        return;
+    m_textKey = m_rows->at(row).key;
+    placeTexts();
 }
 
 void VariablesList::setEditor(QWidget* editor)
@@ -270,9 +346,13 @@ void VariablesList::paintRow(QPainter& p, int row, const QRect& rect)
         p.fillRect(QRect(0, fixedRowHeight(), rect.width(), 1), Theme::alpha(Theme::border(), 0.7));
 
     const QFontMetrics& mono = metrics().mono;
+    // The row carrying the selectable texts shows them instead.
+    const bool texts = row == m_textsOver;
     p.setFont(monoFont());
     p.setPen(Theme::text());
-    p.drawText(l.key, Qt::AlignLeft | Qt::AlignVCenter, ShownText::elided(mono, v.key, Qt::ElideMiddle, l.key.width()));
+    if (!texts)
+        p.drawText(l.key, Qt::AlignLeft | Qt::AlignVCenter,
+                   ShownText::elided(mono, v.key, Qt::ElideMiddle, l.key.width()));
     p.setFont(equalsFont());
     p.setPen(Theme::faint());
     p.drawText(l.equals, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("="));
@@ -281,8 +361,9 @@ void VariablesList::paintRow(QPainter& p, int row, const QRect& rect)
 
     p.setFont(monoFont());
     p.setPen(Theme::muted());
-    p.drawText(l.value, Qt::AlignLeft | Qt::AlignVCenter,
-               ShownText::elided(mono, shownValue(row), Qt::ElideRight, l.value.width()));
+    if (!(texts && m_valueOver))
+        p.drawText(l.value, Qt::AlignLeft | Qt::AlignVCenter,
+                   ShownText::elided(mono, shownValue(row), Qt::ElideRight, l.value.width()));
     if (!l.pill.isEmpty())
         Tag::paint(p, QRectF(l.pill), Secret, Theme::muted(), Tag::capsule());
     if (!l.spinner.isEmpty())

@@ -34,6 +34,17 @@ namespace {
 
 const QString bullets = QStringLiteral("••••••••••••");
 
+// The longest KEY=VALUE line the raw editor takes (a one-line field holds
+// 32,767 characters; a value past that is edited in the raw editor).
+constexpr int RawLineMost = 65536;
+
+// Where a value too long for its row's field can be edited instead: the raw
+// editor, when its line fits there.
+QString tooLongElsewhere(const SFEnvVar& v)
+{
+    return VariablesText::toText({v}).size() <= RawLineMost ? QStringLiteral("edit it in Raw mode") : QString();
+}
+
 // The redeploy banner's frame: a warm tint with a hairline.
 class WarnStrip : public QWidget {
 public:
@@ -305,6 +316,9 @@ void VariablesTab::build()
     fl->setContentsMargins(6, 6, 6, 6);
     m_raw = new SFCodeEditor;
     m_raw->setMono(true);
+    // A value too long for its row's field is edited here: the editor takes
+    // lines well past what a field holds.
+    m_raw->setLineLimit(RawLineMost);
     ShownText::setAccessibleName(m_raw, QStringLiteral("Raw variables"));
     m_raw->setMinimumHeight(280);
     connect(m_raw, &PGTextArea::textEdited, this, [this](const QString& t) { setRawText(t); });
@@ -363,8 +377,10 @@ void VariablesTab::refresh()
     setHalf(m_addGo, s.newKey.isEmpty());
 
     // Raw editor: filled while it shows (a long list's text is laid out only then).
-    if (!simple && m_raw->toPlainText() != s.rawText)
+    if (!simple && m_raw->toPlainText() != s.rawText) {
+        fitRawWrap(s.rawText);
         m_raw->setText(s.rawText);
+    }
     m_rawHint->setText(QStringLiteral("Paste multiple lines in KEY=VALUE format. Lines starting with # are ignored. "
                                       "Saving replaces every variable with what is in the box.")
                        + (s.hasSecrets() ? QStringLiteral(" Secrets show blank — leave them blank to keep the current "
@@ -407,6 +423,10 @@ void VariablesTab::refreshList()
         QWidget* field = nullptr;
         if (secret || isPasswordLike(v.key)) {
             auto* f = new SFSecretInput(secret ? QStringLiteral("New value") : QStringLiteral("VALUE"));
+            // A value past what the field holds is never edited as a slice
+            // nor replaced unseen: the field is read-only and names the raw
+            // editor, and Save sends the value whole.
+            f->setTooLong(FieldText::TooLong::ReadOnly, tooLongElsewhere(v));
             f->setText(s.editValue);
             // What the field stands for, never the slice it may show.
             connect(f, &SFSecretInput::textEdited, this, [this, f] { setEditValue(f->text()); });
@@ -414,6 +434,7 @@ void VariablesTab::refreshList()
             field = f;
         } else {
             auto* f = new SFInput(QStringLiteral("VALUE"), true);
+            f->setTooLong(FieldText::TooLong::ReadOnly, tooLongElsewhere(v));
             f->setValue(s.editValue);
             connect(f, &QLineEdit::textEdited, this, [this, f] { setEditValue(FieldText::value(f)); });
             m_editField = f;
@@ -480,8 +501,26 @@ void VariablesTab::setMode(const QString& mode)
     refresh();
 }
 
+void VariablesTab::fitRawWrap(const QString& text)
+{
+    // Lines wrap at the editor's width, unless one is longer than wrapping
+    // lays out in a keystroke's time (a value past what its row's field
+    // holds): the editor then scrolls sideways instead.
+    qsizetype longest = 0;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i)
+        if (i == text.size() || text.at(i) == QLatin1Char('\n')) {
+            longest = std::max(longest, i - start);
+            start = i + 1;
+        }
+    const auto mode = longest > PGTextArea::longestLine() ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth;
+    if (m_raw->lineWrapMode() != mode)
+        m_raw->setLineWrapMode(mode);
+}
+
 void VariablesTab::setRawText(const QString& text)
 {
+    fitRawWrap(text);
     s.rawText = text;
     const bool differs = s.rawText != s.rawOriginal;
     if (m_rawSave->isVisible() != differs)

@@ -124,6 +124,7 @@ private:
     void build();
     void refresh();
     void refreshList();
+    void fitRawWrap(const QString& text);
     void pressed(const SFEnvVar& v, const QString& key);
     void reload(QObject* owner, std::function<void()> then);
     void confirm(const Ask& ask);
