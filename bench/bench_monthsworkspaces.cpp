@@ -1,6 +1,7 @@
 // bench_monthsworkspaces: two screens that once froze on what the server sent.
-// The revenue pane with month labels of 1 MiB (12 months, two labels long):
-// opened, loaded and drawn, resized, read by assistive technology. The
+// The revenue pane with month labels of 1 MiB (12 months, two labels long),
+// and with 5,000 months: opened, loaded and drawn, resized, read by assistive
+// technology (the chart's columns and labels are bounded by its width). The
 // workspace switcher's popover with 5,000 workspaces: opened, drawn, walked
 // from the keyboard (End, Page Up, Home, Page Down), its accessibility tree
 // read after each step, and the list loaded again. The local platform runs in
@@ -155,6 +156,10 @@ int main(int argc, char** argv)
     }, [] { return true; });
     steps.run("read the accessibility tree", [&] { read = readTree(QAccessible::queryAccessibleInterface(revenue.get())); },
               [] { return true; });
+    if (StackedBars* chart = revenue->chart())
+        out << QString::asprintf("  categories %lld, columns laid out %lld, labels %lld, characters read %lld\n",
+                                 qlonglong(chart->categories().size()), qlonglong(chart->columns().size()),
+                                 qlonglong(chart->labels().size()), qlonglong(read));
     revenue.reset();
     window.reset();
 

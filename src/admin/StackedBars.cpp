@@ -1,195 +1,283 @@
 #include "admin/StackedBars.h"
-#include "kit/ShownText.h"
 
+#include "core/admin/AdminCharts.h"
 #include "kit/PGFont.h"
+#include "kit/ShownText.h"
 #include "kit/Theme.h"
-#include "kit/frames/ClearView.h"
+#include "kit/charts/LinePlot.h"
+#include "kit/feedback/PlainTip.h"
 
-#include <QBarCategoryAxis>
-#include <QBarSet>
-#include <QChart>
-#include <QChartView>
-#include <QGraphicsLayout>
-#include <QLegend>
-#include <QStackedBarSeries>
-#include <QValueAxis>
-#include <QVBoxLayout>
-
+#include <QEvent>
 #include <QFontMetrics>
-#include <QSet>
+#include <QHelpEvent>
+#include <QPainter>
+#include <QToolTip>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-// The widest a category label is before the axis fits it to its column.
-constexpr int kStackedBarsLabelPx = 160;
+// The narrowest a bar's column is: past one category per this many pixels,
+// a column stands for a run of them.
+constexpr double kColumnPx = 2;
+// A bar's share of its column.
+constexpr double kBarShare = 0.6;
+// The widest a legend name is drawn.
+constexpr int kLegendNamePx = 160;
+// The widest a category is written in a tooltip.
+constexpr int kTipNamePx = 320;
+// The legend's swatch and the gaps around its entries.
+constexpr int kSwatchPx = 10;
+constexpr int kSwatchGap = 5;
+constexpr int kEntryGap = 14;
+
+QString amount(double v)
+{
+    return QString::number(v, 'f', v == std::floor(v) ? 0 : 2);
+}
 } // namespace
 
-StackedBars::StackedBars(int height, QWidget* parent) : QWidget(parent), m_view(new QChartView(this))
+// The kit's plot with the bars over its grid; its size lays the bars out.
+class StackedBarsPlot : public LinePlot {
+public:
+    explicit StackedBarsPlot(StackedBars* owner) : LinePlot(owner), m_owner(owner)
+    {
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        setFont(PGFont::system(10));
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override
+    {
+        LinePlot::resizeEvent(e);
+        m_owner->relayout();
+    }
+    void paintEvent(QPaintEvent* e) override
+    {
+        LinePlot::paintEvent(e);
+        QPainter p(this);
+        m_owner->paintBars(p);
+    }
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::ToolTip) {
+            auto* help = static_cast<QHelpEvent*>(e);
+            const QString tip = m_owner->tipAt(help->pos());
+            if (!tip.isEmpty()) {
+                QToolTip::showText(help->globalPos(), plainTip(tip), this);
+                return true;
+            }
+            QToolTip::hideText();
+            e->ignore();
+            return true;
+        }
+        return LinePlot::event(e);
+    }
+
+private:
+    StackedBars* m_owner;
+};
+
+StackedBars::StackedBars(int height, QWidget* parent) : QWidget(parent), m_plot(new StackedBarsPlot(this))
 {
+    setFont(PGFont::system(11));
+    m_legendHeight = QFontMetrics(font()).height() + 4;
     auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->addWidget(m_view);
-    m_view->setRenderHint(QPainter::Antialiasing);
-    m_view->setFrameShape(QFrame::NoFrame);
-    m_view->setBackgroundBrush(Qt::transparent);
-    ClearView::apply(m_view);
+    col->setContentsMargins(0, m_legendHeight, 0, 0);
+    col->setSpacing(0);
+    col->addWidget(m_plot);
     setFixedHeight(height);
-    auto* c = new QChart;
-    c->setBackgroundVisible(false);
-    c->setPlotAreaBackgroundVisible(false);
-    c->setMargins(QMargins(0, 0, 0, 0));
-    c->layout()->setContentsMargins(0, 0, 0, 0);
-    c->legend()->setAlignment(Qt::AlignTop);
-    c->legend()->setLabelColor(Theme::muted());
-    c->legend()->setFont(PGFont::system(11));
-    // An attached legend centres itself over the plot: this one is placed by
-    // hand at the trailing edge, and the plot starts below it.
-    c->legend()->detachFromChart();
-    connect(c, &QGraphicsWidget::geometryChanged, this, &StackedBars::placeLegend);
-    // The view made a chart of its own and lets go of it here: delete it.
-    QChart* initial = m_view->chart();
-    m_view->setChart(c);
-    delete initial;
 }
 
-namespace {
-// Where the legend's entries stand, in the legend's coordinates.
-QRectF entriesRect(QLegend* legend)
+double StackedBars::value(const Series& s, qsizetype category) const
 {
-    QRectF out;
-    QList<QGraphicsItem*> items = legend->childItems();
-    while (!items.isEmpty()) {
-        QGraphicsItem* item = items.takeFirst();
-        if (!item->isVisible())
-            continue;
-        items << item->childItems();
-        const QRectF r = legend->mapRectFromItem(item, item->boundingRect());
-        if (!r.isEmpty())
-            out |= r;
-    }
-    return out;
-}
-} // namespace
-
-void StackedBars::placeLegend()
-{
-    QChart* c = chart();
-    QLegend* legend = c->legend();
-    const qreal chartWidth = c->size().width();
-    const qreal lineHeight = legend->effectiveSizeHint(Qt::PreferredSize).height();
-    // Laid out as wide as the chart, the entries stand on one line: the
-    // legend is as wide as they take, at the trailing edge.
-    legend->setContentsMargins(0, 0, 0, 0);
-    legend->setGeometry(QRectF(0, 0, chartWidth, lineHeight));
-    const qreal width = std::min(std::ceil(entriesRect(legend).right()), chartWidth);
-    const qreal left = layoutDirection() == Qt::RightToLeft ? 0 : chartWidth - width;
-    // A detached legend starts a new line before an entry that might not
-    // fit, judged by the width of the entry before it: room past its end
-    // keeps the entries on their line.
-    legend->setContentsMargins(0, 0, -width, 0);
-    legend->setGeometry(QRectF(left, 0, width, lineHeight));
-    // Should they still take more than one line, the legend holds them all.
-    const qreal height = std::max(lineHeight, std::ceil(entriesRect(legend).bottom()));
-    if (height > lineHeight)
-        legend->setGeometry(QRectF(left, 0, width, height));
-    c->setMargins(QMargins(0, int(height), 0, 0));
-    legend->update();
+    const double v = category < s.values.size() ? s.values.at(category) : 0;
+    return std::isfinite(v) ? v : 0;
 }
 
-QChart* StackedBars::chart() const { return m_view->chart(); }
-
-QStringList StackedBars::axisLabels(const QStringList& categories)
+double StackedBars::total(qsizetype category) const
 {
-    // The axis lays its labels out as rich text and, for one too wide for its
-    // column, measures a shorter copy of it for every character it holds:
-    // each label is the slice of its category elided to kStackedBarsLabelPx
-    // (a month reads whole), written as plain text.
-    const QFontMetrics fm(PGFont::system(10));
-    QStringList out;
-    out.reserve(categories.size());
-    QSet<QString> taken;
-    for (const QString& c : categories) {
-        QString label = ShownText::elided(fm, c, Qt::ElideRight, kStackedBarsLabelPx).toHtmlEscaped();
-        // The axis drops a null label and every label it already holds, and the
-        // bars of such a category would stand in the next one's column: an
-        // absent label is the empty text, and one that reads like an earlier
-        // one carries an invisible mark of its own.
-        if (label.isNull())
-            label = QLatin1String("");
-        for (int n = 1; taken.contains(label); ++n)
-            label = label.section(QStringLiteral("<!--"), 0, 0) + QStringLiteral("<!--%1-->").arg(n);
-        taken.insert(label);
-        out << label;
-    }
-    return out;
+    return category >= 0 && category < m_totals.size() ? m_totals.at(category) : 0;
 }
 
 void StackedBars::setData(const QStringList& categories, const QList<Series>& series)
 {
     m_categories = categories;
     m_series = series;
-    // The legend and the categories, which the chart paints, for assistive
-    // technology: told by the view that paints them, each by its slice (a
-    // label of megabytes is never copied whole into the description).
-    QStringList names;
-    for (const Series& one : series)
-        names << ShownText::slice(one.name);
-    QStringList spoken;
-    spoken.reserve(categories.size());
-    for (const QString& c : categories)
-        spoken << ShownText::slice(c);
-    ShownText::setAccessibleDescription(m_view, names.join(QStringLiteral(", ")) + QStringLiteral(" by ")
-                                     + spoken.join(QStringLiteral(", ")));
-    QChart* c = m_view->chart();
-    c->removeAllSeries();
-    for (QAbstractAxis* a : c->axes()) {
-        c->removeAxis(a);
-        delete a;
-    }
-
-    auto* bars = new QStackedBarSeries;
+    m_totals = QList<double>(categories.size(), 0);
     double top = 0;
-    QList<double> sums(categories.size(), 0);
-    for (const Series& s : series) {
-        auto* set = new QBarSet(s.name);
-        set->setColor(s.color);
-        set->setBorderColor(s.color);
-        for (qsizetype i = 0; i < categories.size(); ++i) {
-            const double v = i < s.values.size() && std::isfinite(s.values.at(i)) ? s.values.at(i) : 0;
-            set->append(v);
-            sums[i] += v;
-        }
-        bars->append(set);
+    for (qsizetype i = 0; i < categories.size(); ++i) {
+        double sum = 0;
+        for (const Series& s : series)
+            sum += std::max(0.0, value(s, i));
+        m_totals[i] = sum;
+        top = std::max(top, sum);
     }
-    for (double v : sums)
-        top = std::max(top, v);
-    bars->setBarWidth(0.6);
-    c->addSeries(bars);
+    const QList<double> ticks = AdminCharts::ticks(top);
+    m_top = ticks.isEmpty() || ticks.last() <= 0 ? 1 : ticks.last();
+    QList<LinePlot::YTick> yTicks;
+    for (double v : ticks)
+        yTicks << LinePlot::YTick{v / m_top, amount(v), QString(), true};
+    // The plot holds the value ticks from here on; relayout() gives it the
+    // category labels that fit its width.
+    m_plot->setData({}, yTicks, {});
 
-    auto* x = new QBarCategoryAxis;
-    x->append(axisLabels(categories));
-    x->setGridLineVisible(false);
-    x->setLineVisible(false);
-    x->setLabelsColor(Theme::faint());
-    x->setLabelsFont(PGFont::system(10));
-    c->addAxis(x, Qt::AlignBottom);
-    bars->attachAxis(x);
+    // The legend and the categories, which the chart paints, for assistive
+    // technology: each by its slice, and past NamedMost categories how many
+    // more there are (the tooltips name each).
+    QStringList names;
+    m_legendNames.clear();
+    for (const Series& one : series) {
+        names << ShownText::slice(one.name);
+        m_legendNames << ShownText::elided(QFontMetrics(font()), one.name, Qt::ElideRight, kLegendNamePx);
+    }
+    QStringList spoken;
+    for (qsizetype i = 0; i < categories.size() && i < NamedMost; ++i)
+        spoken << ShownText::slice(categories.at(i));
+    if (categories.size() > NamedMost)
+        spoken << QStringLiteral("and %1 more").arg(categories.size() - NamedMost);
+    ShownText::setAccessibleDescription(this, names.join(QStringLiteral(", ")) + QStringLiteral(" by ")
+                                               + spoken.join(QStringLiteral(", ")));
+    relayout();
+}
 
-    auto* y = new QValueAxis;
-    y->setRange(0, top > 0 ? top * 1.1 : 1);
-    y->applyNiceNumbers();
-    y->setLabelFormat(QStringLiteral("%.0f"));
-    y->setGridLineColor(Theme::border());
-    y->setLineVisible(false);
-    y->setLabelsColor(Theme::faint());
-    y->setLabelsFont(PGFont::system(10));
-    c->addAxis(y, Qt::AlignLeft);
-    bars->attachAxis(y);
+void StackedBars::relayout()
+{
+    // The legend: its entries in a line at the trailing edge.
+    const QFontMetrics legendFm(font());
+    QList<qreal> widths;
+    qreal legendWidth = 0;
+    for (const QString& name : std::as_const(m_legendNames)) {
+        widths << kSwatchPx + kSwatchGap + legendFm.horizontalAdvance(name);
+        legendWidth += widths.last() + (widths.size() > 1 ? kEntryGap : 0);
+    }
+    m_legend.clear();
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    qreal x = rtl ? 0 : std::max<qreal>(0, width() - legendWidth);
+    for (qreal w : std::as_const(widths)) {
+        m_legend << QRectF(x, 0, w, legendFm.height());
+        x += w + kEntryGap;
+    }
 
-    // The legend stands at the trailing edge above the plot.
-    c->legend()->setVisible(true);
-    c->legend()->setContentsMargins(0, 0, 0, 0);
-    placeLegend();
+    // The columns: one per category while each has kColumnPx, else a run of
+    // categories per kColumnPx.
+    m_columns.clear();
+    m_labels.clear();
+    const qsizetype n = m_categories.size();
+    if (n == 0) {
+        m_plot->setData({}, m_plot->yTicks(), {});
+        update();
+        return;
+    }
+    // The plot's room with the category labels below it.
+    if (m_plot->xMarks().isEmpty())
+        m_plot->setData({}, m_plot->yTicks(), {LinePlot::XMark{0.5, QString()}});
+    const QRectF plot = m_plot->plotRect();
+    const qsizetype room = std::max<qsizetype>(1, qsizetype(plot.width() / kColumnPx));
+    const qsizetype m = std::min(n, room);
+    const double slot = plot.width() / double(m);
+    const double barWidth = std::max(1.0, slot * kBarShare);
+    m_columns.reserve(m);
+    for (qsizetype j = 0; j < m; ++j) {
+        Column c;
+        c.first = j * n / m;
+        c.last = (j + 1) * n / m - 1;
+        c.shown = c.first;
+        for (qsizetype i = c.first + 1; i <= c.last; ++i)
+            if (m_totals.at(i) > m_totals.at(c.shown))
+                c.shown = i;
+        const double centre = plot.left() + (j + 0.5) * slot;
+        c.bar = QRectF(centre - barWidth / 2, plot.top(), barWidth, plot.height());
+        m_columns << c;
+    }
+
+    // The labels: every stride-th column's first category, elided to the
+    // room of its stride, so neighbours never overlap.
+    const QFontMetrics fm(m_plot->font());
+    const double labelPx = fm.horizontalAdvance(QStringLiteral("0000-00"));
+    const qsizetype stride = std::max<qsizetype>(1, qsizetype(std::ceil(labelPx / slot)));
+    const int labelRoom = std::max(0, int(stride * slot) - 6);
+    QList<LinePlot::XMark> marks;
+    for (qsizetype j = 0; j < m; j += stride) {
+        const Column& c = m_columns.at(j);
+        Label label{c.first, ShownText::elided(fm, m_categories.at(c.first), Qt::ElideRight, labelRoom)};
+        marks << LinePlot::XMark{(j + 0.5) / double(m), label.text};
+        m_labels << label;
+    }
+    m_plot->setData({}, m_plot->yTicks(), marks);
+    update();
+}
+
+void StackedBars::paintBars(QPainter& p) const
+{
+    const QRectF plot = m_plot->plotRect();
+    for (const Column& c : m_columns) {
+        qreal base = plot.bottom();
+        for (const Series& s : m_series) {
+            const double v = value(s, c.shown);
+            if (v <= 0)
+                continue;
+            const qreal h = std::min(1.0, v / m_top) * plot.height();
+            p.fillRect(QRectF(c.bar.left(), base - h, c.bar.width(), h), s.color);
+            base -= h;
+        }
+    }
+}
+
+QString StackedBars::tipAt(const QPointF& at) const
+{
+    if (m_columns.isEmpty())
+        return QString();
+    const QRectF plot = m_plot->plotRect();
+    if (at.x() < plot.left() || at.x() >= plot.right() || at.y() < plot.top() || at.y() > plot.bottom())
+        return QString();
+    const qsizetype j = std::clamp<qsizetype>(qsizetype((at.x() - plot.left()) / plot.width() * m_columns.size()), 0,
+                                              m_columns.size() - 1);
+    const Column& c = m_columns.at(j);
+    const QFontMetrics fm(font());
+    QStringList lines;
+    for (qsizetype i = c.first; i <= c.last && i < c.first + NamedMost; ++i) {
+        QStringList parts;
+        for (const Series& s : m_series)
+            parts << ShownText::elided(fm, s.name, Qt::ElideRight, kLegendNamePx) + QLatin1Char(' ') + amount(value(s, i));
+        lines << ShownText::elided(fm, m_categories.at(i), Qt::ElideMiddle, kTipNamePx) + QStringLiteral(": ")
+                     + parts.join(QStringLiteral(", "));
+    }
+    if (c.last - c.first + 1 > NamedMost)
+        lines << QStringLiteral("and %1 more").arg(c.last - c.first + 1 - NamedMost);
+    return lines.join(QLatin1Char('\n'));
+}
+
+void StackedBars::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    relayout();
+}
+
+void StackedBars::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::LayoutDirectionChange)
+        relayout();
+}
+
+void StackedBars::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setFont(font());
+    const QFontMetrics fm(font());
+    for (qsizetype i = 0; i < m_legend.size() && i < m_series.size(); ++i) {
+        const QRectF r = m_legend.at(i);
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        const QRectF swatch(rtl ? r.right() - kSwatchPx : r.left(), r.center().y() - kSwatchPx / 2.0, kSwatchPx, kSwatchPx);
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_series.at(i).color);
+        p.drawRoundedRect(swatch, 2, 2);
+        p.setPen(Theme::muted());
+        const QRectF text = rtl ? QRectF(r.left(), r.top(), r.width() - kSwatchPx - kSwatchGap, r.height())
+                                : QRectF(r.left() + kSwatchPx + kSwatchGap, r.top(), r.width() - kSwatchPx - kSwatchGap, r.height());
+        p.drawText(text, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), m_legendNames.at(i));
+    }
 }

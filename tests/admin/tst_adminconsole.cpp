@@ -20,6 +20,7 @@
 #include "admin/OperationsView.h"
 #include "admin/RevenueView.h"
 #include "admin/StackedBars.h"
+#include "kit/charts/LinePlot.h"
 #include "admin/WatchlistView.h"
 #include "app/AdminConsole.h"
 #include "core/AdminPane.h"
@@ -41,10 +42,6 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QAction>
-#include <QBarCategoryAxis>
-#include <QChart>
-#include <QGraphicsScene>
-#include <QLegend>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QToolButton>
@@ -52,7 +49,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
-#include <QGraphicsTextItem>
 #include <QtTest>
 
 namespace {
@@ -320,46 +316,34 @@ private slots:
             QCoreApplication::processEvents();
             StackedBars* bars = pane == &ops ? ops.chart() : revenue.chart();
             QVERIFY(bars);
-            QChart* chart = bars->chart();
-            const QRectF legend = chart->legend()->geometry();
-            const qreal width = chart->size().width();
+            const qreal width = bars->width();
             QVERIFY2(width > 500, qPrintable(QString::number(width)));
-            QVERIFY2(legend.width() > 20 && legend.height() > 5, qPrintable(QStringLiteral("%1x%2").arg(legend.width()).arg(legend.height())));
+            // One entry per series, in a line, inside the chart and clear of
+            // each other ("Failed" beside "Success", not under it).
+            const QList<QRectF> entries = bars->legendEntries();
+            QCOMPARE(entries.size(), bars->series().size());
+            QVERIFY(entries.size() >= 2);
+            QRectF legend;
+            for (qsizetype i = 0; i < entries.size(); ++i) {
+                const QRectF at = entries.at(i);
+                QVERIFY2(at.width() > 20 && at.height() > 5, qPrintable(QStringLiteral("%1x%2").arg(at.width()).arg(at.height())));
+                QVERIFY(at.left() >= -0.5 && at.right() <= width + 0.5);
+                for (qsizetype j = 0; j < i; ++j)
+                    QVERIFY(!entries.at(j).intersects(at));
+                QCOMPARE(at.top(), entries.first().top());
+                legend |= at;
+            }
             QVERIFY2(qAbs(legend.right() - width) < 1, qPrintable(QStringLiteral("%1 of %2").arg(legend.right()).arg(width)));
             QVERIFY2(legend.left() > width / 2, qPrintable(QString::number(legend.left())));
-            QVERIFY(chart->plotArea().top() >= legend.bottom()); // the bars start below it
-            // Every entry's label stands inside the legend, inside the chart,
-            // and clear of the others ("Failed" beside "Success", not under it).
-            QList<QGraphicsTextItem*> labels;
-            QList<QGraphicsItem*> items = chart->legend()->childItems();
-            while (!items.isEmpty()) {
-                QGraphicsItem* item = items.takeFirst();
-                items << item->childItems();
-                if (auto* text = qgraphicsitem_cast<QGraphicsTextItem*>(item); text && !text->toPlainText().isEmpty())
-                    labels << text;
-            }
-            QCOMPARE(labels.size(), bars->series().size());
-            QVERIFY(labels.size() >= 2);
-            QList<QRectF> placed;
-            for (QGraphicsTextItem* label : labels) {
-                const QRectF at = chart->legend()->mapRectFromScene(label->sceneBoundingRect());
-                const QString where = label->toPlainText() + QStringLiteral(" at %1,%2 %3x%4 in %5x%6")
-                                                                  .arg(at.x()).arg(at.y()).arg(at.width()).arg(at.height())
-                                                                  .arg(legend.width()).arg(legend.height());
-                QVERIFY2(label->isVisible(), qPrintable(where));
-                QVERIFY2(at.top() >= -0.5 && at.bottom() <= legend.height() + 0.5, qPrintable(where));
-                QVERIFY2(at.left() >= -0.5 && legend.left() + at.right() <= width + 0.5, qPrintable(where));
-                for (const QRectF& other : placed)
-                    QVERIFY2(!other.intersects(at), qPrintable(where));
-                placed << at;
-            }
+            // The bars start below it.
+            QVERIFY(bars->plot()->mapTo(bars, bars->plot()->plotRect().topLeft().toPoint()).y() >= legend.bottom());
         }
     }
 
     // Month labels of a mebibyte: the chart keeps each month whole (equal
     // labels share a column, so two that differ only at their end stay two),
-    // while its axis holds and lays out a bounded, plain slice of each, and
-    // its description tells the slices.
+    // while it lays out and paints a bounded slice of each, shown as written,
+    // and its description tells the slices.
     void revenueMonthsOfAMebibyte()
     {
         SignedIn s(true);
@@ -386,34 +370,133 @@ private slots:
         QCOMPARE(bars->categories(), (QStringList{longA, longB, "<b>Mar</b>", "", "Apr 2026"}));
         QCOMPARE(bars->series().at(0).values, (QList<double>{20, 10, 10, 10, 10}));
 
-        // The axis: one label per column, each bounded and plain.
-        const QList<QAbstractAxis*> axes = bars->chart()->axes(Qt::Horizontal);
-        QCOMPARE(axes.size(), 1);
-        auto* axis = qobject_cast<QBarCategoryAxis*>(axes.first());
-        QVERIFY(axis);
-        const QStringList labels = axis->categories();
-        QCOMPARE(labels.size(), 5);
-        for (const QString& label : labels)
-            QVERIFY2(label.size() < 200, qPrintable(QString::number(label.size())));
+        // A few months: a column and a label for each, as today, each label
+        // a bounded slice written as it is.
+        QCOMPARE(bars->columns().size(), 5);
+        for (qsizetype i = 0; i < 5; ++i) {
+            QCOMPARE(bars->columns().at(i).first, i);
+            QCOMPARE(bars->columns().at(i).last, i);
+        }
+        QCOMPARE(bars->labels().size(), 5);
+        QStringList labels;
+        for (const StackedBars::Label& l : bars->labels()) {
+            QVERIFY2(l.text.size() < 200, qPrintable(QString::number(l.text.size())));
+            labels << l.text;
+        }
         QVERIFY(labels.at(0).startsWith(QStringLiteral("mmm")));
         QVERIFY(labels.at(0).contains(QChar(0x2026)));
-        QCOMPARE(labels.at(2), QStringLiteral("&lt;b&gt;Mar&lt;/b&gt;"));
-        QVERIFY(!labels.at(3).isNull());
+        QCOMPARE(labels.at(2), QStringLiteral("<b>Mar</b>"));
+        QCOMPARE(labels.at(3), QString());
         QCOMPARE(labels.at(4), QStringLiteral("Apr 2026"));
-        QCOMPARE(bars->chart()->series().size(), 1);
+        QCOMPARE(bars->plot()->xMarks().size(), 5);
+        for (const LinePlot::XMark& mark : bars->plot()->xMarks())
+            QVERIFY(mark.label.size() < 200);
 
-        // What the scene lays out: bounded texts, the markup shown as written.
-        QStringList drawn;
-        for (QGraphicsItem* item : bars->chart()->scene()->items())
-            if (auto* text = qgraphicsitem_cast<QGraphicsTextItem*>(item)) {
-                QVERIFY2(text->toPlainText().size() < 200, qPrintable(QString::number(text->toPlainText().size())));
-                drawn << text->toPlainText();
-            }
-        QVERIFY(drawn.contains(QStringLiteral("<b>Mar</b>")));
-        QVERIFY(drawn.contains(QStringLiteral("Apr 2026")));
-
-        // Told to assistive technology: a bounded description.
+        // Told to assistive technology and in a tooltip: bounded texts.
         QVERIFY(longestSpoken(&revenue) <= ShownText::HeldMost);
+        const QString tip = bars->tipAt(bars->columns().at(0).bar.center());
+        QVERIFY(tip.size() < 1000);
+        QVERIFY(tip.endsWith(QStringLiteral("A: Subscriptions 20, Top-ups 4, Usage 2")));
+        QVERIFY(revenue.grab().size().width() > 0);
+    }
+
+    // 5,000 months (the server decides how many come): every month's values
+    // are kept and every month stands in exactly one column, while the
+    // columns, the labels, the tooltips and the description are bounded by
+    // the chart's width; a column draws the tallest month of its run; equal
+    // months still add up in one column.
+    void revenueOfManyMonthsIsBoundedByTheWidth_data()
+    {
+        QTest::addColumn<int>("months");
+        QTest::addColumn<int>("distinct"); // months whose labels repeat add up
+        QTest::addColumn<int>("width");
+        QTest::newRow("5,000 months, wide") << 5000 << 5000 << 1000;
+        QTest::newRow("5,000 months, narrow") << 5000 << 5000 << 420;
+        QTest::newRow("5,000 months, 2,500 labels") << 5000 << 2500 << 1000;
+        QTest::newRow("room for a column each") << 300 << 300 << 1000;
+    }
+    void revenueOfManyMonthsIsBoundedByTheWidth()
+    {
+        QFETCH(int, months);
+        QFETCH(int, distinct);
+        QFETCH(int, width);
+        SignedIn s(true);
+        QVERIFY(s.ready());
+        QJsonArray monthly;
+        for (int i = 0; i < months; ++i)
+            monthly.append(QJsonObject{{"month", QStringLiteral("2026-%1").arg(i % distinct)},
+                                       {"subscriptionsUsd", i == 1234 ? 9000 : 100 + i % 7},
+                                       {"topupsUsd", 10},
+                                       {"usageUsd", i % 3}});
+        s.server().script("GET", "/api/admin/revenue", lp::Reply::json(QJsonObject{{"monthly", monthly}}), -1);
+        RevenueView revenue(s.session.get(), {});
+        revenue.resize(width, 900);
+        revenue.show();
+        QVERIFY(waitUntil([&] { return settled(&revenue) && revenue.chart(); }));
+        QCoreApplication::processEvents();
+        StackedBars* bars = revenue.chart();
+
+        // Every month kept, equal ones added up.
+        QCOMPARE(bars->categories().size(), distinct);
+        for (const StackedBars::Series& one : bars->series())
+            QCOMPARE(one.values.size(), distinct);
+        QCOMPARE(bars->series().at(1).values.at(0), 10.0 * (months / distinct));
+        double sum = 0;
+        for (double v : bars->series().at(0).values)
+            sum += v;
+        double expected = 0;
+        for (int i = 0; i < months; ++i)
+            expected += i == 1234 ? 9000 : 100 + i % 7;
+        QCOMPARE(sum, expected);
+
+        // What is laid out is bounded by the plot's width.
+        const QRectF plot = bars->plot()->plotRect();
+        const QList<StackedBars::Column>& columns = bars->columns();
+        QVERIFY2(columns.size() <= plot.width() / 2 + 1, qPrintable(QStringLiteral("%1 in %2").arg(columns.size()).arg(plot.width())));
+        QVERIFY(columns.size() >= std::min<qsizetype>(distinct, qsizetype(plot.width() / 2) - 1));
+        QVERIFY2(bars->labels().size() <= plot.width() / 20 + 1, qPrintable(QString::number(bars->labels().size())));
+        QVERIFY(bars->labels().size() >= 2);
+        QCOMPARE(bars->plot()->xMarks().size(), bars->labels().size());
+        // ...while every month stands in exactly one column, in order, each
+        // column drawing the tallest of its run.
+        qsizetype next = 0;
+        for (const StackedBars::Column& c : columns) {
+            QCOMPARE(c.first, next);
+            QVERIFY(c.last >= c.first);
+            QVERIFY(c.shown >= c.first && c.shown <= c.last);
+            for (qsizetype i = c.first; i <= c.last; ++i)
+                QVERIFY(bars->total(i) <= bars->total(c.shown));
+            QVERIFY(c.bar.width() >= 1);
+            next = c.last + 1;
+        }
+        QCOMPARE(next, qsizetype(distinct));
+        if (distinct == months && months > 1234) {
+            const auto peak = std::find_if(columns.begin(), columns.end(), [](const StackedBars::Column& c) { return c.shown == 1234; });
+            QVERIFY(peak != columns.end());
+            // Its tooltip names the months of its column with their values.
+            const QString tip = bars->tipAt(peak->bar.center());
+            QVERIFY2(tip.contains(QStringLiteral("2026-1234: Subscriptions 9000, Top-ups 10, Usage 1")), qPrintable(tip));
+            QCOMPARE(tip.count(QLatin1Char('\n')), std::min<qsizetype>(peak->last - peak->first, StackedBars::NamedMost));
+        }
+        // Labels stand apart: each at most its room, in order.
+        for (qsizetype i = 1; i < bars->labels().size(); ++i)
+            QVERIFY(bars->labels().at(i).category > bars->labels().at(i - 1).category);
+
+        // Told to assistive technology: bounded.
+        QVERIFY(longestSpoken(&revenue) <= ShownText::HeldMost);
+        QVERIFY(bars->accessibleDescription().size() < 1000);
+
+        // A narrower chart lays out fewer columns, still covering every month.
+        const qsizetype before = columns.size();
+        revenue.resize(width - 200, 900);
+        QCoreApplication::processEvents();
+        const qreal narrower = bars->plot()->plotRect().width();
+        QVERIFY(width < 600 || narrower < plot.width() - 100); // the narrow pane is at its least width
+        if (distinct * 2 > plot.width() && narrower < plot.width() - 100)
+            QVERIFY(bars->columns().size() < before);
+        QVERIFY(bars->columns().size() <= narrower / 2 + 1);
+        QCOMPARE(bars->columns().last().last, qsizetype(distinct - 1));
+        QVERIFY(!revenue.grab().isNull());
     }
 
     // Opened, the error log stays open when a refresh rebuilds the pane;
