@@ -235,14 +235,7 @@ int main(int argc, char** argv)
         int failed = 0;
         QElapsedTimer clock;
         clock.start();
-        QStringList walked;
-        for (const QString& name : std::as_const(screens)) {
-            if (const QString why = sweep::notWalkedWhy(name, form); !why.isEmpty())
-                out << QString::asprintf("%-28s left out: %s\n", qPrintable(name), qPrintable(why));
-            else
-                walked << name;
-        }
-        walkAll(walked, form, jobs, [&](const Walk& w) {
+        walkAll(screens, form, jobs, [&](const Walk& w) {
             if (!w.ran) {
                 out << QString::asprintf("%-28s told nothing: %s\n", qPrintable(w.name), qPrintable(w.failure));
                 out.flush();

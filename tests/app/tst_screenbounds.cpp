@@ -342,8 +342,6 @@ private slots:
         QFETCH(int, form);
         QFETCH(QString, name);
         const auto f = sweep::Form(form);
-        if (const QString why = sweep::notWalkedWhy(name, f); !why.isEmpty())
-            QSKIP(qPrintable(QStringLiteral("left out of the %1 form: %2").arg(sweep::formName(f), why)));
         lp::Platform platform;
         QVERIFY(platform.start());
         // How many texts of each key in a reply are a mebibyte long, and how

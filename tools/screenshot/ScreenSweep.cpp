@@ -1417,24 +1417,6 @@ const QList<QPair<QString, QString>>& screensNotLoading(Form form)
     return screens;
 }
 
-const QList<QPair<QString, QString>>& screensNotWalked(Form form)
-{
-    static const QList<QPair<QString, QString>> none;
-    if (form == Form::Long)
-        return none;
-    static const QList<QPair<QString, QString>> wide{
-    };
-    return wide;
-}
-
-QString notWalkedWhy(const QString& name, Form form)
-{
-    for (const auto& [screen, why] : screensNotWalked(form))
-        if (screen == name)
-            return why;
-    return {};
-}
-
 const QList<QPair<QString, QString>>& controlsNotPressed()
 {
     static const QList<QPair<QString, QString>> controls = [] {

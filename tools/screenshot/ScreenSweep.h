@@ -122,11 +122,6 @@ void addBoxKind(const BoxKind& kind);
 // The screens that may stay short of their ready state in `form`, each with
 // why; any other screen that does not load fails.
 const QList<QPair<QString, QString>>& screensNotLoading(Form form = Form::Long);
-// The screens a walk in `form` leaves out, each with why: a screen that still
-// builds what a list of thousands holds row by row takes minutes to walk.
-const QList<QPair<QString, QString>>& screensNotWalked(Form form);
-// The reason `name` is left out of a walk in `form`; empty when it is walked.
-QString notWalkedWhy(const QString& name, Form form);
 // The controls the sweep never presses (each matched by its whole label),
 // each with why.
 const QList<QPair<QString, QString>>& controlsNotPressed();
