@@ -619,11 +619,16 @@ private slots:
         QVERIFY(a);
         const QString name = tab->row(QStringLiteral("bk_main_0614"))->accessibleName();
         QCOMPARE(name, QStringLiteral("main-db/2026-12-14T06-00-00Z.sql.gz"));
+        // Only the rows in view are told: bring this one into view (on a
+        // busy machine the window may still be taking its size).
         int at = -1;
-        for (int i = 0; i < a->childCount() && at < 0; ++i)
-            if (a->child(i)->text(QAccessible::Name) == name)
-                at = i;
-        QVERIFY(at >= 0);
+        QVERIFY(waitUntil([&] {
+            list->setCurrentRow(list->indexOf(QStringLiteral("bk_main_0614")));
+            for (int i = 0; i < a->childCount() && at < 0; ++i)
+                if (a->child(i)->text(QAccessible::Name) == name)
+                    at = i;
+            return at >= 0;
+        }));
         QCOMPARE(a->child(at)->role(), QAccessible::ListItem);
         QAccessibleInterface* restore = nullptr;
         for (int i = at + 1; i < a->childCount() && a->child(i)->role() != QAccessible::ListItem; ++i)
