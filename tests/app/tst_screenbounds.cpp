@@ -145,7 +145,7 @@ QWidget* faultyScreen(ShotEnv& env)
     label->setMaximumWidth(200);
     column->addWidget(label);
     auto* stall = new QPushButton(QStringLiteral("Stall"), w);
-    QObject::connect(stall, &QPushButton::clicked, [] { QThread::msleep(400); });
+    QObject::connect(stall, &QPushButton::clicked, [] { QThread::msleep(400 * sweep::buildSlowness()); });
     column->addWidget(stall);
     auto* open = new QPushButton(QStringLiteral("Open sheet"), w);
     QObject::connect(open, &QPushButton::clicked, w, [w] {

@@ -89,7 +89,8 @@ constexpr int kSweepBoxLines = 10000;
 // How many times the controls of a screen are gathered afresh (a press may
 // show new ones).
 constexpr int kSweepRounds = 3;
-// How long a press may keep requests in flight before the walk goes on.
+// How long a press may keep requests in flight before the walk goes on (in
+// an optimised build).
 constexpr int kSweepSettleMs = 5000;
 // How long what a press leaves for later (an action run once a popover has
 // faded) is given before a window that did not open again counts as lost.
@@ -269,7 +270,7 @@ void settle()
     tick.start(10);
     QElapsedTimer looked; // the windows are searched every 10 ms, not at every turn of the loop
     looked.start();
-    while (quiet.elapsed() < 60 && clock.elapsed() < kSweepSettleMs) {
+    while (quiet.elapsed() < 60 && clock.elapsed() < kSweepSettleMs * buildSlowness()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         // What the press itself let go (a page swapped for another) is
         // deleted as the application's own loop deletes it: the sweep calls
@@ -735,11 +736,9 @@ void Sweeper::record(const QString& step, qint64 stallMs, qint64 ms)
     const int served = m_platform.longTextsServed();
     m_out.steps << Step{m_screen, step, stallMs, ms, peak, kept, served - m_served};
     m_served = served;
-    if (stallMs > m_limits.stallMs)
-        m_out.problems << QStringLiteral("%1: the event loop stalled %2 ms (at most %3)")
-                              .arg(step)
-                              .arg(stallMs)
-                              .arg(m_limits.stallMs);
+    const qint64 most = m_limits.stallMs * buildSlowness();
+    if (stallMs > most)
+        m_out.problems << QStringLiteral("%1: the event loop stalled %2 ms (at most %3)").arg(step).arg(stallMs).arg(most);
 }
 
 void Sweeper::check(const QString& what, const QString& text, const QWidget* w, qsizetype most)
@@ -1324,7 +1323,7 @@ void Sweeper::run()
     // A screen known not to reach its ready state in this form is walked as
     // far as it got after a shorter wait: the full one would only idle.
     if (w)
-        m_out.loaded = showShot(w, entry.size, env, ShotWait{200, 400, excused ? 5000 : 15000});
+        m_out.loaded = showShot(w, entry.size, env, ShotWait{200, 400, (excused ? 5000 : 15000) * buildSlowness()});
     const qint64 loadStall = m_watch.endMs();
     record(QStringLiteral("load"), loadStall, m_watch.tookMs());
     if (!w) {
@@ -1369,6 +1368,15 @@ public:
 };
 
 } // namespace
+
+int buildSlowness()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return 4;
+#else
+    return 1;
+#endif
+}
 
 Outcome sweepScreen(const QString& name, lp::Platform& platform, const Limits& limits)
 {

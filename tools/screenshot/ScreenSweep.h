@@ -75,8 +75,15 @@ struct Step {
     int lengthened = 0;
 };
 
+// How many times slower than an optimised build this build runs the client's
+// own code: 4 in a sanitized, unoptimised build (every memory access
+// checked), else 1. The walk's time limits (a stall, the wait for a screen
+// to load, for a press's requests to settle) are given for an optimised
+// build and grow by this much, so both builds judge the same code alike.
+int buildSlowness();
+
 struct Limits {
-    qint64 stallMs = 2000; // a step that stalls longer fails
+    qint64 stallMs = 2000; // a step that stalls longer (times buildSlowness()) fails
     int pressDepth = 2;    // 1: the screen's controls; 2: also those of what they open
     Form form = Form::Long; // the form the platform is in (which screens may stay short of loading)
     bool kept = false;      // also take Step::keptMiB (the heap trimmed after every step: slower)
