@@ -1022,6 +1022,18 @@ private slots:
         popup->accountMenu()->actions().first()->trigger();
         QCOMPARE(m_confirmer.asked().last().title, QStringLiteral("Disconnect \"Acme production\"?"));
         QVERIFY(m_confirmer.answer(false));
+
+        // The accounts reloaded while the pop-up is open: the current account
+        // stays current where it now is.
+        QTest::mouseClick(p->accountButton(), Qt::LeftButton);
+        popup = p->accountPopup();
+        QVERIFY(popup);
+        popup->list()->setCurrentIndex(popup->accountModel()->index(10, 0));
+        const QString current = popup->accountModel()->accountAt(10).id;
+        popup->setAccounts(p->model()->state().accounts.mid(1));
+        QCOMPARE(popup->accountModel()->rowCount(), kAccounts - 2);
+        QCOMPARE(popup->list()->currentIndex().row(), 9);
+        QCOMPARE(popup->accountModel()->accountAt(9).id, current);
     }
 
     // An account whose e-mail and name are 1 MiB, or whose name is and that

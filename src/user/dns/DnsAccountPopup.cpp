@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 DnsAccountModel::DnsAccountModel(QObject* parent) : QAbstractListModel(parent) {}
@@ -112,6 +113,7 @@ DnsAccountPopup::DnsAccountPopup(const QList<PGCFAccount>& accounts, int titleWi
     m_list->setTextElideMode(Qt::ElideMiddle);
     m_list->setFont(PGFont::system(13));
     m_list->setRowMenus(true);
+    m_list->setTabKeyNavigation(false); // Tab goes on to "Connect another account"
     ActionTable::Look look;
     look.text = Theme::text();
     look.selection = Theme::alpha(Theme::text(), 0.08);
@@ -131,10 +133,13 @@ DnsAccountPopup::DnsAccountPopup(const QList<PGCFAccount>& accounts, int titleWi
 
     auto* connectItem = new PGPlainButton(QStringLiteral("Connect another account"), Theme::text(), PGFont::system(13),
                                           QString(), this);
-    connectItem->setContentsMargins(8, 5, 8, 5);
     connectItem->setFocusPolicy(Qt::StrongFocus);
     m_connect = connectItem;
-    col->addWidget(connectItem, 0, Qt::AlignLeft);
+    // Set in as far as the rows' text.
+    auto* connectRow = new QHBoxLayout;
+    connectRow->setContentsMargins(3, 0, 0, 2);
+    connectRow->addWidget(connectItem, 0, Qt::AlignLeft);
+    col->addLayout(connectRow);
     connect(connectItem, &QAbstractButton::clicked, this, [this] {
         close();
         emit connectChosen();
