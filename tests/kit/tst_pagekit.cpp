@@ -33,6 +33,7 @@
 #include "kit/ShownText.h"
 #include "SheetBounds.h"
 
+#include <QListView>
 #include <QtTest>
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -763,6 +764,35 @@ private slots:
         QCOMPARE(picked.count(), 1);
         select->setValue(365);
         QCOMPARE(select->currentIndex(), -1);
+    }
+
+    // A select of thousands of options: every option is an item holding its
+    // value, the list lays out one line per row (uniform rows: only those in
+    // view), and the first and the last are picked by the keyboard.
+    void selectOfThousands()
+    {
+        constexpr int kOptions = 5000;
+        QList<PGSelect::Option> options;
+        for (int i = 0; i < kOptions; ++i)
+            options.append({QStringLiteral("acct-%1").arg(i), QStringLiteral("Account %1").arg(i)});
+        QWidget window;
+        auto* select = new PGSelect(options, QStringLiteral("acct-%1").arg(kOptions - 1), std::nullopt, &window);
+        window.show();
+        QCOMPARE(select->count(), kOptions);
+        QCOMPARE(select->currentIndex(), kOptions - 1);
+        QCOMPARE(select->itemData(kOptions - 1).toString(), QStringLiteral("acct-%1").arg(kOptions - 1));
+        QCOMPARE(select->itemText(0), QStringLiteral("Account 0"));
+        auto* list = qobject_cast<QListView*>(select->view());
+        QVERIFY(list);
+        QVERIFY(list->uniformItemSizes());
+
+        QSignalSpy picked(select, &PGSelect::picked);
+        select->setFocus();
+        QTest::keyClick(select, Qt::Key_Home);
+        QCOMPARE(picked.count(), 1);
+        QCOMPARE(picked.last().at(0).toString(), QStringLiteral("acct-0"));
+        QTest::keyClick(select, Qt::Key_End);
+        QCOMPARE(picked.last().at(0).toString(), QStringLiteral("acct-%1").arg(kOptions - 1));
     }
 
     // --- copying ---

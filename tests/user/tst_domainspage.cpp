@@ -26,6 +26,9 @@
 #include "kit/feedback/PGBanner.h"
 #include "kit/feedback/Spinner.h"
 #include "kit/frames/Screen.h"
+#include "kit/ActionTable.h"
+#include "kit/controls/Menu.h"
+#include "user/dns/DnsAccountPopup.h"
 #include "user/dns/DnsConnectCard.h"
 #include "user/dns/DnsEditorSheet.h"
 #include "kit/controls/FieldText.h"
@@ -56,6 +59,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTextDocumentFragment>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -898,24 +902,138 @@ private slots:
         QVERIFY(waitUntil([&] { return idle(*p); }));
     }
 
+    // The account button opens the accounts: the section "Cloudflare
+    // accounts" with each account's row (its label, " · " and its e-mail or
+    // name), a row opens that account's menu with "Disconnect…", which asks
+    // first; "Connect another account" follows the rows.
     void disconnectAsksFirst()
     {
         auto p = loaded();
         QVERIFY(p);
-        QMenu* menu = p->accountButton()->menu();
-        QMenu* side = nullptr;
-        for (QAction* a : menu->actions())
-            if (a->menu() && a->text().startsWith(QStringLiteral("Side projects")))
-                side = a->menu();
-        QVERIFY(side);
-        QCOMPARE(side->title(), QStringLiteral("Side projects \u00B7 Side Projects"));
-        side->actions().first()->trigger();
+        QTest::mouseClick(p->accountButton(), Qt::LeftButton);
+        DnsAccountPopup* popup = p->accountPopup();
+        QVERIFY(popup && popup->isVisible());
+        QVERIFY(!popup->findChild<Label*>()->text().isEmpty());
+        QCOMPARE(popup->findChild<Label*>()->text(), QStringLiteral("Cloudflare accounts"));
+        DnsAccountModel* rows = popup->accountModel();
+        QCOMPARE(rows->rowCount(), 2);
+        QCOMPARE(rows->index(0).data().toString(), QStringLiteral("Acme production \u00B7 ops@acme.example"));
+        QCOMPARE(rows->index(1).data().toString(), QStringLiteral("Side projects \u00B7 Side Projects"));
+        QCOMPARE(popup->connectButton()->text(), QStringLiteral("Connect another account"));
+
+        ActionTable* list = popup->list();
+        click(list, rows->index(1));
+        Menu* menu = popup->accountMenu();
+        QVERIFY(menu && menu->isVisible());
+        QCOMPARE(menu->actions().size(), 1);
+        QCOMPARE(menu->actions().first()->text(), QStringLiteral("Disconnect\u2026"));
+        menu->actions().first()->trigger();
+        QVERIFY(waitUntil([&] { return !p->accountPopup(); }));
         QCOMPARE(m_confirmer.asked().last().title, QStringLiteral("Disconnect \"Side projects\"?"));
         QCOMPARE(m_confirmer.asked().last().message, QStringLiteral("The token is removed from Bremlo; DNS records stay untouched."));
         QVERIFY(m_confirmer.answer(true));
         QVERIFY(waitUntil([&] { return p->model()->state().accounts.size() == 1 && idle(*p); }));
         QCOMPARE(p->zoneColumn()->zoneModel()->rowCount(), 4);
         QCOMPARE(p->accountButton()->text(), QStringLiteral("ops@acme.example"));
+
+        // "Connect another account" closes the pop-up and opens the card.
+        QTest::mouseClick(p->accountButton(), Qt::LeftButton);
+        QVERIFY(p->accountPopup());
+        QCOMPARE(p->accountPopup()->accountModel()->rowCount(), 1);
+        QVERIFY(!p->connectCard()->isVisible());
+        p->accountPopup()->connectButton()->click();
+        QVERIFY(waitUntil([&] { return !p->accountPopup(); }));
+        QVERIFY(p->connectCard()->isVisible());
+    }
+
+    // Thousands of connected accounts: the page holds no menu or item per
+    // account, the pop-up lays out a screenful of rows, and the keyboard
+    // reaches the first and the last account, whose menu disconnects it.
+    void thousandsOfAccounts()
+    {
+        constexpr int kAccounts = 5000;
+        QList<lp::DnsAccount>& accounts = dns().accounts;
+        const lp::DnsAccount sample = accounts.first();
+        for (int i = int(accounts.size()); i < kAccounts; ++i) {
+            lp::DnsAccount a = sample;
+            a.id = QStringLiteral("acct-%1").arg(i);
+            a.label = QStringLiteral("Account %1").arg(i);
+            a.email = QStringLiteral("ops%1@example.test").arg(i);
+            accounts << a;
+        }
+        auto p = loaded();
+        QVERIFY(p);
+        QCOMPARE(p->model()->state().accounts.size(), kAccounts);
+        QVERIFY2(p->findChildren<QAction*>().size() < 50, qPrintable(QString::number(p->findChildren<QAction*>().size())));
+        QVERIFY2(p->findChildren<QMenu*>().size() < 10, qPrintable(QString::number(p->findChildren<QMenu*>().size())));
+
+        QTest::mouseClick(p->accountButton(), Qt::LeftButton);
+        DnsAccountPopup* popup = p->accountPopup();
+        QVERIFY(popup);
+        QCOMPARE(popup->accountModel()->rowCount(), kAccounts);
+        QVERIFY(popup->findChildren<QAction*>().size() < 50);
+        QVERIFY(popup->findChildren<QWidget*>().size() < 50);
+        ActionTable* list = popup->list();
+        QVERIFY(list->height() <= (DnsAccountPopup::VisibleRows + 1) * DnsAccountPopup::RowHeight);
+        QVERIFY(list->verticalScrollBar()->maximum() > 0); // the rest scroll inside
+        QVERIFY(popup->height() < 600);
+
+        // Home, End, Page Up and Page Down move through every account.
+        QCOMPARE(list->currentIndex().row(), 0);
+        QTest::keyClick(list, Qt::Key_End);
+        QCOMPARE(list->currentIndex().row(), kAccounts - 1);
+        QTest::keyClick(list, Qt::Key_PageUp);
+        QVERIFY(list->currentIndex().row() < kAccounts - 1);
+        QVERIFY(list->currentIndex().row() >= kAccounts - 1 - DnsAccountPopup::VisibleRows);
+        QTest::keyClick(list, Qt::Key_Home);
+        QCOMPARE(list->currentIndex().row(), 0);
+        QTest::keyClick(list, Qt::Key_PageDown);
+        QVERIFY(list->currentIndex().row() > 0);
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Up);
+        QTest::keyClick(list, Qt::Key_End);
+
+        // Return on the last account opens its menu; its one item asks to
+        // disconnect that account.
+        QTest::keyClick(list, Qt::Key_Return);
+        Menu* menu = popup->accountMenu();
+        QVERIFY(menu && menu->isVisible());
+        QCOMPARE(menu->actions().size(), 1);
+        menu->actions().first()->trigger();
+        QVERIFY(waitUntil([&] { return !p->accountPopup(); }));
+        QCOMPARE(m_confirmer.asked().last().title, QStringLiteral("Disconnect \"Account %1\"?").arg(kAccounts - 1));
+        server().clearJournal();
+        QVERIFY(m_confirmer.answer(true));
+        QVERIFY(waitUntil([&] { return p->model()->state().accounts.size() == kAccounts - 1 && idle(*p); }));
+        QStringList deleted;
+        for (const lp::Request& r : server().journal())
+            if (r.method == "DELETE")
+                deleted << QString::fromLatin1(r.path);
+        QCOMPARE(deleted, QStringList{QStringLiteral("/api/cloudflare/accounts/acct-%1").arg(kAccounts - 1)});
+
+        // The first account, from a fresh opening.
+        QTest::mouseClick(p->accountButton(), Qt::LeftButton);
+        popup = p->accountPopup();
+        QVERIFY(popup);
+        QCOMPARE(popup->accountModel()->rowCount(), kAccounts - 1);
+        QCOMPARE(popup->list()->currentIndex().row(), 0);
+        QTest::keyClick(popup->list(), Qt::Key_Space);
+        QVERIFY(popup->accountMenu());
+        popup->accountMenu()->actions().first()->trigger();
+        QCOMPARE(m_confirmer.asked().last().title, QStringLiteral("Disconnect \"Acme production\"?"));
+        QVERIFY(m_confirmer.answer(false));
+
+        // The accounts reloaded while the pop-up is open: the current account
+        // stays current where it now is.
+        QTest::mouseClick(p->accountButton(), Qt::LeftButton);
+        popup = p->accountPopup();
+        QVERIFY(popup);
+        popup->list()->setCurrentIndex(popup->accountModel()->index(10, 0));
+        const QString current = popup->accountModel()->accountAt(10).id;
+        popup->setAccounts(p->model()->state().accounts.mid(1));
+        QCOMPARE(popup->accountModel()->rowCount(), kAccounts - 2);
+        QCOMPARE(popup->list()->currentIndex().row(), 9);
+        QCOMPARE(popup->accountModel()->accountAt(9).id, current);
     }
 
     // An account whose e-mail and name are 1 MiB, or whose name is and that
@@ -966,20 +1084,22 @@ private slots:
         const int last = table->model()->columnCount() - 1;
         QVERIFY(table->columnViewportPosition(last) + table->columnWidth(last) <= table->viewport()->width());
 
-        // Each account's submenu is named by a bounded slice, and the menu stays narrow.
-        QMenu* menu = button->menu();
-        int subs = 0;
-        for (QAction* a : menu->actions()) {
-            if (!a->menu())
-                continue;
-            ++subs;
-            QVERIFY(a->text().size() <= ShownText::HeldMost);
-            QVERIFY(a->text().startsWith(QStringLiteral("Acme production \u00B7 ") + start)
-                    || a->text().startsWith(QStringLiteral("Side projects \u00B7 ") + start));
+        // Each account's row is named by a bounded slice, and the pop-up
+        // stays narrow.
+        DnsAccountPopup* popup = p->openAccountPopup();
+        QVERIFY(popup);
+        DnsAccountModel* rows = popup->accountModel();
+        QCOMPARE(rows->rowCount(), 2);
+        for (int r = 0; r < rows->rowCount(); ++r) {
+            const QString title = rows->index(r).data().toString();
+            QVERIFY(title.size() <= ShownText::HeldMost);
+            QVERIFY(title.startsWith(QStringLiteral("Acme production \u00B7 ") + start)
+                    || title.startsWith(QStringLiteral("Side projects \u00B7 ") + start));
         }
-        QCOMPARE(subs, 2);
-        QVERIFY2(menu->sizeHint().width() <= DomainsPage::AccountMenuTitleWidth + 120,
-                 qPrintable(QString::number(menu->sizeHint().width())));
+        QVERIFY2(popup->width() <= DomainsPage::AccountMenuTitleWidth + 120, qPrintable(QString::number(popup->width())));
+        QVERIFY(popup->openAccountMenu(1, QPoint(0, 0)));
+        QVERIFY2(popup->accountMenu()->sizeHint().width() <= DomainsPage::AccountMenuTitleWidth + 120,
+                 qPrintable(QString::number(popup->accountMenu()->sizeHint().width())));
     }
 };
 

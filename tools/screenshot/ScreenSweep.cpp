@@ -1177,7 +1177,14 @@ void Sweeper::visitOpened(const QList<QPointer<QWidget>>& before, int depth, con
         checkLoss(top);
         if (!top)
             continue;
-        if (depth >= m_limits.pressDepth || qobject_cast<QComboBox*>(top->parentWidget()))
+        // A menu that a pop-up opens as its own (the pop-up is its parent)
+        // is that pop-up's submenu: its items are pressed as a menu's
+        // submenu items are, at the pop-up's depth.
+        const QWidget* opener = top->parentWidget();
+        const bool popupSubmenu = qobject_cast<QMenu*>(top.data()) && opener && opener->isWindow()
+                                  && opener->windowType() == Qt::Popup && !qobject_cast<const QMenu*>(opener);
+        if ((depth >= m_limits.pressDepth && !(popupSubmenu && depth <= m_limits.pressDepth))
+            || qobject_cast<QComboBox*>(top->parentWidget()))
             continue;
         // Found again in a fresh opening by its class, and by how many
         // windows of its class opened before it (the windows come in no set

@@ -28,6 +28,9 @@ std::optional<PGCFAccount> DnsModel::activeAccount() const
 
 QList<PGCFZone> DnsModel::shownZones() const
 {
+    // Unfiltered, the list itself (shared, not copied zone by zone).
+    if (m_s.zoneFilter.isEmpty())
+        return m_s.zones;
     QList<PGCFZone> out;
     for (const PGCFZone& z : m_s.zones)
         if (DnsRules::zoneShown(z, m_s.zoneFilter))

@@ -247,27 +247,50 @@ QByteArray exportJson(const QList<PGDNSRecord>& records)
 {
     if (records.isEmpty())
         return QByteArrayLiteral("[]");
-    QString out = QStringLiteral("[\n");
+    // Written straight into one text (no list of members per record): a
+    // zone of thousands of records is copied in one pass.
+    QString out;
+    qsizetype guess = 2;
+    for (const PGDNSRecord& r : records)
+        guess += 160 + r.name.size() + r.content.size() + (r.comment ? r.comment->size() : 0);
+    out.reserve(guess);
+    out += QLatin1String("[\n");
     for (qsizetype i = 0; i < records.size(); ++i) {
         const PGDNSRecord& r = records.at(i);
-        QStringList members;
-        auto add = [&](const char* key, const QString& value) {
-            members << QStringLiteral("    \"") + QLatin1String(key) + QStringLiteral("\" : ") + value;
+        out += QLatin1String("  {\n");
+        bool first = true;
+        auto key = [&](const char* name) {
+            if (!first)
+                out += QLatin1String(",\n");
+            first = false;
+            out += QLatin1String("    \"");
+            out += QLatin1String(name);
+            out += QLatin1String("\" : ");
+        };
+        auto quoted = [&](const char* name, const QString& value) {
+            key(name);
+            Text::appendJsonQuoted(out, value);
         };
         if (r.comment)
-            add("comment", Text::jsonQuoted(*r.comment));
-        add("content", Text::jsonQuoted(r.content.toString()));
-        add("id", Text::jsonQuoted(r.id));
-        add("name", Text::jsonQuoted(r.name));
-        if (r.priority)
-            add("priority", QString::number(*r.priority));
-        if (r.proxied)
-            add("proxied", *r.proxied ? QStringLiteral("true") : QStringLiteral("false"));
-        if (r.ttl)
-            add("ttl", QString::number(*r.ttl));
-        add("type", Text::jsonQuoted(r.type));
-        out += QStringLiteral("  {\n") + members.join(QStringLiteral(",\n")) + QStringLiteral("\n  }");
-        out += i + 1 < records.size() ? QStringLiteral(",\n") : QStringLiteral("\n");
+            quoted("comment", *r.comment);
+        quoted("content", r.content.toString());
+        quoted("id", r.id);
+        quoted("name", r.name);
+        if (r.priority) {
+            key("priority");
+            out += QString::number(*r.priority);
+        }
+        if (r.proxied) {
+            key("proxied");
+            out += *r.proxied ? QLatin1String("true") : QLatin1String("false");
+        }
+        if (r.ttl) {
+            key("ttl");
+            out += QString::number(*r.ttl);
+        }
+        quoted("type", r.type);
+        out += QLatin1String("\n  }");
+        out += i + 1 < records.size() ? QLatin1String(",\n") : QLatin1String("\n");
     }
     out += QLatin1Char(']');
     return out.toUtf8();

@@ -1,5 +1,8 @@
 #include "kit/controls/PGSelect.h"
 
+#include <QListView>
+#include <QStandardItemModel>
+
 #include "kit/PGFont.h"
 #include "kit/ShownText.h"
 
@@ -13,8 +16,24 @@ PGSelect::PGSelect(const QList<Option>& options, const QVariant& value, std::opt
 {
     setFont(PGFont::system(11));
     setFocusPolicy(Qt::TabFocus);
-    for (const auto& [v, label] : options)
-        addItem(ShownText::held(label), v); // the options keep the whole label
+    // One row each, one line high: the list lays out only the rows in
+    // view, and the items go in as one batch (a list of thousands is one
+    // insertion, not thousands).
+    if (auto* view = qobject_cast<QListView*>(this->view()))
+        view->setUniformItemSizes(true);
+    if (auto* items = qobject_cast<QStandardItemModel*>(model())) {
+        QList<QStandardItem*> rows;
+        rows.reserve(options.size());
+        for (const auto& [v, label] : options) {
+            auto* item = new QStandardItem(ShownText::held(label)); // the options keep the whole label
+            item->setData(v, Qt::UserRole);
+            rows << item;
+        }
+        items->invisibleRootItem()->appendRows(rows);
+    } else {
+        for (const auto& [v, label] : options)
+            addItem(ShownText::held(label), v);
+    }
     m_fixedWidth = width.has_value();
     if (width) {
         setFixedWidth(std::max(0, *width));

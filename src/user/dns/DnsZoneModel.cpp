@@ -12,10 +12,16 @@ DnsZoneModel::DnsZoneModel(DnsModel* model, QObject* parent) : QAbstractListMode
 
 void DnsZoneModel::reload()
 {
-    const QList<PGCFZone> rows = m_model->shownZones();
     const DnsModel::State& s = m_model->state();
     const std::optional<QString> active = s.activeZone ? std::optional(s.activeZone->id) : std::nullopt;
     const bool two = s.accounts.size() >= 2;
+    // The page renders on every change of its state: the zones are filtered
+    // (and compared) again only when the list or the filter did change.
+    const bool sameSource = s.zones.constData() == m_source.constData() && s.zones.size() == m_source.size()
+                            && s.zoneFilter == m_sourceFilter;
+    const QList<PGCFZone> rows = sameSource ? m_rows : m_model->shownZones();
+    m_source = s.zones;
+    m_sourceFilter = s.zoneFilter;
     if (rows == m_rows && two == m_twoAccounts) {
         if (active != m_activeId) {
             m_activeId = active;

@@ -27,6 +27,8 @@ public:
 private:
     DnsModel* m_model;
     QList<PGCFZone> m_rows;
+    QList<PGCFZone> m_source; // the model's zones the rows were taken from (shared)
+    QString m_sourceFilter;   // and the filter they went through
     std::optional<QString> m_activeId;
     bool m_twoAccounts = false;
 };

@@ -1,5 +1,4 @@
 #include "user/dns/DomainsPage.h"
-#include "kit/controls/Menu.h"
 #include "kit/ShownText.h"
 
 #include "core/Nav.h"
@@ -18,6 +17,7 @@
 #include "kit/feedback/LoadingRow.h"
 #include "kit/frames/RoundedFrame.h"
 #include "kit/controls/ButtonLook.h"
+#include "user/dns/DnsAccountPopup.h"
 #include "user/dns/DnsConnectCard.h"
 #include "user/dns/DnsEditorSheet.h"
 #include "user/dns/DnsImportSheet.h"
@@ -27,7 +27,6 @@
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
-#include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolButton>
@@ -68,7 +67,6 @@ DomainsPage::DomainsPage(Session* session, Nav* nav, QWidget* parent)
     row->addStretch(1);
     m_accounts = new QToolButton(header);
     m_accounts->setObjectName(QStringLiteral("accountMenu"));
-    m_accounts->setPopupMode(QToolButton::InstantPopup);
     m_accounts->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_accounts->setFont(PGFont::system(12));
     m_accounts->setFixedHeight(26);
@@ -82,7 +80,10 @@ DomainsPage::DomainsPage(Session* session, Nav* nav, QWidget* parent)
     raised.padding = QMargins(8, 0, 8, 0);
     raised.menuArrow = false;
     ButtonLook::apply(m_accounts, raised);
-    m_accounts->setMenu(new Menu(m_accounts));
+    // The accounts open in a pop-up of their own, not a menu: a menu lays
+    // out and paints an item per account, and a user may have thousands.
+    ShownText::setAccessibleDescription(m_accounts, QStringLiteral("Opens the list of connected accounts"));
+    connect(m_accounts, &QToolButton::clicked, this, [this] { openAccountPopup(); });
     row->addWidget(m_accounts);
     row->addWidget(new PGIcon(QStringLiteral("arrow.up.right.square"), Theme::muted(), QStringLiteral("Documentation"),
                               [] { UrlOpener::openHttps(documentationUrl()); }, header));
@@ -125,6 +126,7 @@ DomainsPage::~DomainsPage()
 DnsEditorSheet* DomainsPage::editorSheet() const { return m_editor; }
 DnsImportSheet* DomainsPage::importSheet() const { return m_import; }
 DnsZoneSheet* DomainsPage::zoneSheet() const { return m_zone; }
+DnsAccountPopup* DomainsPage::accountPopup() const { return m_popup; }
 
 void DomainsPage::renderAccounts()
 {
@@ -146,29 +148,38 @@ void DomainsPage::renderAccounts()
         m_accounts->setToolTip(plainTip(cut ? text : QString()));
         ShownText::setAccessibleName(m_accounts, QStringLiteral("Cloudflare accounts: ") + text);
     }
-    if (s.accounts == m_menuAccounts)
-        return;
-    m_menuAccounts = s.accounts;
-    QMenu* menu = m_accounts->menu();
-    menu->clear();
-    menu->addSection(QStringLiteral("Cloudflare accounts"));
-    const QFontMetrics menuFm(menu->font());
-    for (const PGCFAccount& a : s.accounts) {
-        // Elided to a bounded width, so the menu stays narrow.
-        QMenu* sub = menu->addMenu(ShownText::elided(menuFm, DnsRules::accountMenuTitle(a), Qt::ElideMiddle,
-                                                     AccountMenuTitleWidth)
-                                       .replace(QLatin1Char('&'), QStringLiteral("&&")));
-        QAction* disconnect = sub->addAction(Icons::get(QStringLiteral("trash"), Theme::bad()), QStringLiteral("Disconnect\u2026"));
-        connect(disconnect, &QAction::triggered, this, [this, a] {
-            Confirmer::confirm(this,
-                               {QStringLiteral("Disconnect \"") + a.label + QStringLiteral("\"?"),
-                                QStringLiteral("The token is removed from Bremlo; DNS records stay untouched."),
-                                QStringLiteral("Disconnect"), true},
-                               this, [this, a] { m_model->disconnect(a); });
-        });
+    if (m_popup && s.accounts != m_popupAccounts) {
+        m_popupAccounts = s.accounts;
+        if (s.accounts.isEmpty())
+            m_popup->close();
+        else
+            m_popup->setAccounts(s.accounts);
     }
-    menu->addSeparator();
-    menu->addAction(QStringLiteral("Connect another account"), this, [this] { m_model->setShowAdd(true); });
+}
+
+DnsAccountPopup* DomainsPage::openAccountPopup()
+{
+    const QList<PGCFAccount>& accounts = m_model->state().accounts;
+    if (accounts.isEmpty() || !m_accounts->isVisible())
+        return nullptr;
+    if (m_popup)
+        m_popup->close();
+    m_popupAccounts = accounts;
+    auto* popup = new DnsAccountPopup(accounts, AccountMenuTitleWidth, m_accounts);
+    connect(popup, &DnsAccountPopup::disconnectChosen, this, &DomainsPage::confirmDisconnect);
+    connect(popup, &DnsAccountPopup::connectChosen, this, [this] { m_model->setShowAdd(true); });
+    m_popup = popup;
+    popup->present();
+    return popup;
+}
+
+void DomainsPage::confirmDisconnect(const PGCFAccount& a)
+{
+    Confirmer::confirm(this,
+                       {QStringLiteral("Disconnect \"") + a.label + QStringLiteral("\"?"),
+                        QStringLiteral("The token is removed from Bremlo; DNS records stay untouched."),
+                        QStringLiteral("Disconnect"), true},
+                       this, [this, a] { m_model->disconnect(a); });
 }
 
 void DomainsPage::render()

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class DnsAccountPopup;
 class DnsConnectCard;
 class DnsEditorSheet;
 class DnsImportSheet;
@@ -42,6 +43,10 @@ public:
     DnsModel* model() const { return m_model; }
     Screen* screen() const { return m_screen; }
     QToolButton* accountButton() const { return m_accounts; }
+    // The account button's pop-up while it is open (null: closed).
+    DnsAccountPopup* accountPopup() const;
+    // Opens the account pop-up (as a click on the account button does).
+    DnsAccountPopup* openAccountPopup();
     PGBanner* banner() const { return m_banner; }
     DnsConnectCard* connectCard() const { return m_connect; }
     QWidget* browser() const { return m_browser; }
@@ -55,6 +60,7 @@ public:
 private:
     void render();
     void renderAccounts();
+    void confirmDisconnect(const PGCFAccount& account);
     void presentSheets();
 
     QPointer<Session> m_session;
@@ -71,6 +77,7 @@ private:
     QPointer<DnsEditorSheet> m_editor;
     QPointer<DnsImportSheet> m_import;
     QPointer<DnsZoneSheet> m_zone;
+    QPointer<DnsAccountPopup> m_popup;
     QString m_accountText;             // what the account button was set from
-    QList<PGCFAccount> m_menuAccounts; // what the account menu was built from
+    QList<PGCFAccount> m_popupAccounts; // what the open pop-up was given
 };
