@@ -73,6 +73,11 @@ ActionTable::ActionTable(QWidget* parent) : QTableView(parent)
     horizontalHeader()->setHighlightSections(false);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(this, &QAbstractItemView::clicked, this, &ActionTable::activate);
+    // Rows that scroll into view are measured then (fitRows()).
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (m_wraps)
+            fitRows();
+    });
     // A stretched column that changes width changes how its text wraps.
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
         if (m_wraps)
@@ -136,11 +141,13 @@ void ActionTable::fitRows()
     if (!m || !cells)
         return;
     const int base = rowHeightPx();
+    const int count = m->rowCount();
+    const int columns = m->columnCount();
     QStyleOptionViewItem option;
     initViewItemOption(&option);
-    for (int r = 0; r < m->rowCount(); ++r) {
+    auto fit = [&](int r) {
         int h = base;
-        for (int c = 0; c < m->columnCount(); ++c) {
+        for (int c = 0; c < columns; ++c) {
             const QModelIndex i = m->index(r, c);
             if (!i.data(WrapRole).toBool())
                 continue;
@@ -151,7 +158,18 @@ void ActionTable::fitRows()
         }
         if (rowHeight(r) != h)
             setRowHeight(r, h);
-    }
+    };
+    // Only the rows that can be seen are measured: the ones the table's
+    // height is taken from, and those in the viewport (the others keep the
+    // base height until they scroll into view), so a long list costs a
+    // screenful.
+    const int sized = m_maxVisible > 0 ? std::min(count, m_maxVisible) : m_maxVisible == 0 ? count : 0;
+    for (int r = 0; r < sized; ++r)
+        fit(r);
+    const int top = std::max(0, rowAt(0));
+    const int bottom = viewport()->height();
+    for (int r = std::max(top, sized); r < count && rowViewportPosition(r) < bottom; ++r)
+        fit(r);
 }
 
 void ActionTable::fitHeight()

@@ -74,7 +74,8 @@ public:
     void setBaseRowHeight(int px);
     int rowHeightPx() const;
     // Cells whose model asks it (WrapRole) wrap their text, and their rows
-    // grow to it.
+    // grow to it: the rows the table's height is taken from and the rows in
+    // view, measured as they come into view.
     void setWrapping(bool on);
     // Empty pixels under the last row, inside the table.
     void setBottomGap(int px);
