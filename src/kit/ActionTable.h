@@ -110,6 +110,9 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // Rows that grow to their text are measured around `index` first, so it
+    // lands whole where `hint` puts it.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
     int paintedCount() const override;
     Item paintedItem(int index) const override;
@@ -133,6 +136,8 @@ protected:
 private:
     int headerItems() const;
     void fitRows();
+    // Grows row `r` to its wrapped cells (WrapRole).
+    void fitRow(int r);
     void askMenu(const QModelIndex& index, const QPoint& globalPos);
 
     int m_maxVisible = 0;

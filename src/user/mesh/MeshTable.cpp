@@ -254,6 +254,11 @@ QList<MeshRowsModel::Piece> MeshRowsModel::pieces(const QModelIndex& index)
     return index.data(PiecesRole).value<QList<Piece>>();
 }
 
+int MeshRowsModel::madeRows() const
+{
+    return int(std::count_if(m_rows.cbegin(), m_rows.cend(), [](const Slot& s) { return s.made.has_value(); }));
+}
+
 const MeshRowsModel::Cell* MeshRowsModel::cell(int row, int column) const
 {
     const Row* r = this->row(row);

@@ -85,6 +85,8 @@ public:
     void setRows(int count, MakeRow make, QStringList keys = {}, bool spinning = false);
     // Row `row`, made when first read (nullptr: no such row).
     const Row* row(int row) const;
+    // How many of the rows have been made.
+    int madeRows() const;
     const Cell* cell(int row, int column) const;
     // Some cell draws a spinner.
     bool spinning() const { return m_spinning; }
