@@ -11,6 +11,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <numeric>
+
 namespace {
 constexpr int kPadX = 14;
 constexpr int kPadY = 8;
@@ -30,9 +32,33 @@ void MeshEventList::setEvents(const QList<PGMeshEvent>& events)
     m_events = events;
     m_times.clear();
     m_times.reserve(events.size());
-    for (const PGMeshEvent& e : events)
+    m_timeWidths.clear();
+    m_timeWidths.reserve(events.size());
+    m_oneLine.clear();
+    m_oneLine.reserve(events.size());
+    const QFontMetrics time(timeFont());
+    const QFontMetrics summary(summaryFont());
+    m_lineHeight = summary.boundingRect(QRect(0, 0, 100000, 100000), Qt::TextWordWrap, QStringLiteral("Xg")).height();
+    for (const PGMeshEvent& e : events) {
         m_times << PG::rel(e.createdAt);
+        m_timeWidths << time.horizontalAdvance(m_times.last());
+        const QString shown = ShownText::lines(e.summary, 16);
+        m_oneLine << (shown.contains(QLatin1Char('\n')) ? -1 : summary.horizontalAdvance(shown));
+    }
+    m_heightsWidth = -1;
+    m_heights.clear();
     reset();
+}
+
+const QList<int>& MeshEventList::heightsAt(int width) const
+{
+    if (width != m_heightsWidth || m_heights.size() != m_events.size()) {
+        m_heights.resize(m_events.size());
+        for (int i = 0; i < m_events.size(); ++i)
+            m_heights[i] = rowHeightAt(i, width);
+        m_heightsWidth = width;
+    }
+    return m_heights;
 }
 
 void MeshEventList::resizeEvent(QResizeEvent* event)
@@ -41,23 +67,23 @@ void MeshEventList::resizeEvent(QResizeEvent* event)
     reset(); // the summaries wrap to the width
 }
 
-int MeshEventList::timeWidth(int row) const { return QFontMetrics(timeFont()).horizontalAdvance(m_times.at(row)); }
-
 int MeshEventList::rowHeightAt(int row, int width) const
 {
     const int textW = std::max(40, width - 2 * kPadX - kTile - 2 * kGap - timeWidth(row));
-    const int textH = QFontMetrics(summaryFont())
-                          .boundingRect(QRect(0, 0, textW, 100000), Qt::TextWordWrap, ShownText::lines(m_events.at(row).summary, 16))
-                          .height();
+    const int oneLine = m_oneLine.at(row);
+    const int textH = oneLine >= 0 && oneLine <= textW
+                          ? m_lineHeight
+                          : QFontMetrics(summaryFont())
+                                .boundingRect(QRect(0, 0, textW, 100000), Qt::TextWordWrap,
+                                              ShownText::lines(m_events.at(row).summary, 16))
+                                .height();
     return 2 * kPadY + std::max(kTile, textH) + 1; // + the hairline
 }
 
 int MeshEventList::heightForWidth(int width) const
 {
-    int h = 0;
-    for (int i = 0; i < m_events.size(); ++i)
-        h += rowHeightAt(i, width);
-    return h;
+    const QList<int>& heights = heightsAt(width);
+    return std::accumulate(heights.cbegin(), heights.cend(), 0);
 }
 
 QList<PaintedRows::Part> MeshEventList::partsOf(int row, int width) const

@@ -25,7 +25,7 @@ public:
 
 protected:
     int rowCount() const override { return int(m_events.size()); }
-    int rowHeight(int row) const override { return rowHeightAt(row, width()); }
+    int rowHeight(int row) const override { return heightsAt(width()).at(row); }
     QList<Part> partsOf(int row, int width) const override;
     int partCount(int) const override { return 1; }
     void paintRow(QPainter& p, int row, const QRect& rect) override;
@@ -35,8 +35,17 @@ protected:
 
 private:
     int rowHeightAt(int row, int width) const;
-    int timeWidth(int row) const;
+    int timeWidth(int row) const { return m_timeWidths.at(row); }
+    // Every row's height at `width`, measured once per width.
+    const QList<int>& heightsAt(int width) const;
 
     QList<PGMeshEvent> m_events;
     QStringList m_times;
+    QList<int> m_timeWidths;
+    // A summary's width on one line, or -1 when it has lines of its own: a
+    // summary that fits its line is as tall as one line, unmeasured.
+    QList<int> m_oneLine;
+    int m_lineHeight = 0;
+    mutable int m_heightsWidth = -1;
+    mutable QList<int> m_heights;
 };
