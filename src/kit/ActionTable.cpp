@@ -73,6 +73,11 @@ ActionTable::ActionTable(QWidget* parent) : QTableView(parent)
     horizontalHeader()->setHighlightSections(false);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(this, &QAbstractItemView::clicked, this, &ActionTable::activate);
+    // Rows that scroll into view are measured then (fitRows()).
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (m_wraps)
+            fitRows();
+    });
     // A stretched column that changes width changes how its text wraps.
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
         if (m_wraps)
@@ -129,29 +134,65 @@ void ActionTable::setMaxVisibleRows(int rows)
     fitHeight();
 }
 
-void ActionTable::fitRows()
+void ActionTable::fitRow(int r)
 {
     QAbstractItemModel* m = model();
     QAbstractItemDelegate* cells = itemDelegate();
-    if (!m || !cells)
+    if (!m || !cells || r < 0 || r >= m->rowCount())
         return;
     const int base = rowHeightPx();
     QStyleOptionViewItem option;
     initViewItemOption(&option);
-    for (int r = 0; r < m->rowCount(); ++r) {
-        int h = base;
-        for (int c = 0; c < m->columnCount(); ++c) {
-            const QModelIndex i = m->index(r, c);
-            if (!i.data(WrapRole).toBool())
-                continue;
-            QStyleOptionViewItem o = option;
-            o.features |= QStyleOptionViewItem::WrapText;
-            o.rect = QRect(0, 0, columnWidth(c), base);
-            h = std::max(h, cells->sizeHint(o, i).height());
-        }
-        if (rowHeight(r) != h)
-            setRowHeight(r, h);
+    option.features |= QStyleOptionViewItem::WrapText;
+    int h = base;
+    for (int c = 0; c < m->columnCount(); ++c) {
+        const QModelIndex i = m->index(r, c);
+        if (!i.data(WrapRole).toBool())
+            continue;
+        option.rect = QRect(0, 0, columnWidth(c), base);
+        h = std::max(h, cells->sizeHint(option, i).height());
     }
+    if (rowHeight(r) != h)
+        setRowHeight(r, h);
+}
+
+void ActionTable::fitRows()
+{
+    QAbstractItemModel* m = model();
+    if (!m || !itemDelegate())
+        return;
+    const int count = m->rowCount();
+    // Only the rows that can be seen are measured: the ones the table's
+    // height is taken from, and those in the viewport (the others keep the
+    // base height until they scroll into view), so a long list costs a
+    // screenful.
+    const int sized = m_maxVisible > 0 ? std::min(count, m_maxVisible) : m_maxVisible == 0 ? count : 0;
+    for (int r = 0; r < sized; ++r)
+        fitRow(r);
+    const int top = std::max(0, rowAt(0));
+    const int bottom = viewport()->height();
+    for (int r = std::max(top, sized); r < count && rowViewportPosition(r) < bottom; ++r)
+        fitRow(r);
+}
+
+void ActionTable::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    if (m_wraps && index.isValid() && model()) {
+        // The rows a viewport above and below it, as they will stand.
+        const int count = model()->rowCount();
+        const int reach = viewport()->height();
+        fitRow(index.row());
+        for (int r = index.row() - 1, y = 0; r >= 0 && y < reach; --r) {
+            fitRow(r);
+            y += rowHeight(r);
+        }
+        for (int r = index.row() + 1, y = 0; r < count && y < reach; ++r) {
+            fitRow(r);
+            y += rowHeight(r);
+        }
+        updateGeometries(); // the scroll range of the rows as they now stand
+    }
+    QTableView::scrollTo(index, hint);
 }
 
 void ActionTable::fitHeight()

@@ -74,7 +74,8 @@ public:
     void setBaseRowHeight(int px);
     int rowHeightPx() const;
     // Cells whose model asks it (WrapRole) wrap their text, and their rows
-    // grow to it.
+    // grow to it: the rows the table's height is taken from and the rows in
+    // view, measured as they come into view.
     void setWrapping(bool on);
     // Empty pixels under the last row, inside the table.
     void setBottomGap(int px);
@@ -109,6 +110,9 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // Rows that grow to their text are measured around `index` first, so it
+    // lands whole where `hint` puts it.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
     int paintedCount() const override;
     Item paintedItem(int index) const override;
@@ -132,6 +136,8 @@ protected:
 private:
     int headerItems() const;
     void fitRows();
+    // Grows row `r` to its wrapped cells (WrapRole).
+    void fitRow(int r);
     void askMenu(const QModelIndex& index, const QPoint& globalPos);
 
     int m_maxVisible = 0;

@@ -717,6 +717,113 @@ private slots:
         QCOMPARE(t.currentIndex(), t.rows()->index(currentAfter, 1));
     }
 
+    // A long list of rows that wrap makes and measures only the rows that can
+    // be seen: the ones the table's height is taken from and the ones
+    // scrolled into view, each grown to its lines. Ctrl+End, Page Up and
+    // Ctrl+Home reach the last and the first row; a reload of the same
+    // records keeps the current row and makes only what is in view again.
+    void longListMakesOnlyTheRowsInView()
+    {
+        constexpr int count = 5000;
+        int made = 0;
+        const auto make = [&made](int i) {
+            ++made;
+            MeshRowsModel::Cell name{QStringLiteral("person-%1").arg(i)};
+            MeshRowsModel::Cell devices{QStringLiteral("laptop phone")};
+            // Two lines: the row grows to them.
+            MeshRowsModel::Piece laptop{TableCells::Cell{}, 0};
+            laptop.cell.lines = {TableCells::Line{QStringLiteral("laptop-%1").arg(i), PGFont::system(12), Theme::text()}};
+            MeshRowsModel::Piece phone = laptop;
+            phone.cell.lines.first().text = QStringLiteral("phone");
+            phone.newLine = true;
+            devices.pieces = {laptop, phone};
+            return MeshRowsModel::Row{name, devices};
+        };
+        QStringList keys;
+        for (int i = 0; i < count; ++i)
+            keys << QStringLiteral("person-%1").arg(i);
+        MeshTable t({QStringLiteral("Person"), QStringLiteral("Devices")}, {0, 0});
+        t.setMaxRows(8);
+        t.setRows(count, make, keys);
+        t.resize(600, t.height());
+        t.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&t));
+        QCoreApplication::processEvents();
+        QCOMPARE(t.rows()->rowCount(), count);
+        QVERIFY2(t.rows()->madeRows() <= 16, qPrintable(QString::number(t.rows()->madeRows())));
+        QVERIFY(t.rowHeight(0) > t.rowHeightPx()); // measured: grown to its two lines
+        QVERIFY(t.height() >= 8 * t.rowHeight(0));
+
+        t.setFocus();
+        t.setCurrentIndex(t.rows()->index(0, 0));
+        QTest::keyClick(&t, Qt::Key_End, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        const QModelIndex last = t.rows()->index(count - 1, 1);
+        QCOMPARE(t.currentIndex().row(), count - 1);
+        QVERIFY(t.viewport()->rect().contains(t.visualRect(last)));
+        QCOMPARE(t.rows()->cell(count - 1, 1)->pieces.first().cell.lines.first().text, QStringLiteral("laptop-4999"));
+        QVERIFY(t.rowHeight(count - 1) > t.rowHeightPx()); // measured once in view
+        QVERIFY2(t.rows()->madeRows() <= 40, qPrintable(QString::number(t.rows()->madeRows())));
+        QTest::keyClick(&t, Qt::Key_PageUp);
+        QVERIFY(t.currentIndex().row() < count - 1 && t.currentIndex().row() >= count - 10);
+        QVERIFY2(t.rows()->madeRows() <= 56, qPrintable(QString::number(t.rows()->madeRows())));
+
+        // The same records again: the current row stays, nothing else is made.
+        const int current = t.currentIndex().row();
+        made = 0;
+        QSignalSpy resets(t.rows(), &QAbstractItemModel::modelReset);
+        t.setRows(count, make, keys);
+        QCoreApplication::processEvents();
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(t.currentIndex().row(), current);
+        QVERIFY2(made <= 48, qPrintable(QString::number(made)));
+        QTest::keyClick(&t, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(t.currentIndex().row(), 0);
+        QCOMPARE(t.rows()->text(0, 0), QStringLiteral("person-0"));
+    }
+
+    // At five thousand people (and as many former members) the People tab
+    // makes only the rows in view; the first and the last person are there,
+    // and the last one's "⋯" opens their menu.
+    void widePeopleMakesTheRowsInView()
+    {
+        SignedIn s;
+        QVERIFY(s.ready());
+        s.platform().setWideLists(5000);
+        PGPeoplePanel p(s.session.get(), {QStringLiteral("acme"), QString(), true, std::nullopt, true});
+        p.resize(1000, 1400);
+        p.show();
+        QVERIFY(waitUntil([&] { return p.model()->data().has_value() && p.model()->data()->people.size() == 5000; }));
+        QCoreApplication::processEvents();
+        MeshTable* t = p.peopleRows();
+        const PGPeople& d = *p.model()->data();
+        const int count = int(d.people.size() + d.former.size());
+        QCOMPARE(t->rows()->rowCount(), count);
+        QVERIFY(count > 5000);
+        const int bound = t->maxVisibleRows() + 40;
+        QVERIFY2(t->rows()->madeRows() <= bound, qPrintable(QString::number(t->rows()->madeRows())));
+        QVERIFY(p.waitingRows()->rows()->rowCount() > 1000);
+        QVERIFY(p.waitingRows()->rows()->madeRows() <= p.waitingRows()->maxVisibleRows() + 40);
+
+        QCOMPARE(t->rows()->text(0, 0), PeopleText::rowName(d.people.first()));
+        t->setFocus();
+        t->setCurrentIndex(t->rows()->index(0, 0));
+        QTest::keyClick(t, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(t->currentIndex().row(), count - 1);
+        QCOMPARE(t->rows()->text(count - 1, 0), PeopleText::rowName(d.former.last()));
+        QCOMPARE(t->rows()->text(count - 1, 1), QStringLiteral("Left the workspace"));
+        QSignalSpy asked(t, &ActionTable::menuRequested);
+        QVERIFY(accessiblePress(t->cellInterface(t->rows()->index(count - 1, 5))));
+        QCOMPARE(asked.size(), 1);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QVERIFY(!menu->actions().isEmpty());
+        menu->close();
+        // The rows the table's height is taken from, and those around the last.
+        QVERIFY2(t->rows()->madeRows() <= 2 * bound, qPrintable(QString::number(t->rows()->madeRows())));
+        s.platform().setWideLists(0);
+    }
+
     // The People tab reloads its lists every 15 s. A reply with the same
     // people and sign-ins, with another row changed, or with a row above
     // gone leaves the focused table's current cell on its record, selected,

@@ -18,8 +18,8 @@ void MeshActivityModel::load()
     if (!m_session)
         return;
     const ApiPath path = MeshPaths::events(m_slug);
-    m_session->api().send(path, this)->then(this, [this, path](const HttpResult& r) {
-        const Result<PGMeshEvents> res = API::decode<PGMeshEvents>(path, r, ErrorRule::Pages);
+    // A long list is read off the main thread.
+    m_session->api().getAside<PGMeshEvents>(path, this, [this](const Result<PGMeshEvents>& res) {
         if (res.ok()) {
             m_events = res.value().events;
             m_error.reset();
@@ -29,7 +29,7 @@ void MeshActivityModel::load()
                 m_events = QList<PGMeshEvent>{};
         }
         emit changed();
-    });
+    }, ErrorRule::Pages);
 }
 
 MeshActivityModel::Icon MeshActivityModel::icon(const QString& kind)

@@ -224,8 +224,9 @@ void MeshPolicyModel::load(const QString& slug, std::function<void()> done)
     if (!m_session)
         return;
     const ApiPath path = MeshPaths::policy(slug);
-    m_session->api().send(path, this)->then(this, [this, path, slug, done](const HttpResult& r) {
-        const Result<PGMeshPolicy> res = API::decode<PGMeshPolicy>(path, r, ErrorRule::Pages);
+    // The policy's lists (tests among them) are as long as the server makes
+    // them: a long reply is read off the main thread.
+    m_session->api().getAside<PGMeshPolicy>(path, this, [this, slug, done](const Result<PGMeshPolicy>& res) {
         if (res.ok()) {
             m_live = res.value();
             m_base = m_live->version;
@@ -243,7 +244,7 @@ void MeshPolicyModel::load(const QString& slug, std::function<void()> done)
         }
         emit changed();
         loadVersions(slug, done);
-    });
+    }, ErrorRule::Pages);
 }
 
 void MeshPolicyModel::loadVersions(const QString& slug, std::function<void()> done)
@@ -251,15 +252,14 @@ void MeshPolicyModel::loadVersions(const QString& slug, std::function<void()> do
     if (!m_session)
         return;
     const ApiPath path = MeshPaths::policyVersions(slug);
-    m_session->api().send(path, this)->then(this, [this, path, done](const HttpResult& r) {
-        const auto res = API::decode<std::optional<PGPolicyVersions>>(path, r, ErrorRule::Pages);
+    m_session->api().getAside<std::optional<PGPolicyVersions>>(path, this, [this, done](const Result<std::optional<PGPolicyVersions>>& res) {
         if (res.ok() && res.value()) {
             m_versions = res.value()->versions;
             emit changed();
         }
         if (done)
             done();
-    });
+    }, ErrorRule::Pages);
 }
 
 void MeshPolicyModel::check(const QString& slug)
@@ -274,22 +274,24 @@ void MeshPolicyModel::check(const QString& slug)
     m_session->api()
         .send(path, QStringLiteral("POST"), QJsonObject{{"content", m_draft}}, m_session)
         ->then(m_session, [s, self, path](const HttpResult& r) {
-            const Result<PGMeshValidate> res = API::decode<PGMeshValidate>(path, r, ErrorRule::Pages);
-            if (res.ok()) {
-                if (self) {
-                    self->m_problems = res.value().problems;
-                    self->m_tests = res.value().unresolvableTests;
-                    self->m_checkedOk = res.value().ok;
+            // The problems and tests are as many as the server finds.
+            API::decodeAside<PGMeshValidate>(path, r, ErrorRule::Pages, s, [s, self](const Result<PGMeshValidate>& res) {
+                if (res.ok()) {
+                    if (self) {
+                        self->m_problems = res.value().problems;
+                        self->m_tests = res.value().unresolvableTests;
+                        self->m_checkedOk = res.value().ok;
+                    }
+                    if (res.value().ok)
+                        s->setNotice(QStringLiteral("No problems found"));
+                } else {
+                    s->setNotice(QStringLiteral("The policy could not be checked: ") + res.error().textOr(kPolicyFallback));
                 }
-                if (res.value().ok)
-                    s->setNotice(QStringLiteral("No problems found"));
-            } else {
-                s->setNotice(QStringLiteral("The policy could not be checked: ") + res.error().textOr(kPolicyFallback));
-            }
-            if (self) {
-                self->m_checking = false;
-                emit self->changed();
-            }
+                if (self) {
+                    self->m_checking = false;
+                    emit self->changed();
+                }
+            });
         });
 }
 

@@ -78,8 +78,8 @@ void MeshRuleModel::load()
     if (!m_session)
         return;
     const ApiPath path = MeshPaths::policyTemplates(m_slug);
-    m_session->api().send(path, this)->then(this, [this, path](const HttpResult& r) {
-        const auto t = API::decode<std::optional<PGRuleTemplates>>(path, r, ErrorRule::Pages);
+    // A long list of templates is read off the main thread.
+    m_session->api().getAside<std::optional<PGRuleTemplates>>(path, this, [this](const Result<std::optional<PGRuleTemplates>>& t) {
         if (t.ok() && t.value()) {
             m_templates = t.value()->templates;
             emit changed();
@@ -97,7 +97,7 @@ void MeshRuleModel::load()
             m_people = people;
             emit changed();
         });
-    });
+    }, ErrorRule::Pages);
 }
 
 void MeshRuleModel::edited()

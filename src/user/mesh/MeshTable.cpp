@@ -153,28 +153,51 @@ QSize MeshPieceCells::sizeHint(const QStyleOptionViewItem& option, const QModelI
 
 MeshRowsModel::MeshRowsModel(QStringList heads, QObject* parent) : KeptRowsModel(parent), m_heads(std::move(heads)) {}
 
-void MeshRowsModel::setRows(QList<Row> rows, QStringList keys)
+void MeshRowsModel::bound(Row& row)
 {
     // The rows keep what they show of each text: its slice. A cell's text
     // that is cut is still copied whole.
-    for (Row& r : rows)
-        for (Cell& c : r) {
-            if (c.text.size() > ShownText::HeldMost) {
-                if (!c.copy)
-                    c.copy = c.text;
-                c.text = ShownText::held(c.text);
-            }
-            c.tip = ShownText::held(c.tip);
-            c.spoken = ShownText::spoken(c.spoken);
-            c.description = ShownText::spoken(c.description);
+    for (Cell& c : row) {
+        if (c.text.size() > ShownText::HeldMost) {
+            if (!c.copy)
+                c.copy = c.text;
+            c.text = ShownText::held(c.text);
         }
-    if (keys.size() != rows.size())
-        keys.clear(); // known by place
-    m_spinning = false;
-    for (const Row& r : rows)
+        c.tip = ShownText::held(c.tip);
+        c.spoken = ShownText::spoken(c.spoken);
+        c.description = ShownText::spoken(c.description);
+    }
+}
+
+void MeshRowsModel::setRows(QList<Row> rows, QStringList keys)
+{
+    bool spinning = false;
+    QList<Slot> list;
+    list.reserve(rows.size());
+    for (int i = 0; i < rows.size(); ++i) {
+        Row& r = rows[i];
         for (const Cell& c : r)
             for (const Piece& p : c.pieces)
-                m_spinning = m_spinning || p.cell.kind == TableCells::Cell::Kind::Busy;
+                spinning = spinning || p.cell.kind == TableCells::Cell::Kind::Busy;
+        bound(r);
+        list << Slot{std::move(r), i, true};
+    }
+    apply(std::move(list), {}, std::move(keys), spinning);
+}
+
+void MeshRowsModel::setRows(int count, MakeRow make, QStringList keys, bool spinning)
+{
+    QList<Slot> list(std::max(0, count));
+    for (int i = 0; i < list.size(); ++i)
+        list[i].index = i;
+    apply(std::move(list), std::move(make), std::move(keys), spinning);
+}
+
+void MeshRowsModel::apply(QList<Slot> rows, MakeRow make, QStringList keys, bool spinning)
+{
+    if (keys.size() != rows.size())
+        keys.clear(); // known by place
+    m_spinning = spinning;
     const int before = int(m_rows.size());
     const int count = int(rows.size());
     // Where the rows of before stand among the new ones: by key, or by place.
@@ -189,18 +212,41 @@ void MeshRowsModel::setRows(QList<Row> rows, QStringList keys)
     if (KeptRows::keepsNone(from)) { // another list, or keys came or went
         beginResetModel();
         m_rows = std::move(rows);
+        m_make = std::move(make);
+        m_before = {};
         m_keys = std::move(keys);
         endResetModel();
         return;
     }
     // The gone rows leave and the new ones come at their places, then each
-    // run of kept rows that differ is one change.
+    // run of kept rows that differ is one change. While they move, a kept
+    // row not made yet is made from what it was.
+    for (int i = 0; i < before; ++i) {
+        m_rows[i].index = i;
+        m_rows[i].fresh = false;
+    }
+    m_before = std::exchange(m_make, std::move(make));
     reshapeRows(m_rows, from, [&rows](int i) { return rows.at(i); });
-    const QList<Row> old = std::exchange(m_rows, std::move(rows));
+    const QList<Slot> old = std::exchange(m_rows, std::move(rows));
+    m_before = {};
     m_keys = std::move(keys);
+    // A kept row never read showed nothing that could change.
     KeptRows::changedRuns(
-        count, [&](int i) { return from.at(i) >= 0 && !(m_rows.at(i) == old.at(i)); },
+        count, [&](int i) { return from.at(i) >= 0 && old.at(i).made && !(*row(i) == *old.at(i).made); },
         [this](int first, int last) { emit dataChanged(index(first, 0), index(last, columnCount() - 1)); });
+}
+
+const MeshRowsModel::Row* MeshRowsModel::row(int row) const
+{
+    if (row < 0 || row >= m_rows.size())
+        return nullptr;
+    Slot& s = m_rows[row];
+    if (!s.made) {
+        const MakeRow& make = s.fresh ? m_make : m_before;
+        s.made = make ? make(s.index) : Row{};
+        bound(*s.made);
+    }
+    return &*s.made;
 }
 
 QList<MeshRowsModel::Piece> MeshRowsModel::pieces(const QModelIndex& index)
@@ -208,18 +254,23 @@ QList<MeshRowsModel::Piece> MeshRowsModel::pieces(const QModelIndex& index)
     return index.data(PiecesRole).value<QList<Piece>>();
 }
 
+int MeshRowsModel::madeRows() const
+{
+    return int(std::count_if(m_rows.cbegin(), m_rows.cend(), [](const Slot& s) { return s.made.has_value(); }));
+}
+
 const MeshRowsModel::Cell* MeshRowsModel::cell(int row, int column) const
 {
-    if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_rows.at(row).size())
+    const Row* r = this->row(row);
+    if (!r || column < 0 || column >= r->size())
         return nullptr;
-    return &m_rows.at(row).at(column);
+    return &r->at(column);
 }
 
 QString MeshRowsModel::text(int row, int column) const
 {
-    if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_rows.at(row).size())
-        return QString();
-    return m_rows.at(row).at(column).text;
+    const Cell* c = cell(row, column);
+    return c ? c->text : QString();
 }
 
 int MeshRowsModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
@@ -227,9 +278,10 @@ int MeshRowsModel::columnCount(const QModelIndex& parent) const { return parent.
 
 QVariant MeshRowsModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows.size() || index.column() >= m_rows.at(index.row()).size())
+    const Cell* cell = index.isValid() ? this->cell(index.row(), index.column()) : nullptr;
+    if (!cell)
         return {};
-    const Cell& c = m_rows.at(index.row()).at(index.column());
+    const Cell& c = *cell;
     switch (role) {
     case Qt::DisplayRole:
         return c.text;
@@ -307,6 +359,17 @@ MeshTable::MeshTable(QStringList heads, QList<int> widths, QWidget* parent)
 void MeshTable::setRows(QList<MeshRowsModel::Row> rows, QStringList keys)
 {
     m_model->setRows(std::move(rows), std::move(keys)); // the view fits itself to the change
+    spinWhileSpinning();
+}
+
+void MeshTable::setRows(int count, MeshRowsModel::MakeRow make, QStringList keys, bool spinning)
+{
+    m_model->setRows(count, std::move(make), std::move(keys), spinning);
+    spinWhileSpinning();
+}
+
+void MeshTable::spinWhileSpinning()
+{
     if (m_model->spinning() && !m_spin) {
         m_spin = new QTimer(this);
         m_spin->setInterval(Spinner::StepMs);

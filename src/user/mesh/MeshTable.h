@@ -76,7 +76,17 @@ public:
     // so a view keeps its current cell, its selection and its scroll
     // position; rows that gain or lose their keys are one reset.
     void setRows(QList<Row> rows, QStringList keys = {});
-    const QList<Row>& rows() const { return m_rows; }
+    // The same for a long list: `count` rows, row i made by `make(i)` only
+    // when something reads it (a view paints or measures only the rows in
+    // view), so a reload costs its keys, not its rows. A kept row that was
+    // read before is compared with what it shows now; one never read has
+    // nothing to change. `spinning`: some cell draws a spinner.
+    using MakeRow = std::function<Row(int)>;
+    void setRows(int count, MakeRow make, QStringList keys = {}, bool spinning = false);
+    // Row `row`, made when first read (nullptr: no such row).
+    const Row* row(int row) const;
+    // How many of the rows have been made.
+    int madeRows() const;
     const Cell* cell(int row, int column) const;
     // Some cell draws a spinner.
     bool spinning() const { return m_spinning; }
@@ -89,8 +99,21 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
+    // A row, made when first read: by the current maker from its own row,
+    // or, while a reload moves the rows, a kept row by the maker before from
+    // the row it was.
+    struct Slot {
+        std::optional<Row> made;
+        int index = -1;
+        bool fresh = true;
+    };
+    void apply(QList<Slot> rows, MakeRow make, QStringList keys, bool spinning);
+    static void bound(Row& row);
+
     QStringList m_heads;
-    QList<Row> m_rows;
+    mutable QList<Slot> m_rows;
+    MakeRow m_make;
+    MakeRow m_before; // while a reload moves the rows
     QStringList m_keys; // one a row, or none: rows known by place
     bool m_spinning = false;
 };
@@ -133,6 +156,8 @@ public:
     // MeshRowsModel::setRows: the current cell, the selection and the scroll
     // position stay over a reload.
     void setRows(QList<MeshRowsModel::Row> rows, QStringList keys = {});
+    // The same for a long list whose rows are made as they are read.
+    void setRows(int count, MeshRowsModel::MakeRow make, QStringList keys = {}, bool spinning = false);
     // Grows with its rows up to `maxRows` (then it scrolls).
     void setMaxRows(int maxRows) { setVisibleRows(maxRows); }
     QSize sizeHint() const override;
@@ -146,6 +171,9 @@ signals:
     void pressed(int row, int column);
 
 private:
+    // The spinners turn while some cell has one.
+    void spinWhileSpinning();
+
     MeshRowsModel* m_model;
     QTimer* m_spin = nullptr;
     int m_spinStep = 0;

@@ -62,30 +62,75 @@ MeshRowsModel::Cell end(const std::optional<PGAccessDevice>& d, const std::optio
     return c;
 }
 
-QList<MeshRowsModel::Row> pathRows(const QList<PGAccessPath>& paths, const QHash<QString, PGAccessDevice>& map)
+// A path's row: from, the arrow, what it reaches, the ports and the rules
+// it comes from.
+MeshRowsModel::Row pathRow(const PGAccessPath& p, const QHash<QString, PGAccessDevice>& map)
 {
-    QList<MeshRowsModel::Row> rows;
-    for (const PGAccessPath& p : paths) {
-        const auto from = map.contains(p.from) ? std::optional<PGAccessDevice>(map.value(p.from)) : std::nullopt;
-        const auto to = p.to && map.contains(*p.to) ? std::optional<PGAccessDevice>(map.value(*p.to)) : std::nullopt;
-        MeshRowsModel::Cell fromCell = from ? end(from, std::nullopt) : MeshRowsModel::Cell{QString(), Theme::text()};
-        MeshRowsModel::Cell arrow{QStringLiteral("→"), Theme::faint()};
-        MeshRowsModel::Cell ports{MeshAccessModel::portsText(p), Theme::alpha(Theme::text(), 0.85)};
-        ports.mono = true;
-        ports.size = 11;
-        QStringList names;
-        for (const QString& r : p.rules)
-            names << MeshAccessModel::ruleName(r);
-        MeshRowsModel::Cell because{names.join(QStringLiteral(", "))
-                                        + (p.selfOnly.value_or(false) ? QStringLiteral("  own devices") : QString()),
-                                    Theme::faint()};
-        because.mono = true;
-        because.size = 11;
-        if (p.selfOnly.value_or(false))
-            because.tip = QStringLiteral("autogroup:self");
-        rows << MeshRowsModel::Row{fromCell, arrow, end(to, p.address), ports, because};
+    const auto from = map.contains(p.from) ? std::optional<PGAccessDevice>(map.value(p.from)) : std::nullopt;
+    const auto to = p.to && map.contains(*p.to) ? std::optional<PGAccessDevice>(map.value(*p.to)) : std::nullopt;
+    MeshRowsModel::Cell fromCell = from ? end(from, std::nullopt) : MeshRowsModel::Cell{QString(), Theme::text()};
+    MeshRowsModel::Cell arrow{QStringLiteral("→"), Theme::faint()};
+    MeshRowsModel::Cell ports{MeshAccessModel::portsText(p), Theme::alpha(Theme::text(), 0.85)};
+    ports.mono = true;
+    ports.size = 11;
+    QStringList names;
+    for (const QString& r : p.rules)
+        names << MeshAccessModel::ruleName(r);
+    MeshRowsModel::Cell because{names.join(QStringLiteral(", "))
+                                    + (p.selfOnly.value_or(false) ? QStringLiteral("  own devices") : QString()),
+                                Theme::faint()};
+    because.mono = true;
+    because.size = 11;
+    if (p.selfOnly.value_or(false))
+        because.tip = QStringLiteral("autogroup:self");
+    return MeshRowsModel::Row{fromCell, arrow, end(to, p.address), ports, because};
+}
+
+// The paths in `table`, each row made as it comes into view.
+void setPathRows(MeshTable* table, const QList<PGAccessPath>& paths, const QHash<QString, PGAccessDevice>& map)
+{
+    table->setRows(int(paths.size()), [paths, map](int i) { return pathRow(paths.at(i), map); });
+}
+
+// A rule's row: its label, what it opens (and a worked-out rule's note),
+// and what it comes to.
+MeshRowsModel::Row ruleRow(const PGAccessRule& r)
+{
+    MeshRowsModel::Cell label{MeshAccessModel::ruleLabel(r), Theme::faint()};
+    label.mono = true;
+    label.size = 11;
+    QString text = r.src.join(QStringLiteral(", ")) + QStringLiteral(" → ") + r.dst.join(QStringLiteral(", "));
+    const bool ports = r.kind == QStringLiteral("grant") && !r.ports.isEmpty();
+    if (ports)
+        text += QStringLiteral(" · ") + r.ports.join(QStringLiteral(", "));
+    MeshRowsModel::Cell rule{text, Theme::alpha(Theme::text(), 0.9)};
+    rule.mono = true;
+    rule.size = 11;
+    // The sources, the arrow (faint), the destinations and a grant's
+    // ports (muted); under them a worked-out rule's note, small and faint.
+    auto piece = [](const QString& t, const QFont& font, const QColor& color, int gap = 0) {
+        TableCells::Cell c;
+        c.lines = {TableCells::Line{t, font, color}};
+        return MeshRowsModel::Piece{c, gap};
+    };
+    const QFont mono = PGFont::mono(11);
+    rule.pieces = {piece(r.src.join(QStringLiteral(", ")), mono, Theme::alpha(Theme::text(), 0.9)),
+                   piece(QStringLiteral(" → "), mono, Theme::faint()),
+                   piece(r.dst.join(QStringLiteral(", ")), mono, Theme::alpha(Theme::text(), 0.9))};
+    if (ports)
+        rule.pieces << piece(QStringLiteral(" · ") + r.ports.join(QStringLiteral(", ")), mono, Theme::muted());
+    if (r.evaluated && r.note && !r.note->isEmpty()) {
+        rule.text += QStringLiteral("\n") + *r.note;
+        rule.pieces << piece(*r.note, PGFont::system(11), Theme::faint(), 3);
+        rule.pieces.last().newLine = true;
     }
-    return rows;
+    rule.tip = r.evaluated && r.note ? *r.note : text;
+    const QString outcome = MeshAccessModel::ruleOutcome(r);
+    MeshRowsModel::Cell out{outcome, !r.evaluated ? Theme::warn()
+                                     : (r.pairs && *r.pairs >= 1) ? Theme::muted()
+                                                                  : Theme::faint()};
+    out.size = 11;
+    return MeshRowsModel::Row{label, rule, out};
 }
 
 MeshTable* pathTable(QWidget* parent)
@@ -269,7 +314,7 @@ void PGAccessPanel::render()
         m_toCaption->hide();
         m_toRows->hide();
         m_toEmpty->hide();
-        m_fromRows->setRows(pathRows(shown, map));
+        setPathRows(m_fromRows, shown, map);
         m_fromRows->setVisible(!shown.isEmpty());
         m_fromEmpty->setText(a.rules.isEmpty() ? QStringLiteral("The policy has no rules yet, so no device reaches another.")
                                                : QStringLiteral("The rules allow nothing between the devices in the network now."));
@@ -284,55 +329,18 @@ void PGAccessPanel::render()
         }
         m_fromCaption->show();
         m_fromCaption->setText(map.value(device).name + QStringLiteral(" REACHES"));
-        m_fromRows->setRows(pathRows(from, map));
+        setPathRows(m_fromRows, from, map);
         m_fromRows->setVisible(!from.isEmpty());
         m_fromEmpty->setText(QStringLiteral("It reaches nothing."));
         m_fromEmpty->setVisible(from.isEmpty());
         m_toCaption->show();
-        m_toRows->setRows(pathRows(to, map));
+        setPathRows(m_toRows, to, map);
         m_toRows->setVisible(!to.isEmpty());
         m_toEmpty->setVisible(to.isEmpty());
     }
 
     m_noRules->setVisible(a.rules.isEmpty());
     m_ruleRows->setVisible(!a.rules.isEmpty());
-    QList<MeshRowsModel::Row> rows;
-    for (const PGAccessRule& r : a.rules) {
-        MeshRowsModel::Cell label{MeshAccessModel::ruleLabel(r), Theme::faint()};
-        label.mono = true;
-        label.size = 11;
-        QString text = r.src.join(QStringLiteral(", ")) + QStringLiteral(" → ") + r.dst.join(QStringLiteral(", "));
-        const bool ports = r.kind == QStringLiteral("grant") && !r.ports.isEmpty();
-        if (ports)
-            text += QStringLiteral(" · ") + r.ports.join(QStringLiteral(", "));
-        MeshRowsModel::Cell rule{text, Theme::alpha(Theme::text(), 0.9)};
-        rule.mono = true;
-        rule.size = 11;
-        // The sources, the arrow (faint), the destinations and a grant's
-        // ports (muted); under them a worked-out rule's note, small and faint.
-        auto piece = [](const QString& t, const QFont& font, const QColor& color, int gap = 0) {
-            TableCells::Cell c;
-            c.lines = {TableCells::Line{t, font, color}};
-            return MeshRowsModel::Piece{c, gap};
-        };
-        const QFont mono = PGFont::mono(11);
-        rule.pieces = {piece(r.src.join(QStringLiteral(", ")), mono, Theme::alpha(Theme::text(), 0.9)),
-                       piece(QStringLiteral(" → "), mono, Theme::faint()),
-                       piece(r.dst.join(QStringLiteral(", ")), mono, Theme::alpha(Theme::text(), 0.9))};
-        if (ports)
-            rule.pieces << piece(QStringLiteral(" · ") + r.ports.join(QStringLiteral(", ")), mono, Theme::muted());
-        if (r.evaluated && r.note && !r.note->isEmpty()) {
-            rule.text += QStringLiteral("\n") + *r.note;
-            rule.pieces << piece(*r.note, PGFont::system(11), Theme::faint(), 3);
-            rule.pieces.last().newLine = true;
-        }
-        rule.tip = r.evaluated && r.note ? *r.note : text;
-        const QString outcome = MeshAccessModel::ruleOutcome(r);
-        MeshRowsModel::Cell out{outcome, !r.evaluated ? Theme::warn()
-                                         : (r.pairs && *r.pairs >= 1) ? Theme::muted()
-                                                                      : Theme::faint()};
-        out.size = 11;
-        rows << MeshRowsModel::Row{label, rule, out};
-    }
-    m_ruleRows->setRows(rows);
+    const QList<PGAccessRule> rules = a.rules;
+    m_ruleRows->setRows(int(rules.size()), [rules](int i) { return ruleRow(rules.at(i)); });
 }

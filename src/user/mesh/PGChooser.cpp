@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -189,20 +190,30 @@ PGChooser::PGChooser(const QString& placeholder, std::function<void(const QStrin
 
 bool PGChooser::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_chips && event->type() == QEvent::Resize)
+    // Only a new width wraps the chips otherwise (the height is fitChips' own).
+    if (watched == m_chips && event->type() == QEvent::Resize
+        && static_cast<QResizeEvent*>(event)->oldSize().width() != static_cast<QResizeEvent*>(event)->size().width())
         fitChips();
     return QWidget::eventFilter(watched, event);
 }
 
 void PGChooser::fitChips()
 {
-    // As tall as the rows the chips wrap into at the present width.
+    // As tall as the rows the chips wrap into at the present width: the
+    // chips run left to right, so the last row of chips holds the last chip
+    // (and the bottom is that row's, read from its chips alone).
     int h = 0;
-    if (m_model->rowCount() > 0) {
+    const int count = m_model->rowCount();
+    if (count > 0) {
         m_chips->doItemsLayout();
         const int scrolled = m_chips->verticalScrollBar()->value();
-        for (int r = 0; r < m_model->rowCount(); ++r)
-            h = std::max(h, m_chips->visualRect(m_chips->model()->index(r, 0)).bottom() + 1 + scrolled);
+        const int lastTop = m_chips->visualRect(m_chips->model()->index(count - 1, 0)).top();
+        for (int r = count - 1; r >= 0; --r) {
+            const QRect chip = m_chips->visualRect(m_chips->model()->index(r, 0));
+            if (chip.top() != lastTop)
+                break;
+            h = std::max(h, chip.bottom() + 1 + scrolled);
+        }
     }
     h += m_chips->frameWidth() * 2;
     if (m_chips->minimumHeight() != h || m_chips->maximumHeight() != h)

@@ -70,6 +70,129 @@ QString deviceTip(const PGPersonDevice& d)
     return t;
 }
 
+// A waiting sign-in's row: who, when, then Refuse and Approve.
+MeshRowsModel::Row waitingRow(const PGSignIn& s, const std::optional<QString>& busy, bool canAct)
+{
+    MeshRowsModel::Cell who{QStringLiteral("◷  ") + PeopleText::who(s), Theme::text()};
+    who.size = 12.5;
+    who.copy = PeopleText::who(s);
+    QString second = s.person && s.person->email ? *s.person->email : QString();
+    second += QStringLiteral(" · asked ") + PG::rel(s.createdAt);
+    if (s.expiresAt)
+        second += QStringLiteral(" · gives up ") + PG::rel(s.expiresAt);
+    MeshRowsModel::Cell when{second, Theme::muted()};
+    when.size = 11;
+    // Both buttons wait while any request runs; the one being decided
+    // shows the spinner in place of its symbol.
+    const bool refusing = busy == QStringLiteral("r") + s.id;
+    const bool approving = busy == QStringLiteral("a") + s.id;
+    MeshRowsModel::Cell refuse{QStringLiteral("Refuse"), busy ? Theme::faint() : Theme::text()};
+    refuse.pressable = canAct && !busy;
+    MeshRowsModel::Cell approve{QStringLiteral("Approve"), busy ? Theme::faint() : Theme::ok()};
+    approve.pressable = canAct && !busy;
+    approve.bold = true;
+    if (!canAct) {
+        refuse.text.clear();
+        approve.text.clear();
+    } else {
+        refuse.pieces = buttonPieces(QStringLiteral("xmark"), refuse.text, refusing, refuse.color, false);
+        approve.pieces = buttonPieces(QStringLiteral("checkmark"), approve.text, approving, approve.color, true);
+        if (refusing || approving)
+            (refusing ? refuse : approve).description = QStringLiteral("Loading");
+    }
+    return MeshRowsModel::Row{who, when, refuse, approve};
+}
+
+// A person's row: name (and e-mail), role, name in policies, devices,
+// state and the "⋯" of the row's menu.
+MeshRowsModel::Row personRow(const PGPerson& p, bool former, bool canAct)
+{
+    MeshRowsModel::Cell name{PeopleText::rowName(p), Theme::text()};
+    name.size = 12.5;
+    if (p.name && p.email) {
+        // The e-mail under the name, on a line of its own.
+        name.pieces = {textPiece(name.text, PGFont::system(12.5), Theme::text(), 0),
+                       textPiece(*p.email, PGFont::system(11), Theme::faint(), 1)};
+        name.pieces.last().newLine = true;
+        name.description = *p.email;
+    }
+    MeshRowsModel::Cell role = former ? MeshRowsModel::Cell{QStringLiteral("Left the workspace"), Theme::warn()}
+                                      : MeshRowsModel::Cell{Text::capitalized(p.role.value_or(QString())), Theme::muted()};
+    role.size = 11;
+    MeshRowsModel::Cell policy = p.meshUser ? MeshRowsModel::Cell{*p.meshUser + QLatin1Char('@'), Theme::alpha(Theme::text(), 0.85)}
+                                            : MeshRowsModel::Cell{QStringLiteral("Not in the network yet"), Theme::faint()};
+    policy.mono = p.meshUser.has_value();
+    policy.size = 11;
+    QStringList devices;
+    QStringList spokenDevices;
+    QStringList deviceNames;
+    QStringList names; // as written, what Ctrl+C copies
+    QStringList tips;
+    QList<Piece> pieces;
+    bool anySignedIn = false;
+    for (const PGPersonDevice& d : p.devices) {
+        const bool online = d.online.value_or(false);
+        const bool signedIn = d.signedIn.value_or(false);
+        devices << (online ? QStringLiteral("● ") : QStringLiteral("○ ")) + deviceText(d);
+        spokenDevices << deviceText(d) + (online ? QStringLiteral(" online") : QStringLiteral(" offline"));
+        deviceNames << deviceText(d);
+        names << d.name;
+        tips << d.name + QStringLiteral(": ") + deviceTip(d);
+        anySignedIn = anySignedIn || signedIn;
+        // Each device: its dot, its name (faint and struck through once
+        // signed out) and "signed out" after it.
+        pieces << textPiece(QStringLiteral("●"), PGFont::system(8), online ? Theme::ok() : Theme::grey(Theme::Grey::zinc600),
+                            pieces.isEmpty() ? 0 : 8);
+        QFont name = PGFont::system(12);
+        name.setStrikeOut(!signedIn);
+        pieces << textPiece(d.name, name, signedIn ? Theme::alpha(Theme::text(), 0.9) : Theme::faint());
+        if (!signedIn)
+            pieces << textPiece(QStringLiteral("signed out"), PGFont::system(10), Theme::faint());
+    }
+    MeshRowsModel::Cell dev{devices.isEmpty() ? QStringLiteral("No devices") : devices.join(QStringLiteral("   ")),
+                            devices.isEmpty() ? Theme::faint() : Theme::alpha(Theme::text(), 0.9)};
+    dev.pieces = pieces;
+    dev.description = spokenDevices.join(QStringLiteral(", "));
+    // Read without the dots between the names (the description says them).
+    dev.spoken = deviceNames.join(QStringLiteral(", "));
+    if (!names.isEmpty())
+        dev.copy = names.join(QStringLiteral(", "));
+    dev.tip = tips.join(QLatin1Char('\n'));
+    // The "Blocked" chip, or the former member's "Signing out…"; then
+    // what the block has not done yet, in warn, wrapping.
+    QStringList state;
+    QList<Piece> statePieces;
+    QString stateTip;
+    if (p.blocked) {
+        state << QStringLiteral("Blocked");
+        Piece chip = textPiece(state.last(), PGChip::chipFont(false), Theme::bad(), 0);
+        chip.cell.kind = TableCells::Cell::Kind::Tag;
+        statePieces << chip;
+        stateTip = (p.blocked->reason ? *p.blocked->reason + QStringLiteral(" · ") : QString()) + QStringLiteral("since ")
+                   + PG::full(p.blocked->since);
+    } else if (former && anySignedIn) {
+        state << QStringLiteral("Signing out…");
+        statePieces << textPiece(state.last(), PGFont::system(11), Theme::warn(), 0);
+    }
+    const QStringList unfinished = p.unfinished();
+    if (!unfinished.isEmpty()) {
+        state << QStringLiteral("Not finished: ") + unfinished.join(QStringLiteral(", "));
+        Piece warn = textPiece(state.last(), PGFont::system(11), Theme::warn(), 2);
+        warn.newLine = true;
+        warn.cell.lines.first().maxLines = 6; // read whole
+        statePieces << warn;
+    }
+    MeshRowsModel::Cell st{state.join(QStringLiteral(" · ")), p.blocked ? Theme::bad() : Theme::warn()};
+    st.size = 11;
+    st.pieces = statePieces;
+    st.tip = stateTip;
+    MeshRowsModel::Cell more{canAct ? QStringLiteral("⋯") : QString(), Theme::muted()};
+    more.menu = canAct;
+    more.tip = canAct ? QStringLiteral("Actions") : QString();
+    more.spoken = canAct ? QStringLiteral("Actions for ") + PeopleText::rowName(p) : QString();
+    return MeshRowsModel::Row{name, role, policy, dev, st, more};
+}
+
 } // namespace
 
 PGPeoplePanel::PGPeoplePanel(Session* session, Args args, QWidget* parent)
@@ -264,138 +387,37 @@ void PGPeoplePanel::render()
     m_waiting->setSub(PeopleText::waitingSub(waiting.size()));
     m_nothing->setVisible(waiting.isEmpty());
     m_waitingRows->setVisible(!waiting.isEmpty());
-    const auto& busy = m_model->busy();
+    const std::optional<QString> busy = m_model->busy();
     // Each list names its rows by their records: a poll of the same people
-    // and sign-ins changes them in place (the keyboard's cell stays).
-    QList<MeshRowsModel::Row> wrows;
+    // and sign-ins changes them in place (the keyboard's cell stays). The
+    // rows are made as they come into view.
     QStringList wkeys;
+    wkeys.reserve(waiting.size());
+    bool deciding = false; // a sign-in's button shows the spinner
     for (const PGSignIn& s : waiting) {
         wkeys << s.id;
-        MeshRowsModel::Cell who{QStringLiteral("◷  ") + PeopleText::who(s), Theme::text()};
-        who.size = 12.5;
-        who.copy = PeopleText::who(s);
-        QString second = s.person && s.person->email ? *s.person->email : QString();
-        second += QStringLiteral(" · asked ") + PG::rel(s.createdAt);
-        if (s.expiresAt)
-            second += QStringLiteral(" · gives up ") + PG::rel(s.expiresAt);
-        MeshRowsModel::Cell when{second, Theme::muted()};
-        when.size = 11;
-        // Both buttons wait while any request runs; the one being decided
-        // shows the spinner in place of its symbol.
-        const bool refusing = busy == QStringLiteral("r") + s.id;
-        const bool approving = busy == QStringLiteral("a") + s.id;
-        MeshRowsModel::Cell refuse{QStringLiteral("Refuse"), busy ? Theme::faint() : Theme::text()};
-        refuse.pressable = m_args.canAct && !busy;
-        MeshRowsModel::Cell approve{QStringLiteral("Approve"), busy ? Theme::faint() : Theme::ok()};
-        approve.pressable = m_args.canAct && !busy;
-        approve.bold = true;
-        if (!m_args.canAct) {
-            refuse.text.clear();
-            approve.text.clear();
-        } else {
-            refuse.pieces = buttonPieces(QStringLiteral("xmark"), refuse.text, refusing, refuse.color, false);
-            approve.pieces = buttonPieces(QStringLiteral("checkmark"), approve.text, approving, approve.color, true);
-            if (refusing || approving)
-                (refusing ? refuse : approve).description = QStringLiteral("Loading");
-        }
-        wrows << MeshRowsModel::Row{who, when, refuse, approve};
+        deciding = deciding || (busy && (*busy == QStringLiteral("r") + s.id || *busy == QStringLiteral("a") + s.id));
     }
-    m_waitingRows->setRows(wrows, wkeys);
+    const bool canAct = m_args.canAct;
+    m_waitingRows->setRows(
+        int(waiting.size()), [waiting, busy, canAct](int i) { return waitingRow(waiting.at(i), busy, canAct); }, wkeys,
+        canAct && deciding);
 
-    QList<MeshRowsModel::Row> prows;
     QStringList pkeys;
-    auto personRow = [&](const PGPerson& p, bool former) {
-        pkeys << (former ? QStringLiteral("former ") : QStringLiteral("member ")) + p.userId;
-        MeshRowsModel::Cell name{PeopleText::rowName(p), Theme::text()};
-        name.size = 12.5;
-        if (p.name && p.email) {
-            // The e-mail under the name, on a line of its own.
-            name.pieces = {textPiece(name.text, PGFont::system(12.5), Theme::text(), 0),
-                           textPiece(*p.email, PGFont::system(11), Theme::faint(), 1)};
-            name.pieces.last().newLine = true;
-            name.description = *p.email;
-        }
-        MeshRowsModel::Cell role = former ? MeshRowsModel::Cell{QStringLiteral("Left the workspace"), Theme::warn()}
-                                          : MeshRowsModel::Cell{Text::capitalized(p.role.value_or(QString())), Theme::muted()};
-        role.size = 11;
-        MeshRowsModel::Cell policy = p.meshUser ? MeshRowsModel::Cell{*p.meshUser + QLatin1Char('@'), Theme::alpha(Theme::text(), 0.85)}
-                                                : MeshRowsModel::Cell{QStringLiteral("Not in the network yet"), Theme::faint()};
-        policy.mono = p.meshUser.has_value();
-        policy.size = 11;
-        QStringList devices;
-        QStringList spokenDevices;
-        QStringList deviceNames;
-        QStringList names; // as written, what Ctrl+C copies
-        QStringList tips;
-        QList<Piece> pieces;
-        bool anySignedIn = false;
-        for (const PGPersonDevice& d : p.devices) {
-            const bool online = d.online.value_or(false);
-            const bool signedIn = d.signedIn.value_or(false);
-            devices << (online ? QStringLiteral("● ") : QStringLiteral("○ ")) + deviceText(d);
-            spokenDevices << deviceText(d) + (online ? QStringLiteral(" online") : QStringLiteral(" offline"));
-            deviceNames << deviceText(d);
-            names << d.name;
-            tips << d.name + QStringLiteral(": ") + deviceTip(d);
-            anySignedIn = anySignedIn || signedIn;
-            // Each device: its dot, its name (faint and struck through once
-            // signed out) and "signed out" after it.
-            pieces << textPiece(QStringLiteral("●"), PGFont::system(8), online ? Theme::ok() : Theme::grey(Theme::Grey::zinc600),
-                                pieces.isEmpty() ? 0 : 8);
-            QFont name = PGFont::system(12);
-            name.setStrikeOut(!signedIn);
-            pieces << textPiece(d.name, name, signedIn ? Theme::alpha(Theme::text(), 0.9) : Theme::faint());
-            if (!signedIn)
-                pieces << textPiece(QStringLiteral("signed out"), PGFont::system(10), Theme::faint());
-        }
-        MeshRowsModel::Cell dev{devices.isEmpty() ? QStringLiteral("No devices") : devices.join(QStringLiteral("   ")),
-                                devices.isEmpty() ? Theme::faint() : Theme::alpha(Theme::text(), 0.9)};
-        dev.pieces = pieces;
-        dev.description = spokenDevices.join(QStringLiteral(", "));
-        // Read without the dots between the names (the description says them).
-        dev.spoken = deviceNames.join(QStringLiteral(", "));
-        if (!names.isEmpty())
-            dev.copy = names.join(QStringLiteral(", "));
-        dev.tip = tips.join(QLatin1Char('\n'));
-        // The "Blocked" chip, or the former member's "Signing out…"; then
-        // what the block has not done yet, in warn, wrapping.
-        QStringList state;
-        QList<Piece> statePieces;
-        QString stateTip;
-        if (p.blocked) {
-            state << QStringLiteral("Blocked");
-            Piece chip = textPiece(state.last(), PGChip::chipFont(false), Theme::bad(), 0);
-            chip.cell.kind = TableCells::Cell::Kind::Tag;
-            statePieces << chip;
-            stateTip = (p.blocked->reason ? *p.blocked->reason + QStringLiteral(" · ") : QString()) + QStringLiteral("since ")
-                       + PG::full(p.blocked->since);
-        } else if (former && anySignedIn) {
-            state << QStringLiteral("Signing out…");
-            statePieces << textPiece(state.last(), PGFont::system(11), Theme::warn(), 0);
-        }
-        const QStringList unfinished = p.unfinished();
-        if (!unfinished.isEmpty()) {
-            state << QStringLiteral("Not finished: ") + unfinished.join(QStringLiteral(", "));
-            Piece warn = textPiece(state.last(), PGFont::system(11), Theme::warn(), 2);
-            warn.newLine = true;
-            warn.cell.lines.first().maxLines = 6; // read whole
-            statePieces << warn;
-        }
-        MeshRowsModel::Cell st{state.join(QStringLiteral(" · ")), p.blocked ? Theme::bad() : Theme::warn()};
-        st.size = 11;
-        st.pieces = statePieces;
-        st.tip = stateTip;
-        MeshRowsModel::Cell more{m_args.canAct ? QStringLiteral("⋯") : QString(), Theme::muted()};
-        more.menu = m_args.canAct;
-        more.tip = m_args.canAct ? QStringLiteral("Actions") : QString();
-        more.spoken = m_args.canAct ? QStringLiteral("Actions for ") + PeopleText::rowName(p) : QString();
-        prows << MeshRowsModel::Row{name, role, policy, dev, st, more};
-    };
+    pkeys.reserve(data->people.size() + data->former.size());
     for (const PGPerson& p : data->people)
-        personRow(p, false);
+        pkeys << QStringLiteral("member ") + p.userId;
     for (const PGPerson& p : data->former)
-        personRow(p, true);
-    m_peopleRows->setRows(prows, pkeys);
+        pkeys << QStringLiteral("former ") + p.userId;
+    const QList<PGPerson> people = data->people;
+    const QList<PGPerson> former = data->former;
+    m_peopleRows->setRows(
+        int(pkeys.size()),
+        [people, former, canAct](int i) {
+            return i < people.size() ? personRow(people.at(i), false, canAct)
+                                     : personRow(former.at(i - people.size()), true, canAct);
+        },
+        pkeys);
     m_noOne->setVisible(data->people.isEmpty());
     QStringList unlinked;
     for (const PGPeople::Unlinked& u : data->unlinked)

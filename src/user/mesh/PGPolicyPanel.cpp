@@ -289,17 +289,17 @@ void PGPolicyPanel::render()
     const bool isoBad = live->isolation && !live->isolation->ok;
     m_isolation->setVisible(isoBad);
     if (isoBad) {
-        QList<MeshRowsModel::Row> rows;
-        for (const PGIsolation::P& p : live->isolation->problems.value_or(QList<PGIsolation::P>{})) {
+        const QList<PGIsolation::P> problems = live->isolation->problems.value_or(QList<PGIsolation::P>{});
+        m_isolationRows->setRows(int(problems.size()), [problems](int i) {
+            const PGIsolation::P& p = problems.at(i);
             MeshRowsModel::Cell c{p.message + (p.line ? QStringLiteral(" (line ") + QString::number(*p.line) + QLatin1Char(')')
                                                       : QString()),
                                   Theme::alpha(Theme::bad(), p.line ? 0.85 : 0.5)};
             c.size = 11;
             c.pressable = p.line.has_value();
-            rows << MeshRowsModel::Row{c};
-        }
-        m_isolationRows->setRows(rows);
-        m_isolationRows->setVisible(!rows.isEmpty());
+            return MeshRowsModel::Row{c};
+        });
+        m_isolationRows->setVisible(!problems.isEmpty());
     }
     // Skipped tests.
     const qsizetype skipped = live->skippedTests ? live->skippedTests->size() : 0;
@@ -377,21 +377,27 @@ void PGPolicyPanel::render()
         tag.pressable = line.has_value();
         return MeshRowsModel::Row{msg, tag};
     };
-    QList<MeshRowsModel::Row> rows;
-    for (const PGMeshProblem& p : problems)
-        rows << resultRow(QStringLiteral("exclamationmark.circle"), Theme::bad(), p.message, p.line, p.column);
-    for (const PGMeshTest& t : tests)
-        rows << resultRow(QStringLiteral("exclamationmark.triangle"), Theme::warn(), PolicyText::testRow(t), t.line,
-                          std::nullopt);
-    m_resultRows->setRows(rows);
+    // The problems, then the tests; each row made as it comes into view.
+    m_resultRows->setRows(int(problems.size() + tests.size()), [problems, tests, resultRow](int i) {
+        if (i < problems.size()) {
+            const PGMeshProblem& p = problems.at(i);
+            return resultRow(QStringLiteral("exclamationmark.circle"), Theme::bad(), p.message, p.line, p.column);
+        }
+        const PGMeshTest& t = tests.at(i - problems.size());
+        return resultRow(QStringLiteral("exclamationmark.triangle"), Theme::warn(), PolicyText::testRow(t), t.line,
+                         std::nullopt);
+    });
 
     // History.
     const auto& versions = m_model->versions();
     m_history->setSub(PolicyText::count(versions.size(), QStringLiteral("version"), QStringLiteral("versions")));
     m_noVersions->setVisible(versions.isEmpty());
-    QList<MeshRowsModel::Row> hist;
-    for (const PGPolicyVersion& ver : versions) {
-        const PolicyText::HistoryLines lines = PolicyText::historyLines(ver, live->version);
+    // Each version's row made as it comes into view.
+    const QList<PGPolicyVersion> shownVersions = versions;
+    const qint64 liveVersion = live->version;
+    m_historyRows->setRows(int(shownVersions.size()), [shownVersions, liveVersion](int i) {
+        const PGPolicyVersion& ver = shownVersions.at(i);
+        const PolicyText::HistoryLines lines = PolicyText::historyLines(ver, liveVersion);
         // The first line: the number, "Live", the source chip and the time
         // at the end; then the message, cut to one line; then the skipped
         // tests. Each in its own colour.
@@ -429,9 +435,8 @@ void PGPolicyPanel::render()
         row.pieces = pieces;
         row.tip = PG::full(ver.createdAt);
         row.pressable = true;
-        hist << MeshRowsModel::Row{row};
-    }
-    m_historyRows->setRows(hist);
+        return MeshRowsModel::Row{row};
+    });
     m_historyRows->setVisible(!versions.isEmpty());
     renderSheets();
 }

@@ -166,18 +166,19 @@ void PGRuleSheet::render()
 {
     const bool busy = m_model->busy().has_value();
     m_templatesBox->setVisible(!m_model->templates().isEmpty());
-    QList<MeshRowsModel::Row> rows;
-    for (const PGRuleTemplate& t : m_model->templates()) {
-        MeshRowsModel::Cell title{t.title, Theme::text()};
-        title.pressable = true;
-        MeshRowsModel::Cell desc{t.description.value_or(QString()), Theme::muted()};
-        desc.size = 11;
-        desc.tip = t.description.value_or(QString());
-        desc.pressable = true;
-        rows << MeshRowsModel::Row{title, desc};
-    }
-    if (rows.size() != m_templates->rows()->rowCount())
-        m_templates->setRows(rows);
+    // Each template's row made as it comes into view.
+    const QList<PGRuleTemplate> templates = m_model->templates();
+    if (templates.size() != m_templates->rows()->rowCount())
+        m_templates->setRows(int(templates.size()), [templates](int i) {
+            const PGRuleTemplate& t = templates.at(i);
+            MeshRowsModel::Cell title{t.title, Theme::text()};
+            title.pressable = true;
+            MeshRowsModel::Cell desc{t.description.value_or(QString()), Theme::muted()};
+            desc.size = 11;
+            desc.tip = t.description.value_or(QString());
+            desc.pressable = true;
+            return MeshRowsModel::Row{title, desc};
+        });
     m_who->render(m_model->whoOptions(), m_model->src(), busy);
     m_reach->render(m_model->reachOptions(), m_model->dst(), busy);
     m_mode->setValue(portValue(m_model->mode()));
