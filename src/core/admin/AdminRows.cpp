@@ -86,6 +86,8 @@ void letGo(QList<Row>&& rows)
 
 } // namespace
 
+Rows::~Rows() { letGo(std::move(m_rows)); }
+
 void Rows::setRows(QList<Row> rows)
 {
     const int columns = columnsOf(rows);

@@ -83,6 +83,7 @@ class Rows : public KeptRowsModel<QAbstractTableModel> {
     Q_OBJECT
 public:
     explicit Rows(QObject* parent = nullptr);
+    ~Rows() override; // a long list is freed on a worker thread
 
     // Replaces the rows. The rows whose keys are gone are removed, the new
     // ones inserted at their places and only the kept rows that differ
