@@ -822,6 +822,88 @@ private slots:
         QCOMPARE(label->selectedText(), QStringLiteral("reports"));
     }
 
+    // A pane whose reply holds a long list writes that list's rows on a
+    // worker thread: the reply is read and the window answers before the
+    // rows exist, the table then holds every row in the server's order, and
+    // a later short reply shown meanwhile is not replaced by the long one.
+    void longListRowsAside_data()
+    {
+        QTest::addColumn<int>("pane");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("list");  // the reply's field holding the list
+        QTest::addColumn<QString>("entry"); // the field each entry is named by
+        QTest::addColumn<QString>("title"); // the card showing the list
+        QTest::newRow("health processes") << int(AdminPane::health) << "/api/admin/health" << "pm2" << "name"
+                                          << "Processes";
+        QTest::newRow("operations restarting") << int(AdminPane::operations) << "/api/admin/ops/operations" << "restarting"
+                                               << "container" << "Restarting containers";
+        QTest::newRow("security admins") << int(AdminPane::security) << "/api/admin/ops/security" << "admins" << "id"
+                                         << "Admins";
+        QTest::newRow("status incidents") << int(AdminPane::status) << "/api/admin/status/incidents" << "incidents" << "id"
+                                          << "Incidents";
+    }
+
+    void longListRowsAside()
+    {
+        QFETCH(int, pane);
+        QFETCH(QString, path);
+        QFETCH(QString, list);
+        QFETCH(QString, entry);
+        QFETCH(QString, title);
+        SignedIn s(true);
+        QVERIFY(s.ready());
+        // Short enough entries that the reply itself is read at once.
+        const auto reply = [&](int count) {
+            QJsonArray entries;
+            for (int i = 0; i < count; ++i)
+                entries.append(QJsonObject{{entry, QStringLiteral("e%1").arg(i)}, {"id", QStringLiteral("e%1").arg(i)}});
+            return lp::Reply::json(QJsonObject{{list, entries}});
+        };
+        const auto table = [&](QWidget* view) -> AdminTable* {
+            for (AdminTable* t : view->findChildren<AdminTable*>())
+                if (t->accessibleName() == title)
+                    return t;
+            return nullptr;
+        };
+        const int count = int(AdminLists::AsideRows) + 200;
+        s.server().script("GET", path, reply(count), 1);
+        // Not shown: painting a large window takes the pool's threads too.
+        AdminDetail detail(s.session.get(), &s.nav);
+        QWidget* view = nullptr;
+        {
+            PoolHold pool;
+            s.nav.setAdminPane(AdminPane(pane));
+            view = detail.paneView();
+            QVERIFY(waitUntil([&] { return settled(view); }));
+            QCoreApplication::processEvents();
+            QVERIFY(!table(view)); // its rows wait for the pool
+        }
+        QVERIFY(waitUntil([&] { return table(view) && table(view)->rows()->rowCount() == count; }));
+        QCOMPARE(table(view)->rows()->row(0).key, QStringLiteral("e0"));
+        QCOMPARE(table(view)->rows()->row(count - 1).key, QStringLiteral("e%1").arg(count - 1));
+
+        // A long reply whose rows are still being written when a short one
+        // is shown: the short one stays.
+        Screen* screen = view->findChild<Screen*>();
+        QVERIFY(screen);
+        {
+            PoolHold pool;
+            s.server().script("GET", path, reply(count - 1), 1);
+            emit screen->refreshRequested();
+            QVERIFY(waitUntil([&] { return settled(view); }));
+            QCoreApplication::processEvents();
+            QCOMPARE(table(view)->rows()->rowCount(), count);
+            s.server().script("GET", path, reply(1), 1);
+            emit screen->refreshRequested();
+            QVERIFY(waitUntil([&] { return settled(view) && table(view) && table(view)->rows()->rowCount() == 1; }));
+        }
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(5000));
+        QCoreApplication::processEvents();
+        QVERIFY(table(view));
+        QCOMPARE(table(view)->rows()->rowCount(), 1);
+        QCOMPARE(table(view)->rows()->row(0).key, QStringLiteral("e0"));
+    }
+
     void sameSearchKeepsTheList()
     {
         SignedIn s(true);
