@@ -601,7 +601,7 @@ private slots:
             // Slices run one per turn of the event loop; the height settles.
             for (int turn = 0; turn < 100 && t.rowHeightPx() != before; ++turn) {
                 before = t.rowHeightPx();
-                for (int i = 0; i < 20; ++i)
+                for (int i = 0; i < 60; ++i)
                     QCoreApplication::processEvents();
             }
             return t.rowHeightPx();
@@ -902,6 +902,48 @@ private slots:
         QVERIFY(table(view));
         QCOMPARE(table(view)->rows()->rowCount(), 1);
         QCOMPARE(table(view)->rows()->row(0).key, QStringLiteral("e0"));
+    }
+
+    // A reload that drops rows scattered through a long list (every third
+    // row gone) is one reset, not a removal per run, and the table keeps
+    // its current row and its scroll position over it.
+    void scatteredReloadIsOneReset()
+    {
+        const auto rows = [](int count, int dropEvery) {
+            QList<Admin::Row> out;
+            for (int i = 0; i < count; ++i)
+                if (dropEvery == 0 || i % dropEvery != 1)
+                    out << Admin::Row{{Admin::text(QStringLiteral("Row %1").arg(i))}, QStringLiteral("k%1").arg(i), {}, false};
+            return out;
+        };
+        AdminTable table;
+        table.setMaxVisibleRows(10);
+        table.resize(400, 400);
+        table.show();
+        table.setRows(rows(3000, 0));
+        QCoreApplication::processEvents();
+        table.setCurrentIndex(table.rows()->index(2400, 0));
+        table.verticalScrollBar()->setValue(table.rowHeightPx() * 1500);
+        const int scrolled = table.verticalScrollBar()->value();
+        QVERIFY(scrolled > 0);
+        QSignalSpy removed(table.rows(), &QAbstractItemModel::rowsRemoved);
+        QSignalSpy resets(table.rows(), &QAbstractItemModel::modelReset);
+
+        table.setRows(rows(3000, 3));
+        QCOMPARE(table.rows()->rowCount(), 2000);
+        QCOMPARE(removed.count(), 0);
+        QCOMPARE(resets.count(), 1);
+        QCOMPARE(table.rows()->row(table.currentIndex().row()).key, QStringLiteral("k2400"));
+        QCOMPARE(table.verticalScrollBar()->value(), scrolled);
+
+        // A few runs still change in place.
+        QList<Admin::Row> few = table.rows()->rows();
+        few.remove(100);
+        few.remove(10);
+        table.setRows(few);
+        QCOMPARE(removed.count(), 2);
+        QCOMPARE(resets.count(), 1);
+        QCOMPARE(table.rows()->row(table.currentIndex().row()).key, QStringLiteral("k2400"));
     }
 
     void sameSearchKeepsTheList()
