@@ -90,7 +90,7 @@ void CustomerDetail::rebuild()
 {
     if (m_shown)
         m_screen->setContent(content(*m_shown));
-    else if (m_c->loading)
+    else if (m_c->loading || m_c->data) // a record whose rows are still being built
         m_screen->setContent(AdminKit::spinnerBlock());
     else
         m_screen->setContent(nullptr);

@@ -198,7 +198,8 @@ void HealthView::rebuild()
 {
     m_chart = nullptr;
     if (!m_shown) {
-        m_screen->setContent(m_health->loading ? AdminKit::spinnerBlock() : nullptr);
+        // A record whose rows are still being built shows the spinner too.
+        m_screen->setContent(m_health->loading || m_health->data ? AdminKit::spinnerBlock() : nullptr);
         return;
     }
     const Health& h = m_shown->record;

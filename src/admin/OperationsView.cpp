@@ -80,7 +80,8 @@ void OperationsView::rebuild()
     m_inError = nullptr;
     m_failed = nullptr;
     if (!m_shown) {
-        m_screen->setContent(m_ops->loading ? AdminKit::spinnerBlock() : nullptr);
+        // A record whose rows are still being built shows the spinner too.
+        m_screen->setContent(m_ops->loading || m_ops->data ? AdminKit::spinnerBlock() : nullptr);
         return;
     }
     const Operations& o = m_shown->record;

@@ -77,7 +77,8 @@ void OverviewView::rebuild()
 {
     if (!m_shown) {
         m_users = nullptr;
-        m_screen->setContent(m_overview->loading ? AdminKit::spinnerBlock() : nullptr);
+        // A record whose rows are still being built shows the spinner too.
+        m_screen->setContent(m_overview->loading || m_overview->data ? AdminKit::spinnerBlock() : nullptr);
         return;
     }
     const Overview& o = m_shown->record;

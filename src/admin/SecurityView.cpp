@@ -66,7 +66,8 @@ void SecurityView::prepare()
 void SecurityView::rebuild()
 {
     if (!m_shown) {
-        m_screen->setContent(m_sec->loading ? AdminKit::spinnerBlock() : nullptr);
+        // A record whose rows are still being built shows the spinner too.
+        m_screen->setContent(m_sec->loading || m_sec->data ? AdminKit::spinnerBlock() : nullptr);
         return;
     }
     const Security& s = m_shown->record;

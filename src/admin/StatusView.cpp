@@ -55,8 +55,10 @@ void StatusView::prepareIncidents()
 {
     const QList<StatusIncidents::Incident> incidents =
         m_incidents->data && m_incidents->data->incidents ? *m_incidents->data->incidents : QList<StatusIncidents::Incident>{};
-    AdminLists::build(this, &m_incidentBuilds, AdminLists::anyLong(incidents),
-                      [incidents] { return AdminLists::incidents(incidents); }, [this](QList<Admin::Row> rows) {
+    m_pending = AdminLists::anyLong(incidents);
+    AdminLists::build(this, &m_incidentBuilds, m_pending, [incidents] { return AdminLists::incidents(incidents); },
+                      [this](QList<Admin::Row> rows) {
+                          m_pending = false;
                           API::dropAside(std::exchange(m_incidentRows, std::move(rows)));
                           rebuild();
                       });
@@ -75,6 +77,8 @@ void StatusView::prepareResources()
 
 void StatusView::rebuild()
 {
+    if (m_pending)
+        return;
     auto* box = new QWidget;
     auto* col = new QVBoxLayout(box);
     col->setContentsMargins(0, 0, 0, 0);

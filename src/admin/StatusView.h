@@ -46,4 +46,5 @@ private:
     QList<Admin::Row> m_incidentRows, m_resourceRows;
     quint64 m_incidentBuilds = 0;
     quint64 m_resourceBuilds = 0;
+    bool m_pending = false; // a long list's rows are being built: what is shown stays until they are
 };

@@ -877,6 +877,8 @@ private slots:
             QVERIFY(waitUntil([&] { return settled(view); }));
             QCoreApplication::processEvents();
             QVERIFY(!table(view)); // its rows wait for the pool
+            if (pane != int(AdminPane::status)) // the status pane keeps what it showed
+                QVERIFY(view->findChild<QWidget*>(QStringLiteral("adminProgress")));
         }
         QVERIFY(waitUntil([&] { return table(view) && table(view)->rows()->rowCount() == count; }));
         QCOMPARE(table(view)->rows()->row(0).key, QStringLiteral("e0"));
