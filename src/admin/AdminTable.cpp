@@ -6,7 +6,9 @@
 #include <QHeaderView>
 #include "kit/controls/Label.h"
 #include <QMouseEvent>
+#include <QItemSelectionModel>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 
 #include <algorithm>
 
@@ -15,7 +17,7 @@ namespace {
 // out without measuring every row.
 constexpr int MeasuredRows = 200;
 // Row heights are measured this many rows per turn of the event loop.
-constexpr int RowsPerSlice = 500;
+constexpr int RowsPerSlice = 100;
 } // namespace
 
 AdminTable::AdminTable(QWidget* parent) : ActionTable(parent), m_rows(new Admin::Rows(this))
@@ -157,13 +159,26 @@ void AdminTable::scrollContentsBy(int dx, int dy)
 void AdminTable::setRows(QList<Admin::Row> rows)
 {
     hideSelectable();
-    m_rows->setRows(std::move(rows));
+    const QModelIndex current = currentIndex();
+    const std::optional<QString> currentKey =
+        current.isValid() && current.row() < m_rows->rowCount() ? std::optional<QString>(m_rows->row(current.row()).key)
+                                                                : std::nullopt;
+    const int scroll = verticalScrollBar()->value();
+    const bool keptThroughReset = m_rows->setRows(std::move(rows));
     m_wraps = false;
     m_ceiling = 0;
     for (const Admin::Row& r : m_rows->rows())
         take(r);
     layoutColumns();
     fitRowHeight();
+    if (keptThroughReset) {
+        // The current row and the scroll position stay as a reload in place leaves them.
+        const int row = currentKey ? m_rows->rowOf(*currentKey) : -1;
+        if (row >= 0)
+            selectionModel()->setCurrentIndex(m_rows->index(row, current.column()), QItemSelectionModel::NoUpdate);
+        updateGeometries();
+        verticalScrollBar()->setValue(scroll);
+    }
 }
 
 void AdminTable::setRow(int r, Admin::Row row)

@@ -21,10 +21,10 @@ BackupsView::BackupsView(Session* session, QWidget* parent)
     col->addWidget(m_screen);
     m_screen->setSubtitle(QStringLiteral("Customer database backups and the platform's own Keelbox jobs"));
     connect(m_screen, &Screen::refreshRequested, this, &BackupsView::load);
-    for (LoaderBase* l : {static_cast<LoaderBase*>(m_backups), static_cast<LoaderBase*>(m_keelbox)}) {
+    for (LoaderBase* l : {static_cast<LoaderBase*>(m_backups), static_cast<LoaderBase*>(m_keelbox)})
         connect(l, &LoaderBase::changed, this, &BackupsView::showState);
-        connect(l, &LoaderBase::dataChanged, this, &BackupsView::rebuild);
-    }
+    connect(m_keelbox, &LoaderBase::dataChanged, this, &BackupsView::prepareJobs);
+    connect(m_backups, &LoaderBase::dataChanged, this, &BackupsView::prepareBackups);
     showState();
     rebuild();
     load();
@@ -51,27 +51,55 @@ void BackupsView::showState()
     m_screen->setLoadedAt(m_backups->loadedAt);
 }
 
+void BackupsView::prepareJobs()
+{
+    if (!m_keelbox->data)
+        return;
+    const Keelbox k = *m_keelbox->data;
+    const QList<Keelbox::Job> jobs = k.jobs.value_or(QList<Keelbox::Job>{});
+    AdminLists::build(this, &m_jobBuilds, AdminLists::anyLong(jobs), [k, jobs] { return ShownJobs{k, AdminLists::jobs(jobs)}; },
+                      [this](ShownJobs shown) {
+                          std::optional<ShownJobs> before = std::exchange(m_jobs, std::move(shown));
+                          rebuild();
+                          if (before)
+                              API::dropAside(std::move(before)); // the last hold of a long list's records
+                      });
+}
+
+void BackupsView::prepareBackups()
+{
+    if (!m_backups->data)
+        return;
+    const Backups b = *m_backups->data;
+    const QList<Backups::Item> items = b.backups.value_or(QList<Backups::Item>{});
+    AdminLists::build(this, &m_backupBuilds, AdminLists::anyLong(items),
+                      [b, items] { return ShownBackups{b, AdminLists::backups(items)}; }, [this](ShownBackups shown) {
+                          std::optional<ShownBackups> before = std::exchange(m_shownBackups, std::move(shown));
+                          rebuild();
+                          if (before)
+                              API::dropAside(std::move(before)); // the last hold of a long list's records
+                      });
+}
+
 void BackupsView::rebuild()
 {
     auto* box = new QWidget;
     auto* col = new QVBoxLayout(box);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(14);
-    if (m_keelbox->data) {
-        const Keelbox& k = *m_keelbox->data;
-        Card* card = AdminKit::listCard(QStringLiteral("Keelbox"), AdminLists::jobs(k.jobs.value_or(QList<Keelbox::Job>{})),
-                                        std::nullopt, nullptr, 0, box);
+    if (m_jobs) {
+        const Keelbox& k = m_jobs->record;
+        Card* card = AdminKit::listCard(QStringLiteral("Keelbox"), m_jobs->rows, std::nullopt, nullptr, 0, box);
         card->setObjectName(QStringLiteral("keelboxCard"));
         card->setAccessory(k.timersOn == true ? new Pill(QStringLiteral("timers on"), Theme::ok())
                                               : new Pill(QStringLiteral("timers off"), Theme::bad()));
         col->addWidget(card);
     }
-    if (m_backups->data) {
-        const Backups& b = *m_backups->data;
+    if (m_shownBackups) {
+        const Backups& b = m_shownBackups->record;
         col->addWidget(AdminKit::tiles(AdminFigures::backupTiles(b), 4, box));
-        col->addWidget(AdminKit::listCard(QStringLiteral("Latest backups"),
-                                          AdminLists::backups(b.backups.value_or(QList<Backups::Item>{})),
-                                          QStringLiteral("No backups"), nullptr, 20, box));
+        col->addWidget(AdminKit::listCard(QStringLiteral("Latest backups"), m_shownBackups->rows, QStringLiteral("No backups"),
+                                          nullptr, 20, box));
     }
     m_screen->setContent(box);
 }

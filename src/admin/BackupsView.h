@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Loader.h"
+#include "core/admin/AdminRows.h"
 #include "core/records/admin/Backups.h"
 
 #include <QPointer>
@@ -22,12 +23,29 @@ public:
 
     void load();
 
+    // Each record shown with the rows of its list, built from it together.
+    struct ShownJobs {
+        Keelbox record;
+        QList<Admin::Row> rows;
+    };
+    struct ShownBackups {
+        Backups record;
+        QList<Admin::Row> rows;
+    };
+
 private:
     void showState();
+    // Build the rows of each loader's latest record (aside when long), then show them.
+    void prepareJobs();
+    void prepareBackups();
     void rebuild();
 
     QPointer<Session> m_session;
     Loader<Backups>* m_backups;
     Loader<Keelbox>* m_keelbox;
     Screen* m_screen;
+    std::optional<ShownJobs> m_jobs;
+    std::optional<ShownBackups> m_shownBackups;
+    quint64 m_jobBuilds = 0;
+    quint64 m_backupBuilds = 0;
 };

@@ -28,9 +28,9 @@ CustomerDetail::CustomerDetail(Session* session, const QString& userId, QWidget*
     col->addWidget(m_screen);
     connect(m_screen, &Screen::refreshRequested, this, &CustomerDetail::load);
     connect(m_c, &LoaderBase::changed, this, &CustomerDetail::showState);
-    connect(m_c, &LoaderBase::dataChanged, this, &CustomerDetail::rebuild);
+    connect(m_c, &LoaderBase::dataChanged, this, &CustomerDetail::prepare);
     connect(m_c, &LoaderBase::loadingChanged, this, [this] {
-        if (!m_c->data)
+        if (!m_shown)
             rebuild();
     });
     showState();
@@ -55,19 +55,50 @@ void CustomerDetail::showState()
     m_screen->setLoadedAt(m_c->loadedAt);
 }
 
+CustomerDetail::Shown CustomerDetail::shownOf(const Customer& c)
+{
+    using namespace AdminLists;
+    const QList<Customer::Usage::K> byKind = c.usage && c.usage->byKind ? *c.usage->byKind : QList<Customer::Usage::K>{};
+    const QList<Customer::Tx> txs = c.wallet && c.wallet->transactions ? *c.wallet->transactions : QList<Customer::Tx>{};
+    return Shown{c,
+                 workspaces(c.workspaces.value_or(QList<Customer::Workspace>{})),
+                 services(c.services.value_or(QList<Customer::Service>{})),
+                 databases(c.databases.value_or(QList<Customer::Database>{})),
+                 usage(byKind),
+                 transactions(txs),
+                 activity(c.activity.value_or(QList<Customer::Activity>{}))};
+}
+
+void CustomerDetail::prepare()
+{
+    if (!m_c->data)
+        return;
+    const Customer c = *m_c->data;
+    const bool aside = AdminLists::anyLong(c.workspaces.value_or(QList<Customer::Workspace>{}),
+                                           c.services.value_or(QList<Customer::Service>{}),
+                                           c.databases.value_or(QList<Customer::Database>{}),
+                                           c.usage && c.usage->byKind ? *c.usage->byKind : QList<Customer::Usage::K>{});
+    AdminLists::build(this, &m_builds, aside, [c] { return shownOf(c); }, [this](Shown shown) {
+        std::optional<Shown> before = std::exchange(m_shown, std::move(shown));
+        rebuild();
+        if (before)
+            API::dropAside(std::move(before)); // the last hold of a long list's records
+    });
+}
+
 void CustomerDetail::rebuild()
 {
-    if (m_c->data)
-        m_screen->setContent(content(*m_c->data));
-    else if (m_c->loading)
+    if (m_shown)
+        m_screen->setContent(content(*m_shown));
+    else if (m_c->loading || m_c->data) // a record whose rows are still being built
         m_screen->setContent(AdminKit::spinnerBlock());
     else
         m_screen->setContent(nullptr);
 }
 
-QWidget* CustomerDetail::content(const Customer& c)
+QWidget* CustomerDetail::content(const Shown& shown)
 {
-    using namespace AdminLists;
+    const Customer& c = shown.record;
     auto* box = new QWidget;
     auto* col = new QVBoxLayout(box);
     col->setContentsMargins(0, 0, 0, 0);
@@ -108,15 +139,11 @@ QWidget* CustomerDetail::content(const Customer& c)
     col->addWidget(AdminKit::tiles(AdminFigures::customerTiles(c), 3, box));
 
     const QString none = QStringLiteral("None");
-    col->addWidget(AdminKit::listCard(QStringLiteral("Workspaces"), workspaces(c.workspaces.value_or(QList<Customer::Workspace>{})), none));
-    col->addWidget(AdminKit::pair(
-        AdminKit::listCard(QStringLiteral("Services"), services(c.services.value_or(QList<Customer::Service>{})), none),
-        AdminKit::listCard(QStringLiteral("Databases"), databases(c.databases.value_or(QList<Customer::Database>{})), none)));
-    const QList<Customer::Usage::K> byKind = c.usage && c.usage->byKind ? *c.usage->byKind : QList<Customer::Usage::K>{};
-    const QList<Customer::Tx> txs = c.wallet && c.wallet->transactions ? *c.wallet->transactions : QList<Customer::Tx>{};
-    col->addWidget(AdminKit::pair(AdminKit::listCard(QStringLiteral("Usage by kind"), usage(byKind), QStringLiteral("No usage")),
-                                  AdminKit::listCard(QStringLiteral("Wallet transactions"), transactions(txs), none)));
-    col->addWidget(AdminKit::listCard(QStringLiteral("Recent activity"),
-                                      activity(c.activity.value_or(QList<Customer::Activity>{})), none));
+    col->addWidget(AdminKit::listCard(QStringLiteral("Workspaces"), shown.workspaces, none));
+    col->addWidget(AdminKit::pair(AdminKit::listCard(QStringLiteral("Services"), shown.services, none),
+                                  AdminKit::listCard(QStringLiteral("Databases"), shown.databases, none)));
+    col->addWidget(AdminKit::pair(AdminKit::listCard(QStringLiteral("Usage by kind"), shown.usage, QStringLiteral("No usage")),
+                                  AdminKit::listCard(QStringLiteral("Wallet transactions"), shown.transactions, none)));
+    col->addWidget(AdminKit::listCard(QStringLiteral("Recent activity"), shown.activity, none));
     return box;
 }

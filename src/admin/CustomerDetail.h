@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Loader.h"
+#include "core/admin/AdminRows.h"
 #include "core/records/admin/Customer.h"
 
 #include <QPointer>
@@ -26,13 +27,25 @@ public:
     // Opens the customer on the web application's admin page.
     void openOnWeb() const;
 
+    // The record shown and the rows of its lists, built from it together.
+    struct Shown {
+        Customer record;
+        QList<Admin::Row> workspaces, services, databases, usage, transactions, activity;
+    };
+    static Shown shownOf(const Customer& c);
+
 private:
     void showState();
+    // Builds the rows of the latest record (aside when its lists are long),
+    // then shows them.
+    void prepare();
     void rebuild();
-    QWidget* content(const Customer& c);
+    QWidget* content(const Shown& shown);
 
     QPointer<Session> m_session;
     QString m_userId;
     Loader<Customer>* m_c;
     Screen* m_screen;
+    std::optional<Shown> m_shown;
+    quint64 m_builds = 0;
 };

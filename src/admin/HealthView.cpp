@@ -78,10 +78,10 @@ HealthView::HealthView(Session* session, QWidget* parent)
     m_screen->setSubtitle(QStringLiteral("Host, Docker, Postgres, processes and nodes"));
     connect(m_screen, &Screen::refreshRequested, this, &HealthView::load);
     connect(m_health, &LoaderBase::changed, this, &HealthView::showState);
-    connect(m_health, &LoaderBase::dataChanged, this, &HealthView::rebuild);
+    connect(m_health, &LoaderBase::dataChanged, this, &HealthView::prepare);
     connect(m_history, &LoaderBase::dataChanged, this, &HealthView::rebuild);
     connect(m_health, &LoaderBase::loadingChanged, this, [this] {
-        if (!m_health->data)
+        if (!m_shown)
             rebuild();
     });
     showState();
@@ -163,14 +163,46 @@ LinePlot* HealthView::diskPlot(const QList<HealthHistory::Point>& points, QWidge
     return plot;
 }
 
+HealthView::Shown HealthView::shownOf(const Health& h)
+{
+    Shown s{h, {}, {}, {}, {}, {}};
+    if (h.docker)
+        s.docker = AdminLists::docker(*h.docker);
+    if (h.postgres)
+        s.tables = AdminLists::tables(h.postgres->topTables.value_or(QList<Health::Table>{}));
+    s.processes = AdminLists::processes(h.pm2.value_or(QList<Health::PM2>{}));
+    if (h.nodes)
+        s.nodes = AdminLists::nodes(*h.nodes);
+    if (h.docker && h.docker->top10Volumes)
+        s.volumes = AdminLists::volumes(*h.docker->top10Volumes);
+    return s;
+}
+
+void HealthView::prepare()
+{
+    if (!m_health->data)
+        return;
+    const Health h = *m_health->data;
+    const bool aside = AdminLists::anyLong(h.pm2.value_or(QList<Health::PM2>{}), h.nodes.value_or(QList<Health::Node>{}),
+                                           h.docker && h.docker->top10Volumes ? *h.docker->top10Volumes
+                                                                              : QList<Health::Volume>{});
+    AdminLists::build(this, &m_builds, aside, [h] { return shownOf(h); }, [this](Shown shown) {
+        std::optional<Shown> before = std::exchange(m_shown, std::move(shown));
+        rebuild();
+        if (before)
+            API::dropAside(std::move(before)); // the last hold of a long list's records
+    });
+}
+
 void HealthView::rebuild()
 {
     m_chart = nullptr;
-    if (!m_health->data) {
-        m_screen->setContent(m_health->loading ? AdminKit::spinnerBlock() : nullptr);
+    if (!m_shown) {
+        // A record whose rows are still being built shows the spinner too.
+        m_screen->setContent(m_health->loading || m_health->data ? AdminKit::spinnerBlock() : nullptr);
         return;
     }
-    const Health& h = *m_health->data;
+    const Health& h = m_shown->record;
     auto* box = new QWidget;
     auto* col = new QVBoxLayout(box);
     col->setContentsMargins(0, 0, 0, 0);
@@ -198,10 +230,8 @@ void HealthView::rebuild()
     }
 
     // 3. Docker and Postgres.
-    QWidget* docker = h.docker ? AdminKit::listCard(QStringLiteral("Docker"), AdminLists::docker(*h.docker), std::nullopt) : nullptr;
-    QWidget* pg = h.postgres ? AdminKit::listCard(AdminFigures::postgresTitle(*h.postgres),
-                                                  AdminLists::tables(h.postgres->topTables.value_or(QList<Health::Table>{})),
-                                                  std::nullopt)
+    QWidget* docker = h.docker ? AdminKit::listCard(QStringLiteral("Docker"), m_shown->docker, std::nullopt) : nullptr;
+    QWidget* pg = h.postgres ? AdminKit::listCard(AdminFigures::postgresTitle(*h.postgres), m_shown->tables, std::nullopt)
                              : nullptr;
     if (docker && pg)
         col->addWidget(AdminKit::pair(docker, pg, 0, box));
@@ -209,17 +239,15 @@ void HealthView::rebuild()
         col->addWidget(AdminKit::pair(docker ? docker : pg, new QWidget, 0, box));
 
     // 4. Processes with the error log.
-    Card* processes = AdminKit::listCard(QStringLiteral("Processes"), AdminLists::processes(h.pm2.value_or(QList<Health::PM2>{})),
-                                         std::nullopt);
+    Card* processes = AdminKit::listCard(QStringLiteral("Processes"), m_shown->processes, std::nullopt);
     if (h.pm2Errors && h.pm2Errors->lines && !h.pm2Errors->lines->isEmpty())
         processes->addContent(errorLog(*h.pm2Errors->lines, &m_errorLogOpen, processes));
     col->addWidget(processes);
 
     // 5. Nodes; 6. the largest volumes.
     if (h.nodes && !h.nodes->isEmpty())
-        col->addWidget(AdminKit::listCard(QStringLiteral("Nodes"), AdminLists::nodes(*h.nodes), std::nullopt));
+        col->addWidget(AdminKit::listCard(QStringLiteral("Nodes"), m_shown->nodes, std::nullopt));
     if (h.docker && h.docker->top10Volumes && !h.docker->top10Volumes->isEmpty())
-        col->addWidget(AdminKit::listCard(QStringLiteral("Largest volumes"), AdminLists::volumes(*h.docker->top10Volumes),
-                                          std::nullopt));
+        col->addWidget(AdminKit::listCard(QStringLiteral("Largest volumes"), m_shown->volumes, std::nullopt));
     m_screen->setContent(box);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Loader.h"
+#include "core/admin/AdminRows.h"
 #include "kit/charts/LinePlot.h"
 #include "core/records/admin/Health.h"
 
@@ -31,8 +32,18 @@ public:
     // The disk chart's plot for the samples of the history.
     static LinePlot* diskPlot(const QList<HealthHistory::Point>& points, QWidget* parent = nullptr);
 
+    // The record shown and the rows of its lists, built from it together.
+    struct Shown {
+        Health record;
+        QList<Admin::Row> docker, tables, processes, nodes, volumes;
+    };
+    static Shown shownOf(const Health& h);
+
 private:
     void showState();
+    // Builds the rows of the latest record (aside when its lists are long),
+    // then shows them.
+    void prepare();
     void rebuild();
 
     QPointer<Session> m_session;
@@ -42,4 +53,6 @@ private:
     QPointer<LinePlot> m_chart;
     // The error log's disclosure, kept across the rebuilds of a refresh.
     bool m_errorLogOpen = false;
+    std::optional<Shown> m_shown;
+    quint64 m_builds = 0;
 };

@@ -23,9 +23,9 @@ OperationsView::OperationsView(Session* session, AdminKit::OpenCustomer openCust
     m_screen->setSubtitle(QStringLiteral("Deploys, failing and restarting services"));
     connect(m_screen, &Screen::refreshRequested, this, &OperationsView::load);
     connect(m_ops, &LoaderBase::changed, this, &OperationsView::showState);
-    connect(m_ops, &LoaderBase::dataChanged, this, &OperationsView::rebuild);
+    connect(m_ops, &LoaderBase::dataChanged, this, &OperationsView::prepare);
     connect(m_ops, &LoaderBase::loadingChanged, this, [this] {
-        if (!m_ops->data)
+        if (!m_shown)
             rebuild();
     });
     showState();
@@ -46,16 +46,45 @@ void OperationsView::showState()
     m_screen->setLoadedAt(m_ops->loadedAt);
 }
 
+OperationsView::Shown OperationsView::shownOf(const Operations& o)
+{
+    Shown s{o, {}, {}, {}, {}, {}};
+    s.inError = AdminLists::servicesInError(o.servicesInError.value_or(QList<Operations::InError>{}));
+    s.failed = AdminLists::failedDeploys(o.failedRecent.value_or(QList<Operations::Failed>{}));
+    s.restarting = AdminLists::restarting(o.restarting.value_or(QList<Operations::Restarting>{}));
+    s.slowest = AdminLists::slowest(o.slowest.value_or(QList<Operations::Slow>{}));
+    if (o.mismatch)
+        s.mismatch = AdminLists::mismatch(*o.mismatch);
+    return s;
+}
+
+void OperationsView::prepare()
+{
+    if (!m_ops->data)
+        return;
+    const Operations o = *m_ops->data;
+    const bool aside = AdminLists::anyLong(o.servicesInError.value_or(QList<Operations::InError>{}),
+                                           o.restarting.value_or(QList<Operations::Restarting>{}),
+                                           o.mismatch.value_or(QList<Operations::Mismatch>{}));
+    AdminLists::build(this, &m_builds, aside, [o] { return shownOf(o); }, [this](Shown shown) {
+        std::optional<Shown> before = std::exchange(m_shown, std::move(shown));
+        rebuild();
+        if (before)
+            API::dropAside(std::move(before)); // the last hold of a long list's records
+    });
+}
+
 void OperationsView::rebuild()
 {
     m_chart = nullptr;
     m_inError = nullptr;
     m_failed = nullptr;
-    if (!m_ops->data) {
-        m_screen->setContent(m_ops->loading ? AdminKit::spinnerBlock() : nullptr);
+    if (!m_shown) {
+        // A record whose rows are still being built shows the spinner too.
+        m_screen->setContent(m_ops->loading || m_ops->data ? AdminKit::spinnerBlock() : nullptr);
         return;
     }
-    const Operations& o = *m_ops->data;
+    const Operations& o = m_shown->record;
     auto* box = new QWidget;
     auto* col = new QVBoxLayout(box);
     col->setContentsMargins(0, 0, 0, 0);
@@ -76,25 +105,25 @@ void OperationsView::rebuild()
     const QString none = QStringLiteral("None");
     AdminTable* inError = nullptr;
     col->addWidget(AdminKit::listCard(QStringLiteral("Services in error"),
-                                      AdminLists::servicesInError(o.servicesInError.value_or(QList<Operations::InError>{})),
+                                      m_shown->inError,
                                       none, &inError, VisibleRows));
     AdminKit::openRows(inError, m_open);
     m_inError = inError;
     AdminTable* failed = nullptr;
     col->addWidget(AdminKit::listCard(QStringLiteral("Failed deploys"),
-                                      AdminLists::failedDeploys(o.failedRecent.value_or(QList<Operations::Failed>{})), none,
+                                      m_shown->failed, none,
                                       &failed));
     AdminKit::openRows(failed, m_open);
     m_failed = failed;
     col->addWidget(AdminKit::pair(
         AdminKit::listCard(QStringLiteral("Restarting containers"),
-                           AdminLists::restarting(o.restarting.value_or(QList<Operations::Restarting>{})), none, nullptr,
+                           m_shown->restarting, none, nullptr,
                            VisibleRows),
-        AdminKit::listCard(QStringLiteral("Slowest deploys"), AdminLists::slowest(o.slowest.value_or(QList<Operations::Slow>{})),
+        AdminKit::listCard(QStringLiteral("Slowest deploys"), m_shown->slowest,
                            none),
         0, box));
     if (o.mismatch && !o.mismatch->isEmpty())
         col->addWidget(AdminKit::listCard(QStringLiteral("Database says running, Docker disagrees"),
-                                          AdminLists::mismatch(*o.mismatch), std::nullopt, nullptr, VisibleRows));
+                                          m_shown->mismatch, std::nullopt, nullptr, VisibleRows));
     m_screen->setContent(box);
 }

@@ -4,6 +4,7 @@
 #include "admin/AdminTable.h"
 #include "admin/StackedBars.h"
 #include "core/Loader.h"
+#include "core/admin/AdminRows.h"
 #include "core/records/admin/Operations.h"
 
 #include <QPointer>
@@ -31,8 +32,18 @@ public:
     // Rows past this many scroll inside their card.
     static constexpr int VisibleRows = 12;
 
+    // The record shown and the rows of its lists, built from it together.
+    struct Shown {
+        Operations record;
+        QList<Admin::Row> inError, failed, restarting, slowest, mismatch;
+    };
+    static Shown shownOf(const Operations& o);
+
 private:
     void showState();
+    // Builds the rows of the latest record (aside when its lists are long),
+    // then shows them.
+    void prepare();
     void rebuild();
 
     QPointer<Session> m_session;
@@ -42,4 +53,6 @@ private:
     QPointer<StackedBars> m_chart;
     QPointer<AdminTable> m_inError;
     QPointer<AdminTable> m_failed;
+    std::optional<Shown> m_shown;
+    quint64 m_builds = 0;
 };

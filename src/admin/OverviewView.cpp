@@ -19,12 +19,12 @@ OverviewView::OverviewView(Session* session, AdminKit::OpenCustomer openCustomer
     col->addWidget(m_screen);
     m_screen->setSubtitle(QStringLiteral("The platform at a glance"));
     connect(m_screen, &Screen::refreshRequested, this, &OverviewView::load);
-    for (LoaderBase* l : {static_cast<LoaderBase*>(m_overview), static_cast<LoaderBase*>(m_health)}) {
+    for (LoaderBase* l : {static_cast<LoaderBase*>(m_overview), static_cast<LoaderBase*>(m_health)})
         connect(l, &LoaderBase::changed, this, &OverviewView::showState);
-        connect(l, &LoaderBase::dataChanged, this, &OverviewView::rebuild);
-    }
+    connect(m_overview, &LoaderBase::dataChanged, this, &OverviewView::prepare);
+    connect(m_health, &LoaderBase::dataChanged, this, &OverviewView::rebuild);
     connect(m_overview, &LoaderBase::loadingChanged, this, [this] {
-        if (!m_overview->data)
+        if (!m_shown)
             rebuild();
     });
     showState();
@@ -52,27 +52,45 @@ void OverviewView::showState()
     m_screen->setLoadedAt(m_overview->loadedAt);
 }
 
+OverviewView::Shown OverviewView::shownOf(const Overview& o)
+{
+    return Shown{o, AdminLists::byStatus(AdminFigures::servicesByStatus(o)),
+                 AdminLists::recentUsers(o.recentUsers.value_or(QList<Overview::RecentUser>{}))};
+}
+
+void OverviewView::prepare()
+{
+    if (!m_overview->data)
+        return;
+    const Overview o = *m_overview->data;
+    const bool aside = AdminLists::anyLong(o.recentUsers.value_or(QList<Overview::RecentUser>{}),
+                                           o.services && o.services->byStatus ? *o.services->byStatus : QList<Overview::ByStatus>{});
+    AdminLists::build(this, &m_builds, aside, [o] { return shownOf(o); }, [this](Shown shown) {
+        std::optional<Shown> before = std::exchange(m_shown, std::move(shown));
+        rebuild();
+        if (before)
+            API::dropAside(std::move(before)); // the last hold of a long list's records
+    });
+}
+
 void OverviewView::rebuild()
 {
-    if (!m_overview->data) {
+    if (!m_shown) {
         m_users = nullptr;
-        m_screen->setContent(m_overview->loading ? AdminKit::spinnerBlock() : nullptr);
+        // A record whose rows are still being built shows the spinner too.
+        m_screen->setContent(m_overview->loading || m_overview->data ? AdminKit::spinnerBlock() : nullptr);
         return;
     }
-    const Overview& o = *m_overview->data;
+    const Overview& o = m_shown->record;
     auto* box = new QWidget;
     auto* col = new QVBoxLayout(box);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(14);
     col->addWidget(AdminKit::tiles(AdminFigures::overviewTiles(o, m_health->data), 4, box));
 
-    Card* statuses = AdminKit::listCard(QStringLiteral("Services by status"),
-                                        AdminLists::byStatus(AdminFigures::servicesByStatus(o)),
-                                        QStringLiteral("No services"));
+    Card* statuses = AdminKit::listCard(QStringLiteral("Services by status"), m_shown->byStatus, QStringLiteral("No services"));
     AdminTable* users = nullptr;
-    Card* newest = AdminKit::listCard(QStringLiteral("Newest users"),
-                                      AdminLists::recentUsers(o.recentUsers.value_or(QList<Overview::RecentUser>{})),
-                                      QStringLiteral("No users yet"), &users);
+    Card* newest = AdminKit::listCard(QStringLiteral("Newest users"), m_shown->users, QStringLiteral("No users yet"), &users);
     AdminKit::openRows(users, m_open);
     m_users = users;
     col->addWidget(AdminKit::pair(statuses, newest, 260, box));

@@ -28,8 +28,18 @@ public:
     // Reads both endpoints at once; each loader shows its own outcome.
     void load();
 
+    // The record shown and the rows of its lists, built from it together.
+    struct Shown {
+        Overview record;
+        QList<Admin::Row> byStatus, users;
+    };
+    static Shown shownOf(const Overview& o);
+
 private:
     void showState();
+    // Builds the rows of the latest record (aside when its lists are long),
+    // then shows them.
+    void prepare();
     void rebuild();
 
     QPointer<Session> m_session;
@@ -38,4 +48,6 @@ private:
     Loader<Health>* m_health;
     Screen* m_screen;
     QPointer<AdminTable> m_users;
+    std::optional<Shown> m_shown;
+    quint64 m_builds = 0;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Loader.h"
+#include "core/admin/AdminRows.h"
 #include "core/records/admin/Security.h"
 
 #include <QPointer>
@@ -21,11 +22,23 @@ public:
 
     void load();
 
+    // The record shown and the rows of its lists, built from it together.
+    struct Shown {
+        Security record;
+        QList<Admin::Row> admins, actions;
+    };
+    static Shown shownOf(const Security& s);
+
 private:
     void showState();
+    // Builds the rows of the latest record (aside when its lists are long),
+    // then shows them.
+    void prepare();
     void rebuild();
 
     QPointer<Session> m_session;
     Loader<Security>* m_sec;
     Screen* m_screen;
+    std::optional<Shown> m_shown;
+    quint64 m_builds = 0;
 };

@@ -25,8 +25,8 @@ StatusView::StatusView(Session* session, QWidget* parent)
     m_screen->setSubtitle(QStringLiteral("What ") + statusHost() + QStringLiteral(" shows. Incidents are posted on the web."));
     connect(m_screen, &Screen::refreshRequested, this, &StatusView::load);
     connect(m_incidents, &LoaderBase::changed, this, &StatusView::showState);
-    for (LoaderBase* l : {static_cast<LoaderBase*>(m_incidents), static_cast<LoaderBase*>(m_resources)})
-        connect(l, &LoaderBase::dataChanged, this, &StatusView::rebuild);
+    connect(m_incidents, &LoaderBase::dataChanged, this, &StatusView::prepareIncidents);
+    connect(m_resources, &LoaderBase::dataChanged, this, &StatusView::prepareResources);
     showState();
     rebuild();
     load();
@@ -51,8 +51,34 @@ void StatusView::showState()
     m_screen->setLoadedAt(m_incidents->loadedAt);
 }
 
+void StatusView::prepareIncidents()
+{
+    const QList<StatusIncidents::Incident> incidents =
+        m_incidents->data && m_incidents->data->incidents ? *m_incidents->data->incidents : QList<StatusIncidents::Incident>{};
+    m_pending = AdminLists::anyLong(incidents);
+    AdminLists::build(this, &m_incidentBuilds, m_pending, [incidents] { return AdminLists::incidents(incidents); },
+                      [this](QList<Admin::Row> rows) {
+                          m_pending = false;
+                          API::dropAside(std::exchange(m_incidentRows, std::move(rows)));
+                          rebuild();
+                      });
+}
+
+void StatusView::prepareResources()
+{
+    const QList<StatusResources::Resource> resources =
+        m_resources->data && m_resources->data->resources ? *m_resources->data->resources : QList<StatusResources::Resource>{};
+    AdminLists::build(this, &m_resourceBuilds, AdminLists::anyLong(resources),
+                      [resources] { return AdminLists::resources(resources); }, [this](QList<Admin::Row> rows) {
+                          API::dropAside(std::exchange(m_resourceRows, std::move(rows)));
+                          rebuild();
+                      });
+}
+
 void StatusView::rebuild()
 {
+    if (m_pending)
+        return;
     auto* box = new QWidget;
     auto* col = new QVBoxLayout(box);
     col->setContentsMargins(0, 0, 0, 0);
@@ -66,15 +92,11 @@ void StatusView::rebuild()
     top->addWidget(post);
     col->addLayout(top);
 
-    const QList<StatusIncidents::Incident> incidents =
-        m_incidents->data && m_incidents->data->incidents ? *m_incidents->data->incidents : QList<StatusIncidents::Incident>{};
     AdminTable* table = nullptr;
-    col->addWidget(AdminKit::listCard(QStringLiteral("Incidents"), AdminLists::incidents(incidents),
+    col->addWidget(AdminKit::listCard(QStringLiteral("Incidents"), m_incidentRows,
                                       QStringLiteral("No incidents"), &table, VisibleIncidents, box));
     m_table = table;
-    const QList<StatusResources::Resource> resources =
-        m_resources->data && m_resources->data->resources ? *m_resources->data->resources : QList<StatusResources::Resource>{};
-    col->addWidget(AdminKit::listCard(QStringLiteral("Monitored resources"), AdminLists::resources(resources),
+    col->addWidget(AdminKit::listCard(QStringLiteral("Monitored resources"), m_resourceRows,
                                       QStringLiteral("None"), nullptr, VisibleIncidents, box));
     m_screen->setContent(box);
 }

@@ -2,6 +2,7 @@
 
 #include "admin/AdminTable.h"
 #include "core/Loader.h"
+#include "core/admin/AdminRows.h"
 #include "core/records/admin/StatusPage.h"
 
 #include <QPointer>
@@ -32,6 +33,9 @@ public:
 
 private:
     void showState();
+    // Build the rows of each loader's latest record (aside when long), then show them.
+    void prepareIncidents();
+    void prepareResources();
     void rebuild();
 
     QPointer<Session> m_session;
@@ -39,4 +43,8 @@ private:
     Loader<StatusResources>* m_resources;
     Screen* m_screen;
     QPointer<AdminTable> m_table;
+    QList<Admin::Row> m_incidentRows, m_resourceRows;
+    quint64 m_incidentBuilds = 0;
+    quint64 m_resourceBuilds = 0;
+    bool m_pending = false; // a long list's rows are being built: what is shown stays until they are
 };

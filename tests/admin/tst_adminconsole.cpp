@@ -601,7 +601,7 @@ private slots:
             // Slices run one per turn of the event loop; the height settles.
             for (int turn = 0; turn < 100 && t.rowHeightPx() != before; ++turn) {
                 before = t.rowHeightPx();
-                for (int i = 0; i < 20; ++i)
+                for (int i = 0; i < 60; ++i)
                     QCoreApplication::processEvents();
             }
             return t.rowHeightPx();
@@ -820,6 +820,132 @@ private slots:
         hover(table->lineRect(body, 1).center());
         QVERIFY(label->text().startsWith(QStringLiteral("reports: 3")));
         QCOMPARE(label->selectedText(), QStringLiteral("reports"));
+    }
+
+    // A pane whose reply holds a long list writes that list's rows on a
+    // worker thread: the reply is read and the window answers before the
+    // rows exist, the table then holds every row in the server's order, and
+    // a later short reply shown meanwhile is not replaced by the long one.
+    void longListRowsAside_data()
+    {
+        QTest::addColumn<int>("pane");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("list");  // the reply's field holding the list
+        QTest::addColumn<QString>("entry"); // the field each entry is named by
+        QTest::addColumn<QString>("title"); // the card showing the list
+        QTest::newRow("health processes") << int(AdminPane::health) << "/api/admin/health" << "pm2" << "name"
+                                          << "Processes";
+        QTest::newRow("operations restarting") << int(AdminPane::operations) << "/api/admin/ops/operations" << "restarting"
+                                               << "container" << "Restarting containers";
+        QTest::newRow("security admins") << int(AdminPane::security) << "/api/admin/ops/security" << "admins" << "id"
+                                         << "Admins";
+        QTest::newRow("status incidents") << int(AdminPane::status) << "/api/admin/status/incidents" << "incidents" << "id"
+                                          << "Incidents";
+    }
+
+    void longListRowsAside()
+    {
+        QFETCH(int, pane);
+        QFETCH(QString, path);
+        QFETCH(QString, list);
+        QFETCH(QString, entry);
+        QFETCH(QString, title);
+        SignedIn s(true);
+        QVERIFY(s.ready());
+        // Short enough entries that the reply itself is read at once.
+        const auto reply = [&](int count) {
+            QJsonArray entries;
+            for (int i = 0; i < count; ++i)
+                entries.append(QJsonObject{{entry, QStringLiteral("e%1").arg(i)}, {"id", QStringLiteral("e%1").arg(i)}});
+            return lp::Reply::json(QJsonObject{{list, entries}});
+        };
+        const auto table = [&](QWidget* view) -> AdminTable* {
+            for (AdminTable* t : view->findChildren<AdminTable*>())
+                if (t->accessibleName() == title)
+                    return t;
+            return nullptr;
+        };
+        const int count = int(AdminLists::AsideRows) + 200;
+        s.server().script("GET", path, reply(count), 1);
+        // Not shown: painting a large window takes the pool's threads too.
+        AdminDetail detail(s.session.get(), &s.nav);
+        QWidget* view = nullptr;
+        {
+            PoolHold pool;
+            s.nav.setAdminPane(AdminPane(pane));
+            view = detail.paneView();
+            QVERIFY(waitUntil([&] { return settled(view); }));
+            QCoreApplication::processEvents();
+            QVERIFY(!table(view)); // its rows wait for the pool
+            if (pane != int(AdminPane::status)) // the status pane keeps what it showed
+                QVERIFY(view->findChild<QWidget*>(QStringLiteral("adminProgress")));
+        }
+        QVERIFY(waitUntil([&] { return table(view) && table(view)->rows()->rowCount() == count; }));
+        QCOMPARE(table(view)->rows()->row(0).key, QStringLiteral("e0"));
+        QCOMPARE(table(view)->rows()->row(count - 1).key, QStringLiteral("e%1").arg(count - 1));
+
+        // A long reply whose rows are still being written when a short one
+        // is shown: the short one stays.
+        Screen* screen = view->findChild<Screen*>();
+        QVERIFY(screen);
+        {
+            PoolHold pool;
+            s.server().script("GET", path, reply(count - 1), 1);
+            emit screen->refreshRequested();
+            QVERIFY(waitUntil([&] { return settled(view); }));
+            QCoreApplication::processEvents();
+            QCOMPARE(table(view)->rows()->rowCount(), count);
+            s.server().script("GET", path, reply(1), 1);
+            emit screen->refreshRequested();
+            QVERIFY(waitUntil([&] { return settled(view) && table(view) && table(view)->rows()->rowCount() == 1; }));
+        }
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(5000));
+        QCoreApplication::processEvents();
+        QVERIFY(table(view));
+        QCOMPARE(table(view)->rows()->rowCount(), 1);
+        QCOMPARE(table(view)->rows()->row(0).key, QStringLiteral("e0"));
+    }
+
+    // A reload that drops rows scattered through a long list (every third
+    // row gone) is one reset, not a removal per run, and the table keeps
+    // its current row and its scroll position over it.
+    void scatteredReloadIsOneReset()
+    {
+        const auto rows = [](int count, int dropEvery) {
+            QList<Admin::Row> out;
+            for (int i = 0; i < count; ++i)
+                if (dropEvery == 0 || i % dropEvery != 1)
+                    out << Admin::Row{{Admin::text(QStringLiteral("Row %1").arg(i))}, QStringLiteral("k%1").arg(i), {}, false};
+            return out;
+        };
+        AdminTable table;
+        table.setMaxVisibleRows(10);
+        table.resize(400, 400);
+        table.show();
+        table.setRows(rows(3000, 0));
+        QCoreApplication::processEvents();
+        table.setCurrentIndex(table.rows()->index(2400, 0));
+        table.verticalScrollBar()->setValue(table.rowHeightPx() * 1500);
+        const int scrolled = table.verticalScrollBar()->value();
+        QVERIFY(scrolled > 0);
+        QSignalSpy removed(table.rows(), &QAbstractItemModel::rowsRemoved);
+        QSignalSpy resets(table.rows(), &QAbstractItemModel::modelReset);
+
+        table.setRows(rows(3000, 3));
+        QCOMPARE(table.rows()->rowCount(), 2000);
+        QCOMPARE(removed.count(), 0);
+        QCOMPARE(resets.count(), 1);
+        QCOMPARE(table.rows()->row(table.currentIndex().row()).key, QStringLiteral("k2400"));
+        QCOMPARE(table.verticalScrollBar()->value(), scrolled);
+
+        // A few runs still change in place.
+        QList<Admin::Row> few = table.rows()->rows();
+        few.remove(100);
+        few.remove(10);
+        table.setRows(few);
+        QCOMPARE(removed.count(), 2);
+        QCOMPARE(resets.count(), 1);
+        QCOMPARE(table.rows()->row(table.currentIndex().row()).key, QStringLiteral("k2400"));
     }
 
     void sameSearchKeepsTheList()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/API.h"
 #include "core/Timers.h"
 #include "core/admin/AdminRows.h"
 #include "core/records/admin/Backups.h"
@@ -22,6 +23,31 @@ namespace AdminLists {
 // A list of this many rows or more has its rows written on a worker thread
 // (API::aside), and only the latest reply's rows are shown.
 constexpr qsizetype AsideRows = 1000;
+
+// Whether any of `lists` holds AsideRows entries or more.
+template <class... L>
+bool anyLong(const L&... lists)
+{
+    return ((lists.size() >= AsideRows) || ...);
+}
+
+// Builds a pane's rows with `make()` (which touches nothing but what it
+// holds): at once when `aside` is false, else on a worker thread. `done(rows)`
+// then runs on the main thread while `context` lives, and only for the latest
+// build counted by `*builds` (a member of `context`): a build started later wins.
+template <class W, class F>
+void build(QObject* context, quint64* builds, bool aside, W&& make, F&& done)
+{
+    const quint64 mine = ++*builds;
+    if (!aside) {
+        done(make());
+        return;
+    }
+    API::aside(context, std::forward<W>(make), [builds, mine, done = std::forward<F>(done)](auto rows) mutable {
+        if (*builds == mine)
+            done(std::move(rows));
+    });
+}
 
 // --- customers ---
 QList<Admin::Row> users(const QList<UserList::U>& users);

@@ -84,9 +84,28 @@ void letGo(QList<Row>&& rows)
         API::dropAside(std::move(rows));
 }
 
+// The runs of rows gone and of rows new that `from` (KeptRows::match) gives.
+int runsOf(int before, const QList<int>& from)
+{
+    QList<bool> kept(before, false);
+    for (int f : from)
+        if (f >= 0 && f < before)
+            kept[f] = true;
+    int runs = 0;
+    for (int i = 0; i < before; ++i)
+        if (!kept.at(i) && (i == 0 || kept.at(i - 1)))
+            ++runs;
+    for (int i = 0; i < from.size(); ++i)
+        if (from.at(i) < 0 && (i == 0 || from.at(i - 1) >= 0))
+            ++runs;
+    return runs;
+}
+
 } // namespace
 
-void Rows::setRows(QList<Row> rows)
+Rows::~Rows() { letGo(std::move(m_rows)); }
+
+bool Rows::setRows(QList<Row> rows)
 {
     const int columns = columnsOf(rows);
     const QList<int> from = columns == m_columns ? KeptRows::match(
@@ -94,13 +113,14 @@ void Rows::setRows(QList<Row> rows)
                                                        [this](int i) -> const auto& { return m_rows.at(i).key; },
                                                        [&rows](int i) -> const auto& { return rows.at(i).key; })
                                                  : QList<int>();
-    if (KeptRows::keepsNone(from)) {
+    const bool scattered = !KeptRows::keepsNone(from) && runsOf(int(m_rows.size()), from) > MostRuns;
+    if (KeptRows::keepsNone(from) || scattered) {
         beginResetModel();
         QList<Row> before = std::exchange(m_rows, std::move(rows));
         m_columns = columns;
         endResetModel();
         letGo(std::move(before));
-        return;
+        return scattered;
     }
     // The gone rows leave and the new ones come at their places, then each
     // run of kept rows that differ is one change.
@@ -111,6 +131,7 @@ void Rows::setRows(QList<Row> rows)
             int(m_rows.size()), [&](int i) { return from.at(i) >= 0 && !(m_rows.at(i) == before.at(i)); },
             [this](int first, int last) { emit dataChanged(index(first, 0), index(last, m_columns - 1)); });
     letGo(std::move(before));
+    return false;
 }
 
 void Rows::setRow(int r, Row row)

@@ -83,12 +83,19 @@ class Rows : public KeptRowsModel<QAbstractTableModel> {
     Q_OBJECT
 public:
     explicit Rows(QObject* parent = nullptr);
+    ~Rows() override; // a long list is freed on a worker thread
 
     // Replaces the rows. The rows whose keys are gone are removed, the new
     // ones inserted at their places and only the kept rows that differ
     // change (dataChanged), so a view keeps its current row, its selection
-    // and its scroll position; rows of another width are one reset.
-    void setRows(QList<Row> rows);
+    // and its scroll position; rows of another width are one reset. So are
+    // rows gone and new in more than MostRuns separate runs: each run costs
+    // the view a pass over every row, so a reload that scatters its changes
+    // through a long list would take a time growing with the square of its
+    // length. Returns whether rows were kept through such a reset (the view
+    // then puts its current row and scroll back itself).
+    bool setRows(QList<Row> rows);
+    static constexpr int MostRuns = 16;
     // Replaces one row (its key stays the row's identity): dataChanged for it alone.
     void setRow(int r, Row row);
     const QList<Row>& rows() const { return m_rows; }
