@@ -435,6 +435,53 @@ private slots:
         QCOMPARE(queries().size(), 2);
     }
 
+    // A table of thousands of columns: the insert sheet lists every column
+    // in one painted list with one editor (no field per column), tells
+    // assistive technology only the columns in view, and the last column is
+    // reached, typed into and kept; Down in the editor goes to the next column.
+    void insertSheetOfThousandsOfColumnsBuildsOneField()
+    {
+        constexpr int kRows = 3000;
+        fx.platform().setWideLists(kRows);
+        struct Narrow {
+            lp::Platform& p;
+            ~Narrow() { p.setWideLists(0); }
+        } narrow{fx.platform()};
+        auto tab = openTab();
+        QVERIFY(openTable(tab.get(), QStringLiteral("users")));
+        tab->view()->gridArea()->insertButton()->click();
+        DBInsertSheet* sheet = tab->insertSheet();
+        QVERIFY(sheet);
+        DBInsertFields* fields = sheet->fields();
+        const QList<DBColumn> columns = tab->model()->insertColumns();
+        QVERIFY(columns.size() >= kRows);
+        QCOMPARE(fields->rows(), int(columns.size()));
+        QCOMPARE(sheet->findChildren<QLineEdit*>().size(), 1);
+        QVERIFY2(sheet->findChildren<QWidget*>().size() < 100, qPrintable(QString::number(sheet->findChildren<QWidget*>().size())));
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(fields);
+        QVERIFY(a);
+        QVERIFY2(a->childCount() > 0 && a->childCount() < 60, qPrintable(QString::number(a->childCount())));
+
+        const QString last = columns.last().name;
+        QLineEdit* editor = sheet->field(last);
+        QVERIFY(editor);
+        QCOMPARE(fields->editorRow(), int(columns.size()) - 1);
+        QVERIFY(editor->isVisible());
+        QTest::keyClicks(editor, QStringLiteral("x1"));
+        QCOMPARE(tab->model()->newRow().value(last), QStringLiteral("x1"));
+
+        QLineEdit* first = sheet->field(columns.first().name);
+        QCOMPARE(first, editor); // the one editor moved
+        QCOMPARE(editor->text(), QString());
+        QTest::keyClick(editor, Qt::Key_Down);
+        QCOMPARE(fields->editorRow(), 1);
+        QCOMPARE(editor->accessibleName(), columns.at(1).name);
+        // The value typed in the last column stays when the editor comes back.
+        QCOMPARE(sheet->field(last)->text(), QStringLiteral("x1"));
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        QVERIFY(!tab->insertSheet());
+    }
+
     void fullscreenSharesTheModel()
     {
         auto tab = openTab();
