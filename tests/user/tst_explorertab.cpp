@@ -35,7 +35,7 @@
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QSignalSpy>
@@ -241,8 +241,8 @@ private slots:
     void keyboardOpensAndEdits()
     {
         auto tab = openTab();
-        QListWidget* list = tab->view()->tableList();
-        list->setCurrentRow(2);
+        QListView* list = tab->view()->tableList();
+        list->setCurrentIndex(list->model()->index(2, 0));
         QSignalSpy spy(tab->model(), &DBStudioModel::finished);
         QTest::keyClick(list, Qt::Key_Return);
         QVERIFY(waitKey(spy, QStringLiteral("page")));
@@ -480,6 +480,40 @@ private slots:
         QCOMPARE(sheet->field(last)->text(), QStringLiteral("x1"));
         QTest::keyClick(sheet, Qt::Key_Escape);
         QVERIFY(!tab->insertSheet());
+    }
+
+    // Thousands of tables: the browser lists every one through a model, the
+    // keys reach the last, and the current table stays current and in view
+    // when the list is read again.
+    void thousandsOfTablesKeepTheCurrentOverAReload()
+    {
+        constexpr int kRows = 3000;
+        fx.platform().setWideLists(kRows);
+        struct Narrow {
+            lp::Platform& p;
+            ~Narrow() { p.setWideLists(0); }
+        } narrow{fx.platform()};
+        auto tab = openTab();
+        QVERIFY(waitUntil([&] { return tab->model()->tables().size() >= kRows; }));
+        QListView* list = tab->view()->tableList();
+        QCOMPARE(list->model()->rowCount(), int(tab->model()->tables().size()));
+        list->setFocus();
+        list->setCurrentIndex(list->model()->index(0, 0));
+        QTest::keyClick(list, Qt::Key_End);
+        const int last = list->model()->rowCount() - 1;
+        QCOMPARE(list->currentIndex().row(), last);
+        const QString name = tab->model()->tables().last().name;
+
+        QSignalSpy spy(tab->model(), &DBStudioModel::finished);
+        tab->model()->loadTables(tab->session()->api());
+        QVERIFY(waitKey(spy, QStringLiteral("tables")));
+        QCOMPARE(list->currentIndex().row(), last);
+        QCOMPARE(list->currentIndex().data(Qt::UserRole + 2).toString(), name);
+        QVERIFY(list->viewport()->rect().intersects(list->visualRect(list->currentIndex())));
+
+        // Return opens the current table.
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(tab->model()->selected(), name);
     }
 
     void fullscreenSharesTheModel()

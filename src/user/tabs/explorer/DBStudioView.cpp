@@ -2,6 +2,7 @@
 
 #include "core/Session.h"
 #include "core/database/DBStudioModel.h"
+#include "kit/HeldItems.h"
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
 #include "kit/ShownText.h"
@@ -21,10 +22,12 @@
 #include <QHBoxLayout>
 #include <QAction>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QAbstractListModel>
+#include <QListView>
 #include <QPainter>
 #include <QShortcut>
 #include <QStackedLayout>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -78,6 +81,58 @@ public:
 private:
     DBStudioModel* m_model;
 };
+
+} // namespace
+
+// The tables (or collections) the browser lists, as a model for its view:
+// a server's thousands cost nothing until they are in view. Each row shows
+// its name's slice and holds the whole name (NameRole) and its column count.
+class DBTablesModel : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    void setTables(QList<DBTable> tables)
+    {
+        beginResetModel();
+        m_tables = std::move(tables);
+        endResetModel();
+    }
+    const QList<DBTable>& tables() const { return m_tables; }
+    int rowOf(const QString& name) const
+    {
+        for (int i = 0; i < m_tables.size(); ++i)
+            if (m_tables.at(i).name == name)
+                return i;
+        return -1;
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_tables.size()); }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= m_tables.size())
+            return {};
+        const DBTable& t = m_tables.at(index.row());
+        switch (role) {
+        case Qt::DisplayRole:
+            return ShownText::held(t.name);
+        case Qt::AccessibleTextRole:
+            return ShownText::spoken(t.name);
+        case Qt::ToolTipRole:
+            return plainTip(t.name);
+        case NameRole:
+            return t.name;
+        case CountRole:
+            return QString::number(t.columnCount.value_or(0));
+        default:
+            return {};
+        }
+    }
+
+private:
+    QList<DBTable> m_tables;
+};
+
+namespace {
 
 // A frame in the surface colour with a hairline border, radius 8.
 class Framed : public RoundedFrame {
@@ -146,7 +201,9 @@ DBStudioView::DBStudioView(DBStudioModel* model, Session* session, bool fullscre
     searchBox->addWidget(m_search);
     scol->addLayout(searchBox);
     scol->addWidget(new Divider(Theme::border(), side));
-    m_list = new QListWidget(side);
+    m_list = new QListView(side);
+    m_tables = new DBTablesModel(m_list);
+    HeldItems::show(m_list, m_tables);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setItemDelegate(new TableDelegate(model, m_list));
     m_list->setUniformItemSizes(true);
@@ -183,7 +240,7 @@ DBStudioView::DBStudioView(DBStudioModel* model, Session* session, bool fullscre
     connect(m_search, &QLineEdit::textEdited, this, [this](const QString& t) { m_model->setFilter(t); });
     // Clicks open a table, and so do Return and Enter on the current one.
     m_list->installEventFilter(this);
-    connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { openTable(item->data(NameRole).toString()); });
+    connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) { openTable(index.data(NameRole).toString()); });
     connect(model, &DBStudioModel::modeChanged, this, &DBStudioView::showMode);
     connect(model, &DBStudioModel::tablesChanged, this, &DBStudioView::showTables);
     connect(model, &DBStudioModel::filterChanged, this, [this] {
@@ -201,8 +258,8 @@ bool DBStudioView::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched == m_list && e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_list->currentItem()) {
-            openTable(m_list->currentItem()->data(NameRole).toString());
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_list->currentIndex().isValid()) {
+            openTable(m_list->currentIndex().data(NameRole).toString());
             return true;
         }
     }
@@ -222,8 +279,8 @@ QString DBStudioView::listNote() const
 QStringList DBStudioView::listedTables() const
 {
     QStringList out;
-    for (int i = 0; i < m_list->count(); ++i)
-        out.append(m_list->item(i)->data(NameRole).toString() + QLatin1Char(' ') + m_list->item(i)->data(CountRole).toString());
+    for (const DBTable& t : m_tables->tables())
+        out.append(t.name + QLatin1Char(' ') + QString::number(t.columnCount.value_or(0)));
     return out;
 }
 
@@ -236,13 +293,14 @@ void DBStudioView::showMode()
 void DBStudioView::showTables()
 {
     const QList<DBTable> tables = m_model->filteredTables();
-    m_list->clear();
-    for (const DBTable& t : tables) {
-        auto* item = new QListWidgetItem(ShownText::held(t.name), m_list);
-        item->setData(NameRole, t.name);
-        item->setData(CountRole, QString::number(t.columnCount.value_or(0)));
-        item->setToolTip(plainTip(t.name));
-    }
+    // The current table stays current (and in view) over a reload.
+    const QString current = m_list->currentIndex().data(NameRole).toString();
+    const int scrolled = m_list->verticalScrollBar()->value();
+    m_tables->setTables(tables);
+    const int row = current.isEmpty() ? -1 : m_tables->rowOf(current);
+    if (row >= 0)
+        m_list->setCurrentIndex(m_list->model()->index(row, 0));
+    m_list->verticalScrollBar()->setValue(scrolled);
     const bool empty = tables.isEmpty();
     m_list->setVisible(!empty);
     m_note->setVisible(empty);
