@@ -588,6 +588,35 @@ private slots:
         QVERIFY(queries().size() == 1);
     }
 
+    // Thousands of collections: the chips are one list view over a model (no
+    // button per collection), the keys reach the last chip, and Return on it
+    // puts a find() on that collection in the editor.
+    void thousandsOfCollectionsBuildNoButtonPerChip()
+    {
+        constexpr int kRows = 3000;
+        fx.platform().setWideLists(kRows);
+        struct Narrow {
+            lp::Platform& p;
+            ~Narrow() { p.setWideLists(0); }
+        } narrow{fx.platform()};
+        auto tab = openTab(databaseNode(QStringLiteral("events"), QStringLiteral("MongoDB")));
+        DBQueryEditor* q = tab->view()->queryEditor();
+        QVERIFY(waitUntil([&] { return q->chips().size() >= kRows; }));
+        QCOMPARE(q->chips().size(), tab->model()->tables().size());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY2(q->findChildren<QAbstractButton*>().size() < 20, qPrintable(QString::number(q->findChildren<QAbstractButton*>().size())));
+        auto* chips = q->findChild<QListView*>();
+        QVERIFY(chips);
+        QCOMPARE(chips->model()->rowCount(), int(q->chips().size()));
+        chips->setFocus();
+        chips->setCurrentIndex(chips->model()->index(0, 0));
+        QTest::keyClick(chips, Qt::Key_End);
+        QCOMPARE(chips->currentIndex().row(), chips->model()->rowCount() - 1);
+        QTest::keyClick(chips, Qt::Key_Return);
+        const QString last = q->chips().last();
+        QVERIFY(q->editor()->toPlainText().contains(QStringLiteral("\"collection\":\"") + last + QLatin1Char('"')));
+    }
+
     // The tab closes while a long query result is read off the main thread:
     // the reading ends and nothing is applied.
     void longResultAfterTheTabHasGone()

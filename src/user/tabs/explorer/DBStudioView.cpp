@@ -17,12 +17,12 @@
 #include "user/tabs/database/DBSegmented.h"
 #include "user/tabs/explorer/DBGridArea.h"
 #include "user/tabs/explorer/DBQueryEditor.h"
+#include "user/tabs/explorer/DBTablesModel.h"
 
 #include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QAction>
 #include <QLineEdit>
-#include <QAbstractListModel>
 #include <QListView>
 #include <QPainter>
 #include <QShortcut>
@@ -33,9 +33,8 @@
 
 namespace {
 
-constexpr int CountRole = Qt::UserRole + 1;
-// The table's whole name (the item shows its slice).
-constexpr int NameRole = Qt::UserRole + 2;
+constexpr int CountRole = DBTablesModel::CountRole;
+constexpr int NameRole = DBTablesModel::NameRole;
 
 // One table row: symbol, name (cut in the middle), column count; the open
 // table on the raised colour in the text colour.
@@ -81,58 +80,6 @@ public:
 private:
     DBStudioModel* m_model;
 };
-
-} // namespace
-
-// The tables (or collections) the browser lists, as a model for its view:
-// a server's thousands cost nothing until they are in view. Each row shows
-// its name's slice and holds the whole name (NameRole) and its column count.
-class DBTablesModel : public QAbstractListModel {
-public:
-    using QAbstractListModel::QAbstractListModel;
-
-    void setTables(QList<DBTable> tables)
-    {
-        beginResetModel();
-        m_tables = std::move(tables);
-        endResetModel();
-    }
-    const QList<DBTable>& tables() const { return m_tables; }
-    int rowOf(const QString& name) const
-    {
-        for (int i = 0; i < m_tables.size(); ++i)
-            if (m_tables.at(i).name == name)
-                return i;
-        return -1;
-    }
-
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_tables.size()); }
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        if (!index.isValid() || index.row() >= m_tables.size())
-            return {};
-        const DBTable& t = m_tables.at(index.row());
-        switch (role) {
-        case Qt::DisplayRole:
-            return ShownText::held(t.name);
-        case Qt::AccessibleTextRole:
-            return ShownText::spoken(t.name);
-        case Qt::ToolTipRole:
-            return plainTip(t.name);
-        case NameRole:
-            return t.name;
-        case CountRole:
-            return QString::number(t.columnCount.value_or(0));
-        default:
-            return {};
-        }
-    }
-
-private:
-    QList<DBTable> m_tables;
-};
-
-namespace {
 
 // A frame in the surface colour with a hairline border, radius 8.
 class Framed : public RoundedFrame {
