@@ -14,6 +14,7 @@
 #include "core/Timers.h"
 #include "core/database/DBFmt.h"
 #include "core/API.h"
+#include "core/Call.h"
 #include "core/database/DBResources.h"
 #include "core/database/DBSettingsForm.h"
 #include "core/records/CurrentSubscription.h"
@@ -1015,6 +1016,26 @@ private slots:
         QCOMPARE(tab->location()->locationLine()->error(), OptS("Request failed (409)."));
         QVERIFY(!tab->form().polling);
         QCOMPARE(fx.changed, 0);
+    }
+
+    // The locations lookup belongs to the tab: while it runs the tab holds
+    // its request (what waits for a window's requests waits for it), and a
+    // tab closed before the reply opens nothing.
+    void locationsLookupBelongsToTheTab()
+    {
+        auto tab = open();
+        auto hold = std::make_shared<lp::Hold>();
+        fx.server().script("GET", QStringLiteral("/api/nodes/available"),
+                           lp::Reply::held(lp::Reply::json(QJsonObject{{"locations", QJsonArray{}}}), hold));
+        tab->model()->openMigrate();
+        QVERIFY(waitUntil([&] { return fx.count("GET", QStringLiteral("/api/nodes/available")) == 1; }));
+        QVERIFY(!tab->findChildren<Call*>().isEmpty());
+        QVERIFY(fx.session->findChildren<Call*>().isEmpty());
+        hold->release();
+        QVERIFY(waitAction(tab->model(), QStringLiteral("locations")));
+        QVERIFY(tab->migrateSheet());
+        QTest::keyClick(tab->migrateSheet(), Qt::Key_Escape);
+        QVERIFY(!tab->migrateSheet());
     }
 
     void noOtherPlaceLeavesStartDisabled()
