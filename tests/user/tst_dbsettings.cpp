@@ -1205,9 +1205,13 @@ private slots:
         QCOMPARE(tab->workspace()->targetPicker()->count(), slugs.size() + 1);
         QCOMPARE(tab->workspace()->targetPicker()->itemText(0), QStringLiteral("Choose a workspace…"));
 
+        // Steps that leave the options alone keep the picker (its items are not made again).
+        QPointer<PGSelect> picker = tab->workspace()->targetPicker();
         // A viewer cannot add to a workspace: the refusal shows, the choice stays.
         tab->model()->setTransferTarget(QStringLiteral("audit-sandbox"));
         QVERIFY(tab->workspace()->moveGoButton()->isEnabled());
+        QCOMPARE(tab->workspace()->targetPicker(), picker.data());
+        QCOMPARE(picker->value().toString(), QStringLiteral("audit-sandbox"));
         tab->model()->runTransfer();
         QCOMPARE(tab->workspace()->moveGoButton()->text(), QStringLiteral("Moving…"));
         QVERIFY(waitAction(tab->model(), QStringLiteral("transfer")));
