@@ -715,6 +715,30 @@ private slots:
         QVERIFY(last);
     }
 
+    // A reload keeps the list: the same view, the chosen backup still
+    // chosen (found by its id, though a new backup came in above it).
+    void reloadKeepsTheCurrentBackup()
+    {
+        auto tab = fx.show<DbBackupsTab>(CanvasNode(database()), {760, 900});
+        QVERIFY(waitUntil([&] { return tab->listKind() == QLatin1String("list"); }));
+        QPointer<DBBackupRows> list = tab->list();
+        const int at = list->indexOf(QStringLiteral("bk_main_0614"));
+        QVERIFY(at >= 0);
+        list->setCurrentRow(at);
+        const int before = list->rows();
+        QJsonArray rows{QJsonObject{{"id", "bk_new"}, {"filename", "main-db/new.sql.gz"}, {"status", "completed"}}};
+        for (const DBBackup& b : tab->model()->backups())
+            rows.append(QJsonObject{{"id", b.id}, {"filename", b.filename.value_or(QString())},
+                                    {"status", b.status.value_or(QString())}});
+        fx.server().script("GET", D + QStringLiteral("/backups"), lp::Reply::json(QJsonObject{{"backups", rows}}));
+        bool done = false;
+        tab->model()->loadBackups(tab->session()->api(), [&] { done = true; });
+        QVERIFY(waitUntil([&] { return done && tab->list() && tab->list()->rows() == before + 1; }));
+        QCOMPARE(tab->list(), list.data());
+        QCOMPARE(list->currentRow(), list->indexOf(QStringLiteral("bk_main_0614")));
+        QCOMPARE(list->currentRow(), at + 1);
+    }
+
     // A pending backup without a stream makes the list reload every 4 s.
     void tabRefreshesWhileRunning()
     {
