@@ -190,7 +190,8 @@ DBUserRows::Geometry DBUserRows::geometry(int row, int width) const
     }
     const QFontMetrics fm(monoFont());
     const int nameLeft = g.symbol.right() + 1 + 6;
-    const int nameW = std::clamp(ShownText::advance(fm, u.username), 0, std::max(0, right - pillsW - nameLeft));
+    // A pixel to spare: a name laid out at exactly its advance may round to an elision.
+    const int nameW = std::clamp(ShownText::advance(fm, u.username) + 2, 0, std::max(0, right - pillsW - nameLeft));
     g.name = QRect(nameLeft, line.top(), nameW, LineH);
     int x = g.name.right() + 1 + 6;
     for (const QSize& s : sizes) {
