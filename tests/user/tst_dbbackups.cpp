@@ -508,6 +508,46 @@ private slots:
 
     // ---- a row -------------------------------------------------------------------
 
+    // Rows of every shape in one list (auto or not, completed, running with
+    // an upload line, failed with a wrapped failure, downloading): each row
+    // is laid out at the height the row itself asks for, whichever row of
+    // its shape was measured first.
+    void rowHeightsFollowEachRowsShape()
+    {
+        QList<DBBackupRow> rows;
+        const auto add = [&](DBBackup b, std::optional<DBProgress> p, std::optional<DBDownloadState> d) {
+            DBBackupRow row;
+            row.setBackup(b, p, d);
+            rows << row;
+        };
+        for (int i = 0; i < 2; ++i) {
+            DBBackup done = backup(QStringLiteral("c%1").arg(i), QStringLiteral("c.sql"));
+            done.status = QStringLiteral("completed");
+            add(done, std::nullopt, std::nullopt);
+            done.trigger = QStringLiteral("schedule");
+            add(done, std::nullopt, std::nullopt);
+            DBBackup failed = backup(QStringLiteral("f%1").arg(i), QStringLiteral("f.sql"));
+            failed.status = QStringLiteral("failed");
+            failed.error = i == 0 ? QStringLiteral("short") : QString(400, QLatin1Char('w')).replace(QLatin1Char('w'), QStringLiteral("word "));
+            add(failed, std::nullopt, std::nullopt);
+            DBBackup running = backup(QStringLiteral("r%1").arg(i), QStringLiteral("r.sql"));
+            running.status = QStringLiteral("running");
+            DBProgress p = progress(i == 0 ? "dumping" : "uploading");
+            p.percent = 40;
+            p.totalBytes = 10485760;
+            p.processedBytes = 5242880;
+            add(running, p, std::nullopt);
+            add(done, std::nullopt, DBDownloadState{});
+        }
+        DBBackupRows list;
+        list.resize(640, 400);
+        list.setRows(rows);
+        const int width = list.viewport()->width();
+        for (int i = 0; i < rows.size(); ++i)
+            QCOMPARE(list.rowRect(i).height(), rows.at(i).height(width) + (i > 0 ? 1 : 0));
+        QVERIFY(rows.at(2).height(width) != rows.at(7).height(width)); // the wrapped failure is taller
+    }
+
     // The line under the name: live progress while a non-final event is in,
     // the details again once it is final (with the off-site warning), the
     // download while one runs.
@@ -678,6 +718,30 @@ private slots:
         for (int i = 0; i < a->childCount(); ++i)
             last = last || a->child(i)->text(QAccessible::Name) == QLatin1String("main-db/backup-2999.sql.gz");
         QVERIFY(last);
+    }
+
+    // A reload keeps the list: the same view, the chosen backup still
+    // chosen (found by its id, though a new backup came in above it).
+    void reloadKeepsTheCurrentBackup()
+    {
+        auto tab = fx.show<DbBackupsTab>(CanvasNode(database()), {760, 900});
+        QVERIFY(waitUntil([&] { return tab->listKind() == QLatin1String("list"); }));
+        QPointer<DBBackupRows> list = tab->list();
+        const int at = list->indexOf(QStringLiteral("bk_main_0614"));
+        QVERIFY(at >= 0);
+        list->setCurrentRow(at);
+        const int before = list->rows();
+        QJsonArray rows{QJsonObject{{"id", "bk_new"}, {"filename", "main-db/new.sql.gz"}, {"status", "completed"}}};
+        for (const DBBackup& b : tab->model()->backups())
+            rows.append(QJsonObject{{"id", b.id}, {"filename", b.filename.value_or(QString())},
+                                    {"status", b.status.value_or(QString())}});
+        fx.server().script("GET", D + QStringLiteral("/backups"), lp::Reply::json(QJsonObject{{"backups", rows}}));
+        bool done = false;
+        tab->model()->loadBackups(tab->session()->api(), [&] { done = true; });
+        QVERIFY(waitUntil([&] { return done && tab->list() && tab->list()->rows() == before + 1; }));
+        QCOMPARE(tab->list(), list.data());
+        QCOMPARE(list->currentRow(), list->indexOf(QStringLiteral("bk_main_0614")));
+        QCOMPARE(list->currentRow(), at + 1);
     }
 
     // A pending backup without a stream makes the list reload every 4 s.

@@ -19,6 +19,7 @@
 #include "user/tabs/database/DBReadonlyUsers.h"
 #include "user/tabs/database/DBSegmented.h"
 #include "user/tabs/database/DBSpinner.h"
+#include "user/tabs/database/DBUserRows.h"
 #include "user/tabs/database/DBValueField.h"
 #include "user/tabs/database/DbConnectTab.h"
 #include "user/tabs/database/DbVariablesTab.h"
@@ -225,7 +226,7 @@ private slots:
         QVERIFY(!card->isCreating());
         QCOMPARE(card->users().size(), 3);
         QCOMPARE(card->users().last().label.value_or(QString()), QStringLiteral("analytics two"));
-        QCOMPARE(card->rows().size(), 3);
+        QCOMPARE(card->userRows()->rows(), 3);
         QCOMPARE(fx.count("GET", Base + "/users"), 2); // reloaded
         dbs().removeUser(*dbs().find("acme", "main-db"), card->users().last().id);
     }
@@ -338,18 +339,94 @@ private slots:
         dbs().extra(record).users = QJsonArray{QJsonObject{{"id", "u1"}, {"username", "ro_bare"}, {"label", ""}}};
         auto tab = connectTab();
         DBReadonlyUsers* card = tab->usersCard();
-        QCOMPARE(card->rows().size(), 1);
-        QWidget* row = card->rows().first();
-        DBValueField* field = row->findChild<DBValueField*>();
-        QVERIFY(field);
-        QCOMPARE(field->shownText(), DBFmt::bullets(24));
-        QVERIFY(!field->copyButton());
-        QStringList pills;
-        for (QLabel* l : row->findChildren<QLabel*>())
-            if (l->inherits("Pill"))
-                pills.append(l->text());
-        QCOMPARE(pills, QStringList{"read-only"});
+        DBUserRows* list = card->userRows();
+        QCOMPARE(list->rows(), 1);
+        QCOMPARE(list->shownConnection(0), DBFmt::bullets(24));
+        // No connection string: nothing to copy.
+        QCOMPARE(list->buttons(0), (QList<DBUserRows::Button>{DBUserRows::Button::Reveal, DBUserRows::Button::Delete}));
+        QCOMPARE(list->pills(0), QStringList{"read-only"});
         dbs().extra(record).users = saved;
+    }
+
+    // A user's buttons, pressed as the pointer does: Reveal shows the
+    // connection string and turns into Hide, Copy copies the whole string
+    // (hidden or not), Delete asks first.
+    void usersRowButtons()
+    {
+        auto tab = connectTab();
+        DBUserRows* list = tab->usersCard()->userRows();
+        QCOMPARE(list->rows(), 2);
+        const DBUserInfo user = list->users().first();
+        const QString cs = user.connectionString.value_or(QString());
+        QVERIFY(!cs.isEmpty());
+        QCOMPARE(list->shownConnection(0), DBFmt::maskURL(cs));
+        QCOMPARE(list->buttonName(0, DBUserRows::Button::Reveal), QStringLiteral("Reveal"));
+
+        list->pressButton(0, DBUserRows::Button::Reveal);
+        QVERIFY(list->isRevealed(0));
+        QVERIFY(!list->isRevealed(1));
+        QCOMPARE(list->shownConnection(0), cs);
+        QCOMPARE(list->buttonName(0, DBUserRows::Button::Reveal), QStringLiteral("Hide"));
+
+        list->pressButton(1, DBUserRows::Button::Copy);
+        QCOMPARE(fx.copied, QStringList{list->users().at(1).connectionString.value_or(QString())});
+        QCOMPARE(list->copiedRow(), 1);
+
+        // A reload keeps the revealed user revealed.
+        QVERIFY(act(tab->usersCard(), "load", [&] { tab->usersCard()->load(); }));
+        QVERIFY(list->isRevealed(0));
+
+        list->pressButton(0, DBUserRows::Button::Delete);
+        QCOMPARE(fx.confirmer.asked().last().title, QStringLiteral("Delete read-only user \"%1\"?").arg(user.username));
+        QVERIFY(fx.confirmer.answer(false));
+    }
+
+    // Thousands of read-only users: the card holds every one in one painted
+    // list, builds no widget per user, tells assistive technology only the
+    // users in view, and the keys reach the last one, whose Delete asks for
+    // it. A reload keeps the current user.
+    void thousandsOfUsersBuildNoWidgetPerUser()
+    {
+        constexpr int kRows = 3000;
+        fx.platform().setWideLists(kRows);
+        struct Narrow {
+            lp::Platform& p;
+            ~Narrow() { p.setWideLists(0); }
+        } narrow{fx.platform()};
+        auto tab = connectTab();
+        DBReadonlyUsers* card = tab->usersCard();
+        QCOMPARE(card->users().size(), kRows);
+        DBUserRows* list = card->userRows();
+        QCOMPARE(list->rows(), kRows);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const qsizetype widgets = tab->findChildren<QWidget*>().size();
+        QVERIFY2(widgets < 200, qPrintable(QString::number(widgets)));
+
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(list);
+        QVERIFY(a);
+        QVERIFY2(a->childCount() > 0 && a->childCount() < 100, qPrintable(QString::number(a->childCount())));
+
+        list->setFocus();
+        list->setCurrentRow(0);
+        QTest::keyClick(list, Qt::Key_End);
+        QCOMPARE(list->currentRow(), kRows - 1);
+        QVERIFY2(a->childCount() > 0 && a->childCount() < 100, qPrintable(QString::number(a->childCount())));
+        const QString last = card->users().last().username;
+        bool seen = false;
+        for (int i = 0; i < a->childCount(); ++i)
+            seen = seen || a->child(i)->text(QAccessible::Name) == last;
+        QVERIFY(seen);
+        QTest::keyClick(list, Qt::Key_PageUp);
+        QVERIFY(list->currentRow() < kRows - 1);
+        QTest::keyClick(list, Qt::Key_End);
+
+        list->pressButton(kRows - 1, DBUserRows::Button::Delete);
+        QCOMPARE(fx.confirmer.asked().last().title, QStringLiteral("Delete read-only user \"%1\"?").arg(last));
+        QVERIFY(fx.confirmer.answer(false));
+
+        QVERIFY(act(card, "load", [&] { card->load(); }));
+        QCOMPARE(list->currentRow(), kRows - 1);
+        QCOMPARE(list->rows(), kRows);
     }
 
     void usersFirstLoadFailure()

@@ -14,6 +14,7 @@
 #include "core/Timers.h"
 #include "core/database/DBFmt.h"
 #include "core/API.h"
+#include "core/Call.h"
 #include "core/database/DBResources.h"
 #include "core/database/DBSettingsForm.h"
 #include "core/records/CurrentSubscription.h"
@@ -876,16 +877,12 @@ private slots:
         QVERIFY(sheet);
         QVERIFY(!sheet->startButton()->isEnabled());
         QVERIFY(!sheet->isWarningShown());
-        QStringList keys;
-        for (DBLocationRow* row : sheet->rows())
-            keys << row->key();
-        QVERIFY(keys.contains(QStringLiteral("node-iad-2")));
-        QVERIFY(!keys.contains(QStringLiteral("node-sgp-1"))); // offline: not offered
+        DBLocationRows* list = sheet->list();
+        QVERIFY(list->rowOf(QStringLiteral("node-iad-2")) >= 0);
+        QCOMPARE(list->rowOf(QStringLiteral("node-sgp-1")), -1); // offline: not offered
 
         // The failing node: the database stays where it was.
-        for (DBLocationRow* row : sheet->rows())
-            if (row->key() == QLatin1String("node-iad-2"))
-                row->click();
+        list->pick(list->rowOf(QStringLiteral("node-iad-2")));
         QCOMPARE(tab->form().migrateTarget, OptS("node-iad-2"));
         QVERIFY(tab->migrateSheet()->isWarningShown());
         QVERIFY(tab->migrateSheet()->startButton()->isEnabled());
@@ -1021,6 +1018,26 @@ private slots:
         QCOMPARE(fx.changed, 0);
     }
 
+    // The locations lookup belongs to the tab: while it runs the tab holds
+    // its request (what waits for a window's requests waits for it), and a
+    // tab closed before the reply opens nothing.
+    void locationsLookupBelongsToTheTab()
+    {
+        auto tab = open();
+        auto hold = std::make_shared<lp::Hold>();
+        fx.server().script("GET", QStringLiteral("/api/nodes/available"),
+                           lp::Reply::held(lp::Reply::json(QJsonObject{{"locations", QJsonArray{}}}), hold));
+        tab->model()->openMigrate();
+        QVERIFY(waitUntil([&] { return fx.count("GET", QStringLiteral("/api/nodes/available")) == 1; }));
+        QVERIFY(!tab->findChildren<Call*>().isEmpty());
+        QVERIFY(fx.session->findChildren<Call*>().isEmpty());
+        hold->release();
+        QVERIFY(waitAction(tab->model(), QStringLiteral("locations")));
+        QVERIFY(tab->migrateSheet());
+        QTest::keyClick(tab->migrateSheet(), Qt::Key_Escape);
+        QVERIFY(!tab->migrateSheet());
+    }
+
     void noOtherPlaceLeavesStartDisabled()
     {
         auto tab = open();
@@ -1030,11 +1047,67 @@ private slots:
         tab->model()->openMigrate();
         QVERIFY(waitAction(tab->model(), QStringLiteral("locations")));
         QVERIFY(tab->migrateSheet()->isEmptyShown());
-        QVERIFY(tab->migrateSheet()->rows().isEmpty());
+        QCOMPARE(tab->migrateSheet()->list()->rows(), 0);
+        QVERIFY(!tab->migrateSheet()->list()->isVisibleTo(tab->migrateSheet()));
         QVERIFY(!tab->migrateSheet()->startButton()->isEnabled());
         QTest::keyClick(tab->migrateSheet(), Qt::Key_Escape);
         QVERIFY(!tab->form().migrateOpen);
         QVERIFY(!tab->migrateSheet());
+    }
+
+    // Thousands of locations on offer: the sheet lists every one in one
+    // painted list (no widget per location), tells assistive technology only
+    // the locations in view, and a pick marks the row without laying the
+    // list out again; the keys reach the last location, which picks its own
+    // key, and the sheet opens again after it was closed.
+    void thousandsOfLocationsBuildNoWidgetPerLocation()
+    {
+        constexpr int kRows = 3000;
+        fx.platform().setWideLists(kRows);
+        struct Narrow {
+            lp::Platform& p;
+            ~Narrow() { p.setWideLists(0); }
+        } narrow{fx.platform()};
+        auto tab = open();
+        tab->model()->openMigrate();
+        QVERIFY(waitAction(tab->model(), QStringLiteral("locations")));
+        DBMigrateSheet* sheet = tab->migrateSheet();
+        QVERIFY(sheet);
+        QTRY_VERIFY(sheet->isVisible());
+        DBLocationRows* list = sheet->list();
+        const int offered = int(tab->form().offered(tab->model()->db()).size());
+        QVERIFY(offered >= kRows / 2);
+        QCOMPARE(list->rows(), offered);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const qsizetype widgets = sheet->findChildren<QWidget*>().size();
+        QVERIFY2(widgets < 100, qPrintable(QString::number(widgets)));
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(list);
+        QVERIFY(a);
+        QVERIFY2(a->childCount() > 0 && a->childCount() < 50, qPrintable(QString::number(a->childCount())));
+
+        // The first location, picked: the warning shows, nothing is made per row.
+        list->pick(0);
+        QCOMPARE(tab->form().migrateTarget, std::optional<QString>(list->key(0)));
+        QCOMPARE(list->chosen(), std::optional<QString>(list->key(0)));
+        QVERIFY(sheet->isWarningShown());
+        QCOMPARE(sheet->list(), list);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(sheet->findChildren<QWidget*>().size() < widgets + 20);
+
+        // The last, through the keys.
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_End);
+        QCOMPARE(list->currentRow(), offered - 1);
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(tab->form().migrateTarget, std::optional<QString>(list->key(offered - 1)));
+        QVERIFY(a->childCount() > 0 && a->childCount() < 50);
+
+        // Closed and opened again.
+        sheet->cancelButton()->click();
+        QVERIFY(waitUntil([&] { return !tab->migrateSheet(); }));
+        tab->location()->migrateButton()->click();
+        QVERIFY(waitUntil([&] { return tab->migrateSheet() && tab->migrateSheet()->isVisible(); }));
+        QVERIFY(waitUntil([&] { return tab->migrateSheet()->list()->rows() == offered; }));
     }
 
     // Location names and suffixes of any length: each row keeps to the
@@ -1057,41 +1130,33 @@ private slots:
         QTRY_VERIFY(sheet->isVisible());
         auto* area = sheet->findChild<QScrollArea*>();
         QVERIFY(area);
-        const QList<DBLocationRow*> rows = sheet->rows();
-        QCOMPARE(rows.size(), 2);
-        QTRY_VERIFY(rows.first()->width() > 0);
-        // Each row and what it holds inside the view across, and no
-        // narrower than it needs (a line squeezed below its text's width
-        // is cut off, not elided).
+        DBLocationRows* list = sheet->list();
+        QCOMPARE(list->rows(), 2);
+        QTRY_VERIFY(list->width() > 0);
+        // The list keeps inside the view across, and its rows to the list.
         QWidget* view = area->viewport();
-        for (DBLocationRow* row : rows) {
-            QList<QWidget*> inRow = row->findChildren<QWidget*>();
-            inRow.prepend(row);
-            for (QWidget* w : std::as_const(inRow)) {
-                if (!w->isVisibleTo(sheet))
-                    continue;
-                const QRect at(w->mapTo(view, QPoint(0, 0)), w->size());
-                QVERIFY2(at.left() >= 0 && at.right() < view->width() && w->width() >= w->minimumSizeHint().width(),
-                         qPrintable(QStringLiteral("%1 of row %2 at %3..%4 needing %5 in a view of %6")
-                                        .arg(QString::fromLatin1(w->metaObject()->className()), row->key())
-                                        .arg(at.left())
-                                        .arg(at.right())
-                                        .arg(w->minimumSizeHint().width())
-                                        .arg(view->width())));
-            }
+        const QRect at(list->mapTo(view, QPoint(0, 0)), list->size());
+        QVERIFY2(at.left() >= 0 && at.right() < view->width(),
+                 qPrintable(QStringLiteral("the list at %1..%2 in a view of %3").arg(at.left()).arg(at.right()).arg(view->width())));
+        for (int row = 0; row < list->rows(); ++row)
+            QVERIFY(list->rowRect(row).right() < list->viewport()->width());
+        // The rows speak slices of the whole texts they hold.
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(list);
+        QVERIFY(a);
+        int spoken = 0;
+        for (int i = 0; i < a->childCount(); ++i) {
+            if (a->child(i)->role() != QAccessible::RadioButton)
+                continue;
+            ++spoken;
+            QVERIFY(a->child(i)->text(QAccessible::Name).size() <= ShownText::HeldMost);
+            QVERIFY(a->child(i)->text(QAccessible::Description).size() <= ShownText::HeldMost);
         }
-        for (DBLocationRow* row : rows) {
-            for (ElideLabel* line : {row->nameLine(), row->detailLine()})
-                QVERIFY(line->text().size() <= ShownText::HeldMost);
-            QVERIFY(row->nameLine()->isElided());
-            QVERIFY(row->accessibleName().size() <= ShownText::HeldMost);
-            QVERIFY(row->text().size() <= ShownText::HeldMost);
-        }
-        QCOMPARE(rows.at(0)->nameLine()->fullText(), name);
-        QCOMPARE(rows.at(0)->detailLine()->fullText(), suffix);
-        QCOMPARE(rows.at(1)->detailLine()->fullText(), QStringLiteral("Your server"));
+        QCOMPARE(spoken, 2);
+        QCOMPARE(list->locations().at(0).name, name);
+        QCOMPARE(DBSettingsForm::rowDetail(list->locations().at(0)), suffix);
+        QCOMPARE(DBSettingsForm::rowDetail(list->locations().at(1)), QStringLiteral("Your server"));
 
-        rows.at(0)->click();
+        list->pick(0);
         QCOMPARE(tab->form().migrateTarget, OptS("node-far-1"));
     }
 
@@ -1140,9 +1205,13 @@ private slots:
         QCOMPARE(tab->workspace()->targetPicker()->count(), slugs.size() + 1);
         QCOMPARE(tab->workspace()->targetPicker()->itemText(0), QStringLiteral("Choose a workspace…"));
 
+        // Steps that leave the options alone keep the picker (its items are not made again).
+        QPointer<PGSelect> picker = tab->workspace()->targetPicker();
         // A viewer cannot add to a workspace: the refusal shows, the choice stays.
         tab->model()->setTransferTarget(QStringLiteral("audit-sandbox"));
         QVERIFY(tab->workspace()->moveGoButton()->isEnabled());
+        QCOMPARE(tab->workspace()->targetPicker(), picker.data());
+        QCOMPARE(picker->value().toString(), QStringLiteral("audit-sandbox"));
         tab->model()->runTransfer();
         QCOMPARE(tab->workspace()->moveGoButton()->text(), QStringLiteral("Moving…"));
         QVERIFY(waitAction(tab->model(), QStringLiteral("transfer")));

@@ -35,7 +35,7 @@
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QSignalSpy>
@@ -241,8 +241,8 @@ private slots:
     void keyboardOpensAndEdits()
     {
         auto tab = openTab();
-        QListWidget* list = tab->view()->tableList();
-        list->setCurrentRow(2);
+        QListView* list = tab->view()->tableList();
+        list->setCurrentIndex(list->model()->index(2, 0));
         QSignalSpy spy(tab->model(), &DBStudioModel::finished);
         QTest::keyClick(list, Qt::Key_Return);
         QVERIFY(waitKey(spy, QStringLiteral("page")));
@@ -435,6 +435,87 @@ private slots:
         QCOMPARE(queries().size(), 2);
     }
 
+    // A table of thousands of columns: the insert sheet lists every column
+    // in one painted list with one editor (no field per column), tells
+    // assistive technology only the columns in view, and the last column is
+    // reached, typed into and kept; Down in the editor goes to the next column.
+    void insertSheetOfThousandsOfColumnsBuildsOneField()
+    {
+        constexpr int kRows = 3000;
+        fx.platform().setWideLists(kRows);
+        struct Narrow {
+            lp::Platform& p;
+            ~Narrow() { p.setWideLists(0); }
+        } narrow{fx.platform()};
+        auto tab = openTab();
+        QVERIFY(openTable(tab.get(), QStringLiteral("users")));
+        tab->view()->gridArea()->insertButton()->click();
+        DBInsertSheet* sheet = tab->insertSheet();
+        QVERIFY(sheet);
+        DBInsertFields* fields = sheet->fields();
+        const QList<DBColumn> columns = tab->model()->insertColumns();
+        QVERIFY(columns.size() >= kRows);
+        QCOMPARE(fields->rows(), int(columns.size()));
+        QCOMPARE(sheet->findChildren<QLineEdit*>().size(), 1);
+        QVERIFY2(sheet->findChildren<QWidget*>().size() < 100, qPrintable(QString::number(sheet->findChildren<QWidget*>().size())));
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(fields);
+        QVERIFY(a);
+        QVERIFY2(a->childCount() > 0 && a->childCount() < 60, qPrintable(QString::number(a->childCount())));
+
+        const QString last = columns.last().name;
+        QLineEdit* editor = sheet->field(last);
+        QVERIFY(editor);
+        QCOMPARE(fields->editorRow(), int(columns.size()) - 1);
+        QVERIFY(editor->isVisible());
+        QTest::keyClicks(editor, QStringLiteral("x1"));
+        QCOMPARE(tab->model()->newRow().value(last), QStringLiteral("x1"));
+
+        QLineEdit* first = sheet->field(columns.first().name);
+        QCOMPARE(first, editor); // the one editor moved
+        QCOMPARE(editor->text(), QString());
+        QTest::keyClick(editor, Qt::Key_Down);
+        QCOMPARE(fields->editorRow(), 1);
+        QCOMPARE(editor->accessibleName(), columns.at(1).name);
+        // The value typed in the last column stays when the editor comes back.
+        QCOMPARE(sheet->field(last)->text(), QStringLiteral("x1"));
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        QVERIFY(!tab->insertSheet());
+    }
+
+    // Thousands of tables: the browser lists every one through a model, the
+    // keys reach the last, and the current table stays current and in view
+    // when the list is read again.
+    void thousandsOfTablesKeepTheCurrentOverAReload()
+    {
+        constexpr int kRows = 3000;
+        fx.platform().setWideLists(kRows);
+        struct Narrow {
+            lp::Platform& p;
+            ~Narrow() { p.setWideLists(0); }
+        } narrow{fx.platform()};
+        auto tab = openTab();
+        QVERIFY(waitUntil([&] { return tab->model()->tables().size() >= kRows; }));
+        QListView* list = tab->view()->tableList();
+        QCOMPARE(list->model()->rowCount(), int(tab->model()->tables().size()));
+        list->setFocus();
+        list->setCurrentIndex(list->model()->index(0, 0));
+        QTest::keyClick(list, Qt::Key_End);
+        const int last = list->model()->rowCount() - 1;
+        QCOMPARE(list->currentIndex().row(), last);
+        const QString name = tab->model()->tables().last().name;
+
+        QSignalSpy spy(tab->model(), &DBStudioModel::finished);
+        tab->model()->loadTables(tab->session()->api());
+        QVERIFY(waitKey(spy, QStringLiteral("tables")));
+        QCOMPARE(list->currentIndex().row(), last);
+        QCOMPARE(list->currentIndex().data(Qt::UserRole + 2).toString(), name);
+        QVERIFY(list->viewport()->rect().intersects(list->visualRect(list->currentIndex())));
+
+        // Return opens the current table.
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(tab->model()->selected(), name);
+    }
+
     void fullscreenSharesTheModel()
     {
         auto tab = openTab();
@@ -505,6 +586,35 @@ private slots:
         QCOMPARE(q->grid()->gridModel()->rowCount(), 2);
         QCOMPARE(tab->view()->search()->placeholderText(), QStringLiteral("Search collections"));
         QVERIFY(queries().size() == 1);
+    }
+
+    // Thousands of collections: the chips are one list view over a model (no
+    // button per collection), the keys reach the last chip, and Return on it
+    // puts a find() on that collection in the editor.
+    void thousandsOfCollectionsBuildNoButtonPerChip()
+    {
+        constexpr int kRows = 3000;
+        fx.platform().setWideLists(kRows);
+        struct Narrow {
+            lp::Platform& p;
+            ~Narrow() { p.setWideLists(0); }
+        } narrow{fx.platform()};
+        auto tab = openTab(databaseNode(QStringLiteral("events"), QStringLiteral("MongoDB")));
+        DBQueryEditor* q = tab->view()->queryEditor();
+        QVERIFY(waitUntil([&] { return q->chips().size() >= kRows; }));
+        QCOMPARE(q->chips().size(), tab->model()->tables().size());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY2(q->findChildren<QAbstractButton*>().size() < 20, qPrintable(QString::number(q->findChildren<QAbstractButton*>().size())));
+        auto* chips = q->findChild<QListView*>();
+        QVERIFY(chips);
+        QCOMPARE(chips->model()->rowCount(), int(q->chips().size()));
+        chips->setFocus();
+        chips->setCurrentIndex(chips->model()->index(0, 0));
+        QTest::keyClick(chips, Qt::Key_End);
+        QCOMPARE(chips->currentIndex().row(), chips->model()->rowCount() - 1);
+        QTest::keyClick(chips, Qt::Key_Return);
+        const QString last = q->chips().last();
+        QVERIFY(q->editor()->toPlainText().contains(QStringLiteral("\"collection\":\"") + last + QLatin1Char('"')));
     }
 
     // The tab closes while a long query result is read off the main thread:

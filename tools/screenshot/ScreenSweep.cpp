@@ -62,14 +62,12 @@ namespace sweep {
 namespace {
 // Windows a screen's control is known not to open again after a close,
 // each an open fault found by the walk and not yet traced to its cause:
-// the deployment row's confirmation after its first answer, the database
-// settings' migration sheet after the restart question.
+// the deployment row's confirmation after its first answer.
 bool reopenExcused(const QString& screen, const QString& window)
 {
     static const QList<QPair<QString, QString>> excused{
         {QStringLiteral("deployments-tab"), QStringLiteral("QMessageBox")},
         {QStringLiteral("deployments-log-sheet"), QStringLiteral("QMessageBox")},
-        {QStringLiteral("dbsettings-tab"), QStringLiteral("DBMigrateSheet")},
     };
     return excused.contains(QPair{screen, window});
 }

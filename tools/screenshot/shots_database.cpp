@@ -6,6 +6,7 @@
 #include "TabShot.h"
 
 #include "user/tabs/database/DBReadonlyUsers.h"
+#include "user/tabs/database/DBUserRows.h"
 #include "user/tabs/database/DBValueField.h"
 #include "user/tabs/database/DbConnectTab.h"
 #include "user/tabs/database/DbVariablesTab.h"
@@ -32,10 +33,9 @@ ShotRegistrar connectShot("db-connect", {560, 980}, [](ShotEnv& env) {
     env.ready = [shot] {
         DbConnectTab* t = shot->tab<DbConnectTab>();
         if (!t || !t->detail()->data || !t->usersCard() || t->usersCard()->isLoading()
-            || t->usersCard()->rows().isEmpty())
+            || t->usersCard()->userRows()->rows() == 0)
             return false;
-        if (auto* field = t->usersCard()->rows().first()->findChild<DBValueField*>())
-            field->setRevealed(true);
+        t->usersCard()->userRows()->setRevealed(0, true);
         return true;
     };
     return shot;

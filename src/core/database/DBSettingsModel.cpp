@@ -244,9 +244,11 @@ void DBSettingsModel::openMigrate()
         return;
     f.locationError.reset();
     notify();
+    // The lookup belongs to the model: it only opens the sheet, which goes
+    // with the tab.
     QPointer<DBSettingsModel> self(this);
     api().getAside<DBLocations>(ServerPaths::available(),
-                               m_session, [self](const Result<DBLocations>& r) {
+                               this, [self](const Result<DBLocations>& r) {
                                    if (!self)
                                        return;
                                    if (r.ok()) {

@@ -4,44 +4,24 @@
 #include "core/Session.h"
 #include "core/Text.h"
 #include "core/database/DBFmt.h"
-#include "core/API.h"
 #include "core/paths/DatabasePaths.h"
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 #include "kit/controls/GhostButton.h"
 #include "kit/controls/Label.h"
-#include "kit/controls/PGIcon.h"
 #include "kit/feedback/Empty.h"
 #include "kit/feedback/LoadingRow.h"
-#include "kit/feedback/Pill.h"
 #include "kit/feedback/Spinner.h"
 #include "kit/feedback/StatusLine.h"
 #include "user/tabs/database/DBAsk.h"
 #include "user/tabs/database/DBInput.h"
-#include "user/tabs/database/DBValueField.h"
+#include "user/tabs/database/DBUserRows.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace {
-
-// The connection string of a row: the value field on the input fill.
-class ConnectionBox : public RoundedFrame {
-public:
-    ConnectionBox(DBValueField* field, QWidget* parent) : RoundedFrame(6, DBInput::fill(), Theme::border(), parent)
-    {
-        auto* l = new QVBoxLayout(this);
-        l->setContentsMargins(1, 1, 1, 1);
-        l->addWidget(field);
-    }
-};
-
-// One user: the canvas colour at half opacity, 8 px corners, 1 px border.
-class UserRow : public RoundedFrame {
-public:
-    explicit UserRow(QWidget* parent) : RoundedFrame(8, Theme::alpha(Theme::canvas(), 0.5), Theme::border(), parent) {}
-};
 
 Label* symbolLabel(const QString& name, const QColor& tone, qreal px, QWidget* parent)
 {
@@ -101,6 +81,10 @@ DBReadonlyUsers::DBReadonlyUsers(Session* session, const ApiPath& base, QWidget*
     m_listLayout = new QVBoxLayout(m_list);
     m_listLayout->setContentsMargins(0, 0, 0, 0);
     m_listLayout->setSpacing(8);
+    m_rows = new DBUserRows(m_list);
+    m_rows->hide();
+    connect(m_rows, &DBUserRows::removeAsked, this, &DBReadonlyUsers::askRemove);
+    m_listLayout->addWidget(m_rows);
     column->addWidget(m_list);
 
     refresh();
@@ -243,60 +227,29 @@ void DBReadonlyUsers::refresh()
 
 void DBReadonlyUsers::rebuildList()
 {
-    for (QWidget* w : m_list->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        m_listLayout->removeWidget(w);
-        w->hide();
-        w->deleteLater();
+    // The list is one painted view, kept over reloads (its current user and
+    // scroll stay); only the loading row or the empty note is made anew.
+    if (m_placeholder) {
+        m_listLayout->removeWidget(m_placeholder);
+        m_placeholder->hide();
+        m_placeholder->deleteLater();
+        m_placeholder = nullptr;
     }
-    m_rows.clear();
+    m_rows->setDeleting(m_deleting);
     if (m_loading) {
-        m_listLayout->addWidget(new LoadingRow({QMargins(0, 8, 0, 8), 12, Theme::faint(), false, {}, 6, 11},
-                                               QStringLiteral("Loading…"), m_list));
+        m_placeholder = new LoadingRow({QMargins(0, 8, 0, 8), 12, Theme::faint(), false, {}, 6, 11},
+                                       QStringLiteral("Loading…"), m_list);
+    } else if (m_users.isEmpty()) {
+        m_placeholder = new Empty(QStringLiteral("No read-only users yet. Create one to share safe, SELECT-only access."), m_list);
+    }
+    if (m_placeholder) {
+        m_rows->hide();
+        m_rows->setUsers({});
+        m_listLayout->addWidget(m_placeholder);
         return;
     }
-    if (m_users.isEmpty()) {
-        m_listLayout->addWidget(
-            new Empty(QStringLiteral("No read-only users yet. Create one to share safe, SELECT-only access."), m_list));
-        return;
-    }
-    for (const DBUserInfo& u : m_users) {
-        QWidget* row = makeRow(u);
-        m_listLayout->addWidget(row);
-        m_rows.append(row);
-    }
-}
-
-QWidget* DBReadonlyUsers::makeRow(const DBUserInfo& user)
-{
-    auto* row = new UserRow(m_list);
-    row->setObjectName(user.id);
-    auto* column = new QVBoxLayout(row);
-    column->setContentsMargins(10, 10, 10, 10);
-    column->setSpacing(6);
-
-    auto* line = new QHBoxLayout;
-    line->setSpacing(6);
-    line->addWidget(symbolLabel(QStringLiteral("eye"), Theme::ok(), 10, row));
-    Label* name = Label::plain(user.username, PGFont::mono(11), Theme::text(), row);
-    name->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    line->addWidget(name);
-    if (user.label && !user.label->isEmpty())
-        line->addWidget(new Pill(*user.label, Theme::muted(), row));
-    line->addWidget(new Pill(QStringLiteral("read-only"), Theme::ok(), row));
-    line->addStretch(1);
-    if (m_deleting && *m_deleting == user.id) {
-        line->addWidget(new Spinner(12, row));
-    } else {
-        auto* trash = new PGIcon(QStringLiteral("trash"), Theme::muted(), QStringLiteral("Delete"),
-                                 [this, user] { askRemove(user); }, row);
-        trash->setObjectName(QStringLiteral("delete"));
-        trash->setFixedSize(20, 20);
-        line->addWidget(trash);
-    }
-    column->addLayout(line);
-
-    const QString cs = user.connectionString.value_or(QString());
-    auto* field = new DBValueField(std::nullopt, cs, true, DBFmt::maskURL(cs), row);
-    column->addWidget(new ConnectionBox(field, row));
-    return row;
+    // A delete starting or failing lists the same users: they are not laid out again.
+    if (m_rows->users().constData() != m_users.constData() || m_rows->users().size() != m_users.size())
+        m_rows->setUsers(m_users);
+    m_rows->show();
 }

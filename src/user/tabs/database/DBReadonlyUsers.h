@@ -11,6 +11,7 @@
 #include <optional>
 
 class DBInput;
+class DBUserRows;
 class GhostButton;
 class QAbstractButton;
 class QVBoxLayout;
@@ -48,8 +49,9 @@ public:
     GhostButton* createButton() const { return m_create; }
     DBInput* labelInput() const { return m_input; }
     StatusLine* statusLine() const { return m_status; }
-    // The rows on screen, in list order (empty while loading or empty).
-    QList<QWidget*> rows() const { return m_rows; }
+    // The users' list (painted; shown once users are loaded) and the area
+    // that holds it, or the loading row or the empty note in its place.
+    DBUserRows* userRows() const { return m_rows; }
     QWidget* listArea() const { return m_list; }
 
 signals:
@@ -61,7 +63,6 @@ private:
     void remove(const DBUserInfo& user);
     void refresh();
     void rebuildList();
-    QWidget* makeRow(const DBUserInfo& user);
 
     QPointer<Session> m_session;
     ApiPath m_base;
@@ -82,5 +83,6 @@ private:
     StatusLine* m_status = nullptr;
     QWidget* m_list = nullptr;
     QVBoxLayout* m_listLayout = nullptr;
-    QList<QWidget*> m_rows;
+    QWidget* m_placeholder = nullptr; // the loading row or the empty note
+    DBUserRows* m_rows = nullptr;
 };

@@ -126,7 +126,7 @@ DBBackupRow::DBBackupRow(Actions actions) : m_actions(std::move(actions)) {}
 void DBBackupRow::setBackup(const DBBackup& b, const std::optional<DBProgress>& p, const std::optional<DBDownloadState>& d)
 {
     m_backup = b;
-    m_name = DBBackupText::displayName(b);
+    m_textsMade = false;
     m_tip = b.filename.value_or(QString());
     m_auto = b.isAutomatic();
     m_completed = b.status == QLatin1String("completed");
@@ -142,8 +142,6 @@ void DBBackupRow::setBackup(const DBBackup& b, const std::optional<DBProgress>& 
         m_detail = DBBackupText::uploadDetail(*p);
     } else if (!d) {
         m_lineKind = QStringLiteral("details");
-        m_stamp = Fmt::stamp(b.createdAt);
-        m_size = DBBackupText::sizeMB(b.size);
         m_status = b.status.value_or(Fmt::dash());
         if (p && p->phase == QLatin1String("failed") && p->error && !p->error->isEmpty())
             m_offsiteError = *p->error;
@@ -157,6 +155,22 @@ void DBBackupRow::setBackup(const DBBackup& b, const std::optional<DBProgress>& 
     }
 }
 
+void DBBackupRow::makeTexts() const
+{
+    if (m_textsMade)
+        return;
+    m_textsMade = true;
+    m_name = DBBackupText::displayName(m_backup);
+    m_stamp = Fmt::stamp(m_backup.createdAt);
+    m_size = DBBackupText::sizeMB(m_backup.size);
+}
+
+QString DBBackupRow::nameText() const
+{
+    makeTexts();
+    return m_name;
+}
+
 QString DBBackupRow::accessibleName() const
 {
     return ShownText::spoken(m_backup.filename.value_or(m_backup.id)).simplified();
@@ -165,6 +179,7 @@ QString DBBackupRow::accessibleName() const
 QStringList DBBackupRow::lineTexts() const
 {
     QStringList out;
+    makeTexts();
     if (m_lineKind == QLatin1String("details")) {
         out << m_stamp << kBullet << m_size << kBullet << m_status;
         if (m_offsiteError)
@@ -274,6 +289,15 @@ DBBackupRow::Geometry DBBackupRow::geometry(int width) const
 
 int DBBackupRow::height(int width) const { return geometry(width).height; }
 
+std::optional<quint32> DBBackupRow::heightKey() const
+{
+    if (m_error)
+        return std::nullopt;
+    const quint32 kind = m_lineKind == QLatin1String("details") ? 0 : m_lineKind == QLatin1String("progress") ? 1 : 2;
+    return kind | quint32(m_auto) << 2 | quint32(m_completed) << 3 | quint32(m_downloading) << 4
+        | quint32(m_detail.has_value()) << 5;
+}
+
 QList<PaintedRows::Part> DBBackupRow::parts(int width) const
 {
     const Geometry g = geometry(width);
@@ -293,6 +317,7 @@ QList<PaintedRows::Part> DBBackupRow::parts(int width) const
     PaintedRows::Part name;
     name.rect = g.name;
     name.role = QAccessible::StaticText;
+    makeTexts();
     name.name = m_name;
     name.tip = m_tip.isEmpty() ? QString() : plainTip(m_tip);
     out << name;
@@ -332,6 +357,7 @@ void DBBackupRow::paint(QPainter& p, const QRect& rect, qreal dpr) const
     p.drawPixmap(QRect(g.tile.left() + 10, g.tile.top() + 10, 14, 14),
                  Icons::pixmap(QStringLiteral("shield.fill"), tone, 14, dpr));
 
+    makeTexts();
     drawText(p, g.name, Qt::AlignLeft | Qt::AlignVCenter, nameFont(), Theme::text(), m_name);
 
     const int textW = std::max(0, g.textRight - TextX);

@@ -32,7 +32,7 @@ public:
     void setBackup(const DBBackup& b, const std::optional<DBProgress>& p, const std::optional<DBDownloadState>& d);
 
     const DBBackup& backup() const { return m_backup; }
-    QString nameText() const { return m_name; }
+    QString nameText() const;
     // What assistive technology calls the row: the whole name.
     QString accessibleName() const;
     // The texts of the line under the name, in order (for the details line
@@ -51,6 +51,11 @@ public:
     // out again, any other change repaints the row alone.
     QString shape() const;
 
+    // What alone decides the row's height at a width, as a small key: rows
+    // of one key are of one height (none for a row with a failure, whose
+    // wrapped text decides it).
+    std::optional<quint32> heightKey() const;
+
     // Painting, for a row `width` wide.
     int height(int width) const;
     void paint(QPainter& p, const QRect& rect, qreal dpr) const;
@@ -62,14 +67,19 @@ private:
 
     Actions m_actions;
     DBBackup m_backup;
-    QString m_name;
+    // The name and the details line's date and size, made when first shown
+    // (a list of thousands makes those of the rows in view only).
+    void makeTexts() const;
+    mutable bool m_textsMade = false;
+    mutable QString m_name;
     QString m_tip;
     QString m_lineKind;
     bool m_auto = false;
     bool m_completed = false;
     bool m_downloading = false;
     // The details line.
-    QString m_stamp, m_size, m_status;
+    mutable QString m_stamp, m_size;
+    QString m_status;
     std::optional<QString> m_offsiteError; // "• off-site copy failed" and its tooltip
     std::optional<QString> m_error;        // the failure under the line
     // The progress or download view.

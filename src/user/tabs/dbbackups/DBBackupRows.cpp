@@ -55,7 +55,22 @@ void DBBackupRows::pressButton(const QString& id, DBBackupRow::Button button)
 int DBBackupRows::rowHeight(int row) const
 {
     // A rule above every row but the first.
-    return m_rows.at(row).height(viewport()->width()) + (row > 0 ? 1 : 0);
+    const int width = viewport()->width();
+    const DBBackupRow& r = m_rows.at(row);
+    int h = 0;
+    if (const std::optional<quint32> key = r.heightKey()) {
+        if (width != m_heightsWidth) {
+            m_heights.clear();
+            m_heightsWidth = width;
+        }
+        auto it = m_heights.constFind(*key);
+        if (it == m_heights.constEnd())
+            it = m_heights.insert(*key, r.height(width));
+        h = *it;
+    } else {
+        h = r.height(width);
+    }
+    return h + (row > 0 ? 1 : 0);
 }
 
 QList<PaintedRows::Part> DBBackupRows::partsOf(int row, int width) const

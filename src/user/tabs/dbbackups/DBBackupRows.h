@@ -41,4 +41,8 @@ private:
     QList<DBBackupRow> m_rows;
     QHash<QString, int> m_index;
     int m_laidOutWidth = -1;
+    // Row heights by DBBackupRow::heightKey() at m_heightsWidth: the list is
+    // laid out from thousands of rows of a few shapes without measuring each.
+    mutable QHash<quint32, int> m_heights;
+    mutable int m_heightsWidth = -1;
 };

@@ -220,18 +220,8 @@ void DbBackupsTab::refreshRow(const QString& id)
 
 void DbBackupsTab::rebuildList()
 {
-    QWidget* view = nullptr;
-    m_rowList = nullptr;
-    if (!m_model->loaded()) {
-        view = new DBSpinner(std::nullopt);
-        m_listKind = QStringLiteral("spinner");
-    } else if (m_model->backups().isEmpty()) {
-        view = new EmptyBox(nullptr);
-        m_listKind = QStringLiteral("empty");
-    } else {
-        auto* box = new DBBox;
-        auto* list = new DBBackupRows(box);
-        QList<DBBackupRow> rows;
+    QList<DBBackupRow> rows;
+    if (m_model->loaded()) {
         rows.reserve(m_model->backups().size());
         for (const DBBackup& b : m_model->backups()) {
             const QString id = b.id;
@@ -243,6 +233,31 @@ void DbBackupsTab::rebuildList()
                           d != m_model->downloads().constEnd() ? std::optional<DBDownloadState>(*d) : std::nullopt);
             rows.append(std::move(row));
         }
+    }
+    // A reload of a list already shown keeps its view: the current backup
+    // stays current and the rows in view stay where they were.
+    if (m_rowList && !rows.isEmpty()) {
+        const int current = m_rowList->currentRow();
+        const QString id = current >= 0 && current < m_rowList->allRows().size()
+            ? m_rowList->allRows().at(current).backup().id
+            : QString();
+        m_rowList->setRows(std::move(rows));
+        const int now = id.isEmpty() ? -1 : m_rowList->indexOf(id);
+        if (now >= 0 && now != m_rowList->currentRow())
+            m_rowList->setCurrentRow(now);
+        return;
+    }
+    QWidget* view = nullptr;
+    m_rowList = nullptr;
+    if (!m_model->loaded()) {
+        view = new DBSpinner(std::nullopt);
+        m_listKind = QStringLiteral("spinner");
+    } else if (rows.isEmpty()) {
+        view = new EmptyBox(nullptr);
+        m_listKind = QStringLiteral("empty");
+    } else {
+        auto* box = new DBBox;
+        auto* list = new DBBackupRows(box);
         list->setRows(std::move(rows));
         box->addWidget(list);
         m_rowList = list;

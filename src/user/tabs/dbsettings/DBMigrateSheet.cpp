@@ -6,9 +6,7 @@
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 #include "kit/ThemeGreys.h"
-#include "kit/controls/ElideLabel.h"
 #include "kit/controls/GhostButton.h"
-#include "kit/controls/Label.h"
 #include "kit/controls/PrimaryButton.h"
 #include "kit/feedback/Empty.h"
 #include "user/tabs/database/DBNote.h"
@@ -21,29 +19,6 @@
 
 namespace {
 
-// The chosen row's mark: an 18 px circle in the brand colour with a black check.
-class CheckDot : public QWidget {
-public:
-    explicit CheckDot(QWidget* parent) : QWidget(parent)
-    {
-        setFixedSize(18, 18);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Theme::brand());
-        p.drawEllipse(QRectF(rect()));
-        const QPixmap pm = Icons::pixmap(QStringLiteral("checkmark"), Theme::black(), 9, devicePixelRatioF());
-        const QSizeF s = pm.deviceIndependentSize();
-        p.drawPixmap(QPointF((width() - s.width()) / 2, (height() - s.height()) / 2), pm);
-    }
-};
-
 const QString warningText = QStringLiteral(
     "The data is copied and checked row for row before anything switches; the original keeps running until then and "
     "stays if the copy fails. A backup of the source is kept under Backups. Writes made during the copy stop the "
@@ -51,51 +26,136 @@ const QString warningText = QStringLiteral(
 
 } // namespace
 
-// ---- a location row ------------------------------------------------------------
+// ---- the locations --------------------------------------------------------------
 
-DBLocationRow::DBLocationRow(const DBLocation& location, bool selected, QWidget* parent)
-    : HeldButton(parent), m_key(DBLocationKey::of(location)), m_selected(selected)
+namespace {
+
+bool sameLocation(const DBLocation& a, const DBLocation& b)
 {
-    setText(location.name);
-    ShownText::setAccessibleName(this, location.name);
-    setCheckable(false);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
-    auto* h = new QHBoxLayout(this);
-    h->setContentsMargins(10, 10, 10, 10);
-    h->setSpacing(10);
-    auto* tile = new DBPlaceIcon(30, 6, 14, 12, true, this);
-    tile->setCountry(location.countryCode);
-    h->addWidget(tile);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    // Each line is cut to the row's width (the name and the suffix are the
-    // server's: a long one would widen the row, and the sheet, past its edge).
-    const auto line = [this, texts](const QString& text, const QFont& font, const QColor& color) {
-        auto* label = new ElideLabel(Qt::ElideRight, this);
-        label->setBaseFont(font);
-        Theme::setTextColor(label, color);
-        label->setFullText(text);
-        label->setAttribute(Qt::WA_TransparentForMouseEvents);
-        texts->addWidget(label);
-        return label;
-    };
-    m_name = line(location.name, PGFont::system(12, QFont::Medium), Theme::text());
-    m_detail = line(DBSettingsForm::rowDetail(location), PGFont::system(11), Theme::faint());
-    h->addLayout(texts, 1);
-    if (selected)
-        h->addWidget(new CheckDot(this));
+    return a.id == b.id && a.name == b.name && a.countryCode == b.countryCode && a.domainSuffix == b.domainSuffix;
 }
 
-void DBLocationRow::paintEvent(QPaintEvent*)
+constexpr int Pad = 10;
+constexpr int Tile = 30;
+constexpr int Dot = 18;
+
+} // namespace
+
+DBLocationRows::DBLocationRows(QWidget* parent) : ScrollRows(parent)
 {
-    QPainter p(this);
+    setObjectName(QStringLiteral("locations"));
+    ShownText::setAccessibleName(this, QStringLiteral("Locations"));
+    setFrameShape(QFrame::NoFrame);
+    setMaxVisibleHeight(5 * (RowHeight + Gap));
+}
+
+void DBLocationRows::setLocations(const QList<DBLocation>& locations, const std::optional<QString>& chosen)
+{
+    const bool same = locations.size() == m_locations.size()
+        && std::equal(locations.begin(), locations.end(), m_locations.begin(), sameLocation);
+    const std::optional<QString> before = m_chosen;
+    m_chosen = chosen;
+    if (!same) {
+        const QString current = key(currentRow());
+        m_locations = locations;
+        reset();
+        const int row = rowOf(current);
+        if (row >= 0 && row != currentRow())
+            setCurrentRow(row);
+        partsChanged();
+        return;
+    }
+    if (before == chosen)
+        return;
+    // A pick marks another row: the two rows repaint, nothing is laid out.
+    for (const std::optional<QString>& k : {before, chosen})
+        if (k && rowOf(*k) >= 0)
+            updateRow(rowOf(*k));
+    partsChanged();
+}
+
+QString DBLocationRows::key(int row) const
+{
+    return row >= 0 && row < m_locations.size() ? DBLocationKey::of(m_locations.at(row)) : QString();
+}
+
+int DBLocationRows::rowOf(const QString& key) const
+{
+    for (int i = 0; i < m_locations.size(); ++i)
+        if (DBLocationKey::of(m_locations.at(i)) == key)
+            return i;
+    return -1;
+}
+
+void DBLocationRows::pick(int row)
+{
+    if (row >= 0 && row < m_locations.size())
+        press(row, 0);
+}
+
+QList<PaintedRows::Part> DBLocationRows::partsOf(int row, int width) const
+{
+    const DBLocation& l = m_locations.at(row);
+    Part p;
+    p.rect = QRect(0, row > 0 ? Gap : 0, width, RowHeight);
+    p.name = ShownText::spoken(l.name);
+    p.description = ShownText::spoken(DBSettingsForm::rowDetail(l));
+    p.role = QAccessible::RadioButton;
+    p.pressable = true;
+    p.checkable = true;
+    p.checked = m_chosen && *m_chosen == DBLocationKey::of(l);
+    return {p};
+}
+
+void DBLocationRows::paintRow(QPainter& p, int row, const QRect& rect)
+{
+    const DBLocation& l = m_locations.at(row);
+    const QRect box = rect.adjusted(0, row > 0 ? Gap : 0, 0, 0);
+    const bool selected = m_chosen && *m_chosen == DBLocationKey::of(l);
+    const bool current = hasFocus() && currentRow() == row;
+    const qreal dpr = devicePixelRatioF();
+    p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    if (m_selected)
-        Theme::drawRounded(p, QRectF(rect()), 8, Theme::alpha(Theme::brand(), 0.08), Theme::alpha(Theme::brand(), 0.5));
+    if (selected)
+        Theme::drawRounded(p, QRectF(box), 8, Theme::alpha(Theme::brand(), 0.08), Theme::alpha(Theme::brand(), 0.5));
     else
-        Theme::drawRounded(p, QRectF(rect()), 8, Theme::alpha(Theme::raised(), 0.4),
-                           hasFocus() ? Theme::borderStrong() : Theme::border());
+        Theme::drawRounded(p, QRectF(box), 8, Theme::alpha(Theme::raised(), 0.4),
+                           current ? Theme::borderStrong() : Theme::border());
+    const QRect inner = box.adjusted(Pad, Pad, -Pad, -Pad);
+    DBPlaceIcon::paint(p, QRect(inner.left(), inner.center().y() - Tile / 2, Tile, Tile), 6, 14, 12, true, l.countryCode,
+                       dpr);
+    int right = inner.right();
+    if (selected) {
+        const QRect dot(right - Dot + 1, inner.center().y() - Dot / 2, Dot, Dot);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Theme::brand());
+        p.drawEllipse(QRectF(dot));
+        const QPixmap pm = Icons::pixmap(QStringLiteral("checkmark"), Theme::black(), 9, dpr);
+        const QSizeF s = pm.deviceIndependentSize();
+        p.drawPixmap(QPointF(dot.left() + (Dot - s.width()) / 2, dot.top() + (Dot - s.height()) / 2), pm);
+        right = dot.left() - 10;
+    }
+    const int left = inner.left() + Tile + 10;
+    const int textW = std::max(0, right - left + 1);
+    const QFont nameFont = PGFont::system(12, QFont::Medium);
+    const QFont detailFont = PGFont::system(11);
+    const QFontMetrics nfm(nameFont);
+    const QFontMetrics dfm(detailFont);
+    const int top = inner.center().y() - (nfm.height() + 2 + dfm.height()) / 2;
+    p.setFont(nameFont);
+    p.setPen(Theme::text());
+    p.drawText(QRect(left, top, textW, nfm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+               ShownText::elided(nfm, l.name, Qt::ElideRight, textW));
+    p.setFont(detailFont);
+    p.setPen(Theme::faint());
+    p.drawText(QRect(left, top + nfm.height() + 2, textW, dfm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+               ShownText::elided(dfm, DBSettingsForm::rowDetail(l), Qt::ElideRight, textW));
+    p.restore();
+}
+
+void DBLocationRows::pressed(int row, int)
+{
+    emit picked(key(row));
 }
 
 // ---- the sheet -----------------------------------------------------------------
@@ -137,55 +197,43 @@ void DBMigrateSheet::setContent(const QList<DBLocation>& offered, const std::opt
         m_start->setGraphicsEffect(nullptr);
     }
 
-    // Rebuild the list only when what it shows has changed.
-    QString key = target.value_or(QStringLiteral("\x01"));
-    for (const DBLocation& l : offered)
-        key += QLatin1Char('|') + DBLocationKey::of(l) + QLatin1Char(':') + l.name + QLatin1Char(':')
-            + l.countryCode.value_or(QString()) + QLatin1Char(':') + l.domainSuffix.value_or(QString());
-    if (key == m_key && m_list->count() > 0)
-        return;
-    m_key = key;
-    QWidget* focused = nullptr;
-    while (QLayoutItem* item = m_list->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-    m_warning = nullptr;
-    m_empty = nullptr;
-    if (offered.isEmpty()) {
-        auto* empty = new Empty(QStringLiteral("No other locations available"));
-        m_empty = empty;
-        m_list->addWidget(empty);
-    }
-    for (const DBLocation& l : offered) {
-        const QString k = DBLocationKey::of(l);
-        auto* row = new DBLocationRow(l, target == k);
-        connect(row, &QAbstractButton::clicked, this, [this, k] {
+    // The list is one painted view: a pick repaints two rows, new
+    // locations lay it out again; the current row and the scroll stay.
+    if (!m_rows) {
+        m_rows = new DBLocationRows;
+        connect(m_rows, &DBLocationRows::picked, this, [this](const QString& key) {
             if (m_handlers.pick)
-                m_handlers.pick(k);
+                m_handlers.pick(key);
         });
-        m_list->addWidget(row);
-        if (target == k)
-            focused = row;
+        m_list->addWidget(m_rows);
     }
-    if (target) {
-        auto* note = new DBNote(warningText, QStringLiteral("Host and port will change"), Theme::warn(),
-                                QStringLiteral("exclamationmark.triangle.fill"));
-        m_warning = note;
-        m_list->addWidget(note);
+    const bool firstPick = target && !m_rows->chosen();
+    m_rows->setLocations(offered, target);
+    m_rows->setVisible(!offered.isEmpty());
+    if (offered.isEmpty() && !m_empty) {
+        m_empty = new Empty(QStringLiteral("No other locations available"));
+        m_list->insertWidget(0, m_empty);
+    } else if (!offered.isEmpty() && m_empty) {
+        m_empty->hide();
+        m_empty->deleteLater();
+        m_empty = nullptr;
     }
-    if (focused && isVisible())
-        focused->setFocus();
-}
-
-QList<DBLocationRow*> DBMigrateSheet::rows() const
-{
-    QList<DBLocationRow*> out;
-    for (int i = 0; i < m_list->count(); ++i)
-        if (auto* r = qobject_cast<DBLocationRow*>(m_list->itemAt(i)->widget()))
-            out.append(r);
-    return out;
+    if (target && !m_warning) {
+        m_warning = new DBNote(warningText, QStringLiteral("Host and port will change"), Theme::warn(),
+                               QStringLiteral("exclamationmark.triangle.fill"));
+        m_list->addWidget(m_warning);
+    } else if (!target && m_warning) {
+        m_warning->hide();
+        m_warning->deleteLater();
+        m_warning = nullptr;
+    }
+    // The keyboard goes to the chosen location.
+    if (target && (firstPick || m_rows->currentRow() != m_rows->rowOf(*target))) {
+        const int row = m_rows->rowOf(*target);
+        if (row >= 0) {
+            m_rows->setCurrentRow(row);
+            if (isVisible())
+                m_rows->setFocus();
+        }
+    }
 }

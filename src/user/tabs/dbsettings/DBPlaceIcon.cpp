@@ -34,26 +34,41 @@ QString DBPlaceIcon::shown() const
 void DBPlaceIcon::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    paintTile(p, rect(), m_radius, m_glyph, m_symbol, m_own, m_flag, devicePixelRatioF());
+}
+
+void DBPlaceIcon::paint(QPainter& p, const QRect& rect, int radius, int glyph, int symbol, bool rackForOwn,
+                        const std::optional<QString>& countryCode, qreal dpr)
+{
+    const bool own = rackForOwn && countryCode == QStringLiteral("own");
+    paintTile(p, rect, radius, glyph, symbol, own, own ? std::nullopt : DBFmt::flag(countryCode), dpr);
+}
+
+void DBPlaceIcon::paintTile(QPainter& p, const QRect& rect, int radius, int glyph, int symbol, bool own,
+                            const std::optional<QString>& flag, qreal dpr)
+{
+    p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    Theme::drawRounded(p, QRectF(rect()), m_radius, Theme::raised(), QColor());
-    if (m_flag) {
-        QFont font = PGFont::system(m_glyph);
+    Theme::drawRounded(p, QRectF(rect), radius, Theme::raised(), QColor());
+    if (flag) {
+        QFont font = PGFont::system(glyph);
         if (FlagMark::canDraw(font)) {
             p.setFont(font);
             p.setPen(Theme::text());
-            p.drawText(rect(), Qt::AlignCenter, *m_flag);
+            p.drawText(rect, Qt::AlignCenter, *flag);
         } else {
-            const QString letters = FlagMark::letters(*m_flag);
-            QFont small = PGFont::system(std::max(8, m_glyph - 5), QFont::DemiBold);
+            const QString letters = FlagMark::letters(*flag);
+            QFont small = PGFont::system(std::max(8, glyph - 5), QFont::DemiBold);
             const QFontMetricsF fm(small);
             const QSizeF tag = FlagMark::tagSize(QSizeF(fm.horizontalAdvance(letters), fm.height()));
-            FlagMark::paintTag(p, QPointF((width() - tag.width()) / 2, (height() - tag.height()) / 2), letters, small);
+            FlagMark::paintTag(p, QPointF(rect.left() + (rect.width() - tag.width()) / 2, rect.top() + (rect.height() - tag.height()) / 2),
+                               letters, small);
         }
+        p.restore();
         return;
     }
-    const QPixmap pm =
-        Icons::pixmap(m_own ? QStringLiteral("server.rack") : QStringLiteral("globe"), Theme::muted(), m_symbol,
-                      devicePixelRatioF());
+    const QPixmap pm = Icons::pixmap(own ? QStringLiteral("server.rack") : QStringLiteral("globe"), Theme::muted(), symbol, dpr);
     const QSizeF s = pm.deviceIndependentSize();
-    p.drawPixmap(QPointF((width() - s.width()) / 2, (height() - s.height()) / 2), pm);
+    p.drawPixmap(QPointF(rect.left() + (rect.width() - s.width()) / 2, rect.top() + (rect.height() - s.height()) / 2), pm);
+    p.restore();
 }

@@ -5,6 +5,8 @@
 
 #include <optional>
 
+class QPainter;
+
 // The tile that shows where a database runs or may run: a rounded square on
 // the raised colour holding the country's flag, or the globe when there is
 // no flag; a tile of the offered locations shows the server-rack symbol for a
@@ -24,10 +26,17 @@ public:
 
     QSize sizeHint() const override { return {m_side, m_side}; }
 
+    // The tile painted into `rect` (for painted lists), as the widget paints it.
+    static void paint(QPainter& p, const QRect& rect, int radius, int glyph, int symbol, bool rackForOwn,
+                      const std::optional<QString>& countryCode, qreal dpr);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    static void paintTile(QPainter& p, const QRect& rect, int radius, int glyph, int symbol, bool own,
+                          const std::optional<QString>& flag, qreal dpr);
+
     int m_side;
     int m_radius;
     int m_glyph;

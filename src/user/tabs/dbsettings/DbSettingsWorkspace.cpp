@@ -65,12 +65,16 @@ void DbSettingsWorkspace::refresh()
 void DbSettingsWorkspace::refreshTargets()
 {
     const DBSettingsForm& f = m->form();
-    // The picker is made again only when its options have changed.
-    QString key;
-    for (const Workspace& w : f.transferOptions)
-        key += w.slug + QLatin1Char('\x1f') + w.name + QLatin1Char('\x1e');
-    if (!m_target || key != m_targetsKey) {
-        m_targetsKey = key;
+    // The picker is made again only when its options have changed. The
+    // model keeps its list between steps, so a step that left it alone is
+    // told by the list's shared data, without reading its workspaces.
+    const QList<Workspace>& options = f.transferOptions;
+    const bool same = m_target && options.size() == m_targetsShown.size()
+        && (options.constData() == m_targetsShown.constData()
+            || std::equal(options.begin(), options.end(), m_targetsShown.begin(),
+                          [](const Workspace& a, const Workspace& b) { return a.slug == b.slug && a.name == b.name; }));
+    if (!same) {
+        m_targetsShown = options;
         QList<PGSelect::Option> options{{QString(), QStringLiteral("Choose a workspace…")}};
         for (const Workspace& w : f.transferOptions)
             options.append({w.slug, w.name});

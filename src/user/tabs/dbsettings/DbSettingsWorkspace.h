@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/records/Workspace.h"
+
+#include <QList>
 #include <QString>
 #include <QWidget>
 
@@ -31,7 +34,7 @@ private:
     GhostButton* m_moveOpen;
     QWidget* m_pickerRow;
     PGSelect* m_target = nullptr;
-    QString m_targetsKey;
+    QList<Workspace> m_targetsShown; // the options the picker was made from
     PGButton* m_moveGo;
     StatusLine* m_transferLine;
 };

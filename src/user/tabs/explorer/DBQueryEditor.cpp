@@ -4,6 +4,7 @@
 #include "core/Fmt.h"
 #include "core/Session.h"
 #include "core/database/DBStudioModel.h"
+#include "kit/HeldItems.h"
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
@@ -14,16 +15,17 @@
 #include "kit/feedback/PlainTip.h"
 #include "kit/frames/Divider.h"
 #include "kit/frames/RoundedFrame.h"
-#include "kit/controls/ButtonLook.h"
 #include "user/tabs/explorer/DBGrid.h"
+#include "user/tabs/explorer/DBTablesModel.h"
 
 #include <QHBoxLayout>
+#include <QListView>
+#include <QStyledItemDelegate>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QStackedLayout>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -34,6 +36,39 @@ const char* MongoPlaceholder = "{\"collection\":\"users\",\"operation\":\"find\"
 class Frame : public RoundedFrame {
 public:
     explicit Frame(QWidget* parent = nullptr) : RoundedFrame(8, Theme::surface(), Theme::border(), parent) {}
+};
+
+// A collection chip: the name's slice in mono 10 px, muted on the raised
+// colour, 4 px corners; brighter under the pointer or on the keyboard.
+class ChipDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    static constexpr int MostWidth = 240;
+
+    static QString text(const QModelIndex& index) { return index.data(DBTablesModel::NameRole).toString(); }
+
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        const QFontMetrics fm(PGFont::mono(10));
+        return {std::min(MostWidth, ShownText::advance(fm, text(index)) + 12) + 6, 20};
+    }
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        const QRect chip = option.rect.adjusted(0, 0, -6, 0);
+        const bool lit = option.state & (QStyle::State_MouseOver | QStyle::State_HasFocus);
+        p->setPen(Qt::NoPen);
+        p->setBrush(lit ? Theme::alpha(Theme::text(), 0.12) : Theme::raised());
+        p->drawRoundedRect(QRectF(chip), 4, 4);
+        const QFont font = PGFont::mono(10);
+        p->setFont(font);
+        p->setPen(lit ? Theme::text() : Theme::muted());
+        const QRect inner = chip.adjusted(6, 0, -6, 0);
+        p->drawText(inner, Qt::AlignCenter, ShownText::elided(QFontMetrics(font), text(index), Qt::ElideMiddle, inner.width()));
+        p->restore();
+    }
 };
 
 } // namespace
@@ -74,18 +109,38 @@ DBQueryEditor::DBQueryEditor(DBStudioModel* model, Session* session, bool fullsc
     auto* chipCol = new QVBoxLayout(m_chipBar);
     chipCol->setContentsMargins(0, 0, 0, 0);
     chipCol->setSpacing(0);
-    auto* scroll = new QScrollArea(m_chipBar);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidgetResizable(true);
-    scroll->setFixedHeight(32);
-    auto* chips = new QWidget(scroll);
-    m_chipRow = new QHBoxLayout(chips);
-    m_chipRow->setContentsMargins(10, 6, 10, 6);
-    m_chipRow->setSpacing(6);
-    scroll->setWidget(chips);
-    chipCol->addWidget(scroll);
+    auto* chipRow = new QHBoxLayout;
+    chipRow->setContentsMargins(10, 6, 10, 6);
+    chipRow->setSpacing(6);
+    chipRow->addWidget(Label::plain(QStringLiteral("Collections"), PGFont::system(10), Theme::faint(), m_chipBar));
+    // The chips are a model in one list view across: a server's thousands
+    // of collections cost what the chips in view do.
+    m_chipList = new QListView(m_chipBar);
+    m_chips = new DBTablesModel(m_chipList);
+    HeldItems::show(m_chipList, m_chips);
+    m_chipList->setItemDelegate(new ChipDelegate(m_chipList));
+    m_chipList->setFlow(QListView::LeftToRight);
+    m_chipList->setWrapping(false);
+    m_chipList->setFrameShape(QFrame::NoFrame);
+    m_chipList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_chipList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_chipList->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_chipList->setSelectionMode(QAbstractItemView::NoSelection);
+    m_chipList->setMouseTracking(true);
+    m_chipList->setCursor(Qt::PointingHandCursor);
+    m_chipList->setFixedHeight(20);
+    ShownText::setAccessibleName(m_chipList, QStringLiteral("Collections"));
+    Theme::setRole(m_chipList, QPalette::Base, Qt::transparent);
+    m_chipList->viewport()->setAutoFillBackground(false);
+    // A click or Return on a chip puts a find() on its collection in the editor.
+    const auto pick = [this](const QModelIndex& index) {
+        if (index.isValid())
+            m_model->mongoTemplate(index.data(DBTablesModel::NameRole).toString());
+    };
+    connect(m_chipList, &QListView::clicked, this, pick);
+    connect(m_chipList, &QListView::activated, this, pick);
+    chipRow->addWidget(m_chipList, 1);
+    chipCol->addLayout(chipRow);
     chipCol->addWidget(new Divider(Theme::border(), m_chipBar));
     col->addWidget(m_chipBar);
 
@@ -188,9 +243,8 @@ QString DBQueryEditor::errorText() const
 QStringList DBQueryEditor::chips() const
 {
     QStringList out;
-    for (int i = 0; i < m_chipRow->count(); ++i)
-        if (auto* b = qobject_cast<QToolButton*>(m_chipRow->itemAt(i)->widget()))
-            out.append(b->accessibleName());
+    for (const DBTable& t : m_chips->tables())
+        out.append(t.name);
     return out;
 }
 
@@ -223,32 +277,7 @@ void DBQueryEditor::showQuery()
 
 void DBQueryEditor::showChips()
 {
-    while (QLayoutItem* item = m_chipRow->takeAt(0)) {
-        if (item->widget())
-            item->widget()->deleteLater();
-        delete item;
-    }
     const bool show = m_model->isMongo() && !m_model->tables().isEmpty();
     m_chipBar->setVisible(show);
-    if (!show)
-        return;
-    m_chipRow->addWidget(Label::plain(QStringLiteral("Collections"), PGFont::system(10), Theme::faint(), m_chipBar));
-    ButtonLook::Look chipLook;
-    chipLook.text = Theme::muted();
-    chipLook.fill = Theme::raised();
-    chipLook.radius = 4;
-    chipLook.padding = QMargins(6, 2, 6, 2);
-    for (const DBTable& t : m_model->tables()) {
-        auto* chip = new QToolButton(m_chipBar);
-        chip->setText(ShownText::held(t.name).replace(QLatin1Char('&'), QStringLiteral("&&")));
-        chip->setFont(PGFont::mono(10));
-        chip->setToolTip(plainTip(QStringLiteral("Insert a find() on ") + t.name));
-        ShownText::setAccessibleName(chip, t.name);
-        chip->setCursor(Qt::PointingHandCursor);
-        ButtonLook::apply(chip, chipLook);
-        const QString name = t.name;
-        connect(chip, &QToolButton::clicked, this, [this, name] { m_model->mongoTemplate(name); });
-        m_chipRow->addWidget(chip);
-    }
-    m_chipRow->addStretch(1);
+    m_chips->setTables(show ? m_model->tables() : QList<DBTable>{});
 }

@@ -5,7 +5,8 @@
 class DBGrid;
 class DBStudioModel;
 class GhostButton;
-class QHBoxLayout;
+class DBTablesModel;
+class QListView;
 class Label;
 class PGTextArea;
 class QScrollArea;
@@ -41,7 +42,8 @@ private:
     GhostButton* m_run;
     Spinner* m_spinner;
     QWidget* m_chipBar;
-    QHBoxLayout* m_chipRow;
+    QListView* m_chipList;
+    DBTablesModel* m_chips;
     QWidget* m_errorBox;
     Label* m_error;
     QStackedLayout* m_results;

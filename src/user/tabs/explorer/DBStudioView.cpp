@@ -2,6 +2,7 @@
 
 #include "core/Session.h"
 #include "core/database/DBStudioModel.h"
+#include "kit/HeldItems.h"
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
 #include "kit/ShownText.h"
@@ -16,23 +17,24 @@
 #include "user/tabs/database/DBSegmented.h"
 #include "user/tabs/explorer/DBGridArea.h"
 #include "user/tabs/explorer/DBQueryEditor.h"
+#include "user/tabs/explorer/DBTablesModel.h"
 
 #include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QAction>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPainter>
 #include <QShortcut>
 #include <QStackedLayout>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace {
 
-constexpr int CountRole = Qt::UserRole + 1;
-// The table's whole name (the item shows its slice).
-constexpr int NameRole = Qt::UserRole + 2;
+constexpr int CountRole = DBTablesModel::CountRole;
+constexpr int NameRole = DBTablesModel::NameRole;
 
 // One table row: symbol, name (cut in the middle), column count; the open
 // table on the raised colour in the text colour.
@@ -146,7 +148,9 @@ DBStudioView::DBStudioView(DBStudioModel* model, Session* session, bool fullscre
     searchBox->addWidget(m_search);
     scol->addLayout(searchBox);
     scol->addWidget(new Divider(Theme::border(), side));
-    m_list = new QListWidget(side);
+    m_list = new QListView(side);
+    m_tables = new DBTablesModel(m_list);
+    HeldItems::show(m_list, m_tables);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setItemDelegate(new TableDelegate(model, m_list));
     m_list->setUniformItemSizes(true);
@@ -183,7 +187,7 @@ DBStudioView::DBStudioView(DBStudioModel* model, Session* session, bool fullscre
     connect(m_search, &QLineEdit::textEdited, this, [this](const QString& t) { m_model->setFilter(t); });
     // Clicks open a table, and so do Return and Enter on the current one.
     m_list->installEventFilter(this);
-    connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { openTable(item->data(NameRole).toString()); });
+    connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) { openTable(index.data(NameRole).toString()); });
     connect(model, &DBStudioModel::modeChanged, this, &DBStudioView::showMode);
     connect(model, &DBStudioModel::tablesChanged, this, &DBStudioView::showTables);
     connect(model, &DBStudioModel::filterChanged, this, [this] {
@@ -201,8 +205,8 @@ bool DBStudioView::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched == m_list && e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_list->currentItem()) {
-            openTable(m_list->currentItem()->data(NameRole).toString());
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_list->currentIndex().isValid()) {
+            openTable(m_list->currentIndex().data(NameRole).toString());
             return true;
         }
     }
@@ -222,8 +226,8 @@ QString DBStudioView::listNote() const
 QStringList DBStudioView::listedTables() const
 {
     QStringList out;
-    for (int i = 0; i < m_list->count(); ++i)
-        out.append(m_list->item(i)->data(NameRole).toString() + QLatin1Char(' ') + m_list->item(i)->data(CountRole).toString());
+    for (const DBTable& t : m_tables->tables())
+        out.append(t.name + QLatin1Char(' ') + QString::number(t.columnCount.value_or(0)));
     return out;
 }
 
@@ -236,13 +240,14 @@ void DBStudioView::showMode()
 void DBStudioView::showTables()
 {
     const QList<DBTable> tables = m_model->filteredTables();
-    m_list->clear();
-    for (const DBTable& t : tables) {
-        auto* item = new QListWidgetItem(ShownText::held(t.name), m_list);
-        item->setData(NameRole, t.name);
-        item->setData(CountRole, QString::number(t.columnCount.value_or(0)));
-        item->setToolTip(plainTip(t.name));
-    }
+    // The current table stays current (and in view) over a reload.
+    const QString current = m_list->currentIndex().data(NameRole).toString();
+    const int scrolled = m_list->verticalScrollBar()->value();
+    m_tables->setTables(tables);
+    const int row = current.isEmpty() ? -1 : m_tables->rowOf(current);
+    if (row >= 0)
+        m_list->setCurrentIndex(m_list->model()->index(row, 0));
+    m_list->verticalScrollBar()->setValue(scrolled);
     const bool empty = tables.isEmpty();
     m_list->setVisible(!empty);
     m_note->setVisible(empty);

@@ -9,7 +9,8 @@ class GhostButton;
 class DBSegmented;
 class Label;
 class QLineEdit;
-class QListWidget;
+class QListView;
+class DBTablesModel;
 class QStackedLayout;
 class Session;
 
@@ -30,7 +31,7 @@ public:
     DBSegmented* modeSwitch() const { return m_mode; }
     GhostButton* fullscreenButton() const { return m_full; }
     QLineEdit* search() const { return m_search; }
-    QListWidget* tableList() const { return m_list; }
+    QListView* tableList() const { return m_list; }
     DBGridArea* gridArea() const { return m_grid; }
     DBQueryEditor* queryEditor() const { return m_query; }
     // The sidebar's line when no table is listed ("Loading…", "No tables"...).
@@ -54,7 +55,8 @@ private:
     GhostButton* m_full;
     QStackedLayout* m_stack;
     QLineEdit* m_search;
-    QListWidget* m_list;
+    QListView* m_list;
+    DBTablesModel* m_tables;
     Label* m_note;
     DBGridArea* m_grid;
     DBQueryEditor* m_query;
