@@ -8,6 +8,7 @@
 #include "core/MemoryTokenStore.h"
 #include "core/Session.h"
 #include "core/Timers.h"
+#include "core/create/CMDbOption.h"
 #include "core/records/create/CMBranchList.h"
 #include "core/records/create/CMCreatedDatabase.h"
 #include "core/records/create/CMCreatedService.h"
@@ -39,6 +40,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSettings>
 #include <QtTest>
 
@@ -567,6 +569,75 @@ private slots:
     }
 
     // ------------------------------------------------------------ locations
+
+    // With thousands of rows in a reply the model holds them all, while the
+    // page builds a batch of row widgets and one more as its view nears the end.
+    void wideListsBuildRowsInBatches_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::newRow("repositories") << int(CMView::github);
+        QTest::newRow("regions") << int(CMView::deploymentType);
+        QTest::newRow("database servers") << int(CMView::databaseServer);
+        QTest::newRow("apps") << int(CMView::marketplace);
+        QTest::newRow("app servers") << int(CMView::marketplaceServer);
+    }
+
+    void wideListsBuildRowsInBatches()
+    {
+        QFETCH(int, page);
+        const CMView view = CMView(page);
+        constexpr int Wide = 5000;
+        m_wire->platform().setWideLists(Wide);
+        struct Narrow {
+            TestCreateMenu* t;
+            ~Narrow() { t->m_wire->platform().setWideLists(0); }
+        } narrow{this};
+
+        auto out = std::make_shared<Outcome>();
+        auto v = openMenu(out);
+        CreateMenuModel* m = v->model();
+        std::function<qsizetype()> held;
+        if (view == CMView::github) {
+            m->go(view);
+            QVERIFY(waitUntil([m] { return m->reposQuery.has_value() && !m->reposLoading; }));
+            held = [m] { return m->repos.size(); };
+        } else if (view == CMView::marketplace) {
+            m->go(view);
+            m->loadTemplates();
+            QVERIFY(waitUntil([m] { return !m->templatesLoading && !m->templates.isEmpty(); }));
+            held = [m] { return m->templates.size(); };
+        } else {
+            if (view == CMView::databaseServer)
+                m->chooseEngine(*CMDbOption::find(QStringLiteral("postgresql")));
+            if (view == CMView::marketplaceServer)
+                m->chooseTemplate(CMTemplate{QStringLiteral("n8n"), QStringLiteral("n8n"), {}, {}, {}, {}});
+            else
+                m->go(view);
+            QVERIFY(locationsIn(m));
+            held = [m] { return m->locations.size(); };
+        }
+        QCOMPARE(m->view, view);
+        QVERIFY2(held() >= Wide, qPrintable(QString::number(held())));
+
+        QWidget* shown = v->currentPage();
+        const auto built = [shown] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return shown->findChildren<CMRowButton*>().size();
+        };
+        QApplication::processEvents();
+        const qsizetype first = built();
+        QVERIFY2(first > 0 && first <= 2 * CMScroll::RowBatch, qPrintable(QString::number(first)));
+
+        // Scrolling to the end builds the next batch, never the whole list.
+        auto* scroll = shown->findChild<CMScroll*>();
+        QVERIFY(scroll);
+        QScrollBar* bar = scroll->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        bar->setValue(bar->maximum());
+        QApplication::processEvents();
+        const qsizetype more = built();
+        QVERIFY2(more > first && more <= first + 2 * CMScroll::RowBatch, qPrintable(QString::number(more)));
+    }
 
     void locationPreselection_data()
     {

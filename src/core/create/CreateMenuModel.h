@@ -50,6 +50,9 @@ public:
     using OnCreated = std::function<void(const QString& id, QPointF at)>;
 
     static constexpr int SearchDelayMs = 300;
+    // The branch menu offers the first this many branches of a repository (a
+    // menu is a widget per entry); the current branch is always among them.
+    static constexpr int MenuBranches = 100;
 
     CreateMenuModel(Session* session, const Workspace& workspace, QPointF at, OnCreated onCreated,
                     std::function<void()> onClose, QObject* parent = nullptr);

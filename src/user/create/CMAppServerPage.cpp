@@ -22,6 +22,10 @@ CMAppServerPage::CMAppServerPage(CreateMenuModel* model, QWidget* parent) : CMPa
     col->addWidget(m_header);
     m_list = new CMLocationRows(model, CMLocationRows::Form::Marketplace);
     m_scroll = new CMScroll(256, 0, m_list, this);
+    connect(m_scroll, &CMScroll::nearEnd, m_list, [list = m_list] {
+        if (list->hasMore())
+            list->buildMore();
+    });
     col->addWidget(m_scroll);
     m_noteBox = new QWidget(this);
     auto* nb = new QVBoxLayout(m_noteBox);

@@ -55,6 +55,10 @@ CMAppsPage::CMAppsPage(CreateMenuModel* model, QWidget* parent) : CMPage(model, 
     m_list->addWidget(m_nothing);
     m_scroll = new CMScroll(288, 0, content, this);
     col->addWidget(m_scroll);
+    connect(m_scroll, &CMScroll::nearEnd, this, [this] {
+        if (m_rows.size() < m_model->templates.size())
+            buildMore();
+    });
     refresh();
 }
 
@@ -66,8 +70,16 @@ void CMAppsPage::rebuild()
         r->deleteLater();
     }
     m_rows.clear();
+    buildMore();
+}
+
+void CMAppsPage::buildMore()
+{
     QWidget* content = m_scroll->widget();
-    for (const CMTemplate& t : std::as_const(m_model->templates)) {
+    const qsizetype end = std::min(m_model->templates.size(), m_rows.size() + CMScroll::RowBatch);
+    const bool hidden = m_model->templatesLoading;
+    for (qsizetype i = m_rows.size(); i < end; ++i) {
+        const CMTemplate& t = m_model->templates.at(i);
         auto* row = new CMRowButton(10, content);
         ShownText::setAccessibleName(row, t.name);
         QHBoxLayout* h = row->content();
@@ -96,6 +108,7 @@ void CMAppsPage::rebuild()
         h->addSpacing(4);
         h->addWidget(new CMSymbol(QStringLiteral("chevron.right"), CMColor::zinc700(), 10, row), 0, Qt::AlignVCenter);
         connect(row, &QAbstractButton::clicked, this, [this, t] { m_model->chooseTemplate(t); });
+        row->setVisible(!hidden);
         m_list->addWidget(row);
         m_rows << row;
     }

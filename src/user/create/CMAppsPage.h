@@ -15,12 +15,15 @@ public:
     explicit CMAppsPage(CreateMenuModel* model, QWidget* parent = nullptr);
 
     void refresh() override;
+    // The rows built so far: the first batch, more as the view nears its end.
     QList<CMRowButton*> rows() const { return m_rows; }
     bool spinnerShown() const;
     bool nothingShown() const;
 
 private:
     void rebuild();
+    // Builds the next batch of rows.
+    void buildMore();
 
     CMScroll* m_scroll;
     QVBoxLayout* m_list;

@@ -137,6 +137,10 @@ CMGitHubPage::CMGitHubPage(CreateMenuModel* model, QWidget* parent) : CMPage(mod
 
     m_scroll = new CMScroll(300, 200, content, this);
     col->addWidget(m_scroll);
+    connect(m_scroll, &CMScroll::nearEnd, this, [this] {
+        if (m_rows.size() < m_model->repos.size())
+            buildMore();
+    });
 
     // Footer.
     m_footer = new QWidget(this);
@@ -166,9 +170,17 @@ void CMGitHubPage::rebuildRows()
         r->deleteLater();
     }
     m_rows.clear();
+    buildMore();
+}
+
+void CMGitHubPage::buildMore()
+{
     QWidget* content = m_scroll->widget();
-    int at = m_list->indexOf(m_empty) + 1;
-    for (const CMRepo& repo : std::as_const(m_model->repos)) {
+    int at = m_list->indexOf(m_empty) + 1 + int(m_rows.size());
+    const qsizetype end = std::min(m_model->repos.size(), m_rows.size() + CMScroll::RowBatch);
+    const bool busy = m_model->busy.has_value();
+    for (qsizetype i = m_rows.size(); i < end; ++i) {
+        const CMRepo& repo = m_model->repos.at(i);
         auto* row = new CMRowButton(8, content);
         // A private repository says so (its mark is a coloured dot).
         ShownText::setAccessibleName(row, repo.isPrivate.value_or(false) ? repo.name + QStringLiteral(", Private") : repo.name);
@@ -192,6 +204,7 @@ void CMGitHubPage::rebuildRows()
             h->addWidget(dot);
         }
         connect(row, &QAbstractButton::clicked, this, [this, repo] { m_model->selectRepo(repo); });
+        row->setEnabled(!busy);
         m_list->insertWidget(at++, row);
         m_rows << row;
     }

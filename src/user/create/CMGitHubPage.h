@@ -22,6 +22,7 @@ public:
     void shown() override;
 
     QLineEdit* searchField() const { return m_field; }
+    // The rows built so far: the first batch, more as the view nears its end.
     QList<CMRowButton*> rows() const { return m_rows; }
     bool loadingShown() const;
     bool emptyShown() const;
@@ -31,6 +32,8 @@ public:
 
 private:
     void rebuildRows();
+    // Builds the next batch of rows.
+    void buildMore();
 
     CMHeader* m_header;
     QWidget* m_searchBox;

@@ -10,6 +10,7 @@
 #include "user/create/CMLocationBadge.h"
 #include "user/create/CMRadio.h"
 #include "user/create/CMRowButton.h"
+#include "user/create/CMScroll.h"
 #include "user/create/CMSpinnerRow.h"
 #include "user/create/CMSymbol.h"
 #include "user/create/CMText.h"
@@ -48,7 +49,17 @@ void CMLocationRows::rebuild()
         r.button->deleteLater();
     }
     m_rows.clear();
-    for (const CMLocation& loc : std::as_const(m_model->locations)) {
+    buildMore();
+}
+
+bool CMLocationRows::hasMore() const { return m_rows.size() < m_model->locations.size(); }
+
+void CMLocationRows::buildMore()
+{
+    const qsizetype from = m_rows.size();
+    const qsizetype end = std::min(m_model->locations.size(), from + CMScroll::RowBatch);
+    for (qsizetype i = from; i < end; ++i) {
+        const CMLocation& loc = m_model->locations.at(i);
         Row r;
         r.location = loc;
         r.button = new CMRowButton(m_form == Form::Region ? 8 : 10, this);
@@ -77,6 +88,8 @@ void CMLocationRows::rebuild()
         m_box->addWidget(r.button);
         m_rows << r;
     }
+    if (end > from && m_revision == m_model->locationsRevision)
+        refreshRows(from);
 }
 
 void CMLocationRows::clicked(const CMLocation& location)
@@ -105,8 +118,16 @@ void CMLocationRows::refresh()
     const bool spinner = m_form == Form::Region ? m_model->locationsLoading
                                                 : m_model->locationsLoading && m_model->locations.isEmpty();
     m_spinner->setVisible(spinner);
+    refreshRows(0);
+}
+
+void CMLocationRows::refreshRows(qsizetype from)
+{
+    const bool spinner = m_form == Form::Region ? m_model->locationsLoading
+                                                : m_model->locationsLoading && m_model->locations.isEmpty();
     const bool busy = m_model->busy.has_value();
-    for (const Row& r : std::as_const(m_rows)) {
+    for (qsizetype i = from; i < m_rows.size(); ++i) {
+        const Row& r = m_rows.at(i);
         r.button->setVisible(!spinner);
         r.button->setEnabled(!busy);
         if (m_form == Form::Database) {

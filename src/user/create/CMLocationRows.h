@@ -24,8 +24,12 @@ public:
     CMLocationRows(CreateMenuModel* model, Form form, QWidget* parent = nullptr);
 
     void refresh();
-    // The row buttons, in list order.
+    // The row buttons built so far, in list order: the first batch, more as
+    // the view around nears its end (buildMore()).
     QList<CMRowButton*> rows() const;
+    // Builds the next batch of rows; whether rows remain to build.
+    void buildMore();
+    bool hasMore() const;
     bool spinnerShown() const;
 
 private:
@@ -37,6 +41,8 @@ private:
         CMLocation location;
     };
     void rebuild();
+    // Brings the rows from `from` on up to date with the model.
+    void refreshRows(qsizetype from);
     void clicked(const CMLocation& location);
 
     CreateMenuModel* m_model;

@@ -127,6 +127,10 @@ CMRegionPage::CMRegionPage(CreateMenuModel* model, QWidget* parent) : CMPage(mod
 
     m_list = new CMLocationRows(model, CMLocationRows::Form::Region);
     m_scroll = new CMScroll(300, 0, m_list, this);
+    connect(m_scroll, &CMScroll::nearEnd, m_list, [list = m_list] {
+        if (list->hasMore())
+            list->buildMore();
+    });
     col->addWidget(m_scroll);
 
     m_overlay = new Overlay(this);
@@ -138,7 +142,10 @@ QMenu* CMRegionPage::branchMenu()
 {
     auto* menu = new Menu(this);
     const QString current = m_model->currentBranch();
-    const QStringList names = m_model->branches.isEmpty() ? QStringList{current} : m_model->branches;
+    // A list cut at its first entries still offers the branch in use.
+    QStringList names = m_model->branches;
+    if (names.isEmpty() || (names.size() >= CreateMenuModel::MenuBranches && !names.contains(current)))
+        names.prepend(current);
     for (const QString& name : names) {
         QString title = name;
         title.replace(QLatin1Char('&'), QStringLiteral("&&"));

@@ -31,6 +31,10 @@ CMServerPage::CMServerPage(CreateMenuModel* model, QWidget* parent) : CMPage(mod
     body->setSpacing(0);
     m_list = new CMLocationRows(model, CMLocationRows::Form::Database);
     m_scroll = new CMScroll(256, 0, m_list, m_content);
+    connect(m_scroll, &CMScroll::nearEnd, m_list, [list = m_list] {
+        if (list->hasMore())
+            list->buildMore();
+    });
     body->addWidget(m_scroll);
     body->addWidget(new CMHairline(m_content));
     auto* foot = new QVBoxLayout;
