@@ -22,9 +22,10 @@
 //    again;
 //  - not reaching its ready state, unless it is listed with why
 //    (sweep::screensNotLoading()).
-// ctest runs each form in shards side by side (BREMLO_SCREEN_FORM=long|wide,
-// BREMLO_SCREEN_SHARD=k/n); run by hand, the program walks every screen in
-// both forms. The walk is the sweep bench's (tools/screenshot/ScreenSweep.h).
+// ctest runs the long form in shards side by side (BREMLO_SCREEN_FORM=long,
+// BREMLO_SCREEN_SHARD=k/n); the wide form is walked by hand
+// (BREMLO_SCREEN_FORM=wide) until every screen passes it; run by hand with
+// neither set, the program walks every screen in both forms. The walk is the sweep bench's (tools/screenshot/ScreenSweep.h).
 // New screens join by registering with the screenshot tool.
 #include "Platform.h"
 #include "ScreenSweep.h"

@@ -30,6 +30,7 @@
 #include "user/billing/PGUsageBar.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -956,6 +957,55 @@ private slots:
         QVERIFY(waitUntil([&] { return !v->state().dlInvoice; }));
         QCOMPARE(server().journal().last().target, QByteArray("/api/subscription/invoices/a%2Fb%20c/pdf"));
         m_chooser.cancelNext();
+    }
+
+    // Every list of every reply thousands of rows long: the pane holds them
+    // (the charges as many as were asked for), and builds only the rows in
+    // view, so the page costs what a screenful does.
+    void longListsBuildOnlyTheRowsInView()
+    {
+        constexpr int kRows = 3000;
+        m_f->platform().setWideLists(kRows);
+        struct Narrow {
+            lp::Platform& p;
+            ~Narrow() { p.setWideLists(0); }
+        } narrow{m_f->platform()};
+        auto v = loadedView();
+        QVERIFY(v);
+        PGAddonsSection* a = v->addons();
+        QVERIFY(waitUntil([&] { return !a->isLoading(); }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        const BillingView::State& s = v->state();
+        QCOMPARE(s.plans.size(), kRows);
+        QCOMPARE(s.invoices.size(), kRows);
+        QCOMPARE(a->available().size(), kRows);
+        QCOMPARE(s.deployTx.size(), 10); // the limit the request asks for
+        QCOMPARE(s.dbTx.size(), 10);
+
+        auto built = [](QWidget* root, const QString& prefix) {
+            int n = 0;
+            for (QWidget* w : root->findChildren<QWidget*>())
+                n += w->objectName().startsWith(prefix) ? 1 : 0;
+            return n;
+        };
+        QWidget* content = v->screen()->content();
+        QVERIFY(content);
+        const int plans = built(content, QStringLiteral("plan:"));
+        QVERIFY2(plans > 0 && plans <= 40, qPrintable(QString::number(plans)));
+        QCOMPARE(built(content, QStringLiteral("tx:")), 10);
+        const int addons = built(a, QStringLiteral("addon:"));
+        QVERIFY2(addons > 0 && addons <= 40, qPrintable(QString::number(addons)));
+        // The whole page: a screenful of widgets, whatever the lists' length.
+        const qsizetype widgets = v->findChildren<QWidget*>().size();
+        QVERIFY2(widgets < 3000, qPrintable(QString::number(widgets)));
+
+        // The last plan is reached by scrolling the price list.
+        auto* rows = content->findChild<QAbstractScrollArea*>(QStringLiteral("planRows"));
+        QVERIFY(rows);
+        QTest::keyClick(rows, Qt::Key_End);
+        QVERIFY(content->findChild<QWidget*>(QStringLiteral("plan:") + s.plans.last().id));
+        QVERIFY2(built(content, QStringLiteral("plan:")) <= 40, "the rows scrolled away are dropped");
     }
 
     void activationWithoutCheckout()

@@ -331,6 +331,36 @@ private slots:
         QCOMPARE(fx.count("GET", wire + "/copies"), 0);
     }
 
+    // Thousands of copy jobs in the reply: the card lists every one without
+    // a widget per job, and assistive technology reads only those in view.
+    void thousandsOfCopiesBuildNoWidgetPerJob()
+    {
+        const int n = 3000;
+        QJsonArray jobs;
+        for (int i = 0; i < n; ++i)
+            jobs.append(QJsonObject{{"id", QStringLiteral("j%1").arg(i)},
+                                    {"kind", "clone"},
+                                    {"status", i == 0 ? "running" : "done"},
+                                    {"anonymizedFields", 3},
+                                    {"source", QJsonObject{{"name", QStringLiteral("source-%1").arg(i)}}},
+                                    {"target", QJsonObject{{"name", QStringLiteral("target-%1").arg(i)}, {"slug", "main-db"}}}});
+        fx.server().script("GET", D + QStringLiteral("/copies"), lp::Reply::json(QJsonObject{{"jobs", jobs}, {"pro", true}}));
+        auto m = model();
+        DBCopiesCard card(fx.session.get(), m.get(), "main-db", "main-db", "postgresql");
+        card.resize(700, 600);
+        card.show();
+        QVERIFY(waitUntil([&] { return m->copies().has_value(); }));
+        QCOMPARE(m->copies()->jobs.size(), n);
+        QCOMPARE(card.jobRowCount(), n);
+        QVERIFY2(card.findChildren<QWidget*>().size() < 100, qPrintable(QString::number(card.findChildren<QWidget*>().size())));
+        const QList<QStringList> texts = card.jobTexts();
+        QCOMPARE(texts.size(), n);
+        QCOMPARE(texts.at(1).mid(1, 3), (QStringList{"source-1", "target-1", DBCopiesCard::anonymised(3)}));
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(card.jobList());
+        QVERIFY(a);
+        QVERIFY2(a->childCount() > 0 && a->childCount() < 100, qPrintable(QString::number(a->childCount())));
+    }
+
     void cloneSendsPickedColumns()
     {
         auto m = model();
@@ -604,6 +634,45 @@ private slots:
         restore->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QCOMPARE(fx.confirmer.asked().last().title, QStringLiteral("Restore this backup into a NEW database?"));
         QVERIFY(fx.confirmer.answer(false));
+    }
+
+    // Thousands of backups: the model and the list hold every one, while
+    // only the backups in view are told to assistive technology (a list that
+    // exposes every backup's parts costs seconds at each read), and the keys
+    // still reach the last one.
+    void thousandsOfBackupsExposeOnlyTheRowsInView()
+    {
+        const int n = 3000;
+        QJsonArray rows;
+        for (int i = 0; i < n; ++i)
+            rows.append(QJsonObject{{"id", QStringLiteral("bk_%1").arg(i)},
+                                    {"filename", QStringLiteral("main-db/backup-%1.sql.gz").arg(i)},
+                                    {"status", "completed"},
+                                    {"size", 1024.0 * (i + 1)}});
+        fx.server().script("GET", D + QStringLiteral("/backups"), lp::Reply::json(QJsonObject{{"backups", rows}}));
+        auto tab = fx.show<DbBackupsTab>(CanvasNode(database()), {760, 900});
+        QVERIFY(waitUntil([&] { return tab->listKind() == QLatin1String("list"); }));
+        QCOMPARE(tab->model()->backups().size(), n);
+        DBBackupRows* list = tab->list();
+        QVERIFY(list);
+        QCOMPARE(list->rows(), n);
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(list);
+        QVERIFY(a);
+        QVERIFY2(a->childCount() > 0 && a->childCount() < 200, qPrintable(QString::number(a->childCount())));
+        bool first = false;
+        for (int i = 0; i < a->childCount(); ++i)
+            first = first || a->child(i)->text(QAccessible::Name) == QLatin1String("main-db/backup-0.sql.gz");
+        QVERIFY(first);
+
+        list->setFocus();
+        list->setCurrentRow(0);
+        QTest::keyClick(list, Qt::Key_End);
+        QCOMPARE(list->currentRow(), n - 1);
+        QVERIFY(a->childCount() > 0 && a->childCount() < 200);
+        bool last = false;
+        for (int i = 0; i < a->childCount(); ++i)
+            last = last || a->child(i)->text(QAccessible::Name) == QLatin1String("main-db/backup-2999.sql.gz");
+        QVERIFY(last);
     }
 
     // A pending backup without a stream makes the list reload every 4 s.

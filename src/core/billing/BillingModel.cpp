@@ -14,6 +14,8 @@ namespace {
 
 constexpr int kTrialRounds = 10;
 constexpr int kTrialWaitMs = 2000;
+// The charges each list asks for (the request's limit).
+constexpr qsizetype kShownCharges = 10;
 
 const QString kGet = QStringLiteral("GET");
 const QString kPost = QStringLiteral("POST");
@@ -59,7 +61,8 @@ void BillingModel::loadData(std::function<void()> done)
     run->done = std::move(done);
     const API api = m_session->api();
     auto stage1 = Join::make([this, run] { stage1Done(run); });
-    api.call<PGPlans>(BillingPaths::plans(), kGet, std::nullopt, this,
+    // The price list is read off the main thread: the server decides its length.
+    api.getAside<PGPlans>(BillingPaths::plans(), this,
                       stage1->part<PGPlans>([run](const Result<PGPlans>& r) { run->plans = r; }), ErrorRule::Pages);
     api.call<CurrentSubscription>(
         BillingPaths::current(), kGet, std::nullopt, this,
@@ -156,8 +159,9 @@ void BillingModel::loadStage3(const std::shared_ptr<LoadRun>& run)
                 return;
             }
             err.reset();
+            // The last charges asked for: a reply longer than that keeps its first ones.
             if (r->value())
-                list = r->value()->transactions;
+                list = r->value()->transactions.first(std::min(r->value()->transactions.size(), kShownCharges));
         };
         apply(run->deploy, m_state.deployTx, m_state.deployTxErr);
         apply(run->db, m_state.dbTx, m_state.dbTxErr);

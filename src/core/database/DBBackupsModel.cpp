@@ -63,7 +63,7 @@ void DBBackupsModel::setStatus(std::optional<QString> error, std::optional<QStri
 void DBBackupsModel::loadBackups(const API& api, std::function<void()> then)
 {
     const ApiPath path = BackupPaths::backups(m_base);
-    api.call<DBBackupList>(path, QStringLiteral("GET"), std::nullopt, this,
+    api.getAside<DBBackupList>(path, this,
                                 [this, then = std::move(then)](const Result<DBBackupList>& r) {
                                     if (r.isCancelled())
                                         return;
@@ -84,7 +84,7 @@ void DBBackupsModel::loadBackups(const API& api, std::function<void()> then)
 
 void DBBackupsModel::loadCopies(const API& api, std::function<void()> then)
 {
-    api.call<DBCopies>(BackupPaths::copies(m_base), QStringLiteral("GET"), std::nullopt, this,
+    api.getAside<DBCopies>(BackupPaths::copies(m_base), this,
                             [this, then = std::move(then)](const Result<DBCopies>& r) {
                                 if (r.isCancelled())
                                     return;

@@ -245,7 +245,7 @@ void DBSettingsModel::openMigrate()
     f.locationError.reset();
     notify();
     QPointer<DBSettingsModel> self(this);
-    api().call<DBLocations>(ServerPaths::available(), QStringLiteral("GET"), std::nullopt,
+    api().getAside<DBLocations>(ServerPaths::available(),
                                m_session, [self](const Result<DBLocations>& r) {
                                    if (!self)
                                        return;
@@ -327,7 +327,7 @@ void DBSettingsModel::openTransfer()
     notify();
     QPointer<DBSettingsModel> self(this);
     const QString current = m_ctx.workspace.slug;
-    api().call<WorkspaceList>(WorkspacePaths::list(), QStringLiteral("GET"), std::nullopt, m_session,
+    api().getAside<WorkspaceList>(WorkspacePaths::list(), m_session,
                                  [self, current](const Result<WorkspaceList>& r) {
                                      if (!self)
                                          return;

@@ -12,6 +12,7 @@
 #include "kit/controls/PGSegmented.h"
 #include "kit/feedback/Pill.h"
 #include "kit/frames/PGRule.h"
+#include "user/billing/BillingLazyRows.h"
 #include "user/billing/BillingParts.h"
 
 #include <QGridLayout>
@@ -23,6 +24,12 @@
 #include <tuple>
 
 namespace {
+
+// Up to this many plans are laid out as one grid; a longer price list builds
+// only the rows of cards in view.
+constexpr qsizetype kGridPlans = 8;
+// The most a long price list takes of the page before it scrolls inside.
+constexpr int kMaxListHeight = 640;
 
 QString escapedTitle(QString s) { return s.replace(QLatin1Char('&'), QStringLiteral("&&")); }
 
@@ -142,13 +149,43 @@ BillingPlans::BillingPlans(BillingModel* model, QWidget* parent)
     connect(picker, &PGSegmented::picked, this, [model](const QVariant& v) { model->setInterval(v.toString()); });
     panel->setAccessory(picker);
 
+    const int columns = std::clamp(int(state.plans.size()), 1, 4);
+    if (state.plans.size() > kGridPlans) {
+        // One row of `columns` cards at a time, each row built when it scrolls
+        // into view; the 1 px gaps between cards read as hairlines.
+        auto* rows = new BillingLazyRows;
+        rows->setObjectName(QStringLiteral("planRows"));
+        Theme::setBackground(rows->viewport(), Theme::border());
+        auto make = [model, columns](int r) {
+            const QList<PGPlans::Plan>& plans = model->state().plans;
+            auto* line = new QWidget;
+            Theme::setBackground(line, Theme::border());
+            auto* l = new QHBoxLayout(line);
+            l->setContentsMargins(0, 0, 0, 1);
+            l->setSpacing(1);
+            for (int c = 0; c < columns; ++c) {
+                const qsizetype i = qsizetype(r) * columns + c;
+                if (i < plans.size())
+                    l->addWidget(planCard(model, plans.at(i)), 1);
+                else
+                    l->addStretch(1);
+            }
+            return line;
+        };
+        QWidget* probe = make(0);
+        const int height = probe->sizeHint().height();
+        delete probe;
+        rows->setMaxVisibleHeight(kMaxListHeight);
+        rows->setRows(int((state.plans.size() + columns - 1) / columns), height, make);
+        panel->setContent(rows);
+        return;
+    }
     auto* grid = new QWidget;
     grid->setObjectName(QStringLiteral("planGrid"));
     Theme::setBackground(grid, Theme::border());
     auto* g = new QGridLayout(grid);
     g->setContentsMargins(0, 0, 0, 0);
     g->setSpacing(1);
-    const int columns = std::clamp(int(state.plans.size()), 1, 4);
     for (int c = 0; c < columns; ++c)
         g->setColumnStretch(c, 1);
     for (qsizetype i = 0; i < state.plans.size(); ++i)

@@ -17,12 +17,17 @@
 #include "kit/feedback/Pill.h"
 #include "kit/frames/PGPanel.h"
 #include "kit/frames/PGRule.h"
+#include "user/billing/BillingLazyRows.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
+
+// Up to this many add-ons on offer are built as a plain column of rows; more
+// are built only as they scroll into view.
+constexpr qsizetype kBuiltRows = 12;
 
 // The add-on's symbol on a faint rounded square.
 class AddonIcon : public QWidget {
@@ -67,12 +72,14 @@ void PGAddonsSection::load(std::function<void()> done)
     if (!m_session)
         return;
     const ApiPath path = BillingPaths::addons();
-    m_session->api().call<std::optional<PGAddons>>(path, QStringLiteral("GET"), std::nullopt, this,
+    // The server decides the lists' length: they are read off the main thread.
+    m_session->api().getAside<std::optional<PGAddons>>(path, this,
                                        [this, done](const Result<std::optional<PGAddons>>& r) {
                                            // A failed load keeps what was shown and says nothing.
                                            if (r.ok() && r.value()) {
                                                m_available = r.value()->available;
                                                m_held = r.value()->held;
+                                               indexHeld();
                                            }
                                            m_loading = false;
                                            rebuild();
@@ -156,6 +163,15 @@ std::optional<QString> PGAddonsSection::savingText(const PGAddons::Available& a)
     return QStringLiteral("save $") + BillingFmt::centsNum(*saving);
 }
 
+void PGAddonsSection::indexHeld()
+{
+    m_heldAt.clear();
+    m_heldAt.reserve(m_held.size());
+    for (qsizetype i = 0; i < m_held.size(); ++i)
+        if (!m_heldAt.contains(m_held.at(i).kind)) // the first holding of a kind counts
+            m_heldAt.insert(m_held.at(i).kind, i);
+}
+
 void PGAddonsSection::rebuild()
 {
     if (m_panel) {
@@ -187,9 +203,31 @@ void PGAddonsSection::rebuild()
         e->setContentsMargins(14, 10, 14, 0);
         col->addWidget(e);
     }
-    for (const PGAddons::Available& a : m_available) {
-        col->addWidget(row(a));
-        col->addWidget(new PGRule);
+    if (m_available.size() <= kBuiltRows) {
+        for (const PGAddons::Available& a : m_available) {
+            col->addWidget(row(a));
+            col->addWidget(new PGRule);
+        }
+    } else {
+        // A long offer: only the rows in view are built, each of the first
+        // row's height (its rule included).
+        auto* rows = new BillingLazyRows;
+        rows->setObjectName(QStringLiteral("addonRows"));
+        auto make = [this](int i) {
+            auto* w = new QWidget;
+            auto* l = new QVBoxLayout(w);
+            l->setContentsMargins(0, 0, 0, 0);
+            l->setSpacing(0);
+            l->addWidget(row(m_available.at(i)));
+            l->addWidget(new PGRule);
+            return w;
+        };
+        QWidget* probe = make(0);
+        const int height = probe->sizeHint().height();
+        delete probe;
+        rows->setRows(int(m_available.size()), height, make);
+        Theme::setBackground(rows->viewport(), Theme::surface());
+        col->addWidget(rows);
     }
     panel->setContent(content);
     m_panel = panel;
@@ -200,12 +238,8 @@ void PGAddonsSection::rebuild()
 QWidget* PGAddonsSection::row(const PGAddons::Available& a)
 {
     std::optional<PGAddons::Held> held;
-    for (const PGAddons::Held& h : m_held) {
-        if (h.kind == a.kind) {
-            held = h;
-            break;
-        }
-    }
+    if (const auto at = m_heldAt.constFind(a.kind); at != m_heldAt.cend())
+        held = m_held.at(*at);
     const bool yearly = m_interval == QStringLiteral("yearly");
     const bool busy = m_busy == a.kind;
 

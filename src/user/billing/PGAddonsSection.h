@@ -2,6 +2,7 @@
 
 #include "core/records/billing/PGAddons.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 
@@ -45,11 +46,14 @@ public:
 private:
     void rebuild();
     QWidget* row(const PGAddons::Available& a);
+    // The first holding of each kind, looked up per row.
+    void indexHeld();
 
     QPointer<Session> m_session;
     std::function<void()> m_onOpened;
     QList<PGAddons::Available> m_available;
     QList<PGAddons::Held> m_held;
+    QHash<QString, qsizetype> m_heldAt; // kind -> its first holding in m_held
     bool m_loading = true;
     std::optional<QString> m_busy;
     QString m_interval = QStringLiteral("yearly");

@@ -118,7 +118,7 @@ void DBReadonlyUsers::reload(std::function<void()> then)
     if (!m_session)
         return;
     const ApiPath path = DatabasePaths::users(m_base);
-    m_session->api().call<DBUserList>(path, QStringLiteral("GET"), std::nullopt, this,
+    m_session->api().getAside<DBUserList>(path, this,
                               [this, then](const Result<DBUserList>& r) {
                                   if (r.ok())
                                       m_users = r.value().users; // the error line stays as it was

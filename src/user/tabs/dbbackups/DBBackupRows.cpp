@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 
-DBBackupRows::DBBackupRows(QWidget* parent) : PaintedRows(parent)
+DBBackupRows::DBBackupRows(QWidget* parent) : ScrollRows(parent)
 {
     setObjectName(QStringLiteral("backupList"));
     ShownText::setAccessibleName(this, QStringLiteral("Backups"));
@@ -18,7 +18,7 @@ void DBBackupRows::setRows(QList<DBBackupRow> rows)
     m_index.clear();
     for (int i = 0; i < m_rows.size(); ++i)
         m_index.insert(m_rows.at(i).backup().id, i);
-    m_laidOutWidth = width();
+    m_laidOutWidth = viewport()->width();
     reset();
 }
 
@@ -55,7 +55,7 @@ void DBBackupRows::pressButton(const QString& id, DBBackupRow::Button button)
 int DBBackupRows::rowHeight(int row) const
 {
     // A rule above every row but the first.
-    return m_rows.at(row).height(width()) + (row > 0 ? 1 : 0);
+    return m_rows.at(row).height(viewport()->width()) + (row > 0 ? 1 : 0);
 }
 
 QList<PaintedRows::Part> DBBackupRows::partsOf(int row, int width) const
@@ -79,7 +79,7 @@ void DBBackupRows::paintRow(QPainter& p, int row, const QRect& rect)
 
 void DBBackupRows::pressed(int row, int part)
 {
-    const QList<Part> all = partsOf(row, width());
+    const QList<Part> all = partsOf(row, viewport()->width());
     const QString name = all.value(part).name;
     const DBBackupRow& r = m_rows.at(row);
     for (DBBackupRow::Button b : r.buttons())
@@ -91,10 +91,8 @@ void DBBackupRows::pressed(int row, int part)
 
 void DBBackupRows::resizeEvent(QResizeEvent* event)
 {
-    PaintedRows::resizeEvent(event);
-    // Heights follow the width (a failure wraps); lay out again when it changed.
-    if (event->size().width() != m_laidOutWidth) {
-        m_laidOutWidth = event->size().width();
-        reset();
-    }
+    // Heights follow the width (a failure wraps); the rows are laid out
+    // again on every resize.
+    m_laidOutWidth = viewport()->width();
+    ScrollRows::resizeEvent(event);
 }

@@ -1,15 +1,17 @@
 #pragma once
 
-#include "kit/PaintedRows.h"
+#include "kit/ScrollRows.h"
 #include "user/tabs/dbbackups/DBBackupRow.h"
 
 #include <QHash>
 
-// The backups of the Backups tab, painted (kit/PaintedRows): one
-// DBBackupRow per backup, a rule between rows. Each row is an item named by
+// The backups of the Backups tab, painted in a scrolling list
+// (kit/ScrollRows: only the backups in view are laid out, painted and told
+// to assistive technology, so a server's thousands of backups cost what a
+// screenful does): one DBBackupRow per backup, a rule between rows. Each row is an item named by
 // the backup with its line as description, followed by its buttons
 // (Restore, Download or "Cancel download", "Delete backup").
-class DBBackupRows : public PaintedRows {
+class DBBackupRows : public ScrollRows {
     Q_OBJECT
 public:
     explicit DBBackupRows(QWidget* parent = nullptr);

@@ -242,7 +242,7 @@ void DBCloneForm::loadColumns()
     if (!m_session)
         return;
     QPointer<DBCloneForm> self(this);
-    m_session->api().call<DBAnonColumns>(BackupPaths::columns(m_base), QStringLiteral("GET"), std::nullopt,
+    m_session->api().getAside<DBAnonColumns>(BackupPaths::columns(m_base),
                                  m_session, [self](const Result<DBAnonColumns>& r) {
                                      if (!self)
                                          return;

@@ -13,12 +13,14 @@
 #include "kit/controls/GhostButton.h"
 #include "kit/controls/Label.h"
 #include "kit/feedback/PlainTip.h"
-#include "kit/feedback/Spinner.h"
+#include "kit/ScrollRows.h"
+#include "kit/ShownText.h"
 #include "user/tabs/database/DBRule.h"
 #include "user/tabs/database/DBSection.h"
 #include "user/tabs/dbbackups/DBCloneForm.h"
 
 #include <QHBoxLayout>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -33,40 +35,173 @@ QColor toneOf(const DBCopyJob& j)
     return Theme::muted();
 }
 
-// The status chip: a spinner, a checkmark or a cross, then the kind, on a
-// capsule of the tone at 12 %.
-class Chip : public QWidget {
+// The jobs, painted in a scrolling list (kit/ScrollRows): a server's
+// thousands of jobs cost what a screenful does, and only the jobs in view
+// are told to assistive technology. Each row: the status chip (a spinner, a
+// checkmark or a cross, then the kind, on a capsule of the tone at 12 %),
+// the source, an arrow and the target (and the anonymised count) above the
+// job's state, and the start time at the trailing edge.
+class CopyRows : public ScrollRows {
 public:
-    Chip(const DBCopyJob& j, QWidget* parent) : QWidget(parent), m_tone(toneOf(j))
+    static constexpr int RowHeight = 52;
+
+    CopyRows(QList<DBCopyJob> jobs, QString dbSlug, QWidget* parent)
+        : ScrollRows(parent), m_jobs(std::move(jobs)), m_dbSlug(std::move(dbSlug))
     {
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(6, 2, 6, 2);
-        row->setSpacing(3);
-        if (j.isRunning()) {
-            row->addWidget(new Spinner(9, this));
-        } else {
-            auto* icon = new Label(this);
-            icon->setPixmap(Icons::pixmap(j.status == QLatin1String("done") ? QStringLiteral("checkmark")
-                                                                            : QStringLiteral("xmark"),
-                                          m_tone, 8, devicePixelRatioF()));
-            row->addWidget(icon);
-        }
-        row->addWidget(Label::plain(DBBackupText::copyKind(j.kind), PGFont::system(10, QFont::DemiBold), m_tone, this));
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        setObjectName(QStringLiteral("copyJobs"));
+        ShownText::setAccessibleName(this, QStringLiteral("Copies"));
+        setFrameShape(QFrame::NoFrame);
+        bool running = false;
+        for (const DBCopyJob& j : m_jobs)
+            running = running || j.isRunning();
+        setSpinning(running);
+        reset();
     }
+
+    // What a job's row reads, in order: the kind, the source, the target,
+    // the anonymised count (when any), the state line and the start time.
+    static QStringList texts(const DBCopyJob& j, const QString& dbSlug, bool* here = nullptr)
+    {
+        QStringList out;
+        out << DBBackupText::copyKind(j.kind);
+        out << (j.source && j.source->name ? *j.source->name : QStringLiteral("deleted database"));
+        out << (j.target && j.target->name ? *j.target->name
+                                           : (j.isRunning() ? QStringLiteral("new database") : QStringLiteral("\u2014")));
+        if (here)
+            *here = j.target && j.target->slug == dbSlug;
+        if (j.anonymizedFields && *j.anonymizedFields >= 1)
+            out << DBCopiesCard::anonymised(*j.anonymizedFields);
+        out << second(j);
+        out << DBFmt::when(j.startedAt);
+        return out;
+    }
+
+    static QString second(const DBCopyJob& j)
+    {
+        if (j.isRunning()) {
+            QString s = DBBackupText::copyPhase(j.phase);
+            if (j.bytes && *j.bytes > 0)
+                s += QStringLiteral(" \u00B7 ") + DBFmt::bytes(j.bytes);
+            return s;
+        }
+        if (j.status == QLatin1String("failed"))
+            return j.error.value_or(QStringLiteral("Failed"));
+        return DBFmt::bytes(j.bytes) + QStringLiteral(" \u00B7 ") + DBFmt::when(j.finishedAt ? j.finishedAt : j.startedAt);
+    }
+
+    const QList<DBCopyJob>& jobs() const { return m_jobs; }
+    const QString& dbSlug() const { return m_dbSlug; }
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    int rowCount() const override { return int(m_jobs.size()); }
+    // A rule above every row but the first.
+    int rowHeight(int row) const override { return RowHeight + (row > 0 ? 1 : 0); }
+
+    QList<Part> partsOf(int row, int width) const override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing, true);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Theme::alpha(m_tone, 0.12));
-        p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+        const QStringList t = texts(m_jobs.at(row), m_dbSlug);
+        Part p;
+        p.rect = QRect(0, row > 0 ? 1 : 0, width, RowHeight);
+        p.name = ShownText::spoken(t.value(1) + QStringLiteral(" \u2192 ") + t.value(2));
+        QStringList rest = t;
+        rest.removeAt(2);
+        rest.removeAt(1);
+        p.description = ShownText::spoken(rest.join(QStringLiteral(", ")));
+        return {p};
     }
 
+    void paintRow(QPainter& p, int row, const QRect& rect) override
+    {
+        QRect body = rect;
+        if (row > 0) {
+            p.fillRect(QRect(rect.left(), rect.top(), rect.width(), 1), Theme::border());
+            body.setTop(rect.top() + 1);
+        }
+        const DBCopyJob& j = m_jobs.at(row);
+        bool here = false;
+        const QStringList t = texts(j, m_dbSlug, &here);
+        const bool anon = j.anonymizedFields && *j.anonymizedFields >= 1;
+        const QColor tone = toneOf(j);
+        const qreal dpr = devicePixelRatioF();
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing, true);
+        const QRect inner = body.adjusted(12, 9, -12, -9);
+
+        // The chip.
+        const QFont chipFont = PGFont::system(10, QFont::DemiBold);
+        const QFontMetrics cfm(chipFont);
+        const QString kind = ShownText::slice(t.at(0));
+        const int chipW = 6 + 9 + 3 + cfm.horizontalAdvance(kind) + 6;
+        const int chipH = std::max(cfm.height(), 9) + 4;
+        const QRect chip(inner.left(), inner.center().y() - chipH / 2, chipW, chipH);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Theme::alpha(tone, 0.12));
+        p.drawRoundedRect(QRectF(chip), chipH / 2.0, chipH / 2.0);
+        const QRect mark(chip.left() + 6, chip.center().y() - 4, 9, 9);
+        if (j.isRunning())
+            paintSpinner(p, mark, tone);
+        else
+            p.drawPixmap(mark.topLeft(), Icons::pixmap(j.status == QLatin1String("done") ? QStringLiteral("checkmark")
+                                                                                        : QStringLiteral("xmark"),
+                                                       tone, 8, dpr));
+        p.setFont(chipFont);
+        p.setPen(tone);
+        p.drawText(QRect(mark.right() + 4, chip.top(), chip.right() - mark.right() - 4, chip.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter, kind);
+
+        // The start time at the trailing edge.
+        const QFont small = PGFont::system(11);
+        const QFontMetrics sfm(small);
+        const QString started = ShownText::slice(t.last());
+        const int startedW = sfm.horizontalAdvance(started);
+        p.setFont(small);
+        p.setPen(Theme::faint());
+        p.drawText(QRect(inner.right() - startedW, inner.top(), startedW + 1, inner.height()),
+                   Qt::AlignRight | Qt::AlignVCenter, started);
+
+        // The two lines between them.
+        const int left = chip.right() + 10;
+        const int right = inner.right() - startedW - 10;
+        const QFont big = PGFont::system(12);
+        const QFontMetrics bfm(big);
+        const int top = inner.center().y() - (bfm.height() + 2 + sfm.height()) / 2;
+        int x = left;
+        auto text = [&](const QString& s, const QFont& f, const QColor& c) {
+            if (x >= right)
+                return;
+            const QFontMetrics fm(f);
+            const QString shown = ShownText::elided(fm, s, Qt::ElideRight, right - x);
+            p.setFont(f);
+            p.setPen(c);
+            p.drawText(QRect(x, top, right - x, bfm.height()), Qt::AlignLeft | Qt::AlignVCenter, shown);
+            x += fm.horizontalAdvance(shown) + 5;
+        };
+        auto icon = [&](const QString& name, const QColor& c, int px) {
+            if (x + px >= right)
+                return;
+            p.drawPixmap(QPoint(x, top + (bfm.height() - px) / 2), Icons::pixmap(name, c, px, dpr));
+            x += px + 5;
+        };
+        text(t.at(1), big, Theme::muted());
+        icon(QStringLiteral("arrow.right"), Theme::faint(), 9);
+        text(t.at(2), big, here ? Theme::text() : Theme::muted());
+        if (anon) {
+            icon(QStringLiteral("checkmark.shield"), Theme::brand(), 10);
+            text(t.at(3), PGFont::system(10), Theme::brand());
+        }
+        const QString second = t.at(t.size() - 2);
+        p.setFont(small);
+        p.setPen(j.isRunning() || j.status != QLatin1String("failed") ? Theme::faint() : Theme::bad());
+        p.drawText(QRect(left, top + bfm.height() + 2, std::max(0, right - left), sfm.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter, ShownText::elided(sfm, second, Qt::ElideRight, std::max(0, right - left)));
+        p.restore();
+    }
+
+    void pressed(int, int) override {}
+
 private:
-    QColor m_tone;
+    QList<DBCopyJob> m_jobs;
+    QString m_dbSlug;
 };
 
 } // namespace
@@ -89,8 +224,7 @@ DBCopiesCard::DBCopiesCard(Session* session, DBBackupsModel* model, const QStrin
         if (!m_model || !m_session || !m_model->copies() || !m_model->copies()->anyRunning())
             return done();
         QPointer<DBBackupsModel> model(m_model);
-        m_session->api().call<DBCopies>(BackupPaths::copies(m_model->base()), QStringLiteral("GET"),
-                                std::nullopt, this, [model, done](const Result<DBCopies>& r) {
+        m_session->api().getAside<DBCopies>(BackupPaths::copies(m_model->base()), this, [model, done](const Result<DBCopies>& r) {
                                     if (r.ok() && model)
                                         model->setCopies(r.value());
                                     done();
@@ -125,70 +259,24 @@ void DBCopiesCard::closeClone()
 QList<QStringList> DBCopiesCard::jobTexts() const
 {
     QList<QStringList> out;
-    for (QWidget* row : m_jobRows) {
-        QStringList texts;
-        for (Label* l : row->findChildren<Label*>())
-            if (!l->text().isEmpty())
-                texts << l->text();
-        out << texts;
+    if (auto* list = qobject_cast<ScrollRows*>(m_jobList.data())) {
+        const auto* rows = static_cast<const CopyRows*>(list);
+        for (const DBCopyJob& j : rows->jobs())
+            out << CopyRows::texts(j, rows->dbSlug());
     }
     return out;
 }
 
-QWidget* DBCopiesCard::jobRow(const DBCopyJob& j, QWidget* parent) const
+int DBCopiesCard::jobRowCount() const
 {
-    auto* row = new QWidget(parent);
-    auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(12, 9, 12, 9);
-    h->setSpacing(10);
-    h->addWidget(new Chip(j, row), 0, Qt::AlignVCenter);
-
-    auto* lines = new QVBoxLayout;
-    lines->setSpacing(2);
-    auto* first = new QHBoxLayout;
-    first->setSpacing(5);
-    const QString source = j.source && j.source->name ? *j.source->name : QStringLiteral("deleted database");
-    first->addWidget(Label::plain(source, PGFont::system(12), Theme::muted(), row));
-    auto* arrow = new Label(row);
-    arrow->setPixmap(Icons::pixmap(QStringLiteral("arrow.right"), Theme::faint(), 9, row->devicePixelRatioF()));
-    first->addWidget(arrow);
-    QString target = j.target && j.target->name ? *j.target->name
-                                                : (j.isRunning() ? QStringLiteral("new database") : QStringLiteral("\u2014"));
-    const bool here = j.target && j.target->slug == m_dbSlug;
-    first->addWidget(Label::plain(target, PGFont::system(12), here ? Theme::text() : Theme::muted(), row));
-    if (j.anonymizedFields && *j.anonymizedFields >= 1) {
-        auto* shield = new Label(row);
-        shield->setPixmap(Icons::pixmap(QStringLiteral("checkmark.shield"), Theme::brand(), 10, row->devicePixelRatioF()));
-        first->addWidget(shield);
-        first->addWidget(Label::plain(anonymised(*j.anonymizedFields), PGFont::system(10), Theme::brand(), row));
-    }
-    first->addStretch(1);
-    lines->addLayout(first);
-
-    QString second;
-    QColor secondTone = Theme::faint();
-    if (j.isRunning()) {
-        second = DBBackupText::copyPhase(j.phase);
-        if (j.bytes && *j.bytes > 0)
-            second += QStringLiteral(" \u00B7 ") + DBFmt::bytes(j.bytes);
-    } else if (j.status == QLatin1String("failed")) {
-        second = j.error.value_or(QStringLiteral("Failed"));
-        secondTone = Theme::bad();
-    } else {
-        second = DBFmt::bytes(j.bytes) + QStringLiteral(" \u00B7 ") + DBFmt::when(j.finishedAt ? j.finishedAt : j.startedAt);
-    }
-    Label* secondLabel = Label::plain(second, PGFont::system(11), secondTone, row);
-    secondLabel->setMinimumWidth(1);
-    lines->addWidget(secondLabel);
-    h->addLayout(lines, 1);
-    h->addWidget(Label::plain(DBFmt::when(j.startedAt), PGFont::system(11), Theme::faint(), row), 0, Qt::AlignVCenter);
-    return row;
+    auto* list = qobject_cast<ScrollRows*>(m_jobList.data());
+    return list ? list->rows() : 0;
 }
 
 void DBCopiesCard::rebuild()
 {
     m_cloneButton = nullptr;
-    m_jobRows.clear();
+    m_jobList = nullptr;
     const std::optional<DBCopies> copies = m_model ? m_model->copies() : std::nullopt;
     QWidget* section = nullptr;
     if (copies) {
@@ -237,11 +325,11 @@ void DBCopiesCard::rebuild()
             col->addWidget(m_form);
         }
         if (!copies->jobs.isEmpty() || m_cloning) {
-            for (const DBCopyJob& j : copies->jobs) {
+            if (!copies->jobs.isEmpty()) {
                 col->addWidget(new DBRule(false, content));
-                QWidget* row = jobRow(j, content);
-                m_jobRows << row;
-                col->addWidget(row);
+                auto* list = new CopyRows(copies->jobs, m_dbSlug, content);
+                m_jobList = list;
+                col->addWidget(list);
             }
         } else if (!copies->unsupported) {
             col->addWidget(new DBRule(false, content));

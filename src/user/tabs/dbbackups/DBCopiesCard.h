@@ -34,13 +34,15 @@ public:
     QWidget* section() const { return m_section; }
     // The texts of each job row, in order.
     QList<QStringList> jobTexts() const;
+    // The jobs' list (painted; none while no job is listed) and its rows.
+    QWidget* jobList() const { return m_jobList; }
+    int jobRowCount() const;
 
     // "N fields anonymised".
     static QString anonymised(qint64 count);
 
 private:
     void rebuild();
-    QWidget* jobRow(const DBCopyJob& job, QWidget* parent) const;
 
     QPointer<Session> m_session;
     QPointer<DBBackupsModel> m_model;
@@ -53,5 +55,5 @@ private:
     QWidget* m_section = nullptr;
     QPointer<DBCloneForm> m_form;
     GhostButton* m_cloneButton = nullptr;
-    QList<QWidget*> m_jobRows;
+    QPointer<QWidget> m_jobList;
 };
