@@ -293,8 +293,9 @@ void CreateMenuModel::loadBranches(const CMRepo& repo)
                 return;
             branches.clear();
             const auto& all = r.value()->branches;
-            for (qsizetype i = 0; i < all.size() && i < MenuBranches; ++i)
-                branches << all.at(i).name;
+            branches.reserve(all.size());
+            for (const CMBranchList::B& b : all)
+                branches << b.name;
             ++branchesRevision;
             emit changed();
         });

@@ -50,9 +50,6 @@ public:
     using OnCreated = std::function<void(const QString& id, QPointF at)>;
 
     static constexpr int SearchDelayMs = 300;
-    // The branch menu offers the first this many branches of a repository (a
-    // menu is a widget per entry); the current branch is always among them.
-    static constexpr int MenuBranches = 100;
 
     CreateMenuModel(Session* session, const Workspace& workspace, QPointF at, OnCreated onCreated,
                     std::function<void()> onClose, QObject* parent = nullptr);

@@ -3,7 +3,7 @@
 #include "user/create/CMPage.h"
 
 class CMHeader;
-class CMRowButton;
+class CMRowList;
 class CMScroll;
 class GhostButton;
 class PGBusy;
@@ -22,8 +22,8 @@ public:
     void shown() override;
 
     QLineEdit* searchField() const { return m_field; }
-    // The rows built so far: the first batch, more as the view nears its end.
-    QList<CMRowButton*> rows() const { return m_rows; }
+    // The repositories, painted in the model's order.
+    CMRowList* list() const { return m_rows; }
     bool loadingShown() const;
     bool emptyShown() const;
     bool connectShown() const;
@@ -31,10 +31,6 @@ public:
     QString footerText() const; // "" when the footer is hidden
 
 private:
-    void rebuildRows();
-    // Builds the next batch of rows.
-    void buildMore();
-
     CMHeader* m_header;
     QWidget* m_searchBox;
     QLineEdit* m_field;
@@ -47,6 +43,6 @@ private:
     Label* m_connectNote;
     QWidget* m_footer;
     Label* m_footerText;
-    QList<CMRowButton*> m_rows;
+    CMRowList* m_rows;
     quint64 m_revision = quint64(-1);
 };

@@ -19,13 +19,6 @@ CMScroll::CMScroll(int maxHeight, int minHeight, QWidget* content, QWidget* pare
     content->installEventFilter(this);
     setFixedHeight(m_min);
     remeasure();
-    QScrollBar* bar = verticalScrollBar();
-    const auto check = [this, bar] {
-        if (bar->value() >= bar->maximum() - m_max)
-            emit nearEnd();
-    };
-    connect(bar, &QScrollBar::valueChanged, this, check);
-    connect(bar, &QScrollBar::rangeChanged, this, check);
 }
 
 int CMScroll::heightFor(int content, int maxHeight, int minHeight)

@@ -15,16 +15,6 @@ public:
     // Measures the content again (after it changed).
     void remeasure();
 
-    // How many rows a list inside builds at a time: a long list builds its
-    // first batch and one more each time the view nears its end, so a reply
-    // of thousands of rows costs a batch of widgets per step.
-    static constexpr int RowBatch = 40;
-
-signals:
-    // The view shows (or nearly shows) the end of its content: a list built
-    // in batches builds its next one.
-    void nearEnd();
-
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;

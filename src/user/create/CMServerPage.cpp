@@ -29,12 +29,8 @@ CMServerPage::CMServerPage(CreateMenuModel* model, QWidget* parent) : CMPage(mod
     auto* body = new QVBoxLayout(m_content);
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(0);
-    m_list = new CMLocationRows(model, CMLocationRows::Form::Database);
+    m_list = new CMLocationRows(model, CMLocationRows::Form::Database, 256);
     m_scroll = new CMScroll(256, 0, m_list, m_content);
-    connect(m_scroll, &CMScroll::nearEnd, m_list, [list = m_list] {
-        if (list->hasMore())
-            list->buildMore();
-    });
     body->addWidget(m_scroll);
     body->addWidget(new CMHairline(m_content));
     auto* foot = new QVBoxLayout;
