@@ -99,6 +99,7 @@ public:
     CardSprites sprites;
     QList<CanvasNode> nodes;          // the node list as last built
     QHash<QString, qsizetype> firstIndex; // id -> index of its first occurrence
+    QList<qsizetype> gridSlots;           // per node: the first index of its id (its place on the grid)
 
     // The node with `id` shows something else: it is laid out and drawn afresh.
     void forget(const QString& id)
@@ -188,13 +189,18 @@ CanvasView::~CanvasView()
 
 QList<CanvasNode> CanvasView::nodes() const
 {
+    // The nodes share the loaders' lists (a copy of a list shares its
+    // entries): no record is copied, whatever the number of nodes.
+    const auto services = std::make_shared<const QList<ServiceItem>>(
+        m_services->data ? m_services->data->services : QList<ServiceItem>());
+    const auto databases = std::make_shared<const QList<DatabaseItem>>(
+        m_databases->data ? m_databases->data->databases : QList<DatabaseItem>());
     QList<CanvasNode> out;
-    if (m_services->data)
-        for (const ServiceItem& s : m_services->data->services)
-            out.append(CanvasNode(s));
-    if (m_databases->data)
-        for (const DatabaseItem& d : m_databases->data->databases)
-            out.append(CanvasNode(d));
+    out.reserve(services->size() + databases->size());
+    for (const ServiceItem& s : *services)
+        out.append(CanvasNode::shared(services, s));
+    for (const DatabaseItem& d : *databases)
+        out.append(CanvasNode::shared(databases, d));
     return out;
 }
 
@@ -226,9 +232,19 @@ void CanvasView::onDataChanged()
 {
     const QList<CanvasNode> before = std::exchange(m_painter->nodes, nodes());
     const QHash<QString, qsizetype> beforeIndex = std::exchange(m_painter->firstIndex, {});
-    for (qsizetype i = 0; i < m_painter->nodes.size(); ++i)
-        if (!m_painter->firstIndex.contains(m_painter->nodes.at(i).id())) // the first node with an id wins
-            m_painter->firstIndex.insert(m_painter->nodes.at(i).id(), i);
+    m_painter->firstIndex.reserve(m_painter->nodes.size());
+    m_painter->gridSlots.resize(m_painter->nodes.size());
+    for (qsizetype i = 0; i < m_painter->nodes.size(); ++i) {
+        // The first node with an id wins.
+        const QString& id = m_painter->nodes.at(i).id();
+        const auto it = m_painter->firstIndex.constFind(id);
+        if (it == m_painter->firstIndex.constEnd()) {
+            m_painter->firstIndex.insert(id, i);
+            m_painter->gridSlots[i] = i;
+        } else {
+            m_painter->gridSlots[i] = *it;
+        }
+    }
     // A card whose record is the same keeps its layout and its drawing.
     const QStringList laidOut = m_painter->layouts.keys();
     for (const QString& id : laidOut) {
@@ -300,8 +316,9 @@ void CanvasView::loadStats(std::function<void()> done)
         if (done)
             done();
     });
-    api.get<StatList>(serviceStatsPath(), this, join->part<StatList>(add));
-    api.get<StatList>(databaseStatsPath(), this, join->part<StatList>(add));
+    // A figure per node: decoded off the GUI thread.
+    api.getAside<StatList>(serviceStatsPath(), this, join->part<StatList>(add));
+    api.getAside<StatList>(databaseStatsPath(), this, join->part<StatList>(add));
 }
 
 void CanvasView::refresh()
@@ -367,13 +384,25 @@ QRectF CanvasView::cardRect(const CanvasNode& node) const
     return QRectF(tl, QSizeF(CardWidth * s, cardHeight() * s));
 }
 
+QRectF CanvasView::cardRectAt(qsizetype index) const
+{
+    // Without a stored place (the usual case: none is stored until a card
+    // is dragged) the node's slot on the grid, worked out with the list.
+    const CanvasNode& n = m_painter->nodes.at(index);
+    const QHash<QString, QPointF>& stored = m_model.positions();
+    const auto it = stored.isEmpty() ? stored.constEnd() : stored.constFind(n.id());
+    const QPointF at = it != stored.constEnd() ? *it : CanvasModel::gridSlot(m_painter->gridSlots.at(index));
+    const double s = m_model.scale();
+    return QRectF(m_model.toView(at), QSizeF(CardWidth * s, cardHeight() * s));
+}
+
 std::optional<QString> CanvasView::cardAt(QPointF viewPoint) const
 {
     const double s = m_model.scale();
     // Later cards are drawn above earlier ones: search from the top.
     for (qsizetype i = m_painter->nodes.size() - 1; i >= 0; --i) {
         const CanvasNode& n = m_painter->nodes.at(i);
-        const QPointF tl = m_model.toView(position(n));
+        const QPointF tl = cardRectAt(i).topLeft();
         const QPointF local((viewPoint.x() - tl.x()) / s, (viewPoint.y() - tl.y()) / s);
         if (NodeCard::contains(local))
             return n.id();
@@ -441,10 +470,11 @@ void CanvasView::paintCanvas(QPainter& p, const QRect& clip) const
     const bool copies = CardSprites::usable(p);
     if (copies)
         m_painter->sprites.beginFrame(!m_model.pinching() && !m_zoomSettling);
-    for (const CanvasNode& n : std::as_const(m_painter->nodes)) {
-        const QRectF r = cardRect(n);
+    for (qsizetype i = 0; i < m_painter->nodes.size(); ++i) {
+        const QRectF r = cardRectAt(i);
         if (!r.intersects(visible))
             continue;
+        const CanvasNode& n = m_painter->nodes.at(i);
         auto it = m_painter->layouts.find(n.id());
         if (it == m_painter->layouts.end()) {
             const auto st = m_stats.constFind(n.id());
@@ -519,11 +549,14 @@ void CanvasView::tick()
     const double s = m_model.scale();
     const QRectF m = NodeCard::matrixRect();
     const QRectF view(rect());
-    for (const CanvasNode& n : std::as_const(m_painter->nodes)) {
-        const auto it = m_painter->layouts.constFind(n.id());
-        if (it == m_painter->layouts.constEnd() || !it->live)
+    // The cards laid out so far are those ever shown: far fewer than the nodes.
+    for (auto it = m_painter->layouts.constBegin(); it != m_painter->layouts.constEnd(); ++it) {
+        if (!it->live)
             continue;
-        const QRectF r = cardRect(n);
+        const qsizetype at = m_painter->firstIndex.value(it.key(), -1);
+        if (at < 0)
+            continue;
+        const QRectF r = cardRectAt(at);
         if (!r.intersects(view))
             continue;
         const QRectF cell(r.x() + m.x() * s, r.y() + m.y() * s, m.width() * s, m.height() * s);

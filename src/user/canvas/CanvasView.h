@@ -86,6 +86,8 @@ public:
     std::optional<QString> cardAt(QPointF viewPoint) const;
     // The card's rectangle in view coordinates.
     QRectF cardRect(const CanvasNode& node) const;
+    // The card of the node at `index` of the list as last built.
+    QRectF cardRectAt(qsizetype index) const;
     void zoomIn();
     void zoomOut();
     void resetLayout();
