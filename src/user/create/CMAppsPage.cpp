@@ -78,7 +78,9 @@ protected:
     int bodyHeight(int row, int width) const override
     {
         const CMTemplate& t = m_rows.at(row);
-        int texts = PaintedRows::labelHeight(nameFont());
+        if (m_nameHeight < 0)
+            m_nameHeight = PaintedRows::labelHeight(nameFont());
+        int texts = m_nameHeight;
         if (hasDescription(t))
             texts += 2 + descriptionHeight(*t.description, width);
         return 10 + std::max(2 + 32, texts) + 10;
@@ -135,6 +137,7 @@ private:
     QList<CMTemplate> m_rows;
     mutable QHash<QString, int> m_heights;
     mutable int m_heightsWidth = -1;
+    mutable int m_nameHeight = -1;
 };
 
 } // namespace

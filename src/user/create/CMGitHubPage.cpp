@@ -85,10 +85,14 @@ protected:
     }
 
     int count() const override { return int(m_rows.size()); }
+    // Every row is as high: worked out once, not per row.
     int bodyHeight(int, int) const override
     {
-        const int texts = PaintedRows::labelHeight(nameFont()) + 2 + PaintedRows::labelHeight(subFont());
-        return 8 + std::max(32, texts) + 8;
+        if (m_height < 0) {
+            const int texts = PaintedRows::labelHeight(nameFont()) + 2 + PaintedRows::labelHeight(subFont());
+            m_height = 8 + std::max(32, texts) + 8;
+        }
+        return m_height;
     }
     QString rowName(int row) const override
     {
@@ -142,6 +146,7 @@ protected:
 private:
     CreateMenuModel* m_model;
     QList<CMRepo> m_rows;
+    mutable int m_height = -1;
 };
 
 } // namespace

@@ -62,12 +62,16 @@ protected:
 
     int count() const override { return int(m_rows.size()); }
 
+    // Every row is as high: worked out once, not per row.
     int bodyHeight(int, int) const override
     {
-        const QMargins m = margins();
-        const int line = PaintedRows::labelHeight(PGFont::system(13, QFont::Medium));
-        const int marks = m_form == CMLocationRows::Form::Database ? 16 : badgeHeight();
-        return m.top() + std::max(line, marks) + m.bottom();
+        if (m_height < 0) {
+            const QMargins m = margins();
+            const int line = PaintedRows::labelHeight(PGFont::system(13, QFont::Medium));
+            const int marks = m_form == CMLocationRows::Form::Database ? 16 : badgeHeight();
+            m_height = m.top() + std::max(line, marks) + m.bottom();
+        }
+        return m_height;
     }
 
     QString rowName(int row) const override { return m_rows.at(row).name; }
@@ -141,6 +145,7 @@ private:
     CreateMenuModel* m_model;
     CMLocationRows::Form m_form;
     QList<CMLocation> m_rows;
+    mutable int m_height = -1;
 };
 
 } // namespace

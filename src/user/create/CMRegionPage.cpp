@@ -105,7 +105,8 @@ protected:
 class BranchList : public CMRowList {
 public:
     BranchList(QStringList names, QString current, std::function<void(const QString&)> pick, QWidget* parent)
-        : CMRowList(6, 0, parent), m_names(std::move(names)), m_current(std::move(current)), m_pick(std::move(pick))
+        : CMRowList(6, 0, parent), m_names(std::move(names)), m_current(std::move(current)), m_pick(std::move(pick)),
+          m_height(PaintedRows::labelHeight(font()) + 8)
     {
         ShownText::setAccessibleName(this, QStringLiteral("Branches"));
         setRadio(true);
@@ -119,7 +120,7 @@ public:
 protected:
     static QFont font() { return PGFont::system(13); }
     int count() const override { return int(m_names.size()); }
-    int bodyHeight(int, int) const override { return PaintedRows::labelHeight(font()) + 8; }
+    int bodyHeight(int, int) const override { return m_height; }
     QString rowName(int row) const override { return m_names.at(row); }
     bool rowSelected(int row) const override { return m_names.at(row) == m_current; }
     void paintRow(QPainter& p, int row, const QRect& rect) override
@@ -154,6 +155,7 @@ private:
     QStringList m_names;
     QString m_current;
     std::function<void(const QString&)> m_pick;
+    int m_height; // every row's
 };
 
 // The branch picker: a pop-up that lists the branches (of any number) in a
