@@ -679,6 +679,16 @@ private slots:
                 at = i;
         QVERIFY(at >= 0);
         QVERIFY(list->paintedItem(at).focused);
+        if (view == CMView::databaseServer || view == CMView::marketplaceServer) {
+            // A reload of the locations keeps the current row and the rows in view.
+            const auto before = list->rowsInView();
+            m->loadLocations();
+            QVERIFY(locationsIn(m));
+            QApplication::processEvents();
+            QCOMPARE(list->rows(), n);
+            QCOMPARE(list->currentRow(), n - 1);
+            QCOMPARE(list->rowsInView(), before);
+        }
         if (view == CMView::deploymentType) {
             // The branch picker lists every branch the same way.
             std::unique_ptr<QWidget> picker(static_cast<CMRegionPage*>(shown)->branchPicker());
