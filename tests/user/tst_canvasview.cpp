@@ -545,6 +545,42 @@ private slots:
         QCOMPARE(img.pixelColor(r.center().toPoint() + QPoint(0, 20)).rgb() != QColor(10, 10, 10).rgb(), true);
     }
 
+    // Thousands of nodes: each node shares its loader's record (nothing is
+    // copied per node), every node keeps its place on the grid, and a paint
+    // lays out only the cards it shows.
+    void wideListsShareRecords()
+    {
+        constexpr int Wide = 5000;
+        m_f->platform().setWideLists(Wide);
+        struct Narrow {
+            lp::Platform& p;
+            ~Narrow() { p.setWideLists(0); }
+        } narrow{m_f->platform()};
+        auto v = openCanvas(workspace(QStringLiteral("acme")));
+        // A large list is decoded aside and shown once decoded.
+        QVERIFY(waitUntil([&] { return v->servicesLoader()->data && v->databasesLoader()->data; }));
+        const QList<ServiceItem>& services = v->servicesLoader()->data->services;
+        const QList<DatabaseItem>& databases = v->databasesLoader()->data->databases;
+        QVERIFY(services.size() >= Wide && databases.size() >= Wide);
+        const QList<CanvasNode> nodes = v->nodes();
+        QCOMPARE(nodes.size(), services.size() + databases.size());
+        for (const qsizetype i : {qsizetype(0), services.size() - 1})
+            QCOMPARE(nodes.at(i).service(), &services.at(i));
+        QCOMPARE(nodes.last().database(), &databases.last());
+        QCOMPARE(nodes.last().id(), databases.last().id);
+        // A shared node equals a node of a copy of its record.
+        QVERIFY(nodes.last() == CanvasNode(databases.last()));
+        QVERIFY(!(nodes.first() == CanvasNode(databases.last())));
+        // The last node sits on its own slot of the grid and is found there.
+        const CanvasNode& last = nodes.last();
+        QCOMPARE(v->position(last), CanvasModel::gridSlot(nodes.size() - 1));
+        QCOMPARE(v->cardAt(v->cardRect(last).center()), std::optional<QString>(last.id()));
+        QVERIFY(v->nodeIds().size() == nodes.size());
+        // Assistive technology is told the cards in view, not every node.
+        QVERIFY2(v->paintedCount() > 0 && v->paintedCount() < 100, qPrintable(QString::number(v->paintedCount())));
+        QCOMPARE(v->paintedItem(0).name, nodes.first().name());
+    }
+
     // --- the dot grid ---
 
     void dotGrid_data()

@@ -8,6 +8,7 @@
 #include "core/MemoryTokenStore.h"
 #include "core/Session.h"
 #include "core/Timers.h"
+#include "core/create/CMDbOption.h"
 #include "core/records/create/CMBranchList.h"
 #include "core/records/create/CMCreatedDatabase.h"
 #include "core/records/create/CMCreatedService.h"
@@ -27,6 +28,7 @@
 #include "user/create/CMOsPage.h"
 #include "user/create/CMRegionPage.h"
 #include "user/create/CMRowButton.h"
+#include "user/create/CMRowList.h"
 #include "user/create/CMScroll.h"
 #include "user/create/CMServerPage.h"
 #include "user/create/CMTemplateIcon.h"
@@ -39,6 +41,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSettings>
 #include <QtTest>
 
@@ -254,9 +257,20 @@ private slots:
         m->setBranch(QStringLiteral("develop"));
         auto* page = static_cast<CMRegionPage*>(v->currentPage());
         QCOMPARE(page->branchShown(), QStringLiteral("develop"));
-        std::unique_ptr<QMenu> menu(page->branchMenu());
-        QCOMPARE(menu->actions().size(), 4);
-        QVERIFY(menu->actions().at(1)->isChecked());
+        {
+            // The picker lists every branch, the current one checked; a pick
+            // sets the branch to deploy.
+            std::unique_ptr<QWidget> picker(page->branchPicker());
+            CMRowList* branches = CMRegionPage::branchList(picker.get());
+            QCOMPARE(branches->rows(), 4);
+            QCOMPARE(branches->currentRow(), 1);
+            QVERIFY(branches->parts(1).first().checked);
+            QVERIFY(!branches->parts(0).first().checked);
+            const QString other = branches->parts(2).first().name;
+            branches->pressRow(2);
+            QCOMPARE(page->branchShown(), other);
+            m->setBranch(QStringLiteral("develop"));
+        }
 
         // The location without an id is sent as null.
         const CMLocation automatic = m->locations.at(5);
@@ -341,7 +355,7 @@ private slots:
         QCOMPARE(m->view, CMView::marketplace);
         QVERIFY(static_cast<CMAppsPage*>(v->currentPage())->spinnerShown());
         QVERIFY(waitUntil([m] { return !m->templatesLoading; }));
-        QCOMPARE(static_cast<CMAppsPage*>(v->currentPage())->rows().size(), m->templates.size());
+        QCOMPARE(static_cast<CMAppsPage*>(v->currentPage())->list()->rows(), m->templates.size());
         // Loaded once while it holds apps.
         m->go(CMView::main);
         m->go(CMView::marketplace);
@@ -356,11 +370,15 @@ private slots:
         const CMLocation own = m->locations.last();
         QCOMPARE(own.countryCode, std::optional<QString>(QStringLiteral("own")));
         state().create.creationDelayMs = 150;
-        page->list()->rows().last()->click();
+        CMRowList* rows = page->list()->view();
+        rows->pressRow(rows->rows() - 1);
         QCOMPARE(m->busy, std::optional<QString>(QStringLiteral("app:node-own-basement")));
         QVERIFY(page->list()->spinnerShown() == false);
-        for (CMRowButton* r : page->list()->rows())
-            QVERIFY(!r->isEnabled());
+        // Every row is off while the app installs; the list stays.
+        QVERIFY(!rows->rowsEnabled());
+        QVERIFY(page->list()->rowsShown());
+        for (int i = 0; i < rows->rows(); ++i)
+            QVERIFY(!rows->parts(i).first().enabled);
         QVERIFY(waitUntil([out] { return !out->created.isEmpty(); }));
         QCOMPARE(jsonOf(requests("POST", "/api/projects/t/marketplace").first().body),
                  QJsonObject({{"templateId", "n8n"}, {"nodeId", "node-own-basement"}}));
@@ -568,6 +586,148 @@ private slots:
 
     // ------------------------------------------------------------ locations
 
+    // With thousands of rows in a reply the model holds them all, while the
+    // page paints them in one list that lays out and tells assistive
+    // technology only the rows in view: no widget per row, the keyboard
+    // reaches the last row and a press on it runs it.
+    void wideListsPaintRowsInView_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::newRow("repositories") << int(CMView::github);
+        QTest::newRow("regions") << int(CMView::deploymentType);
+        QTest::newRow("database servers") << int(CMView::databaseServer);
+        QTest::newRow("apps") << int(CMView::marketplace);
+        QTest::newRow("app servers") << int(CMView::marketplaceServer);
+    }
+
+    void wideListsPaintRowsInView()
+    {
+        QFETCH(int, page);
+        const CMView view = CMView(page);
+        constexpr int Wide = 5000;
+        m_wire->platform().setWideLists(Wide);
+        struct Narrow {
+            TestCreateMenu* t;
+            ~Narrow() { t->m_wire->platform().setWideLists(0); }
+        } narrow{this};
+
+        auto out = std::make_shared<Outcome>();
+        auto v = openMenu(out);
+        CreateMenuModel* m = v->model();
+        std::function<qsizetype()> held;
+        std::function<QString()> lastName;
+        if (view == CMView::github || view == CMView::deploymentType) {
+            m->go(CMView::github);
+            QVERIFY(waitUntil([m] { return m->reposQuery.has_value() && !m->reposLoading; }));
+            held = [m] { return m->repos.size(); };
+            lastName = [m] { return m->repos.last().name; };
+            if (view == CMView::deploymentType) {
+                m->selectRepo(m->repos.first());
+                QVERIFY(locationsIn(m));
+                QVERIFY(waitUntil([m] { return m->branches.size() >= Wide; }));
+                held = [m] { return m->locations.size(); };
+                lastName = [m] { return m->locations.last().name; };
+            }
+        } else if (view == CMView::marketplace) {
+            m->go(view);
+            m->loadTemplates();
+            QVERIFY(waitUntil([m] { return !m->templatesLoading && !m->templates.isEmpty(); }));
+            held = [m] { return m->templates.size(); };
+            lastName = [m] { return m->templates.last().name; };
+        } else {
+            if (view == CMView::databaseServer)
+                m->chooseEngine(*CMDbOption::find(QStringLiteral("postgresql")));
+            if (view == CMView::marketplaceServer)
+                m->chooseTemplate(CMTemplate{QStringLiteral("n8n"), QStringLiteral("n8n"), {}, {}, {}, {}});
+            else
+                m->go(view);
+            QVERIFY(locationsIn(m));
+            held = [m] { return m->locations.size(); };
+            lastName = [m] { return m->locations.last().name; };
+        }
+        QCOMPARE(m->view, view);
+        const int n = int(held());
+        QVERIFY2(n >= Wide, qPrintable(QString::number(n)));
+
+        QWidget* shown = v->currentPage();
+        QApplication::processEvents();
+        auto* list = shown->findChild<CMRowList*>();
+        QVERIFY(list);
+        QVERIFY(list->isVisible());
+        QCOMPARE(list->rows(), n);
+        QCOMPARE(shown->findChildren<CMRowButton*>().size(), 0);
+        // A screenful of rows is laid out and told, whatever the length.
+        const auto inView = [list] { return list->rowsInView().second - list->rowsInView().first + 1; };
+        QVERIFY2(inView() > 0 && inView() <= 40, qPrintable(QString::number(inView())));
+        QVERIFY2(list->paintedCount() <= 2 * inView(), qPrintable(QString::number(list->paintedCount())));
+
+        // End, Home, Page Down walk the whole list.
+        list->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(list, Qt::Key_End);
+        QCOMPARE(list->currentRow(), n - 1);
+        QCOMPARE(list->rowsInView().second, n - 1);
+        QTest::keyClick(list, Qt::Key_Home);
+        QCOMPARE(list->currentRow(), 0);
+        QTest::keyClick(list, Qt::Key_PageDown);
+        QVERIFY(list->currentRow() > 0 && list->currentRow() < n - 1);
+        QTest::keyClick(list, Qt::Key_End);
+
+        // Assistive technology reads the last row and presses it.
+        int at = -1;
+        for (int i = list->paintedCount() - 1; i >= 0 && at < 0; --i)
+            if (list->paintedItem(i).name.startsWith(lastName()) && !list->paintedItem(i).actions.isEmpty())
+                at = i;
+        QVERIFY(at >= 0);
+        QVERIFY(list->paintedItem(at).focused);
+        if (view == CMView::databaseServer || view == CMView::marketplaceServer) {
+            // A reload of the locations keeps the current row and the rows in view.
+            const auto before = list->rowsInView();
+            m->loadLocations();
+            QVERIFY(locationsIn(m));
+            QApplication::processEvents();
+            QCOMPARE(list->rows(), n);
+            QCOMPARE(list->currentRow(), n - 1);
+            QCOMPARE(list->rowsInView(), before);
+        }
+        if (view == CMView::deploymentType) {
+            // The branch picker lists every branch the same way.
+            std::unique_ptr<QWidget> picker(static_cast<CMRegionPage*>(shown)->branchPicker());
+            picker->show();
+            QApplication::processEvents();
+            CMRowList* branches = CMRegionPage::branchList(picker.get());
+            QCOMPARE(branches->rows(), int(m->branches.size()));
+            QVERIFY(branches->paintedCount() > 0 && branches->paintedCount() <= 40);
+            QTest::keyClick(branches, Qt::Key_End);
+            QCOMPARE(branches->currentRow(), int(m->branches.size()) - 1);
+            QTest::keyClick(branches, Qt::Key_Return);
+            QCOMPARE(m->currentBranch(), m->branches.last());
+        }
+        const QStringList actions = list->paintedItem(at).actions;
+        list->paintedAction(at, actions.first());
+        switch (view) {
+        case CMView::github:
+            QVERIFY(m->selectedRepo);
+            QCOMPARE(m->selectedRepo->id, m->repos.last().id);
+            break;
+        case CMView::marketplace:
+            QVERIFY(m->pendingTemplate);
+            QCOMPARE(m->pendingTemplate->id, m->templates.last().id);
+            break;
+        case CMView::databaseServer:
+            QVERIFY(m->isChosen(m->locations.last()));
+            // The chosen row reads as checked.
+            QVERIFY(list->paintedItem(at).checked);
+            break;
+        case CMView::deploymentType:
+            QCOMPARE(m->busy, std::optional<QString>(QStringLiteral("service")));
+            break;
+        default:
+            QCOMPARE(m->busy, std::optional<QString>(QStringLiteral("app:") + m->locations.last().key()));
+            break;
+        }
+        QVERIFY(waitUntil([m] { return !m->busy; }));
+    }
+
     void locationPreselection_data()
     {
         QTest::addColumn<QJsonArray>("list");
@@ -612,8 +772,9 @@ private slots:
         auto* page = static_cast<CMServerPage*>(v->currentPage());
         QCOMPARE(page->createButton()->isEnabled(), chosen.isValid());
         int selected = 0;
-        for (CMRowButton* r : page->list()->rows())
-            selected += r->isSelected() ? 1 : 0;
+        CMRowList* rows = page->list()->view();
+        for (int i = 0; i < rows->rows(); ++i)
+            selected += rows->parts(i).first().checked ? 1 : 0;
         QCOMPARE(selected, chosen.isValid() ? 1 : 0);
         if (chosen.toString() == QLatin1String("<none>")) {
             m->createDatabase();

@@ -285,14 +285,16 @@ void CreateMenuModel::loadBranches(const CMRepo& repo)
         return;
     const ApiPath path = GitHubPaths::branches(owner, repo.name);
     const qint64 repoId = repo.id;
-    m_session->api().get<std::optional<CMBranchList>>(
+    m_session->api().getAside<std::optional<CMBranchList>>(
         path, this, [this, repoId](const Result<std::optional<CMBranchList>>& r) {
             if (!r.ok() || !r.value())
                 return; // the menu then offers the current branch alone
             if (!selectedRepo || selectedRepo->id != repoId)
                 return;
             branches.clear();
-            for (const CMBranchList::B& b : r.value()->branches)
+            const auto& all = r.value()->branches;
+            branches.reserve(all.size());
+            for (const CMBranchList::B& b : all)
                 branches << b.name;
             ++branchesRevision;
             emit changed();
@@ -376,7 +378,7 @@ void CreateMenuModel::loadLocations()
     emit changed();
     // Not bound to the page: overlapping loads each apply their own result.
     const ApiPath path = ServerPaths::available();
-    m_session->api().get<CMLocationList>(path, this, [this](const Result<CMLocationList>& r) {
+    m_session->api().getAside<CMLocationList>(path, this, [this](const Result<CMLocationList>& r) {
         if (r.ok()) {
             locations = r.value().locations;
             ++locationsRevision;
@@ -473,7 +475,7 @@ void CreateMenuModel::loadTemplates()
     templatesLoading = true;
     emit changed();
     const ApiPath path = CreatePaths::templates(m_workspace.slug);
-    m_session->api().get<CMTemplateList>(path, this, [this](const Result<CMTemplateList>& r) {
+    m_session->api().getAside<CMTemplateList>(path, this, [this](const Result<CMTemplateList>& r) {
         if (r.ok()) {
             templates = r.value().templates;
             ++templatesRevision;

@@ -99,6 +99,11 @@ public:
     CardSprites sprites;
     QList<CanvasNode> nodes;          // the node list as last built
     QHash<QString, qsizetype> firstIndex; // id -> index of its first occurrence
+    QList<qsizetype> gridSlots;           // per node: the first index of its id (its place on the grid)
+    // The nodes told to assistive technology (their indices): the cards in
+    // view and the keyboard's card; worked out again after each paint.
+    QList<qsizetype> told;
+    bool toldValid = false;
 
     // The node with `id` shows something else: it is laid out and drawn afresh.
     void forget(const QString& id)
@@ -188,13 +193,18 @@ CanvasView::~CanvasView()
 
 QList<CanvasNode> CanvasView::nodes() const
 {
+    // The nodes share the loaders' lists (a copy of a list shares its
+    // entries): no record is copied, whatever the number of nodes.
+    const auto services = std::make_shared<const QList<ServiceItem>>(
+        m_services->data ? m_services->data->services : QList<ServiceItem>());
+    const auto databases = std::make_shared<const QList<DatabaseItem>>(
+        m_databases->data ? m_databases->data->databases : QList<DatabaseItem>());
     QList<CanvasNode> out;
-    if (m_services->data)
-        for (const ServiceItem& s : m_services->data->services)
-            out.append(CanvasNode(s));
-    if (m_databases->data)
-        for (const DatabaseItem& d : m_databases->data->databases)
-            out.append(CanvasNode(d));
+    out.reserve(services->size() + databases->size());
+    for (const ServiceItem& s : *services)
+        out.append(CanvasNode::shared(services, s));
+    for (const DatabaseItem& d : *databases)
+        out.append(CanvasNode::shared(databases, d));
     return out;
 }
 
@@ -226,9 +236,19 @@ void CanvasView::onDataChanged()
 {
     const QList<CanvasNode> before = std::exchange(m_painter->nodes, nodes());
     const QHash<QString, qsizetype> beforeIndex = std::exchange(m_painter->firstIndex, {});
-    for (qsizetype i = 0; i < m_painter->nodes.size(); ++i)
-        if (!m_painter->firstIndex.contains(m_painter->nodes.at(i).id())) // the first node with an id wins
-            m_painter->firstIndex.insert(m_painter->nodes.at(i).id(), i);
+    m_painter->firstIndex.reserve(m_painter->nodes.size());
+    m_painter->gridSlots.resize(m_painter->nodes.size());
+    for (qsizetype i = 0; i < m_painter->nodes.size(); ++i) {
+        // The first node with an id wins.
+        const QString& id = m_painter->nodes.at(i).id();
+        const auto it = m_painter->firstIndex.constFind(id);
+        if (it == m_painter->firstIndex.constEnd()) {
+            m_painter->firstIndex.insert(id, i);
+            m_painter->gridSlots[i] = i;
+        } else {
+            m_painter->gridSlots[i] = *it;
+        }
+    }
     // A card whose record is the same keeps its layout and its drawing.
     const QStringList laidOut = m_painter->layouts.keys();
     for (const QString& id : laidOut) {
@@ -240,7 +260,7 @@ void CanvasView::onDataChanged()
         m_keyCard.reset();
     syncDrawer();
     update();
-    PaintedItems::itemsChanged(this);
+    toldChanged();
     emit nodesChanged();
 }
 
@@ -300,8 +320,9 @@ void CanvasView::loadStats(std::function<void()> done)
         if (done)
             done();
     });
-    api.get<StatList>(serviceStatsPath(), this, join->part<StatList>(add));
-    api.get<StatList>(databaseStatsPath(), this, join->part<StatList>(add));
+    // A figure per node: decoded off the GUI thread.
+    api.getAside<StatList>(serviceStatsPath(), this, join->part<StatList>(add));
+    api.getAside<StatList>(databaseStatsPath(), this, join->part<StatList>(add));
 }
 
 void CanvasView::refresh()
@@ -367,13 +388,25 @@ QRectF CanvasView::cardRect(const CanvasNode& node) const
     return QRectF(tl, QSizeF(CardWidth * s, cardHeight() * s));
 }
 
+QRectF CanvasView::cardRectAt(qsizetype index) const
+{
+    // Without a stored place (the usual case: none is stored until a card
+    // is dragged) the node's slot on the grid, worked out with the list.
+    const CanvasNode& n = m_painter->nodes.at(index);
+    const QHash<QString, QPointF>& stored = m_model.positions();
+    const auto it = stored.isEmpty() ? stored.constEnd() : stored.constFind(n.id());
+    const QPointF at = it != stored.constEnd() ? *it : CanvasModel::gridSlot(m_painter->gridSlots.at(index));
+    const double s = m_model.scale();
+    return QRectF(m_model.toView(at), QSizeF(CardWidth * s, cardHeight() * s));
+}
+
 std::optional<QString> CanvasView::cardAt(QPointF viewPoint) const
 {
     const double s = m_model.scale();
     // Later cards are drawn above earlier ones: search from the top.
     for (qsizetype i = m_painter->nodes.size() - 1; i >= 0; --i) {
         const CanvasNode& n = m_painter->nodes.at(i);
-        const QPointF tl = m_model.toView(position(n));
+        const QPointF tl = cardRectAt(i).topLeft();
         const QPointF local((viewPoint.x() - tl.x()) / s, (viewPoint.y() - tl.y()) / s);
         if (NodeCard::contains(local))
             return n.id();
@@ -425,6 +458,15 @@ void CanvasView::paintEvent(QPaintEvent* e)
 {
     QPainter p(this);
     paintCanvas(p, e->rect());
+    // The view may have moved (a pan, a zoom, a drag, a resize): once
+    // assistive technology has read the cards, those in view are worked out
+    // again, and it hears when they are others.
+    if (m_painter->toldValid) {
+        const QList<qsizetype> was = std::exchange(m_painter->told, {});
+        m_painter->toldValid = false;
+        if (toldNodes() != was)
+            PaintedItems::itemsChanged(this);
+    }
 }
 
 void CanvasView::paintCanvas(QPainter& p, const QRect& clip) const
@@ -441,10 +483,11 @@ void CanvasView::paintCanvas(QPainter& p, const QRect& clip) const
     const bool copies = CardSprites::usable(p);
     if (copies)
         m_painter->sprites.beginFrame(!m_model.pinching() && !m_zoomSettling);
-    for (const CanvasNode& n : std::as_const(m_painter->nodes)) {
-        const QRectF r = cardRect(n);
+    for (qsizetype i = 0; i < m_painter->nodes.size(); ++i) {
+        const QRectF r = cardRectAt(i);
         if (!r.intersects(visible))
             continue;
+        const CanvasNode& n = m_painter->nodes.at(i);
         auto it = m_painter->layouts.find(n.id());
         if (it == m_painter->layouts.end()) {
             const auto st = m_stats.constFind(n.id());
@@ -519,11 +562,14 @@ void CanvasView::tick()
     const double s = m_model.scale();
     const QRectF m = NodeCard::matrixRect();
     const QRectF view(rect());
-    for (const CanvasNode& n : std::as_const(m_painter->nodes)) {
-        const auto it = m_painter->layouts.constFind(n.id());
-        if (it == m_painter->layouts.constEnd() || !it->live)
+    // The cards laid out so far are those ever shown: far fewer than the nodes.
+    for (auto it = m_painter->layouts.constBegin(); it != m_painter->layouts.constEnd(); ++it) {
+        if (!it->live)
             continue;
-        const QRectF r = cardRect(n);
+        const qsizetype at = m_painter->firstIndex.value(it.key(), -1);
+        if (at < 0)
+            continue;
+        const QRectF r = cardRectAt(at);
         if (!r.intersects(view))
             continue;
         const QRectF cell(r.x() + m.x() * s, r.y() + m.y() * s, m.width() * s, m.height() * s);
@@ -875,7 +921,8 @@ void CanvasView::moveKeyboardCard(int step)
         i = (i + step + n) % n;
     m_keyCard = m_painter->nodes.at(i).id();
     update();
-    PaintedItems::focusMoved(this, int(i));
+    toldChanged(); // the keyboard's card is told wherever it is
+    PaintedItems::focusMoved(this, toldIndex(i));
 }
 
 QMenu* CanvasView::popupCardMenu(const QString& id)
@@ -889,13 +936,41 @@ QMenu* CanvasView::popupCardMenu(const QString& id)
     return menu;
 }
 
-int CanvasView::paintedCount() const { return int(m_painter->nodes.size()) + (emptyStateShown() ? 1 : 0); }
+const QList<qsizetype>& CanvasView::toldNodes() const
+{
+    if (m_painter->toldValid)
+        return m_painter->told;
+    m_painter->told.clear();
+    const QRectF view(rect());
+    const qsizetype key = m_keyCard ? m_painter->firstIndex.value(*m_keyCard, -1) : -1;
+    for (qsizetype i = 0; i < m_painter->nodes.size(); ++i)
+        if (i == key || cardRectAt(i).intersects(view))
+            m_painter->told.append(i);
+    m_painter->toldValid = true;
+    return m_painter->told;
+}
+
+int CanvasView::toldIndex(qsizetype node) const
+{
+    const QList<qsizetype>& told = toldNodes();
+    const auto it = std::lower_bound(told.begin(), told.end(), node);
+    return it != told.end() && *it == node ? int(it - told.begin()) : -1;
+}
+
+void CanvasView::toldChanged()
+{
+    m_painter->toldValid = false;
+    PaintedItems::itemsChanged(this);
+}
+
+int CanvasView::paintedCount() const { return int(toldNodes().size()) + (emptyStateShown() ? 1 : 0); }
 
 PaintedItems::Item CanvasView::paintedItem(int index) const
 {
     Item item;
-    if (index >= 0 && index < m_painter->nodes.size()) {
-        const CanvasNode& n = m_painter->nodes.at(index);
+    const QList<qsizetype>& told = toldNodes();
+    if (index >= 0 && index < told.size()) {
+        const CanvasNode& n = m_painter->nodes.at(told.at(index));
         item.role = QAccessible::Button;
         item.name = n.name();
         const auto st = m_stats.constFind(n.id());
@@ -916,9 +991,10 @@ PaintedItems::Item CanvasView::paintedItem(int index) const
 
 void CanvasView::paintedAction(int index, const QString& action)
 {
-    if (index < 0 || index >= m_painter->nodes.size())
+    const QList<qsizetype>& told = toldNodes();
+    if (index < 0 || index >= told.size())
         return;
-    const QString id = m_painter->nodes.at(index).id();
+    const QString id = m_painter->nodes.at(told.at(index)).id();
     if (action == QAccessibleActionInterface::pressAction())
         selectNode(id, true); // what a click on the card does
     else if (action == QAccessibleActionInterface::showMenuAction())
@@ -932,7 +1008,7 @@ void CanvasView::focusInEvent(QFocusEvent* e)
     // Assistive technology hears of the card the keyboard is on, or of the
     // empty-state line.
     if (m_keyCard)
-        PaintedItems::focusMoved(this, int(m_painter->firstIndex.value(*m_keyCard, 0)));
+        PaintedItems::focusMoved(this, std::max(0, toldIndex(m_painter->firstIndex.value(*m_keyCard, 0))));
     else if (emptyStateShown())
         PaintedItems::focusMoved(this, 0);
 }

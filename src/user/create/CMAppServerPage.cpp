@@ -20,7 +20,7 @@ CMAppServerPage::CMAppServerPage(CreateMenuModel* model, QWidget* parent) : CMPa
     m_header = new CMHeader(QString(), [this] { m_model->back(); },
                             new CMSymbol(QStringLiteral("globe"), CMColor::emerald(), 13), this);
     col->addWidget(m_header);
-    m_list = new CMLocationRows(model, CMLocationRows::Form::Marketplace);
+    m_list = new CMLocationRows(model, CMLocationRows::Form::Marketplace, 256);
     m_scroll = new CMScroll(256, 0, m_list, this);
     col->addWidget(m_scroll);
     m_noteBox = new QWidget(this);

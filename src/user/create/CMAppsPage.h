@@ -2,7 +2,7 @@
 
 #include "user/create/CMPage.h"
 
-class CMRowButton;
+class CMRowList;
 class CMScroll;
 class Label;
 class QVBoxLayout;
@@ -15,17 +15,16 @@ public:
     explicit CMAppsPage(CreateMenuModel* model, QWidget* parent = nullptr);
 
     void refresh() override;
-    QList<CMRowButton*> rows() const { return m_rows; }
+    // The templates, painted in the model's order.
+    CMRowList* list() const { return m_rows; }
     bool spinnerShown() const;
     bool nothingShown() const;
 
 private:
-    void rebuild();
-
     CMScroll* m_scroll;
     QVBoxLayout* m_list;
     QWidget* m_spinner;
     Label* m_nothing;
-    QList<CMRowButton*> m_rows;
+    CMRowList* m_rows;
     quint64 m_revision = quint64(-1);
 };

@@ -5,6 +5,7 @@
 #include "core/create/CreateMenuModel.h"
 #include "kit/Icons.h"
 #include "kit/PGFont.h"
+#include "kit/PaintedRows.h"
 #include "kit/Theme.h"
 #include "kit/ThemeGreys.h"
 #include "kit/controls/ElideLabel.h"
@@ -18,7 +19,7 @@
 #include "user/create/CMHairline.h"
 #include "user/create/CMHeader.h"
 #include "user/create/CMIconBox.h"
-#include "user/create/CMRowButton.h"
+#include "user/create/CMRowList.h"
 #include "user/create/CMScroll.h"
 #include "user/create/CMSymbol.h"
 #include "user/create/CMText.h"
@@ -56,6 +57,96 @@ protected:
         Theme::drawRounded(p, QRectF(rect()), 9, Theme::alpha(Theme::grey(Theme::Grey::zinc900), focused ? 1.0 : 0.5),
                            focused ? CMColor::zinc500() : Theme::alpha(Theme::white(), 0.1));
     }
+};
+
+// The repositories, one painted row each: the code symbol on a dark tile,
+// the name over its subtitle, and a coloured dot for a private one (its
+// tooltip "Private").
+class RepoList : public CMRowList {
+public:
+    RepoList(CreateMenuModel* model, QWidget* parent) : CMRowList(8, 1, parent), m_model(model)
+    {
+        ShownText::setAccessibleName(this, QStringLiteral("Repositories"));
+    }
+
+    void setRows(QList<CMRepo> rows)
+    {
+        m_rows = std::move(rows);
+        reset();
+    }
+
+protected:
+    static bool isPrivate(const CMRepo& repo) { return repo.isPrivate.value_or(false); }
+    static QFont nameFont() { return PGFont::system(13, QFont::Medium); }
+    static QFont subFont() { return PGFont::system(11); }
+    static QRect dotRect(const QRect& body)
+    {
+        return QRect(body.right() + 1 - 10 - 6, body.center().y() - 3 + 1, 6, 6);
+    }
+
+    int count() const override { return int(m_rows.size()); }
+    // Every row is as high: worked out once, not per row.
+    int bodyHeight(int, int) const override
+    {
+        if (m_height < 0) {
+            const int texts = PaintedRows::labelHeight(nameFont()) + 2 + PaintedRows::labelHeight(subFont());
+            m_height = 8 + std::max(32, texts) + 8;
+        }
+        return m_height;
+    }
+    QString rowName(int row) const override
+    {
+        const CMRepo& repo = m_rows.at(row);
+        // A private repository says so (its mark is a coloured dot).
+        return isPrivate(repo) ? repo.name + QStringLiteral(", Private") : repo.name;
+    }
+    QList<Part> extraParts(int row, const QRect& body) const override
+    {
+        if (!isPrivate(m_rows.at(row)))
+            return {};
+        Part dot;
+        dot.rect = dotRect(body).adjusted(-3, -3, 3, 3);
+        dot.name = QStringLiteral("Private");
+        dot.tip = plainTip(QStringLiteral("Private"));
+        dot.role = QAccessible::StaticText;
+        return {dot};
+    }
+    void paintBody(QPainter& p, int row, const QRect& body) override
+    {
+        const CMRepo& repo = m_rows.at(row);
+        const QRect in = body.adjusted(10, 8, -10, -8);
+        const qreal dpr = devicePixelRatioF();
+        const QRect tile(in.left(), in.center().y() - 16 + 1, 32, 32);
+        CMIconBox::paint(p, tile, QStringLiteral("chevron.left.forwardslash.chevron.right"), Theme::white(),
+                         Theme::alpha(Theme::grey(Theme::Grey::zinc800), 0.5), Theme::alpha(Theme::white(), 0.05), dpr);
+        int right = in.right() + 1;
+        if (isPrivate(repo)) {
+            const QRect dot = dotRect(body);
+            p.setPen(Qt::NoPen);
+            p.setBrush(Theme::warn());
+            p.drawEllipse(QRectF(dot));
+            right = dot.left() - 10;
+        }
+        const int x = tile.right() + 1 + 10;
+        const int w = std::max(0, right - x);
+        const int nameH = PaintedRows::labelHeight(nameFont());
+        const int subH = PaintedRows::labelHeight(subFont());
+        const int top = in.center().y() - (nameH + 2 + subH) / 2 + 1;
+        p.setFont(nameFont());
+        p.setPen(CMColor::zinc200());
+        p.drawText(QRect(x, top, w, nameH), Qt::AlignVCenter | Qt::AlignLeft,
+                   ShownText::elided(p.fontMetrics(), repo.name, Qt::ElideRight, w));
+        p.setFont(subFont());
+        p.setPen(CMColor::zinc500());
+        p.drawText(QRect(x, top + nameH + 2, w, subH), Qt::AlignVCenter | Qt::AlignLeft,
+                   ShownText::elided(p.fontMetrics(), CreateMenuModel::repoSubtitle(repo), Qt::ElideRight, w));
+    }
+    void activate(int row) override { m_model->selectRepo(m_rows.at(row)); }
+
+private:
+    CreateMenuModel* m_model;
+    QList<CMRepo> m_rows;
+    mutable int m_height = -1;
 };
 
 } // namespace
@@ -133,6 +224,10 @@ CMGitHubPage::CMGitHubPage(CreateMenuModel* model, QWidget* parent) : CMPage(mod
     m_connectNote = CMText::label(QStringLiteral("Opens the web panel in your browser."), 10, CMColor::zinc600(), m_empty);
     el->addWidget(m_connectNote, 0, Qt::AlignHCenter);
     m_list->addWidget(m_empty);
+    auto* rows = new RepoList(model, content);
+    rows->setMaxVisibleHeight(300 - 16);
+    m_rows = rows;
+    m_list->addWidget(m_rows);
     m_list->addStretch(1);
 
     m_scroll = new CMScroll(300, 200, content, this);
@@ -158,50 +253,11 @@ CMGitHubPage::CMGitHubPage(CreateMenuModel* model, QWidget* parent) : CMPage(mod
 
 void CMGitHubPage::shown() { m_field->setFocus(Qt::OtherFocusReason); }
 
-void CMGitHubPage::rebuildRows()
-{
-    for (CMRowButton* r : std::as_const(m_rows)) {
-        m_list->removeWidget(r);
-        r->hide();
-        r->deleteLater();
-    }
-    m_rows.clear();
-    QWidget* content = m_scroll->widget();
-    int at = m_list->indexOf(m_empty) + 1;
-    for (const CMRepo& repo : std::as_const(m_model->repos)) {
-        auto* row = new CMRowButton(8, content);
-        // A private repository says so (its mark is a coloured dot).
-        ShownText::setAccessibleName(row, repo.isPrivate.value_or(false) ? repo.name + QStringLiteral(", Private") : repo.name);
-        QHBoxLayout* h = row->content();
-        h->setContentsMargins(10, 8, 10, 8);
-        auto* icon = new CMIconBox(QStringLiteral("chevron.left.forwardslash.chevron.right"), Theme::white(), 32,
-                                   Theme::alpha(Theme::grey(Theme::Grey::zinc800), 0.5), row);
-        icon->setOutline(Theme::alpha(Theme::white(), 0.05));
-        h->addWidget(icon);
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(2);
-        texts->addWidget(CMText::line(repo.name, PGFont::system(13, QFont::Medium), CMColor::zinc200(), row));
-        texts->addWidget(
-            CMText::line(CreateMenuModel::repoSubtitle(repo), PGFont::system(11), CMColor::zinc500(), row));
-        h->addLayout(texts, 1);
-        if (repo.isPrivate.value_or(false)) {
-            auto* dot = new ColorDot(6, Theme::warn(), row);
-            dot->setToolTip(plainTip(QStringLiteral("Private")));
-            ShownText::setAccessibleName(dot, QStringLiteral("Private"));
-            dot->setAttribute(Qt::WA_TransparentForMouseEvents, false); // for its tooltip
-            h->addWidget(dot);
-        }
-        connect(row, &QAbstractButton::clicked, this, [this, repo] { m_model->selectRepo(repo); });
-        m_list->insertWidget(at++, row);
-        m_rows << row;
-    }
-}
-
 void CMGitHubPage::refresh()
 {
     if (m_revision != m_model->reposRevision) {
         m_revision = m_model->reposRevision;
-        rebuildRows();
+        static_cast<RepoList*>(m_rows)->setRows(m_model->repos);
     }
     const bool loadingEmpty = m_model->reposLoading && m_model->repos.isEmpty();
     const bool hasRows = !m_model->repos.isEmpty();
@@ -211,9 +267,8 @@ void CMGitHubPage::refresh()
     m_connect->setVisible(offer);
     m_connectNote->setVisible(offer);
     m_searchBusy->setVisible(m_model->reposLoading && hasRows);
-    const bool busy = m_model->busy.has_value();
-    for (CMRowButton* r : std::as_const(m_rows))
-        r->setEnabled(!busy);
+    m_rows->setVisible(hasRows);
+    m_rows->setRowsEnabled(!m_model->busy.has_value());
     const auto& gh = m_model->github;
     const bool footer = gh && gh->connected && gh->username && !gh->username->isEmpty();
     m_footer->setVisible(footer);

@@ -3,7 +3,7 @@
 #include "user/create/CMPage.h"
 
 class CMHeader;
-class CMRowButton;
+class CMRowList;
 class CMScroll;
 class GhostButton;
 class PGBusy;
@@ -22,7 +22,8 @@ public:
     void shown() override;
 
     QLineEdit* searchField() const { return m_field; }
-    QList<CMRowButton*> rows() const { return m_rows; }
+    // The repositories, painted in the model's order.
+    CMRowList* list() const { return m_rows; }
     bool loadingShown() const;
     bool emptyShown() const;
     bool connectShown() const;
@@ -30,8 +31,6 @@ public:
     QString footerText() const; // "" when the footer is hidden
 
 private:
-    void rebuildRows();
-
     CMHeader* m_header;
     QWidget* m_searchBox;
     QLineEdit* m_field;
@@ -44,6 +43,6 @@ private:
     Label* m_connectNote;
     QWidget* m_footer;
     Label* m_footerText;
-    QList<CMRowButton*> m_rows;
+    CMRowList* m_rows;
     quint64 m_revision = quint64(-1);
 };

@@ -5,6 +5,8 @@
 
 // A symbol in a rounded tile: the symbol at 42 % of the tile's side in
 // `tint`, over `fill` (or the tint at 10 % when none), with a soft shadow.
+class QPainter;
+
 class CMIconBox : public QWidget {
     Q_OBJECT
 public:
@@ -17,6 +19,11 @@ public:
     // The point size the symbol is drawn at.
     double symbolSize() const { return m_size * 0.42; }
     QColor background() const;
+
+    // The tile painted into `rect` by a list that paints its rows (its
+    // shadow a soft painted edge).
+    static void paint(QPainter& p, const QRect& rect, const QString& symbol, const QColor& tint, const QColor& fill,
+                      const QColor& outline, qreal dpr);
 
 protected:
     void paintEvent(QPaintEvent* e) override;

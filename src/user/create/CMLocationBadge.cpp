@@ -40,39 +40,47 @@ QString CMLocationBadge::flag(const std::optional<QString>& code)
     return out;
 }
 
-QFont CMLocationBadge::tagFont() const { return PGFont::system(std::max(7.0, m_h * 0.62), QFont::DemiBold); }
+QFont CMLocationBadge::tagFont(int height) { return PGFont::system(std::max(7.0, height * 0.62), QFont::DemiBold); }
 
-QSize CMLocationBadge::sizeHint() const
+QSize CMLocationBadge::sizeHint() const { return sizeFor(m_code, m_w, m_h); }
+
+QSize CMLocationBadge::sizeFor(const std::optional<QString>& code, int width, int height)
 {
-    if (isServer() || FlagMark::canDraw(PGFont::system(m_h)))
-        return {m_w, m_h};
+    if (isServer(code) || FlagMark::canDraw(PGFont::system(height)))
+        return {width, height};
     // The letter tag may need a little more room than the flag would.
-    const QFontMetricsF fm(tagFont());
+    const QFontMetricsF fm(tagFont(height));
     // The widest pair of letters, so every row's name starts at the same place.
     const QSizeF tag = FlagMark::tagSize({fm.horizontalAdvance(QStringLiteral("WW")), fm.height()});
-    return {std::max(m_w, int(std::ceil(tag.width()))), m_h};
+    return {std::max(width, int(std::ceil(tag.width()))), height};
 }
 
 void CMLocationBadge::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing, true);
-    if (isServer()) {
-        const int px = m_h;
-        const QPixmap pm = Icons::pixmap(QStringLiteral("server.rack"), CMColor::emerald(), px, devicePixelRatioF());
-        p.drawPixmap(QRect((width() - px) / 2, (height() - px) / 2, px, px), pm);
+    paint(p, rect(), m_code, m_h, devicePixelRatioF());
+}
+
+void CMLocationBadge::paint(QPainter& p, const QRect& rect, const std::optional<QString>& code, int height, qreal dpr)
+{
+    if (isServer(code)) {
+        const int px = height;
+        const QPixmap pm = Icons::pixmap(QStringLiteral("server.rack"), CMColor::emerald(), px, dpr);
+        p.drawPixmap(QRect(rect.left() + (rect.width() - px) / 2, rect.top() + (rect.height() - px) / 2, px, px), pm);
         return;
     }
-    const QString f = flag(m_code);
-    const QFont emoji = PGFont::system(m_h);
+    const QString f = flag(code);
+    const QFont emoji = PGFont::system(height);
     if (FlagMark::canDraw(emoji)) {
         p.setFont(emoji);
-        p.drawText(rect(), Qt::AlignCenter, f);
+        p.drawText(rect, Qt::AlignCenter, f);
         return;
     }
-    const QFont font = tagFont();
+    const QFont font = tagFont(height);
     const QFontMetricsF fm(font);
     const QString letters = FlagMark::letters(f);
     const QSizeF tag = FlagMark::tagSize({fm.horizontalAdvance(letters), fm.height()});
-    FlagMark::paintTag(p, QPointF((width() - tag.width()) / 2, (height() - tag.height()) / 2), letters, font);
+    FlagMark::paintTag(p, QPointF(rect.left() + (rect.width() - tag.width()) / 2, rect.top() + (rect.height() - tag.height()) / 2),
+                       letters, font);
 }

@@ -7,6 +7,8 @@
 // The mark of a location: a server symbol for one of the user's own servers
 // (code "own"), else the country's flag, in a width x height frame. Where no
 // font draws flag emoji, the country letters on a small tag stand in.
+class QPainter;
+
 class CMLocationBadge : public QWidget {
     Q_OBJECT
 public:
@@ -19,11 +21,17 @@ public:
 
     QSize sizeHint() const override;
 
+    // The badge's size and its painting, for lists that paint their rows:
+    // `rect` is the badge's frame (sizeFor()), `height` the flag's size.
+    static QSize sizeFor(const std::optional<QString>& code, int width, int height);
+    static void paint(QPainter& p, const QRect& rect, const std::optional<QString>& code, int height, qreal dpr);
+
 protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
-    QFont tagFont() const;
+    static bool isServer(const std::optional<QString>& code) { return code && *code == QLatin1String("own"); }
+    static QFont tagFont(int height);
 
     std::optional<QString> m_code;
     int m_w;

@@ -22,13 +22,21 @@ void CMRadio::setOn(bool on)
 void CMRadio::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    paint(p, QPointF(0, 0), m_on);
+}
+
+void CMRadio::paint(QPainter& p, QPointF at, bool on)
+{
+    p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
-    p.setPen(QPen(m_on ? Theme::white() : CMColor::zinc600(), 2));
+    p.translate(at);
+    p.setPen(QPen(on ? Theme::white() : CMColor::zinc600(), 2));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(QRectF(1, 1, 14, 14));
-    if (m_on) {
+    if (on) {
         p.setPen(Qt::NoPen);
         p.setBrush(Theme::white());
         p.drawEllipse(QRectF(4, 4, 8, 8));
     }
+    p.restore();
 }

@@ -1,9 +1,10 @@
 #include "user/create/CMRegionPage.h"
-#include "kit/controls/Menu.h"
 #include "kit/ShownText.h"
 
 #include "core/create/CreateMenuModel.h"
+#include "kit/Icons.h"
 #include "kit/PGFont.h"
+#include "kit/PaintedRows.h"
 #include "kit/Theme.h"
 #include "kit/ThemeGreys.h"
 #include "kit/controls/ElideLabel.h"
@@ -12,6 +13,7 @@
 #include "user/create/CMColor.h"
 #include "user/create/CMHeader.h"
 #include "user/create/CMLocationRows.h"
+#include "user/create/CMRowList.h"
 #include "user/create/CMScroll.h"
 #include "user/create/CMSymbol.h"
 #include "user/create/CMText.h"
@@ -19,7 +21,7 @@
 #include <QAbstractButton>
 #include <QHBoxLayout>
 #include "kit/controls/Label.h"
-#include <QMenu>
+#include <QPointer>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -97,6 +99,103 @@ protected:
     }
 };
 
+// The branches of the chosen repository, one painted row each: the branch
+// name, with a checkmark beside the current one. A pick sets the branch to
+// deploy and closes the picker.
+class BranchList : public CMRowList {
+public:
+    BranchList(QStringList names, QString current, std::function<void(const QString&)> pick, QWidget* parent)
+        : CMRowList(6, 0, parent), m_names(std::move(names)), m_current(std::move(current)), m_pick(std::move(pick)),
+          m_height(PaintedRows::labelHeight(font()) + 8)
+    {
+        ShownText::setAccessibleName(this, QStringLiteral("Branches"));
+        setRadio(true);
+        reset();
+        const int at = int(m_names.indexOf(m_current));
+        if (at >= 0)
+            setCurrentRow(at);
+    }
+    QStringList names() const { return m_names; }
+
+protected:
+    static QFont font() { return PGFont::system(13); }
+    int count() const override { return int(m_names.size()); }
+    int bodyHeight(int, int) const override { return m_height; }
+    QString rowName(int row) const override { return m_names.at(row); }
+    bool rowSelected(int row) const override { return m_names.at(row) == m_current; }
+    void paintRow(QPainter& p, int row, const QRect& rect) override
+    {
+        // Rows of a menu: only the pointer's row is lit.
+        if (row == hoverRow())
+            Theme::drawRounded(p, QRectF(rect), 6, Theme::alpha(Theme::white(), 0.08), QColor());
+        paintBody(p, row, rect);
+    }
+    void paintBody(QPainter& p, int row, const QRect& body) override
+    {
+        const int px = PGFont::symbolPx(11);
+        const QRect in = body.adjusted(8, 0, -8, 0);
+        if (rowSelected(row))
+            p.drawPixmap(QRect(in.left(), in.center().y() - px / 2 + 1, px, px),
+                         Icons::pixmap(QStringLiteral("checkmark"), Theme::white(), px, devicePixelRatioF()));
+        const int x = in.left() + px + 6;
+        p.setFont(font());
+        p.setPen(Theme::white());
+        const QRect text(x, in.top(), std::max(0, in.right() + 1 - x), in.height());
+        p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
+                   ShownText::elided(p.fontMetrics(), m_names.at(row), Qt::ElideMiddle, text.width()));
+    }
+    void activate(int row) override
+    {
+        const QString name = m_names.at(row);
+        if (m_pick)
+            m_pick(name);
+    }
+
+private:
+    QStringList m_names;
+    QString m_current;
+    std::function<void(const QString&)> m_pick;
+    int m_height; // every row's
+};
+
+// The branch picker: a pop-up that lists the branches (of any number) in a
+// painted list, closed by a pick, Escape or a click outside.
+class BranchPopup : public QWidget {
+public:
+    BranchPopup(const QStringList& names, const QString& current, std::function<void(const QString&)> pick,
+                QWidget* parent)
+        : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint)
+    {
+        setAttribute(Qt::WA_TranslucentBackground);
+        ShownText::setAccessibleName(this, QStringLiteral("Branch to deploy"));
+        auto* col = new QVBoxLayout(this);
+        col->setContentsMargins(4, 4, 4, 4);
+        list = new BranchList(names, current, [this, pick = std::move(pick)](const QString& name) {
+            close();
+            pick(name);
+        }, this);
+        list->setMaxVisibleHeight(320);
+        col->addWidget(list);
+        setFixedWidth(240);
+        setFocusProxy(list);
+    }
+    BranchList* list;
+
+protected:
+    void showEvent(QShowEvent* e) override
+    {
+        QWidget::showEvent(e);
+        list->setFocus(Qt::PopupFocusReason);
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        Theme::drawRounded(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, Theme::grey(Theme::Grey::zinc900),
+                           Theme::alpha(Theme::white(), 0.1));
+    }
+};
+
 } // namespace
 
 CMRegionPage::CMRegionPage(CreateMenuModel* model, QWidget* parent) : CMPage(model, parent)
@@ -118,14 +217,15 @@ CMRegionPage::CMRegionPage(CreateMenuModel* model, QWidget* parent) : CMPage(mod
     auto* branch = new BranchButton(m_strip);
     m_branchButton = branch;
     connect(branch, &QAbstractButton::clicked, this, [this] {
-        QMenu* menu = branchMenu();
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->popup(m_branchButton->mapToGlobal(QPoint(0, m_branchButton->height())));
+        QWidget* picker = branchPicker();
+        picker->setAttribute(Qt::WA_DeleteOnClose);
+        picker->move(m_branchButton->mapToGlobal(QPoint(0, m_branchButton->height())));
+        picker->show();
     });
     sr->addWidget(branch);
     col->addWidget(m_strip);
 
-    m_list = new CMLocationRows(model, CMLocationRows::Form::Region);
+    m_list = new CMLocationRows(model, CMLocationRows::Form::Region, 300);
     m_scroll = new CMScroll(300, 0, m_list, this);
     col->addWidget(m_scroll);
 
@@ -134,20 +234,20 @@ CMRegionPage::CMRegionPage(CreateMenuModel* model, QWidget* parent) : CMPage(mod
     refresh();
 }
 
-QMenu* CMRegionPage::branchMenu()
+QWidget* CMRegionPage::branchPicker()
 {
-    auto* menu = new Menu(this);
     const QString current = m_model->currentBranch();
+    // While the list has not come (or came empty), the current branch alone.
     const QStringList names = m_model->branches.isEmpty() ? QStringList{current} : m_model->branches;
-    for (const QString& name : names) {
-        QString title = name;
-        title.replace(QLatin1Char('&'), QStringLiteral("&&"));
-        QAction* a = menu->addAction(title);
-        a->setCheckable(true);
-        a->setChecked(name == current);
-        connect(a, &QAction::triggered, this, [this, name] { m_model->setBranch(name); });
-    }
-    return menu;
+    return new BranchPopup(names, current, [model = QPointer<CreateMenuModel>(m_model)](const QString& name) {
+        if (model)
+            model->setBranch(name);
+    }, this);
+}
+
+CMRowList* CMRegionPage::branchList(QWidget* picker)
+{
+    return static_cast<BranchPopup*>(picker)->list;
 }
 
 void CMRegionPage::refresh()

@@ -7,7 +7,7 @@ class CMLocationRows;
 class CMScroll;
 class QAbstractButton;
 class Label;
-class QMenu;
+class CMRowList;
 
 // "Select Region": the chosen repository with its branch menu, and the
 // locations; a click on one creates the service there ("Creating service..."
@@ -21,8 +21,10 @@ public:
 
     CMLocationRows* list() const { return m_list; }
     QAbstractButton* branchButton() const { return m_branchButton; }
-    // The branch menu as it would open now (the caller owns it).
-    QMenu* branchMenu();
+    // The branch picker as it would open now, not shown yet (the caller owns
+    // it), and its list of branches.
+    QWidget* branchPicker();
+    static CMRowList* branchList(QWidget* picker);
     bool overlayShown() const;
     QString branchShown() const;
 

@@ -29,7 +29,7 @@ CMServerPage::CMServerPage(CreateMenuModel* model, QWidget* parent) : CMPage(mod
     auto* body = new QVBoxLayout(m_content);
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(0);
-    m_list = new CMLocationRows(model, CMLocationRows::Form::Database);
+    m_list = new CMLocationRows(model, CMLocationRows::Form::Database, 256);
     m_scroll = new CMScroll(256, 0, m_list, m_content);
     body->addWidget(m_scroll);
     body->addWidget(new CMHairline(m_content));
