@@ -366,14 +366,15 @@ void DomainsTab::load(std::function<void()> done)
     // one (and must not read as "All domains secured").
     const API& api = session()->api();
     const ApiPath b = ctx.ref.path();
-    api.get<SCCustomDomainList>(ServicePaths::domains(b), this,
+    // The lists are the server's: decoded off the window's thread.
+    api.getAside<SCCustomDomainList>(ServicePaths::domains(b), this,
                                 join->part<SCCustomDomainList>([this](const Result<SCCustomDomainList>& r) {
                                     if (r.ok()) {
                                         m.custom = r.value().domains.value_or(QList<SCCustomDomain>{});
                                         m.customRead = true;
                                     }
                                 }));
-    api.get<SCPortDomainList>(ServicePaths::portDomains(b), this,
+    api.getAside<SCPortDomainList>(ServicePaths::portDomains(b), this,
                               join->part<SCPortDomainList>([this](const Result<SCPortDomainList>& r) {
                                   if (r.ok()) {
                                       m.pub = r.value().domains.value_or(QList<SCPortDomain>{});
