@@ -21,6 +21,7 @@
 #include "kit/controls/PrimaryButton.h"
 #include "kit/feedback/StatusLine.h"
 #include "user/drawer/TabContext.h"
+#include "user/tabs/servicecore/DomainRows.h"
 #include "user/tabs/servicecore/DomainsTab.h"
 #include "user/tabs/servicecore/SCAddPortSheet.h"
 #include "kit/controls/PGCheckRow.h"
@@ -28,6 +29,7 @@
 #include "user/tabs/servicecore/SCLine.h"
 #include "user/tabs/servicecore/SCTiles.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -440,6 +442,59 @@ private slots:
         sendAndWait(fx.session->api(), QStringLiteral("/projects/acme/services"));
         for (const lp::Request& r : fx.server().journal())
             QVERIFY2(r.method != "PUT", r.target.constData());
+    }
+
+    // Thousands of domains of each kind: no widget per row (the buttons are
+    // the tab's own few), only the rows in view are read aloud, the last
+    // rows are reachable by End and their buttons press their own domain;
+    // a rename of the last port domain lays the one field over its row.
+    void thousandsOfDomainsArePaintedRows()
+    {
+        constexpr int kRows = 3000;
+        QJsonArray custom, ports;
+        for (int i = 0; i < kRows; ++i) {
+            custom.append(customJson(QStringLiteral("cd-%1").arg(i), i % 2 ? QStringLiteral("pending") : QStringLiteral("verified")));
+            ports.append(QJsonObject{{"id", QStringLiteral("pd-%1").arg(i)},
+                                     {"domain", QStringLiteral("web%1.bremlo.app").arg(i)},
+                                     {"port", 3000}});
+        }
+        seed(custom, ports);
+        auto t = loadedTab();
+        QVERIFY(t);
+        QCoreApplication::processEvents();
+        DomainRows* pub = t->publicList();
+        DomainRows* own = t->customList();
+        QCOMPARE(pub->rows(), kRows);
+        QCOMPARE(own->rows(), kRows);
+        const qsizetype buttons = t->findChildren<QAbstractButton*>().size();
+        QVERIFY2(buttons < 40, qPrintable(QString::number(buttons)));
+        QVERIFY2(pub->paintedCount() < 200, qPrintable(QString::number(pub->paintedCount())));
+        QVERIFY2(own->paintedCount() < 200, qPrintable(QString::number(own->paintedCount())));
+
+        own->setFocus();
+        QTest::keyClick(own, Qt::Key_End);
+        QCOMPARE(own->currentRow(), kRows - 1);
+        QCOMPARE(own->rowsInView().second, kRows - 1);
+        own->pressKey(kRows - 1, QStringLiteral("remove"));
+        QCOMPARE(fx.confirmer.asked().last().title, QStringLiteral("Remove cd-%1.acme.com?").arg(kRows - 1));
+        QVERIFY(fx.confirmer.answer(false));
+        QVERIFY(own->partOf(kRows - 1, QStringLiteral("verify")) > 0); // pending: Verify, no Issue SSL
+        QCOMPARE(own->partOf(kRows - 2, QStringLiteral("verify")), -1);
+        QVERIFY(own->partOf(kRows - 2, QStringLiteral("ssl")) > 0);
+
+        pub->setFocus();
+        QTest::keyClick(pub, Qt::Key_End);
+        QCOMPARE(pub->rowsInView().second, kRows - 1);
+        pub->pressKey(kRows - 1, QStringLiteral("edit"));
+        QCOMPARE(t->model().editId, std::optional<QString>(QStringLiteral("pd-%1").arg(kRows - 1)));
+        QVERIFY(t->editField());
+        QCOMPARE(t->editField()->text(), QStringLiteral("web%1").arg(kRows - 1));
+        QVERIFY(t->editField()->isVisible());
+        QVERIFY(pub->rowRect(kRows - 1).contains(t->editField()->geometry().center()));
+        QCOMPARE(pub->partOf(kRows - 1, QStringLiteral("edit")), -1);
+        pub->pressKey(kRows - 1, QStringLiteral("cancel"));
+        QVERIFY(!t->model().editId);
+        QVERIFY(waitUntil([&] { return !t->editField(); }));
     }
 
     void cloudflareOffSendsFalseAndShowsTheTip()

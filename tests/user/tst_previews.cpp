@@ -8,6 +8,8 @@
 // model's own rules (status tones, confirmations, row items, expiry texts,
 // action requests) are in tst_panemodels.
 #include "Platform.h"
+#include "kit/ScrollRows.h"
+#include <QAbstractButton>
 #include "PreviewSamples.h"
 #include "Server.h"
 #include "TabFixture.h"
@@ -711,6 +713,37 @@ private slots:
 
     // --- the environment sheet ---
 
+    // Thousands of variables: the sheet paints them (no widget per
+    // variable), reads aloud only the rows in view, and reaches the last
+    // one by End, whose delete asks about that variable.
+    void envSheetOfThousandsOfVariables()
+    {
+        constexpr int kRows = 3000;
+        fx.platform().setWideLists(kRows);
+        struct Narrow {
+            lp::Platform& p;
+            ~Narrow() { p.setWideLists(0); }
+        } narrow{fx.platform()};
+        SCPreviewEnvSheet sheet(fx.session->api(), ApiPath::fromText(Base + QStringLiteral("/previews/12")), 12,
+                                fx.session.get(), {});
+        sheet.show();
+        QVERIFY(waitUntil([&] { return !sheet.isLoading(); }));
+        QCOMPARE(sheet.vars().size(), kRows);
+        QCoreApplication::processEvents();
+        const qsizetype buttons = sheet.findChildren<QAbstractButton*>().size();
+        QVERIFY2(buttons < 20, qPrintable(QString::number(buttons)));
+        ScrollRows* rows = sheet.rows();
+        QCOMPARE(rows->rows(), kRows);
+        QVERIFY2(rows->paintedCount() < 100, qPrintable(QString::number(rows->paintedCount())));
+        rows->setFocus();
+        QTest::keyClick(rows, Qt::Key_End);
+        QCOMPARE(rows->currentRow(), kRows - 1);
+        QCOMPARE(rows->rowsInView().second, kRows - 1);
+        const SCPreviewEnv last = sheet.vars().last();
+        QVERIFY(sheet.pressRowButton(last.id, QStringLiteral("delete")));
+        QCOMPARE(sheet.confirmDelete().value_or(SCPreviewEnv{}).id, last.id);
+    }
+
     void envSheetListsAddsAndDeletes()
     {
         auto t = loadedTab();
@@ -726,9 +759,9 @@ private slots:
         const SCPreviewEnv secret = vars.at(0);
         QVERIFY(secret.secret() && !secret.value);
         QCOMPARE(sheet->shownValue(secret.id), QStringLiteral("••••••••"));
-        sheet->rowButton(secret.id, QStringLiteral("eye"))->click();
+        QVERIFY(sheet->pressRowButton(secret.id, QStringLiteral("eye")));
         QCOMPARE(sheet->shownValue(secret.id), QString());
-        sheet->rowButton(secret.id, QStringLiteral("eye"))->click();
+        QVERIFY(sheet->pressRowButton(secret.id, QStringLiteral("eye")));
         QCOMPARE(sheet->shownValue(secret.id), QStringLiteral("••••••••"));
 
         // Keys are typed in capitals; a value is needed, also for a secret.
@@ -763,7 +796,7 @@ private slots:
 
         // Delete asks, then removes the row without a reload.
         const SCPreviewEnv plain = sheet->vars().at(1);
-        sheet->rowButton(plain.id, QStringLiteral("delete"))->click();
+        QVERIFY(sheet->pressRowButton(plain.id, QStringLiteral("delete")));
         QCOMPARE(fx.confirmer.asked().last().title, QStringLiteral("Delete ") + plain.key + QStringLiteral("?"));
         const int reads = fx.countTo("GET", Wire + "/previews/12/env");
         QVERIFY(fx.confirmer.answer(true));

@@ -26,6 +26,7 @@
 #include "user/servers/AddServerSheet.h"
 #include "user/servers/NodeList.h"
 #include "user/servers/OwnNodesSection.h"
+#include "user/servers/PresetChips.h"
 #include "user/servers/PresetSheet.h"
 #include "user/servers/ServerList.h"
 #include "user/servers/ServersPage.h"
@@ -111,6 +112,19 @@ W* buttonNamed(QWidget* root, const QString& text)
         if (b->text() == text && b->isVisibleTo(root))
             return b;
     return nullptr;
+}
+
+// Presses the task form's first preset chip titled `text`.
+bool pressChip(TaskForm* form, const QString& text)
+{
+    PresetChips* chips = form->presetChips();
+    if (!chips)
+        return false;
+    const std::pair<int, int> at = chips->chipNamed(text);
+    if (at.first < 0)
+        return false;
+    chips->press(at.first, at.second);
+    return true;
 }
 
 } // namespace
@@ -370,9 +384,9 @@ private slots:
         QVERIFY(form);
         QTest::keyClicks(form->nameField(), QStringLiteral("Long one"));
         if (field == QLatin1String("command")) {
-            buttonNamed<PGButton>(form, QStringLiteral("+ Long"))->click();
+            QVERIFY(pressChip(form, QStringLiteral("+ Long")));
         } else {
-            buttonNamed<PGButton>(form, QStringLiteral("+ In dir"))->click();
+            QVERIFY(pressChip(form, QStringLiteral("+ In dir")));
             PresetSheet* preset = v.page->window()->findChild<PresetSheet*>();
             QVERIFY(preset);
             preset->add();
@@ -416,10 +430,10 @@ private slots:
         buttonNamed<PGButton>(list->block(), QStringLiteral("New task"))->click();
         TaskForm* form = list->block()->form();
         QVERIFY(form);
-        buttonNamed<PGButton>(form, QStringLiteral("+ Restart service"))->click();
+        QVERIFY(pressChip(form, QStringLiteral("+ Restart service")));
         QCOMPARE(form->steps().size(), 2);
         QCOMPARE(form->steps().at(1).command.toString(), QStringLiteral("systemctl restart app"));
-        buttonNamed<PGButton>(form, QStringLiteral("+ Git pull"))->click();
+        QVERIFY(pressChip(form, QStringLiteral("+ Git pull")));
         PresetSheet* preset = v.page->window()->findChild<PresetSheet*>();
         QVERIFY(preset);
         QLineEdit* branch = preset->input(QStringLiteral("branch"));
@@ -938,6 +952,87 @@ private slots:
         taskList->output(rotate)->copyButton()->click();
         QVERIFY(waitUntil([&] { return !m_copied.isEmpty(); }));
         QVERIFY(m_copied.last().contains(sv.tasks[target][1].steps[0].command));
+    }
+
+    // Thousands of presets and own servers. The task form paints its chips:
+    // no button per preset, only the chips in view are read aloud, the first
+    // and the last are reachable and pressable, End goes to the last line.
+    // Each own server's row reports as many parts as it lays out, and its
+    // height holds its warnings.
+    void thousandsOfPresetsAndNodes()
+    {
+        constexpr int kRows = 5000;
+        SignedIn s;
+        QVERIFY(s.ready());
+        s.platform().setWideLists(kRows);
+        struct Narrow {
+            lp::Platform& p;
+            ~Narrow() { p.setWideLists(0); }
+        } narrow{s.platform()};
+        Shown v = show(s);
+        QVERIFY(waitUntil([&] { return v.loaded(); }));
+        QCOMPARE(v.page->model()->presets().size(), kRows);
+        ServerList* list = v.page->serverList();
+        list->press(list->find(QStringLiteral("Production web")));
+        QVERIFY(list->block());
+        buttonNamed<PGButton>(list->block(), QStringLiteral("New task"))->click();
+        TaskForm* form = list->block()->form();
+        QVERIFY(form);
+        QCoreApplication::processEvents();
+        PresetChips* chips = form->presetChips();
+        QVERIFY(chips);
+        QCOMPARE(chips->chipCount(), kRows);
+        QVERIFY2(form->findChildren<QAbstractButton*>().size() < 20,
+                 qPrintable(QString::number(form->findChildren<QAbstractButton*>().size())));
+        QVERIFY(chips->rows() > 1);
+        QVERIFY2(chips->paintedCount() < 100, qPrintable(QString::number(chips->paintedCount())));
+        const auto [firstRow, lastRow] = chips->rowsInView();
+        QCOMPARE(firstRow, 0);
+        QVERIFY(lastRow < chips->rows() - 1);
+
+        // The first chip and the last one each add their preset's step (or
+        // ask for its fields first).
+        const QList<PGPreset>& presets = v.page->model()->presets();
+        for (const int index : {0, kRows - 1}) {
+            const int before = int(form->steps().size());
+            QCOMPARE(chips->chipText(index), QStringLiteral("+ ") + presets.at(index).name);
+            chips->pressChip(index);
+            if (presets.at(index).hasFields()) {
+                PresetSheet* sheet = v.page->window()->findChild<PresetSheet*>();
+                QVERIFY(sheet);
+                sheet->add();
+                QCoreApplication::processEvents();
+                delete v.page->window()->findChild<PresetSheet*>();
+            }
+            QCOMPARE(form->steps().size(), before + 1);
+            QCOMPARE(form->steps().last().name, std::optional<QString>(presets.at(index).name));
+        }
+
+        // End goes to the last line and brings it into view.
+        chips->setFocus();
+        QTest::keyClick(chips, Qt::Key_End);
+        QCOMPARE(chips->currentRow(), chips->rows() - 1);
+        QCOMPARE(chips->rowsInView().second, chips->rows() - 1);
+        QVERIFY(chips->paintedCount() < 100);
+
+        // The own servers: every row's parts as counted, its height around
+        // its warnings.
+        NodeList* nodes = v.page->ownServers()->list();
+        const QList<PGOwnNode>& all = v.page->ownServers()->model()->nodes();
+        QCOMPARE(nodes->rows(), kRows);
+        int items = 0;
+        for (int r = 0; r < nodes->rows(); ++r) {
+            const QList<PaintedRows::Part> parts = nodes->parts(r);
+            items += int(parts.size());
+            if (!NodeList::warnings(all.at(r)).isEmpty())
+                QCOMPARE(nodes->rowRect(r).bottom() - parts.last().rect.bottom(), 11);
+        }
+        QCOMPARE(nodes->paintedCount(), items);
+        // A row asked to confirm its detach gains its two buttons and label.
+        const int last = nodes->rows() - 1;
+        nodes->press(last, nodes->partNamed(last, QStringLiteral("Detach this server")));
+        QVERIFY(nodes->partNamed(last, QStringLiteral("Detach")) >= 0);
+        QCOMPARE(nodes->paintedCount(), items + 2);
     }
 
     void noAddonLeadsToBilling()

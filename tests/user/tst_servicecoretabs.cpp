@@ -31,6 +31,10 @@
 #include "kit/controls/PGPlainButton.h"
 #include "user/tabs/servicecore/SCRangePills.h"
 #include "user/tabs/servicecore/SCServiceUsage.h"
+#include "user/tabs/servicecore/UsageBillingCard.h"
+#include "kit/ActionTable.h"
+#include "kit/controls/Label.h"
+#include "Platform.h"
 #include "user/tabs/servicecore/SCSpinner.h"
 #include "user/tabs/servicecore/ServiceOverviewTab.h"
 #include "user/tabs/servicecore/UsageChartCard.h"
@@ -424,6 +428,42 @@ private slots:
 
         tab.reset();
         QCOMPARE(fx.timers.pendingCount(), 0);
+    }
+
+    // A dashboard of thousands of line items: the billing card shows them
+    // in one table (no label per item), paints only the rows in view, reads
+    // the last item whole, and keeps its current row over a poll.
+    void usageLineItemsAreOneTable()
+    {
+        constexpr int kRows = 4000;
+        fx.platform().setWideLists(kRows);
+        struct Narrow {
+            lp::Platform& p;
+            ~Narrow() { p.setWideLists(0); }
+        } narrow{fx.platform()};
+        auto tab = std::make_unique<UsageTab>(fx.context(service()), fx.session.get());
+        tab->resize(620, 900);
+        tab->show();
+        SCServiceUsage* u = tab->serviceUsage();
+        QVERIFY(waitUntil([&] { return u->dashboard().has_value(); }));
+        UsageBillingCard* card = u->billing();
+        QCOMPARE(card->itemRows(), kRows);
+        QVERIFY2(card->findChildren<Label*>().size() < 20, qPrintable(QString::number(card->findChildren<Label*>().size())));
+        // A dozen rows in sight, the rest scrolled to.
+        QVERIFY(card->table()->viewport()->height() < 20 * card->table()->rowHeightPx());
+        const QList<SCUsageDashboard::Item> items = u->dashboard()->billing->items.value();
+        QCOMPARE(card->cellText(kRows, UsageItems::Item), items.last().item.value_or(QString()));
+        QCOMPARE(card->cellText(0, UsageItems::Amount), QStringLiteral("Amount"));
+
+        ActionTable* table = card->table();
+        table->setFocus();
+        QTest::keyClick(table, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(table->currentIndex().row(), kRows - 1);
+        fx.timers.advance(SCServiceUsage::PollMs);
+        QVERIFY(waitUntil([&] { return count(QStringLiteral("/usage-dashboard")) == 2; }));
+        QCoreApplication::processEvents();
+        QCOMPARE(card->itemRows(), kRows);
+        QCOMPARE(table->currentIndex().row(), kRows - 1);
     }
 
     void usageFirstFailureShowsTheErrorUntilASuccess()

@@ -26,6 +26,9 @@
 #include "user/tabs/serviceconfig/SFScanCard.h"
 #include "user/tabs/serviceconfig/SFSwitch.h"
 #include "user/tabs/serviceconfig/SettingsTab.h"
+#include "kit/ScrollRows.h"
+#include <QAbstractButton>
+#include <QSignalSpy>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -101,6 +104,36 @@ private slots:
     }
 
     // ---- reading it ------------------------------------------------------
+    // Thousands of places to move to: the location card paints them (no
+    // button per target), reads aloud only the rows in view, and reaches the
+    // last target by End, whose press moves the service there.
+    void thousandsOfMigrationTargetsArePaintedRows()
+    {
+        constexpr int kRows = 3000;
+        fx.platform().setWideLists(kRows);
+        struct Narrow {
+            lp::Platform& p;
+            ~Narrow() { p.setWideLists(0); }
+        } narrow{fx.platform()};
+        auto tab = open(item(QStringLiteral("api")));
+        tab->model()->openMig();
+        QVERIFY(waitUntil([&] { return !tab->form().locations.isEmpty(); }));
+        QCoreApplication::processEvents();
+        auto* targets = tab->findChild<ScrollRows*>(QStringLiteral("migrationOptions"));
+        QVERIFY(targets);
+        QVERIFY2(targets->rows() >= kRows, qPrintable(QString::number(targets->rows())));
+        QVERIFY(targets->findChildren<QAbstractButton*>().isEmpty());
+        QVERIFY2(targets->paintedCount() < 100, qPrintable(QString::number(targets->paintedCount())));
+        targets->setFocus();
+        QTest::keyClick(targets, Qt::Key_End);
+        const int last = targets->rows() - 1;
+        QCOMPARE(targets->currentRow(), last);
+        QCOMPARE(targets->rowsInView().second, last);
+        const QString name = targets->parts(last).at(0).name;
+        targets->press(last, 0);
+        QCOMPARE(tab->form().migrating, std::optional<QString>(name));
+    }
+
 
     // Every field is named by its caption, not by its example value.
     void fieldsAreNamedByTheirCaptions_data()

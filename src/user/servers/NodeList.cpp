@@ -190,19 +190,27 @@ void NodeList::mousePressEvent(QMouseEvent* event)
     PaintedRows::mousePressEvent(event);
 }
 
+const QString& NodeList::predatesUpdates()
+{
+    static const QString md = QStringLiteral("This agent predates automatic updates. Run `") + UpgradeCommand
+                              + QStringLiteral("` on the server once; it updates itself from then on.");
+    return md;
+}
+
+QString NodeList::updateErrorText(const QString& error)
+{
+    return QStringLiteral("Last agent update did not complete: ") + ShownText::lines(error, 16);
+}
+
 QList<NodeList::Warning> NodeList::warningsOf(const PGOwnNode& node)
 {
     QList<Warning> out;
-    if (node.isConnected() && !node.agentVersion) {
-        const QString md = QStringLiteral("This agent predates automatic updates. Run `") + UpgradeCommand
-                           + QStringLiteral("` on the server once; it updates itself from then on.");
-        out << Warning{strippedMarkdown(md), md};
-    }
+    if (node.isConnected() && !node.agentVersion)
+        out << Warning{strippedMarkdown(predatesUpdates()), predatesUpdates()};
     // The server's error as far as its warning shows it (the layout, the
     // paint and assistive technology ask for the warnings again and again).
     if (node.agentUpdateError && !node.agentUpdateError->isEmpty())
-        out << Warning{QStringLiteral("Last agent update did not complete: ") + ShownText::lines(*node.agentUpdateError, 16),
-                       {}, true};
+        out << Warning{updateErrorText(*node.agentUpdateError), {}, true};
     if (!node.isConnected())
         out << Warning{strippedMarkdown(kNeverReported), kNeverReported};
     return out;
@@ -265,7 +273,7 @@ NodeList::Geometry NodeList::geometry(const PGOwnNode& node, int width) const
         y += 6;
         const int textW = w.updateError ? warnW - 14 : warnW;
         const int h = w.markdown.isEmpty() ? m_errorTexts[node.id].height(w.plain, warnFont(), textW)
-                                           : int(std::ceil(markdown(w.markdown, textW)->size().height()));
+                                           : builtInHeight(w.markdown, textW);
         g.warnings << QRect(kSide + kWarnInset, y, warnW, h);
         y += h;
     }
@@ -275,7 +283,45 @@ NodeList::Geometry NodeList::geometry(const PGOwnNode& node, int width) const
 
 int NodeList::rowCount() const { return int(m_model->nodes().size()); }
 
-int NodeList::rowHeight(int row) const { return geometry(m_model->nodes().at(row), width()).height; }
+int NodeList::builtInHeight(const QString& markdownText, int width) const
+{
+    // The built-in warnings are the same texts on every row: each is laid
+    // out once per width, and the rows read its height from here.
+    if (m_builtInWidth != width) {
+        m_builtInWidth = width;
+        m_builtInHeights.clear();
+    }
+    auto it = m_builtInHeights.constFind(markdownText);
+    if (it == m_builtInHeights.cend())
+        it = m_builtInHeights.insert(markdownText, int(std::ceil(markdown(markdownText, width)->size().height())));
+    return it.value();
+}
+
+int NodeList::rowHeight(int row) const
+{
+    // Asked for every row whenever the rows change: the height depends on
+    // the warnings alone, so the line's texts are not measured here.
+    const PGOwnNode& node = m_model->nodes().at(row);
+    const int warnW = std::max(40, width() - 2 * kSide - kWarnInset);
+    int y = 10 + kMainHeight;
+    if (node.isConnected() && !node.agentVersion)
+        y += 6 + builtInHeight(predatesUpdates(), warnW);
+    if (node.agentUpdateError && !node.agentUpdateError->isEmpty())
+        y += 6 + m_errorTexts[node.id].height(updateErrorText(*node.agentUpdateError), warnFont(), warnW - 14);
+    if (!node.isConnected())
+        y += 6 + builtInHeight(kNeverReported, warnW);
+    return y + 10 + 1;
+}
+
+int NodeList::partCount(int row) const
+{
+    const PGOwnNode& node = m_model->nodes().at(row);
+    int n = 2 + (node.isConnected() ? 1 : 0) + (m_model->confirming() == node.id ? 3 : 1);
+    n += (node.isConnected() && !node.agentVersion) ? 1 : 0;
+    n += (node.agentUpdateError && !node.agentUpdateError->isEmpty()) ? 1 : 0;
+    n += node.isConnected() ? 0 : 1;
+    return n;
+}
 
 QList<NodeList::Action> NodeList::actions(const PGOwnNode& node) const
 {

@@ -34,6 +34,7 @@ public:
 protected:
     int rowCount() const override;
     int rowHeight(int row) const override;
+    int partCount(int row) const override;
     QList<Part> partsOf(int row, int width) const override;
     void paintRow(QPainter& p, int row, const QRect& rect) override;
     void pressed(int row, int part) override;
@@ -49,6 +50,12 @@ private:
         bool updateError = false;
     };
     static QList<Warning> warningsOf(const PGOwnNode& node);
+    // The built-in warning of an agent older than automatic updates (Markdown).
+    static const QString& predatesUpdates();
+    // The warning over an agent's update error, as far as it is shown.
+    static QString updateErrorText(const QString& error);
+    // The height of a built-in warning laid out `width` px wide.
+    int builtInHeight(const QString& markdownText, int width) const;
     struct Geometry {
         int height = 0;
         QRect dot, name, host, resources, counts, agent, toggle, detachLabel, detach, cancel, trash;
@@ -67,6 +74,8 @@ private:
     OwnNodesModel* m_model;
     // Each node's agent update error, laid out once per text and width.
     mutable QHash<QString, WrappedText> m_errorTexts;
+    mutable int m_builtInWidth = -1;
+    mutable QHash<QString, int> m_builtInHeights;
     Label* m_selectable = nullptr;
     QString m_overNode; // the node and warning the label is over
     int m_overWarning = -1;

@@ -11,8 +11,8 @@
 #include "kit/controls/PGFieldLabel.h"
 #include "kit/controls/PGIcon.h"
 #include "kit/feedback/PGBanner.h"
-#include "kit/frames/PGFlow.h"
 #include "user/servers/FormField.h"
+#include "user/servers/PresetChips.h"
 #include "user/servers/PresetSheet.h"
 
 #include <QHBoxLayout>
@@ -48,14 +48,9 @@ TaskForm::TaskForm(ServersModel* model, const QString& serverId, const QList<PGP
     connect(m_nameField, &QLineEdit::textEdited, this, [this](const QString& t) { m_name = t; });
     leftCol->addWidget(new PGFieldLabel(QStringLiteral("Task name"), m_nameField));
     if (!m_presets.isEmpty()) {
-        auto* chips = new QWidget;
-        auto* flow = new PGFlow(5, chips);
-        for (const PGPreset& preset : m_presets) {
-            auto* chip = new PGButton(QStringLiteral("+ ") + ShownText::held(preset.name).replace(QLatin1Char('&'), QStringLiteral("&&")),
-                                      PGButton::Kind::Ghost, [this, preset] { addPreset(preset); }, chips);
-            flow->addWidget(chip);
-        }
-        leftCol->addWidget(new PGFieldLabel(QStringLiteral("Presets"), chips));
+        // The chips are painted: the list is the server's.
+        m_chips = new PresetChips(m_presets, [this](const PGPreset& preset) { addPreset(preset); });
+        leftCol->addWidget(new PGFieldLabel(QStringLiteral("Presets"), m_chips));
     }
     leftCol->addStretch(1);
     fields->addWidget(left, 0, Qt::AlignTop);

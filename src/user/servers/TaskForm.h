@@ -10,6 +10,7 @@
 
 class PGBanner;
 class PGButton;
+class PresetChips;
 class QLineEdit;
 class QVBoxLayout;
 class ServersModel;
@@ -36,6 +37,8 @@ public:
     QLineEdit* commandField(int index) const;
     QLineEdit* cwdField(int index) const;
     PGButton* saveButton() const { return m_save; }
+    // The preset chips (nullptr: no presets).
+    PresetChips* presetChips() const { return m_chips; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -60,4 +63,5 @@ private:
     QList<QLineEdit*> m_cwds;
     PGBanner* m_banner;
     PGButton* m_save;
+    PresetChips* m_chips = nullptr;
 };

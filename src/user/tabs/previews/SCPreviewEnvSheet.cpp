@@ -28,9 +28,9 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
+#include "kit/ScrollRows.h"
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -72,11 +72,163 @@ QWidget* envRule(QWidget* parent)
     return r;
 }
 
-// The rounded, faintly raised box of one variable.
-class VarRow : public RoundedFrame {
+} // namespace
+
+// The variables as painted rows (kit/ScrollRows): the list is the server's,
+// so only the rows in view are laid out, painted and read aloud. Each row,
+// in its rounded, faintly raised box: the key, the value as shown (a hidden
+// secret masked) with the eye of a secret, the "Secret" tag, and the delete
+// button. A press names the variable and the button ("eye", "delete").
+class PreviewEnvRows : public ScrollRows {
 public:
-    explicit VarRow(QWidget* parent = nullptr) : RoundedFrame(6, Theme::alpha(Theme::raised(), 0.6), QColor(), parent) {}
+    static constexpr int Box = 50;
+    static constexpr int Gap = 6;
+
+    explicit PreviewEnvRows(SCPreviewEnvSheet* sheet, QWidget* parent) : ScrollRows(parent), m_sheet(sheet)
+    {
+        setObjectName(QStringLiteral("envRows"));
+        ShownText::setAccessibleName(this, QStringLiteral("Environment variables"));
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        setMaxVisibleHeight(-1);
+    }
+    std::function<void(const SCPreviewEnv&, const QString&)> onPress;
+    void setVars(const QList<SCPreviewEnv>& vars, const QSet<QString>& deleting)
+    {
+        m_vars = vars;
+        m_deleting = deleting;
+        setSpinning(!deleting.isEmpty());
+        reset();
+    }
+    int indexOf(const QString& id) const
+    {
+        for (int i = 0; i < m_vars.size(); ++i)
+            if (m_vars.at(i).id == id)
+                return i;
+        return -1;
+    }
+    int partOf(int row, const QString& key) const
+    {
+        const QList<Button> all = buttons(row, viewport()->width());
+        for (int k = 0; k < all.size(); ++k)
+            if (all.at(k).key == key)
+                return k + 1;
+        return -1;
+    }
+    QSize sizeHint() const override { return {400, 200}; }
+    QSize minimumSizeHint() const override { return {100, 60}; }
+
+protected:
+    int rowCount() const override { return int(m_vars.size()); }
+    int rowHeight(int) const override { return Box + Gap; }
+    QList<Part> partsOf(int row, int width) const override
+    {
+        const SCPreviewEnv& v = m_vars.at(row);
+        QList<Part> out;
+        out << Part{QRect(0, 0, width, Box), ShownText::held(v.key),
+                    ShownText::held(m_sheet->shownValue(v.id)) + (v.secret() ? QStringLiteral(" · Secret") : QString()), {},
+                    QAccessible::ListItem, false};
+        for (const Button& b : buttons(row, width)) {
+            Part part{b.rect, b.name, {}, b.tip, QAccessible::Button, true};
+            part.enabled = b.enabled;
+            out << part;
+        }
+        return out;
+    }
+    void paintRow(QPainter& p, int row, const QRect& rect) override
+    {
+        const SCPreviewEnv& v = m_vars.at(row);
+        const QRect box(rect.left(), rect.top(), rect.width(), Box);
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Theme::alpha(Theme::raised(), 0.6));
+        p.drawRoundedRect(QRectF(box), 6, 6);
+        p.restore();
+        const QList<Button> all = buttons(row, rect.width());
+        const QRect texts = textRect(rect.width()).translated(rect.topLeft());
+        const QFontMetrics keyFm(PGFont::mono(11.5));
+        p.setFont(PGFont::mono(11.5));
+        p.setPen(Theme::text());
+        p.drawText(QRect(texts.left(), texts.top(), texts.width(), 16), Qt::AlignLeft | Qt::AlignVCenter,
+                   ShownText::elided(keyFm, v.key, Qt::ElideRight, texts.width()));
+        p.setFont(PGFont::mono(11));
+        p.setPen(Theme::faint());
+        p.drawText(valueRect(v, rect.width()).translated(rect.topLeft()), Qt::AlignLeft | Qt::AlignVCenter, shownValue(v, rect.width()));
+        if (v.secret()) {
+            const QRect tag = tagRect(rect.width()).translated(rect.topLeft());
+            p.save();
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Theme::alpha(Theme::warn(), 0.5));
+            p.setBrush(Theme::alpha(Theme::warn(), 0.12));
+            p.drawRoundedRect(QRectF(tag).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+            p.setFont(PGFont::system(9.5, QFont::Medium));
+            p.setPen(Theme::warn());
+            p.drawText(tag, Qt::AlignCenter, QStringLiteral("Secret"));
+            p.restore();
+        }
+        for (const Button& b : all) {
+            const QRect r = b.rect.translated(rect.topLeft());
+            if (b.busy)
+                paintSpinner(p, r.adjusted(5, 5, -5, -5), Theme::muted());
+            else
+                paintIconButton(p, r, b.symbol, Theme::muted(), b.key == QLatin1String("eye") ? 10 : 11, b.enabled);
+        }
+    }
+    void pressed(int row, int part) override
+    {
+        const QList<Button> all = buttons(row, viewport()->width());
+        if (part >= 1 && part <= all.size() && all.at(part - 1).enabled && onPress)
+            onPress(m_vars.at(row), all.at(part - 1).key);
+    }
+
+private:
+    struct Button {
+        QString key, symbol, name, tip;
+        QRect rect;
+        bool enabled = true;
+        bool busy = false;
+    };
+    static QRect tagRect(int width)
+    {
+        const int w = QFontMetrics(PGFont::system(9.5, QFont::Medium)).horizontalAdvance(QStringLiteral("Secret")) + 12;
+        return QRect(width - 8 - 24 - 8 - w, Box / 2 - 9, w, 18);
+    }
+    QRect textRect(int width) const { return QRect(8, 8, std::max(40, width - 8 - 24 - 8 - tagRect(width).width() - 16), Box - 16); }
+    QString shownValue(const SCPreviewEnv& v, int width) const
+    {
+        const QRect t = textRect(width);
+        return ShownText::elided(QFontMetrics(PGFont::mono(11)), m_sheet->shownValue(v.id),
+                                 v.secret() ? Qt::ElideRight : Qt::ElideMiddle, t.width() - (v.secret() ? 26 : 0));
+    }
+    QRect valueRect(const SCPreviewEnv& v, int width) const
+    {
+        const QRect t = textRect(width);
+        const int w = ShownText::advance(QFontMetrics(PGFont::mono(11)), shownValue(v, width)) + 2;
+        return QRect(t.left(), t.top() + 18, std::min(w, t.width()), 16);
+    }
+    QList<Button> buttons(int row, int width) const
+    {
+        const SCPreviewEnv& v = m_vars.at(row);
+        QList<Button> out;
+        if (v.secret()) {
+            const bool revealed = m_sheet->shown().contains(v.id);
+            const QRect value = valueRect(v, width);
+            const QString name = revealed ? QStringLiteral("Hide value") : QStringLiteral("Show value");
+            out << Button{QStringLiteral("eye"), revealed ? QStringLiteral("eye.slash") : QStringLiteral("eye"), name, name,
+                          QRect(value.right() + 6, value.center().y() - 10, 20, 20)};
+        }
+        const bool busy = m_deleting.contains(v.id);
+        out << Button{QStringLiteral("delete"), QStringLiteral("trash"), QStringLiteral("Delete ") + ShownText::held(v.key),
+                      QStringLiteral("Delete"), QRect(width - 8 - 24, Box / 2 - 12, 24, 24), !busy, busy};
+        return out;
+    }
+
+    SCPreviewEnvSheet* m_sheet;
+    QList<SCPreviewEnv> m_vars;
+    QSet<QString> m_deleting;
 };
+
+namespace {
 
 } // namespace
 
@@ -117,19 +269,19 @@ SCPreviewEnvSheet::SCPreviewEnvSheet(const API& api, const ApiPath& preview, qin
         auto* lcol = new QVBoxLayout(m_listPage);
         lcol->setContentsMargins(0, 0, 0, 0);
         lcol->setSpacing(10);
-        auto* scroll = new QScrollArea(m_listPage);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        auto* page = new QWidget(scroll);
-        page->setAutoFillBackground(true);
-        Theme::setBackground(page, Theme::surface());
-        m_rows = new QVBoxLayout(page);
-        m_rows->setContentsMargins(0, 0, 4, 0);
-        m_rows->setSpacing(6);
-        scroll->setWidget(page);
-        lcol->addWidget(scroll, 1);
+        // The variables are the server's list: painted rows.
+        m_rows = new PreviewEnvRows(this, m_listPage);
+        m_rows->onPress = [this](const SCPreviewEnv& v, const QString& key) {
+            if (key == QLatin1String("eye"))
+                toggleShown(v.id);
+            else if (key == QLatin1String("delete"))
+                askDelete(v);
+        };
+        lcol->addWidget(m_rows, 1);
+        m_empty = new Empty(QStringLiteral("No environment variables configured"), m_listPage);
+        m_empty->setContentsMargins(0, 16, 0, 16);
+        m_empty->hide();
+        lcol->addWidget(m_empty, 1);
         lcol->addWidget(envRule(m_listPage));
         auto* addTitle = Label::plain(QStringLiteral("ADD VARIABLE"), PGFont::system(10, QFont::DemiBold), Theme::faint(),
                               m_listPage);
@@ -399,65 +551,17 @@ QString SCPreviewEnvSheet::shownValue(const QString& id) const
     return QString();
 }
 
-QAbstractButton* SCPreviewEnvSheet::rowButton(const QString& id, const QString& name) const
+bool SCPreviewEnvSheet::pressRowButton(const QString& id, const QString& name)
 {
-    if (!m_rowsBox)
-        return nullptr;
-    for (QWidget* w : m_rowsBox->findChildren<QWidget*>(QStringLiteral("var"), Qt::FindDirectChildrenOnly))
-        if (w->property("varId").toString() == id)
-            return w->findChild<QAbstractButton*>(name);
-    return nullptr;
+    const int row = m_rows->indexOf(id);
+    const int part = row >= 0 ? m_rows->partOf(row, name) : -1;
+    if (part < 0)
+        return false;
+    m_rows->press(row, part);
+    return true;
 }
 
-QWidget* SCPreviewEnvSheet::row(const SCPreviewEnv& v, QWidget* parent)
-{
-    auto* box = new VarRow(parent);
-    box->setObjectName(QStringLiteral("var"));
-    box->setProperty("varId", v.id);
-    auto* line = new QHBoxLayout(box);
-    line->setContentsMargins(8, 8, 8, 8);
-    line->setSpacing(8);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    auto* key = Label::plain(v.key, PGFont::mono(11.5), Theme::text(), box);
-    key->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    texts->addWidget(key);
-    auto* valueLine = new QHBoxLayout;
-    valueLine->setSpacing(6);
-    auto* value = new ElideLabel(v.secret() ? Qt::ElideRight : Qt::ElideMiddle, box);
-    value->setObjectName(QStringLiteral("value"));
-    value->setBaseFont(PGFont::mono(11));
-    Theme::setTextColor(value, Theme::faint());
-    value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    value->setFullText(shownValue(v.id));
-    valueLine->addWidget(value);
-    if (v.secret()) {
-        const bool revealed = m_shown.contains(v.id);
-        auto* eye = new PGPlainButton(QString(), Theme::muted(), 10,
-                                      revealed ? QStringLiteral("eye.slash") : QStringLiteral("eye"), box);
-        eye->setObjectName(QStringLiteral("eye"));
-        ShownText::setAccessibleName(eye, revealed ? QStringLiteral("Hide value") : QStringLiteral("Show value"));
-        eye->setToolTip(plainTip(eye->accessibleName()));
-        const QString id = v.id;
-        connect(eye, &QAbstractButton::clicked, this, [this, id] { toggleShown(id); });
-        valueLine->addWidget(eye);
-    }
-    valueLine->addStretch(1);
-    texts->addLayout(valueLine);
-    line->addLayout(texts, 1);
-    if (v.secret())
-        line->addWidget(new PGTag(QStringLiteral("Secret"), Theme::warn(), box));
-    auto* del = new PGPlainButton(QString(), Theme::muted(), 11, QStringLiteral("trash"), box);
-    del->setObjectName(QStringLiteral("delete"));
-    ShownText::setAccessibleName(del, QStringLiteral("Delete ") + v.key);
-    del->setToolTip(plainTip(QStringLiteral("Delete")));
-    const bool busy = m_deleting.contains(v.id);
-    del->setEnabled(!busy);
-    del->setBusy(busy);
-    connect(del, &QAbstractButton::clicked, this, [this, v] { askDelete(v); });
-    line->addWidget(del);
-    return box;
-}
+ScrollRows* SCPreviewEnvSheet::rows() const { return m_rows; }
 
 void SCPreviewEnvSheet::redrawRows()
 {
@@ -465,24 +569,9 @@ void SCPreviewEnvSheet::redrawRows()
     if (m_rowsKey == key)
         return;
     m_rowsKey = key;
-    if (m_rowsBox) {
-        m_rowsBox->hide();
-        m_rowsBox->deleteLater();
-    }
-    m_rowsBox = new QWidget(m_rows->parentWidget());
-    auto* col = new QVBoxLayout(m_rowsBox);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(6);
-    if (m_vars.isEmpty()) {
-        auto* empty = new Empty(QStringLiteral("No environment variables configured"), m_rowsBox);
-        empty->setContentsMargins(0, 16, 0, 16);
-        col->addWidget(empty);
-    }
-    for (const SCPreviewEnv& v : m_vars)
-        col->addWidget(row(v, m_rowsBox));
-    m_rows->insertWidget(0, m_rowsBox);
-    if (m_rows->count() == 1)
-        m_rows->addStretch(1);
+    m_empty->setVisible(m_vars.isEmpty());
+    m_rows->setVisible(!m_vars.isEmpty());
+    m_rows->setVars(m_vars, m_deleting);
 }
 
 void SCPreviewEnvSheet::redraw()

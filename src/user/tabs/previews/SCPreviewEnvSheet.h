@@ -17,6 +17,8 @@ class PGTextArea;
 class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
+class PreviewEnvRows;
+class ScrollRows;
 class PGCheckRow;
 class Spinner;
 class StatusLine;
@@ -78,13 +80,15 @@ public:
     StatusLine* errorLine() const { return m_errLine; }
     // The shown value of a variable's row ("••••••••" for a hidden secret).
     QString shownValue(const QString& id) const;
-    QAbstractButton* rowButton(const QString& id, const QString& name) const; // "eye", "delete"
+    // Presses a variable's row button ("eye", "delete") as a click does;
+    // false when the row has none now.
+    bool pressRowButton(const QString& id, const QString& name);
+    ScrollRows* rows() const;
 
 private:
     void load(std::function<void()> then = {});
     void redraw();
     void redrawRows();
-    QWidget* row(const SCPreviewEnv& v, QWidget* parent);
 
     API m_api;
     ApiPath m_preview;
@@ -109,8 +113,8 @@ private:
     QWidget* m_spinnerPage;
     QWidget* m_listPage;
     QWidget* m_rawPage;
-    QVBoxLayout* m_rows;
-    QWidget* m_rowsBox = nullptr;
+    PreviewEnvRows* m_rows;
+    QWidget* m_empty;
     QLineEdit* m_key;
     QLineEdit* m_value;
     PGCheckRow* m_secret;

@@ -3,6 +3,7 @@
 
 #include "core/serviceconfig/SettingsModel.h"
 #include "kit/Icons.h"
+#include "kit/ScrollRows.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 #include "kit/controls/Label.h"
@@ -38,41 +39,99 @@ private:
     bool m_ok;
 };
 
-// One target row: a plain button over the whole row.
-class TargetRow : public QAbstractButton {
+} // namespace
+
+// The targets a service may move to, under their group headings, as painted
+// rows (kit/ScrollRows): the list is the server's, so only the rows in view
+// are laid out, painted and read aloud. Each target is a button over its
+// whole rounded row (a server of the user's own with its rack symbol, the
+// target being moved to with a spinner); all are off while a move runs.
+class MigrationTargets : public ScrollRows {
 public:
-    TargetRow(const SFLocation& loc, bool busy, QWidget* parent = nullptr) : QAbstractButton(parent)
+    struct Line {
+        std::optional<SFLocation> target; // none: a heading or a message
+        QString text;
+        bool busy = false;
+        bool heading = false;
+    };
+    static constexpr int Target = 26;
+    static constexpr int Gap = 6;
+
+    MigrationTargets(QList<Line> lines, bool enabled, std::function<void(const SFLocation&)> onPick)
+        : m_lines(std::move(lines)), m_enabled(enabled), m_onPick(std::move(onPick))
     {
-        setText(ShownText::held(loc.name));
-        ShownText::setAccessibleName(this, loc.name);
-        setFixedHeight(26);
-        setCursor(Qt::PointingHandCursor);
-        auto* h = new QHBoxLayout(this);
-        h->setContentsMargins(9, 0, 9, 0);
-        h->setSpacing(6);
-        if (loc.isOwn()) {
-            auto* icon = new Label(this);
-            icon->setPixmap(Icons::pixmap(QStringLiteral("server.rack"), Theme::ok(), 10, 2.0));
-            h->addWidget(icon);
-        }
-        auto* name = Label::plain(loc.name, PGFont::system(11.5), Theme::text(), nullptr);
-        name->setAttribute(Qt::WA_TransparentForMouseEvents);
-        h->addWidget(name);
-        h->addStretch(1);
-        if (busy)
-            h->addWidget(new Spinner(12, this));
+        setObjectName(QStringLiteral("migrationOptions"));
+        ShownText::setAccessibleName(this, QStringLiteral("Migration targets"));
+        setMaxVisibleHeight(420);
+        bool busy = false;
+        for (const Line& l : std::as_const(m_lines))
+            busy = busy || l.busy;
+        setSpinning(busy);
+        reset();
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    int rowCount() const override { return int(m_lines.size()); }
+    int rowHeight(int row) const override { return (m_lines.at(row).target ? Target : 16) + Gap; }
+    QList<Part> partsOf(int row, int width) const override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        if (!isEnabled())
-            p.setOpacity(0.5);
-        Theme::drawRounded(p, QRectF(rect()), 6, Theme::canvas(), Theme::border());
+        const Line& l = m_lines.at(row);
+        if (!l.target)
+            return {Part{QRect(0, 0, width, 16), l.text, {}, {}, QAccessible::StaticText, false}};
+        Part part{QRect(0, 0, width, Target), ShownText::held(l.target->name), l.busy ? QStringLiteral("Moving") : QString(),
+                  {}, QAccessible::Button, true};
+        part.enabled = m_enabled;
+        return {part};
     }
+    void paintRow(QPainter& p, int row, const QRect& rect) override
+    {
+        const Line& l = m_lines.at(row);
+        p.save();
+        if (!l.target) {
+            QFont font = PGFont::system(l.heading ? 9.5 : 10.5, l.heading ? QFont::DemiBold : QFont::Normal);
+            if (l.heading)
+                font.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
+            p.setFont(font);
+            p.setPen(Theme::faint());
+            p.drawText(QRect(rect.left(), rect.top(), rect.width(), 16),
+                       (l.heading ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter, l.text);
+            p.restore();
+            return;
+        }
+        const QRect box(rect.left(), rect.top(), rect.width(), Target);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (!m_enabled)
+            p.setOpacity(0.5);
+        Theme::drawRounded(p, QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), 6, Theme::canvas(), Theme::border());
+        int x = box.left() + 9;
+        if (l.target->isOwn()) {
+            p.drawPixmap(QRect(x, box.center().y() - 5, 10, 10),
+                         Icons::pixmap(QStringLiteral("server.rack"), Theme::ok(), 10, devicePixelRatioF()));
+            x += 16;
+        }
+        const int right = box.right() - 9 - (l.busy ? 18 : 0);
+        p.setFont(PGFont::system(11.5));
+        p.setPen(Theme::text());
+        p.drawText(QRect(x, box.top(), std::max(10, right - x), box.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                   ShownText::elided(QFontMetrics(PGFont::system(11.5)), l.target->name, Qt::ElideRight, std::max(10, right - x)));
+        if (l.busy)
+            paintSpinner(p, QRect(box.right() - 9 - 12, box.center().y() - 6, 12, 12), Theme::muted());
+        p.restore();
+    }
+    void pressed(int row, int) override
+    {
+        const Line& l = m_lines.at(row);
+        if (l.target && m_enabled && m_onPick)
+            m_onPick(*l.target);
+    }
+
+private:
+    QList<Line> m_lines;
+    bool m_enabled;
+    std::function<void(const SFLocation&)> m_onPick;
 };
+
+namespace {
 
 } // namespace
 
@@ -127,39 +186,23 @@ void SettingsLocation::refresh()
     }
     const int at = body()->indexOf(m_migBanner);
     if (f.showMig) {
-        m_migList = new QWidget;
-        m_migList->setObjectName(QStringLiteral("migrationOptions"));
-        auto* v = new QVBoxLayout(m_migList);
-        v->setContentsMargins(0, 0, 0, 0);
-        v->setSpacing(6);
+        // The targets are the server's list: painted rows.
+        QList<MigrationTargets::Line> lines;
         const auto [regions, own] = f.migrationOffer();
-        auto group = [&](const QString& title, const QList<SFLocation>& list) {
+        const auto group = [&](const QString& title, const QList<SFLocation>& list) {
             if (list.isEmpty())
                 return;
-            Label* t = Label::plain(title.toUpper(), PGFont::system(9.5, QFont::DemiBold), Theme::faint(), nullptr);
-            QFont font = t->font();
-            font.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
-            t->setFont(font);
-            v->addWidget(t);
-            for (const SFLocation& loc : list) {
-                auto* r = new TargetRow(loc, f.migrating == loc.name);
-                r->setEnabled(!f.migrating);
-                connect(r, &QAbstractButton::clicked, this, [this, loc] { m->migrate(loc); });
-                v->addWidget(r);
-            }
+            lines << MigrationTargets::Line{std::nullopt, title.toUpper(), false, true};
+            for (const SFLocation& loc : list)
+                lines << MigrationTargets::Line{loc, QString(), f.migrating == loc.name};
         };
         group(QStringLiteral("Bremlo regions"), regions);
         group(QStringLiteral("Your servers"), own);
-        std::optional<QString> empty;
         if (f.locations.isEmpty())
-            empty = QStringLiteral("Loading…");
+            lines << MigrationTargets::Line{std::nullopt, QStringLiteral("Loading…")};
         else if (regions.isEmpty() && own.isEmpty())
-            empty = QStringLiteral("No other server is online.");
-        if (empty) {
-            Label* e = Label::plain(*empty, PGFont::system(10.5), Theme::faint(), nullptr);
-            e->setAlignment(Qt::AlignCenter);
-            v->addWidget(e);
-        }
+            lines << MigrationTargets::Line{std::nullopt, QStringLiteral("No other server is online.")};
+        m_migList = new MigrationTargets(lines, !f.migrating, [this](const SFLocation& loc) { m->migrate(loc); });
         body()->insertWidget(at, m_migList);
     }
     if (f.migNotes) {

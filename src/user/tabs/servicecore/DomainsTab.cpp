@@ -25,6 +25,7 @@
 #include "kit/frames/Card.h"
 #include "kit/frames/Row.h"
 #include "kit/frames/TabScroll.h"
+#include "user/tabs/servicecore/DomainRows.h"
 #include "user/tabs/servicecore/SC.h"
 #include "user/tabs/servicecore/SCAddPortSheet.h"
 #include "kit/feedback/PGTag.h"
@@ -126,11 +127,27 @@ DomainsTab::DomainsTab(const TabContext& context, Session* session, QWidget* par
         connect(addPort, &QAbstractButton::clicked, this, [this] { openAddPort(); });
         row->addWidget(addPort, 0, Qt::AlignTop);
         m_pubCard->addContent(head);
-        auto* rows = new QWidget(m_pubCard);
-        m_pubRows = new QVBoxLayout(rows);
-        m_pubRows->setContentsMargins(0, 0, 0, 0);
-        m_pubRows->setSpacing(0);
-        m_pubCard->addContent(rows);
+        // The domains are the server's list: painted rows, the rows in view
+        // built (DomainRows).
+        m_pubEmpty = new Empty(QStringLiteral("No public domains — add a port."), m_pubCard);
+        m_pubCard->addContent(m_pubEmpty);
+        m_pubList = new DomainRows(DomainRows::Kind::Port, m_pubCard);
+        m_pubList->setOnPress([this](int index, const QString& key) {
+            if (index < 0 || index >= m.pub.size())
+                return;
+            const SCPortDomain d = m.pub.at(index);
+            if (key == QLatin1String("edit"))
+                openEditor(d);
+            else if (key == QLatin1String("copy"))
+                SC::copy(d.domain);
+            else if (key == QLatin1String("open"))
+                SC::openAddress(d.domain);
+            else if (key == QLatin1String("save"))
+                saveEdit(d);
+            else if (key == QLatin1String("cancel"))
+                cancelEdit();
+        });
+        m_pubCard->addContent(m_pubList);
     }
     col->addWidget(m_pubCard);
 
@@ -145,11 +162,25 @@ DomainsTab::DomainsTab(const TabContext& context, Session* session, QWidget* par
                                head));
         row->addStretch(1);
         m_customCard->addContent(head);
-        auto* rows = new QWidget(m_customCard);
-        m_customRows = new QVBoxLayout(rows);
-        m_customRows->setContentsMargins(0, 0, 0, 0);
-        m_customRows->setSpacing(0);
-        m_customCard->addContent(rows);
+        m_customEmpty = new Empty(QStringLiteral("No custom domains yet."), m_customCard);
+        m_customCard->addContent(m_customEmpty);
+        m_customList = new DomainRows(DomainRows::Kind::Custom, m_customCard);
+        m_customList->setOnPress([this](int index, const QString& key) {
+            if (index < 0 || index >= m.custom.size())
+                return;
+            const SCCustomDomain d = m.custom.at(index);
+            if (key == QLatin1String("verify"))
+                runRowAction(d, RowAction::verify);
+            else if (key == QLatin1String("cf"))
+                runRowAction(d, RowAction::cloudflare);
+            else if (key == QLatin1String("ssl"))
+                runRowAction(d, RowAction::ssl);
+            else if (key == QLatin1String("open"))
+                SC::openAddress(d.domain);
+            else if (key == QLatin1String("remove"))
+                askRemove(d);
+        });
+        m_customCard->addContent(m_customList);
 
         auto* rule = new QFrame(m_customCard);
         rule->setFixedHeight(1);
@@ -335,14 +366,15 @@ void DomainsTab::load(std::function<void()> done)
     // one (and must not read as "All domains secured").
     const API& api = session()->api();
     const ApiPath b = ctx.ref.path();
-    api.get<SCCustomDomainList>(ServicePaths::domains(b), this,
+    // The lists are the server's: decoded off the window's thread.
+    api.getAside<SCCustomDomainList>(ServicePaths::domains(b), this,
                                 join->part<SCCustomDomainList>([this](const Result<SCCustomDomainList>& r) {
                                     if (r.ok()) {
                                         m.custom = r.value().domains.value_or(QList<SCCustomDomain>{});
                                         m.customRead = true;
                                     }
                                 }));
-    api.get<SCPortDomainList>(ServicePaths::portDomains(b), this,
+    api.getAside<SCPortDomainList>(ServicePaths::portDomains(b), this,
                               join->part<SCPortDomainList>([this](const Result<SCPortDomainList>& r) {
                                   if (r.ok()) {
                                       m.pub = r.value().domains.value_or(QList<SCPortDomain>{});
@@ -360,6 +392,8 @@ void DomainsTab::openEditor(const SCPortDomain& d)
 {
     m.editId = d.id;
     m.editPrefix = SCDomainsModel::splitDomain(d.domain).first;
+    if (m_editField)
+        dropEditField(); // another row's edit: a field of this prefix
     redraw();
     if (m_editField)
         m_editField->setFocus();
@@ -447,112 +481,66 @@ void DomainsTab::openAddPort()
     m_sheet->present();
 }
 
-QWidget* DomainsTab::publicRow(const SCPortDomain& d, QWidget* parent)
-{
-    auto* row = new Row(parent);
-    auto* left = new QWidget(row);
-    auto* col = new QVBoxLayout(left);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(3);
-    const bool editing = m.editId == d.id;
-    auto* line = new QHBoxLayout;
-    line->setSpacing(editing ? 4 : 6);
-    line->addWidget(new PGSymbol(QStringLiteral("globe"), Theme::faint(), 10, left));
-    if (editing) {
-        auto* field = new QLineEdit(left);
-        ShownText::setAccessibleName(field, QStringLiteral("Subdomain"));
-        PGField::compact(field, true);
-        field->setFixedWidth(130);
-        // The prefix from the server is held whole (FieldText); one longer
-        // than the field holds is replaced whole by what the user types.
-        FieldText::setTooLong(field, FieldText::TooLong::Replace);
-        FieldText::fill(field, m.editPrefix);
-        connect(field, &QLineEdit::textEdited, this, [this, field] {
-            // The field's value now, not the signal's text: the first edit of
-            // a prefix too long for the field has replaced it.
-            const QString t = FieldText::value(field);
-            const QString low = t.toLower();
-            if (low != t) {
-                const int pos = field->cursorPosition();
-                field->setText(low);
-                field->setCursorPosition(pos);
-            }
-            setEditPrefix(low);
-        });
-        connect(field, &QLineEdit::returnPressed, this, [this, d] { saveEdit(d); });
-        m_editField = field;
-        line->addWidget(field);
-        line->addWidget(Label::plain(QStringLiteral(".") + SCDomainsModel::splitDomain(d.domain).second, PGFont::mono(10.5),
-                             Theme::faint(), left));
-        auto* ok = new PGPlainButton(QString(), Theme::ok(), 11, QStringLiteral("checkmark"), left);
-        ShownText::setAccessibleName(ok, QStringLiteral("Save subdomain"));
-        ok->setToolTip(plainTip(QStringLiteral("Save")));
-        ok->setBusy(m.savingEdit);
-        ok->setEnabled(!m.savingEdit);
-        connect(ok, &QAbstractButton::clicked, this, [this, d] { saveEdit(d); });
-        line->addWidget(ok);
-        auto* no = new PGPlainButton(QString(), Theme::muted(), 11, QStringLiteral("xmark"), left);
-        ShownText::setAccessibleName(no, QStringLiteral("Cancel editing"));
-        no->setToolTip(plainTip(QStringLiteral("Cancel")));
-        connect(no, &QAbstractButton::clicked, this, [this] { cancelEdit(); });
-        auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), field);
-        esc->setContext(Qt::WidgetShortcut);
-        connect(esc, &QShortcut::activated, this, [this] { cancelEdit(); });
-        line->addWidget(no);
-        line->addStretch(1);
-    } else {
-        line->addWidget(domainLabel(d.domain, left), 1);
-        if (const auto def = m.defaultDomain(ctx.node); def && *def == d.domain)
-            line->addWidget(new PGTag(QStringLiteral("Default"), Theme::muted(), left));
-    }
-    col->addLayout(line);
-    if (d.name && !d.name->isEmpty()) {
-        auto* n = Label::plain(*d.name, PGFont::system(10), Theme::faint(), left);
-        n->setContentsMargins(16, 0, 0, 0);
-        col->addWidget(n);
-    }
-    auto* details = new QHBoxLayout;
-    details->setContentsMargins(16, 0, 0, 0);
-    details->setSpacing(10);
-    details->addWidget(Label::plain(portText(d.port), PGFont::mono(10), Theme::muted(), left));
-    details->addWidget(new SCCompactLabel(QStringLiteral("lock"), QStringLiteral("HTTPS"), Theme::muted(), 10, left));
-    details->addWidget(new SCCompactLabel(QStringLiteral("circle.fill"), QStringLiteral("Active"), Theme::ok(), 10, left));
-    details->addWidget(
-        new SCCompactLabel(QStringLiteral("checkmark.circle"), QStringLiteral("Valid"), Theme::ok(), 10, left));
-    details->addStretch(1);
-    col->addLayout(details);
-    row->addWidget(left, 1);
-
-    if (!editing) {
-        auto* edit = iconButton(QStringLiteral("pencil"), QStringLiteral("Edit subdomain"), Theme::text(), row);
-        connect(edit, &QAbstractButton::clicked, this, [this, d] { openEditor(d); });
-        row->addWidget(edit);
-        auto* copy = iconButton(QStringLiteral("doc.on.doc"), QStringLiteral("Copy"), Theme::text(), row);
-        const QString domain = d.domain;
-        connect(copy, &QAbstractButton::clicked, this, [domain] { SC::copy(domain); });
-        row->addWidget(copy);
-        if (SC::httpsURL(d.domain)) {
-            auto* open = iconButton(QStringLiteral("arrow.up.right.square"), QStringLiteral("Open"), Theme::text(), row);
-            connect(open, &QAbstractButton::clicked, this, [domain] { SC::openAddress(domain); });
-            row->addWidget(open);
-        }
-    }
-    return row;
-}
-
 void DomainsTab::redrawPublic()
 {
     const PubKey key{m.pub, m.editId, m.savingEdit, m.defaultDomain(ctx.node), m.editId ? 0 : m_pass};
     if (m_pubKey == key)
         return;
     m_pubKey = key;
-    clearLayout(m_pubRows);
+    // The one subdomain field lives while a row is edited; a reload keeps
+    // it (and what it holds, and its focus).
+    if (m.editId && !m_editField)
+        m_pubList->setEditField(makeEditField());
+    else if (!m.editId && m_editField)
+        dropEditField();
+    m_pubEmpty->setVisible(m.pub.isEmpty());
+    m_pubList->setVisible(!m.pub.isEmpty());
+    DomainRows::Look look;
+    look.defaultDomain = m.defaultDomain(ctx.node);
+    look.editId = m.editId;
+    look.savingEdit = m.savingEdit;
+    m_pubList->setPorts(m.pub, look);
+}
+
+void DomainsTab::dropEditField()
+{
+    // Later: the field may be the one whose Return ended the edit.
+    m_editField->hide();
+    m_editField->deleteLater();
     m_editField = nullptr;
-    QWidget* host = m_pubRows->parentWidget();
-    if (m.pub.isEmpty())
-        m_pubRows->addWidget(new Empty(QStringLiteral("No public domains — add a port."), host));
-    for (const SCPortDomain& d : m.pub)
-        m_pubRows->addWidget(publicRow(d, host));
+}
+
+QLineEdit* DomainsTab::makeEditField()
+{
+    auto* field = new QLineEdit(this);
+    ShownText::setAccessibleName(field, QStringLiteral("Subdomain"));
+    PGField::compact(field, true);
+    // The prefix from the server is held whole (FieldText); one longer
+    // than the field holds is replaced whole by what the user types.
+    FieldText::setTooLong(field, FieldText::TooLong::Replace);
+    FieldText::fill(field, m.editPrefix);
+    connect(field, &QLineEdit::textEdited, this, [this, field] {
+        // The field's value now, not the signal's text: the first edit of
+        // a prefix too long for the field has replaced it.
+        const QString t = FieldText::value(field);
+        const QString low = t.toLower();
+        if (low != t) {
+            const int pos = field->cursorPosition();
+            field->setText(low);
+            field->setCursorPosition(pos);
+        }
+        setEditPrefix(low);
+    });
+    connect(field, &QLineEdit::returnPressed, this, [this] {
+        for (const SCPortDomain& d : std::as_const(m.pub))
+            if (m.editId == d.id)
+                return saveEdit(d);
+    });
+    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), field);
+    esc->setContext(Qt::WidgetShortcut);
+    connect(esc, &QShortcut::activated, this, [this] { cancelEdit(); });
+    m_editField = field;
+    return field;
 }
 
 // --- custom domains ---
@@ -643,100 +631,19 @@ void DomainsTab::askRemove(const SCCustomDomain& d)
         [this] { m.confirmRemove.reset(); });
 }
 
-QWidget* DomainsTab::customRow(const SCCustomDomain& d, QWidget* parent)
-{
-    auto* row = new Row(parent);
-    const bool busyHere = m.busy.contains(d.id);
-    const bool verified = SCDomainsModel::isVerified(d);
-    auto* left = new QWidget(row);
-    auto* col = new QVBoxLayout(left);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(4);
-
-    auto* title = new QHBoxLayout;
-    title->setSpacing(6);
-    title->addWidget(new PGSymbol(QStringLiteral("globe"), Theme::faint(), 10, left));
-    title->addWidget(domainLabel(d.domain, left), 1);
-    title->addWidget(new SCCompactLabel(QStringLiteral("circle.fill"), SCDomainsModel::statusWord(d),
-                                        Theme::color(SCDomainsModel::statusTone(d)), 10, left));
-    col->addLayout(title);
-
-    auto* info = new QHBoxLayout;
-    info->setContentsMargins(16, 0, 0, 0);
-    info->setSpacing(10);
-    if (verified) {
-        QString v = QStringLiteral("Verified");
-        if (d.verifiedAt)
-            v += QStringLiteral(" ") + SC::agoShort(d.verifiedAt);
-        info->addWidget(new SCCompactLabel(QStringLiteral("checkmark.circle"), v, Theme::ok(), 10.5, left));
-    } else {
-        auto* verify = new PGPlainButton(QStringLiteral("Verify"), Theme::warn(), 10.5, QStringLiteral("arrow.clockwise"),
-                                         left);
-        verify->setBusy(busyHere);
-        verify->setEnabled(!busyHere);
-        connect(verify, &QAbstractButton::clicked, this, [this, d] { runRowAction(d, RowAction::verify); });
-        info->addWidget(verify);
-        if (m.cfConnected) {
-            auto* cf = new PGPlainButton(QStringLiteral("CF"), SC::orange(), 10.5, QStringLiteral("cloud"), left);
-            cf->setToolTip(plainTip(QStringLiteral("Create the DNS record via Cloudflare")));
-            cf->setEnabled(!busyHere);
-            connect(cf, &QAbstractButton::clicked, this, [this, d] { runRowAction(d, RowAction::cloudflare); });
-            info->addWidget(cf);
-        }
-    }
-    if (d.sslEnabled.value_or(false)) {
-        QString s = QStringLiteral("Issued");
-        if (const auto n = SC::daysUntil(d.sslExpiresAt))
-            s += QStringLiteral(" ") + QString::number(*n) + QStringLiteral("d");
-        info->addWidget(new SCCompactLabel(QStringLiteral("lock"), s, Theme::ok(), 10.5, left));
-    } else if (verified) {
-        auto* ssl = new PGPlainButton(QStringLiteral("Issue SSL"), SC::sky(), 10.5, QStringLiteral("checkmark.shield"),
-                                      left);
-        ssl->setBusy(busyHere);
-        ssl->setEnabled(!busyHere);
-        connect(ssl, &QAbstractButton::clicked, this, [this, d] { runRowAction(d, RowAction::ssl); });
-        info->addWidget(ssl);
-    } else {
-        info->addWidget(Label::plain(QStringLiteral("SSL —"), PGFont::system(10.5), Theme::faint(), left));
-    }
-    info->addWidget(Label::plain(portText(m.rowPort(d, ctx.node)), PGFont::mono(10), Theme::muted(), left));
-    info->addStretch(1);
-    col->addLayout(info);
-
-    if (d.status == QStringLiteral("error") && d.lastError && !d.lastError->isEmpty()) {
-        auto* e = Label::plain(*d.lastError, PGFont::system(10.5), Theme::bad(), left);
-        e->setWordWrap(true);
-        e->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        e->setContentsMargins(16, 0, 0, 0);
-        col->addWidget(e);
-    }
-    row->addWidget(left, 1);
-
-    if (SC::httpsURL(d.domain)) {
-        auto* open = iconButton(QStringLiteral("arrow.up.right.square"), QStringLiteral("Open"), Theme::text(), row);
-        const QString domain = d.domain;
-        connect(open, &QAbstractButton::clicked, this, [domain] { SC::openAddress(domain); });
-        row->addWidget(open);
-    }
-    auto* remove = iconButton(QStringLiteral("trash"), QStringLiteral("Remove"), Theme::bad(), row);
-    remove->setEnabled(!busyHere);
-    connect(remove, &QAbstractButton::clicked, this, [this, d] { askRemove(d); });
-    row->addWidget(remove);
-    return row;
-}
-
 void DomainsTab::redrawCustom()
 {
     const CustomKey key{m.custom, m.busy, m.cfConnected, m.defaultPort(ctx.node), m_pass};
     if (m_customKey == key)
         return;
     m_customKey = key;
-    clearLayout(m_customRows);
-    QWidget* host = m_customRows->parentWidget();
-    if (m.custom.isEmpty())
-        m_customRows->addWidget(new Empty(QStringLiteral("No custom domains yet."), host));
-    for (const SCCustomDomain& d : m.custom)
-        m_customRows->addWidget(customRow(d, host));
+    m_customEmpty->setVisible(m.custom.isEmpty());
+    m_customList->setVisible(!m.custom.isEmpty());
+    DomainRows::Look look;
+    look.busy = m.busy;
+    look.cloudflare = m.cfConnected;
+    look.portOf = [this](const SCCustomDomain& d) { return m.rowPort(d, ctx.node); };
+    m_customList->setCustom(m.custom, look);
 }
 
 // --- adding a custom domain ---

@@ -19,6 +19,7 @@ class QVBoxLayout;
 
 class PGCheckRow;
 class SCLine;
+class DomainRows;
 class SCSpinner;
 class SCTiles;
 class Spinner;
@@ -60,6 +61,8 @@ public:
     SCTiles* tiles() const { return m_tiles; }
     StatusLine* statusLine() const { return m_status; }
     Card* publicCard() const { return m_pubCard; }
+    DomainRows* publicList() const { return m_pubList; }
+    DomainRows* customList() const { return m_customList; }
     Card* customCard() const { return m_customCard; }
     QLineEdit* domainField() const { return m_domainField; }
     QComboBox* portMenu() const { return m_portMenu; }
@@ -82,8 +85,8 @@ private:
     void redrawPublic();
     void redrawCustom();
     void redrawAddForm();
-    QWidget* publicRow(const SCPortDomain& d, QWidget* parent);
-    QWidget* customRow(const SCCustomDomain& d, QWidget* parent);
+    QLineEdit* makeEditField();
+    void dropEditField();
 
     SCDomainsModel m;
     Poller* m_poller;
@@ -95,9 +98,11 @@ private:
     SCTiles* m_tiles;
     StatusLine* m_status;
     Card* m_pubCard;
-    QVBoxLayout* m_pubRows;
+    QWidget* m_pubEmpty;
+    DomainRows* m_pubList;
     Card* m_customCard;
-    QVBoxLayout* m_customRows;
+    QWidget* m_customEmpty;
+    DomainRows* m_customList;
     QLineEdit* m_domainField;
     QComboBox* m_portMenu;
     PrimaryButton* m_addButton;

@@ -1,12 +1,13 @@
 #include "user/tabs/servicecore/UsageBillingCard.h"
 
+#include "kit/ActionTable.h"
 #include "kit/PGFont.h"
+#include "kit/ShownText.h"
 #include "kit/Theme.h"
 #include "kit/controls/Label.h"
 #include "user/tabs/servicecore/SC.h"
 
-#include <QFrame>
-#include <QGridLayout>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -39,6 +40,24 @@ UsageBillingCard::UsageBillingCard(QWidget* parent)
     totals->addLayout(column(QStringLiteral("Projected EOM"), m_projected, QStringLiteral("Based on current usage")));
     totals->addStretch(1);
     body()->addLayout(totals);
+
+    // The line items are the server's list: the kit's table, the rows in
+    // view painted, a dozen in sight and the rest scrolled to.
+    m_items = new UsageItems(this);
+    m_table = new ActionTable(this);
+    m_table->setModel(m_items);
+    ActionTable::Look look;
+    look.text = Theme::text();
+    look.cellPadding = QMargins(0, 0, 10, 0);
+    look.rowLine = Theme::border();
+    look.headerText = Theme::faint();
+    look.headerLine = Theme::border();
+    ActionTable::applyLook(m_table, look);
+    m_table->setBaseRowHeight(24);
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_table->setMaxVisibleRows(12);
+    ShownText::setAccessibleName(m_table, QStringLiteral("Cost breakdown"));
+    body()->addWidget(m_table);
 }
 
 void UsageBillingCard::show(const SCUsageDashboard& d)
@@ -47,45 +66,10 @@ void UsageBillingCard::show(const SCUsageDashboard& d)
     m_minutes->setText(QStringLiteral("Minutes used: ") + SC::num(b.minutesUsed.value_or(0)));
     m_accrued->setText(SC::money(b.totalAccrued, 6));
     m_projected->setText(SC::money(b.projectedEOM, 2));
-
-    // A handful of server lines: rebuilt with each dashboard.
-    if (m_items) {
-        m_items->hide();
-        m_items->deleteLater();
-    }
-    m_items = new QWidget(this);
-    m_grid = new QGridLayout(m_items);
-    m_grid->setContentsMargins(0, 0, 0, 0);
-    m_grid->setHorizontalSpacing(10);
-    m_grid->setVerticalSpacing(5);
-    const QStringList header{QStringLiteral("Item"), QStringLiteral("Usage"), QStringLiteral("Unit Price"),
-                             QStringLiteral("Amount")};
-    for (int c = 0; c < header.size(); ++c) {
-        Label* h = Label::plain(header.at(c), PGFont::system(10.5), Theme::faint(), m_items);
-        m_grid->addWidget(h, 0, c, c == 3 ? Qt::AlignRight : Qt::AlignLeft);
-    }
-    const QList<SCUsageDashboard::Item> items = b.items.value_or(QList<SCUsageDashboard::Item>{});
-    int row = 1;
-    for (const SCUsageDashboard::Item& it : items) {
-        auto* rule = new QFrame(m_items);
-        rule->setFixedHeight(1);
-        rule->setAutoFillBackground(true);
-        Theme::setBackground(rule, Theme::border());
-        m_grid->addWidget(rule, row++, 0, 1, 4);
-        m_grid->addWidget(Label::plain(it.item.value_or(QString()), PGFont::system(11), Theme::text(), m_items), row, 0);
-        m_grid->addWidget(Label::plain(it.usage.value_or(QString()), PGFont::system(11), Theme::muted(), m_items), row, 1);
-        m_grid->addWidget(Label::plain(it.unit.value_or(QString()), PGFont::mono(10.5), Theme::faint(), m_items), row, 2);
-        m_grid->addWidget(Label::plain(SC::money(it.amount, 6), PGFont::mono(10.5), Theme::text(), m_items), row, 3,
-                          Qt::AlignRight);
-        ++row;
-    }
-    m_itemRows = int(items.size());
-    m_grid->setColumnStretch(0, 2);
-    m_grid->setColumnStretch(1, 2);
-    m_grid->setColumnStretch(2, 2);
-    m_grid->setColumnStretch(3, 1);
-    body()->addWidget(m_items);
+    m_items->setItems(b.items.value_or(QList<SCUsageDashboard::Item>{}));
 }
+
+int UsageBillingCard::itemRows() const { return m_items->rowCount(); }
 
 QString UsageBillingCard::minutes() const { return m_minutes->text(); }
 QString UsageBillingCard::accrued() const { return m_accrued->text(); }
@@ -93,9 +77,69 @@ QString UsageBillingCard::projected() const { return m_projected->text(); }
 
 QString UsageBillingCard::cellText(int row, int column) const
 {
-    // Grid rows: 0 header, then a rule and a line per item.
-    const int gridRow = row == 0 ? 0 : row * 2;
-    QLayoutItem* item = m_grid ? m_grid->itemAtPosition(gridRow, column) : nullptr;
-    auto* l = item ? qobject_cast<Label*>(item->widget()) : nullptr;
-    return l ? l->text() : QString();
+    if (row == 0)
+        return m_items->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    return m_items->data(m_items->index(row - 1, column), Qt::DisplayRole).toString();
+}
+
+void UsageItems::setItems(const QList<SCUsageDashboard::Item>& items)
+{
+    if (items == m_items)
+        return;
+    if (items.size() == m_items.size()) {
+        m_items = items;
+        emit dataChanged(index(0, 0), index(int(m_items.size()) - 1, ColumnCount - 1));
+        return;
+    }
+    beginResetModel();
+    m_items = items;
+    endResetModel();
+}
+
+int UsageItems::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_items.size()); }
+int UsageItems::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
+
+QVariant UsageItems::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_items.size())
+        return {};
+    const SCUsageDashboard::Item& it = m_items.at(index.row());
+    const auto whole = [&]() -> QString {
+        switch (index.column()) {
+        case Item:
+            return it.item.value_or(QString());
+        case Usage:
+            return it.usage.value_or(QString());
+        case Unit:
+            return it.unit.value_or(QString());
+        default:
+            return SC::money(it.amount, 6);
+        }
+    };
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+        return ShownText::held(whole());
+    if (role == ActionTable::CopyRole)
+        return whole();
+    if (role == Qt::ForegroundRole)
+        return index.column() == Item || index.column() == Amount ? Theme::text()
+               : index.column() == Usage                          ? Theme::muted()
+                                                                  : Theme::faint();
+    if (role == Qt::FontRole)
+        return index.column() >= Unit ? PGFont::mono(10.5) : PGFont::system(11);
+    if (role == Qt::TextAlignmentRole)
+        return int((index.column() == Amount ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    return {};
+}
+
+QVariant UsageItems::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
+        return {};
+    if (role == Qt::DisplayRole) {
+        static const char* titles[] = {"Item", "Usage", "Unit Price", "Amount"};
+        return QString::fromLatin1(titles[section]);
+    }
+    if (role == Qt::TextAlignmentRole)
+        return int((section == Amount ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    return {};
 }
