@@ -35,6 +35,8 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <algorithm>
@@ -175,6 +177,14 @@ void walkAll(const QStringList& screens, sweep::Form form, int jobs, const std::
                     done(walks.at(told++));
                 loop.quit();
             });
+            // Each walk starts from settings of its own (the workspace a
+            // walk chose, a canvas's view), so no walk inherits another's.
+            auto* home = new QTemporaryDir;
+            QObject::connect(p, &QObject::destroyed, [home] { delete home; });
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            for (const char* key : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+                env.insert(QLatin1String(key), home->filePath(QLatin1String(key)));
+            p->setProcessEnvironment(env);
             p->start(QCoreApplication::applicationFilePath(),
                      {QStringLiteral("--one"), screens.at(index), sweep::formName(form)});
             running << Running{p, index};

@@ -53,6 +53,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QStringListModel>
 #include <QThread>
 #include <QToolButton>
@@ -343,6 +344,10 @@ private slots:
         QFETCH(int, form);
         QFETCH(QString, name);
         const auto f = sweep::Form(form);
+        // Each screen starts from no stored settings (the workspace an
+        // earlier screen chose, a canvas's view): the walk of a screen is
+        // the same whatever screens ran before it.
+        QSettings().clear();
         lp::Platform platform;
         QVERIFY(platform.start());
         // How many texts of each key in a reply are a mebibyte long, and how
