@@ -393,6 +393,94 @@ private slots:
         QCOMPARE(again.heightForWidth(260), reference.heightForWidth(260));
     }
 
+    // A label that wraps anywhere lays its text out once for what its lines
+    // depend on, not on every paint: paints at one width lay nothing out, a
+    // new width, text or font lays it out once. What it draws is what a new
+    // label set up the same draws, and a selectable one still selects and
+    // copies the whole text it holds.
+    void anywhereLabelLaysOutOncePerChange_data()
+    {
+        QTest::addColumn<bool>("selectable");
+        QTest::newRow("selectable") << true;
+        QTest::newRow("not selectable") << false;
+    }
+    void anywhereLabelLaysOutOncePerChange()
+    {
+        QFETCH(bool, selectable);
+        const QString text = words(300) + QString(120, QLatin1Char('x')) + QStringLiteral(" end");
+        const auto setUp = [&](Label& l, const QString& t, int width) {
+            l.setTextFormat(Qt::PlainText);
+            l.setWrapAnywhere(true);
+            if (selectable)
+                l.setTextInteractionFlags(Qt::TextSelectableByMouse);
+            l.setText(t);
+            l.resize(width, l.heightForWidth(width));
+        };
+        const auto drawn = [](Label& l) { return l.grab().toImage(); };
+        // A paint of the label on screen, as a window's update paints it.
+        const auto paint = [](Label& l) { l.repaint(); };
+        // What a label that never drew before draws for the same text, font and width.
+        const auto freshAt = [&](const QString& t, int width, const QFont* font) {
+            Label fresh;
+            if (font)
+                fresh.setFont(*font);
+            setUp(fresh, t, width);
+            return drawn(fresh);
+        };
+
+        Label label;
+        setUp(label, text, 240);
+        label.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&label));
+        paint(label);
+        const int first = label.anywhereLayouts();
+        QVERIFY(first >= 1);
+        for (int i = 0; i < 4; ++i)
+            paint(label);
+        label.update();
+        QCoreApplication::processEvents();
+        QCOMPARE(label.anywhereLayouts(), first);
+        QCOMPARE(drawn(label), freshAt(text, 240, nullptr));
+
+        label.resize(170, label.heightForWidth(170));
+        paint(label);
+        const int narrowed = label.anywhereLayouts();
+        QVERIFY(narrowed > first);
+        paint(label);
+        QCOMPARE(label.anywhereLayouts(), narrowed);
+        QCOMPARE(drawn(label), freshAt(text, 170, nullptr));
+
+        const QString other = QStringLiteral("other ") + text;
+        label.setText(other);
+        label.resize(170, label.heightForWidth(170));
+        paint(label);
+        const int retexted = label.anywhereLayouts();
+        QVERIFY(retexted > narrowed);
+        paint(label);
+        QCOMPARE(label.anywhereLayouts(), retexted);
+        QCOMPARE(drawn(label), freshAt(other, 170, nullptr));
+
+        QFont big = label.font();
+        big.setPointSizeF(big.pointSizeF() * 1.5);
+        label.setFont(big);
+        label.resize(170, label.heightForWidth(170));
+        paint(label);
+        const int refonted = label.anywhereLayouts();
+        QVERIFY(refonted > retexted);
+        paint(label);
+        QCOMPARE(label.anywhereLayouts(), refonted);
+        QCOMPARE(drawn(label), freshAt(other, 170, &big));
+
+        // Wrapping turned on again (QLabel lays out afresh at words) still draws anywhere.
+        label.setWrapAnywhere(true);
+        QCOMPARE(drawn(label), freshAt(other, 170, &big));
+
+        if (selectable) {
+            label.setSelection(0, int(other.size()));
+            QCOMPARE(label.selectedText(), other);
+        }
+    }
+
     // Whether the shown part of a name holds what was typed: its start and
     // its end, ignoring case; the middle of a name of megabytes is not read.
     void shownContains_data()

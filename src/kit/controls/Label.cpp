@@ -36,10 +36,12 @@ void wrapDocumentAnywhere(QTextDocument* doc, Qt::Alignment horizontal)
 }
 
 // The height of `doc` laid out `width` px wide; the document keeps the width
-// it had.
+// it had (and is not laid out again when it already has that width).
 qreal documentHeightAt(QTextDocument* doc, qreal width)
 {
     const qreal before = doc->textWidth();
+    if (before == width)
+        return doc->size().height();
     doc->setTextWidth(width);
     const qreal height = doc->size().height();
     doc->setTextWidth(before);
@@ -73,6 +75,18 @@ Label* Label::wrapped(const QString& text, const QFont& font, const QColor& colo
     return l;
 }
 
+void Label::setWordWrap(bool on)
+{
+    m_ownFresh = false; // QLabel lays its document out afresh even when nothing changed
+    QLabel::setWordWrap(on);
+}
+
+void Label::setIndent(int indent)
+{
+    m_ownFresh = false;
+    QLabel::setIndent(indent);
+}
+
 void Label::setWrapAnywhere(bool on)
 {
     if (on)
@@ -86,17 +100,35 @@ void Label::setWrapAnywhere(bool on)
 
 bool Label::anywhere() const { return m_anywhere && wordWrap() && !text().isEmpty(); }
 
-// The document the text is laid out in, wrapping anywhere. A selectable label
-// lays its text out in QLabel's own document, which QLabel sets back to
-// wrapping at words whenever it lays the text out afresh (after a change or a
-// resize); QLabel::heightForWidth makes it do that now, and the wrapping is
-// turned back to anywhere before QLabel draws or hit-tests the text.
+// The document the text is laid out in, wrapping anywhere, laid out only
+// when what its lines depend on has changed since it last was: laying a
+// long text out is what a paint would otherwise cost every time.
+//
+// A selectable label lays its text out in QLabel's own document, which
+// QLabel sets back to wrapping at words whenever it lays the text out afresh
+// (after a change of text, font, style, alignment or margins, or a resize);
+// QLabel::heightForWidth makes it do that now, and the wrapping is turned
+// back to anywhere before QLabel draws or hit-tests the text. The label
+// remembers what that layout was for and does it again only once one of
+// those has changed (see event()).
 QTextDocument* Label::anywhereDocument() const
 {
     const Qt::Alignment horizontal = alignment() & Qt::AlignHorizontal_Mask;
     if (auto* own = findChild<QTextDocument*>()) {
-        (void)QLabel::heightForWidth(std::max(1, width()));
-        wrapDocumentAnywhere(own, horizontal);
+        HeightKey key = heightKey();
+        const QTextOption option = own->defaultTextOption();
+        const bool fresh = m_ownFresh && own == m_ownDocument && m_ownSize == size() && key == m_ownKey
+                           && option.wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere
+                           && option.alignment() == horizontal;
+        if (!fresh) {
+            (void)QLabel::heightForWidth(std::max(1, width()));
+            wrapDocumentAnywhere(own, horizontal);
+            ++m_anywhereLayouts;
+            m_ownDocument = own;
+            m_ownKey = std::move(key);
+            m_ownSize = size();
+            m_ownFresh = true;
+        }
         return own;
     }
     if (!m_document) {
@@ -104,13 +136,14 @@ QTextDocument* Label::anywhereDocument() const
         m_document->setUndoRedoEnabled(false);
         m_document->setDocumentMargin(0);
     }
+    wrapDocumentAnywhere(m_document.get(), horizontal);
     if (m_documentFont != font() || m_documentText != text()) {
         m_documentFont = font();
         m_documentText = text();
         m_document->setDefaultFont(m_documentFont);
         m_document->setPlainText(m_documentText);
+        ++m_anywhereLayouts;
     }
-    wrapDocumentAnywhere(m_document.get(), horizontal);
     return m_document.get();
 }
 
@@ -276,6 +309,15 @@ bool Label::event(QEvent* event)
         if (anywhere() && findChild<QTextDocument*>())
             anywhereDocument();
         break;
+    case QEvent::Resize:
+    case QEvent::FontChange:
+    case QEvent::ApplicationFontChange:
+    case QEvent::StyleChange:
+    case QEvent::LayoutDirectionChange:
+    case QEvent::ContentsRectChange:
+        // QLabel lays its own document out afresh (at words) for these.
+        m_ownFresh = false;
+        break;
     default: break;
     }
     return QLabel::event(event);
@@ -286,13 +328,25 @@ void Label::paintEvent(QPaintEvent* event)
     if (!anywhere())
         return QLabel::paintEvent(event);
     QTextDocument* doc = anywhereDocument();
-    if (doc != m_document.get())
-        return QLabel::paintEvent(event); // QLabel draws its own document
+    if (doc != m_document.get()) {
+        QLabel::paintEvent(event); // QLabel draws its own document
+        // QLabel laid it out afresh for a change the label did not see (a
+        // setter called through QLabel with the value it had): draw again
+        // wrapping anywhere.
+        if (doc->defaultTextOption().wrapMode() != QTextOption::WrapAtWordBoundaryOrAnywhere) {
+            m_ownFresh = false;
+            update();
+        }
+        return;
+    }
 
     QPainter painter(this);
     drawFrame(&painter);
     const QRect inner = rect().marginsRemoved(aroundText());
-    doc->setTextWidth(std::max(1, inner.width()));
+    if (const qreal lines = std::max(1, inner.width()); doc->textWidth() != lines) {
+        doc->setTextWidth(lines); // the document keeps this width until the label's changes
+        ++m_anywhereLayouts;
+    }
     const qreal textHeight = doc->size().height();
     qreal top = inner.top();
     if (alignment() & Qt::AlignVCenter)

@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QMargins>
 #include <QPoint>
+#include <QPointer>
+#include <QSize>
 #include <QString>
 
 #include <array>
@@ -41,6 +43,15 @@ public:
     // Turns word wrap on. Selection, alignment and colours stay QLabel's.
     void setWrapAnywhere(bool on);
     bool wrapsAnywhere() const { return m_anywhere; }
+
+    // QLabel's, and the text is laid out again for the next paint.
+    void setWordWrap(bool on);
+    void setIndent(int indent);
+
+    // How many times the label has laid its text out to wrap it anywhere:
+    // once per change of what the lines depend on (text, font, width,
+    // alignment, margins), never per paint.
+    int anywhereLayouts() const { return m_anywhereLayouts; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -101,4 +112,13 @@ private:
     mutable std::unique_ptr<QTextDocument> m_document;
     mutable QString m_documentText;
     mutable QFont m_documentFont;
+    // QLabel's own document (a selectable label) as it was last wrapped
+    // anywhere: what its lines depend on then, and whether anything QLabel
+    // lays its text out again after (a resize, a font or style change) has
+    // come since.
+    mutable QPointer<QTextDocument> m_ownDocument;
+    mutable HeightKey m_ownKey;
+    mutable QSize m_ownSize;
+    mutable bool m_ownFresh = false;
+    mutable int m_anywhereLayouts = 0;
 };
