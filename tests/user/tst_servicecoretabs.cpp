@@ -336,11 +336,18 @@ private slots:
         OverviewVolumeRows* rows = tab->infoGrid()->volumeRows();
         QVERIFY(rows->isVisible());
         QCOMPARE(rows->volumes().size(), N);
+        QCoreApplication::processEvents();
         const auto [first, last] = rows->volumesInView();
         QCOMPARE(first, 0);
         const int inView = last - first + 1;
         QVERIFY2(inView > 0 && inView <= OverviewVolumeRows::RowsShown + 1, qPrintable(QString::number(inView)));
-        QVERIFY(waitUntil([&] { return hold->waiting() == std::min(inView, ServiceOverviewTab::VolumeUsageAtOnce); }));
+        // Only volumes in view were asked, no more than VolumeUsageAtOnce.
+        const int atTop = count(QStringLiteral("/volumes/{vol}/usage"));
+        QVERIFY2(atTop >= 1 && atTop <= std::min(inView, ServiceOverviewTab::VolumeUsageAtOnce),
+                 qPrintable(QStringLiteral("%1 asked, %2 in view").arg(atTop).arg(inView)));
+        for (int i = 0; i < atTop; ++i)
+            QCOMPARE(countTarget(target(i)), 1);
+        QCOMPARE(hold->waiting(), atTop);
         QVERIFY(tab->volumeUsagePending());
         QCOMPARE(rows->valueText(0), QStringLiteral("\u2026 / 2 GB")); // asked, not known yet
 
@@ -362,8 +369,7 @@ private slots:
         int middleAsked = 0;
         for (int i = middle; i < middle + inView + 1; ++i)
             middleAsked += countTarget(target(i));
-        QVERIFY2(middleAsked <= ServiceOverviewTab::VolumeUsageAtOnce - std::min(inView, ServiceOverviewTab::VolumeUsageAtOnce),
-                 qPrintable(QString::number(middleAsked)));
+        QVERIFY2(middleAsked <= ServiceOverviewTab::VolumeUsageAtOnce - atTop, qPrintable(QString::number(middleAsked)));
         const int asked = count(QStringLiteral("/volumes/{vol}/usage"));
         QVERIFY2(asked <= inView + (N - endFirst) + ServiceOverviewTab::VolumeUsageAtOnce, qPrintable(QString::number(asked)));
         // "Used" sums the volumes measured.

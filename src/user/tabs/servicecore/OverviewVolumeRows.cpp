@@ -1,6 +1,7 @@
 #include "user/tabs/servicecore/OverviewVolumeRows.h"
 
 #include "core/Fmt.h"
+#include "core/Text.h"
 #include "core/servicecore/SCRules.h"
 #include "kit/PGFont.h"
 #include "kit/ShownText.h"
@@ -99,7 +100,8 @@ QString OverviewVolumeRows::valueText(int row) const
     const SCVolume& v = m_volumes.at(row);
     const QString size = SCRules::num(v.sizeGB.value_or(0)) + QStringLiteral(" GB");
     if (v.status != QStringLiteral("active"))
-        return (v.status ? *v.status : Fmt::dash()) + QStringLiteral(" · ") + size;
+        // The status is a server's text: a slice of it, like the name.
+        return (v.status ? Text::shownSlice(*v.status) : Fmt::dash()) + QStringLiteral(" \u00b7 ") + size;
     const auto it = m_usage ? m_usage->constFind(v.id) : QHash<QString, double>::const_iterator{};
     if (!m_usage || it == m_usage->constEnd())
         return QStringLiteral("\u2026 / ") + size;
