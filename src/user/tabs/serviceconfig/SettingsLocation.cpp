@@ -185,14 +185,14 @@ void SettingsLocation::refresh()
     // Rebuild the list and the notes only when what they show has changed.
     QString key = QString::number(f.showMig) + QLatin1Char('|') + f.migrating.value_or(QStringLiteral("\x01"))
         + QLatin1Char('|') + f.nodeId.value_or(QStringLiteral("\x01"));
-    for (const SFLocation& l : f.locations)
-        key += QLatin1Char('|') + l.id.value_or(QStringLiteral("\x01")) + QLatin1Char(':') + l.name + QLatin1Char(':')
-            + l.kind.value_or(QString());
     if (f.migNotes)
         key += QStringLiteral("|notes:") + QString::number(f.migNotes->ok) + f.migNotes->lines.join(QLatin1Char('\n'));
-    if (key == m_migKey)
+    // The targets compare as a list: one the model has not replaced is the
+    // same list (shared), whatever its length, at no cost.
+    if (key == m_migKey && f.locations == m_migLocations)
         return;
     m_migKey = key;
+    m_migLocations = f.locations;
     if (m_migList && !f.showMig) {
         m_migList->hide();
         m_migList->deleteLater();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/records/serviceconfig/SFSettingsRecords.h"
 #include "kit/frames/Card.h"
 
 class PGBanner;
@@ -25,4 +26,5 @@ private:
     MigrationTargets* m_migList = nullptr;
     QWidget* m_migNotes = nullptr;
     QString m_migKey;
+    QList<SFLocation> m_migLocations;
 };
