@@ -2213,6 +2213,28 @@ private slots:
         QCOMPARE(m.allocatedText(), QStringLiteral("No volumes"));
         QCOMPARE(m.usedText(), Dash);
     }
+    // "Used" sums the usage measured of the active volumes listed; the
+    // usage of volumes no longer listed is forgotten, that of the others kept.
+    void volumeUsageSum()
+    {
+        SCOverviewModel m;
+        m.sumVolumeUsage();
+        QCOMPARE(m.volUsedGB, std::optional<double>(0.0)); // a present zero
+        m.volumes = {SCVolume{QStringLiteral("a"), std::nullopt, 10.0, QStringLiteral("active")},
+                     SCVolume{QStringLiteral("b"), std::nullopt, 2.5, QStringLiteral("active")},
+                     SCVolume{QStringLiteral("c"), std::nullopt, 1.0, QStringLiteral("detached")}};
+        m.volUsage = {{QStringLiteral("a"), 3.5}, {QStringLiteral("c"), 0.5}, {QStringLiteral("gone"), 9.0}};
+        m.sumVolumeUsage();
+        QCOMPARE(*m.volUsedGB, 3.5);
+        QCOMPARE(m.measuredVolumes(), 1);
+        QVERIFY(!m.volUsage.contains(QStringLiteral("gone")));
+        QVERIFY(m.volUsage.contains(QStringLiteral("c")));
+        QCOMPARE(m.usedText(), QStringLiteral("3.50 GB / 13.50 GB"));
+        m.volUsage.insert(QStringLiteral("b"), 1.25);
+        m.sumVolumeUsage();
+        QCOMPARE(*m.volUsedGB, 4.75);
+        QCOMPARE(m.measuredVolumes(), 2);
+    }
     void portAndDomain()
     {
         TabContext ctx = serviceCtx();

@@ -25,6 +25,7 @@
 #include "user/tabs/servicecore/OverviewDeploymentsCard.h"
 #include "user/tabs/servicecore/OverviewInfoGrid.h"
 #include "user/tabs/servicecore/OverviewNetworkCard.h"
+#include "user/tabs/servicecore/OverviewVolumeRows.h"
 #include "user/tabs/servicecore/SC.h"
 #include "user/tabs/servicecore/SCDatabaseUsage.h"
 #include "user/tabs/servicecore/SCLine.h"
@@ -93,7 +94,7 @@ class TestServiceCoreTabs : public QObject {
     static bool settled(const ServiceOverviewTab& t)
     {
         const SCOverviewModel& m = t.model();
-        return m.loaded && m.volUsedGB && (m.activeVolumes().isEmpty() || *m.volUsedGB > 0);
+        return m.loaded && m.volUsedGB && (m.activeVolumes().isEmpty() || *m.volUsedGB > 0) && !t.volumeUsagePending();
     }
 
     std::unique_ptr<ServiceOverviewTab> overview(const CanvasNode& node = service())
@@ -196,7 +197,7 @@ private slots:
                                                    volume("vol-api-uploads", 2.5, "active", 0.87),
                                                    volume("vol-api-old", 1, "detached", 0.5)});
         auto tab = overview();
-        QVERIFY(waitUntil([&] { return tab->model().loaded && tab->model().volUsedGB.value_or(0) > 0; }));
+        QVERIFY(waitUntil([&] { return settled(*tab); }));
         // Two of three volumes are "active".
         QCOMPARE(count(QStringLiteral("/volumes/{vol}/usage")), 2);
         QCOMPARE(countTarget("/api/projects/acme/services/api/volumes/vol-api-old/usage"), 0);
@@ -209,14 +210,19 @@ private slots:
         fx.timers.advance(ServiceOverviewTab::PollMs);
         QVERIFY(waitUntil([&] { return count(QStringLiteral("/uptime")) == 2 && !tab->poller()->isRunning(); }));
         QCOMPARE(count(QStringLiteral("/volumes/{vol}/usage")), 2);
-        // New ids, one of them "..": that one is never sent and counts 0.
+        // New ids, one of them "..": that one is never sent and counts 0;
+        // the volume already measured is not asked again.
         fx.server().script("GET", S + QStringLiteral("/volumes"),
                         lp::Reply::json(QJsonObject{{"volumes", QJsonArray{QJsonObject{{"id", ".."}, {"status", "active"}, {"sizeGB", 1}},
                                                                           QJsonObject{{"id", "vol-api-data"}, {"status", "active"}, {"sizeGB", 10}}}}}),
                         -1);
         fx.timers.advance(ServiceOverviewTab::PollMs);
-        QVERIFY(waitUntil([&] { return count(QStringLiteral("/volumes/{vol}/usage")) == 3; }));
+        QVERIFY(waitUntil([&] { return count(QStringLiteral("/uptime")) == 3 && !tab->poller()->isRunning(); }));
+        QVERIFY(waitUntil([&] { return tab->model().volumes.size() == 2 && !tab->volumeUsagePending(); }));
         QVERIFY(waitUntil([&] { return qAbs(tab->model().volUsedGB.value_or(0) - 3.42) < 0.15; }));
+        QCOMPARE(count(QStringLiteral("/volumes/{vol}/usage")), 2);
+        QCOMPARE(countTarget("/api/projects/acme/services/api/volumes/vol-api-data/usage"), 1);
+        QCOMPARE(tab->model().volUsage.size(), 2); // vol-api-data and ".."; the gone ones are forgotten
         for (const lp::Request& r : fx.server().journal())
             QVERIFY(!r.target.contains("/volumes/../") && !r.target.contains("/volumes/%2E%2E"));
         QCOMPARE(countTarget("/api/projects/acme/services/api/usage"), 3); // ".." never reached the service
@@ -260,16 +266,20 @@ private slots:
         QCOMPARE(tab->model().volumes.size(), N);
         QCOMPARE(tab->infoGrid()->allocatedLine()->value(), QStringLiteral("5,000 GB"));
 
-        // The usage of the 40 active volumes: a few requests at a time (the
-        // first ones wait at the platform; no more are open meanwhile).
+        // The usage of the active volumes in view of the storage cell's list
+        // (not of all 40): a few requests at a time (the first ones wait at
+        // the platform; no more are open meanwhile).
         const auto open = [&] { return int(tab->findChildren<Call*>().size()); };
         QVERIFY(waitUntil([&] { return hold->waiting() >= 1; }));
         QVERIFY2(open() <= ServiceOverviewTab::VolumeUsageAtOnce, qPrintable(QString::number(open())));
         QVERIFY(open() > 0);
         hold->release();
-        QVERIFY(waitUntil([&] { return tab->model().volUsedGB.value_or(0) > 0; }));
-        QCOMPARE(count(QStringLiteral("/volumes/{vol}/usage")), Active);
-        QVERIFY(qAbs(*tab->model().volUsedGB - Active * 0.5) < Active * 0.07); // each read moves a little
+        QVERIFY(waitUntil([&] { return tab->model().volUsedGB.value_or(0) > 0 && !tab->volumeUsagePending(); }));
+        const auto [first, last] = tab->infoGrid()->volumeRows()->volumesInView();
+        const int inView = last - first + 1;
+        QVERIFY2(inView > 0 && inView <= OverviewVolumeRows::RowsShown + 1, qPrintable(QString::number(inView)));
+        QCOMPARE(count(QStringLiteral("/volumes/{vol}/usage")), inView);
+        QVERIFY(qAbs(*tab->model().volUsedGB - inView * 0.5) < inView * 0.07); // each read moves a little
 
         // Widgets and accessible children: bounded, whatever the lists hold.
         tab->grab();
@@ -302,7 +312,80 @@ private slots:
         QCOMPARE(tab->quickActions()->deployButton()->text(), QStringLiteral("Building…"));
         QCoreApplication::processEvents();
         QCOMPARE(bar->value(), at);
-        QCOMPARE(count(QStringLiteral("/volumes/{vol}/usage")), Active); // the same volumes: no new pass
+        QCOMPARE(count(QStringLiteral("/volumes/{vol}/usage")), inView); // the same volumes: no new pass
+    }
+
+    // Thousands of active volumes: usage is asked only for the volumes in
+    // view of the storage cell's list, as they come into view, a few at a
+    // time, never twice for one volume; those scrolled past before their turn
+    // are not asked; End reaches the last volumes and asks for them.
+    void volumeUsageOnlyForTheVolumesInView()
+    {
+        constexpr int N = 5000;
+        QJsonArray volumes;
+        for (int i = 0; i < N; ++i)
+            volumes.append(QJsonObject{{"id", QStringLiteral("vol-%1").arg(i)}, {"name", QStringLiteral("data-%1").arg(i)},
+                                       {"sizeGB", 2}, {"status", "active"}});
+        fx.server().script("GET", S + QStringLiteral("/volumes"), lp::Reply::json(QJsonObject{{"volumes", volumes}}), -1);
+        auto hold = std::make_shared<lp::Hold>();
+        fx.server().script("GET", S + QStringLiteral("/volumes/{vol}/usage"),
+                           lp::Reply::held(lp::Reply::json(QJsonObject{{"usedGB", 1}}), hold), -1);
+        auto target = [](int i) { return QStringLiteral("/api/projects/acme/services/api/volumes/vol-%1/usage").arg(i).toUtf8(); };
+        auto tab = overview();
+        QVERIFY(waitUntil([&] { return tab->model().loaded && hold->waiting() >= 1; }));
+        OverviewVolumeRows* rows = tab->infoGrid()->volumeRows();
+        QVERIFY(rows->isVisible());
+        QCOMPARE(rows->volumes().size(), N);
+        QCoreApplication::processEvents();
+        const auto [first, last] = rows->volumesInView();
+        QCOMPARE(first, 0);
+        const int inView = last - first + 1;
+        QVERIFY2(inView > 0 && inView <= OverviewVolumeRows::RowsShown + 1, qPrintable(QString::number(inView)));
+        // Only volumes in view were asked, no more than VolumeUsageAtOnce.
+        const int atTop = count(QStringLiteral("/volumes/{vol}/usage"));
+        QVERIFY2(atTop >= 1 && atTop <= std::min(inView, ServiceOverviewTab::VolumeUsageAtOnce),
+                 qPrintable(QStringLiteral("%1 asked, %2 in view").arg(atTop).arg(inView)));
+        for (int i = 0; i < atTop; ++i)
+            QCOMPARE(countTarget(target(i)), 1);
+        QCOMPARE(hold->waiting(), atTop);
+        QVERIFY(tab->volumeUsagePending());
+        QCOMPARE(rows->valueText(0), QStringLiteral("\u2026 / 2 GB")); // asked, not known yet
+
+        // While those wait, the list goes through the middle to the end:
+        // the middle is dropped from the queue, so at most the free slots
+        // were spent on it.
+        rows->verticalScrollBar()->setValue(rows->verticalScrollBar()->maximum() / 2);
+        const int middle = rows->volumesInView().first;
+        QVERIFY(middle > 1000);
+        rows->setFocus();
+        QTest::keyClick(rows, Qt::Key_End);
+        QCOMPARE(rows->volumesInView().second, N - 1);
+        hold->release();
+        QVERIFY(waitUntil([&] { return !tab->volumeUsagePending(); }));
+        const int endFirst = rows->volumesInView().first;
+        for (int i = endFirst; i < N; ++i)
+            QCOMPARE(countTarget(target(i)), 1);
+        QCOMPARE(rows->valueText(N - 1), QStringLiteral("1.00 GB / 2 GB"));
+        int middleAsked = 0;
+        for (int i = middle; i < middle + inView + 1; ++i)
+            middleAsked += countTarget(target(i));
+        QVERIFY2(middleAsked <= ServiceOverviewTab::VolumeUsageAtOnce - atTop, qPrintable(QString::number(middleAsked)));
+        const int asked = count(QStringLiteral("/volumes/{vol}/usage"));
+        QVERIFY2(asked <= inView + (N - endFirst) + ServiceOverviewTab::VolumeUsageAtOnce, qPrintable(QString::number(asked)));
+        // "Used" sums the volumes measured.
+        QCOMPARE(tab->model().volUsedGB.value_or(-1), double(tab->model().measuredVolumes()));
+
+        // Back to the top: those are known, nothing is asked again; nor by a
+        // poll that returns the same volumes.
+        QTest::keyClick(rows, Qt::Key_Home);
+        QCOMPARE(rows->volumesInView().first, 0);
+        QCoreApplication::processEvents();
+        QVERIFY(!tab->volumeUsagePending());
+        QCOMPARE(countTarget(target(0)), 1);
+        fx.timers.advance(ServiceOverviewTab::PollMs);
+        QVERIFY(waitUntil([&] { return count(QStringLiteral("/uptime")) == 2 && !tab->poller()->isRunning(); }));
+        QCoreApplication::processEvents();
+        QCOMPARE(count(QStringLiteral("/volumes/{vol}/usage")), asked);
     }
 
     void deployAsksThenRunsAndRefreshes()

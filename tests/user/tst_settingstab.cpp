@@ -20,7 +20,9 @@
 #include "kit/feedback/PGBanner.h"
 #include "kit/feedback/StatusLine.h"
 #include "user/drawer/TabContext.h"
+#include "user/tabs/serviceconfig/SFCollaboratorRows.h"
 #include "user/tabs/serviceconfig/SFCollaborators.h"
+#include "kit/controls/PGIcon.h"
 #include "user/tabs/serviceconfig/SFIntInput.h"
 #include "user/tabs/serviceconfig/SFPrivateNetCard.h"
 #include "user/tabs/serviceconfig/SFScanCard.h"
@@ -132,6 +134,70 @@ private slots:
         const QString name = targets->parts(last).at(0).name;
         targets->press(last, 0);
         QCOMPARE(tab->form().migrating, std::optional<QString>(name));
+        // The move shows in the same list: the target pressed stays the
+        // current row, in view, with the list off while the move runs.
+        QCOMPARE(tab->migrationList(), static_cast<QWidget*>(targets));
+        QCOMPARE(targets->currentRow(), last);
+        QCOMPARE(targets->rowsInView().second, last);
+        QCOMPARE(targets->parts(last).at(0).description, QStringLiteral("Moving"));
+        QVERIFY(!targets->parts(last).at(0).enabled);
+    }
+
+    // Thousands of collaborators and invitations: the card paints them (no
+    // label or trash button per login), reads aloud only the rows in view,
+    // reaches the last invitation by End and asks before withdrawing it; the
+    // current row stays over a reload.
+    void thousandsOfCollaboratorsArePaintedRows()
+    {
+        constexpr int kRows = 3000;
+        fx.platform().setWideLists(kRows);
+        struct Narrow {
+            lp::Platform& p;
+            ~Narrow() { p.setWideLists(0); }
+        } narrow{fx.platform()};
+        auto tab = open(item(QStringLiteral("api"), QStringLiteral("https://github.com/acme/api")));
+        SFCollaborators* c = tab->collaborators();
+        QVERIFY(c);
+        QVERIFY(waitUntil([&] { return !c->isLoading(); }));
+        QCOMPARE(c->collaborators().size(), kRows);
+        QCOMPARE(c->invitations().size(), kRows);
+        QCoreApplication::processEvents();
+        QVERIFY2(c->findChildren<PGIcon*>().size() < 5, qPrintable(QString::number(c->findChildren<PGIcon*>().size())));
+        QVERIFY2(c->findChildren<QLabel*>().size() < 20, qPrintable(QString::number(c->findChildren<QLabel*>().size())));
+        auto* rows = c->findChild<SFCollaboratorRows*>(QStringLiteral("collaboratorRows"));
+        QVERIFY(rows);
+        QVERIFY(rows->isVisible());
+        QCOMPARE(rows->rows(), 2 * kRows);
+        QVERIFY2(rows->paintedCount() < 100, qPrintable(QString::number(rows->paintedCount())));
+        QCOMPARE(rows->parts(0).at(0).name, QStringLiteral("ada-park"));
+        QCOMPARE(rows->parts(0).at(1).name, QStringLiteral("Remove"));
+
+        rows->setFocus();
+        QTest::keyClick(rows, Qt::Key_End);
+        const int last = rows->rows() - 1;
+        QCOMPARE(rows->currentRow(), last);
+        QCOMPARE(rows->rowsInView().second, last);
+        QVERIFY(rows->isInvitation(last));
+        QCOMPARE(rows->parts(last).at(0).description, QStringLiteral("pending"));
+        QCOMPARE(rows->parts(last).at(1).name, QStringLiteral("Cancel invite"));
+        const QString login = rows->login(last);
+        QCOMPARE(login, c->invitations().last());
+        rows->press(last, 1);
+        QCOMPARE(fx.confirmer.asked().last().title, QStringLiteral("Remove ") + login + QStringLiteral(" from the repository?"));
+        QVERIFY(fx.confirmer.answer(false));
+
+        // A reload keeps the row the keyboard is on, and the list.
+        QTest::keyClick(rows, Qt::Key_Home);
+        QTest::keyClick(rows, Qt::Key_PageDown);
+        const int kept = rows->currentRow();
+        QVERIFY(kept > 0);
+        const QString keptLogin = rows->login(kept);
+        c->load();
+        QVERIFY(waitUntil([&] { return !c->isLoading(); }));
+        QCOMPARE(c->findChild<SFCollaboratorRows*>(QStringLiteral("collaboratorRows")), rows);
+        QCOMPARE(rows->currentRow(), kept);
+        QCOMPARE(rows->login(kept), keptLogin);
+        QVERIFY(rows->rowsInView().first <= kept && kept <= rows->rowsInView().second);
     }
 
 

@@ -46,7 +46,7 @@ public:
     bool ready() const
     {
         if (auto* o = tab<ServiceOverviewTab>())
-            return o->model().loaded && o->model().volUsedGB.value_or(0) > 0;
+            return o->model().loaded && o->model().volUsedGB.value_or(0) > 0 && !o->volumeUsagePending();
         auto* u = tab<UsageTab>();
         if (!u)
             return false;

@@ -98,7 +98,7 @@ void SettingsModel::loadStep(int step)
     auto next = [this, step] { loadStep(step + 1); };
     switch (step) {
     case 3:
-        api().get<std::optional<SFServiceRows>>(CanvasPaths::services(m_ctx.workspace.slug), owner,
+        api().getAside<std::optional<SFServiceRows>>(CanvasPaths::services(m_ctx.workspace.slug), owner,
             [this, next](const Result<std::optional<SFServiceRows>>& r) {
                 if (r.ok() && r.value()) {
                     f.nodeId.reset();
@@ -114,7 +114,7 @@ void SettingsModel::loadStep(int step)
             }, ErrorRule::ServiceConfig);
         return;
     case 4:
-        api().get<std::optional<SFBranches>>(ServicePaths::branches(m_ctx.ref.path()), owner,
+        api().getAside<std::optional<SFBranches>>(ServicePaths::branches(m_ctx.ref.path()), owner,
                                               [this, next](const Result<std::optional<SFBranches>>& r) {
                                                   if (r.ok() && r.value()) {
                                                       f.branches.clear();
@@ -126,7 +126,7 @@ void SettingsModel::loadStep(int step)
                                               }, ErrorRule::ServiceConfig);
         return;
     case 5:
-        api().get<std::optional<SFAuditList>>(ActivityPaths::writesAudit(m_ctx.node.slug(), 6),
+        api().getAside<std::optional<SFAuditList>>(ActivityPaths::writesAudit(m_ctx.node.slug(), 6),
             owner, [this, next](const Result<std::optional<SFAuditList>>& r) {
                 if (r.ok() && r.value()) {
                     f.audit = r.value()->logs.value_or(QList<SFAuditRow>());
@@ -398,7 +398,7 @@ void SettingsModel::openMove()
     f.mvError.reset();
     notify();
     const QString current = m_ctx.workspace.slug;
-    api().get<SFWorkspaceNames>(WorkspacePaths::list(), this,
+    api().getAside<SFWorkspaceNames>(WorkspacePaths::list(), this,
                                  [this, current](const Result<SFWorkspaceNames>& r) {
                                      if (r.isCancelled())
                                          return;
@@ -527,7 +527,7 @@ void SettingsModel::openMig()
     notify();
     if (!f.locations.isEmpty())
         return;
-    api().get<std::optional<SFLocationList>>(ServerPaths::available(), this,
+    api().getAside<std::optional<SFLocationList>>(ServerPaths::available(), this,
                                               [this](const Result<std::optional<SFLocationList>>& r) {
                                                   if (r.ok() && r.value()) {
                                                       f.locations = r.value()->locations;

@@ -97,6 +97,32 @@ QList<SCVolume> SCOverviewModel::activeVolumes() const
     return out;
 }
 
+void SCOverviewModel::sumVolumeUsage()
+{
+    QHash<QString, double> kept;
+    double sum = 0;
+    for (const SCVolume& v : volumes) {
+        const auto it = volUsage.constFind(v.id);
+        if (it == volUsage.constEnd())
+            continue;
+        kept.insert(v.id, it.value());
+        if (v.status == QStringLiteral("active"))
+            sum += it.value();
+    }
+    if (kept.size() != volUsage.size())
+        volUsage = std::move(kept);
+    volUsedGB = sum;
+}
+
+qsizetype SCOverviewModel::measuredVolumes() const
+{
+    qsizetype n = 0;
+    for (const SCVolume& v : volumes)
+        if (v.status == QStringLiteral("active") && volUsage.contains(v.id))
+            ++n;
+    return n;
+}
+
 double SCOverviewModel::cpuLimitPct() const
 {
     if (svc && svc->cpuLimit && *svc->cpuLimit > 0)

@@ -8,6 +8,8 @@
 #include "core/records/servicecore/SCUptime.h"
 #include "core/records/servicecore/SCUsage.h"
 #include "core/records/servicecore/SCVolume.h"
+
+#include <QHash>
 #include "core/servicecore/SCTile.h"
 
 #include <QList>
@@ -29,6 +31,10 @@ struct SCOverviewModel {
     std::optional<SCUsage> usage;
     QList<SCVolume> volumes;
     std::optional<double> volUsedGB;
+    // The space in use of each volume measured so far, by id (a failed
+    // request counts 0); kept over a change of the list, so that a volume
+    // already measured is not asked again.
+    QHash<QString, double> volUsage;
     QList<SCDeployment> deps; // the first deployments only (SCRecentDeployments::Kept)
     bool loaded = false;
     std::optional<Action> acting;
@@ -48,6 +54,11 @@ struct SCOverviewModel {
     QString volumeKey() const;
     // The volumes whose status is exactly "active", in order.
     QList<SCVolume> activeVolumes() const;
+    // Sets volUsedGB to the sum of volUsage over the active volumes (0 when
+    // none is measured) and forgets the usage of volumes no longer listed.
+    void sumVolumeUsage();
+    // How many active volumes have their usage in volUsage.
+    qsizetype measuredVolumes() const;
 
     // Runtime figures.
     double cpuLimitPct() const; // svc.cpuLimit x 100 when above 0, else 50

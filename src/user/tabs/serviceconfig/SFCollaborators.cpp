@@ -12,10 +12,10 @@
 #include "kit/Theme.h"
 #include "kit/controls/Label.h"
 #include "kit/controls/PGButton.h"
-#include "kit/controls/PGIcon.h"
 #include "kit/controls/PGSelect.h"
 #include "kit/feedback/PGBanner.h"
 #include "kit/feedback/LoadingRow.h"
+#include "user/tabs/serviceconfig/SFCollaboratorRows.h"
 #include "user/tabs/serviceconfig/SFHead.h"
 #include "user/tabs/serviceconfig/SFInput.h"
 
@@ -39,9 +39,11 @@ SFCollaborators::SFCollaborators(const API& api, const QString& repoUrl, QWidget
     addContent(m_banner);
     m_loadingRow = new LoadingRow(LoadingRow::busyLine(11, 6), QStringLiteral("Loading…"));
     addContent(m_loadingRow);
-    m_rowsSlot = new QVBoxLayout;
-    m_rowsSlot->setContentsMargins(0, 0, 0, 0);
-    body()->addLayout(m_rowsSlot);
+    // The lists are GitHub's: painted rows, only those in view built.
+    m_rows = new SFCollaboratorRows([this](const QString& login) { askRemove(login); });
+    addContent(m_rows);
+    m_empty = Label::plain(QStringLiteral("No collaborators."), PGFont::system(11), Theme::faint(), nullptr);
+    addContent(m_empty);
 
     auto* inviteRow = new QHBoxLayout;
     inviteRow->setSpacing(6);
@@ -85,7 +87,7 @@ void SFCollaborators::load()
     m_loading = true;
     m_err.reset();
     refresh();
-    m_api.get<SFCollaboratorList>(GitHubPaths::collaborators(m_repoUrl), this,
+    m_api.getAside<SFCollaboratorList>(GitHubPaths::collaborators(m_repoUrl), this,
                                    [this](const Result<SFCollaboratorList>& r) {
                                        if (r.isCancelled())
                                            return;
@@ -157,38 +159,7 @@ void SFCollaborators::send(const QString& method, const QJsonObject& body, bool 
 
 void SFCollaborators::rebuildRows()
 {
-    if (m_rows) {
-        m_rows->hide();
-        m_rows->deleteLater();
-    }
-    m_rows = new QWidget;
-    auto* v = new QVBoxLayout(m_rows);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(2);
-    for (const QString& login : m_collabs) {
-        auto* h = new QHBoxLayout;
-        h->addWidget(Label::plain(login, PGFont::system(12), Theme::text(), nullptr));
-        h->addStretch(1);
-        h->addWidget(new PGIcon(QStringLiteral("trash"), Theme::faint(), QStringLiteral("Remove"),
-                                [this, login] { askRemove(login); }));
-        v->addLayout(h);
-    }
-    for (const QString& login : m_invites) {
-        auto* h = new QHBoxLayout;
-        h->setSpacing(6);
-        auto* clock = new Label;
-        clock->setPixmap(Icons::pixmap(QStringLiteral("clock"), Theme::warn(), 10, 2.0));
-        h->addWidget(clock);
-        h->addWidget(Label::plain(login, PGFont::system(12), Theme::text(), nullptr));
-        h->addWidget(Label::plain(QStringLiteral("pending"), PGFont::system(10), Theme::warn(), nullptr));
-        h->addStretch(1);
-        h->addWidget(new PGIcon(QStringLiteral("trash"), Theme::faint(), QStringLiteral("Cancel invite"),
-                                [this, login] { askRemove(login); }));
-        v->addLayout(h);
-    }
-    if (m_collabs.isEmpty() && m_invites.isEmpty())
-        v->addWidget(Label::plain(QStringLiteral("No collaborators."), PGFont::system(11), Theme::faint(), nullptr));
-    m_rowsSlot->addWidget(m_rows);
+    m_rows->setRows(m_collabs, m_invites);
 }
 
 void SFCollaborators::refresh()
@@ -196,7 +167,10 @@ void SFCollaborators::refresh()
     m_banner->setVisible(m_err.has_value());
     m_banner->setText(m_err.value_or(QString()));
     m_loadingRow->setVisible(m_loading);
-    if (m_rows)
-        m_rows->setVisible(!m_loading);
+    // A reload keeps the rows in place (the keyboard's row and the scroll
+    // with them) under the loading line.
+    const bool none = m_collabs.isEmpty() && m_invites.isEmpty();
+    m_rows->setVisible(!none);
+    m_empty->setVisible(!m_loading && none);
     m_invite->setEnabled(!m_busy && !Text::trimSpaceTab(m_username->text()).isEmpty());
 }

@@ -11,7 +11,7 @@
 class PGBanner;
 class PGButton;
 class PGSelect;
-class QVBoxLayout;
+class SFCollaboratorRows;
 class SFInput;
 
 // Who may work on the service's GitHub repository: collaborators and pending
@@ -40,6 +40,7 @@ public:
     void setPermission(const QString& perm);
     SFInput* usernameField() const { return m_username; }
     PGButton* inviteButton() const { return m_invite; }
+    SFCollaboratorRows* rows() const { return m_rows; }
 
 signals:
     void changed();
@@ -60,8 +61,8 @@ private:
 
     PGBanner* m_banner;
     QWidget* m_loadingRow;
-    QWidget* m_rows = nullptr;
-    QVBoxLayout* m_rowsSlot;
+    SFCollaboratorRows* m_rows;
+    QWidget* m_empty;
     SFInput* m_username;
     PGSelect* m_permPicker;
     PGButton* m_invite;

@@ -66,7 +66,7 @@ void SFPrivateNetCard::load()
     if (m_loadStarted)
         return;
     m_loadStarted = true;
-    m_api.get<std::optional<SFNetworkList>>(WorkspacePaths::list(), this,
+    m_api.getAside<std::optional<SFNetworkList>>(WorkspacePaths::list(), this,
                                              [this](const Result<std::optional<SFNetworkList>>& r) {
                                                  if (r.isCancelled())
                                                      return;

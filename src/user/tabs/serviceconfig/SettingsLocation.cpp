@@ -57,17 +57,40 @@ public:
     static constexpr int Target = 26;
     static constexpr int Gap = 6;
 
-    MigrationTargets(QList<Line> lines, bool enabled, std::function<void(const SFLocation&)> onPick)
-        : m_lines(std::move(lines)), m_enabled(enabled), m_onPick(std::move(onPick))
+    explicit MigrationTargets(std::function<void(const SFLocation&)> onPick) : m_onPick(std::move(onPick))
     {
         setObjectName(QStringLiteral("migrationOptions"));
         ShownText::setAccessibleName(this, QStringLiteral("Migration targets"));
         setMaxVisibleHeight(420);
+    }
+
+    // Shows `lines`; the current target (known by its id, else its name)
+    // and the rows in view stay over a change of the lines.
+    void setLines(QList<Line> lines, bool enabled)
+    {
+        const int current = currentRow();
+        const std::optional<SFLocation> was =
+            current >= 0 && current < m_lines.size() ? m_lines.at(current).target : std::nullopt;
+        const int part = currentPart();
+        m_lines = std::move(lines);
+        m_enabled = enabled;
         bool busy = false;
         for (const Line& l : std::as_const(m_lines))
             busy = busy || l.busy;
         setSpinning(busy);
         reset();
+        if (was) {
+            for (int i = 0; i < m_lines.size(); ++i) {
+                const std::optional<SFLocation>& t = m_lines.at(i).target;
+                if (t && (was->id ? t->id == was->id : t->name == was->name)) {
+                    if (i != currentRow())
+                        setCurrent(i, part);
+                    break;
+                }
+            }
+        }
+        partsChanged();
+        viewport()->update();
     }
 
 protected:
@@ -127,13 +150,9 @@ protected:
 
 private:
     QList<Line> m_lines;
-    bool m_enabled;
+    bool m_enabled = true;
     std::function<void(const SFLocation&)> m_onPick;
 };
-
-namespace {
-
-} // namespace
 
 SettingsLocation::SettingsLocation(SettingsModel* model, QWidget* parent) : Card(std::nullopt, 14, parent), m(model)
 {
@@ -166,15 +185,15 @@ void SettingsLocation::refresh()
     // Rebuild the list and the notes only when what they show has changed.
     QString key = QString::number(f.showMig) + QLatin1Char('|') + f.migrating.value_or(QStringLiteral("\x01"))
         + QLatin1Char('|') + f.nodeId.value_or(QStringLiteral("\x01"));
-    for (const SFLocation& l : f.locations)
-        key += QLatin1Char('|') + l.id.value_or(QStringLiteral("\x01")) + QLatin1Char(':') + l.name + QLatin1Char(':')
-            + l.kind.value_or(QString());
     if (f.migNotes)
         key += QStringLiteral("|notes:") + QString::number(f.migNotes->ok) + f.migNotes->lines.join(QLatin1Char('\n'));
-    if (key == m_migKey)
+    // The targets compare as a list: one the model has not replaced is the
+    // same list (shared), whatever its length, at no cost.
+    if (key == m_migKey && f.locations == m_migLocations)
         return;
     m_migKey = key;
-    if (m_migList) {
+    m_migLocations = f.locations;
+    if (m_migList && !f.showMig) {
         m_migList->hide();
         m_migList->deleteLater();
         m_migList = nullptr;
@@ -202,8 +221,11 @@ void SettingsLocation::refresh()
             lines << MigrationTargets::Line{std::nullopt, QStringLiteral("Loading…")};
         else if (regions.isEmpty() && own.isEmpty())
             lines << MigrationTargets::Line{std::nullopt, QStringLiteral("No other server is online.")};
-        m_migList = new MigrationTargets(lines, !f.migrating, [this](const SFLocation& loc) { m->migrate(loc); });
-        body()->insertWidget(at, m_migList);
+        if (!m_migList) {
+            m_migList = new MigrationTargets([this](const SFLocation& loc) { m->migrate(loc); });
+            body()->insertWidget(at, m_migList);
+        }
+        m_migList->setLines(std::move(lines), !f.migrating);
     }
     if (f.migNotes) {
         m_migNotes = new NotesBox(f.migNotes->ok);
@@ -229,3 +251,5 @@ void SettingsLocation::refresh()
         body()->insertWidget(body()->indexOf(m_migBanner), m_migNotes);
     }
 }
+
+QWidget* SettingsLocation::migrationList() const { return m_migList; }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "core/records/serviceconfig/SFSettingsRecords.h"
 #include "kit/frames/Card.h"
 
 class PGBanner;
 class Label;
+class MigrationTargets;
 class SettingsModel;
 
 // The Location card of the Settings tab: where the service runs, the targets
@@ -15,13 +17,14 @@ public:
     explicit SettingsLocation(SettingsModel* model, QWidget* parent = nullptr);
 
     void refresh();
-    QWidget* migrationList() const { return m_migList; }
+    QWidget* migrationList() const;
 
 private:
     SettingsModel* m;
     Label* m_region;
     PGBanner* m_migBanner;
-    QWidget* m_migList = nullptr;
+    MigrationTargets* m_migList = nullptr;
     QWidget* m_migNotes = nullptr;
     QString m_migKey;
+    QList<SFLocation> m_migLocations;
 };

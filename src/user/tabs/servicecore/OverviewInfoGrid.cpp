@@ -10,6 +10,7 @@
 #include "user/tabs/servicecore/SCFlow.h"
 #include "kit/frames/PGHeading.h"
 #include "user/tabs/servicecore/SCLine.h"
+#include "user/tabs/servicecore/OverviewVolumeRows.h"
 #include "kit/controls/PGMiniButton.h"
 #include "core/servicecore/SCOverviewModel.h"
 #include "kit/controls/PGPlainButton.h"
@@ -138,6 +139,9 @@ QWidget* OverviewInfoGrid::storageCell(const TabContext& ctx, const std::functio
     col->addWidget(m_volCount);
     col->addWidget(m_used);
     c->addWidget(lines);
+    m_volRows = new OverviewVolumeRows(c);
+    m_volRows->hide();
+    c->addWidget(m_volRows);
     if (SC::has(ctx, DrawerTab::volumes)) {
         m_storageButtons = new QWidget(c);
         auto* flow = new SCFlow(6, 6, m_storageButtons);
@@ -215,6 +219,9 @@ void OverviewInfoGrid::show(const SCOverviewModel& m)
     m_allocated->setValue(m.allocatedText());
     m_volCount->setValue(QString::number(m.volumes.size()));
     m_used->setValue(m.usedText());
+    m_volRows->setUsage(&m.volUsage);
+    m_volRows->setVolumes(m.volumes);
+    m_volRows->setVisible(!m.volumes.isEmpty());
     m_accrued->setText(SC::money(m.usage ? m.usage->totalCost : std::nullopt, 6));
     m_projected->setText(SC::money(m.projected(), 2));
     auto cost = [&](const std::optional<SCCost>& c) { return SC::money(c ? c->cost : std::nullopt, 6); };

@@ -12,6 +12,7 @@ class QWidget;
 class SCLine;
 class PGMiniButton;
 class PGPlainButton;
+class OverviewVolumeRows;
 struct SCOverviewModel;
 
 // The Overview's information grid: PR Previews, Environment & Config,
@@ -33,6 +34,8 @@ public:
     SCLine* allocatedLine() const { return m_allocated; }
     SCLine* volumesLine() const { return m_volCount; }
     SCLine* usedLine() const { return m_used; }
+    // The volumes, each with the space it uses (hidden when there are none).
+    OverviewVolumeRows* volumeRows() const { return m_volRows; }
     QWidget* storageButtons() const { return m_storageButtons; }
     QWidget* envButtons() const { return m_envButtons; }
     QString accruedText() const;
@@ -57,6 +60,7 @@ private:
     SCLine* m_allocated = nullptr;
     SCLine* m_volCount = nullptr;
     SCLine* m_used = nullptr;
+    OverviewVolumeRows* m_volRows = nullptr;
     QWidget* m_envButtons = nullptr;
     QWidget* m_storageButtons = nullptr;
     Label* m_accrued = nullptr;

@@ -17,6 +17,7 @@
 #include "user/tabs/servicecore/OverviewInfoGrid.h"
 #include "user/tabs/servicecore/OverviewNetworkCard.h"
 #include "user/tabs/servicecore/OverviewRuntimeCard.h"
+#include "user/tabs/servicecore/OverviewVolumeRows.h"
 #include "user/tabs/servicecore/SC.h"
 #include "user/tabs/servicecore/SCNoFunds.h"
 #include "user/tabs/servicecore/SCSpinner.h"
@@ -56,12 +57,15 @@ ServiceOverviewTab::ServiceOverviewTab(const TabContext& context, Session* sessi
     m_content->hide();
 
     // No volumes yet: a present zero from the first moment.
-    loadVolumeUsage();
+    m.sumVolumeUsage();
+    m_volKey = m.volumeKey();
+    connect(m_grid->volumeRows(), &OverviewVolumeRows::inViewChanged, this, &ServiceOverviewTab::askVolumeUsage);
     loadService([this] {
         m_poller->start([this](const Poller::Done& done) {
             load([this, done] {
                 m.loaded = true;
                 redraw();
+                askVolumeUsage();
                 done();
             });
         });
@@ -91,8 +95,13 @@ void ServiceOverviewTab::load(std::function<void()> done)
     // Six sources together; all six are assigned at once when the last is in.
     auto join = Join::make([this, done] {
         ++m_passes;
-        if (m.volumeKey() != m_volKey)
-            loadVolumeUsage();
+        // Another list of volumes: the usage known of the volumes still
+        // listed stays (each volume is measured once); the new ones in view
+        // are asked once the list shows them.
+        if (const QString key = m.volumeKey(); key != m_volKey) {
+            m_volKey = key;
+            m.sumVolumeUsage();
+        }
         done();
     });
     // The probes, the samples, the volumes and the deployments are lists
@@ -133,45 +142,43 @@ void ServiceOverviewTab::refreshOnce()
     load([this] { redraw(); });
 }
 
-void ServiceOverviewTab::loadVolumeUsage()
+void ServiceOverviewTab::askVolumeUsage()
 {
-    m_volKey = m.volumeKey();
-    m_volScope->reset(); // the running pass, if any, ends here
-    const QList<SCVolume> active = m.activeVolumes();
-    if (active.isEmpty()) {
-        m.volUsedGB = 0.0;
-        redraw();
+    // Only the volumes in view are asked, as they come into view: a
+    // service with thousands of volumes costs a screenful of requests, and
+    // those scrolled away before their turn are dropped from the queue.
+    m_volQueue.clear();
+    if (!m.loaded)
         return;
+    const OverviewVolumeRows* rows = m_grid->volumeRows();
+    const auto [first, last] = rows->volumesInView();
+    for (int i = first; i <= last; ++i) {
+        const SCVolume& v = rows->volumes().at(i);
+        if (v.status == QLatin1String("active") && !m.volUsage.contains(v.id) && !m_volAsked.contains(v.id))
+            m_volQueue.append(v.id);
     }
-    auto pass = std::make_shared<VolumePass>();
-    pass->ids.reserve(active.size());
-    for (const SCVolume& v : active)
-        pass->ids.append(v.id);
-    sendVolumeUsage(pass, m_volScope->owner());
+    sendVolumeUsage();
 }
 
-// One request per active volume, VolumeUsageAtOnce of them in flight: a
-// service with thousands of volumes asks for each one's usage without
-// holding thousands of requests open at once. Each answer adds to the sum
-// as it comes; the last sets it.
-void ServiceOverviewTab::sendVolumeUsage(const std::shared_ptr<VolumePass>& pass, QObject* round)
+// VolumeUsageAtOnce requests in flight at most; each answer is kept by the
+// volume's id (a failure counts 0 and is not asked again) and adds to the sum.
+void ServiceOverviewTab::sendVolumeUsage()
 {
-    while (pass->open < VolumeUsageAtOnce && pass->next < pass->ids.size()) {
-        const QString id = pass->ids.at(pass->next++);
-        ++pass->open;
+    QObject* round = m_volScope->owner();
+    while (m_volOpen < VolumeUsageAtOnce && !m_volQueue.isEmpty()) {
+        const QString id = m_volQueue.takeFirst();
+        m_volAsked.insert(id);
+        ++m_volOpen;
         // A volume id that is empty, "." or ".." is refused by the client
         // (nothing is sent) and counts as 0 like any failure.
         const ApiPath path = StoragePaths::usage(StoragePaths::volume(ctx.ref.path(), id));
-        session()->api().get<SCVolumeUsage>(path, round, [this, pass, round](const Result<SCVolumeUsage>& r) {
-            --pass->open;
-            if (r.ok())
-                pass->total += r.value().usedGB.value_or(0);
-            if (pass->next == pass->ids.size() && pass->open == 0) {
-                m.volUsedGB = pass->total;
-                redraw();
-                return;
-            }
-            sendVolumeUsage(pass, round);
+        session()->api().get<SCVolumeUsage>(path, round, [this, id](const Result<SCVolumeUsage>& r) {
+            --m_volOpen;
+            m_volAsked.remove(id);
+            m.volUsage.insert(id, r.ok() ? r.value().usedGB.value_or(0) : 0.0);
+            m.sumVolumeUsage();
+            redraw();
+            sendVolumeUsage();
         });
     }
 }

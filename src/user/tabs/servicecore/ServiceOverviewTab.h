@@ -6,6 +6,9 @@
 
 #include <QPointer>
 
+#include <QSet>
+#include <QStringList>
+
 #include <functional>
 #include <memory>
 
@@ -24,7 +27,8 @@ class TabScroll;
 
 // The "Overview" tab of a service's drawer: the service record once, then
 // six live sources every 15 s counted from the end of a pass, the used space
-// of the active volumes (again only when the volume ids change), and deploy
+// of the active volumes in view of the storage cell's list (each measured
+// once, as it comes into view), and deploy
 // and restart behind a confirmation.
 class ServiceOverviewTab : public TabView {
     Q_OBJECT
@@ -46,6 +50,8 @@ public:
     Poller* poller() const { return m_poller; }
     // How many passes over the six sources have been applied.
     int passesApplied() const { return m_passes; }
+    // Volume usage still to come for the volumes in view (asked or waiting).
+    bool volumeUsagePending() const { return m_volOpen > 0 || !m_volQueue.isEmpty(); }
 
     SCSpinner* spinner() const { return m_spinner; }
     QWidget* content() const { return m_content; }
@@ -65,14 +71,9 @@ protected:
 private:
     void loadService(std::function<void()> then);
     void load(std::function<void()> done);
-    void loadVolumeUsage();
-    struct VolumePass {
-        QStringList ids; // the active volumes, in order
-        qsizetype next = 0;
-        int open = 0;
-        double total = 0;
-    };
-    void sendVolumeUsage(const std::shared_ptr<VolumePass>& pass, QObject* round);
+    // Asks the usage of the active volumes in view that is not known yet.
+    void askVolumeUsage();
+    void sendVolumeUsage();
     void run(Action action);
     void redraw();
     void openTab(DrawerTab tab);
@@ -81,6 +82,11 @@ private:
     Poller* m_poller;
     RequestScope* m_volScope;
     QString m_volKey;
+    // The volumes in view still to ask, in order (replaced as the view
+    // moves: volumes scrolled away are not asked), and those asked.
+    QStringList m_volQueue;
+    QSet<QString> m_volAsked;
+    int m_volOpen = 0;
     int m_passes = 0;
 
     TabScroll* m_scroll;
