@@ -1,0 +1,391 @@
+#include "user/tabs/storage/StorageVolumeList.h"
+
+#include "core/storage/StorageModel.h"
+#include "kit/ShownText.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int Spacing = 12;
+// The width cards are measured at before the list has one of its own.
+constexpr int FallbackWidth = 600;
+const char* const RowProperty = "storageVolumeRow";
+
+// The controls of a card the keyboard reaches, in their focus order.
+QList<QWidget*> focusables(QWidget* card)
+{
+    QList<QWidget*> out;
+    for (QWidget* w = card->nextInFocusChain(); w && w != card; w = w->nextInFocusChain()) {
+        if (!card->isAncestorOf(w))
+            break;
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && !w->isHidden())
+            out.append(w);
+    }
+    return out;
+}
+
+} // namespace
+
+StorageVolumeList::StorageVolumeList(StorageModel* model, StorageVolumeCard::Actions actions, QWidget* parent)
+    : QAbstractScrollArea(parent), m(model), m_actions(std::move(actions))
+{
+    setObjectName(QStringLiteral("volumeList"));
+    ShownText::setAccessibleName(this, QStringLiteral("Volumes"));
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::StrongFocus);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    viewport()->setAutoFillBackground(false);
+    verticalScrollBar()->setSingleStep(40);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusChanged(now); });
+}
+
+QList<StorageVolumeCard*> StorageVolumeList::cards() const
+{
+    QList<int> rows = m_cards.keys();
+    std::sort(rows.begin(), rows.end());
+    QList<StorageVolumeCard*> out;
+    for (int r : rows)
+        if (StorageVolumeCard* c = m_cards.value(r))
+            out.append(c);
+    return out;
+}
+
+StorageVolumeCard* StorageVolumeList::cardAt(int row) const { return m_cards.value(row); }
+
+QString StorageVolumeList::shapeOf(int row) const
+{
+    const SFVolume& v = m->volumes().at(row);
+    QString key;
+    key += v.isActive() ? QLatin1Char('a') : QLatin1Char('-');
+    if (v.accessOn()) {
+        key += QLatin1Char('s');
+        key += m->passwords().contains(v.id) ? QLatin1Char('p') : QLatin1Char('-');
+        key += StorageModel::accessCommand(v.access) ? QLatin1Char('c') : QLatin1Char('-');
+    }
+    if (v.isActive()) {
+        key += m->usage().contains(v.id) ? QLatin1Char('u') : QLatin1Char('-');
+        const auto it = m->snaps().constFind(v.id);
+        const qsizetype n = it == m->snaps().constEnd() ? 0 : it->size();
+        const bool all = m->isExpanded(v.id) || n <= StorageModel::snapshotsShown;
+        key += QString::number(all ? n : StorageModel::snapshotsShown);
+        key += n > StorageModel::snapshotsShown ? QLatin1Char('m') : QLatin1Char('-');
+    }
+    return key;
+}
+
+int StorageVolumeList::heightOf(int row, int width)
+{
+    const QString key = shapeOf(row);
+    const auto it = m_heights.constFind(key);
+    if (it != m_heights.constEnd())
+        return *it;
+    // One card of the shape, measured and let go.
+    StorageVolumeCard card(m, m->volumes().at(row), m_actions);
+    const int h = card.hasHeightForWidth() ? card.heightForWidth(width) : card.sizeHint().height();
+    m_heights.insert(key, std::max(h, 1));
+    return std::max(h, 1);
+}
+
+void StorageVolumeList::layOut()
+{
+    const int width = viewport()->width() > 0 ? viewport()->width() : FallbackWidth;
+    if (width != m_heightsWidth) {
+        m_heights.clear();
+        m_heightsWidth = width;
+    }
+    const qsizetype n = m->isLoaded() ? m->volumes().size() : 0;
+    QList<int> tops;
+    tops.reserve(n + 1);
+    int y = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        tops.append(y);
+        y += heightOf(int(i), width) + (i + 1 < n ? Spacing : 0);
+    }
+    tops.append(y);
+    m_ids.clear();
+    m_ids.reserve(n);
+    for (qsizetype i = 0; i < n; ++i)
+        m_ids.append(m->volumes().at(i).id);
+    const bool grew = tops.last() != m_tops.last();
+    m_tops = std::move(tops);
+    updateRange();
+    if (grew)
+        updateGeometry();
+}
+
+void StorageVolumeList::updateRange()
+{
+    const int view = viewport()->height();
+    m_settingScroll = true;
+    verticalScrollBar()->setRange(0, std::max(0, contentHeight() - view));
+    verticalScrollBar()->setPageStep(std::max(1, view));
+    m_settingScroll = false;
+}
+
+int StorageVolumeList::rowAtY(int y) const
+{
+    // The last volume whose top is at or above y.
+    const auto it = std::upper_bound(m_tops.cbegin(), m_tops.cend() - 1, y);
+    return std::clamp(int(it - m_tops.cbegin()) - 1, 0, std::max(0, count() - 1));
+}
+
+std::pair<int, int> StorageVolumeList::rowsInView() const
+{
+    if (count() == 0)
+        return {0, -1};
+    // Before the list is laid out, the height it asks for stands for its own.
+    const int view = viewport()->height() > 0 ? viewport()->height() : std::min(contentHeight(), m_maxVisible);
+    const int top = verticalScrollBar()->value();
+    return {rowAtY(top), rowAtY(top + std::max(0, view - 1))};
+}
+
+QRect StorageVolumeList::rowRect(int row) const
+{
+    if (row < 0 || row >= count())
+        return {};
+    const int top = m_tops.at(row) - verticalScrollBar()->value();
+    const int bottom = m_tops.at(row + 1) - (row + 1 < count() ? Spacing : 0);
+    return QRect(0, top, viewport()->width(), bottom - m_tops.at(row));
+}
+
+void StorageVolumeList::place()
+{
+    const auto [first, last] = rowsInView();
+    // Cards gone out of view go; they may be the sender of what runs now.
+    for (auto it = m_cards.begin(); it != m_cards.end();) {
+        if (it.key() < first || it.key() > last || !*it) {
+            if (QWidget* w = it->data()) {
+                // The keyboard stays in the list when its card scrolls away.
+                if (QWidget* f = QApplication::focusWidget(); f && w->isAncestorOf(f))
+                    setFocus(Qt::OtherFocusReason);
+                w->hide();
+                w->deleteLater();
+            }
+            it = m_cards.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    const int width = viewport()->width() > 0 ? viewport()->width() : FallbackWidth;
+    for (int row = first; row <= last; ++row) {
+        const SFVolume& v = m->volumes().at(row);
+        m->detailsFor(v);
+        StorageVolumeCard* card = m_cards.value(row);
+        if (!card) {
+            card = new StorageVolumeCard(m, v, m_actions, viewport());
+            card->setProperty(RowProperty, row);
+            m_cards.insert(row, card);
+        }
+        const QRect r = rowRect(row);
+        card->setGeometry(0, r.top(), width, r.height());
+        card->show();
+    }
+}
+
+void StorageVolumeList::refresh()
+{
+    // What the keyboard was on, to find again in the new cards.
+    QString currentId;
+    if (m_current >= 0)
+        currentId = m_ids.value(m_current);
+    int focusIndex = -1;
+    if (QWidget* f = QApplication::focusWidget()) {
+        if (StorageVolumeCard* c = m_cards.value(m_current); c && c->isAncestorOf(f))
+            focusIndex = int(focusables(c).indexOf(f));
+    }
+    // The volume at the top of the view and how far into it the view starts.
+    QString anchorId;
+    int anchorOffset = 0;
+    const int scroll = verticalScrollBar()->value();
+    if (count() > 0) {
+        const int top = rowAtY(scroll);
+        anchorId = m_ids.value(top);
+        anchorOffset = scroll - m_tops.at(top);
+    }
+
+    const auto [firstBefore, lastBefore] = rowsInView();
+    const bool currentInView = m_current >= firstBefore && m_current <= lastBefore;
+    for (auto it = m_cards.begin(); it != m_cards.end(); ++it) {
+        if (QWidget* w = it->data()) {
+            w->hide();
+            w->deleteLater();
+        }
+    }
+    m_cards.clear();
+    m_heights.clear();
+
+    QHash<QString, int> rowOf;
+    const QList<SFVolume>& vs = m->volumes();
+    if (!currentId.isEmpty() || !anchorId.isEmpty()) {
+        for (int i = 0; i < vs.size(); ++i)
+            if (vs.at(i).id == currentId || vs.at(i).id == anchorId)
+                rowOf.insert(vs.at(i).id, i);
+    }
+    layOut();
+    const int oldCurrent = m_current;
+    m_current = currentId.isEmpty() ? (count() > 0 && m_current >= 0 ? std::min(m_current, count() - 1) : -1)
+                                    : rowOf.value(currentId, count() > 0 ? std::min(m_current, count() - 1) : -1);
+    if (count() == 0)
+        m_current = -1;
+    if (!anchorId.isEmpty() && rowOf.contains(anchorId)) {
+        m_settingScroll = true;
+        verticalScrollBar()->setValue(m_tops.at(rowOf.value(anchorId)) + anchorOffset);
+        m_settingScroll = false;
+    }
+    // The current volume stays in view when it was (its card or those above
+    // it may have grown).
+    if (currentInView && m_current >= 0)
+        scrollToRow(m_current);
+    place();
+    if (focusIndex >= 0) {
+        if (StorageVolumeCard* c = m_cards.value(m_current)) {
+            const QList<QWidget*> f = focusables(c);
+            if (!f.isEmpty())
+                f.at(std::min(focusIndex, int(f.size()) - 1))->setFocus(Qt::OtherFocusReason);
+        } else {
+            setFocus(Qt::OtherFocusReason);
+        }
+    }
+    if (m_current != oldCurrent)
+        emit currentRowChanged(m_current);
+}
+
+void StorageVolumeList::scrollToRow(int row)
+{
+    if (row < 0 || row >= count())
+        return;
+    const int view = viewport()->height() > 0 ? viewport()->height() : std::min(contentHeight(), m_maxVisible);
+    const int top = m_tops.at(row);
+    const int bottom = m_tops.at(row + 1) - (row + 1 < count() ? Spacing : 0);
+    QScrollBar* bar = verticalScrollBar();
+    int value = bar->value();
+    if (top < value || bottom - top > view)
+        value = top;
+    else if (bottom > value + view)
+        value = bottom - view;
+    bar->setValue(value); // places the cards (scrollContentsBy)
+    place();
+}
+
+void StorageVolumeList::setCurrentRow(int row)
+{
+    if (count() == 0)
+        return;
+    row = std::clamp(row, 0, count() - 1);
+    scrollToRow(row);
+    const bool moved = row != m_current;
+    m_current = row;
+    if (StorageVolumeCard* c = m_cards.value(row)) {
+        const QList<QWidget*> f = focusables(c);
+        if (!f.isEmpty())
+            f.first()->setFocus(Qt::OtherFocusReason);
+        else
+            setFocus(Qt::OtherFocusReason);
+    }
+    if (moved)
+        emit currentRowChanged(m_current);
+}
+
+void StorageVolumeList::setMaxVisibleHeight(int px)
+{
+    m_maxVisible = px;
+    updateGeometry();
+}
+
+QSize StorageVolumeList::sizeHint() const
+{
+    const int h = m_maxVisible > 0 ? std::min(contentHeight(), m_maxVisible) : contentHeight();
+    return QSize(FallbackWidth, h + 2 * frameWidth());
+}
+
+QSize StorageVolumeList::minimumSizeHint() const { return QSize(0, sizeHint().height()); }
+
+void StorageVolumeList::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    if (viewport()->width() != m_heightsWidth)
+        layOut();
+    else
+        updateRange();
+    place();
+}
+
+void StorageVolumeList::scrollContentsBy(int, int)
+{
+    if (!m_settingScroll)
+        place();
+}
+
+void StorageVolumeList::keyPressEvent(QKeyEvent* event)
+{
+    if (count() == 0) {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    const auto [first, last] = rowsInView();
+    const int at = m_current >= 0 ? m_current : first;
+    const int inView = std::max(1, last - first);
+    switch (event->key()) {
+    case Qt::Key_Home:
+        setCurrentRow(0);
+        break;
+    case Qt::Key_End:
+        setCurrentRow(count() - 1);
+        break;
+    case Qt::Key_PageUp:
+        setCurrentRow(at - inView);
+        break;
+    case Qt::Key_PageDown:
+        setCurrentRow(at + inView);
+        break;
+    case Qt::Key_Up:
+        setCurrentRow(m_current < 0 ? first : at - 1);
+        break;
+    case Qt::Key_Down:
+        setCurrentRow(m_current < 0 ? first : at + 1);
+        break;
+    default:
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void StorageVolumeList::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    if (m_current < 0 && count() > 0) {
+        m_current = rowsInView().first;
+        emit currentRowChanged(m_current);
+    }
+}
+
+void StorageVolumeList::focusChanged(QWidget* now)
+{
+    if (!now || !viewport()->isAncestorOf(now))
+        return;
+    for (QWidget* w = now; w && w != viewport(); w = w->parentWidget()) {
+        const QVariant row = w->property(RowProperty);
+        if (!row.isValid())
+            continue;
+        auto* card = qobject_cast<StorageVolumeCard*>(w);
+        if (!card || m_cards.value(row.toInt()) != card)
+            return;
+        if (row.toInt() != m_current) {
+            m_current = row.toInt();
+            emit currentRowChanged(m_current);
+        }
+        // Tab onto a card partly out of view brings it in.
+        const QRect r = rowRect(m_current);
+        if (r.top() < 0 || r.bottom() > viewport()->height())
+            scrollToRow(m_current);
+        return;
+    }
+}
