@@ -208,7 +208,7 @@ void StorageModel::load(std::function<void()> then)
 {
     QPointer<StorageModel> self(this);
     const ApiPath path = StoragePaths::volumes(m_ctx.ref.path());
-    api().get<SFVolumeList>(path, this, [self, then](const Result<SFVolumeList>& r) {
+    api().getAside<SFVolumeList>(path, this, [self, then](const Result<SFVolumeList>& r) {
         if (r.isCancelled())
             return;
         if (r.ok()) {

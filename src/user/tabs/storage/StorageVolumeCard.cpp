@@ -95,6 +95,7 @@ StorageVolumeCard::StorageVolumeCard(StorageModel* model, const SFVolume& v, Act
     auto* rm = new PGButton(QStringLiteral("Remount"), PGButton::Kind::Ghost, [this] { m->remount(); });
     rm->setSymbol(QStringLiteral("arrow.clockwise"));
     rm->setEnabled(!m->isRemounting());
+    rm->setObjectName(QStringLiteral("remount"));
     head->addWidget(rm, 0, Qt::AlignTop);
     if (v.accessOn()) {
         auto* off = new PGButton(QStringLiteral("Disable"), PGButton::Kind::Danger,

@@ -1,6 +1,7 @@
 #include "user/tabs/storage/StorageVolumeList.h"
 
 #include "core/storage/StorageModel.h"
+#include "kit/HeldItems.h"
 #include "kit/ShownText.h"
 
 #include <QApplication>
@@ -8,6 +9,34 @@
 #include <QScrollBar>
 
 #include <algorithm>
+
+// One row per volume as the list last laid them out, named by the volume.
+class StorageVolumeRows : public QAbstractListModel {
+public:
+    StorageVolumeRows(StorageModel* model, QObject* parent) : QAbstractListModel(parent), m(model) {}
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_ids.size()); }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= m_ids.size() || index.row() >= m->volumes().size())
+            return {};
+        if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+            return m->volumes().at(index.row()).name;
+        return {};
+    }
+    void setIds(const QStringList& ids)
+    {
+        if (ids == m_ids)
+            return;
+        beginResetModel();
+        m_ids = ids;
+        endResetModel();
+    }
+
+private:
+    StorageModel* m;
+    QStringList m_ids;
+};
 
 namespace {
 
@@ -32,8 +61,11 @@ QList<QWidget*> focusables(QWidget* card)
 } // namespace
 
 StorageVolumeList::StorageVolumeList(StorageModel* model, StorageVolumeCard::Actions actions, QWidget* parent)
-    : QAbstractScrollArea(parent), m(model), m_actions(std::move(actions))
+    : QAbstractItemView(parent), m(model), m_rows(new StorageVolumeRows(model, this)), m_actions(std::move(actions))
 {
+    HeldItems::show(this, m_rows);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
     setObjectName(QStringLiteral("volumeList"));
     ShownText::setAccessibleName(this, QStringLiteral("Volumes"));
     setFrameShape(QFrame::NoFrame);
@@ -113,6 +145,7 @@ void StorageVolumeList::layOut()
     m_ids.reserve(n);
     for (qsizetype i = 0; i < n; ++i)
         m_ids.append(m->volumes().at(i).id);
+    m_rows->setIds(m_ids);
     const bool grew = tops.last() != m_tops.last();
     m_tops = std::move(tops);
     updateRange();
@@ -168,6 +201,7 @@ void StorageVolumeList::place()
                 w->hide();
                 w->deleteLater();
             }
+            m_states.remove(it.key());
             it = m_cards.erase(it);
         } else {
             ++it;
@@ -179,14 +213,56 @@ void StorageVolumeList::place()
         m->detailsFor(v);
         StorageVolumeCard* card = m_cards.value(row);
         if (!card) {
-            card = new StorageVolumeCard(m, v, m_actions, viewport());
+            CardState state = stateOf(row);
+            const auto spare = m_spare.constFind(v.id);
+            if (spare != m_spare.constEnd() && spare->first && spare->second == state) {
+                card = spare->first;
+                m_spare.erase(spare);
+                // Remounting is every card's at once: its button follows
+                // without building the card again.
+                if (auto* rm = card->findChild<QWidget*>(QStringLiteral("remount")))
+                    rm->setEnabled(!m->isRemounting());
+            } else {
+                card = new StorageVolumeCard(m, v, m_actions, viewport());
+            }
             card->setProperty(RowProperty, row);
             m_cards.insert(row, card);
+            m_states.insert(row, std::move(state));
         }
         const QRect r = rowRect(row);
         card->setGeometry(0, r.top(), width, r.height());
         card->show();
     }
+}
+
+StorageVolumeList::CardState StorageVolumeList::stateOf(int row) const
+{
+    const SFVolume& v = m->volumes().at(row);
+    CardState st;
+    st.volume = v;
+    if (const auto u = m->usage().constFind(v.id); u != m->usage().constEnd())
+        st.usage = *u;
+    st.snaps = m->snaps().value(v.id);
+    st.busy = m->busyId() && *m->busyId() == v.id;
+    st.snapBusy = m->snapBusy() && *m->snapBusy() == v.id;
+    st.expanded = m->isExpanded(v.id);
+    st.revealed = m->isRevealed(v.id);
+    if (const auto p = m->passwords().constFind(v.id); p != m->passwords().constEnd())
+        st.password = *p;
+    return st;
+}
+
+void StorageVolumeList::dropSpares()
+{
+    for (auto it = m_spare.begin(); it != m_spare.end(); ++it) {
+        if (QWidget* w = it->first.data()) {
+            if (QWidget* f = QApplication::focusWidget(); f && w->isAncestorOf(f))
+                setFocus(Qt::OtherFocusReason);
+            w->hide();
+            w->deleteLater();
+        }
+    }
+    m_spare.clear();
 }
 
 void StorageVolumeList::refresh()
@@ -212,13 +288,12 @@ void StorageVolumeList::refresh()
 
     const auto [firstBefore, lastBefore] = rowsInView();
     const bool currentInView = m_current >= firstBefore && m_current <= lastBefore;
-    for (auto it = m_cards.begin(); it != m_cards.end(); ++it) {
-        if (QWidget* w = it->data()) {
-            w->hide();
-            w->deleteLater();
-        }
-    }
+    dropSpares();
+    for (auto it = m_cards.begin(); it != m_cards.end(); ++it)
+        if (*it)
+            m_spare.insert(m_ids.value(it.key()), {*it, m_states.value(it.key())});
     m_cards.clear();
+    m_states.clear();
     m_heights.clear();
 
     QHash<QString, int> rowOf;
@@ -244,6 +319,7 @@ void StorageVolumeList::refresh()
     if (currentInView && m_current >= 0)
         scrollToRow(m_current);
     place();
+    dropSpares();
     if (focusIndex >= 0) {
         if (StorageVolumeCard* c = m_cards.value(m_current)) {
             const QList<QWidget*> f = focusables(c);
@@ -255,6 +331,49 @@ void StorageVolumeList::refresh()
     }
     if (m_current != oldCurrent)
         emit currentRowChanged(m_current);
+}
+
+QRect StorageVolumeList::visualRect(const QModelIndex& index) const
+{
+    return index.isValid() && index.model() == model() ? rowRect(index.row()) : QRect();
+}
+
+void StorageVolumeList::scrollTo(const QModelIndex& index, ScrollHint)
+{
+    if (index.isValid() && index.model() == model())
+        scrollToRow(index.row());
+}
+
+QModelIndex StorageVolumeList::indexAt(const QPoint& point) const
+{
+    if (count() == 0 || point.y() < 0 || point.y() >= contentHeight() - verticalScrollBar()->value())
+        return {};
+    const int row = rowAtY(point.y() + verticalScrollBar()->value());
+    return rowRect(row).contains(QPoint(0, point.y())) ? model()->index(row, 0) : QModelIndex();
+}
+
+int StorageVolumeList::verticalOffset() const { return verticalScrollBar()->value(); }
+
+QModelIndex StorageVolumeList::moveCursor(CursorAction action, Qt::KeyboardModifiers)
+{
+    if (count() == 0)
+        return {};
+    const auto [first, last] = rowsInView();
+    const int at = m_current >= 0 ? m_current : first;
+    const int inView = std::max(1, last - first);
+    int row = at;
+    switch (action) {
+    case MoveHome: row = 0; break;
+    case MoveEnd: row = count() - 1; break;
+    case MovePageUp: row = at - inView; break;
+    case MovePageDown: row = at + inView; break;
+    case MoveUp:
+    case MovePrevious: row = at - 1; break;
+    case MoveDown:
+    case MoveNext: row = at + 1; break;
+    default: break;
+    }
+    return model()->index(std::clamp(row, 0, count() - 1), 0);
 }
 
 void StorageVolumeList::scrollToRow(int row)
@@ -309,7 +428,7 @@ QSize StorageVolumeList::minimumSizeHint() const { return QSize(0, sizeHint().he
 
 void StorageVolumeList::resizeEvent(QResizeEvent* event)
 {
-    QAbstractScrollArea::resizeEvent(event);
+    QAbstractItemView::resizeEvent(event);
     if (viewport()->width() != m_heightsWidth)
         layOut();
     else
@@ -326,7 +445,7 @@ void StorageVolumeList::scrollContentsBy(int, int)
 void StorageVolumeList::keyPressEvent(QKeyEvent* event)
 {
     if (count() == 0) {
-        QAbstractScrollArea::keyPressEvent(event);
+        QAbstractItemView::keyPressEvent(event);
         return;
     }
     const auto [first, last] = rowsInView();
@@ -352,7 +471,7 @@ void StorageVolumeList::keyPressEvent(QKeyEvent* event)
         setCurrentRow(m_current < 0 ? first : at + 1);
         break;
     default:
-        QAbstractScrollArea::keyPressEvent(event);
+        QAbstractItemView::keyPressEvent(event);
         return;
     }
     event->accept();
@@ -360,7 +479,7 @@ void StorageVolumeList::keyPressEvent(QKeyEvent* event)
 
 void StorageVolumeList::focusInEvent(QFocusEvent* event)
 {
-    QAbstractScrollArea::focusInEvent(event);
+    QAbstractItemView::focusInEvent(event);
     if (m_current < 0 && count() > 0) {
         m_current = rowsInView().first;
         emit currentRowChanged(m_current);

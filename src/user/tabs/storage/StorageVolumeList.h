@@ -2,7 +2,7 @@
 
 #include "user/tabs/storage/StorageVolumeCard.h"
 
-#include <QAbstractScrollArea>
+#include <QAbstractItemView>
 #include <QHash>
 #include <QList>
 #include <QPointer>
@@ -10,6 +10,7 @@
 #include <optional>
 
 class StorageModel;
+class StorageVolumeRows;
 
 // The volumes of the Storage tab as a list view over the model's volumes:
 // only the volumes in view have a card (StorageVolumeCard, with every
@@ -24,7 +25,8 @@ class StorageModel;
 // bring it into view. A refresh keeps the current volume, the control the
 // keyboard was on and the volumes in view where they were. Volumes coming
 // into view have their usage and snapshots read (StorageModel::detailsFor).
-class StorageVolumeList : public QAbstractScrollArea {
+// The view's item model has a row per volume, named by the volume.
+class StorageVolumeList : public QAbstractItemView {
     Q_OBJECT
 public:
     StorageVolumeList(StorageModel* model, StorageVolumeCard::Actions actions, QWidget* parent = nullptr);
@@ -52,6 +54,11 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+    // QAbstractItemView: the volumes' rows, as laid out.
+    QRect visualRect(const QModelIndex& index) const override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    QModelIndex indexAt(const QPoint& point) const override;
+
 signals:
     void currentRowChanged(int row);
 
@@ -60,6 +67,12 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    int horizontalOffset() const override { return 0; }
+    int verticalOffset() const override;
+    bool isIndexHidden(const QModelIndex&) const override { return false; }
+    void setSelection(const QRect&, QItemSelectionModel::SelectionFlags) override {}
+    QRegion visualRegionForSelection(const QItemSelection&) const override { return {}; }
 
 private:
     QString shapeOf(int row) const;
@@ -70,8 +83,28 @@ private:
     int rowAtY(int y) const;
     void focusChanged(QWidget* now);
 
+    // What a card shows of the model: a card whose state is unchanged is
+    // kept over a refresh (with its focus, its hover and what it was doing).
+    struct CardState {
+        SFVolume volume;
+        std::optional<SFVolumeUsage> usage;
+        QList<SFSnapshot> snaps;
+        bool busy = false;
+        bool snapBusy = false;
+        bool expanded = false;
+        bool revealed = false;
+        std::optional<QString> password;
+        bool operator==(const CardState&) const = default;
+    };
+    CardState stateOf(int row) const;
+    void dropSpares();
+
     StorageModel* m;
+    StorageVolumeRows* m_rows;
     StorageVolumeCard::Actions m_actions;
+    QHash<int, CardState> m_states; // by row, as m_cards
+    // Cards of the last refresh by volume id, until place() takes them back.
+    QHash<QString, std::pair<QPointer<StorageVolumeCard>, CardState>> m_spare;
     QStringList m_ids; // the volumes' ids as laid out, to find them again over a reload
     QList<int> m_tops{0}; // count() + 1 entries: each volume's top, then the bottom (spacing included)
     QHash<QString, int> m_heights; // by shape, at m_heightsWidth
