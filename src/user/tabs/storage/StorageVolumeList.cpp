@@ -91,30 +91,35 @@ QList<StorageVolumeCard*> StorageVolumeList::cards() const
 
 StorageVolumeCard* StorageVolumeList::cardAt(int row) const { return m_cards.value(row); }
 
-QString StorageVolumeList::shapeOf(int row) const
+qint64 StorageVolumeList::shapeOf(int row) const
 {
     const SFVolume& v = m->volumes().at(row);
-    QString key;
-    key += v.isActive() ? QLatin1Char('a') : QLatin1Char('-');
+    qint64 key = 0;
+    if (v.isActive())
+        key |= 1;
     if (v.accessOn()) {
-        key += QLatin1Char('s');
-        key += m->passwords().contains(v.id) ? QLatin1Char('p') : QLatin1Char('-');
-        key += StorageModel::accessCommand(v.access) ? QLatin1Char('c') : QLatin1Char('-');
+        key |= 2;
+        if (m->passwords().contains(v.id))
+            key |= 4;
+        if (StorageModel::accessCommand(v.access))
+            key |= 8;
     }
     if (v.isActive()) {
-        key += m->usage().contains(v.id) ? QLatin1Char('u') : QLatin1Char('-');
+        if (m->usage().contains(v.id))
+            key |= 16;
         const auto it = m->snaps().constFind(v.id);
         const qsizetype n = it == m->snaps().constEnd() ? 0 : it->size();
         const bool all = m->isExpanded(v.id) || n <= StorageModel::snapshotsShown;
-        key += QString::number(all ? n : StorageModel::snapshotsShown);
-        key += n > StorageModel::snapshotsShown ? QLatin1Char('m') : QLatin1Char('-');
+        if (n > StorageModel::snapshotsShown)
+            key |= 32;
+        key |= qint64(all ? n : StorageModel::snapshotsShown) << 8;
     }
     return key;
 }
 
 int StorageVolumeList::heightOf(int row, int width)
 {
-    const QString key = shapeOf(row);
+    const qint64 key = shapeOf(row);
     const auto it = m_heights.constFind(key);
     if (it != m_heights.constEnd())
         return *it;
@@ -294,7 +299,6 @@ void StorageVolumeList::refresh()
             m_spare.insert(m_ids.value(it.key()), {*it, m_states.value(it.key())});
     m_cards.clear();
     m_states.clear();
-    m_heights.clear();
 
     QHash<QString, int> rowOf;
     const QList<SFVolume>& vs = m->volumes();

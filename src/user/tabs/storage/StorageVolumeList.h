@@ -75,7 +75,9 @@ protected:
     QRegion visualRegionForSelection(const QItemSelection&) const override { return {}; }
 
 private:
-    QString shapeOf(int row) const;
+    // What a card's height depends on besides the width: its blocks and its
+    // snapshot rows.
+    qint64 shapeOf(int row) const;
     int heightOf(int row, int width);
     void layOut();
     void place();
@@ -107,7 +109,7 @@ private:
     QHash<QString, std::pair<QPointer<StorageVolumeCard>, CardState>> m_spare;
     QStringList m_ids; // the volumes' ids as laid out, to find them again over a reload
     QList<int> m_tops{0}; // count() + 1 entries: each volume's top, then the bottom (spacing included)
-    QHash<QString, int> m_heights; // by shape, at m_heightsWidth
+    QHash<qint64, int> m_heights; // by shape, at m_heightsWidth
     int m_heightsWidth = -1;
     QHash<int, QPointer<StorageVolumeCard>> m_cards; // by row, those in view
     int m_current = -1;
