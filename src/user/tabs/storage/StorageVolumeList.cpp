@@ -41,6 +41,9 @@ private:
 namespace {
 
 constexpr int Spacing = 12;
+// Up to this many volumes the list is as tall as its cards (the page scrolls
+// them, as any section); beyond, it is at most setMaxVisibleHeight() tall.
+constexpr int WholeMost = 8;
 // The width cards are measured at before the list has one of its own.
 constexpr int FallbackWidth = 600;
 const char* const RowProperty = "storageVolumeRow";
@@ -179,7 +182,7 @@ std::pair<int, int> StorageVolumeList::rowsInView() const
     if (count() == 0)
         return {0, -1};
     // Before the list is laid out, the height it asks for stands for its own.
-    const int view = viewport()->height() > 0 ? viewport()->height() : std::min(contentHeight(), m_maxVisible);
+    const int view = viewport()->height() > 0 ? viewport()->height() : sizeHint().height();
     const int top = verticalScrollBar()->value();
     return {rowAtY(top), rowAtY(top + std::max(0, view - 1))};
 }
@@ -384,7 +387,7 @@ void StorageVolumeList::scrollToRow(int row)
 {
     if (row < 0 || row >= count())
         return;
-    const int view = viewport()->height() > 0 ? viewport()->height() : std::min(contentHeight(), m_maxVisible);
+    const int view = viewport()->height() > 0 ? viewport()->height() : sizeHint().height();
     const int top = m_tops.at(row);
     const int bottom = m_tops.at(row + 1) - (row + 1 < count() ? Spacing : 0);
     QScrollBar* bar = verticalScrollBar();
@@ -424,7 +427,8 @@ void StorageVolumeList::setMaxVisibleHeight(int px)
 
 QSize StorageVolumeList::sizeHint() const
 {
-    const int h = m_maxVisible > 0 ? std::min(contentHeight(), m_maxVisible) : contentHeight();
+    // A few volumes are laid out whole in the page; more scroll inside.
+    const int h = m_maxVisible > 0 && count() > WholeMost ? std::min(contentHeight(), m_maxVisible) : contentHeight();
     return QSize(FallbackWidth, h + 2 * frameWidth());
 }
 

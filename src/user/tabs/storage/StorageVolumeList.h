@@ -17,8 +17,8 @@ class StorageVolumeRows;
 // button, field and name a card has), laid out in a scrolling viewport, so
 // five thousand volumes cost what a screenful does. A card's height comes
 // from what its shape depends on (its blocks, its snapshot rows), measured
-// once per shape and width. The list grows with its volumes up to
-// setMaxVisibleHeight() and scrolls inside beyond that.
+// once per shape and width. A few volumes are laid out whole; with more, the
+// list grows up to setMaxVisibleHeight() and scrolls inside beyond that.
 //
 // The current volume is the one whose card has the keyboard; Up and Down
 // (outside a card's fields), Home, End, Page Up and Page Down move it and
@@ -113,6 +113,6 @@ private:
     int m_heightsWidth = -1;
     QHash<int, QPointer<StorageVolumeCard>> m_cards; // by row, those in view
     int m_current = -1;
-    int m_maxVisible = 640;
+    int m_maxVisible = 720;
     bool m_settingScroll = false;
 };
