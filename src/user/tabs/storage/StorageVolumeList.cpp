@@ -126,11 +126,18 @@ int StorageVolumeList::heightOf(int row, int width)
     const auto it = m_heights.constFind(key);
     if (it != m_heights.constEnd())
         return *it;
-    // One card of the shape, measured and let go.
-    StorageVolumeCard card(m, m->volumes().at(row), m_actions);
-    const int h = card.hasHeightForWidth() ? card.heightForWidth(width) : card.sizeHint().height();
-    m_heights.insert(key, std::max(h, 1));
-    return std::max(h, 1);
+    // One card of the shape, measured; it waits among the spares, as the
+    // first volume of a shape is often one in view.
+    const SFVolume& v = m->volumes().at(row);
+    auto* card = new StorageVolumeCard(m, v, m_actions, viewport());
+    card->hide();
+    const int h = std::max(card->hasHeightForWidth() ? card->heightForWidth(width) : card->sizeHint().height(), 1);
+    m_heights.insert(key, h);
+    if (!m_spare.contains(v.id))
+        m_spare.insert(v.id, {card, stateOf(row)});
+    else
+        card->deleteLater();
+    return h;
 }
 
 void StorageVolumeList::layOut()
@@ -442,6 +449,7 @@ void StorageVolumeList::resizeEvent(QResizeEvent* event)
     else
         updateRange();
     place();
+    dropSpares();
 }
 
 void StorageVolumeList::scrollContentsBy(int, int)
