@@ -11,7 +11,10 @@
 #include "kit/feedback/Stat.h"
 #include "user/tabs/storage/SFFileName.h"
 #include "user/tabs/storage/SFTransfer.h"
+#include "user/tabs/storage/StorageSnapshotRows.h"
 #include "user/tabs/storage/StorageTab.h"
+#include "user/tabs/storage/StorageVolumeCard.h"
+#include "user/tabs/storage/StorageVolumeList.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -493,10 +496,13 @@ private slots:
         auto tab = open();
         QVERIFY(waitUntil([&] { return tab->snaps().value(QStringLiteral("v1")).size() == 6; }));
         // Rows of the current drawing (replaced ones are hidden until deleted).
+        // Folded, a row widget each; all of them, one painted list.
         auto rows = [&] {
             int n = 0;
             for (QWidget* w : tab->findChildren<QWidget*>(QStringLiteral("snapshotRow")))
                 n += w->isVisibleTo(tab.get()) ? 1 : 0;
+            for (StorageSnapshotRows* l : tab->findChildren<StorageSnapshotRows*>())
+                n += l->isVisibleTo(tab.get()) ? l->rows() : 0;
             return n;
         };
         QTRY_COMPARE(rows(), 5);
@@ -520,6 +526,95 @@ private slots:
         QVERIFY(fx.sent("GET", volumes + QStringLiteral("/v1/snapshots")).isEmpty());
         QTRY_COMPARE(rows(), 5);
         QTRY_VERIFY(!more());
+    }
+
+    // Thousands of volumes, each with thousands of snapshots: only the
+    // volumes in view have a card (and have their usage and snapshots read);
+    // End reaches the last volume, whose buttons act on it; a reload keeps
+    // the current volume in view; all of a volume's snapshots are one
+    // painted list whose last row acts on its own snapshot.
+    void thousandsOfVolumesBuildOnlyTheCardsInView()
+    {
+        constexpr int kRows = 3000;
+        fx.platform().setWideLists(kRows);
+        struct Narrow {
+            lp::Platform& p;
+            ~Narrow() { p.setWideLists(0); }
+        } narrow{fx.platform()};
+        auto tab = open();
+        QCOMPARE(tab->volumes().size(), kRows);
+        StorageVolumeList* list = tab->volumeList();
+        QVERIFY(list);
+        QCOMPARE(list->count(), kRows);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        auto cards = [&] { return int(tab->findChildren<StorageVolumeCard*>().size()); };
+        const auto [first, last] = list->rowsInView();
+        QCOMPARE(first, 0);
+        QVERIFY(last >= 0 && last < 20);
+        QVERIFY(cards() > 0);
+        QVERIFY(cards() <= last - first + 1);
+        QVERIFY(waitUntil([&] { return !tab->model()->usage().isEmpty(); }));
+        int usageAsked = 0;
+        for (const auto& r : fx.server().journal())
+            usageAsked += r.method == "GET" && r.path.endsWith("/usage") ? 1 : 0;
+        QVERIFY(usageAsked > 0);
+        QVERIFY(usageAsked <= last - first + 1);
+
+        // End: the last volume is current, its card built and in view.
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_End);
+        QCOMPARE(list->currentRow(), kRows - 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(cards() <= 20);
+        StorageVolumeCard* lastCard = list->cardAt(kRows - 1);
+        QVERIFY(lastCard);
+        QVERIFY(list->viewport()->rect().intersects(lastCard->geometry()));
+        const SFVolume lastVolume = tab->volumes().last();
+        auto* del = lastCard->findChild<QAbstractButton*>(QStringLiteral("delete"));
+        QVERIFY(del);
+        del->click();
+        QCOMPARE(fx.confirmer.asked().last().title,
+                 StorageModel::askTitle(StorageTab::Ask{StorageTab::Ask::Kind::DeleteVolume, lastVolume, std::nullopt}));
+        QVERIFY(fx.confirmer.answer(false));
+
+        // A reload keeps the last volume current and in view.
+        QSignalSpy done(tab.get(), &StorageTab::loadFinished);
+        tab->model()->load();
+        QVERIFY(done.wait(kWaitMs));
+        QCOMPARE(list->currentRow(), kRows - 1);
+        QVERIFY(list->cardAt(kRows - 1));
+        QCOMPARE(list->rowsInView().second, kRows - 1);
+
+        // Home, then Page Down moves on by the volumes in view.
+        QTest::keyClick(list, Qt::Key_Home);
+        QCOMPARE(list->currentRow(), 0);
+        QVERIFY(list->cardAt(0));
+        QTest::keyClick(list, Qt::Key_PageDown);
+        QVERIFY(list->currentRow() > 0);
+        QVERIFY(list->cardAt(list->currentRow()));
+
+        // All of the first volume's snapshots: one painted list.
+        const SFVolume v = tab->volumes().first();
+        QVERIFY(waitUntil([&] { return tab->snaps().value(v.id).size() == kRows; }));
+        tab->model()->toggleAllSnaps(v.id);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        StorageSnapshotRows* snaps = nullptr;
+        for (StorageSnapshotRows* l : tab->findChildren<StorageSnapshotRows*>())
+            if (l->isVisibleTo(tab.get()))
+                snaps = l;
+        QVERIFY(snaps);
+        QCOMPARE(snaps->rows(), kRows);
+        QVERIFY(tab->findChildren<QWidget*>(QStringLiteral("snapshotRow")).size() <= 5 * cards());
+        QTest::keyClick(snaps, Qt::Key_End);
+        QCOMPARE(snaps->currentRow(), kRows - 1);
+        snaps->pressButton(kRows - 1, StorageSnapshotRows::Button::Delete);
+        const SFSnapshot lastSnap = tab->snaps().value(v.id).last();
+        QCOMPARE(fx.confirmer.asked().last().title,
+                 StorageModel::askTitle(StorageTab::Ask{StorageTab::Ask::Kind::DeleteSnapshot, v, lastSnap}));
+        fx.server().clearJournal();
+        QVERIFY(fx.confirmer.answer(true));
+        QVERIFY(waitAction(tab.get(), QStringLiteral("deleteSnapshot")));
+        QCOMPARE(fx.sent("DELETE", volumes + QStringLiteral("/%1/snapshots/%2").arg(v.id, lastSnap.id)).size(), 1);
     }
 
     void scheduleOffSendsNull()

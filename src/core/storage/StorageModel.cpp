@@ -208,27 +208,15 @@ void StorageModel::load(std::function<void()> then)
 {
     QPointer<StorageModel> self(this);
     const ApiPath path = StoragePaths::volumes(m_ctx.ref.path());
-    api().get<SFVolumeList>(path, this, [self, then](const Result<SFVolumeList>& r) {
+    api().getAside<SFVolumeList>(path, this, [self, then](const Result<SFVolumeList>& r) {
         if (r.isCancelled())
             return;
         if (r.ok()) {
             self->m_volumes = r.value().volumes;
             self->m_problem.reset();
-            // Usage of each mounted volume, view-bound; a failure or a null
-            // reply leaves what was there.
-            for (const SFVolume& v : self->m_volumes) {
-                if (!v.isActive())
-                    continue;
-                self->reloadSnaps(v);
-                const QString id = v.id;
-                self->api().get<std::optional<SFVolumeUsage>>(StoragePaths::usage(self->volumePath(v)), self.data(),
-                    [self, id](const Result<std::optional<SFVolumeUsage>>& u) {
-                        if (u.ok() && u.value()) {
-                            self->m_usage.insert(id, *u.value());
-                            self->notify();
-                        }
-                    }, ErrorRule::ServiceConfig);
-            }
+            // Usage and snapshots are read per volume as it comes into view
+            // (detailsFor), once per load.
+            self->m_detailsAsked.clear();
         } else {
             self->m_problem = SFNet::text(r.error(), QStringLiteral("Failed to load volumes"));
         }
@@ -238,6 +226,24 @@ void StorageModel::load(std::function<void()> then)
         if (then)
             then();
     }, ErrorRule::ServiceConfig);
+}
+
+void StorageModel::detailsFor(const SFVolume& v)
+{
+    if (!v.isActive() || m_detailsAsked.contains(v.id))
+        return;
+    m_detailsAsked.insert(v.id);
+    reloadSnaps(v);
+    // A failure or a null reply leaves what was there.
+    QPointer<StorageModel> self(this);
+    const QString id = v.id;
+    api().get<std::optional<SFVolumeUsage>>(StoragePaths::usage(volumePath(v)), this,
+        [self, id](const Result<std::optional<SFVolumeUsage>>& u) {
+            if (u.ok() && u.value()) {
+                self->m_usage.insert(id, *u.value());
+                self->notify();
+            }
+        }, ErrorRule::ServiceConfig);
 }
 
 void StorageModel::toggleAdd()
@@ -452,7 +458,7 @@ void StorageModel::report(const QString& key, const std::optional<QString>& prob
 void StorageModel::reloadSnaps(const SFVolume& v, std::function<void()> then)
 {
     const QString id = v.id;
-    api().get<std::optional<SFSnapshotList>>(StoragePaths::snapshots(volumePath(v)), this,
+    api().getAside<std::optional<SFSnapshotList>>(StoragePaths::snapshots(volumePath(v)), this,
                                               [this, id, then](const Result<std::optional<SFSnapshotList>>& r) {
                                                   if (r.isCancelled())
                                                       return;

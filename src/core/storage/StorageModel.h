@@ -116,6 +116,9 @@ public:
     // The password row of a volume was revealed or hidden (kept across redraws).
     void setRevealed(const QString& volumeId, bool shown);
 
+    // Reads a mounted volume's usage and snapshots, once per load: the view
+    // asks for the volumes it shows.
+    void detailsFor(const SFVolume& v);
     // `then` runs once the list has been read (or failed to be).
     void reloadSnaps(const SFVolume& v, std::function<void()> then = {});
     void setDaily(const SFVolume& v, bool on);
@@ -165,5 +168,6 @@ private:
     QSet<QString> m_allSnaps;
     std::optional<QString> m_snapBusy;
     std::optional<qint64> m_retentionEdit;
+    QSet<QString> m_detailsAsked; // volumes whose usage and snapshots were asked since the load
     QSet<QString> m_revealed; // volumes whose password row is revealed
 };

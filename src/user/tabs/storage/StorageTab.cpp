@@ -20,6 +20,7 @@
 #include "user/tabs/storage/StorageParts.h"
 #include "user/tabs/storage/StorageRail.h"
 #include "user/tabs/storage/StorageVolumeCard.h"
+#include "user/tabs/storage/StorageVolumeList.h"
 
 #include <QFileInfo>
 #include <QGridLayout>
@@ -141,6 +142,13 @@ void StorageTab::build()
     m_areaLayout = new QVBoxLayout(m_area);
     m_areaLayout->setContentsMargins(0, 0, 0, 0);
     m_areaLayout->setSpacing(12);
+    const StorageVolumeCard::Actions actions{
+        [this](const Ask& a) { ask(a); },
+        [this](const SFVolume& v) { browse(v); },
+        [this](const SFVolume& v, const SFSnapshot& s) { downloadSnapshot(v, s); },
+    };
+    m_list = new StorageVolumeList(m_model, actions);
+    m_areaLayout->addWidget(m_list);
     m_scroll->addWidget(m_area);
     m_scroll->column()->addStretch(1);
 }
@@ -224,18 +232,25 @@ void StorageTab::refreshTop()
 
 void StorageTab::refreshArea()
 {
-    while (QLayoutItem* item = m_areaLayout->takeAt(0)) {
+    // Everything but the list is drawn again; the list keeps its place.
+    for (int i = m_areaLayout->count() - 1; i >= 0; --i) {
+        if (m_areaLayout->itemAt(i)->widget() == m_list)
+            continue;
+        QLayoutItem* item = m_areaLayout->takeAt(i);
         if (QWidget* w = item->widget()) {
             w->hide();
             w->deleteLater();
         }
         delete item;
     }
+    const bool listed = m_model->isLoaded() && !m_model->volumes().isEmpty();
+    m_list->setVisible(listed);
+    m_list->refresh();
     if (!m_model->isLoaded()) {
-        m_areaLayout->addWidget(new SFSpinner);
+        m_areaLayout->insertWidget(0, new SFSpinner);
         return;
     }
-    if (m_model->volumes().isEmpty()) {
+    if (!listed) {
         auto* empty = new QWidget;
         auto* col = new QVBoxLayout(empty);
         col->setContentsMargins(0, 24, 0, 24);
@@ -246,20 +261,11 @@ void StorageTab::refreshArea()
         col->addWidget(Label::plain(QStringLiteral("Add persistent storage to keep files across deploys."),
                                     PGFont::system(11), Theme::faint(), nullptr),
                        0, Qt::AlignHCenter);
-        m_areaLayout->addWidget(empty);
+        m_areaLayout->insertWidget(0, empty);
         return;
     }
-    const StorageVolumeCard::Actions actions{
-        [this](const Ask& a) { ask(a); },
-        [this](const SFVolume& v) { browse(v); },
-        [this](const SFVolume& v, const SFSnapshot& s) { downloadSnapshot(v, s); },
-    };
-    for (const SFVolume& v : m_model->volumes())
-        m_areaLayout->addWidget(new StorageVolumeCard(m_model, v, actions));
-    m_areaLayout->addWidget(new StorageRail(m_model));
-    // Shown now rather than on the next pass, so the page's height counts
-    // them at once and the scroll area never squeezes the cards.
-    for (int i = 0; i < m_areaLayout->count(); ++i)
-        if (QWidget* w = m_areaLayout->itemAt(i)->widget())
-            w->show();
+    auto* rail = new StorageRail(m_model);
+    m_areaLayout->addWidget(rail);
+    // Shown now rather than on the next pass, so the page's height counts it at once.
+    rail->show();
 }

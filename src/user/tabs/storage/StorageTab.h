@@ -14,6 +14,7 @@ class PGButton;
 class QVBoxLayout;
 class Stat;
 class StorageAddForm;
+class StorageVolumeList;
 class TabScroll;
 
 // The Storage tab of a service: the sections that render its model
@@ -46,6 +47,7 @@ public:
 
     // Widgets the tests reach.
     QWidget* volumeArea() const { return m_area; }
+    StorageVolumeList* volumeList() const { return m_list; }
     QList<Stat*> stats() const { return m_stats; }
     Card* addForm() const;
     PGBanner* problemBanner() const { return m_problemBanner; }
@@ -79,4 +81,5 @@ private:
     StorageAddForm* m_addForm = nullptr;
     QWidget* m_area = nullptr;
     QVBoxLayout* m_areaLayout = nullptr;
+    StorageVolumeList* m_list = nullptr;
 };

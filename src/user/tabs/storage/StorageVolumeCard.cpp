@@ -13,6 +13,7 @@
 #include "kit/feedback/Spinner.h"
 #include "user/tabs/serviceconfig/SFControls.h"
 #include "user/tabs/storage/StorageParts.h"
+#include "user/tabs/storage/StorageSnapshotRows.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -94,6 +95,7 @@ StorageVolumeCard::StorageVolumeCard(StorageModel* model, const SFVolume& v, Act
     auto* rm = new PGButton(QStringLiteral("Remount"), PGButton::Kind::Ghost, [this] { m->remount(); });
     rm->setSymbol(QStringLiteral("arrow.clockwise"));
     rm->setEnabled(!m->isRemounting());
+    rm->setObjectName(QStringLiteral("remount"));
     head->addWidget(rm, 0, Qt::AlignTop);
     if (v.accessOn()) {
         auto* off = new PGButton(QStringLiteral("Disable"), PGButton::Kind::Danger,
@@ -311,10 +313,29 @@ QWidget* StorageVolumeCard::snapshotsBlock(const SFVolume& v)
         auto* pl = new QVBoxLayout(panel);
         pl->setContentsMargins(0, 0, 0, 0);
         pl->setSpacing(0);
-        for (qsizetype i = 0; i < shown; ++i) {
-            pl->addWidget(snapshotRow(v, list.at(i)));
-            if (i + 1 < shown)
-                pl->addWidget(new SFDivider);
+        if (shown > StorageModel::snapshotsShown) {
+            // All of a long list: painted, only the snapshots in view laid out.
+            using B = StorageSnapshotRows::Button;
+            auto* rows = new StorageSnapshotRows(list, busy, [this, v](B b, const SFSnapshot& s) {
+                switch (b) {
+                case B::Restore:
+                    m_actions.ask({StorageModel::Ask::Kind::Restore, v, s});
+                    break;
+                case B::Download:
+                    m_actions.download(v, s);
+                    break;
+                case B::Delete:
+                    m_actions.ask({StorageModel::Ask::Kind::DeleteSnapshot, v, s});
+                    break;
+                }
+            });
+            pl->addWidget(rows);
+        } else {
+            for (qsizetype i = 0; i < shown; ++i) {
+                pl->addWidget(snapshotRow(v, list.at(i)));
+                if (i + 1 < shown)
+                    pl->addWidget(new SFDivider);
+            }
         }
         col->addWidget(panel);
         if (list.size() > StorageModel::snapshotsShown) {
