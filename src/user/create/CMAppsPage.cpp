@@ -86,7 +86,18 @@ protected:
         return 10 + std::max(2 + 32, texts) + 10;
     }
     QString rowName(int row) const override { return m_rows.at(row).name; }
-    QString rowDescription(int row) const override { return m_rows.at(row).description.value_or(QString()); }
+    // What the row paints under and beside its name: the category, then
+    // the description.
+    QString rowDescription(int row) const override
+    {
+        const auto& t = m_rows.at(row);
+        QStringList out;
+        if (t.category)
+            out << t.category->toUpper();
+        if (t.description)
+            out << *t.description;
+        return out.join(QStringLiteral(", "));
+    }
     void paintBody(QPainter& p, int row, const QRect& body) override
     {
         const CMTemplate& t = m_rows.at(row);

@@ -100,6 +100,8 @@ protected:
         // A private repository says so (its mark is a coloured dot).
         return isPrivate(repo) ? repo.name + QStringLiteral(", Private") : repo.name;
     }
+    // The subtitle painted under the name.
+    QString rowDescription(int row) const override { return CreateMenuModel::repoSubtitle(m_rows.at(row)); }
     QList<Part> extraParts(int row, const QRect& body) const override
     {
         if (!isPrivate(m_rows.at(row)))

@@ -99,7 +99,10 @@ QList<PaintedRows::Part> DBLocationRows::partsOf(int row, int width) const
     Part p;
     p.rect = QRect(0, row > 0 ? Gap : 0, width, RowHeight);
     p.name = ShownText::spoken(l.name);
-    p.description = ShownText::spoken(DBSettingsForm::rowDetail(l));
+    // The tile's country letters, then the detail line.
+    const QString letters = DBPlaceIcon::letters(l.countryCode, true);
+    const QString detail = ShownText::spoken(DBSettingsForm::rowDetail(l));
+    p.description = letters.isEmpty() ? detail : letters + QStringLiteral(", ") + detail;
     p.role = QAccessible::RadioButton;
     p.pressable = true;
     p.checkable = true;

@@ -37,6 +37,13 @@ void DBPlaceIcon::paintEvent(QPaintEvent*)
     paintTile(p, rect(), m_radius, m_glyph, m_symbol, m_own, m_flag, devicePixelRatioF());
 }
 
+QString DBPlaceIcon::letters(const std::optional<QString>& countryCode, bool rackForOwn)
+{
+    const bool own = rackForOwn && countryCode == QStringLiteral("own");
+    const std::optional<QString> flag = own ? std::nullopt : DBFmt::flag(countryCode);
+    return flag ? FlagMark::letters(*flag) : QString();
+}
+
 void DBPlaceIcon::paint(QPainter& p, const QRect& rect, int radius, int glyph, int symbol, bool rackForOwn,
                         const std::optional<QString>& countryCode, qreal dpr)
 {

@@ -26,6 +26,9 @@ public:
 
     QSize sizeHint() const override { return {m_side, m_side}; }
 
+    // The country letters the tile stands for (empty for the own-server rack
+    // or no country), for what assistive technology reads of a painted tile.
+    static QString letters(const std::optional<QString>& countryCode, bool rackForOwn);
     // The tile painted into `rect` (for painted lists), as the widget paints it.
     static void paint(QPainter& p, const QRect& rect, int radius, int glyph, int symbol, bool rackForOwn,
                       const std::optional<QString>& countryCode, qreal dpr);

@@ -98,8 +98,14 @@ QList<PaintedRows::Part> DBInsertFields::partsOf(int row, int width) const
     QString note = c.type.value_or(QString());
     if (c.nullable == false)
         note += QStringLiteral(" · required");
+    // What the row paints: the type note, then the value, or the field's
+    // placeholder while it is empty.
     const QString value = m_model->newRow().value(c.name);
-    p.description = ShownText::spoken(value.isEmpty() ? note : value);
+    QStringList told;
+    for (const QString& t : {note, value.isEmpty() ? DBInsertSheet::placeholder(c) : value})
+        if (!t.isEmpty())
+            told << t;
+    p.description = ShownText::spoken(told.join(QStringLiteral(", ")));
     p.role = QAccessible::EditableText;
     p.pressable = true;
     return {p};
