@@ -866,9 +866,12 @@ private slots:
             return nullptr;
         };
         const int count = int(AdminLists::AsideRows) + 200;
-        s.server().script("GET", path, reply(count), 1);
         // Not shown: painting a large window takes the pool's threads too.
         AdminDetail detail(s.session.get(), &s.nav);
+        // The first pane's own loads end before the long reply is scripted
+        // (a pane that asks the same path must not take it first).
+        QVERIFY(waitUntil([&] { return detail.paneView() && settled(detail.paneView()); }));
+        s.server().script("GET", path, reply(count), 1);
         QWidget* view = nullptr;
         {
             PoolHold pool;
