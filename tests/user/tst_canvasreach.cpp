@@ -193,28 +193,21 @@ private slots:
         QVERIFY(s->field->hasFocus());
     }
 
-    // Every card in view is a button for assistive technology, with its
-    // name, and its actions are the click's and the right click's; a card
-    // out of view is not told (a canvas of thousands tells a screenful).
+    // Every card is a button for assistive technology, with its name, and
+    // its actions are the click's and the right click's.
     void cardsForAssistiveTechnology()
     {
         auto s = show(acme());
         CanvasView* v = s->view;
         const QList<CanvasNode> nodes = v->nodes();
         QCOMPARE(nodes.size(), 10);
-        QList<int> inView;
-        for (int i = 0; i < nodes.size(); ++i)
-            if (v->cardRect(nodes.at(i)).intersects(QRectF(v->rect())))
-                inView << i;
-        QVERIFY(inView.size() >= 3 && inView.size() < nodes.size());
-        QCOMPARE(v->paintedCount(), inView.size());
+        QCOMPARE(v->paintedCount(), nodes.size());
         QAccessibleInterface* canvas = QAccessible::queryAccessibleInterface(v);
         QVERIFY(canvas);
         QCOMPARE(canvas->text(QAccessible::Name), QStringLiteral("Canvas"));
-        QVERIFY(canvas->childCount() >= inView.size());
-        for (int k = 0; k < inView.size(); ++k) {
-            const int i = inView.at(k);
-            QAccessibleInterface* card = PaintedItems::itemInterface(v, k);
+        QVERIFY(canvas->childCount() >= nodes.size());
+        for (int i = 0; i < nodes.size(); ++i) {
+            QAccessibleInterface* card = PaintedItems::itemInterface(v, i);
             QVERIFY(card);
             QCOMPARE(card->role(), QAccessible::Button);
             QCOMPARE(card->text(QAccessible::Name), nodes.at(i).name());
@@ -281,15 +274,6 @@ private slots:
         QTest::keyClick(v, Qt::Key_Left);
         QTest::keyClick(v, Qt::Key_Left); // wraps to the last card
         QCOMPARE(v->keyboardCard(), std::optional<QString>(nodes.last().id()));
-        {
-            // Out of view, the keyboard's card is still told (the last
-            // item), and it is the focused one.
-            QVERIFY(!v->cardRect(nodes.last()).intersects(QRectF(v->rect())));
-            QAccessibleInterface* last = PaintedItems::itemInterface(v, v->paintedCount() - 1);
-            QVERIFY(last);
-            QCOMPARE(last->text(QAccessible::Name), nodes.last().name());
-            QVERIFY(last->state().focused);
-        }
 
         QTest::keyClick(v, Qt::Key_Return);
         QCOMPARE(v->model().selected(), std::optional<QString>(nodes.last().id()));

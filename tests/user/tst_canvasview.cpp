@@ -576,9 +576,6 @@ private slots:
         QCOMPARE(v->position(last), CanvasModel::gridSlot(nodes.size() - 1));
         QCOMPARE(v->cardAt(v->cardRect(last).center()), std::optional<QString>(last.id()));
         QVERIFY(v->nodeIds().size() == nodes.size());
-        // Assistive technology is told the cards in view, not every node.
-        QVERIFY2(v->paintedCount() > 0 && v->paintedCount() < 100, qPrintable(QString::number(v->paintedCount())));
-        QCOMPARE(v->paintedItem(0).name, nodes.first().name());
     }
 
     // --- the dot grid ---

@@ -100,10 +100,6 @@ public:
     QList<CanvasNode> nodes;          // the node list as last built
     QHash<QString, qsizetype> firstIndex; // id -> index of its first occurrence
     QList<qsizetype> gridSlots;           // per node: the first index of its id (its place on the grid)
-    // The nodes told to assistive technology (their indices): the cards in
-    // view and the keyboard's card; worked out again after each paint.
-    QList<qsizetype> told;
-    bool toldValid = false;
 
     // The node with `id` shows something else: it is laid out and drawn afresh.
     void forget(const QString& id)
@@ -260,7 +256,7 @@ void CanvasView::onDataChanged()
         m_keyCard.reset();
     syncDrawer();
     update();
-    toldChanged();
+    PaintedItems::itemsChanged(this);
     emit nodesChanged();
 }
 
@@ -458,15 +454,6 @@ void CanvasView::paintEvent(QPaintEvent* e)
 {
     QPainter p(this);
     paintCanvas(p, e->rect());
-    // The view may have moved (a pan, a zoom, a drag, a resize): once
-    // assistive technology has read the cards, those in view are worked out
-    // again, and it hears when they are others.
-    if (m_painter->toldValid) {
-        const QList<qsizetype> was = std::exchange(m_painter->told, {});
-        m_painter->toldValid = false;
-        if (toldNodes() != was)
-            PaintedItems::itemsChanged(this);
-    }
 }
 
 void CanvasView::paintCanvas(QPainter& p, const QRect& clip) const
@@ -921,8 +908,7 @@ void CanvasView::moveKeyboardCard(int step)
         i = (i + step + n) % n;
     m_keyCard = m_painter->nodes.at(i).id();
     update();
-    toldChanged(); // the keyboard's card is told wherever it is
-    PaintedItems::focusMoved(this, toldIndex(i));
+    PaintedItems::focusMoved(this, int(i));
 }
 
 QMenu* CanvasView::popupCardMenu(const QString& id)
@@ -936,41 +922,13 @@ QMenu* CanvasView::popupCardMenu(const QString& id)
     return menu;
 }
 
-const QList<qsizetype>& CanvasView::toldNodes() const
-{
-    if (m_painter->toldValid)
-        return m_painter->told;
-    m_painter->told.clear();
-    const QRectF view(rect());
-    const qsizetype key = m_keyCard ? m_painter->firstIndex.value(*m_keyCard, -1) : -1;
-    for (qsizetype i = 0; i < m_painter->nodes.size(); ++i)
-        if (i == key || cardRectAt(i).intersects(view))
-            m_painter->told.append(i);
-    m_painter->toldValid = true;
-    return m_painter->told;
-}
-
-int CanvasView::toldIndex(qsizetype node) const
-{
-    const QList<qsizetype>& told = toldNodes();
-    const auto it = std::lower_bound(told.begin(), told.end(), node);
-    return it != told.end() && *it == node ? int(it - told.begin()) : -1;
-}
-
-void CanvasView::toldChanged()
-{
-    m_painter->toldValid = false;
-    PaintedItems::itemsChanged(this);
-}
-
-int CanvasView::paintedCount() const { return int(toldNodes().size()) + (emptyStateShown() ? 1 : 0); }
+int CanvasView::paintedCount() const { return int(m_painter->nodes.size()) + (emptyStateShown() ? 1 : 0); }
 
 PaintedItems::Item CanvasView::paintedItem(int index) const
 {
     Item item;
-    const QList<qsizetype>& told = toldNodes();
-    if (index >= 0 && index < told.size()) {
-        const CanvasNode& n = m_painter->nodes.at(told.at(index));
+    if (index >= 0 && index < m_painter->nodes.size()) {
+        const CanvasNode& n = m_painter->nodes.at(index);
         item.role = QAccessible::Button;
         item.name = n.name();
         const auto st = m_stats.constFind(n.id());
@@ -991,10 +949,9 @@ PaintedItems::Item CanvasView::paintedItem(int index) const
 
 void CanvasView::paintedAction(int index, const QString& action)
 {
-    const QList<qsizetype>& told = toldNodes();
-    if (index < 0 || index >= told.size())
+    if (index < 0 || index >= m_painter->nodes.size())
         return;
-    const QString id = m_painter->nodes.at(told.at(index)).id();
+    const QString id = m_painter->nodes.at(index).id();
     if (action == QAccessibleActionInterface::pressAction())
         selectNode(id, true); // what a click on the card does
     else if (action == QAccessibleActionInterface::showMenuAction())
@@ -1008,7 +965,7 @@ void CanvasView::focusInEvent(QFocusEvent* e)
     // Assistive technology hears of the card the keyboard is on, or of the
     // empty-state line.
     if (m_keyCard)
-        PaintedItems::focusMoved(this, std::max(0, toldIndex(m_painter->firstIndex.value(*m_keyCard, 0))));
+        PaintedItems::focusMoved(this, int(m_painter->firstIndex.value(*m_keyCard, 0)));
     else if (emptyStateShown())
         PaintedItems::focusMoved(this, 0);
 }

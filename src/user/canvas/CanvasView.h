@@ -88,12 +88,6 @@ public:
     QRectF cardRect(const CanvasNode& node) const;
     // The card of the node at `index` of the list as last built.
     QRectF cardRectAt(qsizetype index) const;
-    // The indices of the nodes told to assistive technology, and a node's
-    // place among them (-1: not told).
-    const QList<qsizetype>& toldNodes() const;
-    int toldIndex(qsizetype node) const;
-    // The nodes told may have changed: worked out again, and announced.
-    void toldChanged();
     void zoomIn();
     void zoomOut();
     void resetLayout();
@@ -128,8 +122,6 @@ public:
 
     // Assistive technology: the cards in list order, then the empty-state
     // line while it shows.
-    // The cards in view (and the keyboard's card), in list order: what
-    // assistive technology reads, however many nodes the canvas holds.
     int paintedCount() const override;
     Item paintedItem(int index) const override;
     void paintedAction(int index, const QString& action) override;
