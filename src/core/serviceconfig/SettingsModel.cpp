@@ -537,7 +537,7 @@ void SettingsModel::openMig()
                                               }, ErrorRule::ServiceConfig);
 }
 
-void SettingsModel::migrate(const SFLocation& target)
+void SettingsModel::migrate(SFLocation target) // a copy: notify() may replace what it came from
 {
     f.migrating = target.name;
     f.migNotes.reset();

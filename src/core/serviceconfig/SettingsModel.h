@@ -96,7 +96,7 @@ public:
     // Runs what a confirmed question asked for.
     void run(const Ask& ask);
     void openMig();
-    void migrate(const SFLocation& target);
+    void migrate(SFLocation target);
     // The answer to a question of the migration chain.
     void answer(const MigAsk& ask, bool ok);
 

@@ -143,9 +143,11 @@ protected:
     }
     void pressed(int row, int) override
     {
-        const Line& l = m_lines.at(row);
-        if (l.target && m_enabled && m_onPick)
-            m_onPick(*l.target);
+        // A copy: the pick changes the model, which may hand this list new
+        // lines before the pick has read its target.
+        const std::optional<SFLocation> target = m_lines.at(row).target;
+        if (target && m_enabled && m_onPick)
+            m_onPick(*target);
     }
 
 private:
