@@ -2,6 +2,7 @@
 // amount as typed, invoice file names, and against the local platform the
 // three-stage load, every action's request and texts, the return from a
 // checkout page, the trial watch and the add-ons.
+#include "WideLists.h"
 #include "Platform.h"
 #include "kit/controls/Label.h"
 #include "Server.h"
@@ -965,11 +966,7 @@ private slots:
     void longListsBuildOnlyTheRowsInView()
     {
         constexpr int kRows = 3000;
-        m_f->platform().setWideLists(kRows);
-        struct Narrow {
-            lp::Platform& p;
-            ~Narrow() { p.setWideLists(0); }
-        } narrow{m_f->platform()};
+        const WideLists wide(m_f->platform(), kRows);
         auto v = loadedView();
         QVERIFY(v);
         PGAddonsSection* a = v->addons();

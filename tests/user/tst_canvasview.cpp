@@ -1,6 +1,7 @@
 // The canvas widget against the local platform: loading, live figures, the
 // header, the pointer and the drawer and menu it hosts; the dot grid and the
 // card's figures.
+#include "WideLists.h"
 #include "kit/Theme.h"
 #include "kit/controls/GhostButton.h"
 #include "core/Fmt.h"
@@ -551,11 +552,7 @@ private slots:
     void wideListsShareRecords()
     {
         constexpr int Wide = 5000;
-        m_f->platform().setWideLists(Wide);
-        struct Narrow {
-            lp::Platform& p;
-            ~Narrow() { p.setWideLists(0); }
-        } narrow{m_f->platform()};
+        const WideLists wide(m_f->platform(), Wide);
         auto v = openCanvas(workspace(QStringLiteral("acme")));
         // A large list is decoded aside and shown once decoded.
         QVERIFY(waitUntil([&] { return v->servicesLoader()->data && v->databasesLoader()->data; }));

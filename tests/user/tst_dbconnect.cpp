@@ -1,5 +1,6 @@
 // The Connect tab, its read-only users card and the Variables tab of a
 // database, against the local platform.
+#include "WideLists.h"
 #include "Platform.h"
 #include "Server.h"
 #include "State.h"
@@ -388,11 +389,7 @@ private slots:
     void thousandsOfUsersBuildNoWidgetPerUser()
     {
         constexpr int kRows = 3000;
-        fx.platform().setWideLists(kRows);
-        struct Narrow {
-            lp::Platform& p;
-            ~Narrow() { p.setWideLists(0); }
-        } narrow{fx.platform()};
+        const WideLists wide(fx.platform(), kRows);
         auto tab = connectTab();
         DBReadonlyUsers* card = tab->usersCard();
         QCOMPARE(card->users().size(), kRows);

@@ -2,6 +2,7 @@
 // general settings (rename, private-only access), the migration and its
 // watch, the move to another workspace and the danger zone, against the
 // local platform; and the values the tab derives from its state.
+#include "WideLists.h"
 #include "Platform.h"
 #include "Server.h"
 #include "State.h"
@@ -1063,11 +1064,7 @@ private slots:
     void thousandsOfLocationsBuildNoWidgetPerLocation()
     {
         constexpr int kRows = 3000;
-        fx.platform().setWideLists(kRows);
-        struct Narrow {
-            lp::Platform& p;
-            ~Narrow() { p.setWideLists(0); }
-        } narrow{fx.platform()};
+        const WideLists wide(fx.platform(), kRows);
         auto tab = open();
         tab->model()->openMigrate();
         QVERIFY(waitAction(tab->model(), QStringLiteral("locations")));

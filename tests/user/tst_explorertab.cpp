@@ -3,6 +3,7 @@
 // confirmation, the insert-row sheet, the fullscreen sheet over the same
 // model, and the query editor run with Ctrl+Return (a long result read off
 // the main thread reaches only a tab that is still there).
+#include "WideLists.h"
 #include "Accessible.h"
 #include "Platform.h"
 #include "PoolHold.h"
@@ -442,11 +443,7 @@ private slots:
     void insertSheetOfThousandsOfColumnsBuildsOneField()
     {
         constexpr int kRows = 3000;
-        fx.platform().setWideLists(kRows);
-        struct Narrow {
-            lp::Platform& p;
-            ~Narrow() { p.setWideLists(0); }
-        } narrow{fx.platform()};
+        const WideLists wide(fx.platform(), kRows);
         auto tab = openTab();
         QVERIFY(openTable(tab.get(), QStringLiteral("users")));
         tab->view()->gridArea()->insertButton()->click();
@@ -488,11 +485,7 @@ private slots:
     void thousandsOfTablesKeepTheCurrentOverAReload()
     {
         constexpr int kRows = 3000;
-        fx.platform().setWideLists(kRows);
-        struct Narrow {
-            lp::Platform& p;
-            ~Narrow() { p.setWideLists(0); }
-        } narrow{fx.platform()};
+        const WideLists wide(fx.platform(), kRows);
         auto tab = openTab();
         QVERIFY(waitUntil([&] { return tab->model()->tables().size() >= kRows; }));
         QListView* list = tab->view()->tableList();
@@ -594,11 +587,7 @@ private slots:
     void thousandsOfCollectionsBuildNoButtonPerChip()
     {
         constexpr int kRows = 3000;
-        fx.platform().setWideLists(kRows);
-        struct Narrow {
-            lp::Platform& p;
-            ~Narrow() { p.setWideLists(0); }
-        } narrow{fx.platform()};
+        const WideLists wide(fx.platform(), kRows);
         auto tab = openTab(databaseNode(QStringLiteral("events"), QStringLiteral("MongoDB")));
         DBQueryEditor* q = tab->view()->queryEditor();
         QVERIFY(waitUntil([&] { return q->chips().size() >= kRows; }));

@@ -7,6 +7,7 @@
 // save replace the set), the domains popover and the database card. The
 // model's own rules (status tones, confirmations, row items, expiry texts,
 // action requests) are in tst_panemodels.
+#include "WideLists.h"
 #include "Platform.h"
 #include "kit/ScrollRows.h"
 #include <QAbstractButton>
@@ -719,11 +720,7 @@ private slots:
     void envSheetOfThousandsOfVariables()
     {
         constexpr int kRows = 3000;
-        fx.platform().setWideLists(kRows);
-        struct Narrow {
-            lp::Platform& p;
-            ~Narrow() { p.setWideLists(0); }
-        } narrow{fx.platform()};
+        const WideLists wide(fx.platform(), kRows);
         SCPreviewEnvSheet sheet(fx.session->api(), ApiPath::fromText(Base + QStringLiteral("/previews/12")), 12,
                                 fx.session.get(), {});
         sheet.show();

@@ -3,6 +3,7 @@
 // passphrase only with a key), a target's tasks with a preset-built step and
 // a run, deleting with a confirmation answered twice, and the own servers'
 // pairing through the Return key, with the command masked and copied whole.
+#include "WideLists.h"
 #include "Platform.h"
 #include "kit/controls/Label.h"
 #include "Server.h"
@@ -964,11 +965,7 @@ private slots:
         constexpr int kRows = 5000;
         SignedIn s;
         QVERIFY(s.ready());
-        s.platform().setWideLists(kRows);
-        struct Narrow {
-            lp::Platform& p;
-            ~Narrow() { p.setWideLists(0); }
-        } narrow{s.platform()};
+        const WideLists wide(s.platform(), kRows);
         Shown v = show(s);
         QVERIFY(waitUntil([&] { return v.loaded(); }));
         QCOMPARE(v.page->model()->presets().size(), kRows);

@@ -2,6 +2,7 @@
 // loops (counted from the end of a pass, ended with the tab), the volume-usage
 // pass, deploy and restart with their confirmation and the 402 alert, the
 // database usage that never polls, and ErrorRule::Service requests on the wire.
+#include "WideLists.h"
 #include "Platform.h"
 #include "Server.h"
 #include "TabFixture.h"
@@ -519,11 +520,7 @@ private slots:
     void usageLineItemsAreOneTable()
     {
         constexpr int kRows = 4000;
-        fx.platform().setWideLists(kRows);
-        struct Narrow {
-            lp::Platform& p;
-            ~Narrow() { p.setWideLists(0); }
-        } narrow{fx.platform()};
+        const WideLists wide(fx.platform(), kRows);
         auto tab = std::make_unique<UsageTab>(fx.context(service()), fx.session.get());
         tab->resize(620, 900);
         tab->show();

@@ -1,6 +1,7 @@
 // The Settings tab of a service against the local platform: the load order,
 // applying the record, every section's save body, integer fields, the
 // migration chain, and the request kit's texts and safety rules.
+#include "WideLists.h"
 #include "Platform.h"
 #include "Server.h"
 #include "TabFixture.h"
@@ -112,11 +113,7 @@ private slots:
     void thousandsOfMigrationTargetsArePaintedRows()
     {
         constexpr int kRows = 3000;
-        fx.platform().setWideLists(kRows);
-        struct Narrow {
-            lp::Platform& p;
-            ~Narrow() { p.setWideLists(0); }
-        } narrow{fx.platform()};
+        const WideLists wide(fx.platform(), kRows);
         auto tab = open(item(QStringLiteral("api")));
         tab->model()->openMig();
         QVERIFY(waitUntil([&] { return !tab->form().locations.isEmpty(); }));
@@ -150,11 +147,7 @@ private slots:
     void thousandsOfCollaboratorsArePaintedRows()
     {
         constexpr int kRows = 3000;
-        fx.platform().setWideLists(kRows);
-        struct Narrow {
-            lp::Platform& p;
-            ~Narrow() { p.setWideLists(0); }
-        } narrow{fx.platform()};
+        const WideLists wide(fx.platform(), kRows);
         auto tab = open(item(QStringLiteral("api"), QStringLiteral("https://github.com/acme/api")));
         SFCollaborators* c = tab->collaborators();
         QVERIFY(c);

@@ -1,6 +1,7 @@
 // The Storage tab of a service against the local platform: records, the
 // owner rule, create/delete/remount, SFTP access with its one-time password,
 // and the connection command.
+#include "WideLists.h"
 #include "Platform.h"
 #include "Server.h"
 #include "TabFixture.h"
@@ -536,11 +537,7 @@ private slots:
     void thousandsOfVolumesBuildOnlyTheCardsInView()
     {
         constexpr int kRows = 3000;
-        fx.platform().setWideLists(kRows);
-        struct Narrow {
-            lp::Platform& p;
-            ~Narrow() { p.setWideLists(0); }
-        } narrow{fx.platform()};
+        const WideLists wide(fx.platform(), kRows);
         auto tab = open();
         QCOMPARE(tab->volumes().size(), kRows);
         StorageVolumeList* list = tab->volumeList();
