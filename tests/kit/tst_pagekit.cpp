@@ -563,6 +563,24 @@ private slots:
         frame.setClipped(true);
         QVERIFY(!frame.mask().contains(QPoint(0, 0)));
         QVERIFY(frame.mask().contains(QPoint(30, 20)));
+
+        // A clipped frame around thousands of rows keeps its shape (a polygon's
+        // region is empty past 100,000 px), its corners cut, its edges whole.
+        for (const int height : {1, 3, 17, 150000}) {
+            frame.resize(400, height);
+            frame.setClipped(true, 0.5);
+            const QRegion mask = frame.mask();
+            QCOMPARE(mask.boundingRect(), QRect(0, 0, 400, height));
+            QVERIFY(mask.contains(QPoint(0, height / 2)));
+            QVERIFY(mask.contains(QPoint(399, height / 2)));
+            if (height > 16) {
+                QVERIFY(!mask.contains(QPoint(0, 0)));
+                QVERIFY(!mask.contains(QPoint(399, height - 1)));
+                QVERIFY(mask.contains(QPoint(200, height - 1)));
+                QVERIFY(mask.contains(QPoint(3, 3)));
+                QVERIFY(mask.contains(QPoint(396, height - 4)));
+            }
+        }
     }
 
     void fieldLabelHint_data()

@@ -7,36 +7,11 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include "kit/controls/Label.h"
-#include <QRegion>
 #include <QVBoxLayout>
 
-#include <algorithm>
-#include <cmath>
 
 namespace {
 constexpr qreal kRadius = 8;
-
-// The rectangle `r` with its corners rounded by `radius` as a region made of
-// rectangles: one row per pixel of each corner's curve and one rectangle
-// between them. A region made from a polygon is empty when it is taller than
-// 100,000 px (Qt leaks the polygon's edge table then), and a panel's body can
-// be that tall; rows have no such limit and cost the same at any height.
-QRegion pgPanelRounded(const QRect& r, int radius)
-{
-    if (r.isEmpty())
-        return {};
-    radius = std::min({radius, r.width() / 2, r.height() / 2});
-    QRegion out(r.adjusted(0, radius, 0, -radius));
-    for (int i = 0; i < radius; ++i) {
-        // The curve's inset at the middle of row i from the top (and from the bottom).
-        const qreal dy = radius - i - 0.5;
-        const int inset = int(std::lround(radius - std::sqrt(qreal(radius) * radius - dy * dy)));
-        const QRect row(r.left() + inset, r.top() + i, r.width() - 2 * inset, 1);
-        out += row;
-        out += row.translated(0, r.height() - 1 - 2 * i);
-    }
-    return out;
-}
 } // namespace
 
 PGPanel::PGPanel(const QString& title, const QString& sub, QWidget* parent)
@@ -129,5 +104,5 @@ void PGPanel::updateClip()
     // The content's own backgrounds must not cover the rounded corners: clip
     // the body to the shape inside the border.
     const QRect inner = rect().adjusted(1, 1, -1, -1);
-    m_body->setMask(pgPanelRounded(inner, int(kRadius) - 1).translated(-m_body->pos()));
+    m_body->setMask(roundedRegion(inner, kRadius - 1, 0).translated(-m_body->pos()));
 }

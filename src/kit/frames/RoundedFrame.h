@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QRegion>
 #include <QWidget>
 
 // The one rounded frame: a rounded rectangle filled and edged with a 1 px
@@ -24,6 +25,8 @@ public:
     // `outset` grows the clip beyond the shape (half a pixel keeps an
     // antialiased edge drawn over the children whole).
     void setClipped(bool clipped, qreal outset = 0);
+    // The clip of a rounded rectangle, `outset` beyond it.
+    static QRegion roundedRegion(const QRect& rect, qreal radius, qreal outset);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
