@@ -27,7 +27,7 @@
 // cap then holds for each line.
 class SseReader {
 public:
-    static constexpr qsizetype MaxPending = 1 << 20; // 1 MiB of data per block
+    static constexpr qsizetype MaxPending = qsizetype(8) << 20; // 8 MiB of data per block: a text of a mebibyte and its fields
     static constexpr qsizetype MaxPrefix = 6;        // "data: "
 
     // A reader whose blocks hold at most `maxPending` bytes of data.

@@ -137,13 +137,14 @@ private slots:
         SseReader r;
         QStringList got;
         const QByteArray part(64 * 1024, 'a');
+        const qsizetype parts = SseReader::MaxPending / part.size() + 1; // one part over the cap
         if (oneLine) {
             got += feedAll(r, {"data: "});
-            for (int i = 0; i < 17; ++i) // 17 × 64 KiB > 1 MiB, in one line
+            for (qsizetype i = 0; i < parts; ++i)
                 got += feedAll(r, {part});
             got += feedAll(r, {"\n"});
         } else {
-            for (int i = 0; i < 17; ++i)
+            for (qsizetype i = 0; i < parts; ++i)
                 got += feedAll(r, {"data: " + part + "\n"});
         }
         QVERIFY(r.pendingSize() <= SseReader::MaxPending);

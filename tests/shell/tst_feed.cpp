@@ -237,6 +237,27 @@ private slots:
         QVERIFY(sawSeed);
     }
 
+    // An event whose texts are a mebibyte each is taken whole: the stream's
+    // bound per event is on its cost, not on the texts it carries.
+    void liveEventOfLongTextsArrivesWhole()
+    {
+        SignedIn s;
+        QVERIFY(s.ready());
+        const QString path = QStringLiteral("/api/v1/projects/acme/") + QString(1 << 20, QLatin1Char('p'));
+        const QString action = QString(1 << 20, QLatin1Char('a'));
+        const QByteArray event = activityJson(QStringLiteral("live-long"),
+                                              QStringLiteral(R"(,"action":"%1")").arg(action))
+                                     .replace("/api/v1/projects/acme/services/api/deploy", path.toUtf8());
+        lp::Stream stream;
+        stream.chunks = {{0, ": hi\n\n"}, {20, "data: " + event + "\n\n"}};
+        stream.closeAtEnd = false;
+        s.server().scriptStream("GET", "/api/events/activity", stream, 1);
+        CliActivityView view(s.session.get());
+        QVERIFY(waitUntil([&] { return view.fresh() == QStringLiteral("live-long"); }));
+        QCOMPARE(view.items().first().path, path);
+        QCOMPARE(view.items().first().action, std::optional<QString>(action));
+    }
+
     void failedSeedKeepsTheEmptySentence()
     {
         SignedIn s;

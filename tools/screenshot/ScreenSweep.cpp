@@ -1442,12 +1442,6 @@ const QList<QPair<QString, QString>>& screensNotLoading(Form form)
         {QStringLiteral("create-region"),
          QStringLiteral("the branches are read by the repository's name, which is part of the request's path: a "
                         "repository named with a mebibyte has none, and the menu offers its default branch alone")},
-        {QStringLiteral("shell"),
-         QStringLiteral("an open fault found at this change's end and not yet traced: against the long-text form the "
-                        "shell's ready state (the command-line feed's newest entry, the Mesh badge, the spend row) is "
-                        "not reached")},
-        {QStringLiteral("shell-toast"), QStringLiteral("as the shell")},
-        {QStringLiteral("shell-servers"), QStringLiteral("as the shell")},
         {QStringLiteral("storage-preview"),
          QStringLiteral("the preview is read by the file's name, which is part of the request's path: the platform "
                         "has no file of the lengthened name")},
