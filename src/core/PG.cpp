@@ -53,7 +53,10 @@ QString rel(const std::optional<QString>& text)
     const auto t = when(text);
     if (!t)
         return QStringLiteral("—");
-    return Fmt::relative(*t, Timers::current()->now(), Fmt::RelativeRule::rounded()).value_or(day(*t));
+    // The date only when no relative time is given: it reads the local zone.
+    if (auto r = Fmt::relative(*t, Timers::current()->now(), Fmt::RelativeRule::rounded()))
+        return *std::move(r);
+    return day(*t);
 }
 
 QString full(const std::optional<QString>& text)

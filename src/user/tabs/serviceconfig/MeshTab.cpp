@@ -119,7 +119,9 @@ QString MeshTab::sfRel(const std::optional<QString>& text, const QDateTime& now)
     static const QDateTime y2k(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC);
     if (!when || !when->isValid() || *when <= y2k)
         return QStringLiteral("—");
-    return Fmt::relative(*when, now, Fmt::RelativeRule::rounded()).value_or(Fmt::stamp(text));
+    if (auto r = Fmt::relative(*when, now, Fmt::RelativeRule::rounded()))
+        return *std::move(r);
+    return Fmt::stamp(text);
 }
 
 MeshTab::CheckView MeshTab::checkRows(const std::optional<SFMeshReport>& report, const std::optional<QString>& fallbackError)
