@@ -61,18 +61,12 @@ namespace sweep {
 
 namespace {
 // Windows a screen's control is known not to open again after a close,
-// each an open fault found by the walk and not yet traced to its cause:
-// the deployment row's confirmation after its first answer; the last
-// read-only user's Delete question of the database's Connect tab, in the
-// long form of the sanitized build only (not traced; it opens again in
-// an optimised build).
+// each an open fault found by the walk and not yet traced to its cause
+// (none now: a row's press is tried again only on the same row, so a
+// confirmation that adds or removes a row is not one).
 bool reopenExcused(const QString& screen, const QString& window)
 {
-    static const QList<QPair<QString, QString>> excused{
-        {QStringLiteral("deployments-tab"), QStringLiteral("QMessageBox")},
-        {QStringLiteral("deployments-log-sheet"), QStringLiteral("QMessageBox")},
-        {QStringLiteral("db-connect"), QStringLiteral("QMessageBox")},
-    };
+    static const QList<QPair<QString, QString>> excused{};
     return excused.contains(QPair{screen, window});
 }
 
@@ -316,11 +310,23 @@ QMenu* menuOf(QAbstractButton* b)
 }
 
 // One thing in a window that a user can press.
+// What row `row` of a list shows, to know it again: its cells' texts.
+QString rowText(const QAbstractItemModel* m, int row, const QModelIndex& parent = {})
+{
+    QString out;
+    if (!m)
+        return out;
+    for (int col = 0; col < m->columnCount(parent); ++col)
+        out += m->index(row, col, parent).data(Qt::DisplayRole).toString().left(200) + QLatin1Char('|');
+    return out;
+}
+
 struct Control {
     QString what; // for the step's name
     QString key;  // finds the same control in a fresh opening of its window
     std::function<void()> press;
     const QObject* source = nullptr; // the widget or action pressed
+    QString item; // the row or item of a list it presses, by what it shows
 };
 
 // Matched by the whole label, as written (the session's "Sign Out" is not
@@ -513,6 +519,7 @@ QList<Control> controlsOf(QWidget* root)
                                        table->activate(at);
                                    }};
                     out.last().source = table;
+                    out.last().item = rowText(m, rowOf(m));
                 }
                 out << Control{QStringLiteral("%1 row's menu of %2").arg(which, cls), tableKey + QStringLiteral("|%1|menu").arg(which),
                                [table = QPointer<ActionTable>(table), rowOf] {
@@ -523,6 +530,7 @@ QList<Control> controlsOf(QWidget* root)
                                    emit table->menuRequested(at, table->menuPoint(at));
                                }};
                 out.last().source = table;
+                out.last().item = rowText(m, rowOf(m));
             }
             continue;
         }
@@ -550,6 +558,8 @@ QList<Control> controlsOf(QWidget* root)
                                            rows->press(row, at);
                                    }};
                     out.last().source = rows;
+                    for (const PaintedRows::Part& p : parts)
+                        out.last().item += p.name.left(200) + QLatin1Char('|');
                 }
             }
             continue;
@@ -576,6 +586,7 @@ QList<Control> controlsOf(QWidget* root)
                                            painted->paintedAction(last ? painted->paintedCount() - 1 : 0, action);
                                    }};
                     out.last().source = w;
+                    out.last().item = item.name.left(400);
                 }
             }
             continue;
@@ -596,6 +607,7 @@ QList<Control> controlsOf(QWidget* root)
                                        pressViewRow(v, last);
                                }};
                 out.last().source = v;
+                out.last().item = rowText(v->model(), last ? n - 1 : 0, v->rootIndex());
             }
         }
     }
@@ -1203,7 +1215,7 @@ void Sweeper::visitOpened(const QList<QPointer<QWidget>>& before, int depth, con
                 if (attempt > 0) {
                     QElapsedTimer wait;
                     wait.start();
-                    while (wait.elapsed() < kSweepLaterMs)
+                    while (wait.elapsed() < kSweepLaterMs * buildSlowness())
                         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
                     closeOpened(base);
                 }
@@ -1292,7 +1304,9 @@ void Sweeper::pressEach(QWidget* root, int depth, const std::function<QWidget*()
                 if (!again)
                     return false;
                 for (const Control& c : controlsOf(again))
-                    if (c.key == pressedOne.key && (reopen || c.source == pressedOne.source)) {
+                    // The same control; in a list, on the same row (a press may
+                    // add a row, and the last one is another then).
+                    if (c.key == pressedOne.key && (reopen || c.source == pressedOne.source) && c.item == pressedOne.item) {
                         // A switch or a segment that is on now: pressed
                         // again it turns off, or does nothing; neither opens.
                         if (auto* b = qobject_cast<const QAbstractButton*>(c.source); b && b->isCheckable() && b->isChecked())
