@@ -287,6 +287,14 @@ void ActionTable::keyPressEvent(QKeyEvent* event)
     QTableView::keyPressEvent(event);
 }
 
+QModelIndex ActionTable::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    // A list's rows, not a row's cells: Home and End reach its ends.
+    if (action == MoveHome || action == MoveEnd)
+        modifiers |= Qt::ControlModifier;
+    return QTableView::moveCursor(action, modifiers);
+}
+
 void ActionTable::contextMenuEvent(QContextMenuEvent* event)
 {
     // From the keyboard the menu belongs to the current row, wherever the

@@ -13,7 +13,8 @@
 // technology's Press action all run the same activate(). The menu key,
 // Shift+F10 and a right click open the row's menu when the table has row
 // menus: from the keyboard at the current row, from the mouse at the
-// pointer. Ctrl+C copies the current cell: what the model gives it to copy
+// pointer. Home and End go to the first and the last row (as Ctrl+Home and
+// Ctrl+End do), Page Up and Page Down a screenful. Ctrl+C copies the current cell: what the model gives it to copy
 // (CopyRole), else its text.
 //
 // Each cell is an item for assistive technology (kit/PaintedItems) in a
@@ -130,6 +131,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 

@@ -1942,6 +1942,29 @@ private slots:
         QCOMPARE(menus.last().at(1).toPoint(), t.viewport()->mapToGlobal(elsewhere));
     }
 
+    // Home and End reach the list's first and last row, Page Down and Page
+    // Up move a screenful, whichever cell the keyboard is on.
+    void actionTableKeysMoveThroughTheRows()
+    {
+        ActionTable t;
+        t.setModel(actionModel(5000, &t));
+        t.setBaseRowHeight(30);
+        t.setMaxVisibleRows(10);
+        t.resize(400, t.height());
+        t.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&t));
+        t.setCurrentIndex(t.model()->index(2, 1));
+        QTest::keyClick(&t, Qt::Key_End);
+        QCOMPARE(t.currentIndex().row(), 4999);
+        QVERIFY(t.viewport()->rect().intersects(t.visualRect(t.currentIndex())));
+        QTest::keyClick(&t, Qt::Key_PageUp);
+        QVERIFY(t.currentIndex().row() < 4999 && t.currentIndex().row() >= 4980);
+        QTest::keyClick(&t, Qt::Key_Home);
+        QCOMPARE(t.currentIndex().row(), 0);
+        QTest::keyClick(&t, Qt::Key_PageDown);
+        QVERIFY(t.currentIndex().row() > 0 && t.currentIndex().row() <= 20);
+    }
+
     // The table is as tall as its rows really are (a row height given after
     // the rows, rows grown to wrapped text), or shows a scroll bar.
     void actionTableShowsEveryRow()
