@@ -590,6 +590,30 @@ private slots:
         QVERIFY(list->currentRow() > 0);
         QVERIFY(list->cardAt(list->currentRow()));
 
+        // Tab from the last control of the last card in view goes on to the
+        // next volume's card, built and brought into view; Shift+Tab back.
+        QTest::keyClick(list, Qt::Key_Home);
+        tab->activateWindow();
+        const int edgeRow = list->rowsInView().second;
+        QVERIFY(edgeRow + 1 < kRows);
+        StorageVolumeCard* edge = list->cardAt(edgeRow);
+        QVERIFY(edge);
+        QWidget* lastOwn = nullptr;
+        for (QWidget* w = edge->nextInFocusChain(); w && edge->isAncestorOf(w); w = w->nextInFocusChain())
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && !w->isHidden())
+                lastOwn = w;
+        QVERIFY(lastOwn);
+        lastOwn->setFocus(Qt::OtherFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), lastOwn);
+        QTest::keyClick(lastOwn, Qt::Key_Tab);
+        StorageVolumeCard* after = list->cardAt(edgeRow + 1);
+        QVERIFY(after);
+        QVERIFY(after->isAncestorOf(QApplication::focusWidget()));
+        QVERIFY(list->viewport()->rect().contains(after->geometry().topLeft()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        QVERIFY(list->cardAt(edgeRow));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(lastOwn));
+
         // All of the first volume's snapshots: one painted list.
         const SFVolume v = tab->volumes().first();
         QVERIFY(waitUntil([&] { return tab->snaps().value(v.id).size() == kRows; }));

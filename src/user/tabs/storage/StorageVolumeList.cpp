@@ -502,6 +502,32 @@ void StorageVolumeList::focusInEvent(QFocusEvent* event)
     }
 }
 
+bool StorageVolumeList::focusNextPrevChild(bool next)
+{
+    // Only the cards in view are built: Tab from a card's last control (or
+    // Shift+Tab from its first) goes on to the next card (the one before),
+    // brought into view, until the list's ends.
+    QWidget* f = QApplication::focusWidget();
+    for (QWidget* w = f; f && w && w != viewport(); w = w->parentWidget()) {
+        const QVariant at = w->property(RowProperty);
+        if (!at.isValid())
+            continue;
+        const int row = at.toInt();
+        const QList<QWidget*> own = focusables(w);
+        const int to = next ? row + 1 : row - 1;
+        if (own.isEmpty() || f != (next ? own.last() : own.first()) || to < 0 || to >= count())
+            break;
+        scrollToRow(to);
+        StorageVolumeCard* card = m_cards.value(to);
+        const QList<QWidget*> theirs = card ? focusables(card) : QList<QWidget*>{};
+        if (theirs.isEmpty())
+            break;
+        (next ? theirs.first() : theirs.last())->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    return QAbstractItemView::focusNextPrevChild(next);
+}
+
 void StorageVolumeList::focusChanged(QWidget* now)
 {
     if (!now || !viewport()->isAncestorOf(now))
