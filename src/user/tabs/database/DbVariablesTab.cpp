@@ -68,9 +68,9 @@ DbVariablesTab::DbVariablesTab(const TabContext& context, Session* session, QWid
 bool DbVariablesTab::isSecret(const QString& name)
 {
     static const char* const words[] = {"pass", "secret", "token", "key", "url", "uri", "dsn"};
-    const QString lower = name.toLower();
+    // Read in place: a name of megabytes is not copied to be lowered.
     for (const char* w : words)
-        if (lower.contains(QLatin1String(w)))
+        if (name.contains(QLatin1String(w), Qt::CaseInsensitive))
             return true;
     return false;
 }
@@ -89,10 +89,24 @@ QList<DbVariablesTab::Pair> DbVariablesTab::vars(const std::optional<DBDetail>& 
 
 QString DbVariablesTab::rawText(const QList<Pair>& vars, bool reveal)
 {
-    QStringList lines;
-    for (const Pair& p : vars)
-        lines.append(p.first + QLatin1Char('=') + (reveal || !isSecret(p.first) ? p.second : DBFmt::bullets(8)));
-    return lines.join(QLatin1Char('\n'));
+    // Written once into a text of its final size (values may be megabytes).
+    const QString hidden = DBFmt::bullets(8);
+    QList<bool> shown;
+    qsizetype size = 0;
+    for (const Pair& p : vars) {
+        shown.append(reveal || !isSecret(p.first));
+        size += p.first.size() + 2 + (shown.last() ? p.second.size() : hidden.size());
+    }
+    QString out;
+    out.reserve(size);
+    for (qsizetype i = 0; i < vars.size(); ++i) {
+        if (i > 0)
+            out += QLatin1Char('\n');
+        out += vars.at(i).first;
+        out += QLatin1Char('=');
+        out += shown.at(i) ? vars.at(i).second : hidden;
+    }
+    return out;
 }
 
 QString DbVariablesTab::copyAllText(const QList<Pair>& vars) { return rawText(vars, true); }
@@ -167,11 +181,14 @@ QWidget* DbVariablesTab::buildRaw()
     // selected.
     LogBox::Look look = LogBox::Look::field(DBInput::fill(), Theme::text());
     look.empty = QStringLiteral(" ");
-    m_rawBox = new LogBox(look, rawText(list, m_revealRaw), view);
+    // The whole text, for Copy all and, where nothing is hidden, the box.
+    const QString whole = rawText(list, true);
+    const bool hidden = rawHidden(list, m_revealRaw);
+    m_rawBox = new LogBox(look, hidden ? rawText(list, false) : whole, view);
     m_rawBox->setMinimumHeight(200);
     m_rawBox->setMaximumHeight(420);
     ShownText::setAccessibleName(m_rawBox->view(), QStringLiteral("Variables"));
-    m_rawBox->setSelectable(!rawHidden(list, m_revealRaw));
+    m_rawBox->setSelectable(!hidden);
     column->addWidget(m_rawBox);
 
     auto* foot = new QHBoxLayout;
@@ -181,7 +198,7 @@ QWidget* DbVariablesTab::buildRaw()
     m_rawReveal->setIcon(Icons::get(m_revealRaw ? QStringLiteral("eye.slash") : QStringLiteral("eye"), Theme::text()));
     connect(m_rawReveal, &QAbstractButton::clicked, this, &DbVariablesTab::toggleRawReveal);
     foot->addWidget(m_rawReveal);
-    auto* copy = new DBCopyButton(copyAllText(list), QStringLiteral("Copy all"), view);
+    auto* copy = new DBCopyButton(whole, QStringLiteral("Copy all"), view);
     m_copyAll = copy;
     foot->addWidget(copy);
     column->addLayout(foot);
