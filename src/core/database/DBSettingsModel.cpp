@@ -84,7 +84,8 @@ void DBSettingsModel::watchPass(const std::function<void()>& done)
         return;
     const QString target = *f.polling;
     QObject* round = m_watchScope->owner();
-    api().call<DBDetail>(m_ctx.ref.path(), QStringLiteral("GET"), std::nullopt, round,
+    // The record holds the database's variables, as many as it has: read aside.
+    api().getAside<DBDetail>(m_ctx.ref.path(), round,
                             [this, done, target](const Result<DBDetail>& r) {
                                 if (!r.ok()) {
                                     // The watch ends silently.

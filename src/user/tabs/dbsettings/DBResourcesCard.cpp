@@ -135,7 +135,9 @@ void DBResourcesCard::load()
             // Any failure locks the card; the limits are read all the same.
             m_state.applyPlan(r.ok() ? std::optional<CurrentSubscription>(r.value()) : std::nullopt);
             refresh();
-            m_session->api().call<DBDetail>(m_base, QStringLiteral("GET"), std::nullopt, round,
+            // The record holds the database's variables, as many as it has:
+            // read aside.
+            m_session->api().getAside<DBDetail>(m_base, round,
                                     [this](const Result<DBDetail>& d) {
                                         if (d.ok()) {
                                             const auto& s = d.value().database.settings;

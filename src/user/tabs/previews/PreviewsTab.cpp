@@ -153,7 +153,7 @@ void PreviewsTab::pressRowButton(qint64 prNumber, const QString& key) { m_rows->
 
 void PreviewsTab::start()
 {
-    session()->api().get<SCServiceResp>(ctx.ref.path(), this, [this](const Result<SCServiceResp>& r) {
+    session()->api().getAside<SCServiceResp>(ctx.ref.path(), this, [this](const Result<SCServiceResp>& r) {
         // A service that cannot be read shows as one without previews.
         if (!r.ok() || r.value().service.prPreviewEnabled != true) {
             m.enabled = false;

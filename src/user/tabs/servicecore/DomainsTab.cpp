@@ -344,7 +344,7 @@ void DomainsTab::start()
         });
     });
     const API& api = session()->api();
-    api.get<SCServiceResp>(ctx.ref.path(), this, join->part<SCServiceResp>([this](const Result<SCServiceResp>& r) {
+    api.getAside<SCServiceResp>(ctx.ref.path(), this, join->part<SCServiceResp>([this](const Result<SCServiceResp>& r) {
         m.svc = r.ok() ? std::optional<SCService>(r.value().service) : std::nullopt;
     }));
     api.get<SCCloudflareStatus>(DnsPaths::status(), this,
