@@ -17,14 +17,17 @@ void MeshVersionModel::load()
     if (!m_session)
         return;
     const ApiPath path = MeshPaths::policyVersion(m_slug, m_version);
-    m_session->api().send(path, this)->then(this, [this, path](const HttpResult& r) {
-        const auto res = API::decode<std::optional<PGPolicyVersionDetail>>(path, r, ErrorRule::Pages);
-        if (res.ok() && res.value())
-            m_detail = *res.value();
-        else
-            m_error = res.ok() ? LoadFailedText : res.error().textOr(LoadFailedText);
-        emit changed();
-    });
+    // A version holds the whole policy and its skipped tests: read aside.
+    m_session->api().getAside<std::optional<PGPolicyVersionDetail>>(
+        path, this,
+        [this](const Result<std::optional<PGPolicyVersionDetail>>& res) {
+            if (res.ok() && res.value())
+                m_detail = *res.value();
+            else
+                m_error = res.ok() ? LoadFailedText : res.error().textOr(LoadFailedText);
+            emit changed();
+        },
+        ErrorRule::Pages);
 }
 
 QString MeshVersionModel::skippedNotice(const PGPolicyVersionDetail& d)
