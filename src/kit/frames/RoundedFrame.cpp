@@ -4,7 +4,6 @@
 
 #include <QPainter>
 #include <QRegion>
-#include <QtMath>
 
 #include <algorithm>
 #include <cmath>
