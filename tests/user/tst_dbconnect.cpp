@@ -455,8 +455,11 @@ private slots:
         for (const char* n : {"PGPASSWORD", "DATABASE_URL", "MONGO_URI", "API_KEY", "AUTH_TOKEN", "SENTRY_DSN",
                               "client_secret", "MONKEY_COUNT", "TURKEY", "Password"})
             QTest::newRow(n) << QString::fromLatin1(n) << true;
-        for (const char* n : {"PORT", "PGHOST", "DB_NAME", "USER"})
+        for (const char* n : {"PORT", "PGHOST", "DB_NAME", "USER", "KE", "xPAS", "SENTRY_DS", ""})
             QTest::newRow(n) << QString::fromLatin1(n) << false;
+        // A name of a mebibyte: the word at its very end, or none at all.
+        QTest::newRow("long, ends in Key") << QString(1 << 20, QLatin1Char('k')) + QStringLiteral("Key") << true;
+        QTest::newRow("long, no word") << QString(1 << 20, QLatin1Char('k')) + QStringLiteral("Ke") << false;
     }
     void secretNames()
     {

@@ -67,11 +67,32 @@ DbVariablesTab::DbVariablesTab(const TabContext& context, Session* session, QWid
 
 bool DbVariablesTab::isSecret(const QString& name)
 {
-    static const char* const words[] = {"pass", "secret", "token", "key", "url", "uri", "dsn"};
-    // Read in place: a name of megabytes is not copied to be lowered.
-    for (const char* w : words)
-        if (name.contains(QLatin1String(w), Qt::CaseInsensitive))
-            return true;
+    // One pass over the name, lowered a character at a time: a name of
+    // megabytes is neither copied nor read once per word.
+    static const QLatin1StringView words[] = {QLatin1StringView("pass"), QLatin1StringView("secret"),
+                                              QLatin1StringView("token"), QLatin1StringView("key"),
+                                              QLatin1StringView("url"),  QLatin1StringView("uri"),
+                                              QLatin1StringView("dsn")};
+    const auto lower = [](QChar c) {
+        const char16_t u = c.unicode();
+        if (u < 0x80)
+            return u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u;
+        return c.toLower().unicode();
+    };
+    const QChar* text = name.constData();
+    const qsizetype n = name.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t first = lower(text[i]);
+        for (const QLatin1StringView& w : words) {
+            if (first != char16_t(w.at(0).unicode()) || i + w.size() > n)
+                continue;
+            qsizetype k = 1;
+            while (k < w.size() && lower(text[i + k]) == char16_t(w.at(k).unicode()))
+                ++k;
+            if (k == w.size())
+                return true;
+        }
+    }
     return false;
 }
 
