@@ -235,11 +235,15 @@ void SFScanCard::load()
         ->then(this, [this](const HttpResult& r) {
             if (r.isCancelled())
                 return;
+            const auto done = [this] {
+                m_loading = false;
+                refresh();
+                emit changed();
+            };
             if (r.ok() && !API::check(r.value(), ErrorRule::ServiceConfig))
-                take(r.value().body);
-            m_loading = false;
-            refresh();
-            emit changed();
+                takeAside(r.value().body, done);
+            else
+                done();
         });
 }
 
@@ -254,31 +258,54 @@ void SFScanCard::rescan()
                 QCoreApplication::instance(), [self](const HttpResult& r) {
                     if (!self)
                         return;
-                    if (r.ok())
-                        self->take(r.value().body);
-                    else
-                        self->m_err = SFNet::text(r.error(), QStringLiteral("Scan failed"));
-                    self->m_scanning = false;
-                    self->refresh();
-                    emit self->changed();
+                    const auto done = [self] {
+                        if (!self)
+                            return;
+                        self->m_scanning = false;
+                        self->refresh();
+                        emit self->changed();
+                    };
+                    if (r.ok()) {
+                        self->takeAside(r.value().body, done);
+                        return;
+                    }
+                    self->m_err = SFNet::text(r.error(), QStringLiteral("Scan failed"));
+                    done();
                 }, ErrorRule::ServiceConfig);
 }
 
-void SFScanCard::take(const QByteArray& body)
+SFScanCard::Read SFScanCard::read(const QByteArray& body)
 {
     // Two independent readings: the value as sent (for the copy) and the record.
+    Read out;
     QJsonParseError err{};
     const QJsonDocument doc = QJsonDocument::fromJson(body, &err);
-    m_raw.reset();
     if (err.error == QJsonParseError::NoError && doc.isObject()) {
         const QJsonValue v = doc.object().value(QLatin1String("scan"));
         if (!v.isUndefined() && !v.isNull())
-            m_raw = v;
+            out.raw = v;
     }
     const auto reply = dec::parse<SFScanReply>(body);
-    m_scan = reply ? reply->scan : std::nullopt;
+    out.scan = reply ? reply->scan : std::nullopt;
+    return out;
+}
+
+void SFScanCard::show(Read r)
+{
+    m_raw = std::move(r.raw);
+    m_scan = std::move(r.scan);
     rebuildDetails();
     refresh();
+}
+
+void SFScanCard::take(const QByteArray& body) { show(read(body)); }
+
+void SFScanCard::takeAside(const QByteArray& body, std::function<void()> then)
+{
+    API::aside(this, [body] { return read(body); }, [this, then = std::move(then)](Read r) {
+        show(std::move(r));
+        then();
+    });
 }
 
 void SFScanCard::copyJSON()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "core/API.h"
 #include "core/records/serviceconfig/SFCardRecords.h"
 #include "kit/frames/Card.h"
@@ -32,6 +34,7 @@ public:
 
     void load();
     void rescan();
+    // Shows a reply's scan (read here; load and rescan read theirs aside).
     void take(const QByteArray& body);
     void copyJSON();
 
@@ -52,6 +55,16 @@ signals:
     void changed();
 
 private:
+    // A reply's two readings: the scan as sent (for the copy) and the record.
+    struct Read {
+        std::optional<QJsonValue> raw;
+        std::optional<SFScan> scan;
+    };
+    static Read read(const QByteArray& body);
+    void show(Read r);
+    // Reads `body` off the GUI thread (a scan lists as many findings as the
+    // server sends), shows it, then runs `then`.
+    void takeAside(const QByteArray& body, std::function<void()> then);
     void refresh();
     void rebuildDetails();
 
