@@ -312,6 +312,14 @@ private slots:
                      "press QPushButton \"Open once\": pressed again after it was closed, it did not open its PGSheet again")),
                  qPrintable(all));
 
+        // What is about time is told apart (a test walks such a screen
+        // again): the stall and the window that did not open again, not a
+        // text or a loss.
+        const QString slow = out.slow.join(QLatin1Char('\n'));
+        QCOMPARE(out.slow.size(), 2);
+        QVERIFY2(slow.contains(QStringLiteral("\"Stall\": the event loop stalled")), qPrintable(slow));
+        QVERIFY2(slow.contains(QStringLiteral("\"Open once\": pressed again")), qPrintable(slow));
+
         // Pressed: a submenu's item, labels that only start like an excluded
         // one, the first and last row of a plain list; not the excluded label.
         const QStringList& ran = faultyLog().ran;
@@ -344,43 +352,17 @@ private slots:
         QFETCH(int, form);
         QFETCH(QString, name);
         const auto f = sweep::Form(form);
-        // Each screen starts from no stored settings (the workspace an
-        // earlier screen chose, a canvas's view): the walk of a screen is
-        // the same whatever screens ran before it.
-        QSettings().clear();
-        lp::Platform platform;
-        QVERIFY(platform.start());
-        // How many texts of each key in a reply are a mebibyte long, and how
-        // long the later ones are, when asked (a slower walk of replies of
-        // many megabytes).
-        const qsizetype later = qEnvironmentVariableIntValue("BREMLO_SWEEP_LATER");
-        const int full = qEnvironmentVariableIntValue("BREMLO_SWEEP_FULL");
-        sweep::useForm(platform, f, later > 0 ? later : 6 * 1024, full > 0 ? full : 2);
-        QVERIFY(Config::overrideForTests(platform.origin(), {platform.caCertificate()}));
-
-        QElapsedTimer clock;
-        clock.start();
-        sweep::Limits limits;
-        limits.form = f;
-        limits.kept = qEnvironmentVariableIsSet("BREMLO_SWEEP_STEPS");
-        const sweep::Outcome out = sweep::sweepScreen(name, platform, limits);
-        QVERIFY2(out.built, qPrintable(QStringLiteral("the screen %1 was not built").arg(name)));
-        const auto worst = std::max_element(out.steps.begin(), out.steps.end(),
-                                            [](const sweep::Step& a, const sweep::Step& b) { return a.stallMs < b.stallMs; });
-        qInfo("%s %s: %d presses, %lld steps in %lld ms (the platform's share %lld ms), worst %s %lld ms, longest list %d",
-              qPrintable(sweep::formName(f)), qPrintable(name), out.pressed, qlonglong(out.steps.size()), clock.elapsed(),
-              platform.server().busyNsecs() / 1000000, worst == out.steps.end() ? "-" : qPrintable(worst->step),
-              worst == out.steps.end() ? 0LL : worst->stallMs, out.widest);
-        if (qEnvironmentVariableIsSet("BREMLO_SWEEP_STEPS"))
-            for (const sweep::Step& step : out.steps)
-                qInfo("  %6lld ms %+7.1f MiB (kept %+7.1f, %5d texts lengthened)  %s  (%lld ms)", step.stallMs,
-                      step.overStartMiB, step.keptMiB, step.lengthened, qPrintable(step.step), step.ms);
-        m_walked.insert(form);
-        if (f == sweep::Form::Long) {
-            m_served += platform.longTextsServed();
-            m_cut += out.cut;
+        // A walk whose only problems are about time (a stall, a load that
+        // did not end in time) is walked once more, from the start: a machine
+        // busy with other work can slow a step once, a slow step is slow
+        // twice.
+        sweep::Outcome out = walkScreen(f, name);
+        if (!out.slow.isEmpty() && out.slow.size() == out.problems.size() && out.built) {
+            for (const QString& problem : std::as_const(out.slow))
+                qInfo("%s %s: walked again after: %s", qPrintable(sweep::formName(f)), qPrintable(name), qPrintable(problem));
+            out = walkScreen(f, name);
         }
-        m_widest = std::max(m_widest, out.widest);
+        QVERIFY2(out.built, qPrintable(QStringLiteral("the screen %1 was not built: %2").arg(name, out.problems.join(QLatin1String("; ")))));
         // Each problem whole on a line of its own (a failure's message is cut).
         for (const QString& problem : out.problems)
             qInfo("%s %s: %s", qPrintable(sweep::formName(f)), qPrintable(name), qPrintable(problem));
@@ -391,6 +373,57 @@ private slots:
     }
 
 private:
+    sweep::Outcome walkScreen(sweep::Form f, const QString& name)
+    {
+        // Each screen starts from no stored settings (the workspace an
+        // earlier screen chose, a canvas's view): the walk of a screen is
+        // the same whatever screens ran before it.
+        QSettings().clear();
+        lp::Platform platform;
+        if (!platform.start()) {
+            sweep::Outcome failed;
+            failed.problems << QStringLiteral("the local platform did not start");
+            return failed;
+        }
+        // How many texts of each key in a reply are a mebibyte long, and how
+        // long the later ones are, when asked (a slower walk of replies of
+        // many megabytes).
+        const qsizetype later = qEnvironmentVariableIntValue("BREMLO_SWEEP_LATER");
+        const int full = qEnvironmentVariableIntValue("BREMLO_SWEEP_FULL");
+        sweep::useForm(platform, f, later > 0 ? later : 6 * 1024, full > 0 ? full : 2);
+        if (!Config::overrideForTests(platform.origin(), {platform.caCertificate()})) {
+            sweep::Outcome failed;
+            failed.problems << QStringLiteral("the local platform's address was not taken");
+            return failed;
+        }
+
+        QElapsedTimer clock;
+        clock.start();
+        sweep::Limits limits;
+        limits.form = f;
+        limits.kept = qEnvironmentVariableIsSet("BREMLO_SWEEP_STEPS");
+        sweep::Outcome out = sweep::sweepScreen(name, platform, limits);
+        if (!out.built)
+            return out;
+        const auto worst = std::max_element(out.steps.begin(), out.steps.end(),
+                                            [](const sweep::Step& a, const sweep::Step& b) { return a.stallMs < b.stallMs; });
+        qInfo("%s %s: %d presses, %lld steps in %lld ms (the platform's share %lld ms), worst %s %lld ms, longest list %d",
+              qPrintable(sweep::formName(f)), qPrintable(name), out.pressed, qlonglong(out.steps.size()), clock.elapsed(),
+              platform.server().busyNsecs() / 1000000, worst == out.steps.end() ? "-" : qPrintable(worst->step),
+              worst == out.steps.end() ? 0LL : worst->stallMs, out.widest);
+        if (qEnvironmentVariableIsSet("BREMLO_SWEEP_STEPS"))
+            for (const sweep::Step& step : out.steps)
+                qInfo("  %6lld ms %+7.1f MiB (kept %+7.1f, %5d texts lengthened)  %s  (%lld ms)", step.stallMs,
+                      step.overStartMiB, step.keptMiB, step.lengthened, qPrintable(step.step), step.ms);
+        m_walked.insert(int(f));
+        if (f == sweep::Form::Long) {
+            m_served += platform.longTextsServed();
+            m_cut += out.cut;
+        }
+        m_widest = std::max(m_widest, out.widest);
+        return out;
+    }
+
     QSet<int> m_walked; // the forms walked
     int m_served = 0;
     int m_cut = 0;

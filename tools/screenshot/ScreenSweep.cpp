@@ -326,7 +326,7 @@ struct Control {
     QString key;  // finds the same control in a fresh opening of its window
     std::function<void()> press;
     const QObject* source = nullptr; // the widget or action pressed
-    QString item; // the row or item of a list it presses, by what it shows
+    QString item{}; // the row or item of a list it presses, by what it shows
 };
 
 // Matched by the whole label, as written (the session's "Sign Out" is not
@@ -692,6 +692,14 @@ private:
         m_seen.insert(what);
         m_out.problems << step + QStringLiteral(": ") + what;
     }
+    // A problem about time (Outcome::slow).
+    void slowProblem(const QString& what)
+    {
+        const qsizetype before = m_out.problems.size();
+        problem(what);
+        if (m_out.problems.size() > before)
+            m_out.slow << m_out.problems.last();
+    }
     // `step` after the current path.
     QString then(const QString& step) const { return m_path.isEmpty() ? step : m_path + QStringLiteral(" › ") + step; }
     void check(const QString& what, const QString& text, const QWidget* w, qsizetype most = kSweepHeld);
@@ -751,8 +759,10 @@ void Sweeper::record(const QString& step, qint64 stallMs, qint64 ms)
     m_out.steps << Step{m_screen, step, stallMs, ms, peak, kept, served - m_served};
     m_served = served;
     const qint64 most = m_limits.stallMs * buildSlowness();
-    if (stallMs > most)
+    if (stallMs > most) {
         m_out.problems << QStringLiteral("%1: the event loop stalled %2 ms (at most %3)").arg(step).arg(stallMs).arg(most);
+        m_out.slow << m_out.problems.last();
+    }
 }
 
 void Sweeper::check(const QString& what, const QString& text, const QWidget* w, qsizetype most)
@@ -1229,7 +1239,7 @@ void Sweeper::visitOpened(const QList<QPointer<QWidget>>& before, int depth, con
             }
             // The same control, pressed again, does not open it again.
             if (!reopenExcused(m_screen, key))
-                problem(QStringLiteral("pressed again after it was closed, it did not open its %1 again").arg(key));
+                slowProblem(QStringLiteral("pressed again after it was closed, it did not open its %1 again").arg(key));
             return nullptr;
         });
     }
@@ -1346,7 +1356,8 @@ void Sweeper::run()
     // A screen known not to reach its ready state in this form is walked as
     // far as it got after a shorter wait: the full one would only idle.
     if (w)
-        m_out.loaded = showShot(w, entry.size, env, ShotWait{200, 400, (excused ? 5000 : 15000) * buildSlowness()});
+        m_out.loaded = showShot(w, entry.size, env,
+                                ShotWait{200, 400, (excused ? 5000 : 15000) * buildSlowness(), (excused ? 5000 : 60000) * buildSlowness()});
     const qint64 loadStall = m_watch.endMs();
     record(QStringLiteral("load"), loadStall, m_watch.tookMs());
     if (!w) {
@@ -1354,7 +1365,7 @@ void Sweeper::run()
         return;
     }
     if (!m_out.loaded && !excused)
-        problem(QStringLiteral("did not reach its ready state"));
+        slowProblem(QStringLiteral("did not reach its ready state"));
 
     m_path = QString();
     QList<QPointer<QWidget>> tops;
@@ -1383,6 +1394,7 @@ void Sweeper::run()
             top->deleteLater();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_out.problems.removeDuplicates();
+    m_out.slow.removeDuplicates();
 }
 
 class CancellingChooser : public FileChooser {

@@ -93,6 +93,11 @@ struct Outcome {
     bool built = false;
     bool loaded = false;
     QStringList problems; // in the order found, each naming its place
+    // Those of the problems that are about time (a stall, a ready state not
+    // reached, a window that did not open again within the wait): a machine
+    // busy with other work can cause them once, so a test walks such a
+    // screen again before it believes them.
+    QStringList slow;
     QList<Step> steps;
     int cut = 0;     // texts held cut: the long texts did reach the widgets
     int pressed = 0; // controls pressed

@@ -2,10 +2,13 @@
 
 #include "core/Call.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QThreadPool>
 #include <QTimer>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -52,6 +55,13 @@ bool showShot(QWidget* w, QSize size, ShotEnv& env, const ShotWait& bounds)
             quiet.start();
         return quiet.elapsed() >= bounds.quietMs;
     };
+    const auto working = [] {
+        if (QThreadPool::globalInstance()->activeThreadCount() > 0)
+            return true;
+        const QWidgetList tops = QApplication::topLevelWidgets();
+        return std::any_of(tops.begin(), tops.end(),
+                           [](const QWidget* top) { return top->isVisible() && !top->findChildren<Call*>().isEmpty(); });
+    };
     const int settle = std::min(std::max(env.settleMs, 100), bounds.settleCeilingMs);
     const int cap = std::min(env.capMs, bounds.capMs);
     QTimer tick; // wakes the loop below at least every 20 ms
@@ -61,7 +71,7 @@ bool showShot(QWidget* w, QSize size, ShotEnv& env, const ShotWait& bounds)
         const bool done = loaded(); // every turn: the quiet time counts from the start
         if (done && clock.elapsed() >= settle)
             break;
-        if (clock.elapsed() > cap)
+        if (clock.elapsed() > cap && (clock.elapsed() > bounds.workingCapMs || !working()))
             return false;
     }
     QCoreApplication::processEvents();

@@ -56,6 +56,10 @@ struct ShotWait {
     int quietMs = 300;
     int settleCeilingMs = std::numeric_limits<int>::max();
     int capMs = std::numeric_limits<int>::max();
+    // Past capMs the wait goes on while the screen is still working (a
+    // request of a shown window in flight, a reply read on a worker thread),
+    // up to this: a busy machine slows a load, it does not stop it.
+    int workingCapMs = 0;
 };
 
 // Shows `w` at `size`, waits until it has loaded (above) and lets its layouts

@@ -429,10 +429,10 @@ void DeploymentsTab::openLogs(const SCDeployment& d)
     Session* owner = session();
     const QPointer<DeploymentsTab> self(this);
     const ApiPath path = ServicePaths::deployment(ctx.ref.path(), d.id);
-    owner->api().send(path, QStringLiteral("GET"), std::nullopt, owner)->then(owner, [self, path, d](const HttpResult& r) {
+    // The build log is as long as the server makes it: read aside.
+    owner->api().getAside<SCDeploymentDetail>(path, owner, [self, d](const Result<SCDeploymentDetail>& detail) {
         if (!self)
             return;
-        const Result<SCDeploymentDetail> detail = API::decode<SCDeploymentDetail>(path, r);
         if (detail.ok()) {
             self->setLog(SCDeploymentsModel::logTitleLoaded(d), SCDeploymentsModel::logText(detail.value()), false);
         } else {

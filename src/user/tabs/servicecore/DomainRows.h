@@ -65,7 +65,7 @@ private:
         QColor tone;
         bool enabled = true;
         bool busy = false;
-        QRect rect;
+        QRect rect{};
     };
     struct Laid {
         QList<Button> buttons;

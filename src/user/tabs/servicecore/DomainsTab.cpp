@@ -51,17 +51,6 @@
 
 namespace {
 
-ElideLabel* domainLabel(const QString& domain, QWidget* parent)
-{
-    auto* l = new ElideLabel(Qt::ElideMiddle, parent);
-    l->setBaseFont(PGFont::mono(11.5));
-    l->setFullText(domain);
-    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    Theme::setTextColor(l, Theme::text());
-    l->setToolTip(plainTip(domain));
-    return l;
-}
-
 PGMiniButton* iconButton(const QString& symbol, const QString& tip, const QColor& tone, QWidget* parent)
 {
     auto* b = new PGMiniButton(QString(), tone, symbol, parent);
@@ -73,22 +62,6 @@ PGMiniButton* iconButton(const QString& symbol, const QString& tip, const QColor
 QWidget* heading(const QString& title, const QColor& color, const QString& sub, QWidget* parent)
 {
     return new PGHeading(title, QStringLiteral("globe"), color, sub, parent);
-}
-
-void clearLayout(QVBoxLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-}
-
-QString portText(std::optional<qint64> port)
-{
-    return QStringLiteral("Port ") + (port ? QString::number(*port) : QStringLiteral("—"));
 }
 
 } // namespace
