@@ -3,6 +3,7 @@
 #include "core/Text.h"
 
 #include <QJsonDocument>
+#include <QMutex>
 #include <QRandomGenerator>
 
 #include <cmath>
@@ -478,6 +479,39 @@ bool liftLongStrings(QByteArrayView body, Lifted* out)
         return false;
     out->json.append(p + copied, n - copied);
     return true;
+}
+
+namespace {
+
+// The long texts read from replies while something besides this table holds
+// them, with their hashes.
+struct SharedTexts {
+    QMutex lock;
+    QList<std::pair<size_t, QString>> held;
+};
+
+SharedTexts& sharedTexts()
+{
+    static SharedTexts texts;
+    return texts;
+}
+
+} // namespace
+
+QString sharedLongText(QString text)
+{
+    if (text.size() < SharedChars)
+        return text;
+    const size_t hash = qHash(text);
+    SharedTexts& texts = sharedTexts();
+    const QMutexLocker locked(&texts.lock);
+    // A text nothing else holds any more is let go.
+    texts.held.removeIf([](const std::pair<size_t, QString>& h) { return h.second.isDetached(); });
+    for (const auto& [h, held] : std::as_const(texts.held))
+        if (h == hash && held == text)
+            return held;
+    texts.held.append({hash, text});
+    return text;
 }
 
 const QByteArray* liftedText(const QString& s)

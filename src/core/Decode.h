@@ -130,6 +130,12 @@ namespace detail {
 // The UTF-8 text a stand-in of the reply being decoded stands for; null when
 // `s` is no stand-in.
 const QByteArray* liftedText(const QString& s);
+
+// `text`, or an equal text a record already holds when it is long: a list
+// read again (a refresh, a poll, the same item in two replies) costs no
+// second copy of each long text it still holds.
+inline constexpr qsizetype SharedChars = 16 * 1024;
+QString sharedLongText(QString text);
 } // namespace detail
 
 template <>
@@ -140,8 +146,8 @@ struct Codec<QString> {
             throw Failure{where};
         QString s = v.toString();
         if (const QByteArray* lifted = detail::liftedText(s))
-            return Text::fromUtf8(*lifted);
-        return s;
+            return detail::sharedLongText(Text::fromUtf8(*lifted));
+        return detail::sharedLongText(std::move(s));
     }
 };
 

@@ -663,6 +663,23 @@ private slots:
         }
     }
 
+    // A long text read again while a record holds it is the same text, not
+    // a second copy of it; texts that differ only at their end stay apart.
+    void longTextsReadAgainAreShared()
+    {
+        const QByteArray text = repeated("k\xC3\xA9y \xF0\x9F\x98\x80 ", dec::detail::LiftBytes);
+        const auto body = [](const QByteArray& name) { return "{\"name\":\"" + name + "\",\"notes\":[]}"; };
+        const auto first = dec::parse<Long>(body(text));
+        const auto again = dec::parse<Long>(body(text));
+        const auto other = dec::parse<Long>(body(text + 'x'));
+        QVERIFY(first && again && other);
+        QCOMPARE(first->name, QString::fromUtf8(text));
+        QCOMPARE(again->name, first->name);
+        QCOMPARE(again->name.constData(), first->name.constData());
+        QCOMPARE(other->name, QString::fromUtf8(text + 'x'));
+        QVERIFY(other->name.constData() != first->name.constData());
+    }
+
     void utf8Text_data()
     {
         QTest::addColumn<QByteArray>("value"); // the JSON text under "t"

@@ -791,7 +791,7 @@ private slots:
         QVERIFY(waitUntil([&] { return !card->isLoading(); }));
         QCOMPARE(card->scan()->grade, std::optional<QString>(QStringLiteral("B")));
         card->copyJSON();
-        QCOMPARE(fx.copied.size(), 1);
+        QVERIFY(waitUntil([&] { return fx.copied.size() == 1; }));
         QVERIFY(fx.copied.first().contains(QStringLiteral("\"critical\" : 0")));
         QVERIFY(card->isCopied());
         fx.timers.advance(1500);

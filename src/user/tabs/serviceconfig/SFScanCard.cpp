@@ -312,10 +312,16 @@ void SFScanCard::copyJSON()
 {
     if (!m_raw)
         return;
-    const auto text = prettyJSON(*m_raw);
-    if (!text)
-        return;
-    Clipboard::setText(*text);
+    // The scan is as long as the server makes it: written out on a worker.
+    API::aside(this, [raw = *m_raw] { return prettyJSON(raw); }, [this](const std::optional<QString>& text) {
+        if (text)
+            copied(*text);
+    });
+}
+
+void SFScanCard::copied(const QString& text)
+{
+    Clipboard::setText(text);
     m_copied = true;
     refresh();
     QPointer<SFScanCard> self(this);

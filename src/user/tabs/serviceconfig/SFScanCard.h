@@ -36,6 +36,8 @@ public:
     void rescan();
     // Shows a reply's scan (read here; load and rescan read theirs aside).
     void take(const QByteArray& body);
+    // The scan as JSON to the clipboard, written on a worker (it is as long
+    // as the server makes it).
     void copyJSON();
 
     const std::optional<SFScan>& scan() const { return m_scan; }
@@ -55,6 +57,7 @@ signals:
     void changed();
 
 private:
+    void copied(const QString& text);
     // A reply's two readings: the scan as sent (for the copy) and the record.
     struct Read {
         std::optional<QJsonValue> raw;
