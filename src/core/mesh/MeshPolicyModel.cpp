@@ -335,39 +335,59 @@ void MeshPolicyModel::write(const ApiPath& path, const QString& method, const QJ
     m_session->api()
         .send(path, method, body, m_session)
         ->then(m_session, [s, self, path, slug, skip, op, busy, notice, settle, onSaved](const HttpResult& r) {
-            const Result<PGSaved> res = API::decode<PGSaved>(path, r, ErrorRule::Pages);
-            auto finish = [self, busy] {
-                if (self) {
-                    self->*busy = false;
-                    emit self->changed();
-                }
-            };
-            if (!res.ok()) {
-                if (self)
-                    self->onWriteError(res.error(), op, skip, slug, finish);
-                return;
-            }
-            s->setNotice(notice(res.value()));
-            auto after = [s, onSaved, finish] {
-                if (onSaved)
-                    onSaved();
-                if (s)
-                    emit s->meshChanged();
-                finish();
-            };
-            if (self) {
-                settle(self);
-                self->load(slug, after);
-            } else {
-                after();
-            }
+            // A refused write can carry the live policy (as long as the
+            // server makes it): read on a worker, the outcome judged there.
+            using Read = std::pair<Result<PGSaved>, std::optional<WriteOutcome>>;
+            API::aside(
+                s.data(),
+                [path, r, op, skip]() -> Read {
+                    Result<PGSaved> res = API::decode<PGSaved>(path, r, ErrorRule::Pages);
+                    std::optional<WriteOutcome> outcome;
+                    if (!res.ok())
+                        outcome = writeOutcome(res.error(), op, skip);
+                    return {std::move(res), std::move(outcome)};
+                },
+                [s, self, slug, op, busy, notice, settle, onSaved](const Read& read) {
+                    written(s, self, read.first, read.second, slug, op, busy, notice, settle, onSaved);
+                });
         });
 }
 
-void MeshPolicyModel::onWriteError(const APIError& error, const Op& op, bool skip, const QString& slug,
-                                   std::function<void()> done)
+void MeshPolicyModel::written(const QPointer<Session>& s, const QPointer<MeshPolicyModel>& self, const Result<PGSaved>& res,
+                              const std::optional<WriteOutcome>& outcome, const QString& slug, const Op& op,
+                              bool MeshPolicyModel::*busy, const std::function<QString(const PGSaved&)>& notice,
+                              const std::function<void(MeshPolicyModel*)>& settle, const std::function<void()>& onSaved)
 {
-    const WriteOutcome o = writeOutcome(error, op, skip);
+    auto finish = [self, busy] {
+        if (self) {
+            self->*busy = false;
+            emit self->changed();
+        }
+    };
+    if (!res.ok()) {
+        if (self && outcome)
+            self->onWriteError(*outcome, op, slug, finish);
+        return;
+    }
+    if (s)
+        s->setNotice(notice(res.value()));
+    auto after = [s, onSaved, finish] {
+        if (onSaved)
+            onSaved();
+        if (s)
+            emit s->meshChanged();
+        finish();
+    };
+    if (self) {
+        settle(self);
+        self->load(slug, after);
+    } else {
+        after();
+    }
+}
+
+void MeshPolicyModel::onWriteError(const WriteOutcome& o, const Op& op, const QString& slug, std::function<void()> done)
+{
     if (o.notice && m_session)
         m_session->setNotice(*o.notice);
     switch (o.row) {

@@ -151,7 +151,12 @@ private:
     void write(const ApiPath& path, const QString& method, const QJsonObject& body, const QString& slug, bool skip,
                const Op& op, bool MeshPolicyModel::*busy, std::function<QString(const PGSaved&)> notice,
                std::function<void(MeshPolicyModel*)> settle, std::function<void()> onSaved);
-    void onWriteError(const APIError& error, const Op& op, bool skip, const QString& slug, std::function<void()> done);
+    // What a write's reply (read on a worker: `outcome` when refused) does.
+    static void written(const QPointer<Session>& s, const QPointer<MeshPolicyModel>& self, const Result<PGSaved>& res,
+                        const std::optional<WriteOutcome>& outcome, const QString& slug, const Op& op,
+                        bool MeshPolicyModel::*busy, const std::function<QString(const PGSaved&)>& notice,
+                        const std::function<void(MeshPolicyModel*)>& settle, const std::function<void()>& onSaved);
+    void onWriteError(const WriteOutcome& o, const Op& op, const QString& slug, std::function<void()> done);
 
     QPointer<Session> m_session;
     std::optional<PGMeshPolicy> m_live;

@@ -216,14 +216,17 @@ void PGTwoFactor::refresh()
 
 void PGTwoFactor::rebuildContent()
 {
+    // What the content shows, held as the model holds it (a secret or the
+    // codes can be long: compared, never joined into a key).
     const Content content = m_model->content();
-    QString key = QString::number(int(content));
+    ContentKey key;
+    key.content = int(content);
     if (content == Content::Confirm)
-        key += m_model->confirmDisables() ? QStringLiteral(":off") : QStringLiteral(":codes");
+        key.off = m_model->confirmDisables();
     if (content == Content::Setup)
-        key += QLatin1Char(':') + m_model->setupKey().secret;
+        key.secret = m_model->setupKey().secret;
     if (content == Content::Codes)
-        key += QLatin1Char(':') + m_model->newCodes().join(QLatin1Char(','));
+        key.codes = m_model->newCodes();
     if (key == m_contentKey && m_content)
         return;
     m_contentKey = key;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 class AccountMsgLine;
@@ -49,7 +50,14 @@ private:
     Pill* m_pill;
     QVBoxLayout* m_contentSlot;
     QWidget* m_content = nullptr;
-    QString m_contentKey;
+    struct ContentKey {
+        int content = -1;
+        bool off = false;
+        QString secret;
+        QStringList codes;
+        bool operator==(const ContentKey&) const = default;
+    };
+    ContentKey m_contentKey;
     AccountMsgLine* m_msg;
     // Pieces of the content on screen (null when not shown).
     QPointer<QLineEdit> m_codeEdit;

@@ -391,7 +391,9 @@ void SFScanCard::rebuildDetails()
     line->addWidget(Label::plain(QStringLiteral("·"), PGFont::system(11), Theme::faint(), nullptr));
     line->addWidget(Label::plain(Fmt::stamp(s.createdAt), PGFont::system(11), Theme::muted(), nullptr));
     line->addWidget(Label::plain(QStringLiteral("·"), PGFont::system(11), Theme::faint(), nullptr));
-    line->addWidget(Label::plain(s.trigger.value_or(QString()).toUpper(), PGFont::system(11), Theme::faint(), nullptr));
+    // A label shows a slice of its text: only the slice is put in capitals.
+    line->addWidget(
+        Label::plain(ShownText::held(s.trigger.value_or(QString())).toUpper(), PGFont::system(11), Theme::faint(), nullptr));
     line->addStretch(1);
     v->addLayout(line);
 

@@ -21,7 +21,8 @@ constexpr int SizeW = 72;
 bool isDone(const SFSnapshot& s) { return s.status.value_or(QString()) == QLatin1String("completed"); }
 bool isFailed(const SFSnapshot& s) { return s.status.value_or(QString()) == QLatin1String("failed"); }
 
-QString triggerOf(const SFSnapshot& s) { return s.trigger.value_or(QString()).toLower(); }
+// In lower case, as shown: the held slice of it (a row paints this at each paint).
+QString triggerOf(const SFSnapshot& s) { return ShownText::held(s.trigger.value_or(QString())).toLower(); }
 QString sizeOf(const SFSnapshot& s) { return isDone(s) ? Fmt::bytes(s.sizeBytes) : QStringLiteral("\u2014"); }
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "user/tabs/storage/StorageVolumeCard.h"
-#include "kit/ShownText.h"
 
 #include "core/Fmt.h"
 #include "kit/PGFont.h"
+#include "kit/ShownText.h"
 #include "kit/Theme.h"
 #include "kit/controls/ElideLabel.h"
 #include "kit/controls/Label.h"
@@ -371,8 +371,9 @@ QWidget* StorageVolumeCard::snapshotRow(const SFVolume& v, const SFSnapshot& s)
         row->addWidget(StorageParts::symbol(QStringLiteral("xmark.circle.fill"), 11, Theme::bad()));
     else
         row->addWidget(new Spinner(11));
-    auto* trigger
-        = Label::plain(s.trigger.value_or(QString()).toLower(), PGFont::system(10.5), Theme::muted(), nullptr);
+    // A label shows a slice of its text: only the slice is put in lower case.
+    auto* trigger = Label::plain(ShownText::held(s.trigger.value_or(QString())).toLower(), PGFont::system(10.5),
+                                 Theme::muted(), nullptr);
     trigger->setFixedWidth(56);
     row->addWidget(trigger);
     row->addWidget(Label::plain(Fmt::stamp(s.createdAt), PGFont::system(11), Theme::muted(), nullptr));
