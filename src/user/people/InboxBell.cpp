@@ -221,7 +221,7 @@ void InboxBell::openAlert(const SBInboxItem& item)
     // The bell owns the look-up: signing out (which removes the bell) drops
     // it, so no workspace is selected for a session that has ended.
     const QString projectId = *item.projectId;
-    m_session->api().get<WorkspaceList>(PeoplePaths::projects(), this,
+    m_session->api().getAside<WorkspaceList>(PeoplePaths::projects(), this,
                                         [this, projectId, link](const Result<WorkspaceList>& r) {
                                             if (r.ok() && m_nav) {
                                                 for (const Workspace& w : r.value().projects) {

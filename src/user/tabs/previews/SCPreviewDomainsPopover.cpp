@@ -115,7 +115,7 @@ QString SCPreviewDomainsPopover::countText() const
 
 void SCPreviewDomainsPopover::load()
 {
-    m_api.get<SCPreviewDomainList>(PreviewPaths::domains(m_preview), this, [this](const Result<SCPreviewDomainList>& r) {
+    m_api.getAside<SCPreviewDomainList>(PreviewPaths::domains(m_preview), this, [this](const Result<SCPreviewDomainList>& r) {
         // A failed load reads as a preview without domains.
         m_domains = r.ok() ? r.value().domains.value_or(QList<SCPreviewDomain>{}) : QList<SCPreviewDomain>{};
         m_loading = false;

@@ -379,7 +379,7 @@ SCPreviewEnvSheet::SCPreviewEnvSheet(const API& api, const ApiPath& preview, qin
 
 void SCPreviewEnvSheet::load(std::function<void()> then)
 {
-    m_api.get<SCPreviewEnvList>(PreviewPaths::env(m_preview), this, [this, then](const Result<SCPreviewEnvList>& r) {
+    m_api.getAside<SCPreviewEnvList>(PreviewPaths::env(m_preview), this, [this, then](const Result<SCPreviewEnvList>& r) {
         if (r.ok()) {
             m_vars = r.value().envVariables.value_or(QList<SCPreviewEnv>{});
             m_listKnown = true;

@@ -80,7 +80,7 @@ void SCServiceUsage::loadHistory()
 {
     m_historyScope->reset(); // the previous range's request ends here
     const ApiPath path = ServicePaths::metricsHistory(m_ctx.ref.path(), m_range);
-    m_session->api().get<SCMetricsHistory>(path, m_historyScope->owner(), [this](const Result<SCMetricsHistory>& r) {
+    m_session->api().getAside<SCMetricsHistory>(path, m_historyScope->owner(), [this](const Result<SCMetricsHistory>& r) {
         m_history = r.ok() ? r.value().metrics.value_or(QList<SCMetricPoint>{}) : QList<SCMetricPoint>{};
         redrawCharts();
     });

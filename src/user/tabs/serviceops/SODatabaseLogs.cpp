@@ -65,7 +65,7 @@ void SODatabaseLogs::load()
     m_loading = true;
     refresh();
     const ApiPath path = LogsPaths::databaseTail(m_base, 100);
-    m_session->api().get<Logs>(path, this, [this](const Result<Logs>& r) {
+    m_session->api().getAside<Logs>(path, this, [this](const Result<Logs>& r) {
         m_logs = r.ok() ? r->logs.value_or(QString()) : QStringLiteral("Failed to load logs");
         m_loading = false;
         refresh();

@@ -485,7 +485,7 @@ void SOServiceLogs::loadLog()
     };
     if (m_mode == SOLogMode::Runtime) {
         const ApiPath path = LogsPaths::runtime(m_ctx.ref.path(), m_runtimeLines);
-        m_session->api().get<Logs>(path, m_logScope->owner(), [this, failed](const Result<Logs>& r) {
+        m_session->api().getAside<Logs>(path, m_logScope->owner(), [this, failed](const Result<Logs>& r) {
             if (r.ok()) {
                 setRaw(r->logs.value_or(QString()));
             } else {
@@ -504,7 +504,7 @@ void SOServiceLogs::loadLog()
         return;
     }
     const ApiPath path = ServicePaths::deployment(m_ctx.ref.path(), *m_selId);
-    m_session->api().get<SODepDetail>(path, m_logScope->owner(), [this, failed](const Result<SODepDetail>& r) {
+    m_session->api().getAside<SODepDetail>(path, m_logScope->owner(), [this, failed](const Result<SODepDetail>& r) {
         const QString none = QStringLiteral("No build log for this run.");
         QString text = none;
         if (r.ok() && r->deployment) {

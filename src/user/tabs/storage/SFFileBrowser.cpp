@@ -527,7 +527,8 @@ void SFFileBrowser::load(const QString& folder)
     refresh();
     m_listScope->reset();
     QObject* owner = m_listScope->owner();
-    m_api.get<SFFileList>(listPath(m_base, folder), owner, [this, folder](const Result<SFFileList>& r) {
+    // A folder holds as many entries as the server lists: read aside.
+    m_api.getAside<SFFileList>(listPath(m_base, folder), owner, [this, folder](const Result<SFFileList>& r) {
         if (r.isCancelled())
             return;
         if (r.ok()) {
