@@ -135,15 +135,18 @@ QString safeFileName(const QString& name)
 
 QString fitFileName(const QString& name, qsizetype maxBytes)
 {
-    if (name.toUtf8().size() <= maxBytes)
+    // A character is at least a byte: a longer name never fits.
+    if (name.size() <= maxBytes && name.toUtf8().size() <= maxBytes)
         return name;
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     QString ext = (dot > 0 && name.size() - dot <= 16) ? name.mid(dot) : QString();
     if (ext.toUtf8().size() >= maxBytes)
         ext.clear();
-    const QString stem = ext.isEmpty() ? name : name.left(dot);
     const qsizetype budget = maxBytes - ext.toUtf8().size();
-    // The longest run of whole graphemes from the start that fits.
+    // The longest run of whole graphemes from the start that fits: found in
+    // the stem's first budget + 1 characters, past which nothing fits (a
+    // grapheme's ends are found from its left, so they are the same there).
+    const QString stem = (ext.isEmpty() ? name : name.left(dot)).left(budget + 1);
     QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, stem);
     qsizetype end = 0, bytes = 0;
     for (qsizetype next = graphemes.toNextBoundary(); next > 0; next = graphemes.toNextBoundary()) {

@@ -494,6 +494,11 @@ private slots:
         QCOMPARE(PG::fitFileName(emoji.repeated(100)), emoji.repeated(63));
         QCOMPARE(PG::fitFileName(QString(255, QLatin1Char('a'))), QString(255, QLatin1Char('a')));
         QCOMPARE(PG::fitFileName(QString(256, QLatin1Char('a'))), QString(255, QLatin1Char('a')));
+        // A name of a mebibyte: the same cut, whatever follows it; a letter
+        // whose accent lies just past what fits is left out whole.
+        QCOMPARE(PG::fitFileName(accented.repeated(1 << 19) + ".pdf"), accented.repeated(83) + ".pdf");
+        QCOMPARE(PG::fitFileName(QString(254, QLatin1Char('a')) + accented.repeated(1 << 19)), QString(254, QLatin1Char('a')));
+        QCOMPARE(PG::fitFileName(QString(255, QLatin1Char('a')) + accented.repeated(1 << 19)), QString(255, QLatin1Char('a')));
         // Through the save dialog's helper as well.
         QCOMPARE(PG::safeFileName(emoji.repeated(100) + ".log"), emoji.repeated(62) + ".log");
     }

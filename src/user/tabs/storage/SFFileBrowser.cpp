@@ -785,12 +785,14 @@ void SFFileBrowser::download(const SFFileEntry& e)
 void SFFileBrowser::downloadAt(const QString& entryPath, const QString& name)
 {
     QPointer<SFFileBrowser> self(this);
-    const ApiPath path = contentPath(m_base, entryPath, true);
     const API api = m_api;
     QPointer<QObject> owner = m_longLived;
-    FileChooser::current()->chooseSave({SFFileName::safe(name), {}}, this, [self, path, name, api, owner](const QString& file) {
+    FileChooser::current()->chooseSave({SFFileName::safe(name), {}}, this,
+                                       [self, base = m_base, entryPath, name, api, owner](const QString& file) {
         if (!self || file.isEmpty() || !owner)
             return;
+        // Made once a file is chosen (the entry's path can be long).
+        const ApiPath path = contentPath(base, entryPath, true);
         self->m_busy = name;
         self->refresh();
         // The entry's row spinner is the only sign of a running download.
