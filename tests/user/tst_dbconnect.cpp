@@ -533,8 +533,10 @@ private slots:
         text->selectAll();
         QCOMPARE(text->selectedText(), QString());
         QCOMPARE(tab->rawRevealButton()->text(), QStringLiteral("Reveal"));
+        // Copy all gives every value, the hidden ones too (made when pressed).
         static_cast<QAbstractButton*>(tab->copyAllButton())->click();
-        QCOMPARE(fx.copied.size(), 1);
+        QVERIFY(waitUntil([&] { return fx.copied.size() == 1; }));
+        QCOMPARE(fx.copied.first(), DbVariablesTab::copyAllText(DbVariablesTab::vars(tab->detail()->data)));
         QVERIFY(fx.copied.first().contains("PGPASSWORD=" + password));
 
         tab->rawRevealButton()->click();

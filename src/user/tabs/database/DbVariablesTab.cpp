@@ -202,9 +202,10 @@ QWidget* DbVariablesTab::buildRaw()
     // selected.
     LogBox::Look look = LogBox::Look::field(DBInput::fill(), Theme::text());
     look.empty = QStringLiteral(" ");
-    // The whole text, for Copy all and, where nothing is hidden, the box.
-    const QString whole = rawText(list, true);
+    // The whole text, for Copy all and, where nothing is hidden, the box;
+    // where the box hides values, Copy all makes it when pressed.
     const bool hidden = rawHidden(list, m_revealRaw);
+    const QString whole = hidden ? QString() : rawText(list, true);
     m_rawBox = new LogBox(look, hidden ? rawText(list, false) : whole, view);
     m_rawBox->setMinimumHeight(200);
     m_rawBox->setMaximumHeight(420);
@@ -220,6 +221,8 @@ QWidget* DbVariablesTab::buildRaw()
     connect(m_rawReveal, &QAbstractButton::clicked, this, &DbVariablesTab::toggleRawReveal);
     foot->addWidget(m_rawReveal);
     auto* copy = new DBCopyButton(whole, QStringLiteral("Copy all"), view);
+    if (hidden)
+        copy->setSource([list] { return rawText(list, true); });
     m_copyAll = copy;
     foot->addWidget(copy);
     column->addLayout(foot);
