@@ -1357,7 +1357,7 @@ void Sweeper::run()
     // far as it got after a shorter wait: the full one would only idle.
     if (w)
         m_out.loaded = showShot(w, entry.size, env,
-                                ShotWait{200, 400, (excused ? 5000 : 15000) * buildSlowness(), (excused ? 5000 : 60000) * buildSlowness()});
+                                ShotWait{200, 400, (excused ? 5000 : 15000) * buildSlowness(), (excused ? 5000 : 30000) * buildSlowness()});
     const qint64 loadStall = m_watch.endMs();
     record(QStringLiteral("load"), loadStall, m_watch.tookMs());
     if (!w) {
