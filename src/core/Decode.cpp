@@ -3,6 +3,7 @@
 #include "core/Text.h"
 
 #include <QJsonDocument>
+#include <QMultiHash>
 #include <QMutex>
 #include <QRandomGenerator>
 
@@ -487,7 +488,7 @@ namespace {
 // them, with their hashes.
 struct SharedTexts {
     QMutex lock;
-    QList<std::pair<size_t, QString>> held;
+    QMultiHash<size_t, QString> held;
 };
 
 SharedTexts& sharedTexts()
@@ -505,12 +506,13 @@ QString sharedLongText(QString text)
     const size_t hash = qHash(text);
     SharedTexts& texts = sharedTexts();
     const QMutexLocker locked(&texts.lock);
-    // A text nothing else holds any more is let go.
-    texts.held.removeIf([](const std::pair<size_t, QString>& h) { return h.second.isDetached(); });
-    for (const auto& [h, held] : std::as_const(texts.held))
-        if (h == hash && held == text)
-            return held;
-    texts.held.append({hash, text});
+    // The texts nothing else holds any more are let go (each may be
+    // megabytes: none waits for a later pass).
+    texts.held.removeIf([](const auto& h) { return h.value().isDetached(); });
+    for (auto it = texts.held.constFind(hash); it != texts.held.cend() && it.key() == hash; ++it)
+        if (*it == text)
+            return *it;
+    texts.held.insert(hash, text);
     return text;
 }
 
