@@ -3,7 +3,6 @@
 #include "BenchProbe.h"
 #include "Platform.h"
 #include "Screens.h"
-#include "core/Call.h"
 #include "core/Text.h"
 #include "core/UrlOpener.h"
 #include "kit/controls/FieldText.h"
@@ -48,7 +47,6 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
-#include <QThreadPool>
 #include <QTimer>
 #include <QToolButton>
 
@@ -276,16 +274,8 @@ void settle()
         if (looked.elapsed() < 10)
             continue;
         looked.restart();
-        // A reply read on a worker thread is still being handled.
-        if (QThreadPool::globalInstance()->activeThreadCount() > 0) {
+        if (windowsWorking())
             quiet.restart();
-            continue;
-        }
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (top->isVisible() && !top->findChildren<Call*>().isEmpty()) {
-                quiet.restart();
-                break;
-            }
     }
     QCoreApplication::processEvents();
     settleLayouts();
@@ -760,6 +750,7 @@ void Sweeper::record(const QString& step, qint64 stallMs, qint64 ms)
     m_served = served;
     const qint64 most = m_limits.stallMs * buildSlowness();
     if (stallMs > most) {
+        // Each stall told at its step (problem() tells a repeated text once).
         m_out.problems << QStringLiteral("%1: the event loop stalled %2 ms (at most %3)").arg(step).arg(stallMs).arg(most);
         m_out.slow << m_out.problems.last();
     }

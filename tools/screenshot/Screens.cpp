@@ -34,6 +34,15 @@ QStringList screensOfThisShard()
     return out;
 }
 
+bool windowsWorking()
+{
+    if (QThreadPool::globalInstance()->activeThreadCount() > 0)
+        return true;
+    const QWidgetList tops = QApplication::topLevelWidgets();
+    return std::any_of(tops.begin(), tops.end(),
+                       [](const QWidget* top) { return top->isVisible() && !top->findChildren<Call*>().isEmpty(); });
+}
+
 bool showShot(QWidget* w, QSize size, ShotEnv& env, const ShotWait& bounds)
 {
     w->resize(size);
@@ -55,13 +64,6 @@ bool showShot(QWidget* w, QSize size, ShotEnv& env, const ShotWait& bounds)
             quiet.start();
         return quiet.elapsed() >= bounds.quietMs;
     };
-    const auto working = [] {
-        if (QThreadPool::globalInstance()->activeThreadCount() > 0)
-            return true;
-        const QWidgetList tops = QApplication::topLevelWidgets();
-        return std::any_of(tops.begin(), tops.end(),
-                           [](const QWidget* top) { return top->isVisible() && !top->findChildren<Call*>().isEmpty(); });
-    };
     const int settle = std::min(std::max(env.settleMs, 100), bounds.settleCeilingMs);
     const int cap = std::min(env.capMs, bounds.capMs);
     QTimer tick; // wakes the loop below at least every 20 ms
@@ -71,7 +73,7 @@ bool showShot(QWidget* w, QSize size, ShotEnv& env, const ShotWait& bounds)
         const bool done = loaded(); // every turn: the quiet time counts from the start
         if (done && clock.elapsed() >= settle)
             break;
-        if (clock.elapsed() > cap && (clock.elapsed() > bounds.workingCapMs || !working()))
+        if (clock.elapsed() > cap && (clock.elapsed() > bounds.workingCapMs || !windowsWorking()))
             return false;
     }
     QCoreApplication::processEvents();

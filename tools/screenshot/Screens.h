@@ -62,6 +62,10 @@ struct ShotWait {
     int workingCapMs = 0;
 };
 
+// Whether what is shown is still working: a request of a shown window in
+// flight, or a reply read on a worker thread.
+bool windowsWorking();
+
 // Shows `w` at `size`, waits until it has loaded (above) and lets its layouts
 // settle. False when it did not load within the cap.
 bool showShot(QWidget* w, QSize size, ShotEnv& env, const ShotWait& bounds = {});

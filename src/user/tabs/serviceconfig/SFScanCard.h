@@ -1,13 +1,12 @@
 #pragma once
 
-#include <functional>
-
 #include "core/API.h"
 #include "core/records/serviceconfig/SFCardRecords.h"
 #include "kit/frames/Card.h"
 
 #include <QJsonValue>
 
+#include <functional>
 #include <optional>
 
 class PGButton;

@@ -14,7 +14,6 @@
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
 #include "kit/ThemeTone.h"
-#include "kit/controls/ElideLabel.h"
 #include "kit/controls/GhostButton.h"
 #include "kit/controls/Label.h"
 #include "kit/controls/PrimaryButton.h"

@@ -508,7 +508,7 @@ bool StorageVolumeList::focusNextPrevChild(bool next)
     // Shift+Tab from its first) goes on to the next card (the one before),
     // brought into view, until the list's ends.
     QWidget* f = QApplication::focusWidget();
-    for (QWidget* w = f; f && w && w != viewport(); w = w->parentWidget()) {
+    for (QWidget* w = f; w && w != viewport(); w = w->parentWidget()) {
         const QVariant at = w->property(RowProperty);
         if (!at.isValid())
             continue;
