@@ -243,10 +243,83 @@ QString lengthenedText(const QString& text, qsizetype length)
     return out;
 }
 
-QString LongTexts::text(const QString& key, const QString& value)
+namespace {
+
+// A stand-in's text: U+0001 (which JSON writes escaped, and no text the
+// platform holds carries), a tag and the stand-in's index.
+const QString& standInTag()
+{
+    static const QString tag = QChar(1) + QStringLiteral("lp-long:");
+    return tag;
+}
+
+// The stand-in's tag as the JSON text writes it.
+const QByteArray& writtenStandInTag()
+{
+    static const QByteArray tag = [] {
+        const QByteArray quoted = jsonText(QJsonValue(standInTag()));
+        return quoted.mid(1, quoted.size() - 2);
+    }();
+    return tag;
+}
+
+} // namespace
+
+QString LongTexts::text(const QString& key, const QString& value, bool whole)
 {
     ++m_lengthened;
-    return lengthenedText(value, m_done[key]++ < m_full ? m_first : m_later);
+    const qsizetype length = m_done[key]++ < m_full ? m_first : m_later;
+    if (whole || value.size() >= length)
+        return lengthenedText(value, length);
+    const QByteArray quoted = jsonText(QJsonValue(value));
+    m_standIns.append({quoted.mid(1, quoted.size() - 2), length - value.size()});
+    return standInTag() + QString::number(m_standIns.size() - 1) + QChar(1);
+}
+
+QByteArray LongTexts::write(const QJsonValue& v) const
+{
+    const QByteArray json = jsonText(v);
+    if (m_standIns.isEmpty())
+        return json;
+    const QByteArray& tag = writtenStandInTag();
+    const QByteArray end = writtenStandInTag().left(tag.indexOf("lp-long:"));
+    // Where each stand-in lies, and the size of the whole.
+    struct Found {
+        qsizetype at, end;
+        const StandIn* standIn;
+    };
+    QList<Found> found;
+    qsizetype size = json.size();
+    for (qsizetype at = json.indexOf(tag); at >= 0; at = json.indexOf(tag, at + 1)) {
+        const qsizetype digits = at + tag.size();
+        qsizetype stop = digits;
+        while (stop < json.size() && json.at(stop) >= '0' && json.at(stop) <= '9')
+            ++stop;
+        bool ok = false;
+        const qsizetype index = QByteArrayView(json).sliced(digits, stop - digits).toLongLong(&ok);
+        if (!ok || index < 0 || index >= m_standIns.size() || !QByteArrayView(json).sliced(stop).startsWith(end))
+            continue;
+        const StandIn& s = m_standIns.at(index);
+        found.append({at, stop + end.size(), &s});
+        size += s.escaped.size() + s.filler - (stop + end.size() - at);
+    }
+    const QByteArray filler = fillerText().toLatin1();
+    QByteArray out;
+    out.reserve(size);
+    qsizetype from = 0;
+    for (const Found& f : std::as_const(found)) {
+        out.append(QByteArrayView(json).sliced(from, f.at - from));
+        out.append(f.standIn->escaped);
+        // The filler (plain ASCII, nothing to escape) up to the length: one
+        // copy, then the written part doubled.
+        const qsizetype start = out.size();
+        out.append(filler.constData(), std::min(filler.size(), f.standIn->filler));
+        while (out.size() - start < f.standIn->filler)
+            out.append(out.constData() + start, std::min(out.size() - start, f.standIn->filler - (out.size() - start)));
+        from = f.end;
+    }
+    out.append(QByteArrayView(json).sliced(from));
+    return out;
 }
 
 QJsonValue LongTexts::lengthenObject(const QJsonObject& in)
@@ -266,7 +339,7 @@ QJsonValue LongTexts::lengthenObject(const QJsonObject& in)
             const QJsonObject names = v.toObject();
             QJsonObject renamed;
             for (auto n = names.begin(); n != names.end(); ++n)
-                renamed.insert(n.key().isEmpty() ? n.key() : text(it.key(), n.key()), lengthen(n.value(), n.key()));
+                renamed.insert(n.key().isEmpty() ? n.key() : text(it.key(), n.key(), true), lengthen(n.value(), n.key()));
             it.value() = renamed;
             continue;
         }

@@ -37,7 +37,14 @@ class LongTexts {
 public:
     LongTexts(qsizetype first, qsizetype later, int full) : m_first(first), m_later(later), m_full(full) {}
 
+    // `v` with its texts lengthened. A lengthened value is held as a short
+    // stand-in until write() puts the long text in its place: the tree never
+    // holds the long texts, and writing them costs a copy, not an escape of
+    // each character.
     QJsonValue lengthen(const QJsonValue& v, const QString& key = QString());
+    // The JSON text of `v` (what lengthen() gave), each stand-in written as
+    // its long text.
+    QByteArray write(const QJsonValue& v) const;
     // A Mesh access policy (HuJSON) with its tags, groups and hosts long
     // (each the same wherever it appears), still a policy: ports, users,
     // autogroups and the structure stay. `keep` stays short (the waiting
@@ -46,14 +53,24 @@ public:
     int lengthened() const { return m_lengthened; }
 
 private:
-    QString text(const QString& key, const QString& value);
+    // `value` lengthened as the next text under `key`: the text itself
+    // when `whole` (an object key), else its stand-in.
+    QString text(const QString& key, const QString& value, bool whole = false);
     QJsonValue lengthenObject(const QJsonObject& o);
+
+    // A lengthened value not yet written: its JSON text (escaped, without
+    // the quotes) and how many filler characters follow it.
+    struct StandIn {
+        QByteArray escaped;
+        qsizetype filler = 0;
+    };
 
     qsizetype m_first;
     qsizetype m_later;
     int m_full;
     QHash<QString, int> m_done;
     int m_lengthened = 0;
+    QList<StandIn> m_standIns;
 };
 
 // The wide form of one answer: every list of rows (an array of objects that

@@ -134,7 +134,7 @@ void Platform::installForms()
             const int before = texts->lengthened();
             v = texts->lengthen(v);
             changed = changed || texts->lengthened() != before;
-            return changed ? jsonText(v) : QByteArray();
+            return changed ? texts->write(v) : QByteArray();
         };
     };
     m_server.setReplyFilter([forms, rewrite, served = m_longTextsServed](const Request& r, Reply& reply) {

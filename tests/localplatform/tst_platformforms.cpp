@@ -141,6 +141,45 @@ private slots:
         }
     }
 
+    // A lengthened text arrives exactly as lengthenedText() makes it, in an
+    // answer and in each event of a stream, whatever its characters need
+    // in JSON; texts that look like the platform's own stand-ins stay as
+    // they are.
+    void longTextsArriveExactly_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("plain") << QStringLiteral("Alpha");
+        QTest::newRow("escaped") << QStringLiteral("quote \" back \\ tab \t nl \n ctl \x01 end");
+        QTest::newRow("scripts") << QStringLiteral("Ünïcödé 日本語 עברית 🚀 e\u0301");
+        QTest::newRow("stand-in look-alike") << (QChar(1) + QStringLiteral("lp-long:0") + QChar(1));
+        QTest::newRow("one short of the length") << QString(kLong - 1, QLatin1Char('x'));
+        QTest::newRow("at the length") << QString(kLong, QLatin1Char('y'));
+    }
+    void longTextsArriveExactly()
+    {
+        QFETCH(QString, value);
+        m_platform->setLongTexts(kLong, kLater, 1);
+        const QJsonObject row{{"name", value}, {"note", value + QStringLiteral(" 2")}};
+        m_platform->server().script("GET", "/api/rows",
+                                    lp::Reply::json(QJsonObject{{"rows", QJsonArray{row, row}}, {"title", value}}));
+        const QJsonObject got = m_client->fetch("GET", "/api/rows").json();
+        const QJsonArray rows = got.value("rows").toArray();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.at(0).toObject().value("name").toString(), lp::forms::lengthenedText(value, kLong));
+        QCOMPARE(rows.at(0).toObject().value("note").toString(), lp::forms::lengthenedText(value + QStringLiteral(" 2"), kLong));
+        QCOMPARE(rows.at(1).toObject().value("name").toString(), lp::forms::lengthenedText(value, kLater));
+        QCOMPARE(got.value("title").toString(), lp::forms::lengthenedText(value, kLong));
+
+        lp::Stream s;
+        s.chunks << QPair<int, QByteArray>{0, lp::Stream::event(QJsonObject{{"message", value}})}
+                 << QPair<int, QByteArray>{0, lp::Stream::event(QJsonObject{{"message", value}, {"done", true}})};
+        m_platform->server().scriptStream("GET", "/api/events", s);
+        const QList<QJsonObject> events = ::events(m_client->fetch("GET", "/api/events").body);
+        QCOMPARE(events.size(), 2);
+        QCOMPARE(events.at(0).value("message").toString(), lp::forms::lengthenedText(value, kLong));
+        QCOMPARE(events.at(1).value("message").toString(), lp::forms::lengthenedText(value, kLater));
+    }
+
     // A code without a message is one the client shows (a sign-in's code to
     // type in the browser), not an error's: it comes long.
     void shownCodesComeLong()
