@@ -8,6 +8,7 @@
 // then the list is read again without it). Prints the time of each step, the
 // longest stall of the GUI thread and the peak RSS, "within" or "OVER" the
 // budget: no stall over 100 ms, peak RSS under 150 MB.
+#include "core/Heap.h"
 #include "BenchPlatform.h"
 #include "Server.h"
 #include "State.h"
@@ -96,6 +97,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    Heap::keepCompact();
     QApplication app(argc, argv);
     Theme::apply(app);
     QTextStream out(stdout);

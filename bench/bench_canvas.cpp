@@ -2,6 +2,7 @@
 // to lay out and paint the canvas (rendered into an image the size of a large
 // window) at several zooms, and the cost of one pan frame and one zoom frame.
 // A frame has 16 ms.
+#include "core/Heap.h"
 #include "core/MemoryTokenStore.h"
 #include "core/Session.h"
 #include "kit/Theme.h"
@@ -83,6 +84,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    Heap::keepCompact();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Bremlo-Bench"));
     Theme::apply(app);

@@ -4,6 +4,7 @@
 // main-thread stall (each build and paint blocks the thread).
 //
 // Usage: bench_chart [points, default 20000]
+#include "core/Heap.h"
 #include "BenchProbe.h"
 #include "core/admin/AdminCharts.h"
 #include "kit/Theme.h"
@@ -17,6 +18,7 @@
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    Heap::keepCompact();
     QApplication app(argc, argv);
     Theme::apply(app);
     QTextStream out(stdout);

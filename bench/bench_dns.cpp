@@ -12,6 +12,7 @@
 // thread (the widest gap between the ticks of a 1 ms timer) and the peak RSS,
 // "within" or "OVER" the budget: no stall over 100 ms, peak RSS under 150 MB
 // (for the zones of megabyte records, under 150 MB over the case's start).
+#include "core/Heap.h"
 #include "BenchPlatform.h"
 #include "Server.h"
 #include "State.h"
@@ -104,6 +105,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    Heap::keepCompact();
     QApplication app(argc, argv);
     Theme::apply(app);
     QTextStream out(stdout);

@@ -4,6 +4,7 @@
 // the zone sheet's account choice (the select made with every account, and
 // its size worked out). Prints the time of each step, "within" or "OVER"
 // 100 ms.
+#include "core/Heap.h"
 #include "core/records/dns/DnsRecords.h"
 #include "kit/Theme.h"
 #include "kit/ActionTable.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    Heap::keepCompact();
     QApplication app(argc, argv);
     Theme::apply(app);
     QTextStream out(stdout);

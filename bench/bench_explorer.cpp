@@ -9,6 +9,7 @@
 // main-thread stall.
 //
 // Usage: bench_explorer [cell MB, default 10] [rows, default 100000]
+#include "core/Heap.h"
 #include "BenchProbe.h"
 #include "core/database/DBReplies.h"
 #include "core/database/DBStudioModel.h"
@@ -81,6 +82,7 @@ QByteArray queryReply(int count)
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    Heap::keepCompact();
     QApplication app(argc, argv);
     Theme::apply(app);
     QTextStream out(stdout);

@@ -9,6 +9,7 @@
 // Prints min / median / max per field in milliseconds. Budget: 100 ms.
 //
 // Usage: bench_fieldtyping [keys per field, default 40]
+#include "core/Heap.h"
 #include "kit/Theme.h"
 #include "kit/controls/FieldText.h"
 #include "kit/controls/PGField.h"
@@ -114,6 +115,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    Heap::keepCompact();
     QApplication app(argc, argv);
     Theme::apply(app);
     QTextStream out(stdout);

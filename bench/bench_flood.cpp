@@ -6,6 +6,7 @@
 // reading counts.
 //
 // Usage: bench_flood [events, default 200000]
+#include "core/Heap.h"
 #include "core/paths/ApiPath.h"
 #include "BenchPlatform.h"
 #include "Server.h"
@@ -31,6 +32,7 @@ QByteArray event(qint64 i)
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    Heap::keepCompact();
     QApplication app(argc, argv);
     Theme::apply(app);
     QTextStream out(stdout);

@@ -4,6 +4,7 @@
 // at its peak during, and after each call: memory stays flat (bounded by the
 // size cap) however long the server keeps sending. Then a reply that drips a
 // byte every 20 ms against a total deadline shortened to 2 s.
+#include "core/Heap.h"
 #include "Server.h"
 #include "core/API.h"
 #include "core/Config.h"
@@ -66,6 +67,7 @@ Outcome run(const QString& path)
 
 int main(int argc, char** argv)
 {
+    Heap::keepCompact();
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     lp::Server server;

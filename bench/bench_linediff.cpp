@@ -5,6 +5,7 @@
 // the limit (2,001 against 2,000 lines, paired by position). Prints the time
 // of each and the peak RSS the comparison adds. Budget for the 2,000-line
 // case: under 50 ms and under 20 MB (in a Release build; Debug is slower).
+#include "core/Heap.h"
 #include "BenchProbe.h"
 #include "core/mesh/LineDiff.h"
 
@@ -53,6 +54,7 @@ void run(QTextStream& out, const QString& name, const QStringList& a, const QStr
 
 int main(int argc, char** argv)
 {
+    Heap::keepCompact();
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
 #ifdef NDEBUG

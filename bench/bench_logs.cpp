@@ -5,6 +5,7 @@
 // per byte of text. A frame has 16 ms. Times are wall clock with the
 // process's CPU time after them (on a busy machine the second is the figure
 // that counts).
+#include "core/Heap.h"
 #include "core/serviceops/SOLogStore.h"
 #include "kit/Theme.h"
 #include "user/tabs/serviceops/SOLogPanelView.h"
@@ -68,6 +69,7 @@ QString ms(const Timer& t, int per = 1)
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    Heap::keepCompact();
     QApplication app(argc, argv);
     Theme::apply(app);
     QTextStream out(stdout);

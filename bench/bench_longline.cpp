@@ -8,6 +8,7 @@
 // stall over 100 ms, peak RSS under 150 MB.
 //
 // Usage: bench_longline
+#include "core/Heap.h"
 #include "BenchPlatform.h"
 #include "core/Session.h"
 #include "core/dns/DnsModel.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    Heap::keepCompact();
     QApplication app(argc, argv);
     Theme::apply(app);
     QTextStream out(stdout);

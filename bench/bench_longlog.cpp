@@ -8,6 +8,7 @@
 // before it). Budget: no stall over 100 ms, +150 MB.
 //
 // Usage: bench_longlog
+#include "core/Heap.h"
 #include "BenchPlatform.h"
 #include "BenchProbe.h"
 #include "kit/Clipboard.h"
@@ -52,6 +53,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    Heap::keepCompact();
     QApplication app(argc, argv);
     Theme::apply(app);
     QTextStream out(stdout);

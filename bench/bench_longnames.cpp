@@ -11,6 +11,7 @@
 // Budget: no stall over 100 ms, peak RSS under 150 MiB over the case's start.
 //
 // Usage: bench_longnames
+#include "core/Heap.h"
 #include "BenchPlatform.h"
 #include "State.h"
 #include "core/Nav.h"
@@ -93,6 +94,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    Heap::keepCompact();
     QApplication app(argc, argv);
     Theme::apply(app);
     QTextStream out(stdout);

@@ -4,6 +4,7 @@
 // resident memory and the longest main-thread stall.
 //
 // Usage: bench_monitoring [projects, default 10000]
+#include "core/Heap.h"
 #include "BenchProbe.h"
 #include "Platform.h"
 #include "Server.h"
@@ -66,6 +67,7 @@ bool spin(const std::function<bool()>& done, int ms = 600000)
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    Heap::keepCompact();
     QApplication app(argc, argv);
     Theme::apply(app);
     QTextStream out(stdout);

@@ -7,6 +7,7 @@
 // read after each step, and the list loaded again. The local platform runs in
 // a process of its own. Prints each step's time, the longest stall of the GUI
 // thread and the peak RSS, "within" or "OVER" the budget (100 ms, +150 MiB).
+#include "core/Heap.h"
 #include "BenchPlatform.h"
 #include "Server.h"
 #include "State.h"
@@ -81,6 +82,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    Heap::keepCompact();
     QApplication app(argc, argv);
     Theme::apply(app);
     QTextStream out(stdout);

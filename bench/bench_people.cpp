@@ -7,6 +7,7 @@
 // work counts. Prints the time of each step, the longest stall of the GUI
 // thread and the peak RSS over the case's start, "within" or "OVER" the
 // budget: no stall over 100 ms, less than 150 MB over the start.
+#include "core/Heap.h"
 #include "BenchPlatform.h"
 #include "core/Nav.h"
 #include "core/Session.h"
@@ -61,6 +62,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    Heap::keepCompact();
     QApplication app(argc, argv);
     Theme::apply(app);
     QTextStream out(stdout);

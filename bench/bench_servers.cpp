@@ -12,6 +12,7 @@
 // and the register sheet open. Prints the time of each step, the longest stall of the GUI thread (the widest gap
 // between the ticks of a 1 ms timer) and the peak RSS.
 // Budget: no stall over 100 ms, peak RSS under 150 MB.
+#include "core/Heap.h"
 #include "BenchPlatform.h"
 #include "State.h"
 #include "core/Session.h"
@@ -133,6 +134,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    Heap::keepCompact();
     QApplication app(argc, argv);
     Theme::apply(app);
     QTextStream out(stdout);

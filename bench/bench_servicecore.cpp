@@ -12,6 +12,7 @@
 // the case's start.
 //
 // Usage: bench_servicecore [rows]
+#include "core/Heap.h"
 #include "BenchPlatform.h"
 #include "Http.h"
 #include "Server.h"
@@ -156,6 +157,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    Heap::keepCompact();
     QApplication app(argc, argv);
     Theme::apply(app);
     QTextStream out(stdout);

@@ -8,6 +8,7 @@
 // in a process of its own, so only the client's work counts. Prints the time
 // of each step, the longest stall of the GUI thread and the peak RSS over the
 // case's start, "within" or "OVER" the budget (100 ms, +150 MB).
+#include "core/Heap.h"
 #include "BenchPlatform.h"
 #include "Server.h"
 #include "State.h"
@@ -97,6 +98,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    Heap::keepCompact();
     QApplication app(argc, argv);
     Theme::apply(app);
     QTextStream out(stdout);

@@ -24,6 +24,7 @@
 // (default: both). BREMLO_SWEEP_PROBLEMS=1 prints each problem;
 // BREMLO_SWEEP_KEPT=1 also prints what each step keeps (the resident memory
 // at its end, the freed heap handed back, over the screen's start).
+#include "core/Heap.h"
 #include "BenchProbe.h"
 #include "Platform.h"
 #include "ScreenSweep.h"
@@ -202,6 +203,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    Heap::keepCompact();
     QApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     if (args.size() == 3 && args.first() == QLatin1String("--one")) {

@@ -5,6 +5,7 @@
 // the platform (which runs in this process) ever holds a body whole.
 //
 // Usage: bench_transfer [size in MiB, default 400]
+#include "core/Heap.h"
 #include "core/paths/ApiPath.h"
 #include "BenchProbe.h"
 #include "Platform.h"
@@ -56,6 +57,7 @@ QString rate(qint64 bytes, qint64 ms)
 
 int main(int argc, char** argv)
 {
+    Heap::keepCompact();
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     const qint64 size = (argc > 1 ? QByteArray(argv[1]).toLongLong() : 400) * MiB;

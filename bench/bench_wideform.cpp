@@ -5,6 +5,7 @@
 // widening, lengthening, encrypting, writing) is printed with the answer's
 // size. The wide form's budget: a 5,000-row answer well under 100 ms.
 // Arguments: the rows (default 5000).
+#include "core/Heap.h"
 #include "Forms.h"
 #include "Platform.h"
 
@@ -47,6 +48,7 @@ Answer fetch(lp::Platform& platform, QNetworkAccessManager& nam, const QString& 
 
 int main(int argc, char** argv)
 {
+    Heap::keepCompact();
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     const int rows = argc > 1 ? QByteArray(argv[1]).toInt() : 5000;

@@ -1,4 +1,5 @@
 // bremlo: the desktop client of the Bremlo platform.
+#include "core/Heap.h"
 #include "core/AppEvents.h"
 #include "app/MainWindow.h"
 #include "core/Nav.h"
@@ -11,6 +12,7 @@
 
 int main(int argc, char** argv)
 {
+    Heap::keepCompact();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Bremlo"));
     QApplication::setOrganizationDomain(QStringLiteral("bremlo.org"));

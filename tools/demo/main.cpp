@@ -5,6 +5,7 @@
 // The demo keeps its settings, its single-instance socket and its keyring
 // item apart from the product's. The tokens its platform issued are kept in
 // the demo's data folder, so a sign-in stays valid from one run to the next.
+#include "core/Heap.h"
 #include "core/AppEvents.h"
 #include "core/Config.h"
 #include "core/Nav.h"
@@ -66,6 +67,7 @@ void saveTokens(lp::Platform& platform)
 
 int main(int argc, char** argv)
 {
+    Heap::keepCompact();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Bremlo-Demo"));
     QApplication::setApplicationName(QStringLiteral("bremlo-demo"));

@@ -1,5 +1,6 @@
 // bremlo-screenshot NAME OUT.png   renders one screen against the local platform
 // bremlo-screenshot --list         lists the screens
+#include "core/Heap.h"
 #include "Screens.h"
 
 #include "core/Config.h"
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    Heap::keepCompact();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Bremlo-Screenshot"));
     QApplication::setApplicationName(QStringLiteral("bremlo-screenshot"));
