@@ -150,7 +150,7 @@ void Session::verify(bool fresh) { verifyWith(fresh, this, {}); }
 void Session::verifyWith(bool fresh, QObject* owner, std::function<void()> after, std::function<bool()> wanted)
 {
     const quint64 epoch = m_epoch;
-    m_api.get<Me>(AccountPaths::me(), owner, [this, fresh, epoch, after, wanted](const Result<Me>& r) {
+    m_api.getAside<Me>(AccountPaths::me(), owner, [this, fresh, epoch, after, wanted](const Result<Me>& r) {
         // A cancelled check changes nothing (the canceller set the state), and
         // an answer about an earlier token does not touch the current session.
         if (r.isCancelled() || epoch != m_epoch || (wanted && !wanted()))
@@ -221,7 +221,7 @@ void Session::setAdminMode(bool on, QObject* context, std::function<void()> done
         return;
     }
     const quint64 epoch = m_epoch;
-    m_api.get<Me>(AccountPaths::me(), this, [this, epoch, finish](const Result<Me>& r) {
+    m_api.getAside<Me>(AccountPaths::me(), this, [this, epoch, finish](const Result<Me>& r) {
         if (epoch == m_epoch && !r.isCancelled()) {
             if (r.ok()) {
                 setUser(r.value().user);
@@ -246,7 +246,7 @@ void Session::dropAdmin(const QString& reason)
     setIsAdmin(false);
     setNotice(reason);
     const quint64 epoch = m_epoch;
-    m_api.get<std::optional<Me>>(AccountPaths::me(), this, [this, epoch](const Result<std::optional<Me>>& r) {
+    m_api.getAside<std::optional<Me>>(AccountPaths::me(), this, [this, epoch](const Result<std::optional<Me>>& r) {
         if (epoch != m_epoch || !r.ok() || !r.value())
             return;
         setUser(r.value()->user);
