@@ -154,14 +154,16 @@ void MeshScreenModel::repoll()
             done();
             return;
         }
-        QPointer<MeshScreenModel> self(this);
         const ApiPath path = MeshPaths::status(slug());
         ++m_loading;
         emit changed();
-        m_session->api().send(path, this)->then(this, [self, path, done](const HttpResult& r) {
-            self->apply(path, r);
-            self->repoll(); // a new identity restarts the poll, and this `done` is then ignored
-            done();
+        m_session->api().send(path, this)->then(this, [this, path, done](const HttpResult& r) {
+            // The record carries the network's devices and people: read aside.
+            API::decodeAside<PGMeshStatus>(path, r, ErrorRule::Pages, this, [this, done](const Result<PGMeshStatus>& st) {
+                apply(st);
+                repoll(); // a new identity restarts the poll, and this `done` is then ignored
+                done();
+            });
         });
     });
 }
@@ -174,16 +176,17 @@ void MeshScreenModel::load()
     ++m_loading;
     emit changed();
     m_session->api().send(path, this)->then(this, [this, path](const HttpResult& r) {
-        apply(path, r);
-        repoll();
+        API::decodeAside<PGMeshStatus>(path, r, ErrorRule::Pages, this, [this](const Result<PGMeshStatus>& st) {
+            apply(st);
+            repoll();
+        });
     });
 }
 
-void MeshScreenModel::apply(const QString& path, const HttpResult& r)
+void MeshScreenModel::apply(const Result<PGMeshStatus>& st)
 {
     if (m_loading > 0)
         --m_loading;
-    const Result<PGMeshStatus> st = API::decode<PGMeshStatus>(path, r, ErrorRule::Pages);
     if (st.ok()) {
         m_status = st.value();
         m_error.reset();

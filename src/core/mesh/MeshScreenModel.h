@@ -77,7 +77,7 @@ signals:
 
 private:
     void repoll();
-    void apply(const QString& path, const HttpResult& result);
+    void apply(const Result<PGMeshStatus>& status);
 
     QPointer<Session> m_session;
     Workspace m_workspace;
