@@ -55,16 +55,19 @@ QList<Piece> buttonPieces(const QString& symbol, const QString& word, bool busy,
     return {Piece{mark, 0}, textPiece(word, PGFont::system(12, bold ? QFont::DemiBold : QFont::Normal), color)};
 }
 
+// A device as its row shows and reads it: the slice of its name that can
+// show (a row holds no more of a text than it shows; Ctrl+C copies the
+// names whole).
 QString deviceText(const PGPersonDevice& d)
 {
-    return d.name + (d.signedIn.value_or(false) ? QString() : QStringLiteral(" signed out"));
+    return ShownText::held(d.name) + (d.signedIn.value_or(false) ? QString() : QStringLiteral(" signed out"));
 }
 
 QString deviceTip(const PGPersonDevice& d)
 {
-    QString t = d.hostname.value_or(QString());
+    QString t = ShownText::held(d.hostname.value_or(QString()));
     if (d.ipv4)
-        t += QStringLiteral(" · ") + *d.ipv4;
+        t += QStringLiteral(" · ") + ShownText::held(*d.ipv4);
     if (d.lastSeen)
         t += QStringLiteral(" · seen ") + PG::full(d.lastSeen);
     return t;
@@ -133,11 +136,12 @@ MeshRowsModel::Row personRow(const PGPerson& p, bool former, bool canAct)
     for (const PGPersonDevice& d : p.devices) {
         const bool online = d.online.value_or(false);
         const bool signedIn = d.signedIn.value_or(false);
-        devices << (online ? QStringLiteral("● ") : QStringLiteral("○ ")) + deviceText(d);
-        spokenDevices << deviceText(d) + (online ? QStringLiteral(" online") : QStringLiteral(" offline"));
-        deviceNames << deviceText(d);
+        const QString shown = deviceText(d);
+        devices << (online ? QStringLiteral("● ") : QStringLiteral("○ ")) + shown;
+        spokenDevices << shown + (online ? QStringLiteral(" online") : QStringLiteral(" offline"));
+        deviceNames << shown;
         names << d.name;
-        tips << d.name + QStringLiteral(": ") + deviceTip(d);
+        tips << ShownText::held(d.name) + QStringLiteral(": ") + deviceTip(d);
         anySignedIn = anySignedIn || signedIn;
         // Each device: its dot, its name (faint and struck through once
         // signed out) and "signed out" after it.
