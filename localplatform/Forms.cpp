@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -304,21 +305,27 @@ QByteArray LongTexts::write(const QJsonValue& v) const
         size += s.escaped.size() + s.filler - (stop + end.size() - at);
     }
     const QByteArray filler = fillerText().toLatin1();
-    QByteArray out;
-    out.reserve(size);
+    QByteArray out(size, Qt::Uninitialized);
+    char* to = out.data();
+    auto put = [&to](const char* from, qsizetype n) {
+        memcpy(to, from, size_t(n));
+        to += n;
+    };
     qsizetype from = 0;
     for (const Found& f : std::as_const(found)) {
-        out.append(QByteArrayView(json).sliced(from, f.at - from));
-        out.append(f.standIn->escaped);
+        put(json.constData() + from, f.at - from);
+        put(f.standIn->escaped.constData(), f.standIn->escaped.size());
         // The filler (plain ASCII, nothing to escape) up to the length: one
-        // copy, then the written part doubled.
-        const qsizetype start = out.size();
-        out.append(filler.constData(), std::min(filler.size(), f.standIn->filler));
-        while (out.size() - start < f.standIn->filler)
-            out.append(out.constData() + start, std::min(out.size() - start, f.standIn->filler - (out.size() - start)));
+        // copy, then what is written so far copied after itself.
+        char* const start = to;
+        const qsizetype want = f.standIn->filler;
+        put(filler.constData(), std::min(filler.size(), want));
+        while (to - start < want)
+            put(start, std::min<qsizetype>(to - start, want - (to - start)));
         from = f.end;
     }
-    out.append(QByteArrayView(json).sliced(from));
+    put(json.constData() + from, json.size() - from);
+    Q_ASSERT(to == out.constData() + out.size());
     return out;
 }
 

@@ -19,8 +19,7 @@ void OwnNodesModel::load(std::function<void()> done)
     if (!m_session)
         return;
     const ApiPath path = ServerPaths::nodes();
-    m_session->api().send(path, this)->then(this, [this, path, done](const HttpResult& r) {
-        const Result<PGOwnNodeList> list = API::decode<PGOwnNodeList>(path, r, ErrorRule::Pages);
+    m_session->api().getAside<PGOwnNodeList>(path, this, [this, done](const Result<PGOwnNodeList>& list) {
         if (!list.ok()) {
             m_error = list.error().textOr(QStringLiteral("Could not load your servers"));
             m_loading = false;
@@ -31,8 +30,7 @@ void OwnNodesModel::load(std::function<void()> done)
         }
         const QList<PGOwnNode> nodes = list.value().nodes;
         const ApiPath addonsPath = BillingPaths::addons();
-        m_session->api().send(addonsPath, this)->then(this, [this, addonsPath, nodes, done](const HttpResult& ar) {
-            const Result<PGAddons> addons = API::decode<PGAddons>(addonsPath, ar, ErrorRule::Pages);
+        m_session->api().getAside<PGAddons>(addonsPath, this, [this, nodes, done](const Result<PGAddons>& addons) {
             if (addons.ok())
                 m_entitled = ServersRules::entitled(addons.value());
             // The list and the entitlement show together.
@@ -43,8 +41,8 @@ void OwnNodesModel::load(std::function<void()> done)
             emit changed();
             if (done)
                 done();
-        });
-    });
+        }, ErrorRule::Pages);
+    }, ErrorRule::Pages);
 }
 
 void OwnNodesModel::applyList(const QList<PGOwnNode>& nodes)
@@ -229,10 +227,9 @@ void OwnNodesModel::watchPass(Poller* watch, const Poller::Done& done)
     if (!m_session || !m_pairing || watch != m_watch)
         return;
     const ApiPath path = ServerPaths::nodes();
-    m_session->api().send(path, watch)->then(watch, [this, path, watch, done](const HttpResult& r) {
+    m_session->api().getAside<PGOwnNodeList>(path, watch, [this, watch, done](const Result<PGOwnNodeList>& list) {
         if (watch != m_watch)
             return;
-        const Result<PGOwnNodeList> list = API::decode<PGOwnNodeList>(path, r, ErrorRule::Pages);
         if (list.ok()) {
             const QSet<QString> connected = ServersRules::connectedIds(list.value().nodes);
             const bool hadBaseline = m_baseline.has_value();
@@ -245,5 +242,5 @@ void OwnNodesModel::watchPass(Poller* watch, const Poller::Done& done)
             emit changed();
         }
         done(); // a failed poll is silent: the watch goes on
-    });
+    }, ErrorRule::Pages);
 }

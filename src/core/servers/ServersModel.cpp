@@ -69,14 +69,15 @@ void ServersModel::loadPresets()
         return;
     // The presets, once per appearance, after the first load whatever it gave.
     const ApiPath presetsPath = ServerPaths::presets();
-    m_session->api().send(presetsPath, this)->then(this, [this, presetsPath](const HttpResult& pr) {
-        const Result<std::optional<PGPresetList>> list =
-            API::decode<std::optional<PGPresetList>>(presetsPath, pr, ErrorRule::Pages);
-        if (!list.ok() || !list.value())
-            return; // silent: the rows keep the presets they had
-        m_presets = list.value()->presets.value_or(QList<PGPreset>{});
-        emit changed();
-    });
+    m_session->api().getAside<std::optional<PGPresetList>>(
+        presetsPath, this,
+        [this](const Result<std::optional<PGPresetList>>& list) {
+            if (!list.ok() || !list.value())
+                return; // silent: the rows keep the presets they had
+            m_presets = list.value()->presets.value_or(QList<PGPreset>{});
+            emit changed();
+        },
+        ErrorRule::Pages);
 }
 
 QString ServersModel::summary() const
