@@ -136,7 +136,7 @@ void SettingsModel::loadStep(int step)
             }, ErrorRule::ServiceConfig);
         return;
     case 6:
-        api().get<std::optional<Metrics>>(ServicePaths::metrics(m_ctx.ref.path()), owner,
+        api().getAside<std::optional<Metrics>>(ServicePaths::metrics(m_ctx.ref.path()), owner,
                                            [this](const Result<std::optional<Metrics>>& r) {
                                                if (r.ok() && r.value()) {
                                                    if (auto live = SettingsForm::liveFrom(*r.value())) {

@@ -354,7 +354,7 @@ void SecurityTab::refresh()
 void SecurityTab::load()
 {
     m_loadScope->reset();
-    api().get<SFProtectionResponse>(ServicePaths::protection(ctx.ref.path()), m_loadScope->owner(),
+    api().getAside<SFProtectionResponse>(ServicePaths::protection(ctx.ref.path()), m_loadScope->owner(),
                                      [this](const Result<SFProtectionResponse>& r) {
                                          if (r.isCancelled())
                                              return;

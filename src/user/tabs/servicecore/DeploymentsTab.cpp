@@ -269,7 +269,7 @@ void DeploymentsTab::loadWith(QObject* owner, std::function<void()> done)
             done();
     });
     const API& api = session()->api();
-    api.get<SCDeploySummary>(ServicePaths::deploymentsSummary(ctx.ref.path()), owner,
+    api.getAside<SCDeploySummary>(ServicePaths::deploymentsSummary(ctx.ref.path()), owner,
                              join->part<SCDeploySummary>([this](const Result<SCDeploySummary>& r) {
                                  m_summary = r.ok() ? std::optional(r.value()) : std::nullopt;
                              }));

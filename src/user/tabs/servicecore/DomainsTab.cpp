@@ -353,7 +353,7 @@ void DomainsTab::load(std::function<void()> done)
                                       m.pubRead = true;
                                   }
                               }));
-    api.get<SCUptime>(ServicePaths::uptime(b, 168), this, join->part<SCUptime>([this](const Result<SCUptime>& r) {
+    api.getAside<SCUptime>(ServicePaths::uptime(b, 168), this, join->part<SCUptime>([this](const Result<SCUptime>& r) {
         m.uptime = r.ok() ? std::optional<SCUptime>(r.value()) : std::nullopt;
     }));
 }

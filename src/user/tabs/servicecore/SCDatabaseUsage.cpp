@@ -225,10 +225,10 @@ void SCDatabaseUsage::load(std::function<void()> done)
     // its record empty.
     auto join = Join::make(done);
     const API& api = m_session->api();
-    api.get<SCMetrics>(DatabasePaths::metrics(m_ctx.ref.path()), this, join->part<SCMetrics>([this](const Result<SCMetrics>& r) {
+    api.getAside<SCMetrics>(DatabasePaths::metrics(m_ctx.ref.path()), this, join->part<SCMetrics>([this](const Result<SCMetrics>& r) {
         m_metrics = r.ok() ? std::optional(r.value()) : std::nullopt;
     }));
-    api.get<SCUsage>(DatabasePaths::usage(m_ctx.ref.path()), this, join->part<SCUsage>([this](const Result<SCUsage>& r) {
+    api.getAside<SCUsage>(DatabasePaths::usage(m_ctx.ref.path()), this, join->part<SCUsage>([this](const Result<SCUsage>& r) {
         m_usage = r.ok() ? std::optional(r.value()) : std::nullopt;
     }));
 }

@@ -54,7 +54,7 @@ SCServiceUsage::SCServiceUsage(const TabContext& ctx, Session* session, QWidget*
 void SCServiceUsage::loadDash(std::function<void()> done)
 {
     const ApiPath path = ServicePaths::usageDashboard(m_ctx.ref.path());
-    m_session->api().get<SCUsageDashboard>(path, this, [this, done](const Result<SCUsageDashboard>& r) {
+    m_session->api().getAside<SCUsageDashboard>(path, this, [this, done](const Result<SCUsageDashboard>& r) {
         if (r.ok()) {
             m_dash = r.value();
             m_error.reset();

@@ -119,10 +119,10 @@ void ServiceOverviewTab::load(std::function<void()> done)
                                            m.history, r.ok() ? r.value().metrics.value_or(QList<SCMetricPoint>{})
                                                              : QList<SCMetricPoint>{}));
                                    }));
-    api.get<SCMetrics>(ServicePaths::metrics(b), this, join->part<SCMetrics>([this](const Result<SCMetrics>& r) {
+    api.getAside<SCMetrics>(ServicePaths::metrics(b), this, join->part<SCMetrics>([this](const Result<SCMetrics>& r) {
         m.latest = r.ok() ? std::optional<SCMetrics>(r.value()) : std::nullopt;
     }));
-    api.get<SCUsage>(ServicePaths::usage(b), this, join->part<SCUsage>([this](const Result<SCUsage>& r) {
+    api.getAside<SCUsage>(ServicePaths::usage(b), this, join->part<SCUsage>([this](const Result<SCUsage>& r) {
         m.usage = r.ok() ? std::optional<SCUsage>(r.value()) : std::nullopt;
     }));
     api.getAside<SCVolumeList>(StoragePaths::volumes(b), this,
