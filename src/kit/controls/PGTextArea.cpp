@@ -22,9 +22,14 @@ const QColor kText(230, 230, 230); // white at 0.9, opaque
 // Line ends as the editor keeps them.
 QString normalised(QString text)
 {
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    // A search for one character is a fast scan; a search for "\r\n" is
+    // not, and most texts hold no '\r' at all.
+    if (text.contains(QLatin1Char('\r'))) {
+        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    }
+    if (text.contains(QChar::ParagraphSeparator))
+        text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     return text;
 }
 
