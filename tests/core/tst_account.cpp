@@ -514,6 +514,40 @@ private slots:
 
     // --- texts ---
 
+    // A count bounded by `most` reads only a start of the text, yet is the
+    // count of the whole up to `most`: a cluster cut by a start is never
+    // counted as two.
+    void boundedGraphemes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("most");
+        const QString accent = QStringLiteral("e\u0301");
+        const QString flag = QStringLiteral("\U0001F1EB\U0001F1F7");
+        QTest::newRow("empty") << QString() << 24;
+        QTest::newRow("short") << QStringLiteral("ABCDE") << 24;
+        QTest::newRow("exactly most") << QString(24, QLatin1Char('A')) << 24;
+        QTest::newRow("a mebibyte") << QString(1 << 20, QLatin1Char('A')) << 24;
+        QTest::newRow("combining marks") << accent.repeated(100) << 24;
+        QTest::newRow("one long cluster") << (QStringLiteral("a") + QString(500, QChar(0x0301))) << 24;
+        QTest::newRow("marks across the first start") << (QString(100, QLatin1Char('a')) + QString(300, QChar(0x0301))) << 100;
+        QTest::newRow("flags") << flag.repeated(3000) << int(AccountText::MaskedMost);
+        QTest::newRow("few past a long cluster") << (QStringLiteral("a") + QString(5000, QChar(0x0301)) + QStringLiteral("bc")) << 24;
+    }
+    void boundedGraphemes()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, most);
+        QCOMPARE(AccountText::graphemes(text, most), std::min(most, AccountText::graphemes(text)));
+    }
+
+    // A mask shows what a holder can show of it: a code past that is masked
+    // with MaskedMost bullets.
+    void longCodesMaskToTheShownLength()
+    {
+        QCOMPARE(AccountText::maskedCode(QString(1 << 20, QLatin1Char('a'))), QString(AccountText::MaskedMost, QChar(0x2022)));
+        QCOMPARE(AccountText::maskedSecret(QString(1 << 20, QLatin1Char('A'))), QString(24, QChar(0x2022)));
+    }
+
     void texts()
     {
         using namespace AccountText;

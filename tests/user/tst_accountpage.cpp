@@ -207,8 +207,8 @@ private slots:
             QCOMPARE(view.shownCodes().first(), QStringLiteral("abcde-12345"));
             QCOMPARE(view.revealButton()->text(), QStringLiteral("Hide"));
 
-            view.copyButton()->click();
-            QCOMPARE(copied, (QList<QString>{QStringLiteral("abcde-12345\nfghij-67890\nk1")}));
+            view.copyButton()->click(); // the codes are joined off the main thread
+            QTRY_COMPARE(copied, (QList<QString>{QStringLiteral("abcde-12345\nfghij-67890\nk1")}));
 
             view.downloadButton()->click();
             QCOMPARE(chooser.requests().size(), 1);
@@ -259,7 +259,7 @@ private slots:
             view.revealButton()->click();
         }
         view.copyButton()->click();
-        QCOMPARE(copied, (QList<QString>{code + QStringLiteral("\nfghij-67890")}));
+        QTRY_COMPARE(copied, (QList<QString>{code + QStringLiteral("\nfghij-67890")}));
         Clipboard::install({});
     }
 

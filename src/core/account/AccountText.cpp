@@ -20,7 +20,35 @@ int AccountText::graphemes(const QString& text)
     return n;
 }
 
-QString AccountText::maskedCode(const QString& code) { return QString(qMax(8, graphemes(code)), kBullet); }
+int AccountText::graphemes(const QString& text, int most)
+{
+    // A finder reads the whole string it is given: it is given growing
+    // starts of the text, until `most` clusters are found or the start is
+    // the whole.
+    for (qsizetype take = qsizetype(most) * 4 + 16;; take *= 2) {
+        const bool whole = take >= text.size();
+        const QStringView part = whole ? QStringView(text) : QStringView(text).left(take);
+        if (part.isEmpty())
+            return 0;
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, part.data(), part.size());
+        int n = 0;
+        while (finder.toNextBoundary() != -1)
+            ++n;
+        if (!whole)
+            --n; // the last cluster of a start may go on past it
+        if (n >= most)
+            return most;
+        if (whole)
+            return n;
+    }
+}
+
+QString AccountText::maskedCode(const QString& code)
+{
+    // Past what a holder shows of a text (its first and last ShownEnd
+    // characters), more bullets show nothing more.
+    return QString(qMax(8, graphemes(code, MaskedMost)), kBullet);
+}
 
 QString AccountText::codesCopyText(const QList<QString>& codes) { return codes.join(QLatin1Char('\n')); }
 
@@ -57,7 +85,7 @@ QString AccountText::groupedSecret(const QString& secret)
     return out;
 }
 
-QString AccountText::maskedSecret(const QString& secret) { return QString(qBound(8, graphemes(secret), 24), kBullet); }
+QString AccountText::maskedSecret(const QString& secret) { return QString(qBound(8, graphemes(secret, 24), 24), kBullet); }
 
 QString AccountText::accountLabel(const QString& uri)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Text.h"
+
 #include <QList>
 #include <QString>
 
@@ -12,6 +14,9 @@ namespace AccountText {
 
 // User-perceived characters.
 int graphemes(const QString& text);
+// graphemes(), counted no further than `most` (only as much of the text is
+// read as that takes).
+int graphemes(const QString& text, int most);
 
 // One result line of a card: a done message or an error.
 struct Line {
@@ -22,7 +27,9 @@ struct Line {
 
 // --- recovery codes ---
 
-// "•" as many times as the code has characters, at least 8.
+// "•" as many times as the code has characters, at least 8 and at most
+// MaskedMost (more than a holder shows of a text).
+inline constexpr int MaskedMost = int(2 * Text::ShownEnd + 2);
 QString maskedCode(const QString& code);
 // The codes joined with single line breaks, none after the last.
 QString codesCopyText(const QList<QString>& codes);

@@ -82,7 +82,9 @@ PGCodesView::PGCodesView(const QList<QString>& codes, const std::optional<QStrin
     row->setSpacing(8);
     m_revealButton = new PGButton(QStringLiteral("Reveal"), PGButton::Kind::Ghost, [this] { setReveal(!m_reveal); },
                                   this);
-    m_copy = new PGCopyButton(AccountText::codesCopyText(m_codes), QStringLiteral("Copy"), QStringLiteral("Copy"), this);
+    m_copy = new PGCopyButton(QString(), QStringLiteral("Copy"), QStringLiteral("Copy"), this);
+    // The codes joined when copied (they are as long as the server makes them).
+    m_copy->setSource([codes = m_codes] { return AccountText::codesCopyText(codes); });
     m_download = new PGButton(QStringLiteral("Download"), PGButton::Kind::Ghost, [this] { download(); }, this);
     m_download->setSymbol(QStringLiteral("arrow.down.to.line"));
     m_done = new PGButton(QStringLiteral("I saved them"), PGButton::Kind::Solid, this);
