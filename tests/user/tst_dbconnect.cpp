@@ -487,6 +487,22 @@ private slots:
         QVERIFY(DbVariablesTab::vars(std::nullopt).isEmpty());
     }
 
+    // Names sort by code point after composition: past U+FFFF after
+    // U+E000..U+FFFF (UTF-16 order would put them first), a composed é after
+    // "f", a prefix before what extends it.
+    void variablesOrderByCodePoint()
+    {
+        const auto d = dec::parse<DBDetail>(QStringLiteral(
+            R"({"database":{"id":"d","name":"n","slug":"s","environmentVariables":
+               {"\ud83d\ude00":"1","\uff5e":"2","e\u0301":"3","f":"4","ab":"5","a":"6","\u00e8":"7"}}})").toUtf8());
+        QVERIFY(d);
+        QStringList names;
+        for (const auto& p : DbVariablesTab::vars(d))
+            names.append(p.first);
+        QCOMPARE(names, (QStringList{QStringLiteral("a"), QStringLiteral("ab"), QStringLiteral("f"), QStringLiteral("\u00e8"),
+                                     QStringLiteral("e\u0301"), QStringLiteral("\uff5e"), QString::fromUcs4(U"\U0001F600")}));
+    }
+
     void variablesSimpleView()
     {
         auto tab = variablesTab();

@@ -29,11 +29,18 @@
 
 namespace {
 
-bool codePointLess(const QString& a, const QString& b)
+// Code point order of two texts, read as UTF-16 where they differ: a
+// surrogate (a code point past U+FFFF) sorts after U+E000..U+FFFF.
+bool codePointLess(QStringView a, QStringView b)
 {
-    const QList<uint> x = a.normalized(QString::NormalizationForm_C).toUcs4();
-    const QList<uint> y = b.normalized(QString::NormalizationForm_C).toUcs4();
-    return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end());
+    const auto mismatch = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    if (mismatch.first == a.end() || mismatch.second == b.end())
+        return mismatch.first == a.end() && mismatch.second != b.end();
+    auto order = [](QChar c) {
+        const char16_t u = c.unicode();
+        return u >= 0xE000 ? char16_t(u - 0x800) : u >= 0xD800 ? char16_t(u + 0x2000) : u;
+    };
+    return order(*mismatch.first) < order(*mismatch.second);
 }
 
 } // namespace
@@ -101,10 +108,17 @@ QList<DbVariablesTab::Pair> DbVariablesTab::vars(const std::optional<DBDetail>& 
     QList<Pair> out;
     if (!detail || !detail->database.environmentVariables)
         return out;
+    // By the names' code points in their composed form (each name composed
+    // once: names can be megabytes).
     const QMap<QString, DBLoose>& env = *detail->database.environmentVariables;
+    QList<std::pair<QString, Pair>> keyed;
+    keyed.reserve(env.size());
     for (auto it = env.begin(); it != env.end(); ++it)
-        out.append({it.key(), it.value().text});
-    std::stable_sort(out.begin(), out.end(), [](const Pair& a, const Pair& b) { return codePointLess(a.first, b.first); });
+        keyed.append({it.key().normalized(QString::NormalizationForm_C), Pair{it.key(), it.value().text}});
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return codePointLess(a.first, b.first); });
+    out.reserve(keyed.size());
+    for (auto& k : keyed)
+        out.append(std::move(k.second));
     return out;
 }
 
