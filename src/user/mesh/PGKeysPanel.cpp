@@ -2,6 +2,7 @@
 
 #include "core/KeptRows.h"
 #include "core/PG.h"
+#include "kit/ShownText.h"
 #include "kit/Confirmer.h"
 #include "kit/PGFont.h"
 #include "kit/Theme.h"
@@ -56,16 +57,24 @@ int MeshKeyItems::columnCount(const QModelIndex& parent) const { return parent.i
 
 QString MeshKeyItems::cellText(int row, int column) const
 {
+    // What a cell shows and reads is made at each paint: from the slices of
+    // the texts that can show (names and tags can be megabytes; CopyRole
+    // gives them whole).
     const PGMeshKey& k = m_keys.at(row);
     switch (column) {
-    case Label:
-        return k.label + QLatin1Char('\n') + MeshKeysModel::madeText(k, MeshKeysModel::who(m_members, k.createdById));
+    case Label: {
+        const std::optional<QString> by = MeshKeysModel::who(m_members, k.createdById);
+        return ShownText::held(k.label) + QLatin1Char('\n')
+               + MeshKeysModel::madeText(k, by ? std::optional<QString>(ShownText::held(*by)) : std::nullopt);
+    }
     case For: {
-        const QString f = MeshKeysModel::forText(k, m_members);
-        return MeshKeysModel::templateLabel(k.templateName) + (f.isEmpty() ? QString() : QLatin1Char('\n') + f);
+        const QString f = ShownText::held(MeshKeysModel::forText(k, m_members));
+        return ShownText::held(MeshKeysModel::templateLabel(k.templateName)) + (f.isEmpty() ? QString() : QLatin1Char('\n') + f);
     }
     case Tags: {
-        const QList<QString> tags = k.tags.value_or(QList<QString>{});
+        QStringList tags;
+        for (const QString& t : k.tags.value_or(QList<QString>{}))
+            tags << ShownText::held(t);
         QString s = tags.isEmpty() ? QStringLiteral("—") : tags.join(QStringLiteral("  "));
         if (k.needsApproval == true)
             s += QStringLiteral("\nDevices wait for approval");
