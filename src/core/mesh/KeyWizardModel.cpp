@@ -197,31 +197,35 @@ void KeyWizardModel::create()
     m_session->api()
         .send(path, QStringLiteral("POST"), body(), m_session)
         ->then(m_session, [s, self, path](const HttpResult& r) {
-            const auto res = API::decode<std::optional<PGCreatedKey>>(path, r, ErrorRule::Pages);
-            if (res.ok() && !res.value()) {
-                // Made, but the reply carries no key: the list must show it
-                // so that it can be revoked.
-                emit s->meshChanged();
-                if (self) {
-                    self->m_error = NullReplyText;
-                    self->m_busy = false;
-                    emit self->changed();
+            // The key's texts (its commands, its address) are as long as the
+            // server makes them: read aside, for as long as the session lives.
+            API::decodeAside<std::optional<PGCreatedKey>>(path, r, ErrorRule::Pages, s.data(),
+                [s, self](const Result<std::optional<PGCreatedKey>>& res) {
+                if (res.ok() && !res.value()) {
+                    // Made, but the reply carries no key: the list must show it
+                    // so that it can be revoked.
+                    emit s->meshChanged();
+                    if (self) {
+                        self->m_error = NullReplyText;
+                        self->m_busy = false;
+                        emit self->changed();
+                    }
+                    return;
                 }
-                return;
-            }
-            if (res.ok())
-                emit s->meshChanged();
-            if (!self)
-                return;
-            if (res.ok()) {
-                self->m_created = *res.value();
-                self->m_reveal = false;
-                self->m_step = Step::Done;
-            } else {
-                self->m_error = res.error().textOr(QStringLiteral("The key could not be made"));
-            }
-            self->m_busy = false;
-            emit self->changed();
+                if (res.ok())
+                    emit s->meshChanged();
+                if (!self)
+                    return;
+                if (res.ok()) {
+                    self->m_created = *res.value();
+                    self->m_reveal = false;
+                    self->m_step = Step::Done;
+                } else {
+                    self->m_error = res.error().textOr(QStringLiteral("The key could not be made"));
+                }
+                self->m_busy = false;
+                emit self->changed();
+                });
         });
 }
 
