@@ -283,7 +283,7 @@ QByteArray LongTexts::write(const QJsonValue& v) const
     if (m_standIns.isEmpty())
         return json;
     const QByteArray& tag = writtenStandInTag();
-    const QByteArray end = writtenStandInTag().left(tag.indexOf("lp-long:"));
+    const QByteArray end = tag.left(tag.indexOf("lp-long:")); // the written U+0001
     // Where each stand-in lies, and the size of the whole.
     struct Found {
         qsizetype at, end;

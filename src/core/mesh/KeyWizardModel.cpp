@@ -197,10 +197,7 @@ void KeyWizardModel::create()
     m_session->api()
         .send(path, QStringLiteral("POST"), body(), m_session)
         ->then(m_session, [s, self, path](const HttpResult& r) {
-            // The key's texts (its commands, its address) are as long as the
-            // server makes them: read aside, for as long as the session lives.
-            API::decodeAside<std::optional<PGCreatedKey>>(path, r, ErrorRule::Pages, s.data(),
-                [s, self](const Result<std::optional<PGCreatedKey>>& res) {
+            auto made = [s, self](const Result<std::optional<PGCreatedKey>>& res) {
                 if (res.ok() && !res.value()) {
                     // Made, but the reply carries no key: the list must show it
                     // so that it can be revoked.
@@ -225,7 +222,10 @@ void KeyWizardModel::create()
                 }
                 self->m_busy = false;
                 emit self->changed();
-                });
+            };
+            // The key's texts (its commands, its address) are as long as the
+            // server makes them: read aside, while the session lives.
+            API::decodeAside<std::optional<PGCreatedKey>>(path, r, ErrorRule::Pages, s.data(), std::move(made));
         });
 }
 

@@ -137,15 +137,15 @@ void SettingsModel::loadStep(int step)
         return;
     case 6:
         api().getAside<std::optional<Metrics>>(ServicePaths::metrics(m_ctx.ref.path()), owner,
-                                           [this](const Result<std::optional<Metrics>>& r) {
-                                               if (r.ok() && r.value()) {
-                                                   if (auto live = SettingsForm::liveFrom(*r.value())) {
-                                                       f.liveMo = live;
-                                                       notify();
-                                                   }
-                                               }
-                                               emit loadFinished();
-                                           }, ErrorRule::ServiceConfig);
+                                                [this](const Result<std::optional<Metrics>>& r) {
+                                                    if (r.ok() && r.value()) {
+                                                        if (auto live = SettingsForm::liveFrom(*r.value())) {
+                                                            f.liveMo = live;
+                                                            notify();
+                                                        }
+                                                    }
+                                                    emit loadFinished();
+                                                }, ErrorRule::ServiceConfig);
         return;
     default:
         return;

@@ -2,9 +2,9 @@
 
 #include "core/KeptRows.h"
 #include "core/PG.h"
-#include "kit/ShownText.h"
 #include "kit/Confirmer.h"
 #include "kit/PGFont.h"
+#include "kit/ShownText.h"
 #include "kit/Theme.h"
 #include "kit/controls/Label.h"
 #include "kit/controls/PGButton.h"

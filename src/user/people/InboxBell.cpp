@@ -222,17 +222,17 @@ void InboxBell::openAlert(const SBInboxItem& item)
     // it, so no workspace is selected for a session that has ended.
     const QString projectId = *item.projectId;
     m_session->api().getAside<WorkspaceList>(PeoplePaths::projects(), this,
-                                        [this, projectId, link](const Result<WorkspaceList>& r) {
-                                            if (r.ok() && m_nav) {
-                                                for (const Workspace& w : r.value().projects) {
-                                                    if (w.id == projectId) {
-                                                        m_nav->setWorkspace(w);
-                                                        break;
-                                                    }
-                                                }
-                                            }
-                                            SBLink::open(link, m_nav);
-                                        });
+                                             [this, projectId, link](const Result<WorkspaceList>& r) {
+                                                 if (r.ok() && m_nav) {
+                                                     for (const Workspace& w : r.value().projects) {
+                                                         if (w.id == projectId) {
+                                                             m_nav->setWorkspace(w);
+                                                             break;
+                                                         }
+                                                     }
+                                                 }
+                                                 SBLink::open(link, m_nav);
+                                             });
 }
 
 void InboxBell::markAllRead()

@@ -355,19 +355,19 @@ void SecurityTab::load()
 {
     m_loadScope->reset();
     api().getAside<SFProtectionResponse>(ServicePaths::protection(ctx.ref.path()), m_loadScope->owner(),
-                                     [this](const Result<SFProtectionResponse>& r) {
-                                         if (r.isCancelled())
-                                             return;
-                                         if (r.ok()) {
-                                             f.adopt(r.value().protection);
-                                             f.geoConfigured = r.value().geoConfigured.value_or(false);
-                                         } else {
-                                             m_problem = SFNet::text(r.error(), QStringLiteral("failed"));
-                                         }
-                                         m_loading = false;
-                                         refresh();
-                                         emit loadFinished();
-                                     }, ErrorRule::ServiceConfig);
+                                          [this](const Result<SFProtectionResponse>& r) {
+                                              if (r.isCancelled())
+                                                  return;
+                                              if (r.ok()) {
+                                                  f.adopt(r.value().protection);
+                                                  f.geoConfigured = r.value().geoConfigured.value_or(false);
+                                              } else {
+                                                  m_problem = SFNet::text(r.error(), QStringLiteral("failed"));
+                                              }
+                                              m_loading = false;
+                                              refresh();
+                                              emit loadFinished();
+                                          }, ErrorRule::ServiceConfig);
 }
 
 void SecurityTab::setFlag(SecurityForm::Flag flag, bool on)

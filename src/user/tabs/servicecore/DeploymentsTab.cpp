@@ -270,9 +270,9 @@ void DeploymentsTab::loadWith(QObject* owner, std::function<void()> done)
     });
     const API& api = session()->api();
     api.getAside<SCDeploySummary>(ServicePaths::deploymentsSummary(ctx.ref.path()), owner,
-                             join->part<SCDeploySummary>([this](const Result<SCDeploySummary>& r) {
-                                 m_summary = r.ok() ? std::optional(r.value()) : std::nullopt;
-                             }));
+                                  join->part<SCDeploySummary>([this](const Result<SCDeploySummary>& r) {
+                                      m_summary = r.ok() ? std::optional(r.value()) : std::nullopt;
+                                  }));
     // As many deployments as the server sends (it may not keep to the
     // limit), with texts it chooses: a long reply is decoded off the GUI
     // thread.
