@@ -922,14 +922,15 @@ private slots:
         QVERIFY(views.first()->paintedItem(0).name.startsWith(QStringLiteral("git pull lengthened")));
 
         // A screen reader reads the whole pane three times: each text it
-        // gets is a slice, and the reads take far less than the seconds the
-        // whole texts took.
+        // gets is a slice. The slices are what bound the cost; the clock only
+        // guards against a read that goes pathological, with room for a
+        // sanitized build on a busy two-core machine (it has taken 2.4 s there).
         QAccessibleInterface* pane = QAccessible::queryAccessibleInterface(v.page.get());
         QElapsedTimer read;
         read.start();
         for (int i = 0; i < 3; ++i)
             QVERIFY(readAccessibleTree(pane) <= ShownText::HeldMost);
-        QVERIFY2(read.elapsed() < 2000, qPrintable(QString::number(read.elapsed())));
+        QVERIFY2(read.elapsed() < 10000, qPrintable(QString::number(read.elapsed())));
 
         // The delete questions quote the names' slices, their ends included.
         taskList->press(taskList->find(QStringLiteral("Delete task"), 0));
