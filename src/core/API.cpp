@@ -50,6 +50,21 @@ QString percentEncode(QStringView text, bool keepTilde)
     return out;
 }
 
+// A request's JSON body as it goes on the wire; none when JSON cannot carry
+// it faithfully.
+std::optional<QByteArray> jsonBody(const QJsonObject& body)
+{
+    if (!API::isFaithfulJson(body))
+        return std::nullopt;
+    QByteArray out = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    // Qt writes U+FEFF as it is, and a reader may take it for a byte order
+    // mark where it starts a string's bytes (Qt's parser drops it there):
+    // its escape reads as the character everywhere. Its three bytes are
+    // that character wherever they stand in the UTF-8 Qt writes.
+    out.replace("\xEF\xBB\xBF", "\\ufeff");
+    return out;
+}
+
 } // namespace
 
 QUrl API::web() { return Config::webOrigin(); }
@@ -258,15 +273,11 @@ Result<BuiltRequest> API::request(const ApiPath& apiPath, const QString& method,
         b.request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
 
     if (body) {
-        if (!isFaithfulJson(*body))
+        std::optional<QByteArray> written = jsonBody(*body);
+        if (!written)
             return APIError::badBody();
         b.request.setRawHeader("Content-Type", "application/json");
-        b.body = QJsonDocument(*body).toJson(QJsonDocument::Compact);
-        // Qt writes U+FEFF as it is, and a reader may take it for a byte order
-        // mark where it starts a string's bytes (Qt's parser drops it there):
-        // its escape reads as the character everywhere. Its three bytes are
-        // that character wherever they stand in the UTF-8 Qt writes.
-        b.body.replace("\xEF\xBB\xBF", "\\ufeff");
+        b.body = std::move(*written);
         b.hasBody = true;
     } else if (method != QLatin1String("GET")) {
         b.request.setRawHeader("Content-Type", "application/json");
@@ -300,6 +311,32 @@ QNetworkReply* API::startTransfer(const BuiltRequest& b, QIODevice* body)
     if (b.method == "PUT")
         return nam->put(b.request, body);
     return nam->sendCustomRequest(b.request, b.method, body);
+}
+
+
+Call* API::sendAside(const ApiPath& path, const QString& method, std::function<QJsonObject()> makeBody,
+                     QObject* owner) const
+{
+    auto* call = new Call(owner);
+    Result<BuiltRequest> built = request(path, method, QJsonObject());
+    if (!built.ok()) {
+        call->failLater(built.error());
+        return call;
+    }
+    const ReplyLimits limits = ReplyLimits::current();
+    aside(
+        call, [makeBody = std::move(makeBody)] { return jsonBody(makeBody()); },
+        [call, b = std::move(built).value(), limits](std::optional<QByteArray> body) mutable {
+            if (call->isFinished())
+                return;
+            if (!body) {
+                call->failLater(APIError::badBody());
+                return;
+            }
+            b.body = std::move(*body);
+            call->start(start(b), b.path, b.token, limits);
+        });
+    return call;
 }
 
 Call* API::send(const ApiPath& path, const QString& method, const std::optional<QJsonObject>& body,

@@ -2,6 +2,7 @@
 
 #include "core/Call.h"
 #include "core/Decode.h"
+#include "core/Heap.h"
 #include "core/Result.h"
 #include "core/paths/ApiPath.h"
 
@@ -13,6 +14,7 @@
 #include <QThreadPool>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -95,6 +97,14 @@ public:
     Call* send(const ApiPath& path, const QString& method, const std::optional<QJsonObject>& body,
                QObject* owner, std::optional<ReplyLimits> limits = std::nullopt) const;
     Call* send(const ApiPath& path, QObject* owner) const { return send(path, QStringLiteral("GET"), std::nullopt, owner); }
+    // send() of a body that can run to megabytes (a document someone wrote):
+    // `makeBody` runs on a worker thread of the pool, where the body is
+    // checked and written out, and the request goes once it is ready (while
+    // the call is neither cancelled nor gone with its owner). A body that
+    // cannot be sent fails the call as send() does. `makeBody` touches
+    // nothing but what it holds.
+    Call* sendAside(const ApiPath& path, const QString& method, std::function<QJsonObject()> makeBody,
+                    QObject* owner) const;
 
     // Starts a built request on the shared session (streams use this directly).
     static QNetworkReply* start(const BuiltRequest& built);
@@ -213,8 +223,14 @@ public:
             return;
         }
         // The work takes the body over: once parsed, it is not kept while the records are read.
-        aside(context, [path, result, rule]() mutable { return decode<T>(path, std::move(result), rule); },
-              std::forward<F>(handler));
+        aside(
+            context,
+            [path, result, rule]() mutable {
+                Result<T> read = decode<T>(path, std::move(result), rule);
+                Heap::handBack();
+                return read;
+            },
+            std::forward<F>(handler));
     }
 
     // A finished request as T, a refused reply worded by `rule`: the 2xx

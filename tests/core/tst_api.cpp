@@ -22,9 +22,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
+#include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
 #include <QtTest>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -620,6 +622,101 @@ private slots:
         QVERIFY(!r.ok());
         QCOMPARE(r.error().kind(), APIError::Kind::BadBody);
         QVERIFY(w.server().journal().isEmpty());
+    }
+
+    // A body written aside goes out as send() writes it, headers included;
+    // one JSON cannot carry is not sent.
+    void sendAsideWritesTheBodyOnAWorker_data()
+    {
+        QTest::addColumn<QJsonObject>("body");
+        QTest::addColumn<bool>("sent");
+        QString doc(2 * 1024 * 1024, QLatin1Char('a'));
+        doc.replace(0, 4, QStringLiteral("\uFEFF\u00E9\U0001F600"));
+        doc[doc.size() - 1] = QLatin1Char('"');
+        QTest::newRow("megabytes") << QJsonObject{{"content", doc}, {"baseVersion", 7}} << true;
+        QTest::newRow("empty") << QJsonObject() << true;
+        QTest::newRow("nan") << QJsonObject{{"x", std::numeric_limits<double>::quiet_NaN()}} << false;
+    }
+    void sendAsideWritesTheBodyOnAWorker()
+    {
+        QFETCH(QJsonObject, body);
+        QFETCH(bool, sent);
+        WireServer w;
+        QVERIFY(w.ok());
+        w.server().script("PUT", "/api/doc", lp::Reply::raw(200, "{}", "application/json"));
+        QObject owner;
+        std::atomic<bool> onMain{true};
+        QThread* main = QThread::currentThread();
+        Call* call = API().sendAside(ApiPath::fromText("/doc"), QStringLiteral("PUT"),
+                                     [body, main, &onMain] {
+                                         onMain = QThread::currentThread() == main;
+                                         return body;
+                                     },
+                                     &owner);
+        const HttpResult r = waitFor(call);
+        QVERIFY(!onMain);
+        if (!sent) {
+            QVERIFY(!r.ok());
+            QCOMPARE(r.error().kind(), APIError::Kind::BadBody);
+            QVERIFY(w.server().journal().isEmpty());
+            return;
+        }
+        QVERIFY2(r.ok(), qPrintable(r.ok() ? QString() : r.error().text()));
+        QCOMPARE(w.server().journal().size(), 1);
+        const lp::Request got = w.server().last();
+        const Result<BuiltRequest> expected = API().request(ApiPath::fromText("/doc"), QStringLiteral("PUT"), body);
+        QVERIFY(expected.ok());
+        QCOMPARE(got.body, expected->body);
+        QCOMPARE(got.header("Content-Type"), QByteArray("application/json"));
+        QCOMPARE(QJsonDocument::fromJson(got.body).object(), body);
+    }
+
+    // A call cancelled, or gone with its owner, while its body is written
+    // sends nothing; the cancelled one still hears of it once.
+    void sendAsideCancelledBeforeItGoes_data()
+    {
+        QTest::addColumn<bool>("ownerGoes");
+        QTest::newRow("cancelled") << false;
+        QTest::newRow("owner gone") << true;
+    }
+    void sendAsideCancelledBeforeItGoes()
+    {
+        QFETCH(bool, ownerGoes);
+        WireServer w;
+        QVERIFY(w.ok());
+        w.server().script("PUT", "/api/doc", lp::Reply::raw(200, "{}", "application/json"));
+        auto gate = std::make_shared<QSemaphore>();
+        auto began = std::make_shared<QSemaphore>();
+        auto* owner = new QObject;
+        int heard = 0;
+        std::optional<HttpResult> got;
+        QPointer<Call> call = API().sendAside(ApiPath::fromText("/doc"), QStringLiteral("PUT"),
+                                              [gate, began] {
+                                                  began->release();
+                                                  gate->acquire();
+                                                  return QJsonObject{{"a", 1}};
+                                              },
+                                              owner);
+        call->then(owner, [&](const HttpResult& r) {
+            ++heard;
+            got = r;
+        });
+        QVERIFY(began->tryAcquire(1, kWaitMs));
+        if (ownerGoes) {
+            delete owner;
+            owner = nullptr;
+            QVERIFY(!call);
+        } else {
+            call->cancel();
+        }
+        gate->release();
+        QThreadPool::globalInstance()->waitForDone(kWaitMs);
+        QTest::qWait(50);
+        QVERIFY(w.server().journal().isEmpty());
+        QCOMPARE(heard, ownerGoes ? 0 : 1);
+        if (!ownerGoes)
+            QVERIFY(got->isCancelled());
+        delete owner;
     }
 
     // --- notifications --------------------------------------------------------

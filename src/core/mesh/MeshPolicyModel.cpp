@@ -299,7 +299,10 @@ void MeshPolicyModel::save(const QString& slug, bool skip, std::function<void()>
 {
     if (!m_session || !m_live)
         return;
-    write(MeshPaths::policy(slug), QStringLiteral("PUT"), saveBody(m_draft, m_base, m_message, skip), slug, skip, Op{},
+    // The draft can run to megabytes: its body is written out on a worker.
+    write(MeshPaths::policy(slug), QStringLiteral("PUT"),
+          [draft = m_draft, base = m_base, message = m_message, skip] { return saveBody(draft, base, message, skip); },
+          slug, skip, Op{},
           &MeshPolicyModel::m_saving, &savedNotice, [](MeshPolicyModel* m) { m->m_message.clear(); },
           std::move(onSaved));
 }
@@ -312,7 +315,8 @@ void MeshPolicyModel::rollback(const QString& slug, qint64 to, const QString& co
     QJsonObject body{{"toVersion", to}, {"baseVersion", m_live->version}};
     if (skip)
         body.insert(QStringLiteral("skipUnresolvableTests"), true);
-    write(MeshPaths::policyRollback(slug), QStringLiteral("POST"), body, slug, skip, Op{true, to, content},
+    write(MeshPaths::policyRollback(slug), QStringLiteral("POST"), [body] { return body; }, slug, skip,
+          Op{true, to, content},
           &MeshPolicyModel::m_rolling,
           [to](const PGSaved& saved) {
               return QStringLiteral("Version ") + QString::number(to) + QStringLiteral(" is live again. Saved as version ")
@@ -321,7 +325,8 @@ void MeshPolicyModel::rollback(const QString& slug, qint64 to, const QString& co
           [](MeshPolicyModel* m) { m->m_viewing.reset(); }, std::move(onSaved));
 }
 
-void MeshPolicyModel::write(const ApiPath& path, const QString& method, const QJsonObject& body, const QString& slug,
+void MeshPolicyModel::write(const ApiPath& path, const QString& method, std::function<QJsonObject()> body,
+                            const QString& slug,
                             bool skip, const Op& op, bool MeshPolicyModel::*busy,
                             std::function<QString(const PGSaved&)> notice, std::function<void(MeshPolicyModel*)> settle,
                             std::function<void()> onSaved)
@@ -333,7 +338,7 @@ void MeshPolicyModel::write(const ApiPath& path, const QString& method, const QJ
     // The write belongs to the session: its toast and the Mesh-changed signal
     // come even when the screen has gone.
     m_session->api()
-        .send(path, method, body, m_session)
+        .sendAside(path, method, std::move(body), m_session)
         ->then(m_session, [s, self, path, slug, skip, op, busy, notice, settle, onSaved](const HttpResult& r) {
             // A refused write can carry the live policy (as long as the
             // server makes it): read on a worker, the outcome judged there.

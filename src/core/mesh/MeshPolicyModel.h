@@ -147,9 +147,10 @@ signals:
 
 private:
     // A save or a rollback: raises `busy` while it runs; when it succeeds,
-    // `notice` words the toast and `settle` runs before the reload.
-    void write(const ApiPath& path, const QString& method, const QJsonObject& body, const QString& slug, bool skip,
-               const Op& op, bool MeshPolicyModel::*busy, std::function<QString(const PGSaved&)> notice,
+    // `notice` words the toast and `settle` runs before the reload; `body`
+    // is made on a worker (see API::sendAside).
+    void write(const ApiPath& path, const QString& method, std::function<QJsonObject()> body, const QString& slug,
+               bool skip, const Op& op, bool MeshPolicyModel::*busy, std::function<QString(const PGSaved&)> notice,
                std::function<void(MeshPolicyModel*)> settle, std::function<void()> onSaved);
     // What a write's reply (read on a worker: `outcome` when refused) does.
     static void written(const QPointer<Session>& s, const QPointer<MeshPolicyModel>& self, const Result<PGSaved>& res,
