@@ -2,7 +2,6 @@
 
 #include "core/Call.h"
 #include "core/Decode.h"
-#include "core/Heap.h"
 #include "core/Result.h"
 #include "core/paths/ApiPath.h"
 
@@ -223,14 +222,8 @@ public:
             return;
         }
         // The work takes the body over: once parsed, it is not kept while the records are read.
-        aside(
-            context,
-            [path, result, rule]() mutable {
-                Result<T> read = decode<T>(path, std::move(result), rule);
-                Heap::handBack();
-                return read;
-            },
-            std::forward<F>(handler));
+        aside(context, [path, result, rule]() mutable { return decode<T>(path, std::move(result), rule); },
+              std::forward<F>(handler));
     }
 
     // A finished request as T, a refused reply worded by `rule`: the 2xx

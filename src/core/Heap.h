@@ -12,11 +12,4 @@ namespace Heap {
 // the next one or handed back.
 void keepCompact();
 
-// Hands the heap's free pages back to the system. A large reply read aside
-// frees its body and its parse when its records are made; those pages lie
-// between blocks still in use, where the heap keeps them resident until
-// asked. Call on a worker thread, after such a read: a call while another
-// runs returns at once (that one hands back the same pages).
-void handBack();
-
 } // namespace Heap
