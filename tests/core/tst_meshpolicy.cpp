@@ -15,6 +15,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSignalSpy>
 #include <QtTest>
 
 // The Policy tab's model and the pure functions under it: the side-by-side
@@ -281,16 +282,34 @@ private slots:
                  (QList<QStringList>{{}, {}}));
     }
 
+    // A policy's tags and groups are offered, the waiting tag left out; a
+    // policy of megabytes is read on a worker and its options come with a
+    // change, the same.
+    void ruleSheetOptionsLeaveOutThePendingTag_data()
+    {
+        QTest::addColumn<qsizetype>("padding");
+        QTest::newRow("short") << qsizetype(0);
+        QTest::newRow("long") << MeshRuleModel::AsideChars;
+    }
     void ruleSheetOptionsLeaveOutThePendingTag()
     {
+        QFETCH(qsizetype, padding);
         MeshRuleModel m(nullptr, QStringLiteral("acme"),
-                        QStringLiteral("{\"tagOwners\": {\"tag:server\": [], \"tag:bremlo-pending\": []},"
-                                       " \"groups\": {\"group:ops\": []}}"),
+                        QStringLiteral("{\"tagOwners\": {\"tag:server\": [], \"tag:bremlo-pending\": []},")
+                            + QString(padding, QLatin1Char(' ')) + QStringLiteral(" \"groups\": {\"group:ops\": []}}"),
                         QStringLiteral("tag:bremlo-pending"), {});
-        QStringList values;
-        for (const auto& o : m.base())
-            values << o.value;
-        QCOMPARE(values, (QStringList{"tag:server", "group:ops"}));
+        QSignalSpy changed(&m, &MeshRuleModel::changed);
+        auto values = [&m] {
+            QStringList out;
+            for (const auto& o : m.base())
+                out << o.value;
+            return out;
+        };
+        if (padding > 0) {
+            QVERIFY(values().isEmpty());
+            QTRY_COMPARE_WITH_TIMEOUT(changed.size(), 1, 10000);
+        }
+        QCOMPARE(values(), (QStringList{"tag:server", "group:ops"}));
         QVERIFY(!m.ready());
         m.setSrc({QStringLiteral("autogroup:member")});
         m.setDst({QStringLiteral("tag:server")});

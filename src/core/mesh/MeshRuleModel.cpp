@@ -20,10 +20,26 @@ MeshRuleModel::MeshRuleModel(Session* session, QString slug, QString content, QS
     : QObject(parent), m_session(session), m_slug(std::move(slug)), m_content(std::move(content)),
       m_pendingTag(std::move(pendingTag)), m_onAdded(std::move(onAdded))
 {
-    for (const QStringList& keys : PGMesh::keys({QStringLiteral("tagOwners"), QStringLiteral("groups")}, m_content))
-        for (const QString& k : keys)
-            if (k != m_pendingTag)
-                m_policyOpts << Opt{k, k, std::nullopt};
+    auto read = [](const QString& content) {
+        return PGMesh::keys({QStringLiteral("tagOwners"), QStringLiteral("groups")}, content);
+    };
+    auto take = [this](const QList<QStringList>& found) {
+        for (const QStringList& keys : found)
+            for (const QString& k : keys)
+                if (k != m_pendingTag)
+                    m_policyOpts << Opt{k, k, std::nullopt};
+    };
+    // A policy can run to megabytes: its tags and groups are then read on a
+    // worker and offered when they are known.
+    if (m_content.size() < AsideChars) {
+        take(read(m_content));
+        return;
+    }
+    API::aside(this, [read, content = m_content] { return read(content); },
+               [this, take](const QList<QStringList>& found) {
+                   take(found);
+                   emit changed();
+               });
 }
 
 QList<MeshRuleModel::Opt> MeshRuleModel::base() const { return m_policyOpts + m_people; }
@@ -180,13 +196,16 @@ void MeshRuleModel::runPreview()
     emit changed();
     const ApiPath path = MeshPaths::policyRulesPreview(m_slug);
     m_session->api().send(path, QStringLiteral("POST"), reqBody(), this)->then(this, [this, path](const HttpResult& r) {
-        const auto res = API::decode<std::optional<PGRulePreview>>(path, r, ErrorRule::Pages);
-        if (res.ok())
-            m_preview = res.value();
-        else
-            m_error = res.error().textOr(kRuleFallback);
-        m_busy.reset();
-        emit changed();
+        // The preview's diff is the whole policy's: read aside when long.
+        API::decodeAside<std::optional<PGRulePreview>>(
+            path, r, ErrorRule::Pages, this, [this](const Result<std::optional<PGRulePreview>>& res) {
+                if (res.ok())
+                    m_preview = res.value();
+                else
+                    m_error = res.error().textOr(kRuleFallback);
+                m_busy.reset();
+                emit changed();
+            });
     });
 }
 

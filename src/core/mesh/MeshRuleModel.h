@@ -26,6 +26,9 @@ public:
     };
     enum class PortMode { Https, All, Custom };
     static constexpr int NoteLimit = 160;
+    // A policy of this many characters or more has its tags and groups read
+    // on a worker (they are offered once known).
+    static constexpr qsizetype AsideChars = 256 * 1024;
 
     MeshRuleModel(Session* session, QString slug, QString content, QString pendingTag,
                   std::function<void()> onAdded, QObject* parent = nullptr);
