@@ -1005,6 +1005,53 @@ private slots:
         QVERIFY2(built(content, QStringLiteral("plan:")) <= 40, "the rows scrolled away are dropped");
     }
 
+    // A redraw that leaves the plans reading as they did keeps their panel
+    // (a long price list is the page's costliest part); a change the cards
+    // show (the interval, a checkout starting or ending) draws them anew.
+    void plansPanelKeptWhileItReadsTheSame()
+    {
+        auto v = loadedView();
+        QVERIFY(v);
+        auto panel = [&] { return shown<PGPanel>(v.get(), "plansPanel"); };
+        auto terms = [&] {
+            QStringList out;
+            for (QLabel* l : panel()->findChildren<QLabel*>(QStringLiteral("terms")))
+                out << l->text();
+            return out.join(QLatin1Char('|'));
+        };
+        auto enabledButtons = [&] {
+            int n = 0;
+            for (QAbstractButton* b : panel()->findChildren<QAbstractButton*>(QStringLiteral("planButton")))
+                n += b->isEnabled() ? 1 : 0;
+            return n;
+        };
+        QPointer<PGPanel> first = panel();
+        QVERIFY(first);
+        QVERIFY(terms().contains(QStringLiteral("/mo · ")));
+        const int enabled = enabledButtons();
+        QVERIFY(enabled > 0);
+
+        emit v->model()->changed();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(first);
+        QCOMPARE(panel(), first.data());
+        QVERIFY(first->isVisibleTo(v->screen()->content()));
+
+        v->model()->setInterval(QStringLiteral("monthly"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!first);
+        QVERIFY(!terms().contains(QStringLiteral("/mo · ")));
+
+        QPointer<PGPanel> monthly = panel();
+        const int enabledMonthly = enabledButtons();
+        server().script("POST", "/api/subscription/checkout/subscription", lp::Reply::json(QJsonObject{}), 1);
+        v->model()->subscribe(QStringLiteral("HOBBY"));
+        QVERIFY(panel() != monthly.data());
+        QCOMPARE(enabledButtons(), 0);
+        QVERIFY(waitUntil([&] { return !v->state().subscribing; }));
+        QCOMPARE(enabledButtons(), enabledMonthly);
+    }
+
     void activationWithoutCheckout()
     {
         auto v = loadedView();

@@ -132,9 +132,17 @@ void BillingView::rebuild()
 
     const State& state = m_model->state();
     m_screen->setLoading(state.loading ? false : state.txLoading);
-    // The add-ons section keeps its own state: it moves to the new content.
+    // The add-ons section keeps its own state, and the plans panel its cards
+    // while they read the same: they move to the new content.
     if (m_addons)
         m_addons->setParent(this);
+    if (m_plans) {
+        // Cards that would read otherwise go with the old content.
+        if (state.loading || state.loadFailed || !m_plansShown.sameAs(state))
+            m_plans = nullptr;
+        else
+            m_plans->setParent(this);
+    }
     QWidget* content = buildContent();
     m_screen->setContent(content);
 
@@ -143,6 +151,12 @@ void BillingView::rebuild()
             w->setFocus();
     }
     bar->setValue(scroll);
+}
+
+bool BillingView::PlansShown::sameAs(const State& state) const
+{
+    return plans.constData() == state.plans.constData() && plans.size() == state.plans.size()
+           && interval == state.interval && sub == state.sub && subscribing == state.subscribing;
 }
 
 QWidget* BillingView::buildContent()
@@ -185,7 +199,12 @@ QWidget* BillingView::buildContent()
     standing->addCell(new BillingPayCell(model, [this] { askRemoveCard(); }));
     standing->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     col->addWidget(standing);
-    col->addWidget(new BillingPlans(model));
+    if (!m_plans) {
+        m_plans = new BillingPlans(model);
+        m_plansShown = {state.plans, state.interval, state.sub, state.subscribing};
+    }
+    col->addWidget(m_plans);
+    m_plans->setVisible(true);
 
     if (!m_addons)
         m_addons = new PGAddonsSection(m_session, [model] { model->awaitReturn(QStringLiteral("addon")); });

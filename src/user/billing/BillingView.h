@@ -45,4 +45,15 @@ private:
     Screen* m_screen;
     BillingModel* m_model;
     PGAddonsSection* m_addons = nullptr;
+    // The plans panel, kept across redraws while what it shows is the same
+    // (a long price list's cards are the page's costliest part).
+    struct PlansShown {
+        QList<PGPlans::Plan> plans; // held: the same list, not an equal one
+        QString interval;
+        std::optional<CurrentSubscription::Sub> sub;
+        std::optional<QString> subscribing;
+        bool sameAs(const State& state) const;
+    };
+    QPointer<QWidget> m_plans;
+    PlansShown m_plansShown;
 };
