@@ -272,7 +272,7 @@ void MeshPolicyModel::check(const QString& slug)
     QPointer<Session> s(m_session);
     QPointer<MeshPolicyModel> self(this);
     m_session->api()
-        .send(path, QStringLiteral("POST"), QJsonObject{{"content", m_draft}}, m_session)
+        .sendAside(path, QStringLiteral("POST"), [draft = m_draft] { return QJsonObject{{"content", draft}}; }, m_session)
         ->then(m_session, [s, self, path](const HttpResult& r) {
             // The problems and tests are as many as the server finds.
             API::decodeAside<PGMeshValidate>(path, r, ErrorRule::Pages, s, [s, self](const Result<PGMeshValidate>& res) {
