@@ -313,7 +313,6 @@ QNetworkReply* API::startTransfer(const BuiltRequest& b, QIODevice* body)
     return nam->sendCustomRequest(b.request, b.method, body);
 }
 
-
 Call* API::sendAside(const ApiPath& path, const QString& method, std::function<QJsonObject()> makeBody,
                      QObject* owner) const
 {

@@ -302,9 +302,8 @@ void MeshPolicyModel::save(const QString& slug, bool skip, std::function<void()>
     // The draft can run to megabytes: its body is written out on a worker.
     write(MeshPaths::policy(slug), QStringLiteral("PUT"),
           [draft = m_draft, base = m_base, message = m_message, skip] { return saveBody(draft, base, message, skip); },
-          slug, skip, Op{},
-          &MeshPolicyModel::m_saving, &savedNotice, [](MeshPolicyModel* m) { m->m_message.clear(); },
-          std::move(onSaved));
+          slug, skip, Op{}, &MeshPolicyModel::m_saving, &savedNotice,
+          [](MeshPolicyModel* m) { m->m_message.clear(); }, std::move(onSaved));
 }
 
 void MeshPolicyModel::rollback(const QString& slug, qint64 to, const QString& content, bool skip,
@@ -316,8 +315,7 @@ void MeshPolicyModel::rollback(const QString& slug, qint64 to, const QString& co
     if (skip)
         body.insert(QStringLiteral("skipUnresolvableTests"), true);
     write(MeshPaths::policyRollback(slug), QStringLiteral("POST"), [body] { return body; }, slug, skip,
-          Op{true, to, content},
-          &MeshPolicyModel::m_rolling,
+          Op{true, to, content}, &MeshPolicyModel::m_rolling,
           [to](const PGSaved& saved) {
               return QStringLiteral("Version ") + QString::number(to) + QStringLiteral(" is live again. Saved as version ")
                      + QString::number(saved.version) + QLatin1Char('.');
@@ -326,8 +324,7 @@ void MeshPolicyModel::rollback(const QString& slug, qint64 to, const QString& co
 }
 
 void MeshPolicyModel::write(const ApiPath& path, const QString& method, std::function<QJsonObject()> body,
-                            const QString& slug,
-                            bool skip, const Op& op, bool MeshPolicyModel::*busy,
+                            const QString& slug, bool skip, const Op& op, bool MeshPolicyModel::*busy,
                             std::function<QString(const PGSaved&)> notice, std::function<void(MeshPolicyModel*)> settle,
                             std::function<void()> onSaved)
 {
